@@ -1,0 +1,739 @@
+#include "common/Mil_VAR.h"
+
+#include "platform/Cp1252.h"
+#include "platform/DelphiDatum.h"
+#include "platform/Dialoge.h"
+#include "platform/Uhr.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <cmath>
+#include <zlib.h>
+
+bool HinweiseZeigen = true;
+bool MerkerVergleich = false;
+QChar DokumentZeichen = QChar(0);
+
+const char* const kTextUngueltigesVerzeichnis = "Ung\xC3\xBCltige Verzeichnis auswahl!";
+
+// --- nested switches ---------------------------------------------------------
+
+namespace {
+int g_sanduhrTiefe = 0;
+bool g_sanduhrGesetzt = false;
+int g_fehlerModusTiefe = 0;
+} // namespace
+
+void SetzeSanduhr(bool an) {
+  const bool mitGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  if (an) {
+    if (g_sanduhrTiefe == 0 && mitGui) {
+      // An hourglass already in force stays when the depth returns to 0.
+      const QCursor* vorher = QGuiApplication::overrideCursor();
+      g_sanduhrGesetzt = !(vorher && vorher->shape() == Qt::WaitCursor);
+      if (g_sanduhrGesetzt) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ++g_sanduhrTiefe;
+    return;
+  }
+  if (g_sanduhrTiefe < 1) return;
+  if (--g_sanduhrTiefe == 0 && mitGui && g_sanduhrGesetzt) {
+    QGuiApplication::restoreOverrideCursor();
+    g_sanduhrGesetzt = false;
+  }
+}
+
+int SanduhrTiefe() { return g_sanduhrTiefe; }
+
+void SetzeFehlerModus(bool an) {
+  if (an) ++g_fehlerModusTiefe;
+  else if (g_fehlerModusTiefe > 0) --g_fehlerModusTiefe;
+}
+
+int FehlerModusTiefe() { return g_fehlerModusTiefe; }
+
+// --- ticks and waits -----------------------------------------------------------
+
+qint64 GebeTickCount() { return uhr().tickMs(); }
+
+qint64 WarteMitNachrichten(qint64 ms) {
+  const qint64 ende = uhr().tickMs() + ms;
+  qint64 jetzt = uhr().tickMs();
+  while (jetzt < ende) {
+    QCoreApplication::processEvents();
+    uhr().schlafe(1);
+    jetzt = uhr().tickMs();
+  }
+  return jetzt;
+}
+
+void WarteGenau(qint64 ms) {
+  if (ms <= 0) return;
+  WarteMitNachrichten(ms);
+}
+
+// --- text and number conversions ----------------------------------------------
+
+bool NurLeerzeichen(const QString& text) {
+  for (QChar c : text)
+    if (c != u' ' && c != QChar(0)) return false;
+  return true;
+}
+
+bool AlleZeichenEnthalten(const QString& a, const QString& b) {
+  if (a.isEmpty()) return false;
+  for (QChar c : a) {
+    if (c >= u'0' && c <= u'9') continue;
+    if (!b.contains(c)) return false;
+  }
+  return true;
+}
+
+unsigned char ZeichenZuAnsiByte(QChar zeichen) { return cp1252::byteOder(zeichen.unicode()); }
+
+int WandleSZZeichen(int code) { return code == 138 ? 352 : code; }
+
+double TextZuKommazahl(const QString& text) {
+  double v = 0;
+  const QString t = text;
+  if (t.isEmpty() || t != t.trimmed()) return 0;
+  bool ok = false;
+  for (QChar c : t)
+    if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E')) return 0;
+  v = t.toDouble(&ok);
+  return ok && std::isfinite(v) ? v : 0;
+}
+
+int TextZuGanzzahl(const QString& text) {
+  if (text.isEmpty()) return 0;
+  bool ok = false;
+  qint64 v = 0;
+  if (text.startsWith(u'$')) {
+    v = text.mid(1).toLongLong(&ok, 16);
+    if (ok && v <= 0xFFFFFFFFLL) return static_cast<int>(static_cast<quint32>(v));
+  } else {
+    v = text.toLongLong(&ok, 10);
+    if (ok && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+  }
+  const double r = std::nearbyint(TextZuKommazahl(text));  // default rounding: halves to even
+  if (r < INT32_MIN || r > INT32_MAX) throw std::out_of_range("TextZuGanzzahl");
+  return static_cast<int>(r);
+}
+
+QString ZeilenumbruchKodieren(const QString& text) {
+  QString s = text;
+  s.replace(QChar(13), QChar(209));
+  s.replace(QChar(10), QChar(208));
+  return s;
+}
+
+QString ZeilenumbruchDekodieren(const QString& text) {
+  QString s = text;
+  s.replace(QChar(209), QChar(13));
+  s.replace(QChar(208), QChar(10));
+  return s;
+}
+
+QString WandleZeilenumbruecheInLeerzeichen(const QString& text) {
+  QString s = text;
+  for (QChar& c : s)
+    if (c == QChar(208) || c == QChar(209) || c == QChar(13) || c == QChar(10)) c = u' ';
+  return s;
+}
+
+bool EANPruefziffer(const QString& code, QString& pruefziffer) {
+  pruefziffer.clear();
+  if (code.isEmpty()) return false;
+  for (QChar c : code)
+    if (c < u'0' || c > u'9') return false;
+  int summe = 0;
+  int gewicht = 3;
+  for (qsizetype i = code.size() - 2; i >= 0; --i) {
+    summe += (code[i].unicode() - '0') * gewicht;
+    gewicht = gewicht == 3 ? 1 : 3;
+  }
+  const int ziffer = (10 - summe % 10) % 10;
+  pruefziffer = QString::number(ziffer);
+  return pruefziffer == code.right(1);
+}
+
+QString GebeKalenderwoche(const QString& datum) {
+  QDate d;
+  if (!TextZuDatum(datum, d)) throw std::invalid_argument("GebeKalenderwoche");
+  int jahr = 0;
+  const int woche = d.weekNumber(&jahr);
+  return QStringLiteral("%1/%2").arg(jahr % 100, 2, 10, QLatin1Char('0')).arg(woche, 2, 10, QLatin1Char('0'));
+}
+
+QString WandleMillisekundenInSekundenText(quint32 ms) {
+  return QStringLiteral("%1.%2").arg(ms / 1000).arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+qsizetype PosAbOffset(const QString& sub, const QString& text, qsizetype offset) {
+  if (offset < 0 || sub.isEmpty()) return -1;
+  qsizetype ende = text.indexOf(QChar(0));
+  if (ende < 0) ende = text.size();
+  const qsizetype p = QStringView(text).left(ende).indexOf(sub, offset);
+  return p;
+}
+
+qsizetype PosNachOffset(const QString& sub, const QString& text, qsizetype offset) {
+  if (offset < 0 || sub.isEmpty()) return 0;
+  const qsizetype p = text.indexOf(sub, offset);
+  return p < 0 ? 0 : p + 1;
+}
+
+QString ExpandiereTabs(const QString& text, int tabBreite, QChar fuellzeichen) {
+  if (!text.contains(u'\t')) return text;
+  const int breite = qMax(1, tabBreite);
+  QString out;
+  out.reserve(text.size() + text.count(u'\t') * breite);
+  for (QChar c : text) {
+    if (c == u'\t') out.append(QString(breite - out.size() % breite, fuellzeichen));
+    else out.append(c);
+  }
+  return out;
+}
+
+QString ZahlMitTausendern(double wert, int nachkomma) {
+  QString s = QString::number(std::fabs(wert), 'f', nachkomma);
+  const qsizetype punkt = nachkomma > 0 ? s.indexOf(u'.') : s.size();
+  QString ganz = s.left(punkt);
+  for (qsizetype i = ganz.size() - 3; i > 0; i -= 3) ganz.insert(i, u'.');
+  return (wert < 0 ? QStringLiteral("-") : QString()) + ganz + s.mid(punkt);
+}
+
+// --- drawing and screen ---------------------------------------------------------
+
+void SetzeDrehung(QPainter& painter, int breite, int hoehe, int winkel) {
+  if (winkel == 0) return;
+  const float a = static_cast<float>(winkel * M_PI / 180.0);
+  qreal dx = 0, dy = 0;
+  switch (winkel) {
+    case 90: dx = breite; break;
+    case 180: dx = breite; dy = hoehe; break;
+    case 270: dy = hoehe; break;
+    default: break;
+  }
+  painter.setWorldTransform(QTransform(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), dx, dy));
+}
+
+namespace {
+template <typename F>
+int ueberBildschirme(int start, F f) {
+  int wert = start;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    for (QScreen* s : QGuiApplication::screens()) wert = f(wert, s->geometry());
+  return wert;
+}
+} // namespace
+
+int DesktopLinks() { return ueberBildschirme(0, [](int w, QRect g) { return qMin(w, g.left()); }); }
+int DesktopOben() { return ueberBildschirme(0, [](int w, QRect g) { return qMin(w, g.top()); }); }
+int DesktopRechts() { return ueberBildschirme(0, [](int w, QRect g) { return qMax(w, g.left() + g.width()); }); }
+int DesktopUnten() { return ueberBildschirme(0, [](int w, QRect g) { return qMax(w, g.top() + g.height()); }); }
+
+bool IstProgramm64Bit() { return sizeof(void*) == 8; }
+
+const QVector<QRgb>& Palette256() {
+  static const QVector<QRgb> palette = [] {
+    QVector<QRgb> p;
+    p.reserve(256);
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 6; ++g)
+        for (int b = 0; b < 6; ++b) p.append(qRgb(r * 51, g * 51, b * 51));
+    for (int i = 1; i <= 24; ++i) p.append(qRgb(i * 10, i * 10, i * 10));
+    // The 16 colours of the classic VGA palette.
+    const QRgb vga[16] = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                          qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                          qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                          qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    for (QRgb c : vga) p.append(c);
+    return p;
+  }();
+  return palette;
+}
+
+const QVector<QRgb>& PaletteSchwarzWeiss() {
+  static const QVector<QRgb> palette{qRgb(0, 0, 0), qRgb(255, 255, 255)};
+  return palette;
+}
+
+// --- paths and names --------------------------------------------------------------
+
+namespace {
+bool istTrenner(QChar c) { return c == u'/' || c == u'\\'; }
+} // namespace
+
+QString FuegeBackslashAn(const QString& pfad) {
+  if (pfad.isEmpty() || istTrenner(pfad.back())) return pfad;
+  return pfad + u'/';
+}
+
+QString EntferneBackslash(const QString& pfad) {
+  if (pfad.size() > 1 && istTrenner(pfad.back())) return pfad.left(pfad.size() - 1);
+  return pfad;
+}
+
+QString DateinameOhneExt(const QString& name, bool grossBuchstaben) {
+  for (qsizetype i = name.size() - 1; i >= 0; --i) {
+    const QChar c = name[i];
+    if (istTrenner(c) || c == u':') return name;
+    if (c == u'.') return grossBuchstaben ? name.left(i).toUpper() : name.left(i);
+  }
+  return name;
+}
+
+QString NaechstesVorhandenesVerzeichnis(const QString& pfad) {
+  QString p = pfad;
+  for (int schritt = 0; schritt <= 20; ++schritt) {
+    if (!p.isEmpty() && QFileInfo(p).isDir()) return p;
+    const QString ohne = EntferneBackslash(p);
+    qsizetype t = qMax(ohne.lastIndexOf(u'/'), ohne.lastIndexOf(u'\\'));
+    if (t < 0) break;
+    p = t == 0 ? QStringLiteral("/") : ohne.left(t);
+  }
+  return pfad;
+}
+
+QString GebeSpezialOrdner(SpezialOrdner id) {
+  QString p;
+  switch (id) {
+    case SpezialOrdner::AnwendungsDaten: p = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
+    case SpezialOrdner::LokaleAnwendungsDaten: p = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
+    case SpezialOrdner::Verlauf: p = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation); break;
+    case SpezialOrdner::Dokumente: p = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+    case SpezialOrdner::Desktop: p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); break;
+    case SpezialOrdner::Temp: p = QStandardPaths::writableLocation(QStandardPaths::TempLocation); break;
+  }
+  return EntferneBackslash(p);
+}
+
+bool WaehleVerzeichnis(QString& verzeichnis, const QString& titel, const QString& wurzel) {
+  QString start = verzeichnis.isEmpty() ? wurzel : verzeichnis;
+  for (;;) {
+    QString gewaehlt = start;
+    if (!dialoge().waehleVerzeichnis(titel, gewaehlt)) return false;
+    if (!gewaehlt.isEmpty() && QFileInfo(gewaehlt).isDir()) {
+      verzeichnis = gewaehlt;
+      return true;
+    }
+    MessageDlg(QString::fromUtf8(kTextUngueltigesVerzeichnis), dlg::Typ::Fehler, dlg::OK);
+  }
+}
+
+// --- file information ----------------------------------------------------------------
+
+namespace {
+// The entry for a name: the exact one, else a case-insensitive match in its folder,
+// else the first (sorted) match of a wildcard name.
+QFileInfo findeEintrag(const QString& name) {
+  QString n = name;
+  n.replace(u'\\', u'/');
+  QFileInfo fi(n);
+  if (fi.exists()) return fi;
+  const QDir dir = fi.dir();
+  const QString maske = fi.fileName();
+  if (maske.isEmpty() || !dir.exists()) return QFileInfo();
+  QDir d(dir);
+  d.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  d.setSorting(QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& e : d.entryInfoList())
+    if (PasstZuMaske(e.fileName(), maske)) return e;
+  return QFileInfo();
+}
+} // namespace
+
+QDateTime GebeDateiAlter(const QString& name) {
+  const QFileInfo fi = findeEintrag(name);
+  return fi.exists() ? fi.lastModified() : QDateTime();
+}
+
+QString GebeDateiDatumText(const QString& name) {
+  const QDateTime t = GebeDateiAlter(name);
+  return t.isValid() ? FormatDateTime(QStringLiteral("dd.mm.yyyy h:nn:ss"), t) : QString();
+}
+
+qint64 GebeDateiGroesse(const QString& name) {
+  const QFileInfo fi = findeEintrag(name);
+  return fi.exists() ? fi.size() : 0;
+}
+
+bool DateiIstSchreibgeschuetzt(const QString& name) {
+  const QFileInfo fi = findeEintrag(name);
+  return fi.exists() && !(fi.permissions() & QFileDevice::WriteUser);
+}
+
+QString GebeFreienSpeicherText(const QString& ordner) {
+  SetzeFehlerModus(true);
+  QString ergebnis;
+  const QStorageInfo info(ordner);
+  if (!ordner.isEmpty() && info.isValid() && info.bytesAvailable() >= 0) {
+    const double n = static_cast<double>(info.bytesAvailable());
+    QString wert;
+    if (n <= 1023) wert = ZahlMitTausendern(n, 0) + QStringLiteral(" Byte");
+    else if (n <= 1048575) wert = ZahlMitTausendern(n / 1024.0, 1) + QStringLiteral(" KB");
+    else if (n > 1073741823) wert = ZahlMitTausendern(n / 1073741824.0, 1) + QStringLiteral(" GB");
+    else wert = ZahlMitTausendern(n / 1048576.0, 1) + QStringLiteral(" MB");
+    ergebnis = QStringLiteral("(Freier Speicherplatz: ") + wert + u')';
+  }
+  SetzeFehlerModus(false);
+  return ergebnis;
+}
+
+// --- text files opened with retries ---------------------------------------------
+
+namespace {
+std::function<bool(const QString&)>& oeffnenFehler() {
+  static std::function<bool(const QString&)> hook;
+  return hook;
+}
+constexpr int kVersuche = 20;
+constexpr int kWarteGrundMs = 100;  // plus the attempt number
+} // namespace
+
+TextDatei::TextDatei() = default;
+TextDatei::~TextDatei() { schliessen(); }
+
+void TextDatei::setzeOeffnenFehler(std::function<bool(const QString&)> hook) { oeffnenFehler() = std::move(hook); }
+
+bool TextDatei::istOffen() const { return m_datei || m_neu; }
+
+bool TextDatei::oeffnenLesen(const QString& name) {
+  schliessen();
+  if (oeffnenFehler() && oeffnenFehler()(name)) return false;
+  auto f = std::make_unique<QFile>(name);
+  if (!f->open(QIODevice::ReadOnly)) return false;
+  m_puffer = f->readAll();
+  m_lesePos = 0;
+  m_datei = std::move(f);
+  return true;
+}
+
+bool TextDatei::oeffnenAnhaengen(const QString& name) {
+  schliessen();
+  if (oeffnenFehler() && oeffnenFehler()(name)) return false;
+  auto f = std::make_unique<QFile>(name);
+  if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  m_datei = std::move(f);
+  return true;
+}
+
+bool TextDatei::oeffnenSchreiben(const QString& name) {
+  schliessen();
+  if (oeffnenFehler() && oeffnenFehler()(name)) return false;
+  auto f = std::make_unique<QSaveFile>(name);
+  if (!f->open(QIODevice::WriteOnly)) return false;
+  m_neu = std::move(f);
+  return true;
+}
+
+bool TextDatei::atEnd() const { return m_lesePos >= m_puffer.size(); }
+
+QString TextDatei::leseZeile() {
+  const qsizetype start = m_lesePos;
+  qsizetype i = start;
+  while (i < m_puffer.size() && m_puffer[i] != '\r' && m_puffer[i] != '\n') ++i;
+  const QString zeile = cp1252::decode(m_puffer.constData() + start, i - start);
+  if (i < m_puffer.size() && m_puffer[i] == '\r') ++i;
+  if (i < m_puffer.size() && m_puffer[i] == '\n') ++i;
+  m_lesePos = i;
+  return zeile;
+}
+
+QStringList TextDatei::leseAlleZeilen() {
+  QStringList out;
+  while (!atEnd()) out.append(leseZeile());
+  return out;
+}
+
+bool TextDatei::schreibe(const QString& text) {
+  QIODevice* d = m_neu ? static_cast<QIODevice*>(m_neu.get()) : m_datei.get();
+  if (!d || !d->isWritable()) return false;
+  const QByteArray b = cp1252::encode(text);
+  return d->write(b) == b.size();
+}
+
+bool TextDatei::schreibeZeile(const QString& text) { return schreibe(text + QLatin1String("\r\n")); }
+
+bool TextDatei::schliessen() {
+  bool ok = true;
+  if (m_neu) ok = m_neu->commit();
+  m_neu.reset();
+  if (m_datei) {
+    if (m_datei->isWritable()) ok = m_datei->flush() && ok;
+    m_datei->close();
+  }
+  m_datei.reset();
+  m_puffer.clear();
+  m_lesePos = 0;
+  return ok;
+}
+
+namespace {
+bool mitVersuchen(const std::function<bool()>& versuch) {
+  for (int i = 1; i <= kVersuche; ++i) {
+    try {
+      if (versuch()) return true;
+    } catch (...) {
+      return false;
+    }
+    uhr().schlafe(kWarteGrundMs + i);
+  }
+  return false;
+}
+} // namespace
+
+bool OeffneTextDateiLesen(TextDatei& datei, const QString& name) {
+  return mitVersuchen([&] { return datei.oeffnenLesen(name); });
+}
+
+bool OeffneTextDateiAnhaengen(TextDatei& datei, const QString& name) {
+  return mitVersuchen([&] { return datei.oeffnenAnhaengen(name); });
+}
+
+bool OeffneTextDateiSchreiben(TextDatei& datei, const QString& name) {
+  if (mitVersuchen([&] { return datei.oeffnenSchreiben(name); })) return true;
+  MessageDlg(QStringLiteral("Datei-Erstellen/\u00dcberschreiben!\r\n\r\nFehler (106) beim Sichern der Datei:\r\n") + name,
+             dlg::Typ::Fehler, dlg::OK);
+  return false;
+}
+
+// --- string lists ------------------------------------------------------------------
+
+namespace {
+std::function<bool(const QString&)>& listenFehler() {
+  static std::function<bool(const QString&)> hook;
+  return hook;
+}
+
+bool zlibPacken(const QByteArray& roh, QByteArray& aus) {
+  uLongf laenge = compressBound(static_cast<uLong>(roh.size()));
+  aus.resize(static_cast<qsizetype>(laenge));
+  const int r = compress2(reinterpret_cast<Bytef*>(aus.data()), &laenge,
+                          reinterpret_cast<const Bytef*>(roh.constData()), static_cast<uLong>(roh.size()),
+                          Z_DEFAULT_COMPRESSION);
+  if (r != Z_OK) return false;
+  aus.resize(static_cast<qsizetype>(laenge));
+  return true;
+}
+
+bool zlibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler) {
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gepackt.constData()));
+  zs.avail_in = static_cast<uInt>(gepackt.size());
+  char block[65536];
+  int r = Z_OK;
+  while (r == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(block);
+    zs.avail_out = sizeof block;
+    r = inflate(&zs, Z_NO_FLUSH);
+    aus.append(block, static_cast<qsizetype>(sizeof block - zs.avail_out));
+    if (r == Z_BUF_ERROR && zs.avail_in == 0) break;
+  }
+  inflateEnd(&zs);
+  if (r != Z_STREAM_END) {
+    fehler = QStringLiteral("Fehler beim Entpacken der Daten");
+    return false;
+  }
+  return true;
+}
+
+QStringList zeilenAus(const QByteArray& daten) {
+  QString text;
+  if (daten.startsWith("\xEF\xBB\xBF")) text = QString::fromUtf8(daten.mid(3));
+  else text = cp1252::decode(daten);
+  QStringList out;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      out.append(text.mid(start, i - start));
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) out.append(text.mid(start));
+  return out;
+}
+} // namespace
+
+void SetzeListenDateiFehler(std::function<bool(const QString&)> hook) { listenFehler() = std::move(hook); }
+
+bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler) {
+  fehler.clear();
+  QByteArray daten;
+  bool gelesen = false;
+  for (int i = 1; i <= kVersuche && !gelesen; ++i) {
+    QFile f(name);
+    if ((!listenFehler() || !listenFehler()(name)) && f.open(QIODevice::ReadOnly)) {
+      daten = f.readAll();
+      gelesen = true;
+    } else {
+      fehler += QStringLiteral("\r\n") + (f.errorString().isEmpty() ? QStringLiteral("Datei nicht lesbar: ") + name : f.errorString());
+      if (i < kVersuche) uhr().schlafe(kWarteGrundMs + i);
+    }
+  }
+  if (!gelesen) return false;
+  if (komprimiert) {
+    QByteArray roh;
+    QString grund;
+    if (!zlibEntpacken(daten, roh, grund)) {
+      fehler += QStringLiteral("\r\n(Komprimierung aktiv)\r\n") + grund;
+      return false;
+    }
+    daten = roh;
+  }
+  liste = zeilenAus(daten);
+  return true;
+}
+
+bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QString& name, QString& fehler) {
+  fehler.clear();
+  QByteArray daten;
+  for (const QString& z : liste) {
+    cp1252::encodeAppend(z, daten);
+    daten.append("\r\n");
+  }
+  if (komprimiert) {
+    QByteArray gepackt;
+    if (!zlibPacken(daten, gepackt)) {
+      fehler += QStringLiteral("\r\n(Komprimierung aktiv)\r\nFehler beim Packen der Daten");
+      return false;
+    }
+    daten = gepackt;
+  }
+  for (int i = 1; i <= kVersuche; ++i) {
+    QSaveFile f(name);
+    if ((!listenFehler() || !listenFehler()(name)) && f.open(QIODevice::WriteOnly) &&
+        f.write(daten) == daten.size() && f.commit())
+      return true;
+    fehler += QStringLiteral("\r\n") + (f.errorString().isEmpty() ? QStringLiteral("Datei nicht schreibbar: ") + name : f.errorString());
+    if (i < kVersuche) uhr().schlafe(kWarteGrundMs + i);
+  }
+  return false;
+}
+
+bool PasstZuMaske(const QString& name, const QString& maske) {
+  if (maske.isEmpty() || maske == QLatin1String("*") || maske == QLatin1String("*.*")) return true;
+  const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(maske, QRegularExpression::UnanchoredWildcardConversion),
+                              QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(name);
+  return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == name.size();
+}
+
+void ListeDateienInStrings(const QString& maske, QStringList& liste) {
+  liste.clear();
+  QString m = maske;
+  m.replace(u'\\', u'/');
+  const qsizetype t = m.lastIndexOf(u'/');
+  const QString ordner = t < 0 ? QStringLiteral(".") : (t == 0 ? QStringLiteral("/") : m.left(t));
+  const QString muster = m.mid(t + 1);
+  QDir d(ordner);
+  d.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+  d.setSorting(QDir::Name | QDir::IgnoreCase);
+  for (const QString& n : d.entryList())
+    if (PasstZuMaske(n, muster)) liste.append(n);
+}
+
+void SortiereListe(QStringList& liste) {
+  const qsizetype m = liste.size() - 1;
+  for (qsizetype abstand = m > 1 ? m / 2 : (m == 1 ? 1 : 0); abstand > 0; abstand /= 2) {
+    for (qsizetype i = 0; i <= m - abstand; ++i) {
+      for (qsizetype j = i; j >= 0 && liste[j].compare(liste[j + abstand], Qt::CaseInsensitive) > 0; j -= abstand)
+        liste.swapItemsAt(j, j + abstand);
+    }
+  }
+}
+
+// --- folders, pictures, help, name checks ----------------------------------------
+
+void LoescheVerzeichnis(const QString& pfad) {
+  const QString p = EntferneBackslash(pfad);
+  if (p.isEmpty() || p == QLatin1String("/")) return;
+  const QFileInfo fi(p);
+  if (fi.isSymLink()) {  // remove the link, never what it points to
+    QFile::remove(p);
+    return;
+  }
+  QDir(p).removeRecursively();
+}
+
+bool LadeBildOle(const QString& name, QImage& bild, QString* fehler) {
+  SetzeSanduhr(true);
+  QImageReader leser(name);
+  leser.setAutoTransform(true);
+  QImage b = leser.read();
+  SetzeSanduhr(false);
+  if (b.isNull()) {
+    if (fehler) *fehler = leser.errorString();
+    return false;
+  }
+  bild = b;
+  return true;
+}
+
+QString KopiereHilfeDateiLokal(const QString& pfad, const QString& datei) {
+  const QString ergebnis = pfad + datei;
+  // A program folder on a network file system gets a local copy of the help.
+  static const QStringList netz{"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p"};
+  if (!QFileInfo::exists(ergebnis) || !netz.contains(QString::fromLatin1(QStorageInfo(pfad).fileSystemType())))
+    return ergebnis;
+  const QString ziel = FuegeBackslashAn(GebeSpezialOrdner(SpezialOrdner::AnwendungsDaten)) +
+                       QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUpper() + u'/';
+  if (!QDir().mkpath(ziel)) return ergebnis;
+  auto kopiere = [&](const QString& name) {
+    const QFileInfo quelle(pfad + name), zielDatei(ziel + name);
+    if (!quelle.exists()) return;
+    if (zielDatei.exists() && zielDatei.lastModified() >= quelle.lastModified()) return;
+    QFile::remove(ziel + name + QStringLiteral(".neu"));
+    if (QFile::copy(quelle.filePath(), ziel + name + QStringLiteral(".neu"))) {
+      QFile::remove(zielDatei.filePath());
+      QFile::rename(ziel + name + QStringLiteral(".neu"), zielDatei.filePath());
+    }
+  };
+  kopiere(datei);
+  kopiere(DateinameOhneExt(datei, false) + QStringLiteral(".CHI"));
+  return QFileInfo::exists(ziel + datei) ? ziel + datei : ergebnis;
+}
+
+namespace {
+constexpr qsizetype kMaxNamenLaenge = 255;
+}
+
+bool DateinameGueltig(const QString& name) {
+  if (name.size() > kMaxNamenLaenge) return false;  // longer than any file system allows
+  if (NurLeerzeichen(name)) return false;
+  static const QString verboten = QStringLiteral("*/:<>?\\|");
+  for (QChar c : name)
+    if (verboten.contains(c)) return false;
+  return true;
+}
+
+bool PruefeDateinameGueltig(QString& name, bool ersetzen, bool meldung, bool punktVerboten) {
+  if (name.size() > kMaxNamenLaenge) return false;
+  QString verboten = QStringLiteral("\"*/:<>?\\|");
+  verboten += punktVerboten ? u'.' : u'\t';
+  for (QChar& c : name) {
+    if (!verboten.contains(c)) continue;
+    if (ersetzen) {
+      c = u'_';
+      continue;
+    }
+    if (meldung)
+      MessageDlg(QStringLiteral("Fehler im Dateinamen!\r\n\r\nunerlaubte Zeichen / \\ ? \"  * : < > \" | im Namen:\r\n") + name,
+                 dlg::Typ::Fehler, dlg::OK);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,79 @@
+#include "platform/Cp1252.h"
+
+#include <array>
+
+namespace cp1252 {
+namespace {
+
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Reverse lookup for the 27 characters above U+00FF: a small sorted table.
+struct Rueck { char16_t z; unsigned char b; };
+constexpr auto kRueck = [] {
+  std::array<Rueck, 32> r{};
+  for (int i = 0; i < 32; ++i) r[i] = {kHigh[i], static_cast<unsigned char>(0x80 + i)};
+  for (int i = 1; i < 32; ++i)
+    for (int j = i; j > 0 && r[j - 1].z > r[j].z; --j) {
+      Rueck t = r[j]; r[j] = r[j - 1]; r[j - 1] = t;
+    }
+  return r;
+}();
+
+} // namespace
+
+char16_t zeichen(unsigned char byte) {
+  return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : char16_t(byte);
+}
+
+int byteVon(char16_t z) {
+  if (z < 0x80 || (z >= 0xA0 && z <= 0xFF)) return z;
+  int lo = 0, hi = 31;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    if (kRueck[mid].z == z) return kRueck[mid].b;
+    if (kRueck[mid].z < z) lo = mid + 1; else hi = mid - 1;
+  }
+  return -1;
+}
+
+unsigned char byteOder(char16_t z, unsigned char ersatz) {
+  int b = byteVon(z);
+  return b < 0 ? ersatz : static_cast<unsigned char>(b);
+}
+
+QString decode(const char* daten, qsizetype laenge) {
+  QString s(laenge, Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(s.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(daten);
+  for (qsizetype i = 0; i < laenge; ++i) out[i] = zeichen(in[i]);
+  return s;
+}
+
+void encodeAppend(const QString& text, QByteArray& ziel) {
+  const qsizetype alt = ziel.size();
+  ziel.resize(alt + text.size());
+  auto* out = reinterpret_cast<unsigned char*>(ziel.data()) + alt;
+  const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t z = in[i];
+    out[i] = (z < 0x80) ? static_cast<unsigned char>(z) : byteOder(z);
+  }
+}
+
+QByteArray encode(const QString& text) {
+  QByteArray b;
+  encodeAppend(text, b);
+  return b;
+}
+
+bool darstellbar(const QString& text) {
+  for (QChar c : text)
+    if (byteVon(c.unicode()) < 0) return false;
+  return true;
+}
+
+} // namespace cp1252

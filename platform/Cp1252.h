@@ -1,0 +1,25 @@
+#pragma once
+// Windows-1252 as a bijection between bytes and characters: the five bytes that
+// the code page leaves unassigned map to the C1 control of the same value, so any
+// byte sequence read from a file, a serial line or a socket round-trips unchanged.
+#include <QByteArray>
+#include <QString>
+
+namespace cp1252 {
+
+// Character for one byte.
+char16_t zeichen(unsigned char byte);
+// Byte for one character, or -1 when the code page has no byte for it.
+int byteVon(char16_t zeichen);
+// Byte for one character; characters outside the code page become '?'.
+unsigned char byteOder(char16_t zeichen, unsigned char ersatz = '?');
+
+QString decode(const char* daten, qsizetype laenge);
+inline QString decode(const QByteArray& daten) { return decode(daten.constData(), daten.size()); }
+QByteArray encode(const QString& text);
+// Appends the encoded text to an existing buffer (avoids a temporary in hot loops).
+void encodeAppend(const QString& text, QByteArray& ziel);
+// True when every character of the text has a byte in the code page.
+bool darstellbar(const QString& text);
+
+} // namespace cp1252

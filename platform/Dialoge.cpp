@@ -1,0 +1,58 @@
+#include "platform/Dialoge.h"
+
+#include <QtGlobal>
+
+int StandardAntwort(const Nachricht& n) {
+  if (!n.freieKnoepfe.isEmpty()) return dlg::FreierKnopf + qMax(0, n.standard);
+  if (n.standard) return n.standard;
+  for (int bit = 0; bit < 16; ++bit)
+    if (n.knoepfe & (1 << bit)) return 1 << bit;
+  return dlg::Kein;
+}
+
+namespace {
+class OhneDialoge final : public DialogService {
+public:
+  int zeige(Nachricht& n) override {
+    qWarning("%s", qPrintable(n.text));
+    return StandardAntwort(n);
+  }
+  bool eingabe(const QString&, const QString&, QString&) override { return false; }
+  QString oeffneDatei(const QString&, const QString&, const QString&) override { return {}; }
+  QStringList oeffneDateien(const QString&, const QString&, const QString&) override { return {}; }
+  QString speichereDatei(const QString&, const QString&, const QString&) override { return {}; }
+  bool waehleVerzeichnis(const QString&, QString&) override { return false; }
+  void piep() override {}
+};
+OhneDialoge g_ohne;
+DialogService* g_dialoge = &g_ohne;
+} // namespace
+
+DialogService& dialoge() { return *g_dialoge; }
+void setzeDialoge(DialogService* d) { g_dialoge = d ? d : &g_ohne; }
+
+int MessageDlg(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKontext) {
+  Nachricht n;
+  n.text = text;
+  n.typ = typ;
+  n.knoepfe = knoepfe;
+  n.hilfeKontext = hilfeKontext;
+  return dialoge().zeige(n);
+}
+
+int MessageBoxText(const QString& text, const QString& titel, dlg::Typ typ, int knoepfe) {
+  Nachricht n;
+  n.text = text;
+  n.titel = titel;
+  n.typ = typ;
+  n.knoepfe = knoepfe;
+  return dialoge().zeige(n);
+}
+
+void ShowMessage(const QString& text) { MessageDlg(text, dlg::Typ::Eigene, dlg::OK); }
+
+bool InputQuery(const QString& titel, const QString& frage, QString& wert) {
+  return dialoge().eingabe(titel, frage, wert);
+}
+
+void Beep() { dialoge().piep(); }

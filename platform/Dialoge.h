@@ -1,0 +1,72 @@
+#pragma once
+// The program's dialogs as a service: message boxes, questions, input boxes,
+// file and folder choice and the beep. The window layer installs the real
+// dialogs; tests install scripted ones so nothing blocks on a modal window.
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+namespace dlg {
+enum class Typ { Warnung, Fehler, Information, Bestaetigung, Eigene };
+enum Knopf : int {
+  Kein = 0,
+  Ja = 1 << 0,
+  Nein = 1 << 1,
+  OK = 1 << 2,
+  Abbrechen = 1 << 3,
+  Abbruch = 1 << 4,
+  Wiederholen = 1 << 5,
+  Ignorieren = 1 << 6,
+  Alle = 1 << 7,
+  NeinFuerAlle = 1 << 8,
+  JaFuerAlle = 1 << 9,
+  Hilfe = 1 << 10,
+  Schliessen = 1 << 11,
+};
+// Result of a dialog with free button texts: FreierKnopf + index of the button.
+constexpr int FreierKnopf = 1 << 16;
+} // namespace dlg
+
+struct Nachricht {
+  QString titel;            // empty: the dialog type's own caption
+  QString text;
+  dlg::Typ typ = dlg::Typ::Information;
+  int knoepfe = dlg::OK;    // set of dlg::Knopf
+  int standard = 0;         // default button, 0: the first one
+  QStringList freieKnoepfe; // free button texts instead of knoepfe
+  QString merkenText;       // text of a check box; empty: no check box
+  bool merken = false;      // check box state, in and out
+  int hilfeKontext = 0;
+  bool mitPosition = false; // place the dialog at position instead of the screen centre
+  QPoint position;
+};
+
+class DialogService {
+public:
+  virtual ~DialogService() = default;
+  // Shows a message; returns the dlg::Knopf pressed (or FreierKnopf + index),
+  // dlg::Kein when closed without a button.
+  virtual int zeige(Nachricht& n) = 0;
+  virtual bool eingabe(const QString& titel, const QString& frage, QString& wert) = 0;
+  // File choice; empty result: cancelled.
+  virtual QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) = 0;
+  virtual QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) = 0;
+  virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter) = 0;
+  virtual bool waehleVerzeichnis(const QString& titel, QString& verzeichnis) = 0;
+  virtual void piep() = 0;
+};
+
+DialogService& dialoge();
+// nullptr restores the default, which shows nothing and answers with the default button.
+void setzeDialoge(DialogService* d);
+
+// Short forms used all over the program.
+int MessageDlg(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKontext = 0);
+int MessageBoxText(const QString& text, const QString& titel, dlg::Typ typ, int knoepfe);
+void ShowMessage(const QString& text);
+bool InputQuery(const QString& titel, const QString& frage, QString& wert);
+void Beep();
+
+// The button a dialog without a user answers with: the default button, or the
+// first one of the set.
+int StandardAntwort(const Nachricht& n);

@@ -1,0 +1,112 @@
+#include "platform/QtDialoge.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+struct KnopfText {
+  int knopf;
+  const char* text;
+  QMessageBox::ButtonRole rolle;
+};
+
+// German captions as the dialogs have always shown them.
+const KnopfText kKnoepfe[] = {
+    {dlg::Ja, "&Ja", QMessageBox::YesRole},
+    {dlg::Nein, "&Nein", QMessageBox::NoRole},
+    {dlg::OK, "OK", QMessageBox::AcceptRole},
+    {dlg::Abbrechen, "Abbrechen", QMessageBox::RejectRole},
+    {dlg::Abbruch, "&Abbrechen", QMessageBox::RejectRole},
+    {dlg::Wiederholen, "&Wiederholen", QMessageBox::AcceptRole},
+    {dlg::Ignorieren, "&Ignorieren", QMessageBox::AcceptRole},
+    {dlg::Alle, "&Alle", QMessageBox::YesRole},
+    {dlg::NeinFuerAlle, "N&ein f\xC3\xBCr alle", QMessageBox::NoRole},
+    {dlg::JaFuerAlle, "Ja f\xC3\xBCr &alle", QMessageBox::YesRole},
+    {dlg::Hilfe, "&Hilfe", QMessageBox::HelpRole},
+    {dlg::Schliessen, "&Schlie\xC3\x9F" "en", QMessageBox::RejectRole},
+};
+
+QString titelFuer(dlg::Typ typ) {
+  switch (typ) {
+    case dlg::Typ::Warnung: return QStringLiteral("Warnung");
+    case dlg::Typ::Fehler: return QStringLiteral("Fehler");
+    case dlg::Typ::Information: return QStringLiteral("Information");
+    case dlg::Typ::Bestaetigung: return QStringLiteral("Best\u00e4tigung");
+    case dlg::Typ::Eigene: break;
+  }
+  return QApplication::applicationName();
+}
+
+} // namespace
+
+int QtDialoge::zeige(Nachricht& n) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(n.titel.isEmpty() ? titelFuer(n.typ) : n.titel);
+  box.setText(n.text);
+  switch (n.typ) {
+    case dlg::Typ::Warnung: box.setIcon(QMessageBox::Warning); break;
+    case dlg::Typ::Fehler: box.setIcon(QMessageBox::Critical); break;
+    case dlg::Typ::Information: box.setIcon(QMessageBox::Information); break;
+    case dlg::Typ::Bestaetigung: box.setIcon(QMessageBox::Question); break;
+    case dlg::Typ::Eigene: break;
+  }
+  QHash<QAbstractButton*, int> ergebnis;
+  if (!n.freieKnoepfe.isEmpty()) {
+    for (int i = 0; i < n.freieKnoepfe.size(); ++i) {
+      QPushButton* b = box.addButton(n.freieKnoepfe[i], QMessageBox::ActionRole);
+      ergebnis.insert(b, dlg::FreierKnopf + i);
+      if (i == n.standard) box.setDefaultButton(b);
+    }
+  } else {
+    for (const KnopfText& k : kKnoepfe) {
+      if (!(n.knoepfe & k.knopf)) continue;
+      QPushButton* b = box.addButton(QString::fromUtf8(k.text), k.rolle);
+      ergebnis.insert(b, k.knopf);
+      if (k.knopf == n.standard) box.setDefaultButton(b);
+      if (k.knopf == dlg::Abbrechen || k.knopf == dlg::Abbruch || k.knopf == dlg::Nein) box.setEscapeButton(b);
+    }
+  }
+  QCheckBox* merken = nullptr;
+  if (!n.merkenText.isEmpty()) {
+    merken = new QCheckBox(n.merkenText, &box);
+    merken->setChecked(n.merken);
+    box.setCheckBox(merken);
+  }
+  if (n.mitPosition) box.move(n.position);
+  box.exec();
+  if (merken) n.merken = merken->isChecked();
+  return ergebnis.value(box.clickedButton(), dlg::Kein);
+}
+
+bool QtDialoge::eingabe(const QString& titel, const QString& frage, QString& wert) {
+  bool ok = false;
+  const QString s = QInputDialog::getText(QApplication::activeWindow(), titel, frage, QLineEdit::Normal, wert, &ok);
+  if (ok) wert = s;
+  return ok;
+}
+
+QString QtDialoge::oeffneDatei(const QString& titel, const QString& start, const QString& filter) {
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), titel, start, filter);
+}
+
+QStringList QtDialoge::oeffneDateien(const QString& titel, const QString& start, const QString& filter) {
+  return QFileDialog::getOpenFileNames(QApplication::activeWindow(), titel, start, filter);
+}
+
+QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter) {
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, start, filter);
+}
+
+bool QtDialoge::waehleVerzeichnis(const QString& titel, QString& verzeichnis) {
+  const QString s = QFileDialog::getExistingDirectory(QApplication::activeWindow(), titel, verzeichnis);
+  if (s.isEmpty()) return false;
+  verzeichnis = s;
+  return true;
+}
+
+void QtDialoge::piep() { QApplication::beep(); }

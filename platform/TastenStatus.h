@@ -1,0 +1,16 @@
+#pragma once
+// Asks whether a key is held down right now, as long loops do to offer an abort
+// on Esc. The window layer installs a tracker fed by the application's key
+// events; without one nothing counts as pressed.
+enum class Taste { Esc, Strg, Umschalt, Alt };
+
+class TastenStatus {
+public:
+  virtual ~TastenStatus() = default;
+  virtual bool gedrueckt(Taste t) = 0;
+  // True when the key went down since the last call for it (then forgets it).
+  virtual bool gedruecktSeitLetzterAbfrage(Taste t) = 0;
+};
+
+TastenStatus& tastenStatus();
+void setzeTastenStatus(TastenStatus* t);

@@ -1,0 +1,42 @@
+#include "platform/TastenVerfolger.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+TastenVerfolger::TastenVerfolger(QObject* parent) : QObject(parent) {
+  qApp->installEventFilter(this);
+  setzeTastenStatus(this);
+}
+
+TastenVerfolger::~TastenVerfolger() {
+  if (&tastenStatus() == this) setzeTastenStatus(nullptr);
+}
+
+bool TastenVerfolger::gedrueckt(Taste t) {
+  const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+  switch (t) {
+    case Taste::Esc: return m_escUnten;
+    case Taste::Strg: return m & Qt::ControlModifier;
+    case Taste::Umschalt: return m & Qt::ShiftModifier;
+    case Taste::Alt: return m & Qt::AltModifier;
+  }
+  return false;
+}
+
+bool TastenVerfolger::gedruecktSeitLetzterAbfrage(Taste t) {
+  if (t != Taste::Esc) return gedrueckt(t);
+  const bool war = m_escGedrueckt || m_escUnten;
+  m_escGedrueckt = false;
+  return war;
+}
+
+bool TastenVerfolger::eventFilter(QObject* obj, QEvent* ev) {
+  if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() == Qt::Key_Escape && !k->isAutoRepeat()) {
+      m_escUnten = ev->type() == QEvent::KeyPress;
+      if (m_escUnten) m_escGedrueckt = true;
+    }
+  }
+  return QObject::eventFilter(obj, ev);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Dialogs for tests: records what would have been shown and answers from a
+// script, or with the default button when the script is empty.
+#include "platform/Dialoge.h"
+
+#include <QList>
+#include <deque>
+
+class ScriptedDialogs final : public DialogService {
+public:
+  ScriptedDialogs();
+  ~ScriptedDialogs() override;
+
+  // The test-wide instance installed by the test main.
+  static ScriptedDialogs& aktiv();
+
+  void antworte(int knopf) { m_antworten.push_back(knopf); }
+  void antworteEingabe(const QString& text) { m_eingaben.push_back(text); }
+  void antworteDatei(const QString& pfad) { m_dateien.push_back(pfad); }
+  void reset();
+
+  QList<Nachricht> gezeigt;
+  int piepser = 0;
+
+  int zeige(Nachricht& n) override;
+  bool eingabe(const QString& titel, const QString& frage, QString& wert) override;
+  QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) override;
+  QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) override;
+  QString speichereDatei(const QString& titel, const QString& start, const QString& filter) override;
+  bool waehleVerzeichnis(const QString& titel, QString& verzeichnis) override;
+  void piep() override { ++piepser; }
+
+private:
+  std::deque<int> m_antworten;
+  std::deque<QString> m_eingaben;
+  std::deque<QString> m_dateien;
+};

@@ -1,0 +1,50 @@
+#include "support/TestHelpers.h"
+
+#include "platform/ProgPfad.h"
+
+#include <QFile>
+#include <QProcess>
+
+TestUhr::TestUhr() : m_start(QDate(2026, 3, 2), QTime(8, 0)) { setzeUhr(this); }
+TestUhr::~TestUhr() { setzeUhr(nullptr); }
+
+void MilloraTest::SetUp() {
+  ASSERT_TRUE(m_dir.isValid());
+  SetzeProgPfad(m_dir.path());
+  dialoge().reset();
+}
+
+void MilloraTest::TearDown() {
+  SetzeProgPfad(QString());
+  dialoge().reset();
+}
+
+QByteArray LeseDatei(const QString& pfad) {
+  QFile f(pfad);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void SchreibeDatei(const QString& pfad, const QByteArray& daten) {
+  QFile f(pfad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+  f.write(daten);
+}
+
+QByteArray FuehreAus(const QString& programm, const QStringList& argumente, const QByteArray& eingabe) {
+  QProcess p;
+  p.start(programm, argumente);
+  if (!p.waitForStarted(10000)) {
+    ADD_FAILURE() << "kann nicht starten: " << programm.toStdString();
+    return {};
+  }
+  if (!eingabe.isEmpty()) p.write(eingabe);
+  p.closeWriteChannel();
+  p.waitForFinished(120000);
+  EXPECT_EQ(p.exitCode(), 0) << programm.toStdString() << ": " << p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput();
+}
+
+QString TestDaten(const QString& name) {
+  return qEnvironmentVariable("MILLORA_TEST_DATA") + u'/' + name;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Shared helpers for tests: a clock that advances when slept on, and a
+// fixture that gives each test a private program folder and clean dialogs.
+#include "platform/Uhr.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class TestUhr final : public Uhr {
+public:
+  TestUhr();
+  ~TestUhr() override;
+  qint64 tickMs() override { return m_tick; }
+  QDateTime jetzt() override { return m_start.addMSecs(m_tick); }
+  void schlafe(int ms) override { m_tick += ms > 0 ? ms : 1; geschlafen += ms; }
+  void vor(qint64 ms) { m_tick += ms; }
+  qint64 geschlafen = 0;
+
+private:
+  qint64 m_tick = 1000000;
+  QDateTime m_start;
+};
+
+class MilloraTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  QString pfad(const QString& name) const { return m_dir.filePath(name); }
+  ScriptedDialogs& dialoge() { return ScriptedDialogs::aktiv(); }
+  QTemporaryDir m_dir;
+};
+
+QByteArray LeseDatei(const QString& pfad);
+void SchreibeDatei(const QString& pfad, const QByteArray& daten);
+// Runs a program with arguments and returns its standard output; fails the test on a non-zero exit.
+QByteArray FuehreAus(const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {});
+QString TestDaten(const QString& name);
