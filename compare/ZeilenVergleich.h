@@ -1,0 +1,158 @@
+#pragma once
+// Line compare of the two compare windows, without their panes: two line
+// lists are hashed, aligned by the difference engine with placeholder rows so
+// that both sides of every record share one row, and the differing rows come
+// back as marks, flags, colour ranges and result texts that the window puts
+// on its panes. Changed rows are compared word by word.
+#include "compare/Diff.h"
+#include "compare/WortVergleich.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+// Stands in a pane opposite a line that only the other side has; never saved.
+inline const QString kZeileNichtVorhanden = QStringLiteral("«Zeile nicht vorhanden»");
+
+// Asked at every cancel point of a run; true stops it.
+using AbbruchPruefung = std::function<bool()>;
+// Esc is down right now (the program compare window stops on it without asking).
+bool EscGedrueckt();
+
+// Folder mode: the name column of a listing line, that is the text before the
+// " (" that opens its date part; empty for a line without one.
+QString VerzeichnisSchluessel(const QString& zeile);
+// One hash per line: the whole line, or in folder mode its name column without case.
+THashListe HashListeAufbauen(const QStringList& zeilen, bool verzeichnisModus);
+void LoescheZeilenNichtVorhanden(QStringList& zeilen);
+
+// Runs the engine over the two hash lists and rebuilds both line lists in one
+// pass with a placeholder opposite every add and delete, so that record r
+// stands in row r on both sides. False when the engine run was refused or
+// cancelled (nothing inserted) or `abbruch` stopped it after a record (rows up
+// to there aligned, the rest as they were). Two empty lists need no run.
+bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
+                      QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch);
+
+// --- file compare window ------------------------------------------------------
+
+// Gutter marks of the file compare window.
+enum ZeilenMarkenArt : int {
+  MarkeKeine = 0,
+  MarkeNurHier = 1,      // the line exists only on this side
+  MarkePlatzhalter = 2,  // the row stands in for a line of the other side
+  MarkeGeaendert = 3,
+  MarkeZuLang = 4,       // changed, too long for the word compare
+};
+
+struct ZeilenMarke {
+  int zeile = 0;  // 0-based row
+  int art = MarkeKeine;
+  bool operator==(const ZeilenMarke&) const = default;
+};
+
+// Info states of the file compare window.
+enum VergleichInfoTyp : int {
+  InfoNochKeinVergleich = 1,
+  InfoInArbeit = 2,
+  InfoAbgebrochen = 3,
+  InfoFehler = 4,
+  InfoIdentisch = 5,
+  InfoUngleich = 6,
+};
+// Text of the window's status bar, and the caption of its info panel.
+QString VergleichInfoText(int typ, int anzahl);
+QString VergleichInfoPanelText(int typ);
+
+struct DateiVergleichErgebnis {
+  QStringList zeilen1, zeilen2;  // the panes' rows afterwards
+  QVector<ZeilenMarke> marken1, marken2;
+  QVector<FarbBereich> farben1, farben2;
+  int ungleich = 0;
+  int infoTyp = InfoNochKeinVergleich;
+  int infoAnzahl = 0;
+  // Panel 4 of the pane status bars; info states 1 to 4 empty them.
+  QString panel1, panel2;
+  bool abgebrochen = false;
+  // Completed without any difference: the window may owe its notices
+  // (GleichheitsHinweise).
+  bool identisch = false;
+};
+
+// The notices after an identical compare of two loaded files whose encoding or
+// line end differ; each at most once per window (the flag remembers).
+QStringList GleichheitsHinweise(bool& VergleichKodZeilGemeldet, bool verzeichnisModus, const QString& GeladenerDateiName1,
+                                const QString& GeladenerDateiName2, bool kodierungVerschieden, bool formatVerschieden);
+
+// The compare of the file compare window.
+class DateiVergleich {
+public:
+  TDiff Diff;
+  TDiff DiffW;
+  bool VerzeichnisGeladen = false;
+  // The row as the editor shows it (tabs expanded), on which the word compare
+  // and the colour ranges work; unset: the row as it is.
+  std::function<QString(const QString&)> Expandiere;
+  // Asked before each step and after every row; the window asks whether to
+  // cancel when Esc is down.
+  AbbruchPruefung Abbruch;
+
+  // The rows of both panes without placeholder rows; nurZeilen compares row
+  // by row without alignment (Shift). Throws what the engine throws.
+  DateiVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen);
+  // Word compare of one row pair, as after an edit of a compared row.
+  bool VergleichenZeileWoerter(int zeile, const QString& zeile1, const QString& zeile2,
+                               QVector<FarbBereich>& farben1, QVector<FarbBereich>& farben2);
+
+private:
+  bool VergleicheZeilen(DateiVergleichErgebnis& e);
+  bool VergleicheNurZeilen(DateiVergleichErgebnis& e);
+  QString Angezeigt(const QString& zeile) const { return Expandiere ? Expandiere(zeile) : zeile; }
+  bool Abbrechen() const { return Abbruch && Abbruch(); }
+};
+
+// --- program compare window ---------------------------------------------------
+
+// Line-number rows: two blanks and the number, padded to five characters up to 999.
+QStringList ZeilenNummern(int anzahl);
+
+enum class LabelFarbe { Standard, Rot, Gruen };
+
+struct ProgrammVergleichErgebnis {
+  QStringList zeilen1, zeilen3;    // rows of both text panes
+  QStringList nummern2, nummern4;  // left and right line-number pane, flags set
+  // Offsets into the panes' texts, rows joined by one separator character.
+  QVector<TextBereich> rot;        // red number rows, the same in both number panes
+  QVector<TextBereich> hintergrund1, hintergrund3;  // difference background
+  QVector<TextBereich> kommentar1, kommentar3;      // placeholder text in the comment colour
+  // The alignment ran to its end: the window colours the text panes and then
+  // applies the ranges above.
+  bool ausgerichtet = false;
+  // Not aligned, or stopped before every row was marked.
+  bool abgebrochen = false;
+  int ungleich = 0;
+  QString LabelVergl = QStringLiteral("Noch kein Vergleich");
+  LabelFarbe LabelVerglFarbe = LabelFarbe::Standard;
+  QString LabelVergl1, LabelVergl3;
+};
+
+// The text compare of the program compare window.
+class ProgrammVergleich {
+public:
+  // Line counts further apart than this make the window ask before aligning.
+  static constexpr int kGrosseZeilendifferenz = 3000;
+
+  TDiff Diff;
+  TDiff DiffW;
+  bool VerzeichnisGeladen = false;
+  AbbruchPruefung Abbruch = EscGedrueckt;
+
+  // The rows of both text panes without placeholder rows. Throws what the engine throws.
+  ProgrammVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen3);
+
+private:
+  bool VergleicheZeilen(ProgrammVergleichErgebnis& e);
+  bool Abbrechen() const { return Abbruch && Abbruch(); }
+};
