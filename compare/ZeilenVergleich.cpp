@@ -4,10 +4,16 @@
 #include "platform/TastenStatus.h"
 
 namespace {
-// Empties the line engine on every way out: between runs it holds nothing.
-struct DiffLeerer {
+// Marks the run and empties the line engine on every way out: between runs
+// it holds nothing.
+struct Lauf {
   TDiff& diff;
-  ~DiffLeerer() { diff.Clear(); }
+  bool& laeuft;
+  Lauf(TDiff& d, bool& l) : diff(d), laeuft(l) { laeuft = true; }
+  ~Lauf() {
+    laeuft = false;
+    diff.Clear();
+  }
 };
 
 bool IstAenderung(const TCompareRec& r, bool verzeichnisModus, const QString& zeile1, const QString& zeile2) {
@@ -118,8 +124,13 @@ QStringList GleichheitsHinweise(bool& VergleichKodZeilGemeldet, bool verzeichnis
 }
 
 DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen) {
-  DiffLeerer leerer{Diff};
   DateiVergleichErgebnis e;
+  if (fLaeuft) {
+    // Clearing the engine or the rows now would wreck the run in progress.
+    e.abgewiesen = true;
+    return e;
+  }
+  Lauf lauf(Diff, fLaeuft);
   e.zeilen1 = zeilen1;
   e.zeilen2 = zeilen2;
   bool fertig;
@@ -238,8 +249,12 @@ QStringList ZeilenNummern(int anzahl) {
 }
 
 ProgrammVergleichErgebnis ProgrammVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen3) {
-  DiffLeerer leerer{Diff};
   ProgrammVergleichErgebnis e;
+  if (fLaeuft) {
+    e.abgewiesen = true;
+    return e;
+  }
+  Lauf lauf(Diff, fLaeuft);
   e.zeilen1 = zeilen1;
   e.zeilen3 = zeilen3;
   const THashListe h1 = HashListeAufbauen(zeilen1, VerzeichnisGeladen);

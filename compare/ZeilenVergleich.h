@@ -79,6 +79,9 @@ struct DateiVergleichErgebnis {
   // Completed without any difference: the window may owe its notices
   // (GleichheitsHinweise).
   bool identisch = false;
+  // Started while a run of the same window was in progress: nothing was done
+  // and the window changes nothing.
+  bool abgewiesen = false;
 };
 
 // The notices after an identical compare of two loaded files whose encoding or
@@ -100,8 +103,10 @@ public:
   AbbruchPruefung Abbruch;
 
   // The rows of both panes without placeholder rows; nurZeilen compares row
-  // by row without alignment (Shift). Throws what the engine throws.
+  // by row without alignment (Shift). A start from the event processing of a
+  // running compare is turned away. Throws what the engine throws.
   DateiVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen);
+  bool Laeuft() const { return fLaeuft; }
   // Word compare of one row pair, as after an edit of a compared row.
   bool VergleichenZeileWoerter(int zeile, const QString& zeile1, const QString& zeile2,
                                QVector<FarbBereich>& farben1, QVector<FarbBereich>& farben2);
@@ -111,6 +116,7 @@ private:
   bool VergleicheNurZeilen(DateiVergleichErgebnis& e);
   QString Angezeigt(const QString& zeile) const { return Expandiere ? Expandiere(zeile) : zeile; }
   bool Abbrechen() const { return Abbruch && Abbruch(); }
+  bool fLaeuft = false;
 };
 
 // --- program compare window ---------------------------------------------------
@@ -132,6 +138,8 @@ struct ProgrammVergleichErgebnis {
   bool ausgerichtet = false;
   // Not aligned, or stopped before every row was marked.
   bool abgebrochen = false;
+  // Started while a run was in progress: nothing done, nothing to change.
+  bool abgewiesen = false;
   int ungleich = 0;
   QString LabelVergl = QStringLiteral("Noch kein Vergleich");
   LabelFarbe LabelVerglFarbe = LabelFarbe::Standard;
@@ -149,10 +157,14 @@ public:
   bool VerzeichnisGeladen = false;
   AbbruchPruefung Abbruch = EscGedrueckt;
 
-  // The rows of both text panes without placeholder rows. Throws what the engine throws.
+  // The rows of both text panes without placeholder rows. A start from the
+  // event processing of a running compare is turned away. Throws what the
+  // engine throws.
   ProgrammVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen3);
+  bool Laeuft() const { return fLaeuft; }
 
 private:
   bool VergleicheZeilen(ProgrammVergleichErgebnis& e);
   bool Abbrechen() const { return Abbruch && Abbruch(); }
+  bool fLaeuft = false;
 };

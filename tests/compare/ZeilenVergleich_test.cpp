@@ -1,6 +1,7 @@
 #include "compare/ZeilenVergleich.h"
 #include "platform/TastenStatus.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -136,6 +137,38 @@ TEST(DateiVergleich, ACancelLeavesTheRunWithoutResult) {
     EXPECT_EQ(z1, a);
     EXPECT_EQ(z2, b);
   }
+}
+
+TEST(Vergleichslauf, ASecondStartDuringARunIsTurnedAway) {
+  // Two lists without a common line keep the engine searching long enough to
+  // process events.
+  QStringList a, b;
+  for (int i = 0; i < 1200; ++i) {
+    a << QStringLiteral("A%1").arg(i);
+    b << QStringLiteral("B%1").arg(i);
+  }
+  DateiVergleich dv;
+  ProgrammVergleich pv;
+  int zweite = 0;
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(dv.Laeuft());
+    EXPECT_TRUE(dv.Vergleichen({"x"}, {"y"}, false).abgewiesen);
+    ++zweite;
+  });
+  const DateiVergleichErgebnis e = dv.Vergleichen(a, b, false);
+  EXPECT_FALSE(e.abgewiesen || e.abgebrochen);
+  EXPECT_EQ(e.infoAnzahl, 1200);
+  EXPECT_FALSE(dv.Laeuft());
+
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(pv.Vergleichen({"x"}, {"y"}).abgewiesen);
+    ++zweite;
+  });
+  pv.Abbruch = nullptr;
+  const ProgrammVergleichErgebnis pe = pv.Vergleichen(a, b);
+  EXPECT_FALSE(pe.abgewiesen || pe.abgebrochen);
+  EXPECT_EQ(pe.ungleich, 1200);
+  EXPECT_EQ(zweite, 2);
 }
 
 TEST(DateiVergleich, EqualFilesWithDifferentEncodingsGetEachNoticeOnce) {
