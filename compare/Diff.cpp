@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace {
 constexpr int kUnerreichtVorwaerts = -2147483647;
