@@ -5,6 +5,7 @@
 
 #include <QStringView>
 #include <exception>
+#include <stdexcept>
 
 const QString kHurcoKopfCodiert = QStringLiteral("5?554<54494=4158");
 
@@ -52,7 +53,13 @@ void setzeBit7AbKopf(QString& s) {
     if (istPlain(*c)) *c = cp1252::zeichen(static_cast<unsigned char>(*c + 128));
 }
 
+// An engine that never filled its table would turn every character into blanks.
+void pruefeGefuellt(const THurcoZeichen& t) {
+  if (!t.gefuellt()) throw std::logic_error("Die HURCO Zeichentabelle ist nicht gefüllt!");
+}
+
 QString kodiere(const THurcoZeichen& t, QStringView s) {
+  pruefeGefuellt(t);
   QString aus(s.size() * 2, Qt::Uninitialized);
   char16_t* o = daten(aus);
   const char16_t* in = s.utf16();
@@ -81,6 +88,7 @@ QString kodiere(const THurcoZeichen& t, QStringView s) {
 }
 
 QString dekodiere(const THurcoZeichen& t, QStringView s) {
+  pruefeGefuellt(t);
   QString aus((s.size() + 1) / 2, Qt::Uninitialized);
   char16_t* o = daten(aus);
   const char16_t* in = s.utf16();
@@ -104,7 +112,7 @@ void meldeKonvertierFehler(const TransferUmgebung& u, const char* richtung, int 
                 QStringLiteral("Beim Konvertieren der Daten ist ein Fehler aufgetreten! (%1, Typ %2)\r\n%3")
                     .arg(QString::fromLatin1(richtung))
                     .arg(typ)
-                    .arg(QString::fromLocal8Bit(e.what())));
+                    .arg(QString::fromUtf8(e.what())));
 }
 
 // Runs a conversion on a copy; the data are replaced only when it succeeded.

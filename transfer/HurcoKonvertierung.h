@@ -60,8 +60,12 @@ extern const QString kHurcoKopfCodiert;
 // back into transfer form, 200 text form back into disk form.
 // KonvertiereDatenEmpfangen: 0 any form into transfer form, 1 transfer or disk
 // form into text form, 2 transfer or text form into disk form.
-// Result: -1 nothing converted; otherwise the form found (see the tests). A
-// conversion works on a copy: a failure leaves Stri untouched, is reported and gives -1.
+// Result: -1 nothing converted (not the form the type is for); otherwise the
+// form found: sending type 1 gives 1 for text and 2 for disk form; types 100 and
+// 200 give 0; receiving gives 1 for transfer, 2 for disk and 0 for text form.
+// The editor keeps the receiving type-1 result and saves with it times 100.
+// A conversion works on a copy: a failure leaves Stri untouched, is reported
+// through the owner's error log and gives -1.
 int KonvertiereDatenSenden(const THurcoZeichen& Tabelle, int KonvertierenTyp, QString& Stri,
                            const TransferUmgebung& Umgebung = {});
 int KonvertiereDatenEmpfangen(const THurcoZeichen& Tabelle, int KonvertierenTyp, QString& Stri,

@@ -163,7 +163,13 @@ TEST(HurcoKonvertierung, AFailedConversionLeavesTheDataUntouchedAndIsReported) {
   EXPECT_EQ(KonvertiereDatenEmpfangen(tabelle(), 1, u, t.umgebung()), -1);
   EXPECT_EQ(u, kUebertragung);
   SetzeHurcoKonvertierungTestHook(nullptr);
-  ASSERT_EQ(t.fehler.size(), 2);
+  // A table that was never filled would code everything as blanks.
+  const THurcoZeichen leer;
+  EXPECT_EQ(KonvertiereDatenSenden(leer, 1, s, t.umgebung()), -1);
+  EXPECT_EQ(s, kText);
+  EXPECT_EQ(KonvertiereDatenEmpfangen(leer, 2, s, t.umgebung()), 0);  // no coding needed
+  EXPECT_EQ(s, kDisk);
+  ASSERT_EQ(t.fehler.size(), 3);
   EXPECT_EQ(t.fehler[0].first, QStringLiteral("Fehler beim Konvertieren der Daten"));
   EXPECT_TRUE(t.fehler[0].second.contains("kein Speicher"));
   EXPECT_EQ(SanduhrTiefe(), 0);
