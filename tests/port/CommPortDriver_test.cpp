@@ -285,6 +285,11 @@ TEST_F(CommPortDriverTest, SendStringPutsTheCodePageBytesOnTheLine) {
   EXPECT_TRUE(d.SendChar(QChar(u'\u00DF')));
   EXPECT_TRUE(d.SendZString("Z"));
   EXPECT_EQ(port->geschrieben, QByteArray("G01\r\n\x80\x8A\xDFZ"));
+  EXPECT_TRUE(d.SendChar(QChar(0x4E2D)));  // plain mode: what the code page lacks goes as '?'
+  EXPECT_TRUE(port->geschrieben.endsWith('?'));
+  d.SetProtokollMode(pkmLSV2_H);
+  EXPECT_THROW(d.SendChar(QChar(0x4E2D)), std::out_of_range) << "a protocol cannot carry it";
+  d.SetProtokollMode(pkmNone);
 
   const QByteArray alle = alleBytes();
   std::vector<char16_t> z(256);
