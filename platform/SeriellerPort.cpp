@@ -1,0 +1,269 @@
+#include "platform/SeriellerPort.h"
+
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
+#include "platform/SeriellTermios.h"
+#include "platform/Uhr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>  // tcflush
+#include <unistd.h>
+
+namespace {
+const QString kAbschnitt = QStringLiteral("COM-Ports");
+} // namespace
+
+QString SeriellesGeraet(const QString& portName) {
+  static const QRegularExpression kCom(QStringLiteral(R"(^(?:\\\\\.\\)?COM(\d{1,3})$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QString name = portName.trimmed();
+  const auto treffer = kCom.match(name);
+  if (treffer.hasMatch()) {
+    const int n = treffer.captured(1).toInt();
+    const TMemIniFile ini(ProgPfad() + QStringLiteral("Millora.INI"));
+    const QString eingetragen =
+        ini.ReadString(kAbschnitt, QStringLiteral("COM") + QString::number(n), QString()).trimmed();
+    if (!eingetragen.isEmpty()) return eingetragen;
+    return n >= 1 ? QStringLiteral("/dev/ttyS") + QString::number(n - 1) : QString();
+  }
+  if (name.isEmpty() || name.contains(u'/')) return name;
+  return QStringLiteral("/dev/") + name;
+}
+
+QStringList GefundeneSerielleGeraete() {
+  const QDir dev(QStringLiteral("/dev"));
+  QStringList namen = dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+                                    QDir::System | QDir::Files | QDir::Readable);
+  // ttyUSB2 before ttyUSB10
+  auto schluessel = [](const QString& n) {
+    qsizetype i = n.size();
+    while (i > 0 && n.at(i - 1).isDigit()) --i;
+    return std::make_pair(n.left(i), n.mid(i).toInt());
+  };
+  std::sort(namen.begin(), namen.end(),
+            [&](const QString& a, const QString& b) { return schluessel(a) < schluessel(b); });
+  for (QString& n : namen) n.prepend(QStringLiteral("/dev/"));
+  return namen;
+}
+
+// --- hold state --------------------------------------------------------------------
+
+void HalteAbleitung::setzeEinstellungen(const PortEinstellungen& e) {
+  m_rtsCts = e.rts == PortEinstellungen::Rts::Handshake;
+  m_xonXoff = e.xonXoff;
+  // Three characters of at most 12 bits each, plus slack for the kernel's scheduling.
+  const qint64 zeichenMs = e.baud > 0 ? (12000 + e.baud - 1) / e.baud : 0;
+  m_stillstandMs = 50 + 3 * zeichenMs;
+}
+
+quint32 HalteAbleitung::halt(qint64 jetzt, quint32 ausgang, int ctsAn) {
+  const qint64 abgeflossen = qint64(m_vorher) + qint64(m_neu) - qint64(ausgang);
+  // A queue seen for the first time starts the clock as well.
+  if (ausgang == 0 || abgeflossen > 0 || m_vorher == 0 || m_fortschritt == 0) m_fortschritt = jetzt;
+  m_vorher = ausgang;
+  m_neu = 0;
+  if (ausgang == 0) return 0;
+  if (m_rtsCts && ctsAn == 0) return PortHalt::Cts;
+  if (m_xonXoff && jetzt - m_fortschritt > m_stillstandMs) return PortHalt::Xoff;
+  return 0;
+}
+
+// --- serial port -----------------------------------------------------------------
+
+SeriellerPort::~SeriellerPort() { schliesse(); }
+
+bool SeriellerPort::fehlschlag() {
+  m_fehler = errno;
+  return false;
+}
+
+bool SeriellerPort::oeffne(const QString& name) {
+  schliesse();
+  const QString geraet = SeriellesGeraet(name);
+  if (geraet.isEmpty()) {
+    m_fehler = ENOENT;
+    return false;
+  }
+  const int fd = ::open(QFile::encodeName(geraet).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fehlschlag();
+  // The line belongs to one user: TIOCEXCL keeps other programs out, the lock
+  // also a second channel of this program run with privileges.
+  if (!isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    m_fehler = isatty(fd) ? EBUSY : ENOTTY;
+    ::close(fd);
+    return false;
+  }
+  ::ioctl(fd, TIOCEXCL);
+  return uebernimm(fd);
+}
+
+bool SeriellerPort::uebernimm(qintptr handle) {
+  schliesse();
+  if (handle < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  m_fd = int(handle);
+  m_halt.geleert();
+  m_zaehlerLesbar = true;
+  neueFehler();  // start counting from now
+  return true;
+}
+
+void SeriellerPort::gibFrei() { m_fd = -1; }
+
+void SeriellerPort::schliesse() {
+  if (m_fd < 0) return;
+  ::ioctl(m_fd, TIOCNXCL);
+  ::close(m_fd);
+  m_fd = -1;
+}
+
+bool SeriellerPort::setzeEinstellungen(const PortEinstellungen& e) {
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  if (e.baud == 0 || e.datenBits < 5 || e.datenBits > 8) {
+    m_fehler = EINVAL;
+    return false;
+  }
+  if (!SetzeTermios(m_fd, e)) return fehlschlag();
+  // Pseudo-terminals have no modem lines; a failure here is not one of the settings.
+  setzeDtr(e.dtr);
+  if (e.rts != PortEinstellungen::Rts::Handshake) setzeRts(e.rts == PortEinstellungen::Rts::An);
+  m_halt.setzeEinstellungen(e);
+  return true;
+}
+
+bool SeriellerPort::setzePuffer(quint32, quint32) {
+  // The kernel's queues have a fixed size; the driver keeps its own limits.
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  return true;
+}
+
+bool SeriellerPort::leere(bool eingang, bool ausgang) {
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  if (!eingang && !ausgang) return true;
+  const int wahl = eingang && ausgang ? TCIOFLUSH : eingang ? TCIFLUSH : TCOFLUSH;
+  if (tcflush(m_fd, wahl) != 0) return fehlschlag();
+  if (ausgang) m_halt.geleert();
+  return true;
+}
+
+quint32 SeriellerPort::neueFehler() {
+  if (!m_zaehlerLesbar) return 0;
+  serial_icounter_struct ic{};
+  if (::ioctl(m_fd, TIOCGICOUNT, &ic) != 0) {
+    m_zaehlerLesbar = false;  // pseudo-terminals and some adapters keep no counts
+    return 0;
+  }
+  quint32 bits = 0;
+  if (ic.frame != m_zaehler.rahmen) bits |= PortFehler::Rahmen;
+  if (ic.overrun != m_zaehler.ueberlauf) bits |= PortFehler::Ueberlauf;
+  if (ic.parity != m_zaehler.paritaet) bits |= PortFehler::Paritaet;
+  if (ic.brk != m_zaehler.unterbrechung) bits |= PortFehler::Unterbrechung;
+  if (ic.buf_overrun != m_zaehler.pufferUeberlauf) bits |= PortFehler::EingangVoll;
+  m_zaehler = {ic.frame, ic.overrun, ic.parity, ic.brk, ic.buf_overrun};
+  return bits;
+}
+
+bool SeriellerPort::status(PortStatus& s) {
+  s = {};
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  int ein = 0;
+  int aus = 0;
+  if (::ioctl(m_fd, FIONREAD, &ein) != 0 || ::ioctl(m_fd, TIOCOUTQ, &aus) != 0) return fehlschlag();
+  s.eingang = quint32(std::max(ein, 0));
+  s.ausgang = quint32(std::max(aus, 0));
+  s.fehler = neueFehler();
+  int ctsAn = -1;
+  quint32 leitungen = 0;
+  if (modemLeitungen(leitungen)) ctsAn = (leitungen & PortLeitung::Cts) ? 1 : 0;
+  s.halt = m_halt.halt(uhr().tickMs(), s.ausgang, ctsAn);
+  return true;
+}
+
+bool SeriellerPort::modemLeitungen(quint32& leitungen) {
+  leitungen = 0;
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  int bits = 0;
+  if (::ioctl(m_fd, TIOCMGET, &bits) != 0) return fehlschlag();
+  if (bits & TIOCM_CTS) leitungen |= PortLeitung::Cts;
+  if (bits & TIOCM_DSR) leitungen |= PortLeitung::Dsr;
+  if (bits & TIOCM_RNG) leitungen |= PortLeitung::Ring;
+  if (bits & TIOCM_CAR) leitungen |= PortLeitung::Dcd;
+  return true;
+}
+
+bool SeriellerPort::modemBit(int bit, bool an) {
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  if (::ioctl(m_fd, an ? TIOCMBIS : TIOCMBIC, &bit) != 0) return fehlschlag();
+  return true;
+}
+
+bool SeriellerPort::setzeDtr(bool an) { return modemBit(TIOCM_DTR, an); }
+bool SeriellerPort::setzeRts(bool an) { return modemBit(TIOCM_RTS, an); }
+
+bool SeriellerPort::setzeBreak(bool an) {
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return false;
+  }
+  if (::ioctl(m_fd, an ? TIOCSBRK : TIOCCBRK) != 0) return fehlschlag();
+  return true;
+}
+
+qint64 SeriellerPort::lese(quint8* ziel, qint64 max) {
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return -1;
+  }
+  if (max <= 0) return 0;
+  const ssize_t n = ::read(m_fd, ziel, size_t(max));
+  if (n >= 0) return n;
+  if (errno == EAGAIN || errno == EINTR) return 0;
+  m_fehler = errno;
+  return -1;
+}
+
+qint64 SeriellerPort::schreibe(const quint8* daten, qint64 anzahl) {
+  if (m_fd < 0) {
+    m_fehler = EBADF;
+    return -1;
+  }
+  if (anzahl <= 0) return 0;
+  const ssize_t n = ::write(m_fd, daten, size_t(anzahl));
+  if (n >= 0) {
+    m_halt.geschrieben(quint32(n));
+    return n;
+  }
+  // A full queue is no error: nothing went out this time.
+  if (errno == EAGAIN || errno == EINTR) return 0;
+  m_fehler = errno;
+  return -1;
+}

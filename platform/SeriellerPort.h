@@ -1,0 +1,79 @@
+#pragma once
+// The serial port over POSIX termios. Reads and writes never block; the line
+// runs raw (no translation, no echo, no signals), parity is sent but not
+// checked, the modem lines are ignored for opening and reading.
+#include "platform/PortSchnittstelle.h"
+
+#include <QStringList>
+
+// Device for a port name. "COMn" and "\\.\COMn" go through the section
+// [COM-Ports] of Millora.INI (key "COMn", value a device path) and default to
+// /dev/ttyS<n-1>; a name with "/" is a device path as it stands; any other
+// name is looked up under /dev.
+QString SeriellesGeraet(const QString& portName);
+// USB and ACM serial devices present now, in natural order.
+QStringList GefundeneSerielleGeraete();
+
+// Linux reports no hold state, so it is derived: CTS hold while RTS/CTS flow is
+// on, CTS is off and output is queued; XOFF hold while XON/XOFF flow is on and
+// queued output has not drained for a few character times.
+class HalteAbleitung {
+public:
+  void setzeEinstellungen(const PortEinstellungen& e);
+  void geschrieben(quint32 anzahl) { m_neu += anzahl; }
+  void geleert() { m_vorher = 0; m_neu = 0; m_fortschritt = 0; }
+  // ctsAn < 0: the CTS line cannot be read.
+  quint32 halt(qint64 jetzt, quint32 ausgang, int ctsAn);
+  // Time without draining after which queued output counts as held by XOFF.
+  qint64 stillstandMs() const { return m_stillstandMs; }
+
+private:
+  bool m_rtsCts = false;
+  bool m_xonXoff = false;
+  qint64 m_stillstandMs = 50;
+  quint32 m_vorher = 0;    // output queue at the previous call
+  quint64 m_neu = 0;       // bytes written since then
+  qint64 m_fortschritt = 0;  // last time the queue drained or was empty
+};
+
+class SeriellerPort final : public PortSchnittstelle {
+public:
+  SeriellerPort() = default;
+  ~SeriellerPort() override;
+  SeriellerPort(const SeriellerPort&) = delete;
+  SeriellerPort& operator=(const SeriellerPort&) = delete;
+
+  bool oeffne(const QString& name) override;
+  bool uebernimm(qintptr handle) override;
+  void gibFrei() override;
+  void schliesse() override;
+  bool offen() const override { return m_fd >= 0; }
+  qintptr handle() const override { return m_fd; }
+
+  bool setzeEinstellungen(const PortEinstellungen& e) override;
+  bool setzePuffer(quint32 eingang, quint32 ausgang) override;
+  bool leere(bool eingang, bool ausgang) override;
+  bool status(PortStatus& s) override;
+  bool modemLeitungen(quint32& leitungen) override;
+  bool setzeDtr(bool an) override;
+  bool setzeRts(bool an) override;
+  bool setzeBreak(bool an) override;
+
+  qint64 lese(quint8* ziel, qint64 max) override;
+  qint64 schreibe(const quint8* daten, qint64 anzahl) override;
+  int letzterFehler() const override { return m_fehler; }
+
+private:
+  bool fehlschlag();  // records errno, returns false
+  bool modemBit(int bit, bool an);
+  quint32 neueFehler();
+
+  int m_fd = -1;
+  int m_fehler = 0;
+  HalteAbleitung m_halt;
+  // Line error counters of the driver at the previous status call.
+  struct Zaehler {
+    int rahmen = 0, ueberlauf = 0, paritaet = 0, unterbrechung = 0, pufferUeberlauf = 0;
+  } m_zaehler;
+  bool m_zaehlerLesbar = false;
+};

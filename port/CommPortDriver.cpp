@@ -1,0 +1,448 @@
+// Properties, life cycle, the serial port and the plain send and read calls.
+#include "port/CommPortDriver.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Uhr.h"
+
+#include <QtDebug>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+quint32 klemmePuffer(quint32 wert) {
+  return std::clamp(wert, TCommPortDriver::kPufferMin, TCommPortDriver::kPufferMax);
+}
+} // namespace
+
+TCommPortDriver::TCommPortDriver(QObject* AOwner)
+    : QObject(AOwner),
+      FPollTimer(this),
+      FWorkBuffer(FInBufSize, 0),
+      KermitInBuffer(kProtokollPufferZeichen, 0),
+      KermitOutBuffer(kProtokollPufferZeichen, 0),
+      KermitSendBuffer(kProtokollPufferZeichen, 0),
+      KermitDataBuffer(kProtokollPufferZeichen, 0),
+      LSV2InBuffer(kProtokollPufferZeichen, 0),
+      LSV2SendBuffer(kProtokollPufferZeichen, 0),
+      LSV2OutBuffer(kProtokollPufferZeichen, 0) {
+  KermitBlockRecord.DataP = KermitDataBuffer.data();
+  FPollTimer.setTimerType(Qt::PreciseTimer);
+  connect(&FPollTimer, &QTimer::timeout, this, [this] {
+    // The event loop must not see an exception; the engines report through their error fields.
+    try {
+      TimerWndProc();
+    } catch (const std::exception& e) {
+      qWarning("TCommPortDriver: Ausnahme im Poll-Timer: %s", e.what());
+    }
+  });
+}
+
+TCommPortDriver::~TCommPortDriver() { Disconnect(); }
+
+// --- properties ------------------------------------------------------------------
+
+void TCommPortDriver::SetPort(TPortNumber Value) {
+  if (Connected()) return;
+  FPort = Value;
+  if (Value != pnCustom) FPortName = QString::asprintf("\\\\.\\COM%d", int(Value));
+}
+
+void TCommPortDriver::SetPortName(const QString& Value) {
+  if (Connected()) return;
+  FPortName = Value;
+  FPort = pnCustom;
+}
+
+void TCommPortDriver::SetBaudRate(TBaudRate Value) {
+  FBaudRate = Value;
+  if (Value != brCustom) FBaudRateValue = kBaudTabelle[Value];
+  EinstellungenGeaendert();
+}
+
+void TCommPortDriver::SetBaudRateValue(quint32 Value) {
+  FBaudRate = brCustom;
+  FBaudRateValue = Value;
+  EinstellungenGeaendert();
+}
+
+void TCommPortDriver::SetDataBits(TDataBits Value) {
+  FDataBits = Value;
+  EinstellungenGeaendert();
+}
+
+void TCommPortDriver::SetStopBits(TStopBits Value) {
+  FStopBits = Value;
+  EinstellungenGeaendert();
+}
+
+void TCommPortDriver::SetParity(TParity Value) {
+  FParity = Value;
+  EinstellungenGeaendert();
+}
+
+void TCommPortDriver::SetHwFlow(THwFlowControl Value) {
+  FHwFlow = Value;
+  EinstellungenGeaendert();
+}
+
+void TCommPortDriver::SetSwFlow(TSwFlowControl Value) {
+  FSwFlow = Value;
+  EinstellungenGeaendert();
+}
+
+void TCommPortDriver::SetInBufSize(quint32 Value) {
+  if (Connected()) return;
+  quint32 groesse = klemmePuffer(Value);
+  // A packet must fit the work buffer: the packet size wins.
+  if (FPacketSize > 0 && quint32(FPacketSize) > groesse) groesse = klemmePuffer(quint32(FPacketSize));
+  FInBufSize = groesse;
+  FWorkBuffer.assign(FInBufSize, 0);
+  if (FPacketSize > 0 && quint32(FPacketSize) > FInBufSize) FPacketSize = qint16(FInBufSize);
+}
+
+void TCommPortDriver::SetOutBufSize(quint32 Value) {
+  if (Connected()) return;
+  FOutBufSize = klemmePuffer(Value);
+}
+
+void TCommPortDriver::SetPacketSize(qint16 Value) {
+  if (Value <= 0) {
+    FPacketSize = -1;
+    return;
+  }
+  FPacketSize = Value;
+  if (quint32(Value) > FInBufSize) SetInBufSize(quint32(Value));
+  // Above 8192, or while connected, the buffer cannot grow: never read past it.
+  if (quint32(FPacketSize) > FInBufSize) FPacketSize = qint16(FInBufSize);
+}
+
+void TCommPortDriver::SetPacketTimeout(qint32 Value) {
+  if (Value < 1)
+    FPacketTimeout = -1;
+  else if (Value < FPollingDelay)
+    FPacketTimeout = FPollingDelay + FPollingDelay * 40 / 100;
+  else
+    FPacketTimeout = Value;
+}
+
+void TCommPortDriver::SetPollingDelay(quint16 Value) {
+  Value = std::max(Value, kPollingDelayMin);
+  if (Value == FPollingDelay) return;
+  FPollingDelay = Value;
+  // A running TCP/IP timer keeps its interval until the next ConnectTCPIP.
+  if (ComOffen()) FPollTimer.start(FPollingDelay);
+  SetPacketTimeout(FPacketTimeout);
+}
+
+quintptr TCommPortDriver::Handle() const {
+  return ComOffen() ? quintptr(FComPort->handle()) : kHandleUngueltig;
+}
+
+void TCommPortDriver::SetHandle(quintptr Value) {
+  if (Value == Handle()) return;
+  if (Value == kHandleVergessen) {
+    if (ComOffen()) {
+      if (!TCPIPTimerGestartet) FPollTimer.stop();
+      FComPort->gibFrei();
+      FComPort.reset();
+    }
+    return;
+  }
+  Disconnect();
+  if (Value == kHandleUngueltig) return;
+  auto port = ErzeugePort();
+  if (!port->uebernimm(qintptr(Value))) return;
+  FComPort = std::move(port);
+  FPollTimer.start(FPollingDelay);
+}
+
+// --- port ------------------------------------------------------------------------------
+
+void TCommPortDriver::EinstellungenGeaendert() {
+  if (ComOffen()) WendeEinstellungenAn();
+}
+
+bool TCommPortDriver::WendeEinstellungenAn() {
+  if (!ComOffen()) return false;
+  PortEinstellungen e;
+  e.baud = FBaudRateValue;
+  e.datenBits = 5 + int(FDataBits);
+  e.paritaet = static_cast<PortEinstellungen::Paritaet>(FParity);
+  e.stopBits = static_cast<PortEinstellungen::StopBits>(FStopBits);
+  e.dtr = FEnableDTROnOpen;
+  e.rts = FHwFlow == hfRTSCTS      ? PortEinstellungen::Rts::Handshake
+          : FHwFlow == hfNONERTSON ? PortEinstellungen::Rts::An
+                                   : PortEinstellungen::Rts::Aus;
+  e.xonXoff = FSwFlow == sfXONXOFF;
+  if (!FComPort->setzeEinstellungen(e)) return false;
+  if (!FlushBuffers(true, true)) return false;
+  return FComPort->setzePuffer(FInBufSize, FOutBufSize);
+}
+
+bool TCommPortDriver::Connect() {
+  if (ComOffen()) {
+    FComPort->setzeDtr(true);
+    return true;
+  }
+  FPausePolling = 0;
+  auto port = ErzeugePort();
+  if (!port->oeffne(FPortName)) return false;
+  FComPort = std::move(port);
+  if (!WendeEinstellungenAn()) {
+    Disconnect();
+    return false;
+  }
+  // Reads and writes of the port never wait, which stands in for the 1 ms time-outs.
+  FPollTimer.start(FPollingDelay);
+  FComPort->setzeDtr(true);
+  ResetKermit();
+  ResetLSV2();
+  return true;
+}
+
+void TCommPortDriver::Disconnect() {
+  if (!ComOffen()) return;
+  FComPort->setzeDtr(false);
+  if (!TCPIPTimerGestartet) FPollTimer.stop();
+  FComPort->schliesse();
+  FComPort.reset();
+  ResetKermit();
+  ResetLSV2();
+}
+
+void TCommPortDriver::ConnectTCPIP() {
+  if (TCPIPTimerGestartet) return;
+  FPausePolling = 0;
+  FPollTimer.start(FPollingDelay);
+  TCPIPTimerGestartet = true;
+  ResetKermit();
+  ResetLSV2();
+}
+
+void TCommPortDriver::DisconnectTCPIP() {
+  if (!TCPIPTimerGestartet) return;
+  if (!ComOffen()) FPollTimer.stop();
+  TCPIPTimerGestartet = false;
+  ResetKermit();
+  ResetLSV2();
+}
+
+bool TCommPortDriver::Connected() const { return ComOffen(); }
+
+bool TCommPortDriver::ConnectedEx() const {
+  if (FSchnittstType == stTCPIP) return OnTCPIPIfConnected ? OnTCPIPIfConnected() : false;
+  return Connected();
+}
+
+bool TCommPortDriver::LeseStatus(PortStatus& s) {
+  if (!ComOffen() || !FComPort->status(s)) {
+    s = {};
+    return false;
+  }
+  FLastCommError = s.fehler;
+  return true;
+}
+
+TLineStatusSet TCommPortDriver::GetLineStatus() {
+  if (FSchnittstType == stTCPIP)
+    return ConnectedEx() ? TLineStatusSet{lsCTS, lsDSR, lsRING, lsCD} : TLineStatusSet{};
+  TLineStatusSet s;
+  quint32 leitungen = 0;
+  if (!ComOffen() || !FComPort->modemLeitungen(leitungen)) return s;
+  if (leitungen & PortLeitung::Cts) s.insert(lsCTS);
+  if (leitungen & PortLeitung::Dsr) s.insert(lsDSR);
+  if (leitungen & PortLeitung::Ring) s.insert(lsRING);
+  if (leitungen & PortLeitung::Dcd) s.insert(lsCD);
+  return s;
+}
+
+QString TCommPortDriver::GetComErrorText(quint32 Error) {
+  switch (Error) {
+  case 1: return QStringLiteral("Lese Buffer voll (Zeichen können verloren sein)");
+  case 2: return QStringLiteral("Buffer überlauf, Zeichen verloren");
+  case 4: return QStringLiteral("Parity Fehler (Zeichen können falsch sein)");
+  case 8: return QStringLiteral("Framing Fehler (Anzahl Daten-Bits, Stop-Bits und Parity passen nicht zu einander)");
+  case 16: return QStringLiteral("Unterbrechung erkannt");
+  case 256: return QStringLiteral("Schreib Buffer voll (Zeichen können verloren sein)");
+  case 512: return QStringLiteral("Parallelfehler Timeout");
+  case 1024: return QStringLiteral("I/O Fehler");
+  case 2048: return QStringLiteral("Parallelfehler");
+  case 4096: return QStringLiteral("Parallelfehler Papier leer");
+  case 32768: return QStringLiteral("Modus wird nicht unterstützt");
+  default: return QString();
+  }
+}
+
+TComStateFlags TCommPortDriver::GetComStateFlags() {
+  PortStatus s;
+  if (!LeseStatus(s)) return {};
+  return TComStateFlags::ausBits(s.halt);
+}
+
+bool TCommPortDriver::FlushBuffers(bool inBuf, bool outBuf) {
+  if (!ComOffen()) return false;
+  const bool ok = FComPort->leere(inBuf, outBuf);
+  if (ok) FPaketStart = 0;
+  return ok;
+}
+
+int TCommPortDriver::CountRX() {
+  if (!ComOffen()) return 65535;
+  PortStatus s;
+  LeseStatus(s);
+  return int(s.eingang);
+}
+
+int TCommPortDriver::OutFreeSpace() {
+  if (!ComOffen()) return 65535;
+  PortStatus s;
+  LeseStatus(s);
+  return int(FOutBufSize) - int(s.ausgang);
+}
+
+void TCommPortDriver::ToggleDTR(bool onOff) {
+  if (ComOffen()) FComPort->setzeDtr(onOff);
+}
+
+void TCommPortDriver::ToggleRTS(bool onOff) {
+  if (ComOffen()) FComPort->setzeRts(onOff);
+}
+
+// --- sending ---------------------------------------------------------------------------
+
+bool TCommPortDriver::WarteHalt(quint32 haltBit, PortStatus& st) {
+  const qint64 start = uhr().tickMs();
+  while (st.halt & haltBit) {
+    if (uhr().tickMs() - start > kHaltWarteMs) {
+      FLastSendCancelFlags = TComStateFlags::ausBits(st.halt);
+      return false;
+    }
+    uhr().schlafe(1);
+    if (!LeseStatus(st)) break;
+  }
+  return true;
+}
+
+quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, quint32 Timeout) {
+  FLastSendCancelFlags = {};
+  if (FSchnittstType == stTCPIP) {
+    if (!ConnectedEx() || !OnTCPIPSendeString) return 0;
+    QString text(qsizetype(DataSize), Qt::Uninitialized);
+    auto* z = reinterpret_cast<char16_t*>(text.data());
+    for (quint32 i = 0; i < DataSize; ++i) z[i] = cp1252::zeichen(quint8(DataPtr[i]));
+    const int n = OnTCPIPSendeString(text);
+    return n > 0 ? quint32(n) : 0;
+  }
+  if (!ComOffen()) return 0;
+
+  quint32 gesendet = 0;
+  qint64 fortschritt = uhr().tickMs();
+  while (gesendet < DataSize) {
+    PortStatus st;
+    LeseStatus(st);
+    const qint64 frei = qint64(FOutBufSize) - qint64(st.ausgang);
+    if (frei > 0) {
+      if (FCkLineStatus) {
+        if (FSwFlow == sfXONXOFF && !WarteHalt(PortHalt::Xoff, st)) return gesendet;
+        if (FHwFlow == hfRTSCTS && !WarteHalt(PortHalt::Cts, st)) return gesendet;
+      }
+      const quint32 anzahl = quint32(std::min<qint64>(frei, DataSize - gesendet));
+      FByteBuffer.resize(anzahl);
+      for (quint32 i = 0; i < anzahl; ++i) FByteBuffer[i] = quint8(DataPtr[gesendet + i]);
+      const qint64 n = FComPort->schreibe(FByteBuffer.data(), anzahl);
+      FLastWriteFileError = n < 0 ? quint32(FComPort->letzterFehler()) : 0;
+      if (n > 0) {
+        gesendet += quint32(n);
+        fortschritt = uhr().tickMs();
+        continue;
+      }
+    }
+    if (uhr().tickMs() - fortschritt > qint64(Timeout)) {
+      LeseStatus(st);
+      break;
+    }
+    uhr().schlafe(1);  // the line needs time; do not spin a core
+  }
+  return gesendet;
+}
+
+quint32 TCommPortDriver::SendData(const char16_t* DataPtr, quint32 DataSize) {
+  return SendDataEx(DataPtr, DataSize, FOutputTimeout);
+}
+
+quint32 TCommPortDriver::SendeBytes(const QByteArray& bytes) {
+  std::vector<char16_t> zeichen(size_t(bytes.size()));
+  for (qsizetype i = 0; i < bytes.size(); ++i) zeichen[size_t(i)] = quint8(bytes[i]);
+  return SendData(zeichen.data(), quint32(zeichen.size()));
+}
+
+bool TCommPortDriver::SendByte(quint8 Value) {
+  const char16_t c = Value;
+  return SendData(&c, 1) == 1;
+}
+
+bool TCommPortDriver::SendString(const QString& s) {
+  return SendeBytes(cp1252::encode(s)) == quint32(s.size());
+}
+
+bool TCommPortDriver::SendZString(const char* s) {
+  const QByteArray bytes(s ? s : "");
+  return SendeBytes(bytes) == quint32(bytes.size());
+}
+
+bool TCommPortDriver::SendChar(QChar Value) {
+  if (FProtokollMode == pkmNone) {
+    const char16_t c = cp1252::byteOder(Value.unicode());
+    return SendData(&c, 1) == 1;
+  }
+  // The protocols take the character as a byte; one the line cannot carry is a range error.
+  const int b = cp1252::byteVon(Value.unicode());
+  if (b < 0) throw std::out_of_range("Fehler bei Bereichsprüfung");
+  switch (FProtokollMode) {
+  case pkmKermit: return KermitSendChar(quint8(b));
+  case pkmLSV2_H: return LSV2SendChar(quint8(b));
+  case pkmBLOCK_H: return BLOCKSendChar(quint8(b));
+  case pkmNone: break;
+  }
+  return false;
+}
+
+// --- reading ---------------------------------------------------------------------------
+
+quint32 TCommPortDriver::ReadData(char16_t* DataPtr, quint32 MaxDataSize) {
+  if (FSchnittstType == stTCPIP || !ComOffen()) return 0;
+  TPollingPause pause(*this);
+  quint32 gelesen = 0;
+  qint64 fortschritt = uhr().tickMs();
+  while (MaxDataSize > 0 && ComOffen()) {
+    const int wartend = CountRX();
+    const quint32 n = wartend > 0 ? LeseDaten(DataPtr, std::min(quint32(wartend), MaxDataSize)) : 0;
+    if (n > 0) {
+      gelesen += n;
+      DataPtr += n;
+      MaxDataSize -= n;
+      fortschritt = uhr().tickMs();
+      continue;
+    }
+    if (uhr().tickMs() - fortschritt > qint64(FInputTimeout)) break;
+    uhr().schlafe(1);
+  }
+  return gelesen;
+}
+
+bool TCommPortDriver::ReadByte(quint8& Value) {
+  char16_t c = 0;
+  if (ReadData(&c, 1) != 1) return false;
+  Value = quint8(c);
+  return true;
+}
+
+bool TCommPortDriver::ReadChar(QChar& Value) {
+  char16_t c = 0;
+  if (ReadData(&c, 1) != 1) return false;
+  Value = QChar(cp1252::zeichen(quint8(c)));
+  return true;
+}

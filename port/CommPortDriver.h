@@ -1,0 +1,447 @@
+#pragma once
+// The port driver: one machine over a serial line or, through the owner's
+// socket events, over TCP/IP; plain or with the Kermit, LSV2 or block protocol.
+// Reception is polled by a timer in the GUI thread and dispatched by protocol
+// mode; sending is synchronous.
+//
+// Inside the driver a character is a line byte (0..255). Receive events pass
+// 16-bit elements, one per byte; send calls take 16-bit elements and put their
+// low byte on the line. SendChar and SendString take program text and convert
+// it through the program's code page.
+//
+// The file is split by engine: CommPortDriver.cpp (properties, port, send and
+// read), CommPortDriverPolling.cpp (poll timer and receive dispatch),
+// CommPortDriverKermit.cpp, CommPortDriverLSV2.cpp, CommPortDriverBLOCK.cpp.
+#include "platform/PortSchnittstelle.h"
+#include "port/EingangsPuffer.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+// --- enumerations (stored and compared by ordinal) -----------------------------------
+
+enum TPortNumber {
+  pnCustom, pnCOM1, pnCOM2, pnCOM3, pnCOM4, pnCOM5, pnCOM6, pnCOM7, pnCOM8,
+  pnCOM9, pnCOM10, pnCOM11, pnCOM12, pnCOM13, pnCOM14, pnCOM15, pnCOM16
+};
+enum TBaudRate {
+  brCustom, br110, br300, br600, br1200, br2400, br4800, br9600, br14400, br19200,
+  br38400, br56000, br57600, br115200, br128000, br256000
+};
+enum TDataBits { db5BITS, db6BITS, db7BITS, db8BITS };
+enum TStopBits { sb1BITS, sb1HALFBITS, sb2BITS };
+enum TParity { ptNONE, ptODD, ptEVEN, ptMARK, ptSPACE };
+enum THwFlowControl { hfNONE, hfNONERTSON, hfRTSCTS };
+enum TSwFlowControl { sfNONE, sfXONXOFF };
+enum TPacketMode { pmDiscard, pmPass };
+enum TProtokollMode { pkmNone, pkmKermit, pkmLSV2_H, pkmBLOCK_H };
+enum TSchnittstType { stCOMRS232, stTCPIP };
+enum TLineStatus { lsCTS, lsDSR, lsRING, lsCD };
+// Hold flags of the port state, in bit order.
+enum TComStateFlag { fCtlHold, fDsrHold, fRlsHold, fXoffHold, fXoffSent, fEof, fTxim };
+enum TKermitBlockCheck { kbc1ByteChecksum, kbc2ByteChecksum, kbc3ByteCRC };
+enum TLSV2BlockCheck { lbc1ByteChecksum };
+
+// Kermit engine
+enum TKermitSendStatus {
+  kssNoStatus, kssInit, kssFilename, kssFileAttrib, kssData, kssDateiende, kssUebertragungsende,
+  kssInitRun, kssFilenameRun, kssDataRun, kssDateiendeRun, kssFileAttribRun,
+  kssUebertragungsendeRun, kssOrder, kssOrderRun, kssVerzeichnis, kssVerzeichnisRun
+};
+
+// LSV2 and block engines
+enum TLSV2TelegrammTyp {
+  lt_Unbekannt, ltA_Verbindung, ltC_Kommando, ltM_Nachricht, ltX_QuittNachricht,
+  ltR_Anfrage, ltS_Senden, ltT_Kontrolle
+};
+enum TLSV2EmpfPhase { leRuhephase, leAufforderungsphase, leDatenphase, leBCCphase, leAbschlussphase };
+enum TLSV2SendPhase {
+  lsRuhephase, lsAufforderungsphase1, lsAufforderungsphase2, lsDatenphase,
+  lsSendeBestaetigungsphase, lsAbschlussphase
+};
+enum TLSV2DateiSendPhase { ldRuhephase, ldInitphase, ldDatenphase, ldSendePhase, ldDateiendephase };
+enum TLSV2VerbStatus { lvNone, lvBinServer, lvBinClient };
+
+// A set of enumeration values, as the driver's flag sets are used.
+template <typename E>
+class TMenge {
+public:
+  constexpr TMenge() = default;
+  constexpr TMenge(std::initializer_list<E> werte) {
+    for (E w : werte) m_bits |= bit(w);
+  }
+  static constexpr TMenge ausBits(quint32 bits) {
+    TMenge m;
+    m.m_bits = bits;
+    return m;
+  }
+  constexpr bool contains(E w) const { return (m_bits & bit(w)) != 0; }
+  constexpr void insert(E w) { m_bits |= bit(w); }
+  constexpr void remove(E w) { m_bits &= ~bit(w); }
+  constexpr bool isEmpty() const { return m_bits == 0; }
+  constexpr quint32 bits() const { return m_bits; }
+  constexpr bool operator==(const TMenge&) const = default;
+
+private:
+  static constexpr quint32 bit(E w) { return quint32(1) << int(w); }
+  quint32 m_bits = 0;
+};
+using TLineStatusSet = TMenge<TLineStatus>;
+using TComStateFlags = TMenge<TComStateFlag>;
+
+// Last received Kermit packet.
+struct TKermitBlockRecord {
+  char16_t SOH = 0;
+  char16_t LEN = 0;
+  char16_t BLOCKNR = 0;
+  char16_t TYP = u' ';  // ' ': no reply parsed yet
+  char16_t CR = 0;
+  char16_t* DataP = nullptr;  // decoded data
+  int DataLen = 0;
+  QString BCC;
+  bool LENOK = false;
+  bool BCCOK = false;
+};
+
+// LSV2 and block telegram state.
+struct TLSV2BlockRecord {
+  TLSV2EmpfPhase LSV2EmpfPhase = leRuhephase;
+  TLSV2SendPhase LSV2SendPhase = lsRuhephase;
+  TLSV2DateiSendPhase LSV2DateiSendPhase = ldRuhephase;
+  TLSV2VerbStatus LSV2VerbStatus = lvNone;
+  char16_t BCC = 0;
+  TLSV2TelegrammTyp TelegrammTyp = lt_Unbekannt;
+  QString TelegrammFunktion;
+  QString LoginPasswort;
+  QString T_Kontrolle;
+  const char16_t* DataP = nullptr;  // points into the LSV2 input buffer
+  int DataLen = 0;
+  bool BCCOK = false;
+  bool NochDatenErwartet = false;  // a telegram is incomplete; the poll timer waits for more
+  bool DNCModusAktiv = false;
+  bool DNCModusWartenEnde = false;
+};
+
+class TCommPortDriver;
+
+// --- events --------------------------------------------------------------------------
+// DataPtr: DataSize elements, each one byte of the line (0..255).
+using TReceiveDataEvent =
+    std::function<void(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error)>;
+using TReceivePacketEvent =
+    std::function<void(TCommPortDriver* Sender, const char16_t* Packet, quint32 DataSize)>;
+// Returns the number of characters handed to the network.
+using TTCPIPSendeStringEvent = std::function<int(const QString& Stri)>;
+using TTCPIPIfConnectedEvent = std::function<bool()>;
+using TKermitOrderEvent = std::function<void(TCommPortDriver* Sender, const QString& Order,
+                                             const QString& Daten, QString& Error)>;
+using TKermitLogfileEvent = std::function<void(TCommPortDriver* Sender, const QString& Art,
+                                               const char16_t* DataPtr, quint32 DataSize)>;
+using TKermitReceiveDirectory = TReceiveDataEvent;
+using TLSV2OrderEvent =
+    std::function<void(TCommPortDriver* Sender, TLSV2TelegrammTyp TelegrammTyp,
+                       const QString& TelegrammFunktion, const QString& Daten, QString& Error)>;
+using TLSV2LogfileEvent = TKermitLogfileEvent;
+using TBLOCKOrderEvent = std::function<void(TCommPortDriver* Sender, const QString& TelegrammFunktion,
+                                            const QString& Daten, QString& Error)>;
+
+class TCommPortDriver : public QObject {
+  Q_OBJECT
+
+public:
+  static constexpr quintptr kHandleUngueltig = quintptr(-1);
+  static constexpr quintptr kHandleVergessen = quintptr(-2);
+
+  explicit TCommPortDriver(QObject* AOwner = nullptr);
+  ~TCommPortDriver() override;
+  TCommPortDriver(const TCommPortDriver&) = delete;
+  TCommPortDriver& operator=(const TCommPortDriver&) = delete;
+
+  // --- published properties ---
+  TPortNumber Port() const { return FPort; }
+  void SetPort(TPortNumber Value);
+  const QString& PortName() const { return FPortName; }
+  void SetPortName(const QString& Value);
+  TBaudRate BaudRate() const { return FBaudRate; }
+  void SetBaudRate(TBaudRate Value);
+  quint32 BaudRateValue() const { return FBaudRateValue; }
+  void SetBaudRateValue(quint32 Value);
+  TDataBits DataBits() const { return FDataBits; }
+  void SetDataBits(TDataBits Value);
+  TStopBits StopBits() const { return FStopBits; }
+  void SetStopBits(TStopBits Value);
+  TParity Parity() const { return FParity; }
+  void SetParity(TParity Value);
+  THwFlowControl HwFlow() const { return FHwFlow; }
+  void SetHwFlow(THwFlowControl Value);
+  TSwFlowControl SwFlow() const { return FSwFlow; }
+  void SetSwFlow(TSwFlowControl Value);
+  quint32 InBufSize() const { return FInBufSize; }
+  void SetInBufSize(quint32 Value);
+  quint32 OutBufSize() const { return FOutBufSize; }
+  void SetOutBufSize(quint32 Value);
+  qint16 PacketSize() const { return FPacketSize; }
+  void SetPacketSize(qint16 Value);
+  qint32 PacketTimeout() const { return FPacketTimeout; }
+  void SetPacketTimeout(qint32 Value);
+  TPacketMode PacketMode() const { return FPacketMode; }
+  void SetPacketMode(TPacketMode Value) { FPacketMode = Value; }
+  quint16 PollingDelay() const { return FPollingDelay; }
+  void SetPollingDelay(quint16 Value);
+  bool EnableDTROnOpen() const { return FEnableDTROnOpen; }
+  void SetEnableDTROnOpen(bool Value) { FEnableDTROnOpen = Value; }
+  quint16 OutputTimeout() const { return FOutputTimeout; }
+  void SetOutputTimeout(quint16 Value) { FOutputTimeout = Value; }
+  quint32 InputTimeout() const { return FInputTimeout; }
+  void SetInputTimeout(quint32 Value) { FInputTimeout = Value; }
+  bool CheckLineStatus() const { return FCkLineStatus; }
+  void SetCheckLineStatus(bool Value) { FCkLineStatus = Value; }
+  TProtokollMode ProtokollMode() const { return FProtokollMode; }
+  void SetProtokollMode(TProtokollMode Value) { FProtokollMode = Value; }
+  TSchnittstType SchnittstType() const { return FSchnittstType; }
+  void SetSchnittstType(TSchnittstType Value) { FSchnittstType = Value; }
+
+  // Protocol settings, stored as given.
+  TKermitBlockCheck KermitBlockCheck = kbc1ByteChecksum;
+  int KermitPacketSizeSend = 90;
+  int KermitPacketSizeReceive = 90;
+  int KermitTimeoutSend = 7000;     // ms
+  int KermitTimeoutReceive = 5000;  // ms
+  int KermitRetryLimitSend = 5;
+  int KermitStartBlockSend = 1;     // SOH
+  int KermitStartBlockReceive = 1;
+  int KermitEndBlockSend = 13;      // CR
+  int KermitEndBlockReceive = 13;
+  int KermitPaddingValueSend = 0;
+  int KermitPaddingCountSend = 0;
+  int KermitPaddingValueReceive = 0;
+  int KermitPaddingCountReceive = 0;
+  bool KermitAttribSR = true;
+  quint8 KermitCtrlZeichen = '#';
+  quint8 KermitWdhlZeichen = '~';
+  TLSV2BlockCheck LSV2BlockCheck = lbc1ByteChecksum;
+  int LSV2TimeoutSend = 6000;     // ms
+  int LSV2TimeoutReceive = 6000;  // ms
+  bool LSV2BlockEndeMitZeilenende = true;
+  QString LSV2Zeilenende = QStringLiteral("\r\n");
+
+  // The open port's descriptor; kHandleUngueltig when closed. Assigning adopts
+  // a port opened elsewhere; -2 forgets the port without closing it.
+  quintptr Handle() const;
+  void SetHandle(quintptr Value);
+
+  // --- events ---
+  TReceiveDataEvent OnReceiveData;
+  TReceivePacketEvent OnReceivePacket;
+  TTCPIPSendeStringEvent OnTCPIPSendeString;
+  TTCPIPIfConnectedEvent OnTCPIPIfConnected;
+  TKermitOrderEvent OnKermitOrder;
+  TKermitLogfileEvent OnKermitLogfile;
+  TKermitReceiveDirectory OnKermitReceiveDirectory;
+  TLSV2OrderEvent OnLSV2Order;
+  TLSV2LogfileEvent OnLSV2Logfile;
+  TBLOCKOrderEvent OnBLOCKOrder;
+
+  // --- public fields of the protocols ---
+  bool FProtokollUebertragungsEnde = false;
+  QString FProtokollDateiname;
+  QString FProtokollSendDateiname;
+  int FProtokollSendeVerzoegerung = 0;  // ms before each packet or telegram
+  bool FKermitDateiEnde = false;
+  QString FKermitDirectory;
+  QString FKermitAttrib;
+  QString FKermitInit;
+  bool FKermitSendDateiende = false;
+  bool FKermitSendUebertragungsEnde = false;
+  bool FKermitSendDateiendeFinished = false;
+  bool FKermitSendUebertragungsendeFinished = false;
+  QString FKermitSendError;
+  QString FKermitSendVerzeichnisname;
+  QString FKermitSendAttrib = QStringLiteral("!!0");
+  QString FKermitSendInit = QStringLiteral("z' @-#Y1~");
+  bool KermitLogfileActive = false;
+  bool LSV2LogfileActive = false;
+  QString FLSV2SendError;
+  QString FLSV2ReciveError;
+  TLSV2BlockRecord LSV2BlockRecord;
+  TKermitSendStatus KermitSendStatus = kssNoStatus;
+  TKermitBlockRecord KermitBlockRecord;
+  quint32 FLastCommError = 0;
+  quint32 FLastWriteFileError = 0;
+  TComStateFlags FLastSendCancelFlags;
+  // TCP/IP input: the owner appends what its sockets receive, the driver takes from the front.
+  TEingangsPuffer TCPIPReadFileInBufferString;
+  bool DataBLOCKMitchDC1Senden = false;
+  bool DataBLOCKMitchDC1Empfang = false;
+
+  // --- port ---
+  bool Connect();
+  void Disconnect();
+  void ConnectTCPIP();
+  void DisconnectTCPIP();
+  bool Connected() const;
+  bool ConnectedEx() const;
+  TLineStatusSet GetLineStatus();
+  static QString GetComErrorText(quint32 Error);
+  TComStateFlags GetComStateFlags();
+  bool IsPolling() const { return FPausePolling <= 0; }
+  void PausePolling() { ++FPausePolling; }
+  void ContinuePolling() {
+    if (FPausePolling > 0) --FPausePolling;
+  }
+  bool FlushBuffers(bool inBuf, bool outBuf);
+  int CountRX();
+  int OutFreeSpace();
+
+  // --- sending and reading ---
+  quint32 SendDataEx(const char16_t* DataPtr, quint32 DataSize, quint32 Timeout);
+  quint32 SendData(const char16_t* DataPtr, quint32 DataSize);
+  bool SendByte(quint8 Value);
+  bool SendString(const QString& s);
+  bool SendZString(const char* s);
+  bool SendChar(QChar Value);
+  quint32 ReadData(char16_t* DataPtr, quint32 MaxDataSize);
+  bool ReadByte(quint8& Value);
+  bool ReadChar(QChar& Value);
+  void ToggleDTR(bool onOff);
+  void ToggleRTS(bool onOff);
+
+  // --- protocol operations ---
+  void ResetKermit();
+  bool KermitSendOrder(QChar Order, const QString& Data);
+  void HandleKermitSend();
+  void ResetLSV2();
+  bool CheckLoginStatusLSV2(const QString& Passwort);
+  bool SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString& TelegrammTyp_Funktion, const QString& Data);
+  QString GetFileNameFromBLOCKName(const QString& BlockName);
+  QString GetBLOCKNameFromFileName(const QString& FileName);
+  bool SendDataBLOCK(const QString& TelegrammTyp_Funktion, const QString& Data);
+
+  // One tick of the poll timer: reads what has arrived and dispatches it.
+  void TimerWndProc();
+
+  // Rates of br110 ... br256000; brCustom has none.
+  static constexpr std::array<quint32, 16> kBaudTabelle = {
+      0, 110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+  // Limits, with their units.
+  static constexpr quint32 kPufferMin = 128;   // characters
+  static constexpr quint32 kPufferMax = 8192;  // characters
+  static constexpr quint16 kPollingDelayMin = 5;        // ms
+  static constexpr qint64 kHaltWarteMs = 1000;          // longest wait on an XOFF or CTS hold
+  static constexpr int kProtokollPufferZeichen = 1024;  // each protocol buffer, 16-bit characters
+  static constexpr int kLSV2NachwarteMs = 400;          // wait for the rest of a telegram
+  static constexpr int kBLOCKNachwarteMs = 200;
+  static constexpr int kLeerlaufSchlafMs = 2;           // sleep of a protocol wait on an empty read
+
+private:
+  friend struct CommPortDriverTestZugang;
+  // Pauses polling for a scope, so that every way out continues it.
+  class TPollingPause {
+  public:
+    explicit TPollingPause(TCommPortDriver& d) : m_d(d) { m_d.PausePolling(); }
+    ~TPollingPause() { m_d.ContinuePolling(); }
+    TPollingPause(const TPollingPause&) = delete;
+    TPollingPause& operator=(const TPollingPause&) = delete;
+
+  private:
+    TCommPortDriver& m_d;
+  };
+  using EmpfangsSchritt = std::function<void(const char16_t* Daten, quint32 Anzahl, quint32 Fehler)>;
+
+  // CommPortDriver.cpp
+  bool WendeEinstellungenAn();
+  void EinstellungenGeaendert();
+  bool LeseStatus(PortStatus& s);  // updates FLastCommError
+  bool WarteHalt(quint32 haltBit, PortStatus& st);
+  bool ComOffen() const { return FComPort && FComPort->offen(); }
+  quint32 SendeBytes(const QByteArray& bytes);
+
+  // CommPortDriverPolling.cpp
+  quint32 LeseDaten(char16_t* Buffer, quint32 Count);
+  void ProtokollEmpfang(const EmpfangsSchritt& schritt, const int& belegt, int nachwarteMs);
+  void LiefereStueckweise(const EmpfangsSchritt& schritt, const int& belegt, const char16_t* daten,
+                          quint32 anzahl, quint32 fehler);
+  void PruefeEmpfangsTimeout(bool block);
+  void PaketModus();
+
+  // CommPortDriverKermit.cpp
+  bool KermitSendChar(quint8 Value);
+  void KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
+  // CommPortDriverLSV2.cpp
+  bool LSV2SendChar(quint8 Value);
+  void LSV2Empfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
+  void LSV2LogEintrag(const QString& Art, const QString& Text);
+  // CommPortDriverBLOCK.cpp
+  bool BLOCKSendChar(quint8 Value);
+  void BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
+
+  // Properties
+  TPortNumber FPort = pnCOM2;
+  QString FPortName = QStringLiteral("\\\\.\\COM2");
+  TBaudRate FBaudRate = br9600;
+  quint32 FBaudRateValue = 9600;
+  TDataBits FDataBits = db8BITS;
+  TStopBits FStopBits = sb1BITS;
+  TParity FParity = ptNONE;
+  THwFlowControl FHwFlow = hfNONERTSON;
+  TSwFlowControl FSwFlow = sfNONE;
+  quint32 FInBufSize = 2048;
+  quint32 FOutBufSize = 2048;
+  qint16 FPacketSize = -1;
+  qint32 FPacketTimeout = -1;
+  TPacketMode FPacketMode = pmDiscard;
+  quint16 FPollingDelay = 50;
+  bool FEnableDTROnOpen = true;
+  quint16 FOutputTimeout = 500;
+  quint32 FInputTimeout = 200;
+  bool FCkLineStatus = false;
+  TProtokollMode FProtokollMode = pkmNone;
+  TSchnittstType FSchnittstType = stCOMRS232;
+
+  // Port and polling
+  std::unique_ptr<PortSchnittstelle> FComPort;
+  QTimer FPollTimer;
+  std::vector<char16_t> FWorkBuffer;  // receive work buffer, InBufSize elements
+  std::vector<quint8> FByteBuffer;    // raw bytes of one read or write call
+  int FPausePolling = 0;
+  bool FImTick = false;               // a tick is running; nested ticks return at once
+  bool TCPIPTimerGestartet = false;
+  qint64 FPaketStart = 0;             // arrival of the current packet's first byte, 0 = none
+
+  // Kermit engine state
+  std::vector<char16_t> KermitInBuffer;  // packet assembly
+  int KermitInBufferAktP = 0;            // characters assembled
+  std::vector<char16_t> KermitOutBuffer;
+  std::vector<char16_t> KermitSendBuffer;
+  int KermitSendBufferAktP = 0;
+  int KermitSendBufferCount = 0;
+  int KermitSendBufferInitValue = 3;
+  bool KermitSendBufferFull = false;
+  std::vector<char16_t> KermitDataBuffer;  // decoded data, KermitBlockRecord.DataP
+  int KermitBlockNummer = 0;
+  int KermitSendBlockNummer = 0;
+  int KermitRetryLimitSendAkt = 0;
+  bool KermitReceiveDirectoryAktiv = false;
+
+  // LSV2 and block engine state
+  std::vector<char16_t> LSV2InBuffer;  // telegram assembly
+  int LSV2InBufferAktP = 0;            // characters assembled
+  std::vector<char16_t> LSV2SendBuffer;
+  int LSV2SendBufferAktP = 0;
+  std::vector<char16_t> LSV2OutBuffer;
+  QString LSV2SendDateiString;
+  int LSV2SendDateiStringAktP = 1;
+  int LSV2RetryLimitSendAkt = 0;
+  int LSV2RetryLimitEmpfAkt = 0;
+
+  // Tick marks of the engines, 0 = not running.
+  qint64 FirstTimeTimeoutSend = 0;
+  qint64 FirstTimeTimeoutReceive = 0;
+};

@@ -1,0 +1,145 @@
+// The poll timer: what has arrived is read and handed by protocol mode to an
+// engine or, in plain mode, to the owner. Everything runs in the GUI thread.
+#include "port/CommPortDriver.h"
+
+#include "platform/Uhr.h"
+
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <algorithm>
+#include <cmath>
+
+quint32 TCommPortDriver::LeseDaten(char16_t* Buffer, quint32 Count) {
+  if (Count == 0) return 0;
+  if (FSchnittstType == stTCPIP) return quint32(TCPIPReadFileInBufferString.nimm(Buffer, Count));
+  PortStatus st;
+  if (!LeseStatus(st)) return 0;
+  const quint32 n = std::min(Count, st.eingang);
+  if (n == 0) return 0;
+  FByteBuffer.resize(n);
+  const qint64 gelesen = FComPort->lese(FByteBuffer.data(), n);
+  if (gelesen <= 0) return 0;
+  std::copy(FByteBuffer.begin(), FByteBuffer.begin() + gelesen, Buffer);
+  return quint32(gelesen);
+}
+
+void TCommPortDriver::TimerWndProc() {
+  // A handler that processes events would otherwise get the next chunk, read
+  // into the same buffer, before it has finished with this one.
+  if (FImTick || !IsPolling() || !ConnectedEx()) return;
+  QScopedValueRollback<bool> imTick(FImTick, true);
+
+  switch (FProtokollMode) {
+  case pkmKermit:
+    // While a send runs, the send loop reads the replies itself.
+    if (KermitSendStatus == kssNoStatus) {
+      const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+      if (n > 0)
+        LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
+                           KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
+    }
+    break;
+  case pkmLSV2_H:
+    ProtokollEmpfang([this](const char16_t* d, quint32 a, quint32 f) { LSV2Empfangen(d, a, f); },
+                     LSV2InBufferAktP, kLSV2NachwarteMs);
+    PruefeEmpfangsTimeout(false);
+    break;
+  case pkmBLOCK_H:
+    ProtokollEmpfang([this](const char16_t* d, quint32 a, quint32 f) { BLOCKEmpfangen(d, a, f); },
+                     LSV2InBufferAktP, kBLOCKNachwarteMs);
+    PruefeEmpfangsTimeout(true);
+    break;
+  case pkmNone:
+    if (FPacketSize > 0) {
+      PaketModus();
+    } else {
+      const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+      if (n > 0 && OnReceiveData) OnReceiveData(this, FWorkBuffer.data(), n, FLastCommError);
+    }
+    break;
+  }
+}
+
+void TCommPortDriver::LiefereStueckweise(const EmpfangsSchritt& schritt, const int& belegt,
+                                         const char16_t* daten, quint32 anzahl, quint32 fehler) {
+  // An engine drops a chunk that would overflow its assembly buffer. Handing it
+  // only what still fits keeps the telegrams of a large chunk; only a telegram
+  // that is itself too long is lost.
+  while (anzahl > 0) {
+    const int frei = kProtokollPufferZeichen - belegt;
+    const quint32 stueck = frei > 0 ? std::min(anzahl, quint32(frei)) : 1;
+    schritt(daten, stueck, fehler);
+    daten += stueck;
+    anzahl -= stueck;
+  }
+}
+
+void TCommPortDriver::ProtokollEmpfang(const EmpfangsSchritt& schritt, const int& belegt, int nachwarteMs) {
+  quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+  if (n == 0) return;
+  TPollingPause pause(*this);
+  do {
+    LiefereStueckweise(schritt, belegt, FWorkBuffer.data(), n, FLastCommError);
+    n = 0;
+    if (LSV2BlockRecord.NochDatenErwartet) {
+      // The rest of the telegram is on its way; wait for it here so that it
+      // is decoded as one, while socket events keep feeding the buffer.
+      const qint64 frist = uhr().tickMs() + nachwarteMs;
+      for (;;) {
+        QCoreApplication::processEvents();
+        n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+        if (n > 0 || uhr().tickMs() > frist) break;
+        uhr().schlafe(kLeerlaufSchlafMs);
+      }
+      LSV2BlockRecord.NochDatenErwartet = false;
+    }
+  } while (n > 0);
+}
+
+void TCommPortDriver::PruefeEmpfangsTimeout(bool block) {
+  if (FirstTimeTimeoutReceive == 0 || uhr().tickMs() - FirstTimeTimeoutReceive <= LSV2TimeoutReceive) return;
+  const QString text = QStringLiteral("Block Empfangen Timeout");
+  LSV2BlockRecord.LSV2EmpfPhase = leRuhephase;
+  LSV2RetryLimitEmpfAkt = 0;
+  FirstTimeTimeoutReceive = 0;
+  FProtokollDateiname.clear();
+  LSV2LogEintrag(QStringLiteral("Empfangen   : "), text);
+  FLSV2ReciveError = text;
+  if (block && OnBLOCKOrder) {
+    QString fehler;  // not used: there is nobody to answer
+    OnBLOCKOrder(this, QStringLiteral("F"), text, fehler);
+  }
+}
+
+void TCommPortDriver::PaketModus() {
+  if (!ComOffen()) return;  // packets come from the serial port only
+  PortStatus st;
+  if (!LeseStatus(st)) return;
+  quint32 wartend = st.eingang;
+  const quint32 groesse = quint32(FPacketSize);
+  const qint64 jetzt = uhr().tickMs();
+
+  if (wartend < groesse) {
+    if (FPacketTimeout > 0 && FPaketStart != 0 && jetzt - FPaketStart > FPacketTimeout) {
+      const quint32 n = LeseDaten(FWorkBuffer.data(), wartend);
+      if (FPacketMode == pmPass && n > 0 && OnReceivePacket) OnReceivePacket(this, FWorkBuffer.data(), n);
+      FPaketStart = 0;
+    } else if (wartend > 0 && FPaketStart == 0) {
+      FPaketStart = jetzt;
+    }
+    return;
+  }
+
+  // The rate of the enumerated setting; a custom rate uses its value.
+  const quint32 rate = FBaudRate == brCustom ? FBaudRateValue : kBaudTabelle[FBaudRate];
+  const qint64 paketMs = rate >= 10 ? qint64(std::llround(double(groesse) / (rate / 10.0) * 1000.0)) : 0;
+  // Packets that arrived whole between two ticks have no start yet: count from now.
+  if (FPaketStart == 0) FPaketStart = jetzt;
+  do {
+    const quint32 n = LeseDaten(FWorkBuffer.data(), groesse);
+    if (n > 0 && OnReceivePacket) OnReceivePacket(this, FWorkBuffer.data(), n);
+    FPaketStart += paketMs;
+    wartend -= groesse;
+    if (wartend == 0) FPaketStart = 0;
+  } while (wartend >= groesse && ComOffen());
+}

@@ -1,0 +1,62 @@
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
+#include "platform/SeriellerPort.h"
+#include "support/TestHelpers.h"
+
+class SeriellerPortTest : public MilloraTest {};
+
+TEST_F(SeriellerPortTest, PortNamesMapToDevices) {
+  TMemIniFile ini(ProgPfad() + QStringLiteral("Millora.INI"));
+  ini.WriteString(QStringLiteral("COM-Ports"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0"));
+  ASSERT_TRUE(ini.UpdateFile());
+  struct Fall {
+    const char* name;
+    const char* geraet;
+  };
+  const Fall faelle[] = {
+      {"\\\\.\\COM2", "/dev/ttyS1"},  {"COM1", "/dev/ttyS0"},     {"com16", "/dev/ttyS15"},
+      {"\\\\.\\COM3", "/dev/ttyUSB0"}, {"/dev/pts/4", "/dev/pts/4"}, {"ttyACM0", "/dev/ttyACM0"},
+      {"COM0", ""},
+  };
+  for (const Fall& f : faelle)
+    EXPECT_EQ(SeriellesGeraet(QString::fromLatin1(f.name)), QString::fromLatin1(f.geraet)) << f.name;
+}
+
+TEST_F(SeriellerPortTest, OpeningAMissingDeviceFailsWithItsError) {
+  SeriellerPort port;
+  EXPECT_FALSE(port.oeffne(pfad(QStringLiteral("gibtsnicht"))));
+  EXPECT_EQ(port.letzterFehler(), ENOENT);
+  EXPECT_FALSE(port.offen());
+  EXPECT_FALSE(port.oeffne(pfad(QString())));  // a folder is no terminal
+  PortStatus s;
+  EXPECT_FALSE(port.status(s));
+}
+
+TEST(HalteAbleitung, DerivesHoldsFromLinesAndADrainingQueue) {
+  PortEinstellungen e;
+  e.baud = 9600;
+  e.rts = PortEinstellungen::Rts::Handshake;
+  e.xonXoff = true;
+  HalteAbleitung h;
+  h.setzeEinstellungen(e);
+  const qint64 still = h.stillstandMs();
+  EXPECT_EQ(still, 50 + 3 * 2);
+
+  EXPECT_EQ(h.halt(1000, 0, 0), 0u) << "nothing queued: nothing held";
+  h.geschrieben(100);
+  EXPECT_EQ(h.halt(1001, 100, 0), PortHalt::Cts) << "CTS off with output queued";
+  EXPECT_EQ(h.halt(1002, 100, -1), 0u) << "unknown CTS is no hold";
+  // CTS on and the queue stands still: after a few character times, XOFF.
+  EXPECT_EQ(h.halt(1001 + still, 100, 1), 0u);
+  EXPECT_EQ(h.halt(1002 + still, 100, 1), PortHalt::Xoff);
+  // Draining while more is written is progress, though the queue grows.
+  h.geschrieben(50);
+  EXPECT_EQ(h.halt(1100, 120, 1), 0u);
+  EXPECT_EQ(h.halt(1100 + still, 120, 1), 0u);
+  EXPECT_EQ(h.halt(1101 + still, 120, 1), PortHalt::Xoff);
+
+  e.xonXoff = false;
+  e.rts = PortEinstellungen::Rts::An;
+  h.setzeEinstellungen(e);
+  EXPECT_EQ(h.halt(5000, 120, 0), 0u) << "no flow control: no hold";
+}

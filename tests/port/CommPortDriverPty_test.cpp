@@ -1,0 +1,212 @@
+// The port driver on real terminals: pseudo-terminal pairs from openpty and
+// from socat. The test holds the other end and checks settings and bytes.
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
+#include "platform/SeriellTermios.h"
+#include "port/CommPortDriver.h"
+#include "support/TestHelpers.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+class Pty {
+public:
+  Pty() {
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    pfad = QString::fromLocal8Bit(name);
+  }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  void schreibe(const QByteArray& b) const { ASSERT_EQ(::write(master, b.constData(), size_t(b.size())), b.size()); }
+  // What the driver's side sent, waiting up to two seconds for n bytes.
+  QByteArray lies(qsizetype n) const {
+    QByteArray b;
+    char puffer[512];
+    QElapsedTimer t;
+    t.start();
+    while (b.size() < n && t.elapsed() < 2000) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t r = ::read(master, puffer, sizeof puffer);
+      if (r > 0) b.append(puffer, r);
+    }
+    return b;
+  }
+
+  int master = -1;
+  int slave = -1;
+  QString pfad;
+};
+
+QByteArray alleBytes() {
+  QByteArray b;
+  for (int i = 0; i < 256; ++i) b.append(char(i));
+  return b;
+}
+
+// Collects what the driver delivers, ticking it until n bytes are there.
+QByteArray empfange(TCommPortDriver& d, qsizetype n) {
+  QByteArray b;
+  d.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 anzahl, quint32) {
+    for (quint32 i = 0; i < anzahl; ++i) b.append(char(quint8(p[i])));
+  };
+  const bool fertig = QTest::qWaitFor(
+      [&] {
+        d.TimerWndProc();
+        return b.size() >= n;
+      },
+      2000);
+  EXPECT_TRUE(fertig) << b.size() << " of " << n;
+  d.OnReceiveData = nullptr;
+  return b;
+}
+
+class CommPortDriverPtyTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    setzePortFabrik({});
+    ASSERT_FALSE(pty.pfad.isEmpty());
+    d.SetPollingDelay(65535);  // ticks come from the test
+    d.SetPortName(pty.pfad);
+  }
+  Pty pty;
+  TCommPortDriver d;
+};
+
+} // namespace
+
+TEST_F(CommPortDriverPtyTest, LineSettingsShowOnTheTerminal) {
+  d.SetBaudRate(br19200);
+  d.SetDataBits(db7BITS);
+  d.SetParity(ptEVEN);
+  d.SetStopBits(sb2BITS);
+  d.SetHwFlow(hfRTSCTS);
+  d.SetSwFlow(sfXONXOFF);
+  ASSERT_TRUE(d.Connect());
+
+  // stty reads the terminal on its standard input, so it works although the driver holds the line exclusively.
+  QProcess stty;
+  const int slave = pty.slave;
+  stty.setChildProcessModifier([slave] { ::dup2(slave, STDIN_FILENO); });
+  stty.start(QStringLiteral("stty"), {QStringLiteral("-a")});
+  ASSERT_TRUE(stty.waitForFinished(10000));
+  const QString ausgabe = QString::fromLocal8Bit(stty.readAllStandardOutput());
+  EXPECT_TRUE(ausgabe.contains(QStringLiteral("speed 19200 baud"))) << ausgabe.toStdString();
+  EXPECT_TRUE(ausgabe.contains(QStringLiteral("min = 0; time = 0"))) << "reads never wait";
+  const QStringList woerter = ausgabe.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
+  // A pseudo-terminal keeps every setting but the frame's size and parity
+  // (the kernel forces cs8 -parenb); those are checked on the test port.
+  for (const char* erwartet : {"cstopb", "crtscts", "ixon", "ixoff", "-icanon", "-echo", "-opost", "-icrnl",
+                               "-isig", "clocal", "-inpck", "-istrip"})
+    EXPECT_TRUE(woerter.contains(QString::fromLatin1(erwartet))) << erwartet << "\n" << ausgabe.toStdString();
+
+  // Rates without a constant of their own go through termios2.
+  d.SetBaudRateValue(250000);
+  EXPECT_EQ(LeseBaudrate(pty.slave), 250000u);
+  d.SetBaudRate(br128000);
+  EXPECT_EQ(LeseBaudrate(pty.slave), 128000u);
+  d.SetBaudRate(br9600);
+  EXPECT_EQ(LeseBaudrate(pty.slave), 9600u);
+}
+
+TEST_F(CommPortDriverPtyTest, ComNameIsMappedThroughTheProgramOptions) {
+  TMemIniFile ini(ProgPfad() + QStringLiteral("Millora.INI"));
+  ini.WriteString(QStringLiteral("COM-Ports"), QStringLiteral("COM7"), pty.pfad);
+  ASSERT_TRUE(ini.UpdateFile());
+  d.SetPort(pnCOM7);
+  ASSERT_TRUE(d.Connect());
+  EXPECT_TRUE(d.SendString(QStringLiteral("G01\r\n")));
+  EXPECT_EQ(pty.lies(5), QByteArray("\x47\x30\x31\x0D\x0A"));
+}
+
+TEST_F(CommPortDriverPtyTest, BytesBetweenTwoTicksArriveAsOneEvent) {
+  ASSERT_TRUE(d.Connect());
+  pty.schreibe(QByteArray("\x00\x11G\x13\xFF", 5));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() == 5; }, 2000));
+  int ereignisse = 0;
+  QByteArray daten;
+  d.OnReceiveData = [&](TCommPortDriver*, const char16_t* p, quint32 n, quint32 fehler) {
+    ++ereignisse;
+    for (quint32 i = 0; i < n; ++i) daten.append(char(quint8(p[i])));
+    EXPECT_EQ(fehler, 0u);
+  };
+  d.TimerWndProc();
+  EXPECT_EQ(ereignisse, 1);
+  EXPECT_EQ(daten, QByteArray("\x00\x11G\x13\xFF", 5));
+}
+
+TEST_F(CommPortDriverPtyTest, AllByteValuesPassUnchangedInBothDirections) {
+  ASSERT_TRUE(d.Connect());
+  const QByteArray alle = alleBytes();
+  std::vector<char16_t> z(alle.begin(), alle.end());
+  for (auto& c : z) c = quint8(c);
+  EXPECT_EQ(d.SendData(z.data(), 256), 256u);
+  EXPECT_EQ(pty.lies(256), alle);
+
+  pty.schreibe(alle);
+  EXPECT_EQ(empfange(d, 256), alle);
+}
+
+TEST_F(CommPortDriverPtyTest, SecondDriverCannotOpenAPortInUse) {
+  ASSERT_TRUE(d.Connect());
+  TCommPortDriver zweiter;
+  zweiter.SetPortName(pty.pfad);
+  EXPECT_FALSE(zweiter.Connect());
+  d.Disconnect();
+  EXPECT_TRUE(zweiter.Connect());
+}
+
+TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
+  const QString a = pfad(QStringLiteral("kA"));
+  const QString b = pfad(QStringLiteral("kB"));
+  QProcess socat;
+  socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
+                                        QStringLiteral("pty,raw,echo=0,link=") + b});
+  ASSERT_TRUE(socat.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }, 5000));
+
+  TCommPortDriver da;
+  TCommPortDriver db;
+  for (TCommPortDriver* x : {&da, &db}) {
+    x->SetPollingDelay(65535);
+    x->SetBaudRate(br115200);
+    x->SetSwFlow(sfNONE);
+  }
+  da.SetPortName(a);
+  db.SetPortName(b);
+  ASSERT_TRUE(da.Connect());
+  ASSERT_TRUE(db.Connect());
+
+  QByteArray grosseDatei;
+  for (int i = 0; i < 20000; ++i) grosseDatei.append(char(i % 251));
+  for (const QByteArray& daten : {alleBytes(), grosseDatei}) {
+    std::vector<char16_t> z(daten.begin(), daten.end());
+    for (auto& c : z) c = quint8(c);
+    ASSERT_EQ(da.SendData(z.data(), quint32(z.size())), quint32(z.size()));
+    EXPECT_EQ(empfange(db, daten.size()), daten);
+    ASSERT_EQ(db.SendData(z.data(), quint32(z.size())), quint32(z.size()));
+    EXPECT_EQ(empfange(da, daten.size()), daten);
+  }
+  da.Disconnect();
+  db.Disconnect();
+  socat.terminate();
+  socat.waitForFinished(5000);
+}
