@@ -29,6 +29,7 @@ constexpr int kDatumRechts = 75;        // right edge of the date column, from t
 constexpr int kGroesseRechts = 4;       // right edge of the size column
 constexpr int kPlatzFuerDatum = 180;    // the date shows when the name leaves this much room
 constexpr int kGlyphAbstand = 6;
+constexpr int kSpaltenAbstand = 8;      // between the date and the size column
 
 // The sort type the comparison reads; only one sort runs at a time.
 int g_sortTyp = 0;
@@ -64,12 +65,15 @@ public:
       try {
         p->setPen(ausgewaehlt ? schrift : QColor(Qt::gray));
         const QFontMetrics fm(opt.font);
+        const QString groesse = u' ' + index.data(kRolleGroesse).toString() + QStringLiteral(" Byte");
+        // The date column ends 75 pixels from the right, or further left when the
+        // size text of this font needs more room.
+        const int datumRechts = std::max(kDatumRechts, kGroesseRechts + fm.horizontalAdvance(groesse) + kSpaltenAbstand);
         if (fm.horizontalAdvance(text) + kPlatzFuerDatum < rechts)
-          p->drawText(QRect(r.left(), r.top(), rechts - kDatumRechts - r.left(), r.height()),
+          p->drawText(QRect(r.left(), r.top(), rechts - datumRechts - r.left(), r.height()),
                       Qt::AlignRight | Qt::AlignVCenter, index.data(kRolleDatum).toString());
         p->drawText(QRect(r.left(), r.top(), rechts - kGroesseRechts - r.left(), r.height()),
-                    Qt::AlignRight | Qt::AlignVCenter,
-                    u' ' + index.data(kRolleGroesse).toString() + QStringLiteral(" Byte"));
+                    Qt::AlignRight | Qt::AlignVCenter, groesse);
       } catch (...) {
         // a column that cannot be drawn stays empty
       }
