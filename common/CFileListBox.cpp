@@ -103,7 +103,7 @@ unsigned attributeVon(const QFileInfo& fi) {
   if (fi.isDir()) a |= ftDirectory;
   else if (fi.isFile()) a |= ftArchive;
   else a |= ftSystem;
-  if (!fi.isWritable()) a |= ftReadOnly;
+  if (!fi.permission(QFileDevice::WriteOwner)) a |= ftReadOnly;  // the file's mode, as an attribute is
   return a;
 }
 
