@@ -110,7 +110,7 @@ void TLogListe::EintragOben(const QStringList& texte, bool begrenzt) {
   for (qsizetype i = eintrag.size() - 1; i >= 0; --i) m_zeilen.prepend(eintrag[i]);
   m_neuOben += eintrag.size();
   m_geaendert = true;
-  if (begrenzt) schneide(kMaxLogZeilen);
+  if (begrenzt) schneide(m_grenze);
 }
 
 void TLogListe::ZeilenAnhaengen(const QStringList& texte) {

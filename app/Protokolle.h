@@ -40,10 +40,11 @@ bool MaschinenLogAnhaengen(const QString& datei, const QStringList& zeilen);
 // the last look, so that a view can follow without redrawing everything.
 class TLogListe {
 public:
+  explicit TLogListe(qsizetype grenze = kMaxLogZeilen) : m_grenze(grenze) {}
   const QStringList& Zeilen() const { return m_zeilen; }
   qsizetype Anzahl() const { return m_zeilen.size(); }
 
-  // Puts an entry on top; with begrenzt the oldest lines beyond kMaxLogZeilen are cut.
+  // Puts an entry on top; with begrenzt the oldest lines beyond the limit are cut.
   void EintragOben(const QStringList& eintrag, bool begrenzt = true);
   // Appends lines at the end (protocol traces write downwards).
   void ZeilenAnhaengen(const QStringList& zeilen);
@@ -70,6 +71,7 @@ public:
 private:
   static QStringList alsZeilen(const QStringList& texte);
   void schneide(qsizetype grenze);
+  qsizetype m_grenze;
   QStringList m_zeilen;
   qsizetype m_neuOben = 0;
   qsizetype m_alteBehalten = 0;

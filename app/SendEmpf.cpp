@@ -124,6 +124,7 @@ void TSendEmpf1::SetzeStartwerte() {
   TabelleHSaveStreamTyp = TabelleHSaveStreamIstSatz = -2;
   NotifyStartTickCountD = NotifyStartTickCountO = 0;
 
+  BefehlAusfuehren = FuehreFehlerBefehlAus;
   TimerEnter->setInterval(kTimerEnterMs);
   TimerSI->setInterval(kTimerSIMs);
   m_fehlerAnzeige = new TLogAnzeige(m_fehlerLog, FehlerPSynMemo1);

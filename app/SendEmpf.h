@@ -155,6 +155,8 @@ public:
 
   // The print set-up window of the log tab; tests put their own here.
   std::function<void(const LogDruckAuftrag&)> DruckEinrichtungZeigen;
+  // Runs one part of the command on error; tests put their own here.
+  std::function<void(const FehlerBefehl&)> BefehlAusfuehren;
   // Screen resolution in dots per inch; tests put their own here.
   std::function<int()> BildschirmDpi;
 
@@ -261,6 +263,9 @@ private:
   bool m_schliesst = false;
   bool m_geschlossen = false;
 };
+
+// Starts or opens one part of the command on error, never through a shell.
+void FuehreFehlerBefehlAus(const FehlerBefehl& b);
 
 // The single main window while it exists, as the other windows reach it.
 extern TSendEmpf1* SendEmpf1;

@@ -182,16 +182,19 @@ void TSendEmpf1::AppException(QObject* Sender, const QString& meldung) {
 void TSendEmpf1::SendeImFehlerfallAusfuehren(QObject* Sender) {
   try {
     if (!CheckBoxImFehlerfallAusfuehrenAktiv->isChecked() && Sender != BitBtn75) return;
-    for (const QString& teil : ZerlegeFehlerBefehle(EditImFehlerfallAusfuehrenText->text())) {
-      const FehlerBefehl b = DeuteFehlerBefehl(teil);
-      if (b.art == FehlerBefehl::Starten) {
-        QProcess::startDetached(b.programm, b.argumente);
-      } else if (b.art == FehlerBefehl::Oeffnen) {
-        const QUrl ziel = b.programm.contains(QLatin1String("://")) ? QUrl(b.programm) : QUrl::fromLocalFile(b.programm);
-        QDesktopServices::openUrl(ziel);
-      }
-    }
+    for (const QString& teil : ZerlegeFehlerBefehle(EditImFehlerfallAusfuehrenText->text()))
+      if (BefehlAusfuehren) BefehlAusfuehren(DeuteFehlerBefehl(teil));
   } catch (...) {
+  }
+}
+
+// The results are not looked at, as a started command reports nothing back.
+void FuehreFehlerBefehlAus(const FehlerBefehl& b) {
+  if (b.art == FehlerBefehl::Starten) {
+    QProcess::startDetached(b.programm, b.argumente);
+  } else if (b.art == FehlerBefehl::Oeffnen) {
+    QDesktopServices::openUrl(b.programm.contains(QLatin1String("://")) ? QUrl(b.programm)
+                                                                        : QUrl::fromLocalFile(b.programm));
   }
 }
 
