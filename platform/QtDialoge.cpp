@@ -47,7 +47,10 @@ QString titelFuer(dlg::Typ typ) {
 int QtDialoge::zeige(Nachricht& n) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(n.titel.isEmpty() ? titelFuer(n.typ) : n.titel);
-  box.setText(n.text);
+  // The program's texts break lines with CR LF or a lone CR; the label knows only LF.
+  QString text = n.text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  box.setText(text);
   switch (n.typ) {
     case dlg::Typ::Warnung: box.setIcon(QMessageBox::Warning); break;
     case dlg::Typ::Fehler: box.setIcon(QMessageBox::Critical); break;
