@@ -89,6 +89,7 @@ void TSendEmpf1::SetzeStartwerte() {
   AutoDateiname = true;
   AutoSichernRueckfrage = false;
   EditFileModified = false;
+  RemoteAnforderungLeeren();
 
   AktTCPProdokollType = ptTCPClient;
   SchnittstelleAutoVerbinden = true;

@@ -100,6 +100,7 @@ public:
   void OrdnerUeberwTimerFree();
   void FreeTimerClientSocketOpen();
   void EditFileChange(QObject* Sender);
+  void RemoteAnforderungLeeren();
   QString ErstelleDatenPfad(const QString& Stri);
   QString ErstelleKurzenDatenPfad(const QString& Stri);
   void BitBtn6Click(QObject* Sender);

@@ -96,6 +96,7 @@ void TSendEmpf1::FreeTimerClientSocketOpen() {
 }
 
 void TSendEmpf1::EditFileChange(QObject*) {}
+void TSendEmpf1::RemoteAnforderungLeeren() {}
 
 QString TSendEmpf1::ErstelleDatenPfad(const QString& Stri) { return Stri.isEmpty() ? ProgPfad : AbsoluterPfad(Stri); }
 

@@ -119,6 +119,16 @@ TEST_F(SendEmpfTest, TheCommandOnErrorRunsOnlyWhenSwitchedOnButTheTestButtonAlwa
   EXPECT_EQ(gestartet.size(), 2);
 }
 
+TEST_F(SendEmpfTest, DoubleClickingTheCommandPicksAFile) {
+  TSendEmpf1& w = starte();
+  w.EditImFehlerfallAusfuehrenText->setText("alt.sh");
+  dialoge().antworteDatei(pfad("melde.sh"));
+  QTest::mouseDClick(w.EditImFehlerfallAusfuehrenText, Qt::LeftButton);
+  EXPECT_EQ(w.EditImFehlerfallAusfuehrenText->text(), pfad("melde.sh"));
+  w.EditImFehlerfallAusfuehrenTextDblClick();  // cancelled: the text stays
+  EXPECT_EQ(w.EditImFehlerfallAusfuehrenText->text(), pfad("melde.sh"));
+}
+
 TEST_F(SendEmpfTest, TheCommandOnErrorStartsEachProgramOfTheText) {
   TSendEmpf1& w = starte();
   w.CheckBoxImFehlerfallAusfuehrenAktiv->setChecked(true);

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTextEdit>
 #include <QTreeView>
 
 namespace {
@@ -51,6 +53,17 @@ TEST_F(DruckHilfen, ALongMemoGoesOnToFurtherPagesWithoutLosingALine) {
   EXPECT_EQ(gedruckteZeilen(), zeilen);
   const QString info = QString::fromUtf8(FuehreAus("pdfinfo", {pdf()}));
   EXPECT_FALSE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+}
+
+TEST_F(DruckHilfen, RichTextPrintsUnderTheProgramsNameAsJobTitle) {
+  QTextEdit text;
+  text.setHtml("<p><b>Bemerkung</b> zu O1000</p><p>Spannmittel pr\u00fcfen</p>");
+  TDrucken1 d;
+  druckeInPdf(d);
+  d.RichEditDrucken(&text, "O1000.CNC");
+  // The document adds a page number below the text.
+  EXPECT_EQ(gedruckteZeilen().mid(0, 2), (QStringList{"Bemerkung zu O1000", "Spannmittel pr\u00fcfen"}));
+  EXPECT_TRUE(QString::fromUtf8(FuehreAus("pdfinfo", {pdf()})).contains(QRegularExpression("Title:\\s+O1000.CNC")));
 }
 
 TEST_F(DruckHilfen, CancellingThePrintDialogPrintsNothing) {
