@@ -41,11 +41,13 @@ TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
 TSendEmpf1::~TSendEmpf1() {
   if (!m_geschlossen) FormClose();
   FreigebenPortTreiber();
-  SetzeAnwendungsAusnahme(nullptr);
   delete m_fehlerAnzeige;
   delete m_sendenAnzeige;
   delete m_empfangenAnzeige;
-  if (SendEmpf1 == this) SendEmpf1 = nullptr;
+  if (SendEmpf1 == this) {
+    SetzeAnwendungsAusnahme(nullptr);
+    SendEmpf1 = nullptr;
+  }
 }
 
 // Creation in the order the rest relies on: the exception hook before

@@ -34,6 +34,8 @@ QWidget* neueSeite(QTabWidget* tabs, const char* name, const QString& titel) {
 QPlainTextEdit* neuesLogMemo(const char* name, QWidget* seite) {
   auto* memo = neu<QPlainTextEdit>(name, seite);
   memo->setReadOnly(true);
+  // The memo follows its log by small edits; an undo history would only grow.
+  memo->setUndoRedoEnabled(false);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setFont(QFont(QStringLiteral("Courier New"), 10));
   auto* l = new QVBoxLayout(seite);
