@@ -45,10 +45,9 @@ QString titelFuer(dlg::Typ typ) {
 int QtDialoge::zeige(Nachricht& n) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(n.titel.isEmpty() ? titelFuer(n.typ) : n.titel);
-  // Texts keep the CR LF of the program's messages; the widget breaks lines at LF.
+  // The program's texts break lines with CR LF or a lone CR; the label knows only LF.
   QString text = n.text;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(u'\r', u'\n');
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   box.setText(text);
   switch (n.typ) {
     case dlg::Typ::Warnung: box.setIcon(QMessageBox::Warning); break;
