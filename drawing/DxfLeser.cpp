@@ -22,6 +22,8 @@ constexpr double MindestGroesse = 0.01;
 // A closed POLYLINE gets a closing segment only when its ends are farther apart.
 constexpr double PolylinieSchlussAbstand = 0.05;
 constexpr double SolidEckenTol = 0.001;
+// Bytes of a typical DXF file per primitive drawn (for reserving the list).
+constexpr qint64 BytesProPrimitiv = 96;
 
 struct LeseFehler {
   QString meldung;
@@ -182,7 +184,7 @@ using namespace dxf;
 
 class TDxfLeser {
 public:
-  TDxfLeser(TDxfCanvas& c, QIODevice& d) : m_c(c), m_zeilen(d) {}
+  TDxfLeser(TDxfCanvas& c, QIODevice& d) : m_c(c), m_zeilen(d), m_groesse(d.isSequential() ? 0 : d.size()) {}
   void lade();
   qint64 zeile() const { return m_zeilen.zeilenNummer(); }
 
@@ -213,6 +215,7 @@ private:
 
   TDxfCanvas& m_c;
   ZeilenLeser m_zeilen;
+  qint64 m_groesse;
   bool m_ersteZeile = true;
   int m_code = 0;
   QByteArrayView m_wert;
@@ -312,6 +315,9 @@ void TDxfLeser::lade() {
     m_c.FZerroPointExtern = {0, 0, 0};
   }
   m_c.FDrawListStartCount = int(m_c.FDrawList.size());
+  // Room for the primitives a file of this size typically holds, so the list
+  // is not moved again and again while it grows; untouched room costs no memory.
+  if (m_groesse > 0) m_c.FDrawList.reserve(m_c.FDrawList.size() + size_t(m_groesse / BytesProPrimitiv));
   m_c.FAngleBase = 0;
   m_c.FAngleDirection = 0;
 

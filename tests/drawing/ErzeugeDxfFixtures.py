@@ -120,7 +120,7 @@ for name, mitte, achse, verhaeltnis, t0, t1, extra in [
     doc = ezdxf.new("R2000")
     el = doc.modelspace().add_ellipse(mitte, achse, verhaeltnis, t0, t1, dxfattribs=extra)
     speichere(doc, name, art="kurve", start=xy(el.start_point), ende=xy(el.end_point),
-              punkte=[xy(p) for p in el.flattening(0.0005)], toleranz=0.12)
+              punkte=[xy(p) for p in el.flattening(0.0005)], toleranz=0.05)
 
 # Splines: clamped cubic with uneven inner knots, and a rational one.
 for name, punkte, grad, knoten, gewichte in [
@@ -141,7 +141,7 @@ for name, punkte, grad, knoten, gewichte in [
               kontrollpunkte=[xy(p) for p in punkte],
               auswertung=[[t] + xy(kurve.point(t)) for t in params],
               start=xy(kurve.point(knoten[0])), ende=xy(kurve.point(knoten[-1])),
-              punkte=[xy(p) for p in kurve.flattening(0.0005, segments=16)], toleranz=0.25)
+              punkte=[xy(p) for p in kurve.flattening(0.0005, segments=16)], toleranz=0.1)
 
 # Extents of lines, circles, arcs and a polyline with bulges.
 doc = ezdxf.new("R2000")
