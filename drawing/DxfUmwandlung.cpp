@@ -19,6 +19,7 @@ constexpr double PfeilLaenge = 3.5;           // leader arrowhead, drawing units
 constexpr double PfeilHalbeBreite = 0.5;
 constexpr double EllipsenToleranz = 0.1;      // largest sagitta of an ellipse piece
 constexpr int EllipsenSchritteProUmlauf = 50;
+constexpr int EllipsenStueckeMax = 100000;    // bound of one quarter's loop
 constexpr double SplineMindestSehne = 0.02;   // knot points closer than this are skipped
 constexpr double SplineAbweichung = 0.2;      // sample distance from the chord that ends a piece
 constexpr int SplineProben = 10;
@@ -102,7 +103,7 @@ void EllipseToArcs(TDxfEntityList& target, const TIntDxfEntity& vorlage, double 
 
   auto stueck = [&](double ta, double tb) { // EllipseSpanToArcs
     double start = ta, c = ta;
-    for (int schutz = 0; schutz < 100000 && c < tb; ++schutz) {
+    for (int schutz = 0; schutz < EllipsenStueckeMax && c < tb; ++schutz) {
       c = std::min(c + schritt, tb);
       if (tb - c < kleinsterSchritt) c = tb;
       const double tm = (start + c) / 2;
