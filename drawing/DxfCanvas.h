@@ -159,9 +159,7 @@ public:
 
 private:
   friend class TDxfLeser;
-  TIntDxfBlocks* BlockAt(int index) { return index >= 0 && index < int(FBlocksList.size()) ? &FBlocksList[size_t(index)] : nullptr; }
   void LayerIndexNeu();
-  void BlockAufloesen(int index, std::vector<char>& zustand);
 
   bool FBlackOnWhite = false;
   bool FEmpty = true;

@@ -330,7 +330,7 @@ void TDxfLeser::lade() {
     leseGruppe();
     gruppe();
   }
-  if (!m_platzhalterAufgeloest) m_c.ResolveBlockPlaceholders();
+  m_c.ResolveBlockPlaceholders(); // blocks that came after the entities
   if (!m_c.FLoadFromStreamNachladen) {
     for (TXYZPoint* p : {&m_c.FMinDrawingExtent, &m_c.FMaxDrawingExtent}) {
       p->x -= m_ucs.x;

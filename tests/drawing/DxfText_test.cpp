@@ -128,3 +128,15 @@ TEST(DxfText, MTextDirectionVectorTurnsTheParts) {
   EXPECT_NEAR(t[1].Point1.y, 50, 1e-9);
   EXPECT_NEAR(t[1].Point2.y, 50 + 4, 1e-9);
 }
+
+TEST(DxfText, SystemFontsMeasureTextsWithAPlausibleCapHeight) {
+  TDxfCanvas c; // the measurer of the installed fonts
+  LadeOk(c, Zeichnung(u"0 TEXT|10 0|20 0|40 10|1 HHHH|0 TEXT|10 0|20 20|40 10|41 2|1 HHHH"_qs));
+  ASSERT_EQ(c.FDrawList.size(), 2u);
+  EXPECT_GT(c.TextFontHoehenfaktor, 0.5);
+  EXPECT_LT(c.TextFontHoehenfaktor, 0.9);
+  const double breite = c.FDrawList[0].Point2.x;
+  EXPECT_GT(breite, 4 * 5.0); // a capital H is wider than half its height
+  EXPECT_LT(breite, 4 * 15.0);
+  EXPECT_NEAR(c.FDrawList[1].Point2.x, 2 * breite, 1e-9); // width factor 2
+}
