@@ -28,7 +28,6 @@ TSynEdit::TSynEdit(QWidget* parent)
   setUtf8(true);
   sci(SCI_SETEOLMODE, SC_EOL_LF);
   sci(SCI_SETPASTECONVERTENDINGS, 1);
-  sci(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
 
   // Control characters show as boxes with their two hex digits.
   for (int c = 0; c < 32; ++c) {
@@ -66,7 +65,7 @@ TSynEdit::TSynEdit(QWidget* parent)
     if (OnChange) OnChange();
   });
   // Colouring changed through the buffer: show it.
-  m_liste->OnChange = [this] { AktualisiereDekorationen(); };
+  m_liste->BeiAenderung = [this] { AktualisiereDekorationen(); };
 
   m_schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   m_schrift.setPointSize(10);
@@ -80,7 +79,11 @@ TSynEdit::TSynEdit(QWidget* parent)
   StileAnwenden();
 }
 
-TSynEdit::~TSynEdit() = default;
+TSynEdit::~TSynEdit() {
+  // The base class outlives the buffer; nothing may reach it on the way out.
+  disconnect(this, nullptr, this, nullptr);
+  m_liste->BeiAenderung = nullptr;
+}
 
 TSynEditStringList& TSynEdit::Lines() { return *m_liste; }
 const TSynEditStringList& TSynEdit::Lines() const { return *m_liste; }
@@ -168,8 +171,17 @@ void TSynEdit::SetSelText(const QString& text) {
   sci(SCI_GOTOPOS, sci(SCI_GETTARGETEND));
 }
 
+// Scintilla keeps a character index per line only once asked to; it costs time on
+// every edit, so only controls whose callers use text offsets have it.
+void TSynEdit::ZeichenIndex() const {
+  if (m_zeichenIndex) return;
+  m_zeichenIndex = true;
+  sci(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
 // Text offsets count each line break as CR LF; the document's line index counts it once.
 int TSynEdit::SelStart() const {
+  ZeichenIndex();
   const long pos = sci(SCI_GETSELECTIONSTART);
   const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
   return int(sci(SCI_INDEXPOSITIONFROMLINE, zeile, SC_LINECHARACTERINDEX_UTF16)) + zeile +
@@ -177,6 +189,7 @@ int TSynEdit::SelStart() const {
 }
 
 int TSynEdit::SelLength() const {
+  ZeichenIndex();
   const long pos = sci(SCI_GETSELECTIONEND);
   const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
   const int ende = int(sci(SCI_INDEXPOSITIONFROMLINE, zeile, SC_LINECHARACTERINDEX_UTF16)) + zeile +
@@ -201,9 +214,13 @@ long PositionAusOffset(const TSynEdit& e, const TSynEditScintillaListe& liste, i
 
 } // namespace
 
-void TSynEdit::SetSelStart(int offset) { sci(SCI_GOTOPOS, PositionAusOffset(*this, *m_liste, qMax(0, offset))); }
+void TSynEdit::SetSelStart(int offset) {
+  ZeichenIndex();
+  sci(SCI_GOTOPOS, PositionAusOffset(*this, *m_liste, qMax(0, offset)));
+}
 
 void TSynEdit::SetSelLength(int laenge) {
+  ZeichenIndex();
   const long von = sci(SCI_GETSELECTIONSTART);
   sci(SCI_SETSEL, von, PositionAusOffset(*this, *m_liste, qMax(0, SelStart() + laenge)));
 }

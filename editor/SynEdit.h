@@ -234,6 +234,16 @@ protected:
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
+  // QScintilla's own text access knows nothing of the content CR and LF stand-ins;
+  // Text, SetText, SelText, SetSelText and Lines are the control's text.
+  using QsciScintilla::append;
+  using QsciScintilla::insert;
+  using QsciScintilla::insertAt;
+  using QsciScintilla::replaceSelectedText;
+  using QsciScintilla::selectedText;
+  using QsciScintilla::setText;
+  using QsciScintilla::text;
+
   long sci(unsigned int msg, unsigned long w = 0, long l = 0) const { return SendScintilla(msg, w, l); }
   void Modifiziert(int position, int art, const char* text, int laenge, int zeilenDazu);
   void UiAktualisiert(int was);
@@ -245,6 +255,7 @@ private:
   QString TextBereich(long von, long bis) const;
   void ErsetzeBereich(long von, long bis, const QStringList& zeilen);
   int ZeichenInZeile(int zeile) const;
+  void ZeichenIndex() const;
 
   // line commands
   void ZeilenBefehl(int befehl);
@@ -275,5 +286,6 @@ private:
   bool m_geaendertErzwungen = false;
   int m_zeilenEndeFormat = -1;
   bool m_dekorationLaeuft = false;
+  mutable bool m_zeichenIndex = false;
   QVector<TSynEditKeyStroke> m_tasten;
 };

@@ -108,8 +108,12 @@ void TSynEditScintillaListe::SetzeAlleZeilen(QStringView text, const TZeilenTeil
   // Loading is no edit the user could undo; the undo history starts afresh.
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
   sci(QsciScintillaBase::SCI_CLEARALL);
+  // The buffer keeps its own state in step here; Scintilla's notifications of the
+  // appended blocks would only cost time (they grow with the document).
+  const long ereignisse = sci(QsciScintillaBase::SCI_GETMODEVENTMASK);
+  sci(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
   m_eineLeereZeile = teilung.zeilen.size() == 1 && teilung.zeilen[0].laenge == 0;
-  sci(QsciScintillaBase::SCI_ALLOCATE, 0, long(text.size() + teilung.zeilen.size()));
+  sci(QsciScintillaBase::SCI_ALLOCATE, text.size() + teilung.zeilen.size());
   QByteArray block;
   block.reserve(kLadeBlockBytes + 1024);
   auto abgeben = [&] {
@@ -123,6 +127,7 @@ void TSynEditScintillaListe::SetzeAlleZeilen(QStringView text, const TZeilenTeil
     if (block.size() >= kLadeBlockBytes) abgeben();
   }
   abgeben();
+  sci(QsciScintillaBase::SCI_SETMODEVENTMASK, ereignisse);
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);

@@ -19,6 +19,9 @@ public:
   long ZeilenEnde(int index) const;
   int DokumentZeilen() const;
 
+  // The control's own reaction to changes made through the buffer (its colouring).
+  std::function<void()> BeiAenderung;
+
 protected:
   int AnzahlZeilen() const override;
   QString LeseZeile(int index) const override;
@@ -28,6 +31,9 @@ protected:
   void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung) override;
   void FuerAlleZeilen(const std::function<void(QStringView)>& f) const override;
   qsizetype GeschaetzteLaenge() const override;
+  void Gemeldet() override {
+    if (BeiAenderung) BeiAenderung();
+  }
 
 private:
   long sci(unsigned int msg, unsigned long w = 0, long l = 0) const;

@@ -157,6 +157,7 @@ void TSynEditStringList::AbgleichSpecials() {
 
 void TSynEditStringList::Geaendert() {
   if (m_updateCount > 0) { m_aenderungOffen = true; return; }
+  Gemeldet();
   if (OnChange) OnChange();
 }
 
@@ -165,6 +166,7 @@ void TSynEditStringList::BeginUpdate() { ++m_updateCount; }
 void TSynEditStringList::EndUpdate() {
   if (m_updateCount > 0 && --m_updateCount == 0 && m_aenderungOffen) {
     m_aenderungOffen = false;
+    Gemeldet();
     if (OnChange) OnChange();
   }
 }
@@ -321,8 +323,13 @@ bool TSynEditStringList::SaveToFile(const QString& name, QString* fehler) const 
 }
 
 bool TSynEditStringList::LoadFromStream(QIODevice& quelle) {
-  const QByteArray b = quelle.readAll();
-  SetTextStr(cp1252::decode(b));
+  QString text;
+  {
+    // The bytes go before the lines are built: a large program is held twice at most.
+    const QByteArray b = quelle.readAll();
+    text = cp1252::decode(b);
+  }
+  SetTextStr(text);
   return true;
 }
 

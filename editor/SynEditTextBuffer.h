@@ -116,6 +116,8 @@ protected:
   void ZeilenEingefuegt(int index, int anzahl);
   void ZeilenEntfernt(int index, int anzahl);
   void Geaendert();
+  // Told of every reported change before OnChange, which belongs to the buffer's users.
+  virtual void Gemeldet() {}
 
 private:
   template <class Anhaengen>

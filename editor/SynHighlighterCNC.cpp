@@ -14,12 +14,10 @@ constexpr qsizetype kStilBlockBytes = 1 << 20;
 
 QColor ZuQColor(TColor c) { return QColor(RotVon(c), GruenVon(c), BlauVon(c)); }
 
-QByteArray Schluessel(const TZeichenFarbe& f) {
-  QByteArray k(9, Qt::Uninitialized);
-  memcpy(k.data(), &f.Background, 4);
-  memcpy(k.data() + 4, &f.Foreground, 4);
-  k[8] = char(f.Style);
-  return k;
+// Colours have 24 bits and "no colour" one more; with the four style bits a record fits 64 bits.
+quint64 Schluessel(const TZeichenFarbe& f) {
+  auto farbe = [](TColor c) { return c == clNone ? quint64(1) << 24 : quint64(c & 0xFFFFFF); };
+  return (farbe(f.Background) << 29) | (farbe(f.Foreground) << 4) | quint64(f.Style & 15);
 }
 
 int Abstand(TColor a, TColor b) {
@@ -97,7 +95,7 @@ int TSynCNCSyn::StilVon(const TZeichenFarbe& farbe) const {
 // A record without a style of its own, once all styles are taken, shares the
 // style nearest in colour, preferring one of the same font style.
 int TSynCNCSyn::Stil(const TZeichenFarbe& farbe) {
-  const QByteArray k = Schluessel(farbe);
+  const quint64 k = Schluessel(farbe);
   if (const auto it = m_stile.constFind(k); it != m_stile.constEnd()) return StilNummer(*it);
   if (m_stilFarben.size() < kStileMoeglich) {
     const int index = int(m_stilFarben.size());

@@ -53,7 +53,7 @@ private:
   void StileZuruecksetzen();
 
   QVector<TZeichenFarbe> m_stilFarben;  // index -> record; index 0 is the default style
-  QHash<QByteArray, int> m_stile;       // record -> index
+  QHash<quint64, int> m_stile;          // record -> index
   QFont m_schrift;
   TColor m_hintergrund = clWhite;
   Stand m_stand;

@@ -178,6 +178,19 @@ TEST_F(Editor, DecoratesSearchBlockAndSpecialColouringOutsideTheSelection) {
   EXPECT_EQ(e.SearchTextEngine(), nullptr);
 }
 
+TEST_F(Editor, DecorationsFollowTheViewWhenItScrolls) {
+  TSynEditSearch suche;
+  QStringList zeilen;
+  for (int i = 0; i < 500; ++i) zeilen << QStringLiteral("N%1 G0").arg(i, 3, 10, QChar(u'0'));
+  e.Lines().AddStrings(zeilen);
+  e.SetSearchTextEngine(&suche);
+  e.SetSearchTextHighlight("G0");
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSuche), ".....##");
+  EXPECT_EQ(Markierung(450, TSynEdit::kIndSuche), ".......");
+  e.SendScintilla(B::SCI_SETFIRSTVISIBLELINE, 440UL);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Markierung(450, TSynEdit::kIndSuche) == ".....##"; }, 5000));
+}
+
 TEST_F(Editor, BlockTextEqualToSearchTextGivesWayAtTheNextPaint) {
   TSynEditSearch suche, block;
   e.SetText("G0 X1 G0");
