@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMimeData>
 
 
 #include <algorithm>
@@ -574,12 +575,25 @@ void TSynEdit::keyPressEvent(QKeyEvent* e) {
   QsciScintilla::keyPressEvent(e);
 }
 
-// Copied text carries CR and LF of line contents as themselves, not as stand-ins.
+// Copied text carries CR and LF of line contents as themselves, not as stand-ins;
+// the document's own bytes ride along, so that pasting or dropping into a control
+// of the program keeps a content CR or LF inside its line.
+namespace {
+const QString kDokumentText = QStringLiteral("application/x-millora-editor");
+}
+
 QMimeData* TSynEdit::toMimeData(const QByteArray& text, bool rectangular) const {
   QString s = QString::fromUtf8(text);
   for (QChar& c : s) {
     if (c.unicode() == kInhaltCR) c = QChar(13);
     else if (c.unicode() == kInhaltLF) c = QChar(10);
   }
-  return QsciScintilla::toMimeData(s.toUtf8(), rectangular);
+  QMimeData* daten = QsciScintilla::toMimeData(s.toUtf8(), rectangular);
+  daten->setData(kDokumentText, text);
+  return daten;
+}
+
+QByteArray TSynEdit::fromMimeData(const QMimeData* quelle, bool& rectangular) const {
+  const QByteArray text = QsciScintilla::fromMimeData(quelle, rectangular);
+  return quelle->hasFormat(kDokumentText) ? quelle->data(kDokumentText) : text;
 }

@@ -232,6 +232,7 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* e) override;
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+  QByteArray fromMimeData(const QMimeData* quelle, bool& rectangular) const override;
 
 private:
   // QScintilla's own text access knows nothing of the content CR and LF stand-ins;

@@ -109,7 +109,7 @@ void TSynEditScintillaListe::SetzeAlleZeilen(QStringView text, const TZeilenTeil
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
   sci(QsciScintillaBase::SCI_CLEARALL);
   // The buffer keeps its own state in step here; Scintilla's notifications of the
-  // appended blocks would only cost time (they grow with the document).
+  // appended blocks would only cost time (their cost grows with the document).
   const long ereignisse = sci(QsciScintillaBase::SCI_GETMODEVENTMASK);
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
   m_eineLeereZeile = teilung.zeilen.size() == 1 && teilung.zeilen[0].laenge == 0;
@@ -126,8 +126,9 @@ void TSynEditScintillaListe::SetzeAlleZeilen(QStringView text, const TZeilenTeil
     ZuScintillaAnhaengen(text.mid(teilung.zeilen[i].start, teilung.zeilen[i].laenge), block);
     if (block.size() >= kLadeBlockBytes) abgeben();
   }
-  abgeben();
+  // The last block is announced, so the control reports its new text once.
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, ereignisse);
+  abgeben();
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);

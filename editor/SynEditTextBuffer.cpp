@@ -265,9 +265,10 @@ void TSynEditStringList::SetTextStr(const QString& text) {
 }
 
 void TSynEditStringList::SetFileFormat(int format) {
-  if (format < sffDos || format > sffNO) return;
+  if (format < sffDos || format > sffNO || format == m_format) return;
   m_format = TSynEditFileFormat(format);
   m_lineBreak = ZeilenUmbruchVon(m_format);
+  Geaendert();  // the shown line ends follow the format
 }
 
 // Walks the saved form piece by piece: lines equal to the no-save text are left

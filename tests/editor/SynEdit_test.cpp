@@ -4,6 +4,8 @@
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -59,6 +61,33 @@ TEST_F(Editor, KeepsLinesAndFormatOfLoadedFilesAndSavesThemUnchanged) {
     EXPECT_FALSE(e.Modified());
   }
   EXPECT_EQ(e.Lines().Zeilen(), QStringList({"A", "B\nC"}));
+}
+
+TEST_F(Editor, ReportsALoadedTextAsChangeAndUnmodified) {
+  int meldungen = 0;
+  e.OnChange = [&] { ++meldungen; };
+  e.SetText(QString(9000000, u'x') + "\r\nG0");
+  EXPECT_GE(meldungen, 1);
+  EXPECT_EQ(e.Lines().Count(), 2);
+  EXPECT_EQ(e.Lines()[0].size(), 9000000);
+  EXPECT_EQ(e.Lines()[1], "G0");
+  EXPECT_FALSE(e.Modified());
+  EXPECT_FALSE(e.CanUndo());
+}
+
+TEST_F(Editor, ShowsTheFormatsLineBreakAfterEachLineWhenSpecialCharactersAreShown) {
+  e.SetText("A\n\r\rB");
+  e.SetOptions(e.Options() | eoShowSpecialChars);
+  e.AktualisiereDekorationen();
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETVIEWEOL), 1);
+  EXPECT_EQ(Repraesentation("\n"), "0A 0D 0D");
+  e.Lines().SetFileFormat(sffDos);
+  EXPECT_EQ(Repraesentation("\n"), "0D 0A");
+  e.Lines().SetFileFormat(sffNO);
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETVIEWEOL), 0);
+  e.Lines().SetFileFormat(sffMac);
+  e.SetOptions(e.Options() & ~TSynEditorOptions(eoShowSpecialChars));
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETVIEWEOL), 0);
 }
 
 TEST_F(Editor, LoadsAndSavesEveryByteValueUnchanged) {
@@ -360,6 +389,16 @@ TEST_F(Editor, FormattingInvalidXmlThrowsAndLeavesTextAndUndoAlone) {
   e.Undo();
   EXPECT_EQ(e.Text(), "<a><b></a>");
   EXPECT_FALSE(e.CanUndo());
+}
+
+TEST_F(Editor, CopyAndPasteKeepAContentCrInsideItsLine) {
+  e.SetText(QString("X\nA") + QChar(13) + "B\nC");
+  e.SetSelection({1, 2}, {4, 2});
+  e.ExecuteCommand(ecCopy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("A") + QChar(13) + "B");
+  e.SetCaretXY({2, 3});
+  e.ExecuteCommand(ecPaste);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"X", QString("A") + QChar(13) + "B", QString("CA") + QChar(13) + "B"}));
 }
 
 TEST_F(Editor, InsertedControlCharacterStaysInsideItsLine) {
