@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-
 #include <algorithm>
 
 namespace {
