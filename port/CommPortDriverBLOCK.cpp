@@ -9,7 +9,6 @@
 #include "platform/Uhr.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -51,13 +50,14 @@ QString alsText(const char16_t* p, int n) {
   return cp1252::decode(b);
 }
 
-// The line end as line bytes, one character per byte.
-QString zeilenendeBytes(const QString& zeilenende) {
-  const QByteArray b = cp1252::encode(zeilenende);
-  QString s;
-  s.reserve(b.size());
-  for (char c : b) s.append(QChar(char16_t(quint8(c))));
-  return s;
+// Whether the n line bytes at p end with the line end (program text, compared
+// by its code-page bytes). Checked for every character sent: no allocation.
+bool endetMitZeilenende(const char16_t* p, qsizetype n, const QString& zeilenende) {
+  const qsizetype k = zeilenende.size();
+  if (k == 0 || n < k) return false;
+  for (qsizetype i = 0; i < k; ++i)
+    if ((p[n - k + i] & 0xFF) != cp1252::byteOder(zeilenende.at(i).unicode())) return false;
+  return true;
 }
 
 } // namespace
@@ -386,12 +386,8 @@ void TCommPortDriver::BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quin
           // A data telegram carries one line without its line end; the line end
           // is put back so that the received program keeps its lines.
           BLOCKEmpfangsDaten.assign(r.DataP, r.DataP + r.DataLen);
-          const QString ende = zeilenendeBytes(LSV2Zeilenende);
-          const auto* e = reinterpret_cast<const char16_t*>(ende.constData());
-          const size_t el = size_t(ende.size());
-          const size_t dl = BLOCKEmpfangsDaten.size();
-          if (el > 0 && !(dl >= el && std::equal(e, e + el, BLOCKEmpfangsDaten.end() - qsizetype(el))))
-            BLOCKEmpfangsDaten.insert(BLOCKEmpfangsDaten.end(), e, e + el);
+          if (!endetMitZeilenende(r.DataP, r.DataLen, LSV2Zeilenende))
+            for (QChar z : LSV2Zeilenende) BLOCKEmpfangsDaten.push_back(cp1252::byteOder(z.unicode()));
           FProtokollUebertragungsEnde = false;
           BLOCKRohSenden(ACK);
           OnReceiveData(this, BLOCKEmpfangsDaten.data(), quint32(BLOCKEmpfangsDaten.size()), FLastCommError);
@@ -474,9 +470,8 @@ bool TCommPortDriver::BLOCKSendChar(quint8 Value) {
     if (block.size() < kBLOCKBlockLaenge) block.resize(kBLOCKBlockLaenge, u' ');
     block[pos - 1] = QChar(char16_t(Value));
     ++pos;
-    const QString ende = zeilenendeBytes(LSV2Zeilenende);
-    if (!ende.isEmpty() && QStringView(block).left(pos - 1).endsWith(ende)) {
-      pos -= int(ende.size());  // the line end is not sent
+    if (endetMitZeilenende(reinterpret_cast<const char16_t*>(block.constData()), pos - 1, LSV2Zeilenende)) {
+      pos -= int(LSV2Zeilenende.size());  // the line end is not sent
       r.LSV2DateiSendPhase = ldSendePhase;
     } else if (pos > kBLOCKZeilenLaenge) {
       r.LSV2DateiSendPhase = ldSendePhase;
