@@ -272,7 +272,14 @@ void TCommPortDriver::BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quin
   }
   r.NochDatenErwartet = true;
 
-  auto speichere = [this](char16_t c) { LSV2InBuffer[size_t(LSV2InBufferAktP++)] = c; };
+  auto speichere = [this](char16_t c) {
+    // The check above holds for this chunk; a handler that ran a nested receive may have moved the position.
+    if (LSV2InBufferAktP >= kProtokollPufferZeichen) {
+      LSV2InBufferAktP = 0;
+      FLSV2ReciveError = QStringLiteral("Empfangs Buffer unerwartet voll");
+    }
+    LSV2InBuffer[size_t(LSV2InBufferAktP++)] = c;
+  };
   auto spur = [this] { LSV2LogEintrag(kEmpfange, alsZeichen(LSV2InBuffer.data(), LSV2InBufferAktP)); };
   // ETX and EOT end a program and a transfer; both forget the telegram state.
   auto ende = [&](const QString& funktion) {
