@@ -381,6 +381,11 @@ private:
   // CommPortDriverBLOCK.cpp
   bool BLOCKSendChar(quint8 Value);
   void BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
+  void BLOCKTelegrammAuswerten();
+  bool BLOCKTelegrammSenden(const QString& Funktion, const QByteArray& Daten);
+  bool BLOCKRohSenden(char16_t Zeichen);
+  int BLOCKBCCZaehler = 0;                  // characters stored after ETB
+  std::vector<char16_t> BLOCKEmpfangsDaten; // data of a received program line with its line end
 
   // Properties
   TPortNumber FPort = pnCOM2;
