@@ -461,7 +461,6 @@ private:
   // the current chunk so that the order on the line is kept.
   std::vector<char16_t> LSV2Warteschlange;
   size_t LSV2WartePos = 0;
-  int LSV2EmpfangsTiefe = 0;
   int LSV2WarteTiefe = 0;                // answer waits running, nested ones included
   bool LSV2DLEOffen = false;             // serial: a DLE inside the telegram waits for its partner
   qint64 LSV2TCPVerwerfen = 0;           // TCP/IP: bytes of an oversized telegram still to skip

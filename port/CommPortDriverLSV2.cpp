@@ -63,7 +63,10 @@ quint8 bcc(It von, It bis) {
 }
 
 QByteArray einZeichen(char16_t c) { return QByteArray(1, char(c)); }
-QByteArray zweiZeichen(char16_t a, char16_t b) { return QByteArray{char(a), char(b)}; }
+QByteArray zweiZeichen(char16_t a, char16_t b) {
+  const char z[2] = {char(a), char(b)};
+  return QByteArray(z, 2);
+}
 
 // A trace must not show the password that a login may carry after its access
 // name: every byte after the first NUL of an A_LG's data becomes '*'.
@@ -341,7 +344,7 @@ bool TCommPortDriver::LSV2AntwortAbwarten(TLSV2TelegrammTyp Typ, const QString& 
       if (datenTelegramm && r.DNCModusAktiv && !GetLineStatus().contains(lsDSR))
         return fehler(QStringLiteral("Abbruch, DSR Signal von Maschine nicht gesetzt"));
       const quint32 n = LeseDaten(puffer.data(), quint32(puffer.size()));
-      if (n > 0)
+      if (n > 0 || LSV2WartePos < LSV2Warteschlange.size())
         LSV2Empfangen(puffer.data(), n, FLastCommError);
       else
         uhr().schlafe(kLeerlaufSchlafMs);
@@ -377,18 +380,21 @@ bool TCommPortDriver::CheckLoginStatusLSV2(const QString& Passwort) {
 // --- receiving ---------------------------------------------------------------------------
 
 void TCommPortDriver::LSV2Empfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler) {
+  TLSV2BlockRecord& r = LSV2BlockRecord;
   LSV2Warteschlange.insert(LSV2Warteschlange.end(), Daten, Daten + Anzahl);
-  ++LSV2EmpfangsTiefe;
-  auto ende = qScopeGuard([this] {
-    if (--LSV2EmpfangsTiefe == 0) {
-      LSV2Warteschlange.clear();
-      LSV2WartePos = 0;
-    }
-  });
-  while (LSV2WartePos < LSV2Warteschlange.size()) LSV2Zeichen(LSV2Warteschlange[LSV2WartePos++], Fehler);
+  while (LSV2WartePos < LSV2Warteschlange.size()) {
+    LSV2Zeichen(LSV2Warteschlange[LSV2WartePos++], Fehler);
+    // A waiting send takes its answer and leaves what follows it for later,
+    // so that a wait inside another one does not swallow the outer answer.
+    if (LSV2WarteTiefe > 0 && !r.T_Kontrolle.isEmpty()) break;
+  }
+  if (LSV2WartePos >= LSV2Warteschlange.size()) {
+    LSV2Warteschlange.clear();
+    LSV2WartePos = 0;
+  }
   // A telegram under way: the poll timer waits a moment for the rest of it.
-  LSV2BlockRecord.NochDatenErwartet =
-      FSchnittstType == stTCPIP ? LSV2InBufferAktP > 0 : LSV2BlockRecord.LSV2EmpfPhase != leRuhephase;
+  r.NochDatenErwartet = FSchnittstType == stTCPIP ? LSV2InBufferAktP > 0 || LSV2TCPVerwerfen > 0
+                                                  : r.LSV2EmpfPhase != leRuhephase;
 }
 
 void TCommPortDriver::LSV2Zeichen(char16_t c, quint32 Fehler) {
@@ -410,7 +416,6 @@ void TCommPortDriver::LSV2Zeichen(char16_t c, quint32 Fehler) {
       --LSV2TCPVerwerfen;
       return;
     }
-    if (LSV2InBufferAktP == 0) FLSV2ReciveError.clear();
     if (!speichere()) return;
     FirstTimeTimeoutReceive = uhr().tickMs();
     if (LSV2InBufferAktP < kMindestTelegramm) return;
@@ -572,7 +577,7 @@ void TCommPortDriver::LSV2Verteile(quint32 Fehler) {
   const auto antwort = [this](const QString& f, const QString& d = QString()) {
     SendDataLSV2(ltT_Kontrolle, f, d);
   };
-  const auto fehlerDaten = [](const QString& e) { return QChar(2) + e + QChar(0); };
+  const auto fehlerDaten = [](const QString& e) -> QString { return QChar(2) + e + QChar(0); };
   const auto auftrag = [&](const QString& d) {
     QString error;
     OnLSV2Order(this, typ, funktion, d, error);
