@@ -52,13 +52,22 @@ void verdopple(T& text, Z dle) {
 
 template <typename T, typename Z>
 void entdopple(T& text, Z dle) {
-  if (!text.contains(dle)) return;
+  qsizetype i = text.indexOf(dle);
+  if (i < 0) return;
   T neu;
   neu.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    neu.append(text.at(i));
-    if (text.at(i) == dle && i + 1 < text.size() && text.at(i + 1) == dle) ++i;
+  qsizetype lauf = 0;  // start of the run not yet copied
+  while (i >= 0) {
+    if (i + 1 < text.size() && text.at(i + 1) == dle) {
+      // Keep the first DLE of the pair, drop the second.
+      neu.append(text.constData() + lauf, i + 1 - lauf);
+      lauf = i + 2;
+      i = text.indexOf(dle, i + 2);
+    } else {
+      i = text.indexOf(dle, i + 1);
+    }
   }
+  neu.append(text.constData() + lauf, text.size() - lauf);
   text = std::move(neu);
 }
 
