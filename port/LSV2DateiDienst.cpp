@@ -676,7 +676,7 @@ void TLSV2DateiDienst::Dateianforderung(const QString& Funktion, const QString& 
         const QString fehler = CpDrv.FLSV2SendError;
         if (!fehler.isEmpty()) {
           Status(label + Daten + QStringLiteral(" , Fehler ") + fehler);
-          if (Umgebung.SendeErgebnisFehler) Umgebung.SendeErgebnisFehler(QStringLiteral("Fehler beim senden"));
+          if (Umgebung.SendeErgebnisFehler) Umgebung.SendeErgebnisFehler(QStringLiteral("Fehler beim senden"), datei);
           const QString info = Umgebung.DateiInfo ? Umgebung.DateiInfo() : datei;
           if (Umgebung.FehlerProdo)
             Umgebung.FehlerProdo(QStringLiteral("Fehler (106) Senden"),

@@ -47,8 +47,8 @@ struct LSV2DienstUmgebung {
   std::function<void()> DatenSenden;
   // The file information shown for the loaded program (error log); empty: its path.
   std::function<QString()> DateiInfo;
-  // The send failed: the owner shows "Fehler beim senden" as its send result.
-  std::function<void(const QString& Text)> SendeErgebnisFehler;
+  // The send of Datei failed: the owner shows Text ("Fehler beim senden") as its send result.
+  std::function<void(const QString& Text, const QString& Datei)> SendeErgebnisFehler;
 
   // Answers for the remote manager.
   std::function<void(const QString& Text)> MaschinenInfo;    // LabelMaschinenInfo

@@ -484,7 +484,7 @@ TEST_F(LSV2DienstTest, RequestedProgramIsSentAndBlockModeHoldsOnlyForTheSend) {
   QStringList fehler;
   QString ergebnis;
   dienst.Umgebung.FehlerProdo = [&](const QString& m1, const QString& m2) { fehler << m1 << m2; };
-  dienst.Umgebung.SendeErgebnisFehler = [&](const QString& t) { ergebnis = t; };
+  dienst.Umgebung.SendeErgebnisFehler = [&](const QString& t, const QString& f) { ergebnis = t + u'|' + f; };
   dienst.Umgebung.DateiInfo = [] { return QStringLiteral("P.H (8 Byte)"); };
   dienst.Umgebung.DatenLadenZumSenden = nullptr;
   dienst.Umgebung.DatenSenden = nullptr;
@@ -495,7 +495,7 @@ TEST_F(LSV2DienstTest, RequestedProgramIsSentAndBlockModeHoldsOnlyForTheSend) {
   EXPECT_EQ(fehler.join(u'|').toStdString(),
             "Fehler (106) Senden|Dateianforderung, Fehler beim Senden (Timeout, negative Quittierungsantwort "
             "erhalten) Datei: P.H (8 Byte)");
-  EXPECT_EQ(ergebnis, QStringLiteral("Fehler beim senden"));
+  EXPECT_EQ(ergebnis, QStringLiteral("Fehler beim senden|") + datei(QStringLiteral("P.H")));
   EXPECT_EQ(order(ltR_Anfrage, QStringLiteral("FL"), QStringLiteral("FEHLT.H")),
             QStringLiteral("Befehl FL FEHLT.H , Datei nicht vorhanden"));
 }
@@ -532,6 +532,13 @@ TEST_F(LSV2DienstTest, ManagerGetsVersionFolderAndListingOfTheControl) {
   EXPECT_EQ(telegramme, std::vector<QByteArray>{tcp("T_OK")}) << "one T_OK asks for the next part";
   EXPECT_TRUE(dienst.EmpfVerzeichnisAktiv);
   EXPECT_EQ(dienst.EmpfVerzeichnisGetTickCount, uhr().tickMs());
+
+  // Through the engine on the TCP/IP form a size field 00 00 10 10 is 4112, not undoubled.
+  dateien.clear();
+  d.TCPIPReadFileInBufferString += tcp("S_DR", H("00 00 10 10") + QByteArray(4, '\0') + H("00 00 20 20") + "Q.H" + '\0');
+  d.TimerWndProc();
+  ASSERT_EQ(dateien.size(), 1);
+  EXPECT_TRUE(dateien[0].contains(QStringLiteral("    4112 B"))) << dateien[0].toStdString();
 
   order(ltT_Kontrolle, QStringLiteral("FD"), QString());
   EXPECT_FALSE(dienst.EmpfVerzeichnisAktiv);
