@@ -163,7 +163,7 @@ bool TLSV2DateiDienst::LoeseNamenAuf(const QString& Name, QString& Pfad) const {
 
 QString TLSV2DateiDienst::MaschinenPfad(const QString& Ordner) const {
   QString rel = QDir(m_Wurzel).relativeFilePath(Ordner);
-  if (rel == u"." || rel.startsWith(QStringLiteral(".."))) rel.clear();
+  if (rel == u"." || rel == u".." || rel.startsWith(QStringLiteral("../"))) rel.clear();
   rel.replace(u'/', u'\\');
   return QStringLiteral("C:\\") + (rel.isEmpty() ? QString() : rel + u'\\');
 }
