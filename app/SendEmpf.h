@@ -8,8 +8,10 @@
 //   SendEmpfProtokolle.cpp    error log, transfer logs, result colours, info panel
 //   SendEmpfSteuerzeichen.cpp hex text of control characters
 //   SendEmpfPlatzhalter.cpp   stand-ins for the neighbours that join later
+//   SendEmpfKomponenten.cpp   port drivers, folder watchers, document globals, exception log
 #include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
+#include "common/ShellNotify.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -151,7 +153,7 @@ public:
   TCommPortDriver* CpDrv = nullptr;   // port of the active settings
   TCommPortDriver* CpDrv2 = nullptr;  // port sniffer
   QList<MultiTaskKanal*> MultiTaskListe;  // background channels, owned
-  std::unique_ptr<TOrdnerWaechter> ShellNotifyO, ShellNotifyD;
+  std::unique_ptr<TShellNotify> ShellNotifyO, ShellNotifyD;
   QStringList ShellNotifyStringListO, ShellNotifyStringListD;
 
   // The print set-up window of the log tab; tests put their own here.
@@ -242,7 +244,6 @@ private:
   void SendeOrdnerListeAktualisieren();
   void SendeDateiListeLeeren();
   bool EntwicklungsumgebungLaeuft() const;
-  int ZeigeMeldungMitMerken(Nachricht& n);
   // life cycle steps
   void Zeige96DpiHinweis();
   bool WarteAufKanal(MultiTaskKanal* kanal, bool empfang);

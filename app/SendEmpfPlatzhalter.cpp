@@ -1,6 +1,5 @@
-// Stand-ins for the neighbours of the main window that join later: the port
-// driver, the sockets, the shell change watcher, the document globals, the
-// transfer engine, the background channels, the editor, the program options,
+// Stand-ins for the neighbours of the main window that join later: the
+// sockets, the transfer engine, the background channels, the editor, the program options,
 // the deferred start-up and the print set-up window. Each function here is the
 // one place where the frame creates, uses or frees such a neighbour; when the
 // real one joins, its definition takes the place of the stand-in.
@@ -25,12 +24,7 @@ const QString kProgrammStatus = QStringLiteral("Programm-Status");
 void ErzeugeEditorModul() {}
 void FreigebenEditorModul() {}
 
-// --- port driver, sockets, watchers, document globals -------------------------------------
-
-void TSendEmpf1::ErzeugePortTreiber() {
-  CpDrv = nullptr;
-  CpDrv2 = nullptr;
-}
+// --- sockets and the print set-up ---------------------------------------------------------
 
 void TSendEmpf1::ErzeugeDruckEinrichtung() {
   DruckEinrichtungZeigen = [](const LogDruckAuftrag& auftrag) {
@@ -41,45 +35,8 @@ void TSendEmpf1::ErzeugeDruckEinrichtung() {
   };
 }
 
-void TSendEmpf1::FreigebenPortTreiber() {}
 void TSendEmpf1::ErzeugeSockets() {}
 void TSendEmpf1::FreigebenSockets() {}
-
-void TSendEmpf1::ErzeugeOrdnerWaechter() {
-  try {
-    ShellNotifyO = std::make_unique<TOrdnerWaechter>();
-    ShellNotifyO->Recursive = true;
-    ShellNotifyO->SetPathList(ShellNotifyStringListO);
-    ShellNotifyO->OnNotify = [this](QObject* s, int e, const QString& p1, const QString& p2) {
-      ShellNotifyONotify(s, e, p1, p2);
-    };
-    NotifyStartTickCountO = 0;
-    ShellNotifyD = std::make_unique<TOrdnerWaechter>();
-    ShellNotifyD->Recursive = false;
-    ShellNotifyD->SetPathList(ShellNotifyStringListD);
-    ShellNotifyD->OnNotify = [this](QObject* s, int e, const QString& p1, const QString& p2) {
-      ShellNotifyDNotify(s, e, p1, p2);
-    };
-    NotifyStartTickCountD = 0;
-  } catch (...) {
-  }
-}
-
-void TSendEmpf1::FreigebenOrdnerWaechter() {
-  for (auto* w : {ShellNotifyO.get(), ShellNotifyD.get()})
-    if (w) w->SetActive(false);
-  ShellNotifyO.reset();
-  ShellNotifyD.reset();
-  ShellNotifyStringListO.clear();
-  ShellNotifyStringListD.clear();
-}
-
-void TSendEmpf1::ErzeugeDokuVariablen() {}
-void TSendEmpf1::FreigebenDokuVariablen() {}
-void TSendEmpf1::AusnahmeProtokollEinrichten() {}
-void TSendEmpf1::TestKnoepfeVerbergen() {}
-bool TSendEmpf1::EntwicklungsumgebungLaeuft() const { return false; }
-int TSendEmpf1::ZeigeMeldungMitMerken(Nachricht& n) { return dialoge().zeige(n); }
 
 // --- transfer engine -------------------------------------------------------------------------
 
