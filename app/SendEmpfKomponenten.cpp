@@ -3,6 +3,7 @@
 // exception log of the development set-up.
 #include "app/SendEmpf.h"
 
+#include "app/MaschinenEinstellungen.h"
 #include "common/Doku_VAR.h"
 #include "common/ExceptionLog.h"
 #include "common/ShellNotify.h"
@@ -13,11 +14,6 @@
 #include <QWidget>
 
 namespace {
-// The window's design values of the main port; the rest are the driver's own.
-constexpr quint16 kStartOutputTimeoutMs = 2000;
-constexpr quint32 kStartInputTimeoutMs = 1000;
-constexpr quint16 kStartPollingDelayMs = 200;
-
 // Buttons for trying out transfers, shown only in the development set-up.
 constexpr const char* kTestKnoepfe[] = {"BitBtn47", "ButtonTestBlockS", "Button6", "Button4"};
 } // namespace
@@ -27,14 +23,8 @@ constexpr const char* kTestKnoepfe[] = {"BitBtn47", "ButtonTestBlockS", "Button6
 void TSendEmpf1::ErzeugePortTreiber() {
   CpDrv = new TCommPortDriver(this);
   CpDrv->setObjectName(QStringLiteral("CpDrv"));
-  CpDrv->SetPortName(QStringLiteral("\\\\.\\COM1"));
-  CpDrv->SetHwFlow(hfNONE);
-  CpDrv->SetSwFlow(sfXONXOFF);
-  CpDrv->SetPollingDelay(kStartPollingDelayMs);
-  CpDrv->SetEnableDTROnOpen(false);
-  CpDrv->SetOutputTimeout(kStartOutputTimeoutMs);
-  CpDrv->SetInputTimeout(kStartInputTimeoutMs);
-  CpDrv->KermitAttribSR = false;
+  // The window's own settings of the main port are the start values of the machine settings.
+  SetzePortWerte(*CpDrv, MaschinenPortWerte());
   CpDrv2 = new TCommPortDriver(this);
   CpDrv2->setObjectName(QStringLiteral("CpDrv2"));
 }

@@ -31,7 +31,6 @@ constexpr qint64 kKanalTCPIPWarteSchliessenMs = 200;
 constexpr int kKanalWarteSchlafMs = 2;
 constexpr int kSollDpi = 96;
 
-const QString kSonstiges = QStringLiteral("Sonstiges");
 const QString kDialogmeldungen = QStringLiteral("Dialogmeldungen");
 const QString kMeldung96DPI = QStringLiteral("Meldung96DPI");
 
@@ -81,11 +80,6 @@ void TSendEmpf1::FormShow() {
     if (QFileInfo::exists(ini)) {
       const TMemIniFile p(ini);
       AnzeigeOptionenLesen(p);
-      LogfilePfad = ErstelleDatenPfad(p.ReadString(kSonstiges, QStringLiteral("LogfilePfad"),
-                                                   ErstelleKurzenDatenPfad(LogfilePfad)));
-      CheckBoxImFehlerfallAusfuehrenAktiv->setChecked(
-          p.ReadBool(kSonstiges, QStringLiteral("ImFehlerfallAusfuehrenAktiv"), false));
-      EditImFehlerfallAusfuehrenText->setText(p.ReadString(kSonstiges, QStringLiteral("ImFehlerfallAusfuehrenText"), {}));
       m_96DpiGemerkt = p.ReadBool(kDialogmeldungen, kMeldung96DPI, false);
     }
     Zeige96DpiHinweis();

@@ -264,12 +264,13 @@ TEST_F(SendEmpfTest, CreationSetsUpThePortsTheDocumentGlobalsAndTheExceptionLogO
   for (const bool entwicklung : {false, true}) {
     EntwicklungsumgebungAktiv = entwicklung;
     SetzeVectoredExceptionLog(false);
-    TSendEmpf1& w = starte();
+    fenster_ = std::make_unique<TSendEmpf1>();
+    TSendEmpf1& w = *fenster_;
     EXPECT_EQ(ExceptionLogAktiv(), entwicklung);
     ASSERT_NE(w.CpDrv, nullptr);
     ASSERT_NE(w.CpDrv2, nullptr);
     EXPECT_NE(w.CpDrv, w.CpDrv2);
-    // The main port starts with the window's design values.
+    // Until the start-up reads the settings, the main port has the window's own values.
     EXPECT_EQ(w.CpDrv->PortName(), "\\\\.\\COM1");
     EXPECT_EQ(w.CpDrv->HwFlow(), hfNONE);
     EXPECT_EQ(w.CpDrv->SwFlow(), sfXONXOFF);
