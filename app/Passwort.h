@@ -34,6 +34,8 @@ struct PasswortStand {
   // True when text is the password. A match against the legacy sum replaces
   // it by a hash of text (the caller then stores the new state).
   bool Pruefe(const QString& text);
+
+  bool operator==(const PasswortStand&) const = default;
 };
 
 // A new password: a hash with a fresh random salt.
