@@ -85,7 +85,8 @@ TEST_F(MaschinenEinstellungenTest, EveryKeyIsReadAndWrittenBackUnchanged) {
   SchreibeMaschinenEinstellungen(ziel, e);
   EXPECT_EQ(ziel.ReadSections(), quelle.ReadSections());
   for (const QString& abschnitt : quelle.ReadSections())
-    EXPECT_EQ(ziel.ReadSectionValues(abschnitt), quelle.ReadSectionValues(abschnitt)) << abschnitt.toStdString();
+    EXPECT_EQ(ziel.ReadSectionValues(abschnitt).join('\n').toStdString(),
+              quelle.ReadSectionValues(abschnitt).join('\n').toStdString());
   MachineSettings wieder;
   LeseMaschinenEinstellungen(ziel, wieder);
   EXPECT_EQ(wieder, e);
