@@ -22,7 +22,6 @@ public:
   void Pfad(const QString& a, const char* k, QString& z) {
     z = ErstelleDatenPfad(m_ini.ReadString(a, name(k), ErstelleKurzenDatenPfad(z)));
   }
-  // Only while the window is not minimised.
   void Status(const QString& a, const char* k, QString& z) { Text(a, k, z); }
 
 private:
@@ -37,6 +36,7 @@ public:
   void Zahl(const QString& a, const char* k, const int& w) { m_ini.WriteInteger(a, name(k), w); }
   void Text(const QString& a, const char* k, const QString& w) { m_ini.WriteString(a, name(k), w); }
   void Pfad(const QString& a, const char* k, const QString& w) { Text(a, k, ErstelleKurzenDatenPfad(w)); }
+  // The state a minimised window would store says nothing about how to reopen it.
   void Status(const QString& a, const char* k, const QString& w) {
     if (!m_minimiert) Text(a, k, w);
   }
