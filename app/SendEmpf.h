@@ -8,9 +8,17 @@
 //   SendEmpfProtokolle.cpp    error log, transfer logs, result colours, info panel
 //   SendEmpfSteuerzeichen.cpp hex text of control characters
 //   SendEmpfPlatzhalter.cpp   stand-ins for the neighbours that join later
+//   SendEmpfKomponenten.cpp   port drivers, folder watchers, document globals, exception log
+//   SendEmpfEinstellungen.cpp machine settings: reading, writing, the three homes of the values
+//   SendEmpfProgrammOptionen.cpp program options file, window position, the start-up's reading
+//   SendEmpfPasswort.cpp      settings password
+#include "app/MaschinenEinstellungen.h"
+#include "app/Passwort.h"
+#include "app/ProgrammOptionen.h"
 #include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
 #include "port/CommPortDriver.h"
+#include "common/ShellNotify.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -117,6 +125,18 @@ public:
   bool Passwort(bool PStart);
   void BildschirmschonerAusblenden();
 
+  // --- machine settings, program options, password ------------------------------------
+  // Reads the machine sections into the active settings and makes them take effect.
+  void IniLesen(const TMemIniFile& IniFile);
+  // Writes the active settings; the caller saves the file.
+  void IniSchreiben(TMemIniFile& IniFile);
+  // The active settings gathered from their homes, and given back to them.
+  MachineSettings AktiveEinstellungen() const;
+  void SetzeAktiveEinstellungen(const MachineSettings& e);
+  QString DateinameOhneExtSichern(const QString& DateiName, bool UpperC);
+  // "Passwort ändern"
+  void BitBtn46Click();
+
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
   QString DatenPfadO, DatenPfadS, DatenPfadOSave, DatenPfadSSave, DokuPfad, DokuPfadSave;
@@ -155,13 +175,25 @@ public:
   bool GesichertA = true;          // the function table is saved
   bool FehlerNurInLogfile = false; // machine setting: errors as a red hint instead of a dialog
   QString HilfeDatei;              // the help file, empty when there is none
+  // Machine settings held in window fields (the others are unit variables and port properties).
+  bool EmpfFensterZuruecksetzen = false, SendFensterZuruecksetzen = false;
+  int AnzahlSpaltenSend = 0, AnzahlSpaltenSich = 0;
+  bool OrdnerUeberwAktiv = false;
+  QString OrdnerUeberwUPfad, OrdnerUeberwUPfadSave, OrdnerUeberwVPfad, OrdnerUeberwVPfadSave;
+  int OrdnerUeberwAlleXSec = 30, OrdnerUeberwDann = -1, OrdnerUeberwDanach = -1;
+  // Machine settings that are the states of controls joining with their tabs.
+  MaschinenSteuerelemente SteuerelementEinstellungen;
+  // Program options of Millora.INI; the controls that show them read and fill it.
+  ProgrammOptionen Optionen;
+  PasswortStand Passwoerter;
+  bool PasswordDlg1SitzungOK = false;  // "Für diese Sitzung nicht mehr abfragen"
 
   std::unique_ptr<TMemIniFile> ProgIni;
   TCommPortDriver* CpDrv = nullptr;   // port of the active settings
   TCommPortDriver* CpDrv2 = nullptr;  // port sniffer
   std::shared_ptr<TLSV2DateiDienst> LSV2Dienst;  // the LSV2 file service on CpDrv
   QList<MultiTaskKanal*> MultiTaskListe;  // background channels, owned
-  std::unique_ptr<TOrdnerWaechter> ShellNotifyO, ShellNotifyD;
+  std::unique_ptr<TShellNotify> ShellNotifyO, ShellNotifyD;
   QStringList ShellNotifyStringListO, ShellNotifyStringListD;
 
   // The print set-up window of the log tab; tests put their own here.
@@ -204,6 +236,9 @@ public:
   QLabel* LabelSI = nullptr;
   QTimer* TimerSI = nullptr;
   QTimer* TimerEnter = nullptr;
+  QTimer* Timer1 = nullptr;           // silence that ends a reception
+  QTimer* TimerCTSTimeout = nullptr;  // CTS or XON wait of a send
+  QPushButton* BitBtn46 = nullptr;    // "Passwort ändern"
   QStatusBar* StatusBar1 = nullptr;
 
 Q_SIGNALS:
@@ -252,7 +287,13 @@ private:
   void SendeOrdnerListeAktualisieren();
   void SendeDateiListeLeeren();
   bool EntwicklungsumgebungLaeuft() const;
-  int ZeigeMeldungMitMerken(Nachricht& n);
+  // start-up and program options
+  void ProgrammOptionenOeffnen();
+  void StartRegisterZeigen();
+  void FensterpositionAnwenden();
+  void PruefeEinstellungsRegister();
+  bool PasswortPruefen(const QString& text);
+  bool ProgIniSichern();
   // life cycle steps
   void Zeige96DpiHinweis();
   bool WarteAufKanal(MultiTaskKanal* kanal, bool empfang);

@@ -2,6 +2,7 @@
 #include "app/SendEmpf.h"
 
 #include "app/MultiTaskKanal.h"
+#include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStorageInfo>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -31,7 +31,6 @@ constexpr qint64 kKanalTCPIPWarteSchliessenMs = 200;
 constexpr int kKanalWarteSchlafMs = 2;
 constexpr int kSollDpi = 96;
 
-const QString kSonstiges = QStringLiteral("Sonstiges");
 const QString kDialogmeldungen = QStringLiteral("Dialogmeldungen");
 const QString kMeldung96DPI = QStringLiteral("Meldung96DPI");
 
@@ -81,11 +80,6 @@ void TSendEmpf1::FormShow() {
     if (QFileInfo::exists(ini)) {
       const TMemIniFile p(ini);
       AnzeigeOptionenLesen(p);
-      LogfilePfad = ErstelleDatenPfad(p.ReadString(kSonstiges, QStringLiteral("LogfilePfad"),
-                                                   ErstelleKurzenDatenPfad(LogfilePfad)));
-      CheckBoxImFehlerfallAusfuehrenAktiv->setChecked(
-          p.ReadBool(kSonstiges, QStringLiteral("ImFehlerfallAusfuehrenAktiv"), false));
-      EditImFehlerfallAusfuehrenText->setText(p.ReadString(kSonstiges, QStringLiteral("ImFehlerfallAusfuehrenText"), {}));
       m_96DpiGemerkt = p.ReadBool(kDialogmeldungen, kMeldung96DPI, false);
     }
     Zeige96DpiHinweis();
@@ -99,17 +93,16 @@ void TSendEmpf1::FormShow() {
 void TSendEmpf1::Zeige96DpiHinweis() {
   const int dpi = BildschirmDpi ? BildschirmDpi() : (screen() ? qRound(screen()->logicalDotsPerInch()) : kSollDpi);
   if (dpi == kSollDpi || m_96DpiGemerkt) return;
-  Nachricht n;
-  n.typ = dlg::Typ::Information;
-  n.text = QStringLiteral("Warnung! Ihre Systemeinstellung f\u00fcr den Schriftgrad ist ") + QString::number(dpi) +
-           QStringLiteral(" dpi !\r\rDas Programm ben\u00f6tigt eine Einstellung von 96 dpi !\r\r"
-                          "Bitte stellen Sie f\u00fcr eine korrekte Darstellung (Fensteraufteilung und Texte) den "
-                          "Schriftgrad Ihres Systems um!\r\rF\u00fcr weitere Informationen wenden Sie sich bitte an uns!");
-  n.freieKnoepfe = {QStringLiteral("OK")};
-  n.merkenText = QStringLiteral("Diese Meldung nicht mehr anzeigen");
-  n.merken = false;
-  ZeigeMeldungMitMerken(n);
-  m_96DpiGemerkt = n.merken;
+  LoescheDialogBeiMaus();
+  bool merken = false;
+  MeldungMitMerken(
+      QStringLiteral("Warnung! Ihre Systemeinstellung f\u00fcr den Schriftgrad ist ") + QString::number(dpi) +
+          QStringLiteral(" dpi !\r\rDas Programm ben\u00f6tigt eine Einstellung von 96 dpi !\r\r"
+                         "Bitte stellen Sie f\u00fcr eine korrekte Darstellung (Fensteraufteilung und Texte) den "
+                         "Schriftgrad Ihres Systems um!\r\rF\u00fcr weitere Informationen wenden Sie sich bitte an uns!"),
+      dlg::Typ::Information, dlg::OK, 0, dlg::OK, {QStringLiteral("OK")}, merken,
+      QStringLiteral("Diese Meldung nicht mehr anzeigen"));
+  m_96DpiGemerkt = merken;
 }
 
 void TSendEmpf1::FormActivate() {
@@ -162,17 +155,17 @@ bool TSendEmpf1::FormCloseQuery() {
 
 // Asks whether a busy channel is to be stopped; "Warten" waits until it is done.
 bool TSendEmpf1::WarteAufKanal(MultiTaskKanal* kanal, bool empfang) {
-  Nachricht n;
-  n.typ = dlg::Typ::Warnung;
-  n.text = QStringLiteral("Warnung! Ihre im Hindergrund laufende Einstellung\r\n") + kanal->AktEinstellung +
-           (empfang ? QStringLiteral("\r\nempf\u00e4ngt gerade Daten von der Maschine\r\n\r\n"
-                                     "Soll der Empfang abgebrochen werden?")
-                    : QStringLiteral("\r\nsendet gerade Daten an die Maschine\r\n\r\n"
-                                     "Soll das Senden abgebrochen werden?"));
-  n.freieKnoepfe = {QStringLiteral("Warten"), QStringLiteral("Abbrechen")};
-  n.standard = empfang ? 0 : 1;
-  const int antwort = ZeigeMeldungMitMerken(n);
-  if (antwort == dlg::FreierKnopf + 1) return false;
+  LoescheDialogBeiMaus();
+  bool merken = false;
+  const int antwort = MeldungMitMerken(
+      QStringLiteral("Warnung! Ihre im Hindergrund laufende Einstellung\r\n") + kanal->AktEinstellung +
+          (empfang ? QStringLiteral("\r\nempf\u00e4ngt gerade Daten von der Maschine\r\n\r\n"
+                                    "Soll der Empfang abgebrochen werden?")
+                   : QStringLiteral("\r\nsendet gerade Daten an die Maschine\r\n\r\n"
+                                    "Soll das Senden abgebrochen werden?")),
+      dlg::Typ::Warnung, dlg::OK | dlg::Abbrechen, 0, empfang ? dlg::OK : dlg::Abbrechen,
+      {QStringLiteral("Warten"), QStringLiteral("Abbrechen")}, merken);
+  if (antwort == dlg::Abbrechen) return false;
   while (empfang ? kanal->EmpfDatenAktiv : kanal->DatenSendenAktiv) {
     QCoreApplication::processEvents();
     uhr().schlafe(kKanalWarteSchlafMs);
@@ -279,15 +272,14 @@ void TSendEmpf1::SetzeShellNotifyD(bool Setze) {
   }
 }
 
-// Watches the whole file system that holds the send folder, for folders made,
-// removed or renamed anywhere on it.
+// Watches for folders made, removed or renamed beside the send folder and
+// above it, so that the folder list stays current.
 void TSendEmpf1::SetzeShellNotifyO(bool Setze) {
   try {
     if (!ShellNotifyO) return;
     ShellNotifyO->SetActive(false);
     if (Setze) {
-      const QStorageInfo laufwerk(AngezeigterSendeOrdner());
-      ShellNotifyStringListO = {laufwerk.isValid() ? laufwerk.rootPath() : QDir::rootPath()};
+      ShellNotifyStringListO = OrdnerUndEltern(AngezeigterSendeOrdner());
       ShellNotifyO->SetPathList(ShellNotifyStringListO);
       ShellNotifyO->SetActive(true);
     }

@@ -65,6 +65,11 @@ void TSendEmpf1::ErzeugeOberflaeche() {
   TimerEnter = neu<QTimer>("TimerEnter", this);
   TimerEnter->setSingleShot(true);
   connect(TimerEnter, &QTimer::timeout, this, [this] { TimerEnterTimer(); });
+  // The machine settings set their intervals; the transfer runs them.
+  Timer1 = neu<QTimer>("Timer1", this);
+  Timer1->setInterval(5000);
+  TimerCTSTimeout = neu<QTimer>("TimerCTSTimeout", this);
+  TimerCTSTimeout->setInterval(3000);
 }
 
 QWidget* TSendEmpf1::ErzeugeKopfzeile() {
@@ -118,6 +123,7 @@ void TSendEmpf1::ErzeugeRegister() {
   bearbeiten->addStretch(1);
 
   ErzeugeLogfileRegister();
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PruefeEinstellungsRegister(); });
 }
 
 void TSendEmpf1::ErzeugeLogfileRegister() {
@@ -164,10 +170,13 @@ void TSendEmpf1::ErzeugeLogfileRegister() {
   befehl->addWidget(EditImFehlerfallAusfuehrenText, 1);
   befehl->addWidget(BitBtn75);
   befehl->addWidget(CheckBoxInfoFenster);
+  BitBtn46 = neu<QPushButton>("BitBtn46", QStringLiteral("Passwort \u00e4ndern"));
+  befehl->addWidget(BitBtn46);
   l->addLayout(befehl);
 
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+  connect(BitBtn46, &QPushButton::clicked, this, [this] { BitBtn46Click(); });
   connect(BitBtn75, &QPushButton::clicked, this, [this] { SendeImFehlerfallAusfuehren(BitBtn75); });
 }
 

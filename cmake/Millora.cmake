@@ -32,7 +32,8 @@ function(millora_test name)
   target_precompile_headers(${target} PRIVATE ${MILLORA_PCH_UI} <gtest/gtest.h>)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MILLORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "MILLORA_TEST_DATA=set:${PROJECT_SOURCE_DIR}/tests/data"
                TIMEOUT 300)
 endfunction()
 

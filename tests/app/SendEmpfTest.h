@@ -13,6 +13,8 @@ protected:
   void SetUp() override {
     MilloraTest::SetUp();
     uhr_ = std::make_unique<TestUhr>();
+    // An options file as a program that has run before leaves it; a first start removes it.
+    SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\n");
   }
   void TearDown() override {
     fenster_.reset();

@@ -1,14 +1,20 @@
 #include "SendEmpfTest.h"
 
+#include "common/Doku_VAR.h"
+#include "common/ExceptionLog.h"
+#include "common/SystemKennung.h"
 #include "platform/MemIniFile.h"
+#include "port/CommPortDriver.h"
 #include "platform/ProgPfad.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -218,14 +224,17 @@ TEST_F(SendEmpfTest, WaitingForAReceivingChannelDisconnectsOnlyAfterTheReception
 TEST_F(SendEmpfTest, TheSendFolderWatchersIgnoreEventsWithin400MsAndDuringTransfers) {
   TSendEmpf1& w = starte();
   w.SetzeShellNotifyD(true);
-  EXPECT_TRUE(w.ShellNotifyD->Active);
-  EXPECT_EQ(w.ShellNotifyD->PathList, QStringList{pfad("CNC-Dateien")});
+  EXPECT_TRUE(w.ShellNotifyD->Active());
+  EXPECT_EQ(w.ShellNotifyD->PathList(), QStringList{pfad("CNC-Dateien")});
   w.SetzeShellNotifyO(true);
-  EXPECT_TRUE(w.ShellNotifyO->Active);
-  EXPECT_TRUE(w.ShellNotifyO->Recursive);
-  EXPECT_FALSE(w.ShellNotifyD->Recursive);
+  EXPECT_TRUE(w.ShellNotifyO->Active());
+  // The folder list follows folders made anywhere above the send folder, one level deep each.
+  EXPECT_EQ(w.ShellNotifyO->PathList().first(), pfad("CNC-Dateien"));
+  EXPECT_EQ(w.ShellNotifyO->PathList().last(), "/");
+  EXPECT_FALSE(w.ShellNotifyO->Recursive());
+  EXPECT_FALSE(w.ShellNotifyD->Recursive());
   w.SetzeShellNotifyD(false);
-  EXPECT_FALSE(w.ShellNotifyD->Active);
+  EXPECT_FALSE(w.ShellNotifyD->Active());
 
   const qint64 t0 = uhr_->tickMs();
   w.ShellNotifyDNotify(nullptr, 2, pfad("CNC-Dateien/O1.CNC"), "");
@@ -242,6 +251,47 @@ TEST_F(SendEmpfTest, TheSendFolderWatchersIgnoreEventsWithin400MsAndDuringTransf
   w.ShellNotifyONotify(nullptr, 16, pfad("CNC-Dateien/"), "");
   EXPECT_EQ(w.NotifyStartTickCountO, t0 + 800);
   EXPECT_EQ(w.NotifyStartTickCountD, t0 + 800);
+}
+
+TEST_F(SendEmpfTest, CreationSetsUpThePortsTheDocumentGlobalsAndTheExceptionLogOfTheDevelopmentSetUp) {
+  const bool entwicklungVorher = EntwicklungsumgebungAktiv;
+  for (const bool entwicklung : {false, true}) {
+    EntwicklungsumgebungAktiv = entwicklung;
+    SetzeVectoredExceptionLog(false);
+    fenster_ = std::make_unique<TSendEmpf1>();
+    TSendEmpf1& w = *fenster_;
+    EXPECT_EQ(ExceptionLogAktiv(), entwicklung);
+    ASSERT_NE(w.CpDrv, nullptr);
+    ASSERT_NE(w.CpDrv2, nullptr);
+    EXPECT_NE(w.CpDrv, w.CpDrv2);
+    // Until the start-up reads the settings, the main port has the window's own values.
+    EXPECT_EQ(w.CpDrv->PortName(), "\\\\.\\COM1");
+    EXPECT_EQ(w.CpDrv->HwFlow(), hfNONE);
+    EXPECT_EQ(w.CpDrv->SwFlow(), sfXONXOFF);
+    EXPECT_EQ(w.CpDrv->PollingDelay(), 200);
+    EXPECT_FALSE(w.CpDrv->EnableDTROnOpen());
+    EXPECT_EQ(w.CpDrv->OutputTimeout(), 2000);
+    EXPECT_EQ(w.CpDrv->InputTimeout(), 1000u);
+    EXPECT_FALSE(w.CpDrv->KermitAttribSR);
+    ASSERT_NE(UserIni, nullptr);
+    EXPECT_EQ(UserIni->FileName(), pfad("Ardovin.INI"));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(UserIni, nullptr);
+    fenster_.reset();
+  }
+  SetzeVectoredExceptionLog(false);
+  EntwicklungsumgebungAktiv = entwicklungVorher;
+}
+
+TEST_F(SendEmpfTest, ChangesOnDiskReachTheSendFolderWatchers) {
+  ASSERT_TRUE(QDir(m_dir.path()).mkpath("CNC-Dateien"));
+  TSendEmpf1& w = starte();
+  w.SetzeShellNotifyD(true);
+  w.SetzeShellNotifyO(true);
+  SchreibeDatei(pfad("CNC-Dateien/O1.CNC"), "%\r\n");
+  QTRY_VERIFY(w.NotifyStartTickCountD != 0);
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("Neu"));
+  QTRY_VERIFY(w.NotifyStartTickCountO != 0);
 }
 
 } // namespace

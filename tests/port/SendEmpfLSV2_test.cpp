@@ -22,21 +22,20 @@ TEST_F(SendEmpfLSV2Test, WindowServesTheControlAndTracesIntoTheSendLog) {
   const QString wurzel = pfad(QStringLiteral("nc"));
   ASSERT_TRUE(QDir().mkpath(wurzel + QStringLiteral("/SUB")));
   TestUhr uhr;
-  TCommPortDriver drv;
   std::vector<QByteArray> gesendet;
-  drv.SetProtokollMode(pkmLSV2_H);
-  drv.SetSchnittstType(stTCPIP);
-  drv.SetPollingDelay(65535);
-  drv.OnTCPIPIfConnected = [] { return true; };
-  drv.OnTCPIPSendeString = [&](const QString& s) {
-    gesendet.push_back(cp1252::encode(s));
-    return int(s.size());
-  };
-  drv.ConnectTCPIP();
   {
     TSendEmpf1 w;
+    TCommPortDriver& drv = *w.CpDrv;  // the window's own port
+    drv.SetProtokollMode(pkmLSV2_H);
+    drv.SetSchnittstType(stTCPIP);
+    drv.SetPollingDelay(65535);
+    drv.OnTCPIPIfConnected = [] { return true; };
+    drv.OnTCPIPSendeString = [&](const QString& s) {
+      gesendet.push_back(cp1252::encode(s));
+      return int(s.size());
+    };
+    drv.ConnectTCPIP();
     w.ComboBox1->addItem(QStringLiteral("Fraese.CNC"));
-    w.CpDrv = &drv;
     w.DatenPfadO = wurzel;
     w.DatenPfadS = wurzel;
     w.LSV2DienstEinrichten();
@@ -77,6 +76,6 @@ TEST_F(SendEmpfLSV2Test, WindowServesTheControlAndTracesIntoTheSendLog) {
 
     w.CheckBoxProdokollLogfile->click();  // as the user does
     EXPECT_FALSE(drv.LSV2LogfileActive);
+    drv.DisconnectTCPIP();
   }
-  drv.DisconnectTCPIP();
 }

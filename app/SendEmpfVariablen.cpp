@@ -1,0 +1,3 @@
+#include "app/SendEmpfVariablen.h"
+
+MaschinenVariablen SendEmpfVariablen;

@@ -1,0 +1,94 @@
+#pragma once
+// The unit variables of the main window: the active values of the machine
+// settings that live outside the window's fields and the port driver. Each
+// name refers to its member of SendEmpfVariablen, so that the settings can be
+// taken and given as one MaschinenVariablen.
+#include "app/MaschinenEinstellungen.h"
+
+extern MaschinenVariablen SendEmpfVariablen;
+
+inline int& VerbindungSuchenTyp = SendEmpfVariablen.VerbindungSuchenTyp;
+inline int& AutoEmpfEnde = SendEmpfVariablen.AutoEmpfEnde;
+inline int& WarteZeitVorSenden = SendEmpfVariablen.WarteZeitVorSenden;
+inline int& SendeVerzoegerung = SendEmpfVariablen.SendeVerzoegerung;
+inline int& EmpfangVerzoegerung = SendEmpfVariablen.EmpfangVerzoegerung;
+inline int& CTSSendeTimeout = SendEmpfVariablen.CTSSendeTimeout;
+inline bool& SchnittstellenFehlerMelden = SendEmpfVariablen.SchnittstellenFehlerMelden;
+inline bool& SendenInBufferLoeschen = SendEmpfVariablen.SendenInBufferLoeschen;
+inline bool& EmpfangenInBufferLoeschen = SendEmpfVariablen.EmpfangenInBufferLoeschen;
+inline QString& EmpfAbschlussZ = SendEmpfVariablen.EmpfAbschlussZ;
+inline QString& SendAbschlussZ = SendEmpfVariablen.SendAbschlussZ;
+inline QString& SendBeginnZ = SendEmpfVariablen.SendBeginnZ;
+inline int& EmpfDatenVerwerfenByte = SendEmpfVariablen.EmpfDatenVerwerfenByte;
+inline QString& BeimEmpfVon = SendEmpfVariablen.BeimEmpfVon;
+inline QString& BeimEmpfVonSendenVon = SendEmpfVariablen.BeimEmpfVonSendenVon;
+inline bool& EmpfAbschlussZEntf = SendEmpfVariablen.EmpfAbschlussZEntf;
+inline bool& NullZeichenEmpfEntfernen = SendEmpfVariablen.NullZeichenEmpfEntfernen;
+inline bool& NullZeichenSendEntfernen = SendEmpfVariablen.NullZeichenSendEntfernen;
+inline bool& ZeichenSendEndeIgnorieren = SendEmpfVariablen.ZeichenSendEndeIgnorieren;
+inline bool& MehrfachauswahlBeimSenden = SendEmpfVariablen.MehrfachauswahlBeimSenden;
+inline bool& ChecksummeDeckelDialog11 = SendEmpfVariablen.ChecksummeDeckelDialog11;
+inline int& WartezeitMehrfachSenden = SendEmpfVariablen.WartezeitMehrfachSenden;
+inline bool& MehrfacherkennungBeimEmpf = SendEmpfVariablen.MehrfacherkennungBeimEmpf;
+inline int& MehrfacherkennungProgrammBeginZeichen = SendEmpfVariablen.MehrfacherkennungProgrammBeginZeichen;
+inline QString& MehrfacherkennungProgrammEnde = SendEmpfVariablen.MehrfacherkennungProgrammEnde;
+inline QString& MehrfacherkennungProgrammEnde2 = SendEmpfVariablen.MehrfacherkennungProgrammEnde2;
+inline bool& BAKDateiErstellen = SendEmpfVariablen.BAKDateiErstellen;
+inline bool& AutoHandSichern = SendEmpfVariablen.AutoHandSichern;
+inline bool& PruefungDateinamEditor = SendEmpfVariablen.PruefungDateinamEditor;
+inline bool& DateinameUZEntfernen = SendEmpfVariablen.DateinameUZEntfernen;
+inline QString& DateinameUZErsetzen = SendEmpfVariablen.DateinameUZErsetzen;
+inline bool& HurcoDateinameErmitteln = SendEmpfVariablen.HurcoDateinameErmitteln;
+inline bool& HurcoVerzeichnisErmitteln = SendEmpfVariablen.HurcoVerzeichnisErmitteln;
+inline QString& BeginVerz = SendEmpfVariablen.BeginVerz;
+inline QString& EndeVerz = SendEmpfVariablen.EndeVerz;
+inline QString& BeginName = SendEmpfVariablen.BeginName;
+inline QString& BeginName2 = SendEmpfVariablen.BeginName2;
+inline QString& EndeName = SendEmpfVariablen.EndeName;
+inline QString& EndeName2 = SendEmpfVariablen.EndeName2;
+inline QString& DateinameModifizierung = SendEmpfVariablen.DateinameModifizierung;
+inline QString& SicherungskopieModifizierung = SendEmpfVariablen.SicherungskopieModifizierung;
+inline bool& RemoteSenden = SendEmpfVariablen.RemoteSenden;
+inline int& RemoteSendeverz = SendEmpfVariablen.RemoteSendeverz;
+inline QString& RemoteIdentifizierung = SendEmpfVariablen.RemoteIdentifizierung;
+inline QString& RemoteDateinameB = SendEmpfVariablen.RemoteDateinameB;
+inline QString& RemoteVerzeichnisB = SendEmpfVariablen.RemoteVerzeichnisB;
+inline QString& RemoteDateinameE = SendEmpfVariablen.RemoteDateinameE;
+inline QString& RemoteVerzeichnisE = SendEmpfVariablen.RemoteVerzeichnisE;
+inline bool& RemoteUnterVerz = SendEmpfVariablen.RemoteUnterVerz;
+inline QString& RemoteVerzeichnisSendenIdentifizierung = SendEmpfVariablen.RemoteVerzeichnisSendenIdentifizierung;
+inline QString& RemoteVerzeichnisSendenVorDateiname = SendEmpfVariablen.RemoteVerzeichnisSendenVorDateiname;
+inline QString& RemoteVerzeichnisSendenNachDateiname = SendEmpfVariablen.RemoteVerzeichnisSendenNachDateiname;
+inline bool& RemoteVerzeichnisSendenBemerkung = SendEmpfVariablen.RemoteVerzeichnisSendenBemerkung;
+inline int& RemoteVerzeichnisSendenMaxZeilen = SendEmpfVariablen.RemoteVerzeichnisSendenMaxZeilen;
+inline int& RemoteVerzeichnisSendenMaxZeichen = SendEmpfVariablen.RemoteVerzeichnisSendenMaxZeichen;
+inline bool& RemoteStatusProgrammF = SendEmpfVariablen.RemoteStatusProgrammF;
+inline bool& RemoteStatusProgrammOK = SendEmpfVariablen.RemoteStatusProgrammOK;
+inline QString& RemoteStatusProgrammText = SendEmpfVariablen.RemoteStatusProgrammText;
+inline QString& FilterSendenSuchen = SendEmpfVariablen.FilterSendenSuchen;
+inline QString& FilterSendenErsetzen = SendEmpfVariablen.FilterSendenErsetzen;
+inline QString& FilterEmpfangSuchen = SendEmpfVariablen.FilterEmpfangSuchen;
+inline QString& FilterEmpfangErsetzen = SendEmpfVariablen.FilterEmpfangErsetzen;
+inline QString& FilterDateinameRemoteSuchen = SendEmpfVariablen.FilterDateinameRemoteSuchen;
+inline QString& FilterDateinameRemoteErsetzen = SendEmpfVariablen.FilterDateinameRemoteErsetzen;
+inline bool& FilterSendenAktiv = SendEmpfVariablen.FilterSendenAktiv;
+inline bool& FilterEmpfangAktiv = SendEmpfVariablen.FilterEmpfangAktiv;
+inline bool& FilterDateinameRemoteAktiv = SendEmpfVariablen.FilterDateinameRemoteAktiv;
+inline QString& RemoteDateinameBE = SendEmpfVariablen.RemoteDateinameBE;
+inline QString& RemoteVerzeichnisBE = SendEmpfVariablen.RemoteVerzeichnisBE;
+inline QString& RemoteDateinameEE = SendEmpfVariablen.RemoteDateinameEE;
+inline QString& RemoteVerzeichnisEE = SendEmpfVariablen.RemoteVerzeichnisEE;
+inline bool& RemoteSendeVerzeichnis14 = SendEmpfVariablen.RemoteSendeVerzeichnis14;
+inline bool& RemoteEmpfangVerzeichnis14 = SendEmpfVariablen.RemoteEmpfangVerzeichnis14;
+inline QString& FilterDateinameRemoteSuchenE = SendEmpfVariablen.FilterDateinameRemoteSuchenE;
+inline QString& FilterDateinameRemoteErsetzenE = SendEmpfVariablen.FilterDateinameRemoteErsetzenE;
+inline bool& FilterDateinameRemoteAktivE = SendEmpfVariablen.FilterDateinameRemoteAktivE;
+inline QString& RemoteEmpfangsVerzeichnis1 = SendEmpfVariablen.RemoteEmpfangsVerzeichnis1;
+inline QString& RemoteEmpfangsVerzeichnis2 = SendEmpfVariablen.RemoteEmpfangsVerzeichnis2;
+inline QString& RemoteEmpfangsVerzeichnis3 = SendEmpfVariablen.RemoteEmpfangsVerzeichnis3;
+inline QString& RemoteEmpfangsVerzeichnis4 = SendEmpfVariablen.RemoteEmpfangsVerzeichnis4;
+inline QString& RemoteSendeVerzeichnis1 = SendEmpfVariablen.RemoteSendeVerzeichnis1;
+inline QString& RemoteSendeVerzeichnis2 = SendEmpfVariablen.RemoteSendeVerzeichnis2;
+inline QString& RemoteSendeVerzeichnis3 = SendEmpfVariablen.RemoteSendeVerzeichnis3;
+inline QString& RemoteSendeVerzeichnis4 = SendEmpfVariablen.RemoteSendeVerzeichnis4;
+inline QString& ZeilenEnde = SendEmpfVariablen.ZeilenEnde;
