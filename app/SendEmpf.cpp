@@ -3,6 +3,7 @@
 #include "app/Anwendung.h"
 #include "app/LogAnzeige.h"
 #include "app/MultiTaskKanal.h"
+#include "transfer/EmpfangsEngine.h"
 #include "common/Mil_VAR.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"

@@ -12,6 +12,9 @@
 //   SendEmpfEinstellungen.cpp machine settings: reading, writing, the three homes of the values
 //   SendEmpfProgrammOptionen.cpp program options file, window position, the start-up's reading
 //   SendEmpfPasswort.cpp      settings password
+//   transfer/SendEmpfVerbindung.cpp connecting, disconnecting, the lock of the window
+//   transfer/SendEmpfEmpfang.cpp    reception and its end, the receive tab
+//   transfer/SendEmpfDatenPfad.cpp  data folders and the line-end fields
 #include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
 #include "app/ProgrammOptionen.h"
@@ -41,6 +44,9 @@ class QTimer;
 class TLogAnzeige;
 class TMemIniFile;
 class TLSV2DateiDienst;
+class TEmpfangsEngine;
+class TEmpfangsSenke;
+class TIntervallTimer;
 class MultiTaskKanal;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
@@ -125,6 +131,49 @@ public:
   bool Passwort(bool PStart);
   void BildschirmschonerAusblenden();
 
+  // --- transfer engine: connecting and disconnecting (transfer/SendEmpfVerbindung.cpp) ---
+  // Creates the receive tab's controls and binds the engine to CpDrv.
+  void TransferEinrichten();
+  void VerbindungClick(QObject* Sender);
+  bool VerbindungSuchen();
+  // False locks the window for a transfer, true releases one level.
+  void SetzeEnabled(bool Setze);
+  void TimerCTSTimeoutTimer();
+  // Arms the CTS/XON time-out of a send; a setting of 0 s never fires.
+  void StarteTimerCTSTimeout();
+  bool IfConnected();
+  // The port as status texts show it: "COM12" for "\\.\COM12", a device path as it is.
+  QString PortAnzeige() const;
+  // Hooks of the socket transport: open or close the transport of the kind;
+  // false when it refuses (the reason in Fehler).
+  bool TCPIPTransportOeffnen(TTCPProdokollType Typ, QString& Fehler);
+  void TCPIPTransportSchliessen(TTCPProdokollType Typ);
+  void SetTCPIPInfo();
+  void OrdnerUeberwTimerCreate();
+
+  // --- transfer engine: reception (transfer/SendEmpfEmpfang.cpp) ----------------------
+  void CpDrvReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void SetzeTimer1Interval();
+  void Timer1Timer();
+  // "&Zur\u00fccksetzen": drops the current reception.
+  void BitBtn27Click();
+  // Feeds a text through the reception in pieces of 100 characters, as received.
+  void EmpfangSimulieren(const QString& Daten);
+  void DatenAnSynMemo(const QString& Daten);
+  void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info);
+  void TerminalDatenEmpfangen(const QString& Daten);
+  void EmpfDatenSichern();
+  void EmpfDatenMehrfacherkennungSichern();
+  void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
+
+  // --- data folders (transfer/SendEmpfDatenPfad.cpp) ----------------------------------
+  void BitBtnPfadAuswaehlen(QObject* Sender);
+  void BitBtn60Click();
+  void EditEEmpfVChange();
+  void EditEEmpfVExit();
+  void SichereEinstPfad();
+  void EditZEExit(QLineEdit* Sender);
+
   // --- machine settings, program options, password ------------------------------------
   // Reads the machine sections into the active settings and makes them take effect.
   void IniLesen(const TMemIniFile& IniFile);
@@ -188,6 +237,19 @@ public:
   PasswortStand Passwoerter;
   bool PasswordDlg1SitzungOK = false;  // "Für diese Sitzung nicht mehr abfragen"
 
+  // Transfer state of the main port.
+  bool TrennenClickAktiv = false;
+  int SperrTiefe = 0;  // nested SetzeEnabled(false) calls not yet released
+  bool CTSTimeout = false;
+  bool DatenSendenAktiv = false;
+  QString EmpfDatenVerz;
+  QString EmpfangenerDateiName;
+  // Until saving joins: every program handed to saving, in order.
+  QStringList EmpfangeneProgramme;
+  std::unique_ptr<TEmpfangsSenke> EmpfangsSenke;
+  std::unique_ptr<TEmpfangsEngine> Empfang;
+  std::unique_ptr<TIntervallTimer> CTSTimer;
+
   std::unique_ptr<TMemIniFile> ProgIni;
   TCommPortDriver* CpDrv = nullptr;   // port of the active settings
   TCommPortDriver* CpDrv2 = nullptr;  // port sniffer
@@ -239,6 +301,14 @@ public:
   QTimer* Timer1 = nullptr;           // silence that ends a reception
   QTimer* TimerCTSTimeout = nullptr;  // CTS or XON wait of a send
   QPushButton* BitBtn46 = nullptr;    // "Passwort ändern"
+  // The transfer's status and receive controls.
+  QLineEdit *EditS2 = nullptr, *EditE2 = nullptr, *EditEBem = nullptr, *EditEEmpfV = nullptr;
+  QPlainTextEdit* SynMemoE = nullptr;
+  QComboBox* ComboBoxE = nullptr;
+  QLabel *LabelBakInfoEmpf = nullptr, *LabelMehrfachInfoEmpf = nullptr, *LabelTerminalSStatus = nullptr,
+         *LabelMultiTaskStatus = nullptr;
+  QPushButton *BitBtn19 = nullptr, *BitBtn27 = nullptr, *BitBtn60 = nullptr;
+  QComboBox* ComboBoxCP = nullptr;  // the 32 selectable COM ports
   QStatusBar* StatusBar1 = nullptr;
 
 Q_SIGNALS:

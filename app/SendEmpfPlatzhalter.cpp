@@ -7,6 +7,9 @@
 
 #include "app/DatenPfad.h"
 #include "common/DruckHilfen.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QLineEdit>
 
 #include <QFont>
 #include <QTimer>
@@ -30,8 +33,6 @@ void TSendEmpf1::FreigebenSockets() {}
 
 // --- transfer engine -------------------------------------------------------------------------
 
-void TSendEmpf1::TrennenClick(QObject*) {}
-
 void TSendEmpf1::OrdnerUeberwTimerFree() {
   delete OrdnerUeberwTimer;
   OrdnerUeberwTimer = nullptr;
@@ -44,9 +45,6 @@ void TSendEmpf1::FreeTimerClientSocketOpen() {
 
 void TSendEmpf1::EditFileChange(QObject*) {}
 void TSendEmpf1::RemoteAnforderungLeeren() {}
-
-QString TSendEmpf1::ErstelleDatenPfad(const QString& Stri) { return ::ErstelleDatenPfad(Stri); }
-QString TSendEmpf1::ErstelleKurzenDatenPfad(const QString& Stri) { return ::ErstelleKurzenDatenPfad(Stri); }
 
 QString TSendEmpf1::AngezeigterSendeOrdner() { return ErstelleDatenPfad(DatenPfadO); }
 void TSendEmpf1::SendeDateiListeAktualisieren() {}
@@ -62,3 +60,24 @@ void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
 void TSendEmpf1::ManagerFensterSchliessen() {}
 void TSendEmpf1::BildschirmschonerAusblenden() {}
+
+// --- saving, remote status, terminal, sockets, folder monitoring -----------------------------
+
+// Until saving joins, a received program is kept in memory in the order of arrival.
+void TSendEmpf1::EmpfDatenSichern() {
+  EmpfangeneProgramme.append(Empfang ? Empfang->EmpfDaten : QString());
+  if (EditE3) {
+    EditE3->setText(QStringLiteral("empfangene Daten: ") + QString::number(EmpfangeneProgramme.constLast().size()) +
+                    QStringLiteral(" Byte"));
+    SetzeFarbeEdit(2, EditE3);
+  }
+}
+void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() { EmpfDatenSichern(); }
+void TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) {}
+void TSendEmpf1::TerminalDatenEmpfangen(const QString& Daten) { TerminalEmpfDaten += Daten; }
+
+// The socket transport is not here yet: a TCP/IP connect opens nothing.
+bool TSendEmpf1::TCPIPTransportOeffnen(TTCPProdokollType, QString&) { return true; }
+void TSendEmpf1::TCPIPTransportSchliessen(TTCPProdokollType) {}
+void TSendEmpf1::SetTCPIPInfo() {}
+void TSendEmpf1::OrdnerUeberwTimerCreate() {}

@@ -1,0 +1,307 @@
+// The reception engine on a recording sink and a scripted port.
+#include "TestUmgebung.h"
+#include "platform/TestPort.h"
+#include "support/TestHelpers.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Records what the engine shows, logs and saves.
+struct TestSenke final : TEmpfangsSenke {
+  int sperre = 0;          // current lock depth
+  int sperrAufrufe = 0;
+  QString sendeStatus, empfStatus, ergebnis;
+  int farbe = 0;
+  QStringList gesichert, logs, gezeigt, manager;
+  int mehrfach = 0;
+  QList<QPair<QString, QString>> fehler;
+  QList<QPair<bool, QString>> remoteStatus;
+  int begonnen = 0;
+  // The result text saving would leave.
+  QString sicherErgebnis = QStringLiteral("gesichert");
+  TEmpfangsEngine* engine = nullptr;
+
+  void SetzeEnabled(bool s) override {
+    ++sperrAufrufe;
+    sperre += s ? -1 : 1;
+  }
+  void Nachrichten() override {}
+  void SetzeSendeStatus(const QString& t) override { sendeStatus = t; }
+  void SetzeEmpfangsStatus(const QString& t) override { empfStatus = t; }
+  QString EmpfangsStatus() const override { return empfStatus; }
+  void SetzeEmpfangsErgebnis(const QString& t, int f) override {
+    ergebnis = t;
+    if (f) farbe = f;
+  }
+  QString EmpfangsErgebnis() const override { return ergebnis; }
+  void EmpfangBeginnt() override { ++begonnen; }
+  void ZeigeEmpfangsSeite() override {}
+  void BildschirmschonerAusblenden() override {}
+  void ZeigeDaten(const QString& d) override { gezeigt.append(d); }
+  void ZeigeInfoLabelMultiTaskStatus(int, const QString&) override {}
+  void FehlerProdo(const QString& a, const QString& b) override { fehler.append({a, b}); }
+  void LogfileEmpfangen(const QString& t) override { logs.append(t); }
+  void EmpfDatenSichern() override {
+    gesichert.append(engine->EmpfDaten);
+    ergebnis = sicherErgebnis;
+  }
+  void EmpfDatenMehrfacherkennungSichern() override {
+    ++mehrfach;
+    gesichert.append(engine->EmpfDaten);
+  }
+  void PruefeUndSetzteRemoteStatusSenden(bool f, const QString& s) override { remoteStatus.append({f, s}); }
+  void SetzeFilterDaten(const QString& such, const QString& ersetz, QString& d) override { d.replace(such, ersetz); }
+  QString HEXStriToStri(const QString& h) override {
+    const QString t = TestUmgebung::wandleHex(h);
+    return t == h ? QStringLiteral(" ") : t;
+  }
+  QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& s) override { return TestUmgebung::wandleHex(s); }
+  void SetzeManagerStatus(bool, const QString& t) override { manager.append(t); }
+};
+
+class EmpfangsEngineTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    port = InstalliereTestPort();
+    ASSERT_TRUE(drv.Connect());
+    e.EmpfAbschlussZ = QStringLiteral("$1A");
+    senke.engine = &engine;
+  }
+  void TearDown() override {
+    drv.Disconnect();
+    setzePortFabrik({});
+    MilloraTest::TearDown();
+  }
+  void paket(const QString& t, quint32 fehler = 0) {
+    engine.PaketEmpfangen(reinterpret_cast<const char16_t*>(t.utf16()), quint32(t.size()), fehler);
+  }
+
+  TestUhr uhr;
+  std::shared_ptr<TestPortZustand> port;
+  TCommPortDriver drv;
+  MaschinenVariablen e;
+  TestSenke senke;
+  QTimer timer1;
+  TEmpfangsEngine engine{senke, e, drv, &timer1};
+};
+
+TEST_F(EmpfangsEngineTest, EndCharacterAtThePacketEndSavesTheProgramWithoutIt) {
+  paket("%\r\nG0\r\n");
+  EXPECT_TRUE(engine.EmpfDatenAktiv);
+  EXPECT_EQ(senke.sperre, 1);
+  EXPECT_EQ(senke.sendeStatus, "bereit zum senden");
+  EXPECT_TRUE(timer1.isActive());
+  EXPECT_EQ(timer1.interval(), 5000);
+  EXPECT_EQ(senke.empfStatus, "empfange Daten: 7 Byte (0.000 sec)");
+  uhr.vor(1234);
+  const int geleert = port->eingangGeleert;
+  paket("M30\r\n\x1A");
+  EXPECT_EQ(senke.gesichert, QStringList{"%\r\nG0\r\nM30\r\n"});
+  EXPECT_EQ(senke.logs, QStringList{"gesichert"});
+  EXPECT_FALSE(engine.EmpfDatenAktiv);
+  EXPECT_FALSE(timer1.isActive());
+  EXPECT_EQ(senke.sperre, 0);
+  EXPECT_EQ(port->eingangGeleert, geleert + 1);  // characters queued behind the end are dropped
+  // The next packet starts a new reception.
+  paket("N1");
+  EXPECT_EQ(engine.EmpfDaten, "N1");
+  EXPECT_EQ(senke.begonnen, 2);
+}
+
+TEST_F(EmpfangsEngineTest, EndCharactersAreFoundOnlyAtAPacketsTail) {
+  struct Fall {
+    const char* name;
+    QString ende;
+    QStringList pakete;
+    int gesichert;
+  };
+  const Fall faelle[] = {
+      {"followed by more data", "$1A", {"%\r\nG0\x1A" "G1\r\n"}, 0},
+      {"split over two packets", "$0D$1A", {"%\r\nG0\r", "\x1A"}, 1},
+      {"in the last packet", "$1A", {"%\r\nG0\r\n\x1A"}, 1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    engine.Zuruecksetzen();
+    senke.gesichert.clear();
+    e.EmpfAbschlussZ = f.ende;
+    for (const QString& p : f.pakete) paket(p);
+    EXPECT_EQ(senke.gesichert.size(), f.gesichert);
+    EXPECT_EQ(engine.EmpfDatenAktiv, f.gesichert == 0);
+  }
+}
+
+TEST_F(EmpfangsEngineTest, AReceptionBelowTheMinimumIsDiscardedAndOneAtItIsSaved) {
+  paket("G0\r\x1A");
+  EXPECT_EQ(senke.ergebnis, "empfangene Daten: 4 Byte beendet, und verworfen (min 5 Byte) !");
+  EXPECT_EQ(senke.farbe, 3);
+  EXPECT_EQ(senke.empfStatus, "bereit zum empfangen ");
+  EXPECT_TRUE(senke.gesichert.isEmpty());
+  EXPECT_TRUE(senke.logs.isEmpty());
+  EXPECT_EQ(senke.gezeigt, QStringList{"G0\r\x1A"});
+  EXPECT_EQ(engine.EmpfDaten, "G0\r\x1A");  // kept for saving by hand
+  EXPECT_EQ(senke.sperre, 0);
+  paket("G01\r\x1A");
+  EXPECT_EQ(senke.gesichert, QStringList{"G01\r"});
+}
+
+TEST_F(EmpfangsEngineTest, EndCharactersStayWhenTheSettingKeepsThem) {
+  e.EmpfAbschlussZEntf = false;
+  e.EmpfangenInBufferLoeschen = false;
+  const int geleert = port->eingangGeleert;
+  paket("%\r\nG0\r\n\x1A");
+  EXPECT_EQ(senke.gesichert, QStringList{"%\r\nG0\r\n\x1A"});
+  EXPECT_EQ(port->eingangGeleert, geleert);
+}
+
+TEST_F(EmpfangsEngineTest, LoneFlowControlCharactersNeitherStartNorExtendAReception) {
+  drv.SetSwFlow(sfXONXOFF);
+  paket("\x13");
+  paket("\x11");
+  EXPECT_FALSE(engine.EmpfDatenAktiv);
+  EXPECT_EQ(senke.begonnen, 0);
+  paket("G0\x13");
+  paket("\x11");
+  EXPECT_EQ(engine.EmpfDaten, "G0\x13");
+}
+
+TEST_F(EmpfangsEngineTest, AConfiguredPacketIsAnsweredAndConsumed) {
+  e.BeimEmpfVon = QStringLiteral("$05");
+  e.BeimEmpfVonSendenVon = QStringLiteral("$06");
+  paket("\x05");
+  EXPECT_EQ(port->geschrieben, "\x06");
+  EXPECT_FALSE(engine.EmpfDatenAktiv);
+  paket("A\x05");
+  EXPECT_EQ(engine.EmpfDaten, "A\x05");
+  EXPECT_EQ(port->geschrieben, "\x06");
+}
+
+TEST_F(EmpfangsEngineTest, NulCharactersByMode) {
+  const QString mitNul = QString::fromUtf16(u"N1\0N2", 5);
+  struct Fall {
+    const char* name;
+    TProtokollMode mode;
+    bool nulEntfernen;
+    QString erwartet;
+  };
+  const Fall faelle[] = {
+      {"LSV2: each NUL and the packet end are line ends", pkmLSV2_H, false, "N1\r\nN2\r\n"},
+      {"block protocol likewise", pkmBLOCK_H, false, "N1\r\nN2\r\n"},
+      {"plain, dropped", pkmNone, true, "N1N2"},
+      {"plain, kept", pkmNone, false, mitNul},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    engine.Zuruecksetzen();
+    drv.SetProtokollMode(f.mode);
+    e.NullZeichenEmpfEntfernen = f.nulEntfernen;
+    paket(mitNul);
+    EXPECT_EQ(engine.EmpfDaten, f.erwartet);
+  }
+}
+
+TEST_F(EmpfangsEngineTest, SilenceEndsAReceptionAsAutoEmpfEndeSays) {
+  e.EmpfAbschlussZ.clear();
+  paket("%\r\nG0\r\nM30\r\n");
+  EXPECT_EQ(timer1.interval(), 5000);
+  engine.Timer1Timer();
+  EXPECT_EQ(senke.gesichert, QStringList{"%\r\nG0\r\nM30\r\n"});
+  EXPECT_EQ(senke.ergebnis, "gesichert (nach 5 sec. Auto-Empfangsende)");
+  EXPECT_EQ(senke.logs, QStringList{senke.ergebnis});
+  EXPECT_FALSE(engine.EmpfDatenAktiv);
+  EXPECT_EQ(senke.sperre, 0);
+
+  // 0: a 60 s safety time-out that never saves.
+  e.AutoEmpfEnde = 0;
+  senke.gesichert.clear();
+  paket("%\r\nG1\r\n");
+  EXPECT_EQ(timer1.interval(), 60000);
+  engine.Timer1Timer();
+  EXPECT_TRUE(senke.gesichert.isEmpty());
+  EXPECT_EQ(senke.ergebnis, "empfangene Daten (7 Byte) (Empfangsabbruch nach 60 sec.) wurden nicht gesichert!");
+  EXPECT_EQ(senke.farbe, 3);
+  EXPECT_EQ(senke.remoteStatus.size(), 1);
+  EXPECT_EQ(senke.gezeigt.last(), "%\r\nG1\r\n");
+}
+
+TEST_F(EmpfangsEngineTest, ARemoteIdentifierSplitOverPacketsShortensTheSilence) {
+  e.RemoteSenden = true;
+  e.RemoteIdentifizierung = QStringLiteral(";DNC-REMOTEMODUS;");
+  e.EmpfAbschlussZ.clear();
+  paket("%\r\n;DNC-REMO");
+  EXPECT_EQ(timer1.interval(), 5000);
+  paket("TEMODUS;\r\n");
+  EXPECT_EQ(timer1.interval(), 2000);
+  paket("N10\r\n");
+  EXPECT_EQ(timer1.interval(), 2000);
+}
+
+TEST_F(EmpfangsEngineTest, ProtocolEndSavesOnlyAnActiveReception) {
+  drv.SetProtokollMode(pkmKermit);
+  drv.FProtokollUebertragungsEnde = true;
+  engine.PaketEmpfangen(nullptr, 0, 0);
+  EXPECT_TRUE(senke.gesichert.isEmpty());
+  drv.FProtokollUebertragungsEnde = false;
+  engine.EmpfRemoteDateiAktiv = true;
+  paket("%\r\nG0\r\n");
+  drv.FProtokollUebertragungsEnde = true;
+  engine.PaketEmpfangen(nullptr, 0, 0);
+  EXPECT_EQ(senke.gesichert, QStringList{"%\r\nG0\r\n"});
+  EXPECT_EQ(senke.manager, QStringList{"Datei-Anforderung: beendet!"});
+  EXPECT_FALSE(engine.EmpfDatenAktiv);
+  EXPECT_FALSE(engine.EmpfRemoteDateiAktiv);
+}
+
+TEST_F(EmpfangsEngineTest, PortErrorsAreCollectedOnceAndReportedAtTheEnd) {
+  const quint32 paritaet = PortFehler::Paritaet;
+  ASSERT_FALSE(TCommPortDriver::GetComErrorText(paritaet).isEmpty());
+  paket("%\r\nG0", paritaet);
+  paket("\r\nG1", paritaet);
+  EXPECT_EQ(engine.ReceiveDataErrorList.size(), 1);
+  paket("\r\n\x1A");
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (122) Empfang");
+  EXPECT_TRUE(senke.fehler[0].second.startsWith(
+      "Beim Empfang wurden folgende Fehler erkannt (Daten bitte pr\u00fcfen): \r\n\r\n" +
+      TCommPortDriver::GetComErrorText(paritaet) + "\r\n"));
+  EXPECT_EQ(senke.gesichert.size(), 1);
+}
+
+TEST_F(EmpfangsEngineTest, SeveralProgramsGoToTheSeveralProgramsSaving) {
+  e.MehrfacherkennungBeimEmpf = true;
+  paket("%1\r\nM30\r\n%2\r\nM30\r\n\x1A");
+  EXPECT_EQ(senke.mehrfach, 1);
+  EXPECT_TRUE(senke.logs.isEmpty());
+}
+
+TEST_F(EmpfangsEngineTest, ResetDropsTheReceptionAndReleasesTheLock) {
+  paket("%\r\nG0");
+  engine.Zuruecksetzen();
+  EXPECT_FALSE(timer1.isActive());
+  EXPECT_EQ(senke.sperre, 0);
+  paket("N5\r\n");
+  EXPECT_EQ(engine.EmpfDaten, "N5\r\n");
+}
+
+TEST(IntervallTimer, ZeroNeverFiresAndAPositiveIntervalDoes) {
+  TIntervallTimer t;
+  QSignalSpy spy(t.timer(), &QTimer::timeout);
+  t.setInterval(0);
+  t.start();
+  EXPECT_FALSE(t.isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spy.count(), 0);
+  t.setInterval(1);
+  t.start();
+  EXPECT_TRUE(spy.wait(1000));
+  t.setInterval(-5);
+  EXPECT_FALSE(t.isActive());
+}
+
+} // namespace

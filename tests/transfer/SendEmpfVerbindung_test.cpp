@@ -1,0 +1,201 @@
+// The main window connects its port, receives over a pseudo-terminal, locks
+// itself during a transfer and keeps its receive folder field.
+#include "app/SendEmpfTest.h"
+#include "app/SendEmpfVariablen.h"
+#include "platform/TestPort.h"
+#include "port/CommPortDriver.h"
+#include "port/Pty.h"
+#include "common/Mil_VAR.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class VerbindungTest : public SendEmpfTest {
+protected:
+  void SetUp() override {
+    SendEmpfTest::SetUp();
+    starte();
+    f().FehlerNurInLogfile = true;
+    gesichert = SendEmpfVariablen;
+  }
+  void TearDown() override {
+    if (fenster_) f().TrennenClick(nullptr);
+    setzePortFabrik({});
+    SendEmpfVariablen = gesichert;
+    SendEmpfTest::TearDown();
+  }
+  // The first line of the newest error log entry's "Wo" and "Was".
+  QPair<QString, QString> letzterFehler() {
+    const QStringList z = f().FehlerLog().Zeilen();
+    if (z.size() < 3) return {};
+    return {z[1].mid(6, z[1].indexOf("  (Einstellung") - 6), z[2].mid(6)};
+  }
+  MaschinenVariablen gesichert;
+};
+
+TEST_F(VerbindungTest, APseudoTerminalConnectsReceivesAProgramAndDisconnects) {
+  Pty pty;
+  ASSERT_FALSE(pty.pfad.isEmpty());
+  f().CpDrv->SetPortName(pty.pfad);
+  f().CpDrv->SetPollingDelay(5);
+  f().CpDrv->SetSwFlow(sfNONE);
+  EmpfAbschlussZ = QStringLiteral("$1A");
+  f().BitBtn1->click();
+  EXPECT_EQ(f().Edit1->text(), "Schnittstelle verbunden (" + pty.pfad + ")");
+  EXPECT_EQ(f().EditS2->text(), "bereit zum senden");
+  EXPECT_EQ(f().EditE2->text(), "bereit zum empfangen");
+  EXPECT_EQ(f().LabelTerminalSStatus->text(), "bereit zum senden");
+  EXPECT_TRUE(f().IfConnected());
+
+  pty.schreibe("%\r\nG0\r\n");
+  QTRY_VERIFY(f().Empfang->EmpfDatenAktiv);
+  EXPECT_FALSE(f().PageControl1->isEnabled());  // locked while receiving
+  EXPECT_TRUE(f().Trennen->isEnabled());
+  pty.schreibe("M30\r\n\x1A");
+  QTRY_COMPARE(f().EmpfangeneProgramme.size(), 1);
+  EXPECT_EQ(f().EmpfangeneProgramme[0], "%\r\nG0\r\nM30\r\n");
+  EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  EXPECT_EQ(f().PageControl1->currentWidget(), f().TabSheet1);
+  EXPECT_EQ(f().EditS2->text(), "bereit zum senden");
+
+  f().Trennen->click();
+  EXPECT_EQ(f().Edit1->text(), "Schnittstelle getrennt (" + pty.pfad + ")");
+  EXPECT_EQ(f().EditE2->text(), "nicht bereit");
+  EXPECT_TRUE(f().TrennenClickAktiv);
+  EXPECT_FALSE(f().IfConnected());
+}
+
+TEST_F(VerbindungTest, AMissingDeviceIsLoggedAsError151AndKeepsTheReceivedData) {
+  f().Empfang->EmpfDaten = QStringLiteral("N1");
+  f().CpDrv->SetPortName(m_dir.filePath("nichtda"));
+  f().VerbindungClick(f().BitBtn1);
+  EXPECT_EQ(letzterFehler().first, "Fehler (151) Verbindung aufbauen");
+  EXPECT_EQ(letzterFehler().second,
+            "Keine Verbindung mit dem COM-Port (" + m_dir.filePath("nichtda") + ")! Einstellungen pr\u00fcfen!");
+  EXPECT_EQ(f().Edit1->text(), "Fehler! COM-Port Einstellungen pr\u00fcfen (" + m_dir.filePath("nichtda") + ")");
+  EXPECT_EQ(f().Empfang->EmpfDaten, "N1");  // a failed connect resets nothing
+}
+
+TEST_F(VerbindungTest, ThePortSearchNamesTheLastPortTriedWhenNoneOpens) {
+  auto port = InstalliereTestPort();
+  port->oeffnenScheitert = true;
+  for (auto [typ, name] : {std::pair{1, "COM32"}, std::pair{2, "COM1"}}) {
+    VerbindungSuchenTyp = typ;
+    f().VerbindungClick(nullptr);
+    EXPECT_EQ(f().Edit1->text(), QStringLiteral("Fehler! COM-Port Einstellungen pr\u00fcfen (%1)").arg(name));
+  }
+  // A port that opens ends the search there and is selected.
+  port->oeffnenScheitert = false;
+  VerbindungSuchenTyp = 2;
+  f().VerbindungClick(nullptr);
+  EXPECT_EQ(f().Edit1->text(), "Schnittstelle verbunden (COM32)");
+  EXPECT_EQ(f().ComboBoxCP->currentIndex(), 31);
+}
+
+TEST_F(VerbindungTest, AUserConnectDiscardsReceivedDataAndASettingsConnectKeepsThem) {
+  auto port = InstalliereTestPort();
+  f().Empfang->EmpfDaten = QStringLiteral("N1");
+  f().Empfang->EmpfDatenAktiv = true;
+  f().VerbindungClick(nullptr);
+  EXPECT_EQ(f().Empfang->EmpfDaten, "N1");
+  EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
+  f().VerbindungClick(f().BitBtn1);
+  EXPECT_TRUE(f().Empfang->EmpfDaten.isEmpty());
+}
+
+TEST_F(VerbindungTest, AUdpPortThatIsNoNumberIsReportedAsConnectFailure) {
+  f().CpDrv->SetSchnittstType(stTCPIP);
+  f().AktTCPProdokollType = ptUDP;
+  for (const char* port : {"70000", "abc"}) {
+    f().RemoteHostPort = QString::fromLatin1(port);
+    f().VerbindungClick(f().BitBtn1);
+    EXPECT_EQ(letzterFehler().first, "Fehler beim Verbinden");
+    EXPECT_EQ(letzterFehler().second, "Unerwarteter Fehler beim Verbinden mit der Schnittstelle");
+  }
+  f().TrennenClick(nullptr);
+  EXPECT_TRUE(f().Edit1->text().startsWith("UDP getrennt"));
+  f().CpDrv->SetSchnittstType(stCOMRS232);
+}
+
+TEST_F(VerbindungTest, TheLockNestsAndLeavesTheDisconnectButtonUsable) {
+  f().SetzeEnabled(true);  // unpaired: nothing to release
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  f().SetzeEnabled(false);
+  f().SetzeEnabled(false);
+  EXPECT_FALSE(f().BitBtn1->isEnabled());
+  EXPECT_FALSE(f().ComboBox1->isEnabled());
+  EXPECT_TRUE(f().Trennen->isEnabled());
+  f().SetzeEnabled(true);
+  EXPECT_FALSE(f().PageControl1->isEnabled());
+  f().SetzeEnabled(true);
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  EXPECT_EQ(SanduhrTiefe(), 0);
+}
+
+TEST_F(VerbindungTest, ACtsTimeoutOfZeroSecondsNeverFires) {
+  CTSSendeTimeout = 0;
+  f().CTSTimeout = false;
+  f().StarteTimerCTSTimeout();
+  EXPECT_FALSE(f().TimerCTSTimeout->isActive());
+  f().TimerCTSTimeoutTimer();
+  EXPECT_TRUE(f().CTSTimeout);
+}
+
+TEST_F(VerbindungTest, SimulatedReceptionGoesInPiecesOfAHundredAndSilenceSavesIt) {
+  EmpfAbschlussZ.clear();
+  const QString programm = QString(250, u'X');
+  f().EmpfangSimulieren(programm);
+  EXPECT_TRUE(f().Empfang->EmpfDatenAktiv);
+  EXPECT_EQ(f().EditE2->text(), "empfange Daten: 250 Byte (0.000 sec)");
+  EXPECT_TRUE(f().Timer1->isActive());
+  f().Timer1Timer();
+  ASSERT_EQ(f().EmpfangeneProgramme.size(), 1);
+  EXPECT_EQ(f().EmpfangeneProgramme[0], programm);
+  EXPECT_TRUE(f().EditE3->text().endsWith(" (nach 5 sec. Auto-Empfangsende)"));
+  EXPECT_TRUE(f().EmpfangenLog().Zeilen().join('\n').contains(" (nach 5 sec. Auto-Empfangsende)"));
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+}
+
+TEST_F(VerbindungTest, TheResetButtonDropsTheReception) {
+  EmpfAbschlussZ.clear();
+  f().EmpfangSimulieren(QStringLiteral("%\r\nG0\r\n"));
+  f().BitBtn27->click();
+  EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
+  EXPECT_FALSE(f().Timer1->isActive());
+  EXPECT_EQ(f().EditE2->text(), "nicht bereit");
+  EXPECT_TRUE(f().SynMemoE->toPlainText().isEmpty());
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+}
+
+TEST_F(VerbindungTest, TheReceiveFolderFieldLosesItsTrailingSeparator) {
+  f().EditEEmpfV->setText(m_dir.path() + "/NC/");
+  f().EditEEmpfVExit();
+  EXPECT_EQ(f().EditEEmpfV->text(), m_dir.path() + "/NC");
+  EXPECT_EQ(f().DatenPfadS, m_dir.path() + "/NC");
+}
+
+TEST_F(VerbindungTest, ALineEndFieldAcceptsOnlyHexGroups) {
+  QLineEdit feld;
+  for (auto [text, fehler] : {std::pair{"$0D$0A", false}, std::pair{"$0D$0X", true}, std::pair{"", true},
+                              std::pair{"$20", true}}) {
+    SCOPED_TRACE(text);
+    dialoge().gezeigt.clear();
+    feld.setText(QString::fromLatin1(text));
+    f().EditZEExit(&feld);
+    const QList<Nachricht> d = fehlerDialoge();
+    const bool meldung = std::any_of(d.begin(), d.end(), [](const Nachricht& n) {
+      return n.text == "Falsche Eingabe!\r\rNur Hex-Werte z.b. \"$0D$0A\" erlaubt!";
+    });
+    EXPECT_EQ(meldung, fehler);
+  }
+}
+
+} // namespace

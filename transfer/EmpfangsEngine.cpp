@@ -1,0 +1,375 @@
+#include "transfer/EmpfangsEngine.h"
+
+#include "common/Mil_VAR.h"
+
+#include <climits>
+#include "platform/Uhr.h"
+
+#include <exception>
+
+namespace {
+constexpr char16_t kXON = 0x11;
+constexpr char16_t kXOFF = 0x13;
+const QString kFehler122 = QStringLiteral("Fehler (122) Empfang");
+const QString kFehler102 = QStringLiteral("Fehler (102) Empfang");
+const QString kAllgemein = QStringLiteral(" Allgemeiner Fehler beim Empfang!");
+
+QString ausnahmeText(std::exception_ptr p) {
+  try {
+    if (p) std::rethrow_exception(p);
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("Unbekannte Ausnahme");
+}
+} // namespace
+
+TEmpfangsEngine::TEmpfangsEngine(TEmpfangsSenke& Senke, const MaschinenVariablen& Einstellungen,
+                                 TCommPortDriver& CpDrv, QTimer* Timer1)
+    : S(Senke), E(Einstellungen), Drv(CpDrv), m_timer1(Timer1) {}
+
+void TEmpfangsEngine::Sperren() {
+  if (m_gesperrt) return;
+  m_gesperrt = true;
+  S.SetzeEnabled(false);
+}
+
+void TEmpfangsEngine::Freigeben() {
+  if (!m_gesperrt) return;
+  m_gesperrt = false;
+  S.SetzeEnabled(true);
+}
+
+void TEmpfangsEngine::Schlafen(quint32 DataSize) {
+  if (E.EmpfangVerzoegerung > 0) uhr().schlafe(int(qMin<qint64>(qint64(DataSize) * E.EmpfangVerzoegerung, INT_MAX)));
+}
+
+QString TEmpfangsEngine::FehlerListenText() const {
+  QString t = QStringLiteral("Beim Empfang wurden folgende Fehler erkannt (Daten bitte pr\u00fcfen): \r\n\r\n");
+  for (const QString& f : ReceiveDataErrorList) t += f + QStringLiteral("\r\n");
+  return t;
+}
+
+void TEmpfangsEngine::MerkeFehler(const QString& Text) {
+  if (!Text.isEmpty() && !ReceiveDataErrorList.contains(Text)) ReceiveDataErrorList.append(Text);
+}
+
+// The packet's characters after the per-mode filters, built in runs.
+QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) const {
+  const TProtokollMode mode = Drv.ProtokollMode();
+  QStringView daten(DataPtr, qsizetype(DataSize));
+  if (mode == pkmLSV2_H || mode == pkmBLOCK_H) {
+    // Every NUL is a line end, and every packet ends with exactly one.
+    const QString& ze = Drv.LSV2Zeilenende;
+    QString t;
+    t.reserve(daten.size() + ze.size() * 2);
+    qsizetype lauf = 0;
+    for (qsizetype i = 0; i < daten.size(); ++i) {
+      if (daten[i] != QChar(0)) continue;
+      t += daten.mid(lauf, i - lauf);
+      t += ze;
+      lauf = i + 1;
+    }
+    t += daten.mid(lauf);
+    if (daten.isEmpty() || daten.back() != QChar(0)) t += ze;
+    return t;
+  }
+  if (!E.NullZeichenEmpfEntfernen || !daten.contains(QChar(0))) return daten.toString();
+  QString t;
+  t.reserve(daten.size());
+  qsizetype lauf = 0;
+  for (qsizetype i = 0; i < daten.size(); ++i) {
+    if (daten[i] != QChar(0)) continue;
+    t += daten.mid(lauf, i - lauf);
+    lauf = i + 1;
+  }
+  t += daten.mid(lauf);
+  return t;
+}
+
+void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, quint32 Error) {
+  Drv.PausePolling();
+  const TProtokollMode mode = Drv.ProtokollMode();
+  if (mode == pkmLSV2_H) EmpfVerzeichnisGetTickCount = uhr().tickMs();
+  try {
+    if (mode != pkmNone && Drv.FProtokollUebertragungsEnde && DataSize == 0) {
+      if (EmpfDatenAktiv) ProtokollEnde();
+    } else {
+      m_timer1.stop();
+      if (!EmpfDatenAktiv) ReceiveDataErrorList.clear();
+      if (E.SchnittstellenFehlerMelden) MerkeFehler(TCommPortDriver::GetComErrorText(Error));
+      if (!Drv.FLSV2ReciveError.isEmpty() && !ReceiveDataErrorList.contains(Drv.FLSV2ReciveError)) {
+        ReceiveDataErrorList.append(Drv.FLSV2ReciveError);
+        Drv.FLSV2ReciveError.clear();
+      }
+      QString paket = PaketText(DataPtr, DataSize);
+      if (Drv.SwFlow() == sfXONXOFF && paket.size() == 1 && (paket[0] == QChar(kXON) || paket[0] == QChar(kXOFF)))
+        paket.clear();
+      if (!E.BeimEmpfVon.isEmpty() && paket == S.WandleHEXimStriNachStrimitSteuerzeichen(E.BeimEmpfVon)) {
+        if (!E.BeimEmpfVonSendenVon.isEmpty()) {
+          const QString antwort = S.WandleHEXimStriNachStrimitSteuerzeichen(E.BeimEmpfVonSendenVon);
+          for (QChar c : antwort)
+            if (!Drv.SendChar(c)) break;
+        }
+        paket.clear();
+      }
+      if (paket.isEmpty()) {
+        S.Nachrichten();
+        if (EmpfDatenAktiv) {
+          SetzeTimer1Interval();
+          m_timer1.start();
+        }
+      } else {
+        if (E.RemoteSenden && !RemoteDateinameEmpfangenStri.isEmpty() &&
+            RemoteVerzeichnisDateinameEmpfangenDateTime.isValid()) {
+          const QDateTime jetzt = uhr().jetzt();
+          if (RemoteVerzeichnisDateinameEmpfangenDateTime.msecsTo(jetzt) < kRemoteNameGueltigMs)
+            RemoteVerzeichnisDateinameEmpfangenDateTime = jetzt;
+        }
+        S.SetzeSendeStatus(QStringLiteral("nicht bereit (empfange zurzeit)"));
+        if (!EmpfDatenAktiv) EmpfangStarten();
+        if (!BildschirmschonerBereitsAusgeblendet &&
+            EmpfDaten.size() + paket.size() >= qsizetype(E.EmpfDatenVerwerfenByte)) {
+          S.ZeigeEmpfangsSeite();
+          BildschirmschonerBereitsAusgeblendet = true;
+          S.BildschirmschonerAusblenden();
+        }
+        S.Nachrichten();
+        const qsizetype vorher = EmpfDaten.size();
+        EmpfDaten += paket;
+        PruefeRemoteKennung(vorher);
+        if (!E.EmpfAbschlussZ.isEmpty() && mode == pkmNone) {
+          const QString ende = S.HEXStriToStri(E.EmpfAbschlussZ);
+          if (!ende.isEmpty() && QStringView(EmpfDaten).endsWith(ende)) Abschlusszeichen(ende);
+        }
+        if (EmpfDatenAktiv) {
+          const QString t = QStringLiteral("empfange Daten: ") + QString::number(EmpfDaten.size()) +
+                            QStringLiteral(" Byte (") +
+                            WandleMillisekundenInSekundenText(quint32(qMax<qint64>(0, uhr().tickMs() - t1E))) +
+                            QStringLiteral(" sec)");
+          S.SetzeEmpfangsStatus(t);
+          S.ZeigeInfoLabelMultiTaskStatus(4, t);
+          SetzeTimer1Interval();
+          m_timer1.start();
+        }
+      }
+    }
+  } catch (...) {
+    const QString meldung = ausnahmeText(std::current_exception());
+    try {
+      S.ZeigeEmpfangsSeite();
+      if (ReceiveDataErrorList.isEmpty())
+        S.FehlerProdo(kFehler102, QStringLiteral("Allgemeiner Fehler beim Empfang!\r\n") + meldung);
+      else
+        S.FehlerProdo(kFehler102, FehlerListenText() + QStringLiteral("\r\n") + meldung);
+      S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + kAllgemein, 0);
+      Drv.FlushBuffers(true, true);
+      if (mode == pkmNone) S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
+      m_timer1.stop();
+      EmpfDatenAktiv = false;
+      Freigeben();
+      S.Nachrichten();
+    } catch (...) {
+    }
+  }
+  // Closing steps, after every packet.
+  try {
+    if (!EmpfDatenAktiv) Freigeben();
+    S.SetzeSendeStatus(QStringLiteral("bereit zum senden"));
+    S.Nachrichten();
+    Schlafen(DataSize);
+  } catch (...) {
+  }
+  Drv.ContinuePolling();
+}
+
+void TEmpfangsEngine::EmpfangStarten() {
+  Sperren();
+  EmpfDaten.clear();
+  m_remoteKennung = false;
+  EmpfDatenAktiv = true;
+  t1E = uhr().tickMs();
+  S.EmpfangBeginnt();
+  S.SetzeEmpfangsStatus(QStringLiteral("empfange Daten:"));
+  S.SetzeEmpfangsErgebnis(QString(), 1);
+  S.ZeigeInfoLabelMultiTaskStatus(4, S.EmpfangsStatus());
+  BildschirmschonerBereitsAusgeblendet = false;
+}
+
+// Only the new data and the identifier's length before them are searched, so
+// the check costs the same for every packet however long the program grows.
+void TEmpfangsEngine::PruefeRemoteKennung(qsizetype neu) {
+  if (!E.RemoteSenden || m_remoteKennung) return;
+  if (E.RemoteIdentifizierung.isEmpty()) return;
+  if (m_remoteKennungText.isEmpty() || neu == 0)
+    m_remoteKennungText = S.WandleHEXimStriNachStrimitSteuerzeichen(E.RemoteIdentifizierung);
+  const QString& k = m_remoteKennungText;
+  if (k.isEmpty()) return;
+  const qsizetype ab = qMax<qsizetype>(0, neu - k.size() + 1);
+  m_remoteKennung = QStringView(EmpfDaten).mid(ab).contains(k);
+}
+
+void TEmpfangsEngine::SetzeTimer1Interval() {
+  if (E.RemoteSenden && m_remoteKennung) m_timer1.setInterval(kRemoteIntervallMs);
+  else if (E.AutoEmpfEnde == 0) m_timer1.setInterval(kOhneAutoEndeMs);
+  else m_timer1.setInterval(E.AutoEmpfEnde * 1000);
+}
+
+void TEmpfangsEngine::ZuKurz(bool gefiltert) {
+  S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten: ") + QString::number(EmpfDaten.size()) +
+                              QStringLiteral(" Byte beendet, und verworfen (min ") +
+                              QString::number(E.EmpfDatenVerwerfenByte) + QStringLiteral(" Byte) !"),
+                          3);
+  S.SetzeEmpfangsStatus(QStringLiteral("bereit zum empfangen "));
+  (void)gefiltert;
+  S.ZeigeDaten(EmpfDaten);
+}
+
+void TEmpfangsEngine::Abschlusszeichen(const QString& ende) {
+  if (EmpfDaten.size() < qsizetype(E.EmpfDatenVerwerfenByte)) {
+    ZuKurz(false);
+    EmpfDatenAktiv = false;
+    EmpfRemoteDateiAktiv = false;
+    Freigeben();
+    return;
+  }
+  S.ZeigeEmpfangsSeite();
+  if (E.EmpfAbschlussZEntf) EmpfDaten.chop(ende.size());
+  if (E.EmpfangenInBufferLoeschen) Drv.FlushBuffers(true, false);
+  Freigeben();
+  S.Nachrichten();
+  if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler122, FehlerListenText());
+  if (E.MehrfacherkennungBeimEmpf) {
+    S.EmpfDatenMehrfacherkennungSichern();
+  } else {
+    S.EmpfDatenSichern();
+    S.LogfileEmpfangen(S.EmpfangsErgebnis());
+  }
+  EmpfDatenAktiv = false;
+  EmpfRemoteDateiAktiv = false;
+}
+
+void TEmpfangsEngine::ProtokollEnde() {
+  S.ZeigeEmpfangsSeite();
+  m_timer1.stop();
+  Freigeben();
+  S.Nachrichten();
+  const TProtokollMode mode = Drv.ProtokollMode();
+  if (EmpfRemoteDateiAktiv && (mode == pkmKermit || mode == pkmLSV2_H))
+    S.SetzeManagerStatus(mode == pkmKermit, QStringLiteral("Datei-Anforderung: beendet!"));
+  if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler122, FehlerListenText());
+  S.EmpfDatenSichern();
+  S.LogfileEmpfangen(S.EmpfangsErgebnis());
+  EmpfDatenAktiv = false;
+  EmpfRemoteDateiAktiv = false;
+}
+
+void TEmpfangsEngine::ZeigeUngesichert() {
+  if (E.FilterEmpfangAktiv) {
+    S.SetzeEmpfangsStatus(S.EmpfangsStatus() + QStringLiteral(" , Setze Filter nach Empfang"));
+    S.Nachrichten();
+    S.SetzeFilterDaten(E.FilterEmpfangSuchen, E.FilterEmpfangErsetzen, EmpfDaten);
+  }
+  S.ZeigeDaten(EmpfDaten);
+}
+
+void TEmpfangsEngine::Timer1Timer() {
+  Drv.PausePolling();
+  try {
+    m_timer1.stop();
+    Freigeben();
+    S.Nachrichten();
+    const TProtokollMode mode = Drv.ProtokollMode();
+    const QString n = QString::number(EmpfDaten.size());
+    auto liste = [this](const QString& kopf) {
+      QString t = kopf + QStringLiteral("\r\n\r\n");
+      for (const QString& f : ReceiveDataErrorList) t += f + QStringLiteral("\r\n");
+      return t;
+    };
+    if (mode == pkmKermit && EmpfVerzeichnisAktiv) {
+      EmpfVerzeichnisAktiv = false;
+      S.FehlerProdo(QStringLiteral("Fehler (102) Timeout Verzeichnis-Empfang"),
+                    ReceiveDataErrorList.isEmpty()
+                        ? QStringLiteral("Timeout beim Verzeichnis-Empfang")
+                        : liste(QStringLiteral("Beim Verzeichnis-Empfang Timeout wurden folgende Fehler erkannt: ")));
+      S.SetzeManagerStatus(true, QStringLiteral("Verzeichnis-Empfang: Timeout!"));
+    } else if (mode == pkmKermit && EmpfRemoteDateiAktiv) {
+      S.FehlerProdo(QStringLiteral("Fehler (102) Timeout Remote Datei-Empfang"),
+                    ReceiveDataErrorList.isEmpty()
+                        ? QStringLiteral("Timeout beim Remote Datei-Empfang")
+                        : liste(QStringLiteral("Beim Remote Datei-Empfang Timeout wurden folgende Fehler erkannt: ")));
+      if (EmpfDatenAktiv) {
+        S.LogfileEmpfangen(S.EmpfangsErgebnis());
+        S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis(), 3);
+        ZeigeUngesichert();
+      }
+      S.SetzeManagerStatus(true, QStringLiteral("Datei-Anforderung: Timeout!"));
+      EmpfRemoteDateiAktiv = false;
+    } else if (EmpfDaten.size() < qsizetype(E.EmpfDatenVerwerfenByte)) {
+      ZuKurz(false);
+    } else {
+      S.ZeigeEmpfangsSeite();
+      if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler102, FehlerListenText());
+      if (E.AutoEmpfEnde == 0) {
+        const QString t = QStringLiteral("empfangene Daten (") + n +
+                          QStringLiteral(" Byte) (Empfangsabbruch nach 60 sec.) wurden nicht gesichert!");
+        S.SetzeEmpfangsErgebnis(t, 0);
+        S.LogfileEmpfangen(t);
+        if (mode == pkmNone) S.PruefeUndSetzteRemoteStatusSenden(true, t);
+        S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis(), 3);
+        ZeigeUngesichert();
+      } else if (E.MehrfacherkennungBeimEmpf && mode == pkmNone) {
+        S.EmpfDatenMehrfacherkennungSichern();
+      } else if (mode != pkmNone) {
+        const QString t = QStringLiteral("empfangene Daten (") + n + QStringLiteral(" Byte) (Empfangsabbruch nach ") +
+                          QString::number(m_timer1.interval() / 1000) +
+                          QStringLiteral(" sec.) wurden nicht gesichert!");
+        S.SetzeEmpfangsErgebnis(t, 0);
+        S.LogfileEmpfangen(t);
+        S.SetzeEmpfangsErgebnis(t, 3);
+        ZeigeUngesichert();
+      } else {
+        S.EmpfDatenSichern();
+        S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + QStringLiteral(" (nach ") +
+                                    QString::number(m_timer1.interval() / 1000) +
+                                    QStringLiteral(" sec. Auto-Empfangsende)"),
+                                0);
+        S.LogfileEmpfangen(S.EmpfangsErgebnis());
+      }
+    }
+  } catch (...) {
+    const QString meldung = ausnahmeText(std::current_exception());
+    try {
+      S.FehlerProdo(kFehler102, QStringLiteral("Allgemeiner Fehler beim Empfang (nach Timeout)!\r\n") + meldung);
+      S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + kAllgemein, 0);
+    } catch (...) {
+    }
+  }
+  EmpfDatenAktiv = false;
+  EmpfVerzeichnisAktiv = false;
+  EmpfRemoteDateiAktiv = false;
+  EmpfVerzeichnisGetTickCount = 0;
+  Drv.ContinuePolling();
+}
+
+void TEmpfangsEngine::Zuruecksetzen() {
+  m_timer1.stop();
+  EmpfDaten.clear();
+  m_remoteKennung = false;
+  EmpfDatenAktiv = false;
+  Freigeben();
+}
+
+void TEmpfangsEngine::VerbindungZuruecksetzen(bool DatenVerwerfen) {
+  if (DatenVerwerfen) {
+    EmpfDaten.clear();
+    m_remoteKennung = false;
+  }
+  EmpfDatenAktiv = false;
+  EmpfVerzeichnisAktiv = false;
+  EmpfRemoteDateiAktiv = false;
+  EmpfVerzeichnisGetTickCount = 0;
+  m_timer1.stop();
+  Freigeben();
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Reception of programs from a machine: collects the packets the port driver
+// reports, ends a reception by end characters, by a protocol's end signal or
+// by silence, and hands the collected data to its owner for saving. The main
+// window and each background channel run one engine on their own port; what
+// the engine shows, logs or saves goes through the owner's sink.
+#include "app/MaschinenEinstellungen.h"
+#include "port/CommPortDriver.h"
+#include "transfer/IntervallTimer.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// What the engine needs of its owner.
+class TEmpfangsSenke {
+public:
+  virtual ~TEmpfangsSenke() = default;
+  // Locks (false) and releases (true) the owner's controls; calls come in pairs.
+  virtual void SetzeEnabled(bool Setze) = 0;
+  // Lets the owner process pending messages.
+  virtual void Nachrichten() = 0;
+  virtual void SetzeSendeStatus(const QString& Text) = 0;      // EditS2
+  virtual void SetzeEmpfangsStatus(const QString& Text) = 0;   // EditE2
+  virtual QString EmpfangsStatus() const = 0;
+  // EditE3; Farbe 1 normal, 2 green, 3 red, 0 leaves the colour.
+  virtual void SetzeEmpfangsErgebnis(const QString& Text, int Farbe) = 0;
+  virtual QString EmpfangsErgebnis() const = 0;
+  // A reception starts: the receive page forgets the last program (control
+  // window, saved name, backup and several-programs information, remark,
+  // document state, the edit button).
+  virtual void EmpfangBeginnt() = 0;
+  virtual void ZeigeEmpfangsSeite() = 0;
+  virtual void BildschirmschonerAusblenden() = 0;
+  // Shows data that were not saved in the receive control window.
+  virtual void ZeigeDaten(const QString& Daten) = 0;
+  // Status line of the background channels (Farbe 4 blue).
+  virtual void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) = 0;
+  virtual void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2) = 0;
+  virtual void LogfileEmpfangen(const QString& Text) = 0;
+  // Saving of the collected data (EmpfDaten of the engine); the result goes to EmpfangsErgebnis.
+  virtual void EmpfDatenSichern() = 0;
+  virtual void EmpfDatenMehrfacherkennungSichern() = 0;
+  // May answer the machine with a status program (DNC remote mode).
+  virtual void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) = 0;
+  virtual void SetzeFilterDaten(const QString& Suchen, const QString& Ersetzen, QString& Daten) = 0;
+  // Hex text of a setting into characters; HEXStriToStri gives " " for nothing.
+  virtual QString HEXStriToStri(const QString& HStri) = 0;
+  virtual QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri) = 0;
+  // Status line of the Kermit manager (Kermit true) or the LSV2 manager window.
+  virtual void SetzeManagerStatus(bool Kermit, const QString& Text) = 0;
+};
+
+class TEmpfangsEngine {
+public:
+  // Settings and driver belong to the owner and outlive the engine; the
+  // silence timer is the owner's (its timeout calls Timer1Timer).
+  TEmpfangsEngine(TEmpfangsSenke& Senke, const MaschinenVariablen& Einstellungen, TCommPortDriver& CpDrv,
+                  QTimer* Timer1);
+
+  // One packet of the port driver (transfer branch): DataSize line characters
+  // and the line-error code of the read. DataSize 0 while the driver's
+  // FProtokollUebertragungsEnde is set is a protocol's end signal.
+  void PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void Timer1Timer();
+  void SetzeTimer1Interval();
+  // Drops the current reception (the receive tab's reset).
+  void Zuruecksetzen();
+  // The part of a connect that forgets the transfer state; with the data
+  // when the user asked for the connect.
+  void VerbindungZuruecksetzen(bool DatenVerwerfen);
+
+  int EmpfDatenLaenge() const { return int(EmpfDaten.size()); }
+  TIntervallTimer& Timer() { return m_timer1; }
+
+  // Reception state, read and written by saving and the protocol handlers.
+  QString EmpfDaten;
+  bool EmpfDatenAktiv = false;
+  QStringList ReceiveDataErrorList;
+  qint64 t1E = 0;
+  bool BildschirmschonerBereitsAusgeblendet = false;
+  bool EmpfVerzeichnisAktiv = false;
+  bool EmpfRemoteDateiAktiv = false;
+  qint64 EmpfVerzeichnisGetTickCount = 0;
+  // A file name announced by the machine for the next program, and when.
+  QString RemoteDateinameEmpfangenStri;
+  QDateTime RemoteVerzeichnisDateinameEmpfangenDateTime;
+
+  // Limits, with their units.
+  static constexpr int kRemoteIntervallMs = 2000;       // silence once a remote request is in the data
+  static constexpr int kOhneAutoEndeMs = 60000;         // safety time-out with AutoEmpfEnde 0
+  static constexpr qint64 kRemoteNameGueltigMs = 300000;  // an announced file name keeps for 5 minutes
+
+private:
+  QString PaketText(const char16_t* DataPtr, quint32 DataSize) const;
+  void ProtokollEnde();
+  void EmpfangStarten();
+  void Abschlusszeichen(const QString& E);
+  void ZuKurz(bool gefiltert);
+  void ZeigeUngesichert();
+  void Sperren();
+  void Freigeben();
+  QString FehlerListenText() const;
+  void MerkeFehler(const QString& Text);
+  void PruefeRemoteKennung(qsizetype neu);
+  void Schlafen(quint32 DataSize);
+
+  TEmpfangsSenke& S;
+  const MaschinenVariablen& E;
+  TCommPortDriver& Drv;
+  TIntervallTimer m_timer1;
+  // The engine holds one level of the owner's lock from the start of a
+  // reception to its end, and releases only what it took.
+  bool m_gesperrt = false;
+  // The remote identifier was found in the data of this reception.
+  bool m_remoteKennung = false;
+  QString m_remoteKennungText;
+};

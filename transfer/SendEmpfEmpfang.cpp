@@ -1,0 +1,230 @@
+// The main window's side of reception: the receive tab's controls, the
+// window sink of the transfer engine, the port driver's receive event, the
+// silence timer and the reset button.
+#include "app/SendEmpf.h"
+
+#include "app/SendEmpfVariablen.h"
+#include "common/Mil_VAR.h"
+#include "platform/Uhr.h"
+#include "transfer/EmpfangsEngine.h"
+#include "transfer/FilterDaten.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSimulationStueck = 100;  // characters per simulated packet
+
+template <typename T, typename... Args>
+T* neu(const char* name, Args&&... args) {
+  T* w = new T(std::forward<Args>(args)...);
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+// The engine's view of the main window.
+class FensterSenke final : public TEmpfangsSenke {
+public:
+  explicit FensterSenke(TSendEmpf1& f) : W(f) {}
+  void SetzeEnabled(bool Setze) override { W.SetzeEnabled(Setze); }
+  void Nachrichten() override { QCoreApplication::processEvents(); }
+  void SetzeSendeStatus(const QString& Text) override { W.EditS2->setText(Text); }
+  void SetzeEmpfangsStatus(const QString& Text) override { W.EditE2->setText(Text); }
+  QString EmpfangsStatus() const override { return W.EditE2->text(); }
+  void SetzeEmpfangsErgebnis(const QString& Text, int Farbe) override {
+    W.EditE3->setText(Text);
+    if (Farbe != 0) W.SetzeFarbeEdit(Farbe, W.EditE3);
+  }
+  QString EmpfangsErgebnis() const override { return W.EditE3->text(); }
+  void EmpfangBeginnt() override {
+    W.SynMemoE->clear();
+    W.EmpfangenerDateiName.clear();
+    W.LabelBakInfoEmpf->clear();
+    W.EditEBem->clear();
+    W.BitBtn19->setEnabled(false);
+    W.LabelMehrfachInfoEmpf->clear();
+  }
+  void ZeigeEmpfangsSeite() override {
+    if (W.PageControl1->currentWidget() != W.TabSheet1) W.PageControl1->setCurrentWidget(W.TabSheet1);
+  }
+  void BildschirmschonerAusblenden() override { W.BildschirmschonerAusblenden(); }
+  void ZeigeDaten(const QString& Daten) override { W.DatenAnSynMemo(Daten); }
+  void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) override {
+    W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);
+  }
+  void FehlerProdo(const QString& M1, const QString& M2) override { W.FehlerProdo(M1, M2); }
+  void LogfileEmpfangen(const QString& Text) override { W.LogfileEmpfangen(Text); }
+  void EmpfDatenSichern() override { W.EmpfDatenSichern(); }
+  void EmpfDatenMehrfacherkennungSichern() override { W.EmpfDatenMehrfacherkennungSichern(); }
+  void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) override {
+    W.PruefeUndSetzteRemoteStatusSenden(Fehler, Status);
+  }
+  void SetzeFilterDaten(const QString& Suchen, const QString& Ersetzen, QString& Daten) override {
+    TransferUmgebung u;
+    u.FehlerProdo = [this](const QString& m1, const QString& m2) { W.FehlerProdo(m1, m2); };
+    u.WandleHEXimStriNachStrimitSteuerzeichen = [this](const QString& t) {
+      return W.WandleHEXimStriNachStrimitSteuerzeichen(t);
+    };
+    ::SetzeFilterDaten(Suchen, Ersetzen, Daten, u);
+  }
+  QString HEXStriToStri(const QString& HStri) override { return W.HEXStriToStri(HStri); }
+  QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri) override {
+    return W.WandleHEXimStriNachStrimitSteuerzeichen(Stri);
+  }
+  // The Kermit and LSV2 manager windows are not here yet.
+  void SetzeManagerStatus(bool, const QString&) override {}
+
+private:
+  TSendEmpf1& W;
+};
+} // namespace
+
+void TSendEmpf1::TransferEinrichten() {
+  // Send tab: its status line.
+  auto* senden = TabSheet3->layout() ? static_cast<QBoxLayout*>(nullptr) : new QVBoxLayout(TabSheet3);
+  EditS2 = neu<QLineEdit>("EditS2");
+  EditS2->setReadOnly(true);
+  if (senden) {
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(new QLabel(QStringLiteral("Sendestatus:")));
+    zeile->addWidget(EditS2, 1);
+    senden->addLayout(zeile);
+    senden->addStretch(1);
+  }
+  // Receive tab, below the result line the frame made.
+  auto* empfang = qobject_cast<QGridLayout*>(TabSheet1->layout());
+  EditE2 = neu<QLineEdit>("EditE2");
+  EditE2->setReadOnly(true);
+  EditEBem = neu<QLineEdit>("EditEBem");
+  EditEEmpfV = neu<QLineEdit>("EditEEmpfV");
+  EditEEmpfV->setToolTip(QStringLiteral("Aktuelles Programm Empfangs/Sicherung Verzeichnis"));
+  BitBtn60 = neu<QPushButton>("BitBtn60", QStringLiteral("..."));
+  BitBtn60->setToolTip(QStringLiteral("Verzeichnis ausw\u00e4hlen"));
+  LabelBakInfoEmpf = neu<QLabel>("LabelBakInfoEmpf");
+  LabelMehrfachInfoEmpf = neu<QLabel>("LabelMehrfachInfoEmpf");
+  BitBtn19 = neu<QPushButton>("BitBtn19", QStringLiteral("Bearbeiten"));
+  BitBtn19->setEnabled(false);
+  BitBtn27 = neu<QPushButton>("BitBtn27", QStringLiteral("&Zur\u00fccksetzen"));
+  BitBtn27->setToolTip(QStringLiteral("Setzt den Empfangsmodus zur\u00fcck und verwirft die aktuellen Daten"));
+  ComboBoxE = neu<QComboBox>("ComboBoxE");
+  SynMemoE = neu<QPlainTextEdit>("SynMemoE");
+  SynMemoE->setReadOnly(true);
+  SynMemoE->setUndoRedoEnabled(false);
+  if (empfang) {
+    int z = empfang->rowCount();
+    empfang->setRowStretch(z - 1, 0);
+    empfang->addWidget(new QLabel(QStringLiteral("Empfangsstatus:")), z, 0);
+    empfang->addWidget(EditE2, z++, 1);
+    auto* ordner = new QHBoxLayout;
+    ordner->addWidget(EditEEmpfV, 1);
+    ordner->addWidget(BitBtn60);
+    empfang->addLayout(ordner, z++, 1);
+    empfang->addWidget(EditEBem, z++, 1);
+    auto* knoepfe = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(BitBtn19), static_cast<QWidget*>(BitBtn27),
+                       static_cast<QWidget*>(ComboBoxE), static_cast<QWidget*>(LabelBakInfoEmpf),
+                       static_cast<QWidget*>(LabelMehrfachInfoEmpf)})
+      knoepfe->addWidget(w);
+    empfang->addLayout(knoepfe, z++, 1);
+    empfang->addWidget(SynMemoE, z, 0, 1, 2);
+    empfang->setRowStretch(z, 1);
+  }
+  // Terminal tab and the background channels' status.
+  LabelTerminalSStatus = neu<QLabel>("LabelTerminalSStatus", TabSheetTerminal);
+  LabelMultiTaskStatus = neu<QLabel>("LabelMultiTaskStatus");
+  StatusBar1->addWidget(LabelMultiTaskStatus);
+  // The selectable ports; the search walks them by index.
+  ComboBoxCP = neu<QComboBox>("ComboBoxCP", TabSheet2);
+  ComboBoxCP->setVisible(false);
+  for (int i = 1; i <= 32; ++i) ComboBoxCP->addItem(QStringLiteral("\\\\.\\COM") + QString::number(i));
+
+  Edit1->setText(QStringLiteral("nicht verbunden"));
+  BitBtn1->setToolTip(QStringLiteral("Programm mit Schnittstelle verbinden"));
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { VerbindungClick(BitBtn1); });
+  connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
+  connect(BitBtn60, &QPushButton::clicked, this, [this] { BitBtn60Click(); });
+  connect(EditEEmpfV, &QLineEdit::textEdited, this, [this] { EditEEmpfVChange(); });
+  connect(EditEEmpfV, &QLineEdit::editingFinished, this, [this] { EditEEmpfVExit(); });
+
+  EmpfangsSenke = std::make_unique<FensterSenke>(*this);
+  Empfang = std::make_unique<TEmpfangsEngine>(*EmpfangsSenke, SendEmpfVariablen, *CpDrv, Timer1);
+  CTSTimer = std::make_unique<TIntervallTimer>(TimerCTSTimeout);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(TimerCTSTimeout, &QTimer::timeout, this, [this] { TimerCTSTimeoutTimer(); });
+  CpDrv->OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32 e) {
+    CpDrvReceiveData(s, p, n, e);
+  };
+}
+
+void TSendEmpf1::CpDrvReceiveData(TCommPortDriver*, const char16_t* DataPtr, quint32 DataSize, quint32 Error) {
+  if (PageControl1->currentWidget() != TabSheetTerminal) {
+    Empfang->PaketEmpfangen(DataPtr, DataSize, Error);
+    return;
+  }
+  const bool sniffer = false;  // the port sniffer joins with the terminal
+  CpDrv->PausePolling();
+  try {
+    QString text = QString::fromUtf16(DataPtr, qsizetype(DataSize));
+    if (sniffer) text.prepend(QStringLiteral("1:"));
+    TerminalDatenEmpfangen(text);
+  } catch (const std::exception& e) {
+    FehlerProdo(QStringLiteral("Fehler (102) Terminal Empfang"),
+                QStringLiteral("Allgemeiner Fehler beim Terminal Empfang! ") + QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    FehlerProdo(QStringLiteral("Fehler (102) Terminal Empfang"),
+                QStringLiteral("Allgemeiner Fehler beim Terminal Empfang! "));
+  }
+  QCoreApplication::processEvents();
+  if (EmpfangVerzoegerung > 0) uhr().schlafe(int(DataSize) * EmpfangVerzoegerung);
+  CpDrv->ContinuePolling();
+}
+
+void TSendEmpf1::SetzeTimer1Interval() { Empfang->SetzeTimer1Interval(); }
+
+void TSendEmpf1::Timer1Timer() { Empfang->Timer1Timer(); }
+
+void TSendEmpf1::BitBtn27Click() {
+  try {
+    Empfang->Zuruecksetzen();
+    EditS2->setText(QStringLiteral("bereit zum senden"));
+    EditE2->setText(IfConnected() ? QStringLiteral("bereit zum empfangen") : QStringLiteral("nicht bereit"));
+    EditE3->clear();
+    SetzeFarbeEdit(1, EditE3);
+    EmpfangenerDateiName.clear();
+    EditEBem->clear();
+    LabelBakInfoEmpf->clear();
+    BitBtn19->setEnabled(false);
+    LabelMehrfachInfoEmpf->clear();
+    SynMemoE->clear();
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
+  SetzeEnabled(false);
+  QCoreApplication::processEvents();
+  for (qsizetype i = 0; i < Daten.size(); i += kSimulationStueck) {
+    const QStringView stueck = QStringView(Daten).mid(i, kSimulationStueck);
+    CpDrvReceiveData(CpDrv, reinterpret_cast<const char16_t*>(stueck.utf16()), quint32(stueck.size()), 0);
+  }
+  SetzeEnabled(true);
+  QCoreApplication::processEvents();
+}
+
+void TSendEmpf1::DatenAnSynMemo(const QString& Daten) {
+  SynMemoE->setPlainText(WandleStriMitSteuerzeichenNachHEXimStri(u'$', Daten));
+}
+
+void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int, const QString& Info) {
+  if (LabelMultiTaskStatus) LabelMultiTaskStatus->setText(Info);
+}

@@ -1,0 +1,217 @@
+// Connecting and disconnecting the main port of the active settings, the
+// search for a free COM port, the lock of the window during a transfer and
+// the CTS/XON time-out of the send loops.
+#include "app/SendEmpf.h"
+
+#include "app/SendEmpfVariablen.h"
+#include "common/Mil_VAR.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace {
+constexpr int kComPorts = 32;  // "\\.\COM1" ... "\\.\COM32"
+const QString kBereitSenden = QStringLiteral("bereit zum senden");
+const QString kBereitEmpfangen = QStringLiteral("bereit zum empfangen");
+const QString kNichtBereit = QStringLiteral("nicht bereit");
+const QString kWarteAufVerbindung = QStringLiteral("warte auf Verbindung...");
+
+// A port text as a number 0..65535; throws otherwise, as the connect reports it.
+quint16 PortNummer(const QString& text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok || n < 0 || n > 65535)
+    throw std::invalid_argument(("'" + text.toStdString() + "' ist kein gueltiger Port (0 bis 65535)"));
+  return quint16(n);
+}
+} // namespace
+
+QString TSendEmpf1::PortAnzeige() const {
+  const QString& name = CpDrv->PortName();
+  if (name.startsWith(QStringLiteral("\\\\.\\"))) return name.mid(4, 6);
+  return name;
+}
+
+bool TSendEmpf1::IfConnected() {
+  if (!CpDrv) return false;
+  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->Connected();
+  return CpDrv->OnTCPIPIfConnected ? CpDrv->OnTCPIPIfConnected() : false;
+}
+
+void TSendEmpf1::VerbindungClick(QObject* Sender) {
+  TrennenClickAktiv = false;
+  auto bereit = [this] {
+    EditS2->setText(kBereitSenden);
+    LabelTerminalSStatus->setText(kBereitSenden);
+    EditE2->setText(kBereitEmpfangen);
+  };
+  auto zuruecksetzen = [this, Sender] {
+    if (Sender) {
+      EmpfDatenVerz.clear();
+      EditE3->clear();
+      SynMemoE->clear();
+    }
+    Empfang->VerbindungZuruecksetzen(Sender != nullptr);
+    DatenSendenAktiv = false;
+  };
+  try {
+    if (CpDrv->SchnittstType() == stCOMRS232) {
+      SetTCPIPInfo();
+      bool ok = false;
+      if (VerbindungSuchenTyp == 0) {
+        ok = CpDrv->Connect();
+        if (ok) {
+          Edit1->setText(QStringLiteral("Schnittstelle verbunden (") + PortAnzeige() + u')');
+          bereit();
+        }
+      } else {
+        ok = VerbindungSuchen();
+      }
+      if (!ok) {
+        FehlerProdo(QStringLiteral("Fehler (151) Verbindung aufbauen"),
+                    QStringLiteral("Keine Verbindung mit dem COM-Port (") + PortAnzeige() +
+                        QStringLiteral(")! Einstellungen pr\u00fcfen!"));
+        Edit1->setText(QStringLiteral("Fehler! COM-Port Einstellungen pr\u00fcfen (") + PortAnzeige() + u')');
+        return;
+      }
+      zuruecksetzen();
+      OrdnerUeberwTimerCreate();
+      return;
+    }
+    CpDrv->ConnectTCPIP();
+    TCPClientTimeoutStartTime = quint32(GebeTickCount());
+    zuruecksetzen();
+    QString fehler;
+    switch (AktTCPProdokollType) {
+    case ptTCPClient:
+      Edit1->setText(QStringLiteral("Client wird verbunden... (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
+                     RemoteHostPort + u')');
+      for (QWidget* w : {static_cast<QWidget*>(EditS2), static_cast<QWidget*>(EditE2)})
+        static_cast<QLineEdit*>(w)->setText(kWarteAufVerbindung);
+      LabelTerminalSStatus->setText(kWarteAufVerbindung);
+      if (!TCPIPTransportOeffnen(ptTCPClient, fehler)) throw std::runtime_error(fehler.toStdString());
+      break;
+    case ptTCPServer:
+      Edit1->setText(QStringLiteral("Server wird verbunden, warte auf Client... (Port ") + LokalerHostPort + u')');
+      EditS2->setText(kWarteAufVerbindung);
+      EditE2->setText(kWarteAufVerbindung);
+      LabelTerminalSStatus->setText(kWarteAufVerbindung);
+      if (!TCPIPTransportOeffnen(ptTCPServer, fehler)) throw std::runtime_error(fehler.toStdString());
+      break;
+    case ptUDP:
+      PortNummer(RemoteHostPort);
+      PortNummer(LokalerHostPort);
+      if (!TCPIPTransportOeffnen(ptUDP, fehler)) throw std::runtime_error(fehler.toStdString());
+      Edit1->setText(QStringLiteral("UDP verbunden (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
+                     RemoteHostPort + u')');
+      bereit();
+      break;
+    }
+    SetTCPIPInfo();
+    OrdnerUeberwTimerCreate();
+  } catch (const std::exception& e) {
+    FehlerProdo(QStringLiteral("Fehler beim Verbinden"),
+                QStringLiteral("Unerwarteter Fehler beim Verbinden mit der Schnittstelle\r\n") +
+                    QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    FehlerProdo(QStringLiteral("Fehler beim Verbinden"),
+                QStringLiteral("Unerwarteter Fehler beim Verbinden mit der Schnittstelle\r\n"));
+  }
+}
+
+bool TSendEmpf1::VerbindungSuchen() {
+  const QString gemerkt = CpDrv->PortName();
+  try {
+    if (VerbindungSuchenTyp == 1 || VerbindungSuchenTyp == 2) {
+      const bool auf = VerbindungSuchenTyp == 1;
+      for (int k = 0; k < kComPorts; ++k) {
+        const int i = auf ? k : kComPorts - 1 - k;
+        CpDrv->Disconnect();
+        CpDrv->SetPortName(ComboBoxCP->itemText(i));
+        if (CpDrv->Connect()) {
+          Edit1->setText(QStringLiteral("Schnittstelle verbunden (") + PortAnzeige() + u')');
+          EditS2->setText(kBereitSenden);
+          LabelTerminalSStatus->setText(kBereitSenden);
+          EditE2->setText(kBereitEmpfangen);
+          ComboBoxCP->setCurrentIndex(i);
+          return true;
+        }
+      }
+      return false;
+    }
+  } catch (...) {
+  }
+  CpDrv->Disconnect();
+  CpDrv->SetPortName(gemerkt);
+  return false;
+}
+
+void TSendEmpf1::TrennenClick(QObject*) {
+  TrennenClickAktiv = true;
+  try {
+    OrdnerUeberwTimerFree();
+  } catch (...) {
+  }
+  if (!CpDrv) return;
+  try {
+    if (CpDrv->SchnittstType() == stCOMRS232) {
+      if (CpDrv->Connected()) CpDrv->Disconnect();
+      Edit1->setText(QStringLiteral("Schnittstelle getrennt (") + PortAnzeige() + u')');
+    } else {
+      switch (AktTCPProdokollType) {
+      case ptTCPClient:
+        Edit1->setText(QStringLiteral("Client getrennt (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
+                       RemoteHostPort + u')');
+        FreeTimerClientSocketOpen();
+        break;
+      case ptTCPServer:
+        Edit1->setText(QStringLiteral("Server getrennt (Port ") + LokalerHostPort + u')');
+        break;
+      case ptUDP:
+        Edit1->setText(QStringLiteral("UDP getrennt (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
+                       RemoteHostPort + u')');
+        break;
+      }
+      TCPIPTransportSchliessen(AktTCPProdokollType);
+    }
+    EditS2->setText(kNichtBereit);
+    EditE2->setText(kNichtBereit);
+    LabelTerminalSStatus->setText(kNichtBereit);
+    SetTCPIPInfo();
+    SetzeEnabled(true);
+    CpDrv->DisconnectTCPIP();
+  } catch (...) {
+  }
+}
+
+// Nested: the controls come back when the last lock is released, so that a
+// reception ending inside a send does not free the window under the send.
+void TSendEmpf1::SetzeEnabled(bool Setze) {
+  SetzeSanduhr(!Setze);
+  if (!Setze) ++SperrTiefe;
+  else if (SperrTiefe > 0) --SperrTiefe;
+  const bool frei = SperrTiefe == 0;
+  for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(BitBtn1),
+                     static_cast<QWidget*>(BitBtn4), static_cast<QWidget*>(BitBtn12),
+                     static_cast<QWidget*>(BitBtn45), static_cast<QWidget*>(ComboBox1)})
+    if (w) w->setEnabled(frei);
+  if (auto* liste = findChild<QWidget*>(QStringLiteral("ListBoxMEinst"))) liste->setEnabled(frei);
+  // The manager windows' panels follow once those windows join.
+}
+
+void TSendEmpf1::TimerCTSTimeoutTimer() {
+  CTSTimer->stop();
+  CTSTimeout = true;
+}
+
+void TSendEmpf1::StarteTimerCTSTimeout() {
+  CTSTimer->setInterval(CTSSendeTimeout * 1000);
+  CTSTimer->start();
+}
