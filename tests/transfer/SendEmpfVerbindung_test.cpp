@@ -167,7 +167,7 @@ TEST_F(VerbindungTest, SimulatedReceptionGoesInPiecesOfAHundredAndSilenceSavesIt
 TEST_F(VerbindungTest, TheResetButtonDropsTheReception) {
   EmpfAbschlussZ.clear();
   f().EmpfangSimulieren(QStringLiteral("%\r\nG0\r\n"));
-  f().BitBtn27->click();
+  f().BitBtn27Click();  // the tabs are locked while receiving: the handler itself
   EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
   EXPECT_FALSE(f().Timer1->isActive());
   EXPECT_EQ(f().EditE2->text(), "nicht bereit");
