@@ -26,7 +26,7 @@ struct Verbindung {
     server.listen(QHostAddress::LocalHost);
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
     client.waitForConnected(5000);
-    QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000);
+    (void)QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000);
     gegenstelle = server.nextPendingConnection();
   }
   QTcpServer server;
