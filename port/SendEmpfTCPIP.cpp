@@ -89,12 +89,11 @@ void TSendEmpf1::ErzeugeSockets() {
 void TSendEmpf1::FreigebenSockets() {
   FreeTimerClientSocketOpen();
   // Closing raises no more events into a window that is going away.
-  for (TClientSocket* c : {ClientSocket1}) {
-    if (!c) continue;
-    c->Tag = 0;
-    c->OnConnect = c->OnDisconnect = c->OnRead = nullptr;
-    c->OnError = nullptr;
-    c->Close();
+  if (ClientSocket1) {
+    ClientSocket1->Tag = 0;
+    ClientSocket1->OnConnect = ClientSocket1->OnDisconnect = ClientSocket1->OnRead = nullptr;
+    ClientSocket1->OnError = nullptr;
+    ClientSocket1->Close();
   }
   if (ServerSocket1) {
     ServerSocket1->Tag = 0;
@@ -167,6 +166,7 @@ void TSendEmpf1::VerbindungsStatusTexte(const QString& senden, const QString& em
 // --- connecting and disconnecting ------------------------------------------------------------
 
 void TSendEmpf1::VerbindeTCPIP() {
+  if (!ClientSocket1 || !ServerSocket1) return;  // the window is closing
   if (CpDrv) {
     CpDrv->OnTCPIPSendeString = [this](const QString& s) { return TCPIPSendeString(s); };
     CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
@@ -229,6 +229,7 @@ void TSendEmpf1::VerbindeTCPIP() {
 }
 
 void TSendEmpf1::TrenneTCPIP() {
+  if (!ClientSocket1 || !ServerSocket1) return;  // the window is closing
   try {
     switch (AktTCPProdokollType) {
     case ptTCPClient:
@@ -307,7 +308,7 @@ bool TSendEmpf1::IfConnected() {
 }
 
 QString TSendEmpf1::GetAktivePortName() {
-  if (!CpDrv) return QStringLiteral("?");
+  if (!CpDrv || !ClientSocket1 || !ServerSocket1) return QStringLiteral("?");
   if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->PortName();
   if (CpDrv->SchnittstType() != stTCPIP) return QStringLiteral("?");
   switch (AktTCPProdokollType) {
@@ -322,6 +323,7 @@ QString TSendEmpf1::GetAktivePortName() {
 }
 
 void TSendEmpf1::SetTCPIPInfo(QObject*) {
+  if (!ClientSocket1 || !ServerSocket1) return;
   QStringList zeilen;
   try {
     const auto stand = [](const TCustomWinSocket* c, bool aktiv) {

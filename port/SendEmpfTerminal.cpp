@@ -251,7 +251,7 @@ void TSendEmpf1::DatenAnMemoAnhaenghen(QChar SZ1, int Art, const QString& Stri, 
   // Only the new text is added: the first of its lines continues the open last line.
   QTextCursor c(AnMemo->document());
   c.movePosition(QTextCursor::End);
-  c.insertText(TerminalZeilen(formatiert).join(u'\n'));
+  c.insertText(TerminalZeilenText(formatiert));
 }
 
 void TSendEmpf1::TerminalZeigeZeilevonZeilen() {

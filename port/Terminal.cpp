@@ -6,10 +6,18 @@ namespace {
 constexpr char16_t kCR = 13, kLF = 10, kTab = 9, kBackspace = 8, kEsc = 27;
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
 
-void gruppe(QString& out, QChar marker, char16_t c) {
-  out += marker;
-  out += QChar(kHex[c >> 4]);
-  out += QChar(kHex[c & 15]);
+// Writes marker + two hex digits at z and returns the position behind them.
+char16_t* gruppe(char16_t* z, QChar marker, char16_t c) {
+  *z++ = marker.unicode();
+  *z++ = kHex[c >> 4];
+  *z++ = kHex[c & 15];
+  return z;
+}
+
+char16_t* umbruch(char16_t* z) {
+  *z++ = kCR;
+  *z++ = kLF;
+  return z;
 }
 
 // The line end a plain view breaks at: the machine's, or the kind the text holds.
@@ -24,62 +32,70 @@ QString gefundenesZeilenende(const QString& text, const QString& zeilenEnde) {
 
 QString TerminalSichtbar(const QString& text, QChar marker, const QString& zeilenEnde) {
   const bool mitCRLF = text.contains(QStringLiteral("\r\n"));
-  const QString umbruch = QStringLiteral("\r\n");
-  QString out;
-  out.reserve(text.size() + text.size() / 4 + 4);
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = text[i].unicode();
+  const char16_t einzeln = zeilenEnde.size() == 1 ? zeilenEnde[0].unicode() : 0xFFFF;
+  // A character becomes at most five: a group and a line break.
+  QString out(text.size() * 5 + 1, Qt::Uninitialized);
+  char16_t* z = reinterpret_cast<char16_t*>(out.data());
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* const ende = p + text.size();
+  while (p < ende) {
+    const char16_t c = *p++;
     if (c >= 32) {
-      out += QChar(c);
-    } else if (c == kCR && i + 1 < n && text[i + 1] == QChar(kLF)) {
-      gruppe(out, marker, kCR);
-      gruppe(out, marker, kLF);
-      out += umbruch;
-      ++i;  // the LF is shown with its CR
+      *z++ = c;
+    } else if (c == kCR && p < ende && *p == kLF) {
+      z = umbruch(gruppe(gruppe(z, marker, kCR), marker, kLF));
+      ++p;  // the LF is shown with its CR
     } else if (c == kCR || c == kLF) {
-      gruppe(out, marker, c);
-      if (!mitCRLF) out += umbruch;
+      z = gruppe(z, marker, c);
+      if (!mitCRLF) z = umbruch(z);
     } else {
-      gruppe(out, marker, c);
-      if (zeilenEnde.size() == 1 && zeilenEnde[0] == QChar(c)) out += umbruch;
+      z = gruppe(z, marker, c);
+      if (c == einzeln) z = umbruch(z);
     }
   }
+  out.truncate(z - reinterpret_cast<char16_t*>(out.data()));
   return out;
 }
 
 QString ZeilenendenAlsCRLF(const QString& text, const QString& zeilenEnde, QChar marker) {
   const QString ende = gefundenesZeilenende(text, zeilenEnde);
-  QString out;
-  out.reserve(text.size() + 2);
+  const char16_t erstes = ende[0].unicode();
+  QString out(text.size() * 2 + 2, Qt::Uninitialized);
+  char16_t* z = reinterpret_cast<char16_t*>(out.data());
+  const QStringView rest(text);
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n;) {
-    if (QStringView(text).mid(i).startsWith(ende)) {
-      out += QStringLiteral("\r\n");
+    const char16_t c = rest[i].unicode();
+    if (c == erstes && rest.mid(i, ende.size()) == ende) {
+      z = umbruch(z);
       i += ende.size();
       continue;
     }
-    const QChar c = text[i++];
-    if ((c.unicode() < 32 && c.unicode() != kTab) || c == marker) continue;
-    out += c;
+    ++i;
+    if ((c < 32 && c != kTab) || c == marker.unicode()) continue;
+    *z++ = c;
   }
-  out += QStringLiteral("\r\n");
+  z = umbruch(z);
+  out.truncate(z - reinterpret_cast<char16_t*>(out.data()));
   return out;
 }
 
-QStringList TerminalZeilen(const QString& text) {
-  QStringList zeilen;
-  qsizetype anfang = 0;
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c != QChar(kCR) && c != QChar(kLF)) continue;
-    zeilen.append(text.mid(anfang, i - anfang));
-    if (c == QChar(kCR) && i + 1 < n && text[i + 1] == QChar(kLF)) ++i;
-    anfang = i + 1;
+QString TerminalZeilenText(const QString& text) {
+  QString out(text.size(), Qt::Uninitialized);
+  char16_t* z = reinterpret_cast<char16_t*>(out.data());
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* const ende = p + text.size();
+  while (p < ende) {
+    const char16_t c = *p++;
+    if (c != kCR && c != kLF) {
+      *z++ = c;
+      continue;
+    }
+    if (c == kCR && p < ende && *p == kLF) ++p;
+    if (p < ende) *z++ = u'\n';  // a break at the very end adds no line
   }
-  if (anfang < n || zeilen.isEmpty()) zeilen.append(text.mid(anfang));
-  return zeilen;
+  out.truncate(z - reinterpret_cast<char16_t*>(out.data()));
+  return out;
 }
 
 QString TerminalPositionText(int spalte, int zeile, int zeilen) {

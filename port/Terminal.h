@@ -18,10 +18,11 @@ QString TerminalSichtbar(const QString& text, QChar marker, const QString& zeile
 // LF ends the text. This is the editor's view formatting as the terminal uses it.
 QString ZeilenendenAlsCRLF(const QString& text, const QString& zeilenEnde, QChar marker);
 
-// The lines a formatted chunk adds to the receive window, split at CR, LF or
-// CR LF: the first continues the window's open last line, and a break at the
-// very end adds no empty line, so the last one stays open for the next chunk.
-QStringList TerminalZeilen(const QString& formatiert);
+// The text a formatted chunk adds to the receive window, its lines split at
+// CR, LF or CR LF and joined by LF: the first continues the window's open last
+// line, and a break at the very end adds no empty line, so the last one stays
+// open for the next chunk.
+QString TerminalZeilenText(const QString& formatiert);
 
 // "Sp:   1  Ze:    1/1" (column and line from 0).
 QString TerminalPositionText(int spalte, int zeile, int zeilen);

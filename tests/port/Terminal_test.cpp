@@ -14,7 +14,7 @@ QString m(const char* hex) { return M + QString::fromLatin1(hex); }
 QStringList fenster(const QStringList& chunks, const std::function<QString(const QString&)>& format) {
   QStringList zeilen{QString()};
   for (const QString& c : chunks) {
-    const QStringList neu = TerminalZeilen(format(c));
+    const QStringList neu = TerminalZeilenText(format(c)).split(u'\n');
     zeilen.last() += neu.front();
     zeilen += neu.mid(1);
   }
@@ -55,14 +55,14 @@ TEST(ZeilenendenAlsCRLF, TurnsTheLineEndIntoCRLFAndDropsOtherControlCharacters) 
   for (const Fall& f : faelle) EXPECT_EQ(ZeilenendenAlsCRLF(f.text, f.zeilenEnde, M), f.erwartet) << f.text.toStdString();
 }
 
-TEST(TerminalZeilen, ChunksContinueTheOpenLastLine) {
+TEST(TerminalZeilenText, ChunksContinueTheOpenLastLine) {
   const auto plain = [](const QString& c) { return ZeilenendenAlsCRLF(c, CRLF, M); };
   EXPECT_EQ(fenster({"AB", "C\r\nD"}, plain), (QStringList{"ABC", "D"}));
   EXPECT_EQ(fenster({"AB", "C\r\nD", "E"}, plain), (QStringList{"ABC", "DE"}));
   const auto sichtbar = [](const QString& c) { return TerminalSichtbar(c, M, CRLF); };
   EXPECT_EQ(fenster({"X\r\nY\n"}, sichtbar), (QStringList{"X" + m("0D") + m("0A"), "Y" + m("0A")}));
-  EXPECT_EQ(TerminalZeilen("a\rb\nc\r\n\r\n"), (QStringList{"a", "b", "c", ""}));
-  EXPECT_EQ(TerminalZeilen(""), QStringList{""});
+  EXPECT_EQ(TerminalZeilenText("a\rb\nc\r\n\r\n"), QStringLiteral("a\nb\nc\n"));
+  EXPECT_EQ(TerminalZeilenText(""), QString());
 }
 
 TEST(TerminalTastendruck, SendsTheKeyTheLineEndOrTheCodeOfAMarkerGroup) {
