@@ -320,6 +320,7 @@ private:
   QString TerminalZeilenende();
   void TerminalListeUebernehmen(const QString& zeile);
   QSet<QString> m_abgewieseneAbsender;  // reported once per address while connected
+  bool m_terminalSendet = false;         // a terminal send runs
 public:
 
 Q_SIGNALS:

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
@@ -310,6 +311,9 @@ bool TSendEmpf1::TerminalEscGedrueckt() {
 }
 
 void TSendEmpf1::TermialDatenSenden(const QString& SendDaten) {
+  // The send loop processes events; a key typed meanwhile must not send in the middle of it.
+  if (m_terminalSendet) return;
+  const QScopedValueRollback<bool> sendet(m_terminalSendet, true);
   DatenSendenFehler = true;
   TerminalSendeUmgebung u;
   u.CpDrv = CpDrv;
@@ -352,7 +356,7 @@ void TSendEmpf1::TerminalListeUebernehmen(const QString& zeile) {
 
 bool TSendEmpf1::MemoTerminalSKeyPress(QChar Key, bool Strg) {
   if (!CheckBoxBESTerminal->isChecked()) return false;
-  if (TimerCTSTimeout->isActive()) return true;  // a send waits: the key is swallowed
+  if (TimerCTSTimeout->isActive() || m_terminalSendet) return true;  // a send runs: the key is swallowed
   const QTextCursor c = MemoTerminalS->textCursor();
   const QString zeile = c.block().text();
   const TerminalTaste t =

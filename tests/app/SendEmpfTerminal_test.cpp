@@ -29,7 +29,7 @@ QString m(const char* hex) { return M + QString::fromLatin1(hex); }
 // Types the characters as key presses; QTest knows only ASCII keys.
 void tippe(QWidget* w, const QString& text) {
   for (const QChar c : text) {
-    const int taste = c.unicode() < 128 ? c.toUpper().unicode() : Qt::Key_unknown;
+    const int taste = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
     QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &druck);
     QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, QString(c));
@@ -157,6 +157,17 @@ TEST_F(SendEmpfTerminalTest, TheSendButtonSendsTheLinesWithTheLineEndAndRemember
   EXPECT_EQ(f().LabelTerminalSStatus->text(), "Fehler beim senden, COM-Port nicht verbunden");
   EXPECT_TRUE(f().DatenSendenFehler);
   EXPECT_EQ(f().ListBoxTerminalS->count(), 1);
+}
+
+TEST_F(SendEmpfTerminalTest, AKeyTypedWhileASendRunsDoesNotSendInTheMiddleOfIt) {
+  ASSERT_TRUE(treiber->Connect());
+  f().CheckBoxBESTerminal->setChecked(true);
+  f().SendeVerzoegerung = 5;  // the send loop processes events between characters
+  f().MemoTerminalS->setPlainText(QStringLiteral("ABC"));
+  QCoreApplication::postEvent(f().MemoTerminalS, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "X"));
+  f().SpeedButtonTSenden->click();
+  EXPECT_EQ(port->geschrieben, "ABC");
+  EXPECT_FALSE(f().DatenSendenFehler);
 }
 
 TEST_F(SendEmpfTerminalTest, TheSendLineListIsSavedOnRequestAndLoadedAtTheNextStart) {
