@@ -218,7 +218,16 @@ void TSendEmpf1::VerbindeTCPIP() {
                   QStringLiteral("Daten von ") + adresse + QStringLiteral(" auf Port ") + QString::number(port) +
                       QStringLiteral(" verworfen! Angenommen werden nur Daten von ") + RemoteHostIPName + u'.');
     };
-    IdUDPServer1->SetActive(true);
+    try {
+      IdUDPServer1->SetActive(true);
+    } catch (...) {
+      // A port that cannot be taken leaves no half connection behind.
+      delete IdUDPClient1;
+      delete IdUDPServer1;
+      IdUDPClient1 = nullptr;
+      IdUDPServer1 = nullptr;
+      throw;
+    }
     Edit1->setText(QStringLiteral("UDP verbunden (") + IdUDPClient1->Host() + QStringLiteral(" auf Port ") +
                    QString::number(IdUDPClient1->Port) + u')');
     VerbindungsStatusTexte(QStringLiteral("bereit zum senden"), QStringLiteral("bereit zum empfangen"));

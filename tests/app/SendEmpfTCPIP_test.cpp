@@ -272,6 +272,22 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
   EXPECT_EQ(text(), QStringLiteral("UDP verbunden (192.0.2.1 auf Port %1)").arg(station.localPort()));
 }
 
+TEST_F(SendEmpfTCPIPTest, APortThatIsTakenFailsTheConnectForTheCallerToReport) {
+  QUdpSocket belegtUdp;
+  QTcpServer belegtTcp;
+  ASSERT_TRUE(belegtUdp.bind(QHostAddress::AnyIPv4, 0));
+  ASSERT_TRUE(belegtTcp.listen(QHostAddress::AnyIPv4, 0));
+  f().AktTCPProdokollType = ptUDP;
+  f().LokalerHostPort = QString::number(belegtUdp.localPort());
+  EXPECT_THROW(f().VerbindeTCPIP(), std::runtime_error);
+  EXPECT_FALSE(f().IfConnected());
+  EXPECT_EQ(f().IdUDPClient1, nullptr);
+  f().AktTCPProdokollType = ptTCPServer;
+  f().LokalerHostPort = QString::number(belegtTcp.serverPort());
+  EXPECT_THROW(f().VerbindeTCPIP(), std::runtime_error);
+  EXPECT_FALSE(f().ServerSocket1->Active());
+}
+
 TEST_F(SendEmpfTCPIPTest, TheBaudRateEmulationPacesEachSend) {
   QUdpSocket station;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
