@@ -12,6 +12,7 @@
 #include "port/TCPIPTransport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -467,7 +468,8 @@ void TSendEmpf1::TCPIPKlartextEmpfang(const QString& Stri) {
                         QStringLiteral(" Byte) !"));
         SetzeFarbeEdit(3, EditE3);
         setzeText(this, "EditE2", QStringLiteral("bereit zum empfangen "));
-        DatenAnSynMemo(u'$', 0, EmpfDaten, element<QWidget>(this, "SynMemoE"));
+        const auto* ansicht = element<QComboBox>(this, "ComboBoxE");
+        DatenAnSynMemo(u'$', ansicht ? ansicht->currentIndex() : 0, EmpfDaten, element<QWidget>(this, "SynMemoE"));
         EmpfDatenAktiv = false;
         EmpfRemoteDateiAktiv = false;
         SetzeEnabled(true);
