@@ -8,14 +8,16 @@
 //   SendEmpfProtokolle.cpp    error log, transfer logs, result colours, info panel
 //   SendEmpfSteuerzeichen.cpp hex text of control characters
 //   SendEmpfPlatzhalter.cpp   stand-ins for the neighbours that join later
+//   port/SendEmpfTCPIP.cpp    TCP client, TCP server and UDP, reconnect timer, ping test
+//   port/SendEmpfTerminal.cpp terminal tab and port sniffer
 #include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
 
 #include <QCursor>
 #include <QDateTime>
 #include <QList>
-#include <QSet>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
