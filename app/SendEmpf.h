@@ -320,6 +320,7 @@ private:
   void TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent);
   bool TerminalEscGedrueckt();
   QString TerminalZeilenende();
+  void TerminalNeueZeileNachZeilenende();
   void TerminalListeUebernehmen(const QString& zeile);
   QSet<QString> m_abgewieseneAbsender;  // reported once per address while connected
   bool m_terminalSendet = false;         // a terminal send runs

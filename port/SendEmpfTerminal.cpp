@@ -231,12 +231,7 @@ void TSendEmpf1::TerminalDatenEmpfangen(const QString& Stri) {
     MemoTerminalE->setUpdatesEnabled(false);
     const auto wieder = qScopeGuard([this] { MemoTerminalE->setUpdatesEnabled(true); });
     DatenAnMemoAnhaenghen(SZZeichen, CheckBoxSzETerminal->isChecked() ? 0 : 1, Stri, MemoTerminalE);
-    const QString ende = TerminalZeilenende();
-    if (!ende.isEmpty() && TerminalEmpfDaten.endsWith(ende)) {
-      QTextCursor c(MemoTerminalE->document());
-      c.movePosition(QTextCursor::End);
-      c.insertText(QStringLiteral("\n"));  // the next chunk starts a new line
-    }
+    TerminalNeueZeileNachZeilenende();
     MemoTerminalE->moveCursor(QTextCursor::End);
     MemoTerminalE->ensureCursorVisible();
     TerminalZeigeZeilevonZeilen();
@@ -253,6 +248,18 @@ void TSendEmpf1::DatenAnMemoAnhaenghen(QChar SZ1, int Art, const QString& Stri, 
   QTextCursor c(AnMemo->document());
   c.movePosition(QTextCursor::End);
   c.insertText(TerminalZeilenText(formatiert));
+}
+
+// After the machine's line end the next chunk starts a new line. The plain
+// view's formatting has already opened one; a second would show an empty line
+// that is not in the data, wherever a chunk happens to end.
+void TSendEmpf1::TerminalNeueZeileNachZeilenende() {
+  const QString ende = TerminalZeilenende();
+  if (ende.isEmpty() || !TerminalEmpfDaten.endsWith(ende)) return;
+  if (MemoTerminalE->document()->lastBlock().text().isEmpty()) return;
+  QTextCursor c(MemoTerminalE->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText(QStringLiteral("\n"));
 }
 
 void TSendEmpf1::TerminalZeigeZeilevonZeilen() {
@@ -272,8 +279,7 @@ void TSendEmpf1::CheckBoxSzETerminalClick() {
   MemoTerminalE->setUpdatesEnabled(false);
   MemoTerminalE->clear();
   DatenAnMemoAnhaenghen(SZZeichen, CheckBoxSzETerminal->isChecked() ? 0 : 1, TerminalEmpfDaten, MemoTerminalE);
-  const QString ende = TerminalZeilenende();
-  if (!ende.isEmpty() && TerminalEmpfDaten.endsWith(ende)) MemoTerminalE->appendPlainText(QString());
+  TerminalNeueZeileNachZeilenende();
   MemoTerminalE->setUpdatesEnabled(true);
   MemoTerminalE->setFocus();
   TerminalZeigeZeilevonZeilen();

@@ -81,14 +81,17 @@ TEST_F(SendEmpfTerminalTest, TheReceiveWindowJoinsChunksIntoLinesPlainOrWithVisi
   EXPECT_EQ(f().GroupBoxTEmpf->title(),
             "Empfangen (" + uhr_->jetzt().toString("dd.MM.yyyy hh:mm:ss") + "  7 Byte)");
   EXPECT_EQ(f().LabelTerminalZvZ->text(), "Sp:   3  Ze:    2/2");
+  // A chunk that ends with the line end: the next one starts on the next line, no empty line between.
+  empfange("\r\n");
+  empfange("F");
+  EXPECT_EQ(zeilen(), (QStringList{"ABC", "DE", "F"}));
 
   // Ticking "Sonderzeichen anzeigen" shows everything received again.
   f().CheckBoxSzETerminal->click();
-  EXPECT_EQ(zeilen(), (QStringList{"ABC" + m("0D") + m("0A"), "DE"}));
-  // A chunk that ends with the line end lets the next one start a new line.
-  empfange("F\r\n");
-  empfange("G");
-  EXPECT_EQ(zeilen(), (QStringList{"ABC" + m("0D") + m("0A"), "DEF" + m("0D") + m("0A"), "G"}));
+  EXPECT_EQ(zeilen(), (QStringList{"ABC" + m("0D") + m("0A"), "DE" + m("0D") + m("0A"), "F"}));
+  empfange("G\r\n");
+  empfange("H");
+  EXPECT_EQ(zeilen(), (QStringList{"ABC" + m("0D") + m("0A"), "DE" + m("0D") + m("0A"), "FG" + m("0D") + m("0A"), "H"}));
 
   f().SpeedButtonTELoeschen->click();
   EXPECT_EQ(f().MemoTerminalE->toPlainText(), QString());
