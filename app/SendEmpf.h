@@ -15,6 +15,9 @@
 #include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
 #include "app/ProgrammOptionen.h"
+#include "app/SendEmpfVariablen.h"
+//   port/SendEmpfTCPIP.cpp    TCP client, TCP server and UDP, reconnect timer, ping test
+//   port/SendEmpfTerminal.cpp terminal tab and port sniffer
 #include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
 #include "port/CommPortDriver.h"
@@ -24,6 +27,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -44,6 +48,16 @@ class TLSV2DateiDienst;
 class MultiTaskKanal;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
+// TCP/IP transport and terminal
+class TClientSocket;
+class TServerSocket;
+class TCustomWinSocket;
+class TUDPClient;
+class TUDPServer;
+enum TErrorEvent : int;
+class QGroupBox;
+class QListWidget;
+class QMenu;
 
 // What the log tab's print command hands to the print set-up window.
 struct LogDruckAuftrag {
@@ -240,6 +254,112 @@ public:
   QTimer* TimerCTSTimeout = nullptr;  // CTS or XON wait of a send
   QPushButton* BitBtn46 = nullptr;    // "Passwort ändern"
   QStatusBar* StatusBar1 = nullptr;
+
+  // === TCP/IP and UDP transport (port/SendEmpfTCPIP.cpp) ====================================
+  int TCPIPSendeString(const QString& Stri);
+  bool IfConnected();
+  void TCPIPDatenEmpfangen(const QString& Stri);
+  QString GetAktivePortName();
+  void SetTCPIPInfo(QObject* Sender);
+  void ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket);
+  void ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket* Socket);
+  void ClientSocket1Read(QObject* Sender, TCustomWinSocket* Socket);
+  void ClientSocket1Error(QObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
+  void IdUDPServer1UDPRead(QObject* Sender, const QByteArray& AData, const QString& PeerIP, int PeerPort);
+  void CreateTimerClientSocketOpen();
+  void TimerClientSocketOpenTimer(QObject* Sender);
+  // The TCP/IP parts of connecting and disconnecting the main port; the
+  // transfer engine's VerbindungClick and TrennenClick call them.
+  void VerbindeTCPIP();
+  void TrenneTCPIP();
+  void SpeedButtonPingTestClick();
+
+  TClientSocket* ClientSocket1 = nullptr;
+  TServerSocket* ServerSocket1 = nullptr;
+  TUDPClient* IdUDPClient1 = nullptr;
+  TUDPServer* IdUDPServer1 = nullptr;
+  int TimerClientSocketOpenTag = 0;  // -99 while the timer closes the client itself
+  QPlainTextEdit* MemoTCPIPInfo = nullptr;
+  QPushButton* Button1 = nullptr;  // "Aktualisieren" of the status memo
+  QPushButton* SpeedButtonPingTest = nullptr;
+  QLabel* LabelPingTest = nullptr;
+
+  // === terminal and port sniffer (port/SendEmpfTerminal.cpp) ==================================
+  void TerminalDatenEmpfangen(const QString& Stri);
+  void DatenAnMemoAnhaenghen(QChar SZ1, int Art, const QString& Stri, QPlainTextEdit* AnMemo);
+  void TermialDatenSenden(const QString& SendDaten);
+  void SpeedButtonTSendenClick();
+  // Returns true when the key is swallowed.
+  bool MemoTerminalSKeyPress(QChar Key, bool Strg);
+  void MemoTerminalSKeyUp(int Key);
+  void ListBoxTerminalSClick();
+  void SpeedButtonTSSonderzeichenClick();
+  void SpeedButtonTSLoeschenClick();
+  void SpeedButtonTELoeschenClick();
+  void SpeedButtonTESpeichernClick();
+  void CheckBoxSzETerminalClick();
+  void CheckBoxBESTerminalClick();
+  void AktuelleZeileausListeloeschen1Click();
+  void AlleZeilenausListeloeschen1Click();
+  void Listesichern1Click();
+  void TerminalSendenListeLaden();
+  void TerminalZeigeZeilevonZeilen();
+  void ComboBoxPortSnifflerChange();
+  void CpDrv2ReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void CheckBox21Click();
+  void TimerCTSTimeoutTimer();
+
+  int TerminalEmpfDatenLaenge = 0;
+  QPlainTextEdit* MemoTerminalS = nullptr;
+  QListWidget* ListBoxTerminalS = nullptr;
+  QMenu* PopupMenuTerminalLS = nullptr;
+  QCheckBox *CheckBoxBESTerminal = nullptr, *CheckBoxSSTTerminal = nullptr, *CheckBoxSzETerminal = nullptr;
+  QPushButton *SpeedButtonTSenden = nullptr, *SpeedButtonTSSonderzeichen = nullptr, *SpeedButtonTSLoeschen = nullptr,
+              *SpeedButtonTELoeschen = nullptr, *SpeedButtonTESpeichern = nullptr;
+  QLabel* LabelTerminalSStatus = nullptr;
+  QPlainTextEdit* MemoTerminalE = nullptr;
+  QGroupBox *GroupBoxTEmpf = nullptr, *GroupBoxTSend = nullptr;
+  QLabel* LabelTerminalZvZ = nullptr;
+  QLineEdit* EditZETerminal = nullptr;
+  QComboBox* ComboBoxPortSniffler = nullptr;
+  QCheckBox* CheckBox21 = nullptr;  // "Terminal Register anzeigen"
+
+  // === used by the transport and the terminal, owned by neighbours that join later ===========
+  // The machine's settings used here are the unit variables of app/SendEmpfVariablen.h.
+  // State of the transfer engine.
+  bool EmpfDatenAktiv = false;
+  qint64 EmpfDatenLaenge = 0;
+  QString EmpfDaten;
+  QStringList ReceiveDataErrorList;
+  qint64 t1E = 0;
+  bool EmpfRemoteDateiAktiv = false;
+  bool DatenSendenFehler = false;
+  bool CTSTimeout = false;
+  QString RemoteDateinameEmpfangenStri;
+  QDateTime RemoteVerzeichnisDateinameEmpfangenDateTime;
+  // Services of the transfer engine and the background channels.
+  void SetzeEnabled(bool Setze);
+  void SetzeTimer1Interval();
+  void EmpfDatenSichern();
+  void EmpfDatenMehrfacherkennungSichern();
+  void DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo);
+  bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
+  void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info);
+  void SetzeDokuStatusUndDateiname(const QString& Dateiname, QWidget* Edit);
+
+private:
+  void ErzeugeTCPIPSteuerelemente();
+  void ErzeugeTerminalRegister();
+  void VerbindungsStatusTexte(const QString& senden, const QString& empfangen);
+  void TCPIPKlartextEmpfang(const QString& Stri);
+  void TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent);
+  bool TerminalEscGedrueckt();
+  QString TerminalZeilenende();
+  void TerminalNeueZeileNachZeilenende();
+  void TerminalListeUebernehmen(const QString& zeile);
+  QSet<QString> m_abgewieseneAbsender;  // reported once per address while connected
+  bool m_terminalSendet = false;         // a terminal send runs
+public:
 
 Q_SIGNALS:
   // The window has closed; the program ends.

@@ -7,8 +7,14 @@
 
 #include "app/DatenPfad.h"
 #include "common/DruckHilfen.h"
+#include "common/Mil_VAR.h"
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
 
 #include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 void ErzeugeEditorModul() {}
@@ -25,8 +31,6 @@ void TSendEmpf1::ErzeugeDruckEinrichtung() {
   };
 }
 
-void TSendEmpf1::ErzeugeSockets() {}
-void TSendEmpf1::FreigebenSockets() {}
 
 // --- transfer engine -------------------------------------------------------------------------
 
@@ -35,11 +39,6 @@ void TSendEmpf1::TrennenClick(QObject*) {}
 void TSendEmpf1::OrdnerUeberwTimerFree() {
   delete OrdnerUeberwTimer;
   OrdnerUeberwTimer = nullptr;
-}
-
-void TSendEmpf1::FreeTimerClientSocketOpen() {
-  delete TimerClientSocketOpen;
-  TimerClientSocketOpen = nullptr;
 }
 
 void TSendEmpf1::EditFileChange(QObject*) {}
@@ -62,3 +61,19 @@ void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
 void TSendEmpf1::ManagerFensterSchliessen() {}
 void TSendEmpf1::BildschirmschonerAusblenden() {}
+// --- transfer-engine services that the socket reception and the terminal call ---------------
+
+void TSendEmpf1::SetzeEnabled(bool Setze) {
+  SetzeSanduhr(!Setze);
+  for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BitBtn4),
+                     static_cast<QWidget*>(BitBtn12), static_cast<QWidget*>(BitBtn45), static_cast<QWidget*>(ComboBox1)})
+    w->setEnabled(Setze);
+}
+
+void TSendEmpf1::SetzeTimer1Interval() {}
+void TSendEmpf1::EmpfDatenSichern() {}
+void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() {}
+void TSendEmpf1::DatenAnSynMemo(QChar, int, const QString&, QWidget*) {}
+bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
+void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int, const QString&) {}
+void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
