@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -647,7 +648,10 @@ void TfmEditorOptionsDialog::KeyListSelectItem(QTreeWidgetItem* aktuell, QTreeWi
     }
   }
   if (!aktuell || !FSynEdit) {
+    // No line: the fields show no keys of a line that is not selected.
     OldSelected = -1;
+    eKeyShort1->clear();
+    eKeyShort2->clear();
     return;
   }
   const int z = KeyList->indexOfTopLevelItem(aktuell);
@@ -663,7 +667,7 @@ void TfmEditorOptionsDialog::Uebernehmen(bool ausNeu) {
   if (!FSynEdit) return;
   QTreeWidgetItem* item = KeyList->currentItem();
   if (!item) {
-    if (!ausNeu) btnAddKeyClick();
+    if (!ausNeu) NeueZeile(true);
     return;
   }
   if (cKeyCommand->currentIndex() < 0) return;
@@ -682,16 +686,26 @@ void TfmEditorOptionsDialog::Uebernehmen(bool ausNeu) {
 
 void TfmEditorOptionsDialog::btnUpdateKeyClick() { Uebernehmen(false); }
 
-void TfmEditorOptionsDialog::btnAddKeyClick() {
+void TfmEditorOptionsDialog::btnAddKeyClick() { NeueZeile(false); }
+
+void TfmEditorOptionsDialog::NeueZeile(bool ausUebernehmen) {
   if (!FSynEdit) return;
+  // From the button the new line takes the chosen command only: the keys shown
+  // belong to another line, which keeps them.
+  if (!ausUebernehmen) {
+    eKeyShort1->clear();
+    eKeyShort2->clear();
+  }
   FSynEdit->Keystrokes.Add(ecNone);
   const int z = FSynEdit->Keystrokes.Count() - 1;
-  auto* item = new QTreeWidgetItem(KeyList);
-  FillInKeystrokeInfo(z);
-  KeyList->scrollToItem(item);
-  InChanging = true;
-  KeyList->setCurrentItem(item);
-  InChanging = false;
+  {
+    // The new line takes what the fields show, so selecting it must not refill them.
+    const QSignalBlocker still(KeyList);
+    auto* item = new QTreeWidgetItem(KeyList);
+    FillInKeystrokeInfo(z);
+    KeyList->setCurrentItem(item);
+    KeyList->scrollToItem(item);
+  }
   OldSelected = z;
   Uebernehmen(true);
 }

@@ -130,6 +130,7 @@ private:
   void FillInKeystrokeInfo(int zeile);
   void KeyListSelectItem(QTreeWidgetItem* aktuell, QTreeWidgetItem* vorher);
   void Uebernehmen(bool ausNeu);
+  void NeueZeile(bool ausUebernehmen);
   QString BefehlName(int befehl) const;
   void SchriftWaehlen(QLabel* probe);
   static void SetzeSchriftProbe(QLabel* probe, const QFont& schrift);
