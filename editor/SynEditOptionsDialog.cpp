@@ -434,6 +434,7 @@ void TfmEditorOptionsDialog::Aufbauen() {
   connect(btnGutterFont, &QPushButton::clicked, this, [this] { SchriftWaehlen(lblGutterFont); });
   connect(KeyList, &QTreeWidget::currentItemChanged, this, &TfmEditorOptionsDialog::KeyListSelectItem);
   connect(btnUpdateKey, &QPushButton::clicked, this, &TfmEditorOptionsDialog::btnUpdateKeyClick);
+  cKeyCommand->installEventFilter(this);
   connect(btnAddKey, &QPushButton::clicked, this, &TfmEditorOptionsDialog::btnAddKeyClick);
   connect(btnRemKey, &QPushButton::clicked, this, &TfmEditorOptionsDialog::btnRemKeyClick);
 }
@@ -602,6 +603,18 @@ void TfmEditorOptionsDialog::done(int r) {
 }
 
 // --- keystroke page ----------------------------------------------------------------------------
+
+// Enter released in the command box takes the line as "Übernehmen" does.
+bool TfmEditorOptionsDialog::eventFilter(QObject* o, QEvent* e) {
+  if (o == cKeyCommand && e->type() == QEvent::KeyRelease) {
+    const int taste = static_cast<QKeyEvent*>(e)->key();
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+      btnUpdateKeyClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
 
 QString TfmEditorOptionsDialog::BefehlName(int befehl) const {
   if (befehl > 1000) {

@@ -115,6 +115,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void done(int r) override;
   void reject() override { done(orAbbrechen); }
 
