@@ -604,12 +604,13 @@ void TfmEditorOptionsDialog::done(int r) {
 
 // --- keystroke page ----------------------------------------------------------------------------
 
-// Enter released in the command box takes the line as "Übernehmen" does.
+// Enter released in the command box takes the line as "Übernehmen" does; its
+// press must not reach the dialog's default button.
 bool TfmEditorOptionsDialog::eventFilter(QObject* o, QEvent* e) {
-  if (o == cKeyCommand && e->type() == QEvent::KeyRelease) {
+  if (o == cKeyCommand && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
     const int taste = static_cast<QKeyEvent*>(e)->key();
     if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
-      btnUpdateKeyClick();
+      if (e->type() == QEvent::KeyRelease) btnUpdateKeyClick();
       return true;
     }
   }

@@ -273,11 +273,17 @@ TEST_F(Optionen, KeystrokePageShowsAndEditsTheAssignments) {
     // Removing the first line.
     d->KeyList->setCurrentItem(d->KeyList->topLevelItem(0));
     d->btnRemKey->click();
+    // Enter in the command box takes the line and leaves the window open.
+    d->KeyList->setCurrentItem(d->KeyList->topLevelItem(0));
+    d->cKeyCommand->setCurrentIndex(d->cKeyCommand->findText(QStringLiteral("ecLinesSortDescending")));
+    QTest::keyClick(d->cKeyCommand, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->KeyList->topLevelItem(0)->text(0), QStringLiteral("ecLinesSortDescending"));
     d->btnOk->click();
   });
   EXPECT_EQ(spalten, (QStringList{QStringLiteral("ecUndo|Strg+Z   Alt+Rück"), QStringLiteral("ecRedo|")}));
   ASSERT_EQ(e.Keystrokes().Count(), 2);
-  EXPECT_EQ(e.Keystrokes()[0], (TSynEditKeyStroke{ecRedo, {}, QKeySequence(Qt::Key_F4)}));
+  EXPECT_EQ(e.Keystrokes()[0], (TSynEditKeyStroke{ecLinesSortDescending, {}, QKeySequence(Qt::Key_F4)}));
   EXPECT_EQ(e.Keystrokes()[1], (TSynEditKeyStroke{ecLinesSortAscending, QKeySequence(Qt::Key_F9), {}}));
 }
 
