@@ -17,8 +17,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-void ErzeugeEditorModul() {}
-void FreigebenEditorModul() {}
 
 // --- sockets and the print set-up ---------------------------------------------------------
 
