@@ -395,6 +395,7 @@ private:
   void KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor);
   void KermitTimeoutPruefen(char16_t Selektor);
   void KermitOrderSchritt(char16_t Order, const QString& Data);
+  void KermitPaketBehandeln(quint32 Fehler);
   void KermitEmpfangZuruecksetzen();
   void KermitEmpfangsEnde(quint32 Fehler);
   // CommPortDriverLSV2.cpp
@@ -453,6 +454,7 @@ private:
   int KermitRetryLimitSendAkt = 0;
   bool KermitReceiveDirectoryAktiv = false;
   int KermitLetzteBlockNummer = -1;  // sequence of the last packet taken in, -1 = none
+  bool KermitTextAntwort = false;    // a server answers an order with a text transfer
 
   // LSV2 and block engine state
   std::vector<char16_t> LSV2InBuffer;  // telegram assembly

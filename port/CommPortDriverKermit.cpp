@@ -123,6 +123,7 @@ void TCommPortDriver::ResetKermit() {
   KermitBlockRecord.TYP = u' ';
   KermitRetryLimitSendAkt = 0;
   KermitReceiveDirectoryAktiv = false;
+  KermitTextAntwort = false;
   FirstTimeTimeoutSend = 0;
   FirstTimeTimeoutReceive = 0;
   const char16_t init[] = {tochar(KermitPaketLaengeMax()),
@@ -491,6 +492,24 @@ bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
     KermitOrderSchritt(order, daten);
     if (!FKermitSendError.isEmpty()) return false;
   } while (KermitSendStatus != kssNoStatus);
+  if (!KermitTextAntwort) return true;
+  // Take in the rest of the text reply, so that the next order does not meet it.
+  TPollingPause pausiert(*this);
+  qint64 fortschritt = uhr().tickMs();
+  while (KermitTextAntwort && ConnectedEx()) {
+    QCoreApplication::processEvents();
+    const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+    if (n > 0) {
+      LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
+                         KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
+      fortschritt = uhr().tickMs();
+    } else if (uhr().tickMs() - fortschritt > KermitTimeoutSend) {
+      break;
+    } else {
+      uhr().schlafe(1);
+    }
+  }
+  KermitTextAntwort = false;
   return true;
 }
 
@@ -547,10 +566,18 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
   case kssOrderRun:
     if (r.TYP == u' ') break;
     FirstTimeTimeoutSend = 0;
-    if (r.TYP == u'Y')
+    if (r.TYP == u'Y') {
       KermitSendStatus = kssNoStatus;
-    else
+    } else if (r.TYP == u'S' && r.BCCOK) {
+      // A server may answer with a text transfer instead of a short Y: the
+      // order was carried out; its text is taken in and dropped.
+      KermitSendStatus = kssNoStatus;
+      KermitRetryLimitSendAkt = 0;
+      KermitTextAntwort = true;
+      KermitPaketBehandeln(0);
+    } else {
       KermitNegativeAntwort(kssOrder, u'E');
+    }
     break;
   default: break;
   }
@@ -586,7 +613,6 @@ void TCommPortDriver::KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, qui
   }
   // The events may send, which reads into the buffer this chunk came in.
   const std::u16string stueck(Daten, Anzahl);
-  TKermitBlockRecord& r = KermitBlockRecord;
 
   for (char16_t c : stueck) {
     const char16_t* paket = nullptr;
@@ -594,127 +620,138 @@ void TCommPortDriver::KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, qui
     if (!KermitPaketVollstaendig(c, paket, n)) continue;
     KermitLog(kEmpfangArt, paket, n);
     KermitPaketAuswerten(paket, n);
-    const int blockNr = kermit::unchar(r.BLOCKNR) & 63;
-    const char16_t typ = r.TYP;
+    KermitPaketBehandeln(Fehler);
+  }
+}
 
-    if (typ == u'N' || typ == u'Y') {
-      uhr().schlafe(kStrayQuittungWarteMs);
-      KermitPaketSenden(typ, typ, nullptr, 0, blockNr);
-      continue;
-    }
-    if (!r.BCCOK || !r.LENOK) {
-      const QString text = r.BCCOK ? QStringLiteral("Zeichenanzahl falsch") : QStringLiteral("Pruefziffer falsch");
-      KermitPaketSenden(typ, u'N', text, KermitBlockNummer);
-      continue;
-    }
+void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
+  TKermitBlockRecord& r = KermitBlockRecord;
+  const int blockNr = kermit::unchar(r.BLOCKNR) & 63;
+  const char16_t typ = r.TYP;
 
-    const bool neuerAustausch = typ == u'S' || typ == u'I' || typ == u'R' || typ == u'G' || typ == u'E';
-    if (!neuerAustausch && blockNr == KermitLetzteBlockNummer) {
-      // Our acknowledgement was lost and the packet came again: acknowledge, deliver nothing.
-      KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr);
-      continue;
-    }
+  if (typ == u'N' || typ == u'Y') {
+    uhr().schlafe(kStrayQuittungWarteMs);
+    KermitPaketSenden(typ, typ, nullptr, 0, blockNr);
+    return;
+  }
+  if (!r.BCCOK || !r.LENOK) {
+    const QString text = r.BCCOK ? QStringLiteral("Zeichenanzahl falsch") : QStringLiteral("Pruefziffer falsch");
+    KermitPaketSenden(typ, u'N', text, KermitBlockNummer);
+    return;
+  }
 
-    if (typ == u'S' || typ == u'I') {
-      FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
-      KermitReceiveDirectoryAktiv = false;
-      FKermitDateiEnde = false;
-      FProtokollUebertragungsEnde = false;
-      FKermitEmpfangsFehler.clear();
-      FProtokollDateiname.clear();
-      KermitBlockNummer = 0;
-      KermitLetzteBlockNummer = -1;
-    }
+  const bool neuerAustausch = typ == u'S' || typ == u'I' || typ == u'R' || typ == u'G' || typ == u'E';
+  if (!neuerAustausch && blockNr == KermitLetzteBlockNummer) {
+    // Our acknowledgement was lost and the packet came again: acknowledge, deliver nothing.
+    KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr);
+    return;
+  }
 
-    switch (typ) {
-    case u'S': {
-      // Our answer carries our own packet length and the nine fields this engine knows.
-      if (FKermitInit.isEmpty())
-        FKermitInit = FKermitSendInit.left(1);
-      else
-        FKermitInit[0] = FKermitSendInit[0];
-      FKermitInit.truncate(9);
-      const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
-      if (!unterschied.isEmpty()) {
-        KermitPaketSenden(u'E', u'E', alsBytes(unterschied), blockNr);
-        continue;
-      }
-      KermitPaketSenden(u'S', u'Y', FKermitInit, blockNr);
-      break;
-    }
-    case u'I': {
-      FKermitInit.truncate(9);
-      const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
-      if (!unterschied.isEmpty()) {
-        KermitPaketSenden(u'I', u'E', alsBytes(unterschied), blockNr);
-        continue;
-      }
-      KermitPaketSenden(u'I', u'Y', FKermitInit, blockNr);
-      break;
-    }
-    case u'R': case u'G': case u'E': break;
-    default: KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr); break;
-    }
-    KermitBlockNummer = (blockNr + 1) % 64;
-    KermitLetzteBlockNummer = blockNr;
+  if (typ == u'S' || typ == u'I') {
+    FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
+    KermitReceiveDirectoryAktiv = false;
+    FKermitDateiEnde = false;
+    FProtokollUebertragungsEnde = false;
+    FKermitEmpfangsFehler.clear();
+    FProtokollDateiname.clear();
+    KermitBlockNummer = 0;
+    KermitLetzteBlockNummer = -1;
+  }
 
-    switch (typ) {
-    case u'D':
-      if (r.DataLen <= 0) break;
-      if (KermitReceiveDirectoryAktiv) {
-        if (OnKermitReceiveDirectory) OnKermitReceiveDirectory(this, r.DataP, quint32(r.DataLen), Fehler);
-      } else if (OnReceiveData) {
-        OnReceiveData(this, r.DataP, quint32(r.DataLen), Fehler);
-      }
-      break;
-    case u'R':
-    case u'G': {
-      if (r.DataLen <= 0 || !OnKermitOrder) break;
-      QString daten = alsText(r.DataP, r.DataLen);
-      if (typ == u'R') {
-        daten = daten.trimmed();
-        if (daten.startsWith(QLatin1String("./"))) daten.remove(0, 2);
-        FProtokollDateiname = daten;
-      }
-      QString fehler;
-      OnKermitOrder(this, QString(QChar(typ)), daten, fehler);
-      if (!fehler.isEmpty())
-        KermitPaketSenden(typ, u'E', alsBytes(fehler), blockNr);
-      else if (typ == u'G' && (daten.startsWith(u'C') || daten.startsWith(u'E')))
-        KermitPaketSenden(typ, u'Y', alsBytes(daten), blockNr);
-      KermitEmpfangZuruecksetzen();
-      break;
+  switch (typ) {
+  case u'S': {
+    // Our answer carries our own packet length and the nine fields this engine knows.
+    if (FKermitInit.isEmpty())
+      FKermitInit = FKermitSendInit.left(1);
+    else
+      FKermitInit[0] = FKermitSendInit[0];
+    FKermitInit.truncate(9);
+    const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
+    if (!unterschied.isEmpty()) {
+      KermitPaketSenden(u'E', u'E', alsBytes(unterschied), blockNr);
+      return;
     }
-    case u'Z': FKermitDateiEnde = true; break;
-    case u'B':
-      FProtokollUebertragungsEnde = true;
+    KermitPaketSenden(u'S', u'Y', FKermitInit, blockNr);
+    break;
+  }
+  case u'I': {
+    FKermitInit.truncate(9);
+    const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
+    if (!unterschied.isEmpty()) {
+      KermitPaketSenden(u'I', u'E', alsBytes(unterschied), blockNr);
+      return;
+    }
+    KermitPaketSenden(u'I', u'Y', FKermitInit, blockNr);
+    break;
+  }
+  case u'R': case u'G': case u'E': break;
+  default: KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr); break;
+  }
+  KermitBlockNummer = (blockNr + 1) % 64;
+  KermitLetzteBlockNummer = blockNr;
+
+  switch (typ) {
+  case u'D':
+    if (r.DataLen <= 0 || KermitTextAntwort) break;
+    if (KermitReceiveDirectoryAktiv) {
+      if (OnKermitReceiveDirectory) OnKermitReceiveDirectory(this, r.DataP, quint32(r.DataLen), Fehler);
+    } else if (OnReceiveData) {
+      OnReceiveData(this, r.DataP, quint32(r.DataLen), Fehler);
+    }
+    break;
+  case u'R':
+  case u'G': {
+    if (r.DataLen <= 0 || !OnKermitOrder) break;
+    QString daten = alsText(r.DataP, r.DataLen);
+    if (typ == u'R') {
+      daten = daten.trimmed();
+      if (daten.startsWith(QLatin1String("./"))) daten.remove(0, 2);
+      FProtokollDateiname = daten;
+    }
+    QString fehler;
+    OnKermitOrder(this, QString(QChar(typ)), daten, fehler);
+    if (!fehler.isEmpty())
+      KermitPaketSenden(typ, u'E', alsBytes(fehler), blockNr);
+    else if (typ == u'G' && (daten.startsWith(u'C') || daten.startsWith(u'E')))
+      KermitPaketSenden(typ, u'Y', alsBytes(daten), blockNr);
+    KermitEmpfangZuruecksetzen();
+    break;
+  }
+  case u'Z': FKermitDateiEnde = true; break;
+  case u'B':
+    FProtokollUebertragungsEnde = true;
+    if (KermitTextAntwort)
+      KermitTextAntwort = false;
+    else
       KermitEmpfangsEnde(Fehler);
-      break;
-    case u'F': {
-      // A name from the line is only ever a plain file name in the receive folder.
-      QString name = alsText(r.DataP, r.DataLen).trimmed();
-      name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
-      name.removeIf([](QChar z) { return z.unicode() < 32; });
-      if (const qsizetype laufwerk = name.indexOf(u':'); laufwerk >= 0) name.remove(0, laufwerk + 1);
-      if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
-      PruefeDateinameGueltig(name, true, false, false);
-      FProtokollDateiname = name;
-      break;
-    }
-    case u'A': FKermitAttrib = alsText(r.DataP, r.DataLen); break;
-    case u'X':
-      KermitReceiveDirectoryAktiv = true;
-      FKermitDirectory = alsText(r.DataP, r.DataLen);
-      break;
-    case u'E':
-      // The other side gave up: what came so far is not a complete file.
-      FKermitEmpfangsFehler = r.DataLen > 0 ? alsText(r.DataP, r.DataLen) : QStringLiteral("Abbruch");
-      FProtokollUebertragungsEnde = false;
+    break;
+  case u'F': {
+    // A name from the line is only ever a plain file name in the receive folder.
+    QString name = alsText(r.DataP, r.DataLen).trimmed();
+    name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    name.removeIf([](QChar z) { return z.unicode() < 32; });
+    if (const qsizetype laufwerk = name.indexOf(u':'); laufwerk >= 0) name.remove(0, laufwerk + 1);
+    if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
+    PruefeDateinameGueltig(name, true, false, false);
+    FProtokollDateiname = name;
+    break;
+  }
+  case u'A': FKermitAttrib = alsText(r.DataP, r.DataLen); break;
+  case u'X':
+    KermitReceiveDirectoryAktiv = true;
+    FKermitDirectory = alsText(r.DataP, r.DataLen);
+    break;
+  case u'E':
+    // The other side gave up: what came so far is not a complete file.
+    FKermitEmpfangsFehler = r.DataLen > 0 ? alsText(r.DataP, r.DataLen) : QStringLiteral("Abbruch");
+    FProtokollUebertragungsEnde = false;
+    if (KermitTextAntwort)
+      KermitTextAntwort = false;
+    else
       KermitEmpfangsEnde(Fehler);
-      KermitReceiveDirectoryAktiv = false;
-      KermitEmpfangZuruecksetzen();
-      break;
-    default: break;
-    }
+    KermitReceiveDirectoryAktiv = false;
+    KermitEmpfangZuruecksetzen();
+    break;
+  default: break;
   }
 }

@@ -561,3 +561,22 @@ TEST_F(KermitPaarTest, FilesArriveByteExactWithEachBlockCheck) {
     }
   }
 }
+
+TEST_F(KermitTest, OrderAnsweredByATextTransferSucceedsWithoutReachingTheOwner) {
+  // A full Kermit server answers a delete with the message as a short text transfer.
+  peer = [](const Paket& p) {
+    if (p.typ == 'I') return paket('Y', p.seq, p.daten);
+    if (p.typ == 'G') return paket('S', 0, "z' @-#Y1~");
+    const QByteArray folge[] = {paket('X', 1, {}), paket('D', 2, "PROG9.H gel#M#J"), paket('Z', 3, {}),
+                                paket('B', 4, {})};
+    return p.typ == 'Y' && p.seq < 4 ? folge[p.seq] : QByteArray();
+  };
+  bool liste = false;
+  d.OnKermitReceiveDirectory = [&](TCommPortDriver*, const char16_t*, quint32, quint32) { liste = true; };
+  ASSERT_TRUE(d.KermitSendOrder(u'G', QStringLiteral("E'PROG9.H"))) << d.FKermitSendError.toStdString();
+  EXPECT_EQ(gesendet.last().typ, 'Y');
+  EXPECT_EQ(gesendet.last().seq, 4) << "the whole text was taken in";
+  EXPECT_FALSE(liste);
+  EXPECT_TRUE(empfangen.isEmpty());
+  EXPECT_TRUE(enden.isEmpty());
+}
