@@ -1,8 +1,48 @@
 #pragma once
 // The main window: the hub that the tabs, the port driver, the transfer engine
 // and the other windows meet at. Its methods stay short and call the logic of
-// their subsystems.
+// their subsystems. The methods are spread over several files by topic:
+//   SendEmpf.cpp              creation and start values
+//   SendEmpfOberflaeche.cpp   the frame's widgets and tab pages
+//   SendEmpfLebenslauf.cpp    show, activate, start, close query, close, folder watchers
+//   SendEmpfProtokolle.cpp    error log, transfer logs, result colours, info panel
+//   SendEmpfSteuerzeichen.cpp hex text of control characters
+//   SendEmpfPlatzhalter.cpp   stand-ins for the neighbours that join later
+#include "app/Protokolle.h"
+#include "app/SendEmpfPlatzhalter.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QList>
 #include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class TLogAnzeige;
+class TMemIniFile;
+class TCommPortDriver;
+class MultiTaskKanal;
+
+enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
+
+// What the log tab's print command hands to the print set-up window.
+struct LogDruckAuftrag {
+  bool TextModusAktiv = true;
+  QStringList QRMemo1;   // the text to print
+  QString GBox2;         // caption: the file shown
+  QString ZoomBox = QStringLiteral("100");
+};
 
 class TSendEmpf1 : public QMainWindow {
   Q_OBJECT
@@ -10,12 +50,230 @@ public:
   explicit TSendEmpf1(QWidget* parent = nullptr);
   ~TSendEmpf1() override;
 
+  // --- life cycle -----------------------------------------------------------------
+  void FormShow();
+  void FormActivate();
+  void TimerEnterTimer();
+  bool FormCloseQuery();
+  void FormClose();
+  void SetzeShellNotifyD(bool Setze);
+  void SetzeShellNotifyO(bool Setze);
+  void ShellNotifyDNotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
+  void ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
+  void HilfeAnzeigen(int kontext);
+
+  // --- logs and result display -----------------------------------------------------
+  void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2);
+  TFehlerProdoEvent FehlerProdoEreignis();
+  void MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler);
+  void LogfileSenden(const QString& Text);
+  void LogfileEmpfangen(const QString& Text);
+  // Protocol traces write their lines below the send log's last line.
+  void LogfileSendenAnhaengen(const QStringList& zeilen);
+  void AppException(QObject* Sender, const QString& meldung);
+  void SendeImFehlerfallAusfuehren(QObject* Sender);
+  void EditImFehlerfallAusfuehrenTextDblClick();
+  void BitBtn2Click();
+  void BitBtn11Click();
+  void SetzeFarbeEdit(int Farbe, QLineEdit* Edit1);
+  void ZeigeInfoEditE3();
+  void TimerSITimer();
+  void LogfilesLaden();
+  void LogfilesSichern();
+  TLogListe& FehlerLog() { return m_fehlerLog; }
+  TLogListe& SendenLog() { return m_sendenLog; }
+  TLogListe& EmpfangenLog() { return m_empfangenLog; }
+  // Brings the log memos up to date at once (they follow on a short timer).
+  void LogAnzeigenAktualisieren();
+
+  // --- control characters as hex text ------------------------------------------------
+  QString HEXStriToStri(const QString& HStri);
+  QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri);
+  QString WandleSZimStriNachStrimitSteuerzeichen(const QString& Stri);
+  QString WandleStriMitSteuerzeichenNachHEXimStri(QChar Zeichen, const QString& Stri);
+  QString DollarStriToSZStri(const QString& HStri);
+  QString ErstelleIniTextmitLehrzeichen(const QString& Stri);
+  QString GebeIniTextmitLehrzeichen(const QString& Stri);
+
+  // --- neighbours: declared here, defined by their subsystems (stand-ins until then) ---
+  void TrennenClick(QObject* Sender);
+  void OrdnerUeberwTimerFree();
+  void FreeTimerClientSocketOpen();
+  void EditFileChange(QObject* Sender);
+  void RemoteAnforderungLeeren();
+  QString ErstelleDatenPfad(const QString& Stri);
+  QString ErstelleKurzenDatenPfad(const QString& Stri);
+  void BitBtn6Click(QObject* Sender);
+  void ASichernClick(QObject* Sender);
+  bool Passwort(bool PStart);
+  void BildschirmschonerAusblenden();
+
+  // --- fields -------------------------------------------------------------------------
+  QString ProgPfad, EinstPfad, LogfilePfad;
+  QString DatenPfadO, DatenPfadS, DatenPfadOSave, DatenPfadSSave, DokuPfad, DokuPfadSave;
+  QString DatenEXTLaden, DatenEXTLadenStern, DatenEXTSichern, DatenEXTKopie, DatenEXTBem, DatenEXTDoku, DokuExt;
+  bool AutoDateiname = true;
+  bool AutoSichernRueckfrage = false;
+  bool EditFileModified = false;
+  int EmpfangKonvertierenTyp = -1, SendenKonvertierenTyp = -1, EditorVergleichKonvertierenTyp = -1;
+  QCursor HelpScreenCursor;
+  QWidget* ActiveSynMemo = nullptr;
+  bool FehlerMessageAktiv = false;
+  bool ClientSocket1ErrorActive = false;
+  bool BildschirmschonerBereitsAusgeblendet = false;
+  bool ReplaceDialog1FirstSearch = true;
+  int FehlerProdoMessageDlgActivCount = 0;
+  TTCPProdokollType AktTCPProdokollType = ptTCPClient;
+  bool SchnittstelleAutoVerbinden = true;
+  QString LokalerHostPort, RemoteHostPort, RemoteHostIPName;
+  int TCPIPSendeBlocklaenge = 128;
+  int TCPClientTimeout = 0;
+  quint32 TCPClientTimeoutStartTime = 0;
+  int TCPClientReconectDelay = 60;
+  int TCPClientConnectTest = 10;
+  bool TCPIPBaudrateEmulieren = false;
+  QTimer* TimerClientSocketOpen = nullptr;
+  QTimer* OrdnerUeberwTimer = nullptr;
+  QString GeladeneDokuDatei1, GeladeneDokuDatei2, GeladeneDokuDatei3;
+  QString GeladeneDokuProgramm1, GeladeneDokuProgramm2, GeladeneDokuProgramm3;
+  QString ProgrammDokuDatei1, ProgrammDokuDatei2, ProgrammDokuDatei3, GeladenerBemerkungDateiName;
+  QString DatenGeladenDateiname, DatenGeladenDateinameMitPfad, TerminalEmpfDaten;
+  QDateTime GeladenFileAge;
+  QByteArray TabelleHSaveStream;
+  int TabelleHSaveStreamTyp = -2, TabelleHSaveStreamIstSatz = -2;
+  qint64 NotifyStartTickCountD = 0, NotifyStartTickCountO = 0;
+  int DirectoryListBox1ItemIndexSave = 0;
+  bool GesichertA = true;          // the function table is saved
+  bool FehlerNurInLogfile = false; // machine setting: errors as a red hint instead of a dialog
+  QString HilfeDatei;              // the help file, empty when there is none
+
+  std::unique_ptr<TMemIniFile> ProgIni;
+  TCommPortDriver* CpDrv = nullptr;   // port of the active settings
+  TCommPortDriver* CpDrv2 = nullptr;  // port sniffer
+  QList<MultiTaskKanal*> MultiTaskListe;  // background channels, owned
+  std::unique_ptr<TOrdnerWaechter> ShellNotifyO, ShellNotifyD;
+  QStringList ShellNotifyStringListO, ShellNotifyStringListD;
+
+  // The print set-up window of the log tab; tests put their own here.
+  std::function<void(const LogDruckAuftrag&)> DruckEinrichtungZeigen;
+  // Runs one part of the command on error; tests put their own here.
+  std::function<void(const FehlerBefehl&)> BefehlAusfuehren;
+  // Screen resolution in dots per inch; tests put their own here.
+  std::function<int()> BildschirmDpi;
+
+  // --- widgets ------------------------------------------------------------------------
+  QLineEdit* Edit1 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* Trennen = nullptr;
+  QPushButton* BitBtn3 = nullptr;
+  QPushButton* BitBtn4 = nullptr;
+  QPushButton* BitBtn12 = nullptr;
+  QPushButton* BitBtn45 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLabel* LabelFehlerHinweis = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TabSheet3 = nullptr, *TabSheet1 = nullptr, *TabSheet6 = nullptr, *TabSheet7 = nullptr,
+          *TabSheet8 = nullptr, *TabSheetTerminal = nullptr, *TabSheet2 = nullptr, *TabSheet4 = nullptr,
+          *TabSheet5 = nullptr;
+  QTabWidget* PageControlLogfile = nullptr;
+  QWidget *TabSheetFehler = nullptr, *TabSheetSendenLogfile = nullptr, *TabSheetEmpfangenLogfile = nullptr,
+          *TabSheetMaschinenLogfile = nullptr;
+  QPlainTextEdit *FehlerPSynMemo1 = nullptr, *LogfileSendenSynMemo1 = nullptr, *LogfileEmpfangenSynMemo1 = nullptr,
+                 *LogfileMaschinenSynMemo1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+  QPushButton* BitBtn11 = nullptr;
+  QCheckBox* CheckBoxProdokollLogfile = nullptr;
+  QCheckBox* CheckBox22 = nullptr;
+  QCheckBox* CheckBoxImFehlerfallAusfuehrenAktiv = nullptr;
+  QLineEdit* EditImFehlerfallAusfuehrenText = nullptr;
+  QPushButton* BitBtn75 = nullptr;
+  QCheckBox* CheckBoxInfoFenster = nullptr;
+  QLineEdit* EditE3 = nullptr;
+  QLabel* LabelBDateiName = nullptr;
+  QFrame* GroupBoxSI = nullptr;
+  QLabel* LabelSI = nullptr;
+  QTimer* TimerSI = nullptr;
+  QTimer* TimerEnter = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+
+Q_SIGNALS:
+  // The window has closed; the program ends.
+  void Geschlossen();
+
 protected:
+  void showEvent(QShowEvent* ev) override;
+  void changeEvent(QEvent* ev) override;
   void closeEvent(QCloseEvent* ev) override;
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+  // creation
+  void FormCreate();
+  void ErzeugeOberflaeche();
+  QWidget* ErzeugeKopfzeile();
+  void ErzeugeRegister();
+  void ErzeugeLogfileRegister();
+  void ErzeugeInfoFenster();
+  void AnwendungEinhaengen();
+  void SetzeStartwerte();
+  void ZentriereFenster();
+  void HilfeDateiSetzen();
+  // stand-ins for neighbours (SendEmpfPlatzhalter.cpp)
+  void ErzeugePortTreiber();
+  void ErzeugeDruckEinrichtung();
+  void FreigebenPortTreiber();
+  void ErzeugeSockets();
+  void FreigebenSockets();
+  void ErzeugeOrdnerWaechter();
+  void FreigebenOrdnerWaechter();
+  void ErzeugeDokuVariablen();
+  void FreigebenDokuVariablen();
+  void AusnahmeProtokollEinrichten();
+  void TestKnoepfeVerbergen();
+  void EditorOptionenLaden();
+  void ManagerFensterSchliessen();
+  void ProtokollListenFreigeben();
+  void FunktionsTabellenFreigeben();
+  void ProgrammOptionenLesen();
+  void AnzeigeOptionenLesen(const TMemIniFile& ini);
+  void ProgrammOptionenSchreiben();
+  QString AngezeigterSendeOrdner();
+  void SendeDateiListeAktualisieren();
+  void SendeOrdnerListeAktualisieren();
+  void SendeDateiListeLeeren();
+  bool EntwicklungsumgebungLaeuft() const;
+  int ZeigeMeldungMitMerken(Nachricht& n);
+  // life cycle steps
+  void Zeige96DpiHinweis();
+  bool WarteAufKanal(MultiTaskKanal* kanal, bool empfang);
+  void SchliesseKanaele();
+  void SichereProgrammOptionen();
+  // logs
+  void LogEintragOben(TLogListe& log, QWidget* seite, const QStringList& eintrag, bool begrenzt);
+  void FehlerLogSchreiben();
+  QString Einstellung() const;
+  QPlainTextEdit* GezeigtesLogMemo() const;
+
+  TLogListe m_fehlerLog, m_sendenLog, m_empfangenLog;
+  TLogAnzeige *m_fehlerAnzeige = nullptr, *m_sendenAnzeige = nullptr, *m_empfangenAnzeige = nullptr;
+  TVerzoegertesSchreiben* m_fehlerLogSchreiber = nullptr;
+  QTimer* m_anzeigeTimer = nullptr;
+  bool m_logsGeladen = false;
+  bool m_96DpiGemerkt = false;  // the 96-dpi notice is not to be shown again
+  bool m_gezeigt = false;
+  bool m_schliesst = false;
+  bool m_geschlossen = false;
 };
+
+// Starts or opens one part of the command on error, never through a shell.
+void FuehreFehlerBefehlAus(const FehlerBefehl& b);
 
 // The single main window while it exists, as the other windows reach it.
 extern TSendEmpf1* SendEmpf1;
+// The editor program is unchanged since it was loaded or saved.
+extern bool EditorGesichert;
+// The deferred start-up has run.
+extern bool StartAusgefuehrt;
 
 extern const char* const kProgrammTitel;   // window title
 extern const char* const kAnwendungsTitel; // application title the update wizard looks for

@@ -1,12 +1,3 @@
 #include "app/ProgrammStart.h"
-#include "app/SendEmpf.h"
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  RichteAnwendungEin(app);
-  TSendEmpf1 fenster;
-  fenster.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return StarteProgramm(argc, argv); }

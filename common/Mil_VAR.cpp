@@ -371,7 +371,9 @@ qint64 GebeDateiGroesse(const QString& name) {
 
 bool DateiIstSchreibgeschuetzt(const QString& name) {
   const QFileInfo fi = findeEintrag(name);
-  return fi.exists() && !(fi.permissions() & QFileDevice::WriteUser);
+  // A file without the owner's write bit is read-only even for root, as a
+  // read-only file is for every user elsewhere.
+  return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner && fi.permissions() & QFileDevice::WriteUser);
 }
 
 QString GebeFreienSpeicherText(const QString& ordner) {

@@ -2,6 +2,25 @@
 
 #include <QtGlobal>
 
+QString KnopfText(int knopf) {
+  // Captions as the dialogs have always shown them.
+  switch (knopf) {
+    case dlg::Ja: return QStringLiteral("&Ja");
+    case dlg::Nein: return QStringLiteral("&Nein");
+    case dlg::OK: return QStringLiteral("OK");
+    case dlg::Abbrechen: return QStringLiteral("Abbrechen");
+    case dlg::Abbruch: return QStringLiteral("&Abbrechen");
+    case dlg::Wiederholen: return QStringLiteral("&Wiederholen");
+    case dlg::Ignorieren: return QStringLiteral("&Ignorieren");
+    case dlg::Alle: return QStringLiteral("&Alle");
+    case dlg::NeinFuerAlle: return QStringLiteral("N&ein f\u00fcr alle");
+    case dlg::JaFuerAlle: return QStringLiteral("Ja f\u00fcr &alle");
+    case dlg::Hilfe: return QStringLiteral("&Hilfe");
+    case dlg::Schliessen: return QStringLiteral("&Schlie\u00dfen");
+    default: return {};
+  }
+}
+
 int StandardAntwort(const Nachricht& n) {
   if (!n.freieKnoepfe.isEmpty()) return dlg::FreierKnopf + qMax(0, n.standard);
   if (n.standard) return n.standard;

@@ -3,8 +3,10 @@
 // file and folder choice and the beep. The window layer installs the real
 // dialogs; tests install scripted ones so nothing blocks on a modal window.
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace dlg {
 enum class Typ { Warnung, Fehler, Information, Bestaetigung, Eigene };
@@ -39,6 +41,8 @@ struct Nachricht {
   int hilfeKontext = 0;
   bool mitPosition = false; // place the dialog at position instead of the screen centre
   QPoint position;
+  // When set: top-left corner for the dialog's final size; wins over position.
+  std::function<QPoint(const QSize&)> platzierung;
 };
 
 class DialogService {
@@ -66,6 +70,9 @@ int MessageBoxText(const QString& text, const QString& titel, dlg::Typ typ, int 
 void ShowMessage(const QString& text);
 bool InputQuery(const QString& titel, const QString& frage, QString& wert);
 void Beep();
+
+// German caption of a standard button ("&Ja", "Abbrechen", ...); empty for none.
+QString KnopfText(int knopf);
 
 // The button a dialog without a user answers with: the default button, or the
 // first one of the set.

@@ -9,26 +9,24 @@
 
 namespace {
 
-struct KnopfText {
+struct KnopfRolle {
   int knopf;
-  const char* text;
   QMessageBox::ButtonRole rolle;
 };
 
-// German captions as the dialogs have always shown them.
-const KnopfText kKnoepfe[] = {
-    {dlg::Ja, "&Ja", QMessageBox::YesRole},
-    {dlg::Nein, "&Nein", QMessageBox::NoRole},
-    {dlg::OK, "OK", QMessageBox::AcceptRole},
-    {dlg::Abbrechen, "Abbrechen", QMessageBox::RejectRole},
-    {dlg::Abbruch, "&Abbrechen", QMessageBox::RejectRole},
-    {dlg::Wiederholen, "&Wiederholen", QMessageBox::AcceptRole},
-    {dlg::Ignorieren, "&Ignorieren", QMessageBox::AcceptRole},
-    {dlg::Alle, "&Alle", QMessageBox::YesRole},
-    {dlg::NeinFuerAlle, "N&ein f\xC3\xBCr alle", QMessageBox::NoRole},
-    {dlg::JaFuerAlle, "Ja f\xC3\xBCr &alle", QMessageBox::YesRole},
-    {dlg::Hilfe, "&Hilfe", QMessageBox::HelpRole},
-    {dlg::Schliessen, "&Schlie\xC3\x9F" "en", QMessageBox::RejectRole},
+const KnopfRolle kKnoepfe[] = {
+    {dlg::Ja, QMessageBox::YesRole},
+    {dlg::Nein, QMessageBox::NoRole},
+    {dlg::OK, QMessageBox::AcceptRole},
+    {dlg::Abbrechen, QMessageBox::RejectRole},
+    {dlg::Abbruch, QMessageBox::RejectRole},
+    {dlg::Wiederholen, QMessageBox::AcceptRole},
+    {dlg::Ignorieren, QMessageBox::AcceptRole},
+    {dlg::Alle, QMessageBox::YesRole},
+    {dlg::NeinFuerAlle, QMessageBox::NoRole},
+    {dlg::JaFuerAlle, QMessageBox::YesRole},
+    {dlg::Hilfe, QMessageBox::HelpRole},
+    {dlg::Schliessen, QMessageBox::RejectRole},
 };
 
 QString titelFuer(dlg::Typ typ) {
@@ -47,10 +45,9 @@ QString titelFuer(dlg::Typ typ) {
 int QtDialoge::zeige(Nachricht& n) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(n.titel.isEmpty() ? titelFuer(n.typ) : n.titel);
-  // Texts keep the CR LF of the program's messages; the widget breaks lines at LF.
+  // The program's texts break lines with CR LF or a lone CR; the label knows only LF.
   QString text = n.text;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(u'\r', u'\n');
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   box.setText(text);
   switch (n.typ) {
     case dlg::Typ::Warnung: box.setIcon(QMessageBox::Warning); break;
@@ -67,9 +64,9 @@ int QtDialoge::zeige(Nachricht& n) {
       if (i == n.standard) box.setDefaultButton(b);
     }
   } else {
-    for (const KnopfText& k : kKnoepfe) {
+    for (const KnopfRolle& k : kKnoepfe) {
       if (!(n.knoepfe & k.knopf)) continue;
-      QPushButton* b = box.addButton(QString::fromUtf8(k.text), k.rolle);
+      QPushButton* b = box.addButton(KnopfText(k.knopf), k.rolle);
       ergebnis.insert(b, k.knopf);
       if (k.knopf == n.standard) box.setDefaultButton(b);
       if (k.knopf == dlg::Abbrechen || k.knopf == dlg::Abbruch || k.knopf == dlg::Nein) box.setEscapeButton(b);
@@ -81,7 +78,12 @@ int QtDialoge::zeige(Nachricht& n) {
     merken->setChecked(n.merken);
     box.setCheckBox(merken);
   }
-  if (n.mitPosition) box.move(n.position);
+  if (n.platzierung) {
+    box.adjustSize();
+    box.move(n.platzierung(box.frameGeometry().size()));
+  } else if (n.mitPosition) {
+    box.move(n.position);
+  }
   box.exec();
   if (merken) n.merken = merken->isChecked();
   return ergebnis.value(box.clickedButton(), dlg::Kein);

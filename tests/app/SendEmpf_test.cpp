@@ -1,13 +1,253 @@
-#include "app/SendEmpf.h"
+#include "SendEmpfTest.h"
 
-#include <gtest/gtest.h>
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
 
-TEST(SendEmpf1, OpensWithItsTitleAndClosesCleanly) {
-  auto* f = new TSendEmpf1;
-  EXPECT_EQ(SendEmpf1, f);
-  EXPECT_EQ(f->windowTitle(), QStringLiteral("Millora  Datentransfer CNC <-> PC"));
-  f->show();
-  EXPECT_TRUE(f->close());
-  delete f;
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+TEST_F(SendEmpfTest, StartedAndClosedItWritesTheThreeLogsIntoTheProgramFolder) {
+  SetzeProgPfad(QString());
+  qputenv("MILLORA_HOME", m_dir.path().toLocal8Bit());
+  TSendEmpf1& w = starte();
+  const QByteArray wann = stempel().toLatin1();
+  EXPECT_TRUE(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4}  \\d\\d:\\d\\d:\\d\\d$").match(stempel()).hasMatch());
+  EXPECT_EQ(w.windowTitle(), "Millora  Datentransfer CNC <-> PC");
+  EXPECT_EQ(SendEmpf1, &w);
+  w.FehlerProdo("Fehler (112) X", "A\n\nB");
+  w.LogfileSenden("Datei gesendet");
+  w.LogfileEmpfangen("Datei empfangen");
+  QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+  EXPECT_TRUE(w.close());
+  qunsetenv("MILLORA_HOME");
+  EXPECT_EQ(geschlossen.count(), 1);
+  EXPECT_EQ(LeseDatei(pfad("FehlerProtokoll.TXT")),
+            "Wann: " + wann + "\r\nWo  : Fehler (112) X  (Einstellung: )\r\nWas : A\r\n      B\r\n \r\n");
+  EXPECT_EQ(LeseDatei(pfad("LogfileSenden.TXT")), "Wann: " + wann + "  Einstellung: \r\nInfo: Datei gesendet\r\n \r\n");
+  EXPECT_EQ(LeseDatei(pfad("LogfileEmpfangen.TXT")), "Wann: " + wann + "  Einstellung: \r\nInfo: Datei empfangen\r\n \r\n");
+  EXPECT_TRUE(QFile::exists(pfad("Millora.INI")));
+  fenster_.reset();
   EXPECT_EQ(SendEmpf1, nullptr);
 }
+
+TEST_F(SendEmpfTest, TheLogsOfEarlierRunsStayBelowTheNewEntries) {
+  SchreibeDatei(pfad("LogfileSenden.TXT"), "Wann: alt\r\nInfo: alt\r\n \r\n");
+  SchreibeDatei(pfad("FehlerProtokoll.TXT"), "Wann: alt\r\n");
+  // Closed before the start-up has loaded anything: an early report and the
+  // old entries both survive.
+  fenster_ = std::make_unique<TSendEmpf1>();
+  fenster_->FehlerNurInLogfile = true;
+  fenster_->FehlerProdo("Fehler (1) frueh", "");
+  fenster_.reset();
+  EXPECT_EQ(LeseDatei(pfad("LogfileSenden.TXT")), "Wann: alt\r\nInfo: alt\r\n \r\n");
+  EXPECT_TRUE(LeseDatei(pfad("FehlerProtokoll.TXT")).endsWith("Fehler (1) frueh  (Einstellung: )\r\n \r\nWann: alt\r\n"));
+  starte();
+  EXPECT_EQ(f().SendenLog().Zeilen(), (QStringList{"Wann: alt", "Info: alt", " "}));
+}
+
+TEST_F(SendEmpfTest, AWriteProtectedOptionsFileIsReportedAndTheWindowStillClosesCleanly) {
+  SchreibeDatei(pfad("Millora.INI"), "[Programm-Status]\r\nEinstellung=Alt.CNC\r\n");
+  QFile::setPermissions(pfad("Millora.INI"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  TSendEmpf1& w = starte();
+  bool kanalFrei = false;
+  auto* kanal = new TestKanal("Drehen.CNC");
+  kanal->freigegeben = &kanalFrei;
+  w.MultiTaskListe.append(kanal);
+  QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+  EXPECT_TRUE(w.close());
+  ASSERT_EQ(fehlerDialoge().size(), 1);
+  EXPECT_EQ(fehlerDialoge()[0].text,
+            "Das sichern der allgemeinen Einstellungen ist nicht m\u00f6glich!\r\n\r\n"
+            "Pr\u00fcfen Sie bitte, ob Sie auf den Ordner und Datei\r\n\r\n" +
+                pfad("Millora.INI") + "\r\n\r\nschreibrechte haben?");
+  EXPECT_EQ(LeseDatei(pfad("Millora.INI")), "[Programm-Status]\r\nEinstellung=Alt.CNC\r\n");
+  EXPECT_EQ(geschlossen.count(), 1);
+  EXPECT_TRUE(kanalFrei);
+  EXPECT_TRUE(w.MultiTaskListe.isEmpty());
+  EXPECT_EQ(w.ProgIni, nullptr);
+  EXPECT_EQ(w.ShellNotifyD, nullptr);
+  EXPECT_TRUE(QFile::exists(pfad("FehlerProtokoll.TXT")));
+}
+
+TEST_F(SendEmpfTest, TheProgramOptionsAreWrittenBackAtClose) {
+  SchreibeDatei(pfad("Millora.INI"),
+                "[Programm-Status]\r\nEinstellung=Fraese1.CNC\r\n[Sonstiges]\r\nLogfilePfad=Logs\r\n"
+                "ImFehlerfallAusfuehrenAktiv=1\r\nImFehlerfallAusfuehrenText=melde.sh\r\nUnbekannt=bleibt\r\n");
+  TSendEmpf1& w = starte();
+  EXPECT_EQ(w.LogfilePfad, pfad("Logs"));  // a relative folder lies below the program folder
+  EXPECT_TRUE(w.CheckBoxImFehlerfallAusfuehrenAktiv->isChecked());
+  EXPECT_EQ(w.EditImFehlerfallAusfuehrenText->text(), "melde.sh");
+  EXPECT_EQ(w.ComboBox1->currentText(), "Fraese1.CNC");
+  w.CheckBox22->setChecked(true);
+  EXPECT_TRUE(w.close());
+  const TMemIniFile ini(pfad("Millora.INI"));
+  EXPECT_EQ(ini.ReadString("Programm-Status", "Einstellung", ""), "Fraese1.CNC");
+  EXPECT_EQ(ini.ReadString("Sonstiges", "LogfilePfad", ""), "Logs");
+  EXPECT_TRUE(ini.ReadBool("Sonstiges", "Logfiles-f\u00fcr-jede-Maschine", false));
+  EXPECT_EQ(ini.ReadString("Sonstiges", "Unbekannt", ""), "bleibt");
+  EXPECT_TRUE(fehlerDialoge().isEmpty());
+}
+
+// Dialogs that tick the "do not show again" box of every message with one.
+struct AnkreuzendeDialoge : DialogService {
+  int gezeigt = 0;
+  int zeige(Nachricht& n) override {
+    ++gezeigt;
+    if (!n.merkenText.isEmpty()) n.merken = true;
+    return StandardAntwort(n);
+  }
+  bool eingabe(const QString&, const QString&, QString&) override { return false; }
+  QString oeffneDatei(const QString&, const QString&, const QString&) override { return {}; }
+  QStringList oeffneDateien(const QString&, const QString&, const QString&) override { return {}; }
+  QString speichereDatei(const QString&, const QString&, const QString&) override { return {}; }
+  bool waehleVerzeichnis(const QString&, QString&) override { return false; }
+  void piep() override {}
+};
+
+TEST_F(SendEmpfTest, The96DpiNoticeIsShownUntilItsBoxIsTicked) {
+  SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\n");
+  auto lauf = [this](int dpi) {
+    fenster_ = std::make_unique<TSendEmpf1>();
+    fenster_->BildschirmDpi = [dpi] { return dpi; };
+    fenster_->show();
+    fenster_->TimerEnterTimer();
+    fenster_->close();
+    fenster_.reset();
+  };
+  lauf(96);
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  lauf(120);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  const Nachricht& n = dialoge().gezeigt[0];
+  EXPECT_TRUE(n.text.startsWith("Warnung! Ihre Systemeinstellung f\u00fcr den Schriftgrad ist 120 dpi !\r\r"
+                                "Das Programm ben\u00f6tigt eine Einstellung von 96 dpi !\r\r"));
+  EXPECT_EQ(n.merkenText, "Diese Meldung nicht mehr anzeigen");
+  EXPECT_EQ(n.freieKnoepfe, QStringList{"OK"});
+  {
+    AnkreuzendeDialoge ankreuzen;
+    setzeDialoge(&ankreuzen);
+    lauf(120);
+    setzeDialoge(&dialoge());
+    EXPECT_EQ(ankreuzen.gezeigt, 1);
+  }
+  dialoge().reset();
+  lauf(120);
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+}
+
+TEST_F(SendEmpfTest, CancellingTheUnsavedEditorQuestionKeepsTheWindowAndTheChannels) {
+  TSendEmpf1& w = starte();
+  auto* kanal = new TestKanal("Drehen.CNC");
+  w.MultiTaskListe.append(kanal);
+  EditorGesichert = false;
+  w.LabelBDateiName->setText("/cnc/O1000.CNC");
+  dialoge().antworte(dlg::Abbrechen);
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Programm \"/cnc/O1000.CNC\" wurde noch nicht gesichert!\r\n\r\nSichern?");
+  EXPECT_EQ(kanal->getrennt, 0);
+  EXPECT_EQ(kanal->AktEinstellung, "Drehen.CNC");
+  EXPECT_TRUE(w.isVisible());
+
+  // "Nein" goes on to the function table; saving it fails, so the window stays.
+  dialoge().reset();
+  w.GesichertA = false;
+  dialoge().antworte(dlg::Nein);
+  dialoge().antworte(dlg::Ja);
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(dialoge().gezeigt.size(), 2);
+  EXPECT_EQ(dialoge().gezeigt[1].text, "Die Funktionen wurden ge\u00e4ndert, sind aber noch nicht gesichert!\r\n\r\nSichern?");
+  EXPECT_EQ(kanal->getrennt, 0);
+
+  dialoge().reset();
+  w.GesichertA = true;
+  dialoge().antworte(dlg::Nein);
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(kanal->getrennt, 1);
+}
+
+TEST_F(SendEmpfTest, ClosingAsksAboutABusyChannelAndFreesItAfterTheSocketsPause) {
+  struct Fall { const char* name; bool empfang; };
+  for (const Fall& fall : {Fall{"receiving", true}, Fall{"sending", false}}) {
+    dialoge().reset();
+    TSendEmpf1& w = starte();
+    auto* kanal = new TestKanal("Drehen.CNC", true);
+    bool frei = false;
+    kanal->freigegeben = &frei;
+    bool& aktiv = fall.empfang ? kanal->EmpfDatenAktiv : kanal->DatenSendenAktiv;
+    aktiv = true;
+    w.MultiTaskListe.append(kanal);
+    QTimer::singleShot(0, &w, [&aktiv] { aktiv = false; });  // the transfer ends while the close waits
+    const qint64 vorher = uhr_->geschlafen;
+    EXPECT_TRUE(w.close()) << fall.name;
+    ASSERT_EQ(dialoge().gezeigt.size(), 1) << fall.name;
+    const Nachricht& n = dialoge().gezeigt[0];
+    EXPECT_EQ(n.freieKnoepfe, (QStringList{"Warten", "Abbrechen"}));
+    EXPECT_EQ(n.standard, fall.empfang ? 0 : 1) << fall.name;
+    EXPECT_TRUE(n.text.startsWith("Warnung! Ihre im Hindergrund laufende Einstellung\r\nDrehen.CNC\r\n")) << fall.name;
+    EXPECT_TRUE(n.text.endsWith(fall.empfang ? "Soll der Empfang abgebrochen werden?" : "Soll das Senden abgebrochen werden?"));
+    EXPECT_TRUE(frei) << fall.name;
+    EXPECT_GE(uhr_->geschlafen - vorher, 300) << fall.name;  // the TCP/IP socket got its moment
+    fenster_.reset();
+  }
+}
+
+TEST_F(SendEmpfTest, WaitingForAReceivingChannelDisconnectsOnlyAfterTheReception) {
+  for (const bool warten : {true, false}) {
+    dialoge().reset();
+    TSendEmpf1& w = starte();
+    auto* kanal = new TestKanal("Drehen.CNC");
+    kanal->EmpfDatenAktiv = true;
+    w.MultiTaskListe.append(kanal);
+    int getrennt = -1;
+    bool empfingBeimTrennen = true;
+    QTimer::singleShot(0, &w, [kanal] { kanal->EmpfDatenAktiv = false; });
+    dialoge().antworte(warten ? dlg::FreierKnopf : dlg::FreierKnopf + 1);
+    // The channel is freed by the close; look at it just before.
+    w.FormCloseQuery();
+    getrennt = kanal->getrennt;
+    empfingBeimTrennen = kanal->empfingBeimTrennen;
+    EXPECT_EQ(getrennt, 1);
+    EXPECT_EQ(empfingBeimTrennen, !warten) << (warten ? "Warten" : "Abbrechen");
+    EXPECT_TRUE(kanal->AktEinstellung.isEmpty());
+    fenster_.reset();
+  }
+}
+
+TEST_F(SendEmpfTest, TheSendFolderWatchersIgnoreEventsWithin400MsAndDuringTransfers) {
+  TSendEmpf1& w = starte();
+  w.SetzeShellNotifyD(true);
+  EXPECT_TRUE(w.ShellNotifyD->Active);
+  EXPECT_EQ(w.ShellNotifyD->PathList, QStringList{pfad("CNC-Dateien")});
+  w.SetzeShellNotifyO(true);
+  EXPECT_TRUE(w.ShellNotifyO->Active);
+  EXPECT_TRUE(w.ShellNotifyO->Recursive);
+  EXPECT_FALSE(w.ShellNotifyD->Recursive);
+  w.SetzeShellNotifyD(false);
+  EXPECT_FALSE(w.ShellNotifyD->Active);
+
+  const qint64 t0 = uhr_->tickMs();
+  w.ShellNotifyDNotify(nullptr, 2, pfad("CNC-Dateien/O1.CNC"), "");
+  EXPECT_EQ(w.NotifyStartTickCountD, t0 + 400);
+  uhr_->vor(399);
+  w.ShellNotifyDNotify(nullptr, 2, pfad("CNC-Dateien/O2.CNC"), "");
+  EXPECT_EQ(w.NotifyStartTickCountD, t0 + 400);  // dropped
+  uhr_->vor(1);
+  w.PageControl1->setEnabled(false);  // a transfer runs
+  w.ShellNotifyDNotify(nullptr, 2, pfad("CNC-Dateien/O3.CNC"), "");
+  EXPECT_EQ(w.NotifyStartTickCountD, t0 + 400);
+  w.PageControl1->setEnabled(true);
+  // A folder event for the shown folder refreshes the file list as well.
+  w.ShellNotifyONotify(nullptr, 16, pfad("CNC-Dateien/"), "");
+  EXPECT_EQ(w.NotifyStartTickCountO, t0 + 800);
+  EXPECT_EQ(w.NotifyStartTickCountD, t0 + 800);
+}
+
+} // namespace

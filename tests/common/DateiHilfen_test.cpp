@@ -67,7 +67,7 @@ TEST_F(DateiHilfen, FileInformationUsesSixtyFourBitSizesAndWildcards) {
   EXPECT_TRUE(GebeDateiAlter(gross).isValid());
   EXPECT_FALSE(DateiIstSchreibgeschuetzt(gross));
   QFile::setPermissions(gross, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-  if (geteuid() != 0) EXPECT_TRUE(DateiIstSchreibgeschuetzt(gross));  // root may write anything
+  EXPECT_TRUE(DateiIstSchreibgeschuetzt(gross));  // also for root
   EXPECT_FALSE(DateiIstSchreibgeschuetzt(pfad("fehlt.bin")));
   EXPECT_TRUE(GebeDateiDatumText(gross).contains(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d$")));
 }

@@ -1,0 +1,322 @@
+// Showing, activating, closing and the two watchers of the send folder.
+#include "app/SendEmpf.h"
+
+#include "app/MultiTaskKanal.h"
+#include "common/Mil_VAR.h"
+#include "platform/Dialoge.h"
+#include "platform/MemIniFile.h"
+#include "platform/Uhr.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStorageInfo>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// Watcher events within this time of the last refresh are dropped.
+constexpr qint64 kNotifySperreMs = 400;
+// A TCP/IP channel's socket needs a moment after disconnecting.
+constexpr qint64 kKanalTCPIPWarteAbfrageMs = 300;
+constexpr qint64 kKanalTCPIPWarteSchliessenMs = 200;
+constexpr int kKanalWarteSchlafMs = 2;
+constexpr int kSollDpi = 96;
+
+const QString kSonstiges = QStringLiteral("Sonstiges");
+const QString kDialogmeldungen = QStringLiteral("Dialogmeldungen");
+const QString kMeldung96DPI = QStringLiteral("Meldung96DPI");
+
+bool gleicherOrdner(const QString& a, const QString& b) {
+  return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+} // namespace
+
+void TSendEmpf1::showEvent(QShowEvent* ev) {
+  QMainWindow::showEvent(ev);
+  if (ev->spontaneous() || m_gezeigt) return;
+  m_gezeigt = true;
+  FormShow();
+}
+
+void TSendEmpf1::changeEvent(QEvent* ev) {
+  QMainWindow::changeEvent(ev);
+  if (ev->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TSendEmpf1::closeEvent(QCloseEvent* ev) {
+  if (m_geschlossen) {
+    ev->accept();
+    return;
+  }
+  if (m_schliesst) {  // a close query is already asking
+    ev->ignore();
+    return;
+  }
+  m_schliesst = true;
+  const bool darf = FormCloseQuery();
+  m_schliesst = false;
+  if (!darf) {
+    ev->ignore();
+    return;
+  }
+  FormClose();
+  ev->accept();
+  Q_EMIT Geschlossen();
+}
+
+// Reads the display options the window needs before the start-up, then arms
+// the start timer whatever happened before.
+void TSendEmpf1::FormShow() {
+  try {
+    const QString ini = ProgPfad + QStringLiteral("Millora.INI");
+    if (QFileInfo::exists(ini)) {
+      const TMemIniFile p(ini);
+      AnzeigeOptionenLesen(p);
+      LogfilePfad = ErstelleDatenPfad(p.ReadString(kSonstiges, QStringLiteral("LogfilePfad"),
+                                                   ErstelleKurzenDatenPfad(LogfilePfad)));
+      CheckBoxImFehlerfallAusfuehrenAktiv->setChecked(
+          p.ReadBool(kSonstiges, QStringLiteral("ImFehlerfallAusfuehrenAktiv"), false));
+      EditImFehlerfallAusfuehrenText->setText(p.ReadString(kSonstiges, QStringLiteral("ImFehlerfallAusfuehrenText"), {}));
+      m_96DpiGemerkt = p.ReadBool(kDialogmeldungen, kMeldung96DPI, false);
+    }
+    Zeige96DpiHinweis();
+    ActiveSynMemo = nullptr;
+    EditorOptionenLaden();
+  } catch (...) {
+  }
+  TimerEnter->start();
+}
+
+void TSendEmpf1::Zeige96DpiHinweis() {
+  const int dpi = BildschirmDpi ? BildschirmDpi() : (screen() ? qRound(screen()->logicalDotsPerInch()) : kSollDpi);
+  if (dpi == kSollDpi || m_96DpiGemerkt) return;
+  Nachricht n;
+  n.typ = dlg::Typ::Information;
+  n.text = QStringLiteral("Warnung! Ihre Systemeinstellung f\u00fcr den Schriftgrad ist ") + QString::number(dpi) +
+           QStringLiteral(" dpi !\r\rDas Programm ben\u00f6tigt eine Einstellung von 96 dpi !\r\r"
+                          "Bitte stellen Sie f\u00fcr eine korrekte Darstellung (Fensteraufteilung und Texte) den "
+                          "Schriftgrad Ihres Systems um!\r\rF\u00fcr weitere Informationen wenden Sie sich bitte an uns!");
+  n.freieKnoepfe = {QStringLiteral("OK")};
+  n.merkenText = QStringLiteral("Diese Meldung nicht mehr anzeigen");
+  n.merken = false;
+  ZeigeMeldungMitMerken(n);
+  m_96DpiGemerkt = n.merken;
+}
+
+void TSendEmpf1::FormActivate() {
+  // Options changed in another window's editor take effect here as well.
+  EditorOptionenLaden();
+}
+
+bool TSendEmpf1::FormCloseQuery() {
+  bool CanClose = true;
+  auto frage = [](const QString& text) {
+    Nachricht n;
+    n.typ = dlg::Typ::Bestaetigung;
+    n.knoepfe = dlg::Ja | dlg::Nein | dlg::Abbrechen;
+    n.text = text;
+    return dialoge().zeige(n);
+  };
+  if (!EditorGesichert) {
+    const int a = frage(QStringLiteral("Programm \"") + LabelBDateiName->text() +
+                        QStringLiteral("\" wurde noch nicht gesichert!\r\n\r\nSichern?"));
+    if (a != dlg::Ja && a != dlg::Nein) return false;
+    if (a == dlg::Ja) {
+      BitBtn6Click(nullptr);
+      if (!EditorGesichert) CanClose = false;
+    }
+  }
+  if (!GesichertA) {
+    const int a = frage(QStringLiteral("Die Funktionen wurden ge\u00e4ndert, sind aber noch nicht gesichert!\r\n\r\nSichern?"));
+    if (a != dlg::Ja && a != dlg::Nein) return false;
+    if (a == dlg::Ja) {
+      ASichernClick(nullptr);
+      if (!GesichertA) CanClose = false;
+    }
+  }
+  // The window stays open when a save failed: then the channels keep running too.
+  if (!CanClose) return false;
+  try {
+    for (qsizetype i = 0; i < MultiTaskListe.size(); ++i) {
+      MultiTaskKanal* kanal = MultiTaskListe[i];
+      if (kanal->AktEinstellung.isEmpty()) continue;
+      if (kanal->EmpfDatenAktiv) WarteAufKanal(kanal, true);
+      if (kanal->DatenSendenAktiv) WarteAufKanal(kanal, false);
+      kanal->TrennenClick();
+      if (kanal->IstTCPIP()) WarteMitNachrichten(kKanalTCPIPWarteAbfrageMs);
+      kanal->AktEinstellung.clear();
+    }
+  } catch (...) {
+  }
+  return CanClose;
+}
+
+// Asks whether a busy channel is to be stopped; "Warten" waits until it is done.
+bool TSendEmpf1::WarteAufKanal(MultiTaskKanal* kanal, bool empfang) {
+  Nachricht n;
+  n.typ = dlg::Typ::Warnung;
+  n.text = QStringLiteral("Warnung! Ihre im Hindergrund laufende Einstellung\r\n") + kanal->AktEinstellung +
+           (empfang ? QStringLiteral("\r\nempf\u00e4ngt gerade Daten von der Maschine\r\n\r\n"
+                                     "Soll der Empfang abgebrochen werden?")
+                    : QStringLiteral("\r\nsendet gerade Daten an die Maschine\r\n\r\n"
+                                     "Soll das Senden abgebrochen werden?"));
+  n.freieKnoepfe = {QStringLiteral("Warten"), QStringLiteral("Abbrechen")};
+  n.standard = empfang ? 0 : 1;
+  const int antwort = ZeigeMeldungMitMerken(n);
+  if (antwort == dlg::FreierKnopf + 1) return false;
+  while (empfang ? kanal->EmpfDatenAktiv : kanal->DatenSendenAktiv) {
+    QCoreApplication::processEvents();
+    uhr().schlafe(kKanalWarteSchlafMs);
+  }
+  return true;
+}
+
+// Every step runs under its own guard, so that closing always completes.
+void TSendEmpf1::FormClose() {
+  if (m_geschlossen) return;
+  m_geschlossen = true;
+  try {
+    try {
+      TrennenClick(nullptr);
+    } catch (...) {
+    }
+    try {
+      LogfilesSichern();
+    } catch (...) {
+    }
+    try {
+      SichereProgrammOptionen();
+    } catch (...) {
+    }
+    try {
+      ProtokollListenFreigeben();
+    } catch (...) {
+    }
+    try {
+      FunktionsTabellenFreigeben();
+    } catch (...) {
+    }
+    try {
+      SchliesseKanaele();
+    } catch (...) {
+    }
+    try {
+      TabelleHSaveStream.clear();
+      FreigebenOrdnerWaechter();
+      FreeTimerClientSocketOpen();
+      OrdnerUeberwTimerFree();
+      FreigebenSockets();
+      SendeDateiListeLeeren();
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::SichereProgrammOptionen() {
+  if (!ProgIni) {  // closed before the start-up opened the options: nothing to write
+    FreigebenDokuVariablen();
+    return;
+  }
+  const QString name = ProgIni->FileName();
+  bool gesichert = false;
+  try {
+    ProgrammOptionenSchreiben();
+    if (m_96DpiGemerkt) ProgIni->WriteBool(kDialogmeldungen, kMeldung96DPI, true);
+    ManagerFensterSchliessen();
+    // A write-protected file is refused as the file system would refuse it to a user.
+    gesichert = !DateiIstSchreibgeschuetzt(name) && ProgIni->UpdateFile();
+  } catch (...) {
+    gesichert = false;
+  }
+  ProgIni.reset();
+  FreigebenDokuVariablen();
+  if (!gesichert)
+    MessageDlg(QStringLiteral("Das sichern der allgemeinen Einstellungen ist nicht m\u00f6glich!\r\n\r\n"
+                              "Pr\u00fcfen Sie bitte, ob Sie auf den Ordner und Datei\r\n\r\n") +
+                   name + QStringLiteral("\r\n\r\nschreibrechte haben?"),
+               dlg::Typ::Fehler, dlg::OK);
+}
+
+void TSendEmpf1::SchliesseKanaele() {
+  for (qsizetype i = MultiTaskListe.size() - 1; i >= 0; --i) {
+    MultiTaskKanal* kanal = MultiTaskListe[i];
+    try {
+      if (!kanal->AktEinstellung.isEmpty()) {
+        kanal->TrennenClick();
+        if (kanal->IstTCPIP()) WarteMitNachrichten(kKanalTCPIPWarteSchliessenMs);
+      }
+      kanal->FormClose();
+    } catch (...) {
+    }
+    delete kanal;
+  }
+  MultiTaskListe.clear();
+}
+
+// --- watchers of the send folder ------------------------------------------------------
+
+void TSendEmpf1::SetzeShellNotifyD(bool Setze) {
+  try {
+    if (!ShellNotifyD) return;
+    ShellNotifyD->SetActive(false);
+    if (Setze) {
+      ShellNotifyStringListD = {AngezeigterSendeOrdner()};
+      ShellNotifyD->SetPathList(ShellNotifyStringListD);
+      ShellNotifyD->SetActive(true);
+    }
+    DirectoryListBox1ItemIndexSave = qMax(0, DirectoryListBox1ItemIndexSave);
+  } catch (...) {
+  }
+}
+
+// Watches the whole file system that holds the send folder, for folders made,
+// removed or renamed anywhere on it.
+void TSendEmpf1::SetzeShellNotifyO(bool Setze) {
+  try {
+    if (!ShellNotifyO) return;
+    ShellNotifyO->SetActive(false);
+    if (Setze) {
+      const QStorageInfo laufwerk(AngezeigterSendeOrdner());
+      ShellNotifyStringListO = {laufwerk.isValid() ? laufwerk.rootPath() : QDir::rootPath()};
+      ShellNotifyO->SetPathList(ShellNotifyStringListO);
+      ShellNotifyO->SetActive(true);
+    }
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::ShellNotifyDNotify(QObject*, int, const QString&, const QString&) {
+  try {
+    if (!PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountD) return;
+    SendeDateiListeAktualisieren();
+    NotifyStartTickCountD = GebeTickCount() + kNotifySperreMs;
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2) {
+  try {
+    if (!PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountO) return;
+    SendeOrdnerListeAktualisieren();
+    if (gleicherOrdner(Path1, AngezeigterSendeOrdner())) ShellNotifyDNotify(Sender, Event, Path1, Path2);
+    NotifyStartTickCountO = GebeTickCount() + kNotifySperreMs;
+  } catch (...) {
+  }
+}
+
+// The help file opens in the desktop's viewer; a help topic number cannot be
+// handed to it, so every request opens the file.
+void TSendEmpf1::HilfeAnzeigen(int kontext) {
+  if (HilfeDatei.isEmpty() || kontext == 0) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(HilfeDatei));
+}

@@ -1,0 +1,318 @@
+#include "common/CFileListBox.h"
+
+#include "common/Mil_VAR.h"
+#include "platform/DelphiDatum.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+enum Rolle {
+  kRolleHatDaten = Qt::UserRole + 1,  // the entry carries a date-and-size record
+  kRolleDatum,
+  kRolleGroesse,
+  kRolleSekunden,                     // the date as seconds, for sorting
+};
+const int kRollen[] = {Qt::DisplayRole, Qt::DecorationRole, kRolleHatDaten, kRolleDatum, kRolleGroesse, kRolleSekunden};
+
+constexpr int kSanduhrAbEintrag = 100;
+constexpr int kTextAbstand = 2;         // pixels left of the entry text
+constexpr int kDatumRechts = 75;        // right edge of the date column, from the item's right edge
+constexpr int kGroesseRechts = 4;       // right edge of the size column
+constexpr int kPlatzFuerDatum = 180;    // the date shows when the name leaves this much room
+constexpr int kGlyphAbstand = 6;
+constexpr int kSpaltenAbstand = 8;      // between the date and the size column
+
+// The sort type the comparison reads; only one sort runs at a time.
+int g_sortTyp = 0;
+
+int ohneFall(const QString& a, const QString& b) {
+  const int r = a.toCaseFolded().localeAwareCompare(b.toCaseFolded());
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+class ErweitertDelegate final : public QStyledItemDelegate {
+public:
+  explicit ErweitertDelegate(TCFileListBox* liste) : QStyledItemDelegate(liste), m_liste(liste) {}
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    const QIcon glyph = opt.icon;
+    opt.text.clear();
+    opt.icon = QIcon();
+    const QWidget* w = opt.widget;
+    QStyle* stil = w ? w->style() : QApplication::style();
+    stil->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);  // background and selection
+
+    const bool ausgewaehlt = opt.state & QStyle::State_Selected;
+    const QColor schrift = ausgewaehlt ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text);
+    const QRect r = opt.rect;
+    const int rechts = r.left() + r.width();
+    p->save();
+    p->setFont(opt.font);
+    int x = kTextAbstand;
+    if (m_liste->Erweitert() && index.data(kRolleHatDaten).toBool()) {
+      try {
+        p->setPen(ausgewaehlt ? schrift : QColor(Qt::gray));
+        const QFontMetrics fm(opt.font);
+        const QString groesse = u' ' + index.data(kRolleGroesse).toString() + QStringLiteral(" Byte");
+        // The date column ends 75 pixels from the right, or further left when the
+        // size text of this font needs more room.
+        const int datumRechts = std::max(kDatumRechts, kGroesseRechts + fm.horizontalAdvance(groesse) + kSpaltenAbstand);
+        if (fm.horizontalAdvance(text) + kPlatzFuerDatum < rechts)
+          p->drawText(QRect(r.left(), r.top(), rechts - datumRechts - r.left(), r.height()),
+                      Qt::AlignRight | Qt::AlignVCenter, index.data(kRolleDatum).toString());
+        p->drawText(QRect(r.left(), r.top(), rechts - kGroesseRechts - r.left(), r.height()),
+                    Qt::AlignRight | Qt::AlignVCenter, groesse);
+      } catch (...) {
+        // a column that cannot be drawn stays empty
+      }
+      p->setPen(schrift);
+      p->drawText(QRect(r.left() + x, r.top(), r.width() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                  text + u' ');
+    } else {
+      if (!glyph.isNull()) {
+        const int seite = std::min(16, r.height());
+        glyph.paint(p, QRect(r.left() + kTextAbstand, r.top() + (r.height() - seite) / 2, seite, seite));
+        x = seite + kGlyphAbstand;
+      }
+      p->setPen(schrift);
+      p->drawText(QRect(r.left() + x, r.top(), r.width() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    p->restore();
+  }
+
+private:
+  TCFileListBox* m_liste;
+};
+
+// The attributes of a folder entry, in the flags of TFileTypeFlag.
+unsigned attributeVon(const QFileInfo& fi) {
+  unsigned a = 0;
+  if (fi.fileName().startsWith(u'.')) a |= ftHidden;
+  if (fi.isDir()) a |= ftDirectory;
+  else if (fi.isFile()) a |= ftArchive;
+  else a |= ftSystem;
+  if (!fi.permission(QFileDevice::WriteOwner)) a |= ftReadOnly;  // the file's mode, as an attribute is
+  return a;
+}
+
+bool istProgramm(const QString& name) {
+  static const QStringList endungen{QStringLiteral(".exe"), QStringLiteral(".com"), QStringLiteral(".bat"),
+                                    QStringLiteral(".pif")};
+  for (const QString& e : endungen)
+    if (name.endsWith(e, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+struct NeuerEintrag {
+  QString text;
+  bool ordner = false;
+  QFileInfo info;
+};
+
+} // namespace
+
+TCFileListBox::TCFileListBox(QWidget* parent) : QListWidget(parent), m_directory(QDir::currentPath()) {
+  setItemDelegate(new ErweitertDelegate(this));
+  setSortingEnabled(false);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!m_liest && OnChange) OnChange();
+  });
+}
+
+TCFileListBox::~TCFileListBox() = default;
+
+void TCFileListBox::SetDirectory(const QString& ordner) {
+  m_directory = ordner;
+  ReadFileNames();
+}
+
+void TCFileListBox::SetMask(const QString& maske) {
+  m_mask = maske;
+  ReadFileNames();
+}
+
+void TCFileListBox::SetFileType(unsigned typ) {
+  m_fileType = typ;
+  ReadFileNames();
+}
+
+void TCFileListBox::SetShowGlyphs(bool an) {
+  m_showGlyphs = an;
+  ReadFileNames();
+}
+
+void TCFileListBox::Clear() { clear(); }
+
+void TCFileListBox::ReadFileNames() {
+  const QString ordner = m_directory.isEmpty() ? QDir::currentPath() : m_directory;
+  const QFileInfo ordnerInfo(ordner);
+  if (!ordnerInfo.isDir() || !ordnerInfo.isReadable() || !ordnerInfo.isExecutable())
+    throw std::runtime_error(QString(QStringLiteral("Verzeichnis kann nicht gelesen werden: ") + ordner).toStdString());
+
+  // Hidden, system and folder entries are found only when asked for; every
+  // attribute of an entry found must then be asked for.
+  constexpr unsigned kBesondere = ftHidden | ftSystem | ftDirectory | ftVolumeID;
+  const unsigned maske = m_fileType & ~ftNormal;
+  QDir dir(ordner);
+  dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  dir.setSorting(QDir::Unsorted);
+  const QFileInfoList alle = dir.entryInfoList();
+
+  m_liest = true;
+  Clear();
+  bool sanduhr = false;
+  std::vector<NeuerEintrag> neu;
+  for (const QString& roh : m_mask.split(u';')) {
+    const QString teil = roh.trimmed();
+    if (teil.isEmpty()) continue;
+    for (const QFileInfo& fi : alle) {
+      const unsigned a = attributeVon(fi);
+      if ((a & kBesondere & ~maske) != 0) continue;
+      if (!(m_fileType & ftNormal) && !(a & maske)) continue;
+      if (!PasstZuMaske(fi.fileName(), teil)) continue;
+      const bool istOrdner = a & ftDirectory;
+      neu.push_back({istOrdner ? QStringLiteral("[%1]").arg(fi.fileName()) : fi.fileName(), istOrdner, fi});
+      if (!sanduhr && neu.size() > kSanduhrAbEintrag) {
+        SetzeSanduhr(true);
+        sanduhr = true;
+      }
+    }
+  }
+  // The list keeps itself sorted by name, as a sorted list box does.
+  std::stable_sort(neu.begin(), neu.end(),
+                   [](const NeuerEintrag& x, const NeuerEintrag& y) { return ohneFall(x.text, y.text) < 0; });
+
+  const bool erweitert = Erweitert();
+  const QStyle* stil = style();
+  for (const NeuerEintrag& e : neu) {
+    auto* item = new QListWidgetItem(e.text);
+    if (erweitert) {
+      const QDateTime zeit = e.info.lastModified();
+      item->setData(kRolleHatDaten, true);
+      item->setData(kRolleDatum, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), zeit));
+      item->setData(kRolleGroesse, e.ordner ? QString() : QString::number(e.info.size()));
+      item->setData(kRolleSekunden, zeit.toSecsSinceEpoch());
+    } else if (m_showGlyphs) {
+      const QStyle::StandardPixmap glyph =
+          e.ordner ? QStyle::SP_DirIcon : (istProgramm(e.text) ? QStyle::SP_ComputerIcon : QStyle::SP_FileIcon);
+      item->setIcon(stil->standardIcon(glyph));
+    }
+    addItem(item);
+  }
+  if (m_sortType > 0) Sort();
+  if (sanduhr) SetzeSanduhr(false);
+  m_liest = false;
+  if (OnChange) OnChange();
+}
+
+void TCFileListBox::Sort() {
+  if (m_sortType <= 0) return;
+  g_sortTyp = m_sortType;
+  if (count() >= 2) {
+    const bool vorher = updatesEnabled();
+    setUpdatesEnabled(false);
+    QuickSort(0, count() - 1, &TCFileListBox::CompareFileItems);
+    setUpdatesEnabled(vorher);
+  }
+  viewport()->update();
+}
+
+void TCFileListBox::tausche(int a, int b) {
+  QListWidgetItem* x = item(a);
+  QListWidgetItem* y = item(b);
+  for (int rolle : kRollen) {
+    const QVariant vx = x->data(rolle);
+    x->setData(rolle, y->data(rolle));
+    y->setData(rolle, vx);
+  }
+  const bool sx = x->isSelected();
+  x->setSelected(y->isSelected());
+  y->setSelected(sx);
+}
+
+void TCFileListBox::QuickSort(int l, int r, const TListSortCompare& compare) {
+  while (l < r) {
+    if (r - l == 1) {
+      if (compare(this, l, r) > 0) tausche(l, r);
+      return;
+    }
+    int i = l, j = r, p = (l + r) / 2;
+    do {
+      // The bounds keep a comparison that is not a strict order inside the range.
+      while (i < r && compare(this, i, p) < 0) ++i;
+      while (j > l && compare(this, j, p) > 0) --j;
+      if (i <= j) {
+        if (i != j) tausche(i, j);
+        if (p == i) p = j;
+        else if (p == j) p = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    // Recurse into the smaller part, go on with the larger one.
+    if (j - l < r - i) {
+      if (l < j) QuickSort(l, j, compare);
+      l = i;
+    } else {
+      if (i < r) QuickSort(i, r, compare);
+      r = j;
+    }
+  }
+}
+
+int TCFileListBox::CompareFileItems(TCFileListBox* liste, int a, int b) {
+  const QListWidgetItem* x = liste->item(a);
+  const QListWidgetItem* y = liste->item(b);
+  if (!x || !y) return 0;
+  // Dates and sizes: an empty value comes first, equal values go by name without case.
+  auto vergleiche = [&](int rolle) -> int {
+    const QString tx = x->data(kRolleHatDaten).toBool() ? x->data(rolle).toString() : QString();
+    const QString ty = y->data(kRolleHatDaten).toBool() ? y->data(rolle).toString() : QString();
+    if (tx.isEmpty() && ty.isEmpty()) return ohneFall(x->text(), y->text());
+    if (tx.isEmpty()) return -1;
+    if (ty.isEmpty()) return 1;
+    bool okX = false, okY = false;
+    const qint64 wx = rolle == kRolleDatum ? x->data(kRolleSekunden).toLongLong(&okX) : tx.toLongLong(&okX);
+    const qint64 wy = rolle == kRolleDatum ? y->data(kRolleSekunden).toLongLong(&okY) : ty.toLongLong(&okY);
+    if (!okX || !okY) return 0;
+    if (wx == wy) return ohneFall(x->text(), y->text());
+    return wy < wx ? 1 : -1;
+  };
+  switch (g_sortTyp) {
+    case 1: return x->text().compare(y->text());
+    case 2: return y->text().compare(x->text());
+    case 3: return vergleiche(kRolleDatum);
+    case 4: return -vergleiche(kRolleDatum);
+    case 5: return vergleiche(kRolleGroesse);
+    case 6: return -vergleiche(kRolleGroesse);
+    default: return 0;
+  }
+}
+
+bool TCFileListBox::ExData(int index, TFileListBoxExData& daten) const {
+  const QListWidgetItem* it = item(index);
+  if (!it || !it->data(kRolleHatDaten).toBool()) return false;
+  daten.Date = it->data(kRolleDatum).toString();
+  daten.Size = it->data(kRolleGroesse).toString();
+  return true;
+}
+
+QString TCFileListBox::FileName() const {
+  const QListWidgetItem* it = currentItem();
+  if (!it) return {};
+  QString name = it->text();
+  if (name.size() > 2 && name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+  return FuegeBackslashAn(m_directory.isEmpty() ? QDir::currentPath() : m_directory) + name;
+}

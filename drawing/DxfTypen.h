@@ -1,0 +1,124 @@
+#pragma once
+// Records of a DXF drawing held in memory: every object the reader understands
+// ends up as lines, circles, arcs, points and single-line texts. Units are
+// millimetres, angles degrees counter-clockwise, y up.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+// Windows colour value, $00BBGGRR; -1 means "none".
+using TColor = qint32;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clNone = -1;
+
+constexpr TColor RGBFarbe(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
+
+// Pen styles of the line types; the renderer maps them to its own pens.
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+
+enum TDxfEntityKind { dxfLine, dxfCircle, dxfArc, dxfPoint, dxfText };
+enum TDxfEntityElementType { dxfZeichnung, dxfBemasung, dxfBeschriftung };
+enum TDxfEntityEndType { dxfNoneEnd, dxfPoint1, dxfBegAngle, dxfPoint2, dxfEndAngle };
+enum TDxfEntityType {
+  dxfTypNone, dxfG1G40, dxfG1G41, dxfG1G42, dxfG2G40, dxfG2G41, dxfG2G42,
+  dxfG3G40, dxfG3G41, dxfG3G42, dxfG1Bohren, dxfG0G40, dxfG0G41, dxfG0G42
+};
+enum TDxfEntityEntryPointType { dxfAtNone, dxfAtBegin, dxfAtMiddle };
+enum TcncDxfEntitySpecialKind { cncVerbindungsBogen = 1, cncWzCNCEinSchwenk = 2, cncWzCNCAusSchwenk = 4 };
+using TcncDxfEntitySpecial = int; // set of TcncDxfEntitySpecialKind bits
+
+struct TXYZPoint {
+  double x = 0, y = 0, z = 0;
+};
+inline TXYZPoint MakeXYZ(double x, double y, double z) { return {x, y, z}; }
+
+// Marks an INSERT whose block was not yet defined (in MyCount).
+constexpr int DxfPlatzhalterMarke = -9987;
+// Marks an MTEXT whose direction vector was read (in SelectNr), until it is finished.
+constexpr int DxfRichtungGelesen = -99;
+
+// One primitive. Circles and arcs keep their centre in Point1 and radius and
+// angles in the slots of Point2 (x = radius, y = begin angle, z = end angle):
+// the reader stores a radius or angle before it knows the final kind.
+struct TIntDxfEntity {
+  qint16 Layer = 0;
+  qint16 Color = -1;   // DXF colour index, -1 = take the layer's
+  qint32 MyCount = 0;  // MTEXT line number, placeholder mark
+  qint32 SelectNr = 0;
+  TColor MyColor = clNone;
+  TDxfEntityElementType EntityElementType = dxfZeichnung;
+  TPenStyle LineStyle = psSolid;
+  TDxfEntityType EntityType = dxfTypNone;
+  TDxfEntityEndType EntityEndType = dxfPoint2;
+  TDxfEntityEntryPointType EntityEntryPointType = dxfAtNone;
+  void* EntityPointer = nullptr;
+  double LWidth = 0;
+  double ZStart = 0;
+  double aCenterZE = 0; // centre z; MTEXT: line spacing factor
+  double Zahl1 = 0;     // text height
+  double Zahl2 = 0;     // text width factor; MTEXT while reading: reference width
+  double Zahl3 = 0;     // text rotation, degrees
+  qint32 Integer1 = 0;  // text style index
+  qint32 Integer2 = 0;  // MTEXT attachment point 1..9
+  qint32 Integer3 = 0;
+  QString Text;
+  QString Sonst1;       // raw text as read
+  QString Sonst2;       // object name of a text
+  QString Sonst3;
+  TcncDxfEntitySpecial EntitySpecial = 0;
+  TDxfEntityKind Kind = dxfLine;
+  TXYZPoint Point1;
+  TXYZPoint Point2;
+
+  TXYZPoint& aCenter() { return Point1; }
+  const TXYZPoint& aCenter() const { return Point1; }
+  double& aRadius() { return Point2.x; }
+  double aRadius() const { return Point2.x; }
+  double& BegAngle() { return Point2.y; }
+  double BegAngle() const { return Point2.y; }
+  double& EndAngle() { return Point2.z; }
+  double EndAngle() const { return Point2.z; }
+  bool IstBogen() const { return Kind == dxfCircle || Kind == dxfArc; }
+};
+using TDxfEntityList = std::vector<TIntDxfEntity>;
+
+struct TIntDxfLayer {
+  QString Name;
+  qint16 Color = 0; // negative: layer off
+  qint16 LineType = 0;
+  qint16 DrawSelectStatus = 0;
+};
+
+struct TIntDxfLineType {
+  QString Name;
+  TPenStyle Style = psSolid;
+};
+
+// A block definition, or while the reader is in an INSERT or DIMENSION the
+// pending reference (then BasePoint is the insertion point).
+struct TIntDxfBlocks {
+  QString Name;
+  qint16 Color = -1;
+  TXYZPoint BasePoint;
+  TXYZPoint Skalierfaktor{1, 1, 1};
+  double Drehwinkel = 0;
+  std::optional<TDxfEntityList> BlockEntityList;
+  bool HatPlatzhalter = false; // holds INSERTs of blocks defined later
+};
+
+struct TIntDxfStyle {
+  QString Name;
+  QString Schriftname; // font face name, upper case
+  qint32 Spiegelung = 0;
+  qint32 StandardFlag = 0;
+  double FesteTexthoehe = 0;
+  double Breitenfaktor = 1.0;
+};
+
+TIntDxfEntity NewDxfEntity(TDxfEntityKind kind);
+TIntDxfLayer NewDxfLayer();

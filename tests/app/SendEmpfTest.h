@@ -1,0 +1,73 @@
+#pragma once
+// A main window in a private program folder with a fake clock and scripted dialogs.
+#include "app/MultiTaskKanal.h"
+#include "app/SendEmpf.h"
+#include "support/TestHelpers.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <memory>
+
+class SendEmpfTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    uhr_ = std::make_unique<TestUhr>();
+  }
+  void TearDown() override {
+    fenster_.reset();
+    uhr_.reset();
+    MilloraTest::TearDown();
+  }
+  // Created, shown and started as the program does it.
+  TSendEmpf1& starte() {
+    fenster_ = std::make_unique<TSendEmpf1>();
+    fenster_->show();
+    fenster_->TimerEnterTimer();
+    return *fenster_;
+  }
+  TSendEmpf1& f() { return *fenster_; }
+  // The time stamp the logs write now.
+  QString stempel() const { return LogZeitStempel(uhr_->jetzt()); }
+  void waehleEinstellung(const QString& name) {
+    f().ComboBox1->addItem(name);
+    f().ComboBox1->setCurrentIndex(f().ComboBox1->count() - 1);
+  }
+  // The error dialogs shown so far.
+  QList<Nachricht> fehlerDialoge() {
+    QList<Nachricht> out;
+    for (const Nachricht& n : dialoge().gezeigt)
+      if (n.typ == dlg::Typ::Fehler) out.append(n);
+    return out;
+  }
+  // An executable script that leaves a marker file when it runs.
+  QString markierSkript(const QString& name) {
+    const QString skript = pfad(name + ".sh");
+    SchreibeDatei(skript, QStringLiteral("#!/bin/sh\necho lief > \"%1\"\n").arg(pfad(name + ".lief")).toUtf8());
+    QFile::setPermissions(skript, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return skript;
+  }
+  bool lief(const QString& name) { return QFile::exists(pfad(name + ".lief")); }
+
+  std::unique_ptr<TestUhr> uhr_;
+  std::unique_ptr<TSendEmpf1> fenster_;
+};
+
+// A background channel that records how it was stopped.
+struct TestKanal : MultiTaskKanal {
+  explicit TestKanal(const QString& name, bool tcpip = false) : m_tcpip(tcpip) { AktEinstellung = name; }
+  ~TestKanal() override {
+    if (freigegeben) *freigegeben = true;
+  }
+  bool IstTCPIP() const override { return m_tcpip; }
+  void TrennenClick() override {
+    ++getrennt;
+    empfingBeimTrennen = EmpfDatenAktiv;
+  }
+  void FormClose() override { ++geschlossen; }
+  bool m_tcpip;
+  int getrennt = 0;
+  int geschlossen = 0;
+  bool empfingBeimTrennen = false;
+  bool* freigegeben = nullptr;
+};

@@ -1,0 +1,139 @@
+#include "common/CFileListBox.h"
+#include "support/TestHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+namespace {
+class FileListTest : public MilloraTest {
+protected:
+  void datei(const QString& name, qint64 groesse, const QDateTime& zeit) {
+    QFile f(pfad(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(groesse));  // sparse: large sizes cost no disk
+    ASSERT_TRUE(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+  }
+  QStringList eintraege() const {
+    QStringList l;
+    for (int i = 0; i < m_liste.count(); ++i) l.append(m_liste.item(i)->text());
+    return l;
+  }
+  void ordner(const QString& name, const QDateTime& zeit) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(name));
+    FuehreAus("touch", {"-m", "-d", zeit.toString("yyyy-MM-dd hh:mm:ss"), pfad(name)});
+  }
+  static QDateTime tag(int t) { return QDateTime(QDate(2024, 1, t), QTime(10, 0)); }
+  TCFileListBox m_liste;
+};
+} // namespace
+
+TEST_F(FileListTest, SixSortOrdersByNameDateAndSize) {
+  datei("a.nc", 300, tag(1));
+  datei("B.nc", 20, tag(3));
+  datei("b.txt", 100, tag(2));
+  datei("C.nc", 100, tag(2));
+  ordner("sub", tag(5));
+  m_liste.SetTag(TCFileListBox::kTagErweitert);
+  m_liste.SetFileType(ftNormal | ftDirectory);
+  m_liste.SetDirectory(m_dir.path());
+  EXPECT_EQ(eintraege(), QStringList({"[sub]", "a.nc", "B.nc", "b.txt", "C.nc"}));
+
+  const QStringList erwartet[] = {
+      {"B.nc", "C.nc", "[sub]", "a.nc", "b.txt"},   // 1: ordinal, upper case first
+      {"b.txt", "a.nc", "[sub]", "C.nc", "B.nc"},   // 2
+      {"a.nc", "b.txt", "C.nc", "B.nc", "[sub]"},   // 3: same time goes by name without case
+      {"[sub]", "B.nc", "C.nc", "b.txt", "a.nc"},   // 4
+      {"[sub]", "B.nc", "b.txt", "C.nc", "a.nc"},   // 5: the folder has no size and comes first
+      {"a.nc", "C.nc", "b.txt", "B.nc", "[sub]"},   // 6
+  };
+  for (int typ = 1; typ <= 6; ++typ) {
+    m_liste.SetSortType(typ);
+    m_liste.Sort();
+    EXPECT_EQ(eintraege(), erwartet[typ - 1]) << "SortType " << typ;
+    m_liste.ReadFileNames();  // reading sorts by itself
+    EXPECT_EQ(eintraege(), erwartet[typ - 1]) << "SortType " << typ << " nach dem Lesen";
+  }
+  m_liste.SetSortType(0);
+  m_liste.Sort();  // "Standard" keeps the order until the next read
+  EXPECT_EQ(eintraege(), erwartet[5]);
+}
+
+TEST_F(FileListTest, ExtendedModeCarriesDateAndFull64BitSize) {
+  datei("klein.nc", 7, tag(1));
+  datei("drei.nc", 3LL << 30, tag(1));
+  datei("fuenf.nc", 5LL << 30, tag(1));
+  ordner("sub", tag(5));
+  m_liste.SetTag(TCFileListBox::kTagErweitert);
+  m_liste.SetFileType(ftNormal | ftDirectory);
+  m_liste.SetSortType(5);
+  m_liste.SetDirectory(m_dir.path());
+  EXPECT_EQ(eintraege(), QStringList({"[sub]", "klein.nc", "drei.nc", "fuenf.nc"}));
+  TFileListBoxExData d;
+  ASSERT_TRUE(m_liste.ExData(3, d));
+  EXPECT_EQ(d.Size, QStringLiteral("5368709120"));
+  EXPECT_EQ(d.Date, QStringLiteral("01.01.2024 10:00:00"));
+  ASSERT_TRUE(m_liste.ExData(0, d));
+  EXPECT_EQ(d.Size, QString());
+  EXPECT_EQ(d.Date, QStringLiteral("05.01.2024 10:00:00"));
+
+  m_liste.SetTag(0);
+  m_liste.ReadFileNames();
+  EXPECT_FALSE(m_liste.ExData(0, d));
+}
+
+TEST_F(FileListTest, MaskPartsAreSearchedOneAfterTheOther) {
+  for (const char* n : {"x.h", "y.NC", "z.txt", "a1.nc", ".versteckt.nc"}) datei(n, 1, tag(1));
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("ordner.nc"));
+  m_liste.SetDirectory(m_dir.path());
+  m_liste.SetMask("*.H;*.NC");
+  EXPECT_EQ(eintraege(), QStringList({"a1.nc", "x.h", "y.NC"}));
+  m_liste.SetMask("*.NC; A*");
+  EXPECT_EQ(eintraege(), QStringList({"a1.nc", "a1.nc", "y.NC"}));  // a file matching both parts is listed twice
+  m_liste.SetMask("*.nc");
+  m_liste.SetFileType(ftNormal | ftHidden | ftDirectory);
+  EXPECT_EQ(eintraege(), QStringList({".versteckt.nc", "[ordner.nc]", "a1.nc", "y.NC"}));
+  m_liste.SetFileType(ftDirectory);
+  EXPECT_EQ(eintraege(), QStringList({"[ordner.nc]"}));
+  m_liste.setCurrentRow(0);
+  EXPECT_EQ(m_liste.FileName(), pfad("ordner.nc"));
+}
+
+TEST_F(FileListTest, ReadingKeepsTheCurrentFolderAndRefusesAMissingOne) {
+  datei("p.nc", 1, tag(1));
+  const QString vorher = QDir::currentPath();
+  int aenderungen = 0;
+  m_liste.OnChange = [&] { ++aenderungen; };
+  m_liste.SetDirectory(m_dir.path());
+  EXPECT_EQ(QDir::currentPath(), vorher);
+  EXPECT_EQ(aenderungen, 1);
+  m_liste.setCurrentRow(0);
+  EXPECT_EQ(m_liste.FileName(), pfad("p.nc"));
+  EXPECT_THROW(m_liste.SetDirectory(pfad("fehlt")), std::runtime_error);
+  EXPECT_EQ(eintraege(), QStringList({"p.nc"}));
+}
+
+TEST_F(FileListTest, ColumnsAreDrawnOnlyInTheExtendedMode) {
+  datei("p.nc", 123456, tag(1));
+  m_liste.resize(500, 120);
+  m_liste.SetDirectory(m_dir.path());
+  m_liste.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_liste));
+  // Dark pixels (text) in the right half of the first row, where only the columns go.
+  auto spaltenPixel = [&] {
+    m_liste.setCurrentItem(nullptr);
+    QCoreApplication::processEvents();
+    const QImage bild = m_liste.viewport()->grab().toImage();
+    const QRect zeile = m_liste.visualItemRect(m_liste.item(0));
+    int dunkel = 0;
+    for (int x = zeile.left() + zeile.width() / 2; x < zeile.right(); ++x)
+      for (int y = zeile.top(); y <= zeile.bottom(); ++y)
+        if (qGray(bild.pixel(x, y)) < 200) ++dunkel;
+    return dunkel;
+  };
+  EXPECT_EQ(spaltenPixel(), 0);
+  m_liste.SetTag(TCFileListBox::kTagErweitert);
+  m_liste.ReadFileNames();
+  EXPECT_GT(spaltenPixel(), 20);
+}
