@@ -1,0 +1,78 @@
+#include "port/EntfernterPfad.h"
+
+#include "common/Mil_VAR.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QString kanonisch(const QString& pfad) {
+  QString p = QDir::cleanPath(pfad);
+  // The nearest existing folder stands for a path that does not exist yet.
+  while (!QFileInfo::exists(p)) {
+    const QString oben = QFileInfo(p).path();
+    if (oben == p) return {};
+    p = oben;
+  }
+  return QFileInfo(p).canonicalFilePath();
+}
+
+// The entry of the folder with this name, matched without regard to case where the exact one is missing.
+QString eintrag(const QString& ordner, const QString& name) {
+  if (QFileInfo::exists(ordner + u'/' + name)) return name;
+  const QStringList alle = QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                  QDir::Name);
+  for (const QString& e : alle)
+    if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
+  return name;
+}
+
+} // namespace
+
+bool LiegtUnterhalb(const QString& wurzel, const QString& pfad) {
+  const QString w = QFileInfo(wurzel).canonicalFilePath();
+  const QString p = kanonisch(pfad);
+  if (w.isEmpty() || p.isEmpty()) return false;
+  return p == w || p.startsWith(w.endsWith(u'/') ? w : w + u'/');
+}
+
+bool LoeseEntferntenPfad(const QString& wurzel, const QString& aktuell, const QString& name, QString& pfad) {
+  if (name.contains(QChar(0))) return false;
+  QString n = name;
+  n.replace(u'\\', u'/');
+  static const QRegularExpression laufwerk(QStringLiteral("^[A-Za-z0-9_]+:"));
+  QString basis = aktuell;
+  if (const auto m = laufwerk.match(n); m.hasMatch()) {
+    n.remove(0, m.capturedLength());
+    basis = wurzel;
+  } else if (n.startsWith(u'/')) {
+    basis = wurzel;
+  }
+  QString ergebnis = QDir::cleanPath(basis);
+  for (const QString& teil : n.split(u'/', Qt::SkipEmptyParts)) {
+    if (teil == QLatin1String(".")) continue;
+    if (teil == QLatin1String("..")) return false;
+    ergebnis += u'/' + eintrag(ergebnis, teil);
+  }
+  if (!LiegtUnterhalb(wurzel, ergebnis)) return false;
+  pfad = ergebnis;
+  return true;
+}
+
+QStringList FindeDateienUnterhalb(const QString& wurzel, const QString& ordner, const QString& maske,
+                                  bool mitUnterordnern) {
+  QStringList ergebnis;
+  QDir d(ordner);
+  const QFileInfoList dateien =
+      d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& fi : dateien)
+    if (PasstZuMaske(fi.fileName(), maske) && LiegtUnterhalb(wurzel, fi.filePath())) ergebnis.append(fi.filePath());
+  if (!mitUnterordnern) return ergebnis;
+  const QFileInfoList ordnerListe =
+      d.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& fi : ordnerListe)
+    if (!fi.isSymLink()) ergebnis += FindeDateienUnterhalb(wurzel, fi.filePath(), maske, true);
+  return ergebnis;
+}
