@@ -2,12 +2,26 @@
 // Real Kermit peers for the tests: a socat pseudo-terminal pair, C-Kermit or
 // G-Kermit on one end, and the send loop of the transfer engine for the driver.
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class TCommPortDriver;
+
+// A packet as the other side builds it; the data field is given as it goes on the line.
+QByteArray paket(char typ, int seq, const QByteArray& daten, int pruefTyp = 1);
+
+struct Paket {
+  char typ = 0;
+  int seq = 0;
+  QByteArray daten;  // as on the line, with the check characters cut off
+  QByteArray roh;
+};
+
+// Splits what the driver wrote into packets (check length of the configured type).
+QList<Paket> zerlege(const QByteArray& b, int pruefLaenge = 1);
 
 // Two linked pseudo-terminals; socat ends with the object.
 class KermitLeitung {

@@ -3,6 +3,7 @@
 // two drivers against each other for whole transfers.
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
+#include "KermitGegenstelle.h"
 #include "port/KermitPaket.h"
 #include "support/TestHelpers.h"
 
@@ -12,45 +13,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// A packet as the other side builds it; the data field is given as it goes on the line.
-QByteArray paket(char typ, int seq, const QByteArray& daten, int pruefTyp = 1) {
-  std::vector<char16_t> p;
-  p.push_back(1);
-  p.push_back(kermit::tochar(int(daten.size()) + 2 + kermit::pruefLaenge(pruefTyp)));
-  p.push_back(kermit::tochar(seq % 64));
-  p.push_back(char16_t(quint8(typ)));
-  for (char c : daten) p.push_back(quint8(c));
-  char16_t pruef[3];
-  const int n = kermit::pruefzeichen(pruefTyp, p.data() + 1, int(p.size()) - 1, pruef);
-  p.insert(p.end(), pruef, pruef + n);
-  p.push_back(13);
-  QByteArray b;
-  for (char16_t c : p) b.append(char(c));
-  return b;
-}
-
-struct Paket {
-  char typ = 0;
-  int seq = 0;
-  QByteArray daten;  // as on the line, with the check characters cut off
-  QByteArray roh;
-};
-
-// Splits what the driver wrote into packets (check length given by the caller).
-QList<Paket> zerlege(const QByteArray& b, int pruefLaenge = 1) {
-  QList<Paket> liste;
-  qsizetype start = b.indexOf('\x01');
-  while (start >= 0) {
-    const qsizetype ende = b.indexOf('\r', start);
-    if (ende < 0) break;
-    const QByteArray p = b.mid(start, ende - start + 1);
-    const int pl = (p[3] == 'S' || p[3] == 'I' || p[3] == 'R' || p[3] == 'G') ? 1 : pruefLaenge;
-    liste.append({p[3], quint8(p[2]) - 32, p.mid(4, p.size() - 5 - pl), p});
-    start = b.indexOf('\x01', ende);
-  }
-  return liste;
-}
 
 QByteArray alleBytes() {
   QByteArray b;
