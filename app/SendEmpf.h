@@ -10,6 +10,7 @@
 //   SendEmpfPlatzhalter.cpp   stand-ins for the neighbours that join later
 #include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
+#include "port/KermitServer.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -107,6 +108,19 @@ public:
   void ASichernClick(QObject* Sender);
   bool Passwort(bool PStart);
   void BildschirmschonerAusblenden();
+
+  // --- Kermit server orders and manager window (port/SendEmpfKermit.cpp) -------------
+  void CpDrvKermitOrder(TCommPortDriver* Sender, const QString& Order, const QString& Daten, QString& Error);
+  void CpDrvKermitLogfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
+  void CpDrvKermitReceiveDirectory(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void SetzteKermitEmpfVerzeichnisDaten();
+  void KermitManagerAnzeigen(bool Anzeigen);
+  TKermitServerEinstellungen KermitServer;     // from the machine settings
+  bool SchnittstellenFehlerMelden = false;     // machine setting: collect port errors of a reception
+  TKermitVerzeichnisEmpfang KermitVerzeichnis; // EmpfVerzeichnisAktiv, EmpfDatenVerz, ...
+  bool EmpfRemoteDateiAktiv = false;           // a file asked for by the Kermit manager is awaited
+  int ToolHelpContext = 0;
+  TKermitNachbarn KermitNachbarn;
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;

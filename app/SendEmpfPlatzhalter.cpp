@@ -116,7 +116,7 @@ void TSendEmpf1::BitBtn6Click(QObject*) {}
 void TSendEmpf1::ASichernClick(QObject*) {}
 void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
-void TSendEmpf1::ManagerFensterSchliessen() {}
+void TSendEmpf1::ManagerFensterSchliessen() { KermitManagerAnzeigen(false); }
 bool TSendEmpf1::Passwort(bool) { return true; }
 void TSendEmpf1::BildschirmschonerAusblenden() {}
 void TSendEmpf1::AnzeigeOptionenLesen(const TMemIniFile&) {}

@@ -51,6 +51,8 @@ QListWidget* liste(const QString& name, QWidget* parent) {
 
 } // namespace
 
+TKermitManager1* KermitManager1 = nullptr;
+
 QString KermitParameter(const QString& Text) { return QChar(kermit::tochar(int(Text.size()))) + Text; }
 
 QRect KermitManagerPlatz(int Oben, int Links, int Breite, int Hoehe, const QList<QRect>& Monitore) {

@@ -88,6 +88,9 @@ private:
   TKermitManagerUmgebung& u;
 };
 
+// The manager window while it exists; it exists while Kermit is the selected protocol.
+extern TKermitManager1* KermitManager1;
+
 // Where the manager window goes: the stored place, or beside the main window,
 // pulled back onto the screens (the right and bottom edges of all monitors).
 QRect KermitManagerPlatz(int Oben, int Links, int Breite, int Hoehe, const QList<QRect>& Monitore);

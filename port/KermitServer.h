@@ -5,6 +5,7 @@
 // the results.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TCommPortDriver;
 
@@ -79,4 +80,18 @@ public:
 private:
   void Ende(TCommPortDriver& Port, TKermitVerzeichnisDienste& Fenster);
   void Abbruch(TCommPortDriver& Port, TKermitVerzeichnisDienste& Fenster);
+};
+
+// What the main window's Kermit handlers need of the transfer engine and the
+// document manager; an empty hook does nothing.
+struct TKermitNachbarn {
+  std::function<void(bool Setze)> SetzeEnabled;
+  std::function<void(int ms)> Timer1Starten;  // end of a reception by silence
+  std::function<void()> Timer1Stoppen;
+  // A get or listing order to answer: the remote request and its timer.
+  std::function<void(const TKermitAuftrag& Auftrag)> RemoteAnfordern;
+  // A program was deleted on the machine's order: its remark and document files go too.
+  std::function<void(const QString& Datei)> ProgrammGeloescht;
+  // The save folder changed: the main window's save-folder edit shows it.
+  std::function<void(const QString& Pfad)> EmpfangsOrdnerZeigen;
 };
