@@ -239,7 +239,7 @@ TEST(KermitVerzeichnisEmpfang, ServerErrorEndsTheListingAsFailed) {
 
 // --- C-Kermit as a client of our server ---------------------------------------------------
 
-TEST_F(KermitServerTest, CKermitChangesFolderAndGetsAFileFromOurServer) {
+TEST_F(KermitServerTest, CKermitAndGKermitChangeFolderAndGetFilesFromOurServer) {
   KermitLeitung leitung;
   ASSERT_TRUE(leitung.starte(m_dir.path()));
   const QString peerOrdner = m_dir.filePath(QStringLiteral("peer"));
@@ -271,6 +271,13 @@ TEST_F(KermitServerTest, CKermitChangesFolderAndGetsAFileFromOurServer) {
                                       QStringLiteral("remote cd SUB, get S1.H, remote cd .., get FEHLT.H"));
   ASSERT_TRUE(ck.endet());
   EXPECT_EQ(LeseDatei(peerOrdner + QStringLiteral("/S1.H")), LeseDatei(pfad(QStringLiteral("SUB/S1.H"))));
+
+  // G-Kermit as a client gets a file the same way; it asks for block check 3.
+  d.KermitBlockCheck = kbc3ByteCRC;
+  d.ResetKermit();
+  KermitPeer gk = KermitPeer::gKermit(leitung.seiteB(), peerOrdner, {QStringLiteral("-g"), QStringLiteral("A.NC")});
+  EXPECT_TRUE(gk.warteEnde());
+  EXPECT_EQ(LeseDatei(peerOrdner + QStringLiteral("/A.NC")), QByteArray("G01\r\n"));
   EXPECT_EQ(ordner.DatenPfadO, wurzel);
   EXPECT_TRUE(antworten.contains(QStringLiteral("Datei FEHLT.H wurde nicht gefunden!"))) << antworten.join(u'|').toStdString();
 }

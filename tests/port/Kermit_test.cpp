@@ -278,6 +278,17 @@ TEST_F(KermitTest, ReceivedFileIsDecodedAndAcknowledgedWithTheReceivedSequence) 
   EXPECT_EQ(gesendet[0].daten, "z' @-#Y1~");
 }
 
+TEST_F(KermitTest, Type3DataPacketIsTakenWithItsCrc) {
+  d.KermitBlockCheck = kbc3ByteCRC;
+  d.ResetKermit();
+  pruefLaenge = 3;
+  liefere(paket('S', 0, "z' @-#Y3~"));
+  liefere(hex("01262144412E5E450D"));
+  EXPECT_EQ(empfangen, "A");
+  ASSERT_EQ(gesendet.size(), 2);
+  EXPECT_EQ(gesendet[1].roh, paket('Y', 1, {}, 3));
+}
+
 TEST_F(KermitTest, RepeatedPacketIsAcknowledgedAgainButDeliveredOnce) {
   liefere(paket('S', 0, kEigeneInit));
   liefere(paket('F', 1, "P.H"));
