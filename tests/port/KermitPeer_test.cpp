@@ -61,10 +61,12 @@ TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
   // is lost: it is asked again once the server has settled.
   d.KermitTimeoutSend = 2000;
   const auto auftrag = [this](QChar order, const QString& daten) {
-    if (d.KermitSendOrder(order, daten)) return true;
-    if (d.FKermitSendError != QLatin1String("Init-Antwort: Timeout!")) return false;
-    QTest::qWait(300);
-    return d.KermitSendOrder(order, daten);
+    for (int versuch = 0; versuch < 3; ++versuch) {
+      if (d.KermitSendOrder(order, daten)) return true;
+      if (d.FKermitSendError != QLatin1String("Init-Antwort: Timeout!")) return false;
+      QTest::qWait(500);
+    }
+    return false;
   };
 
   // Sending: all byte values and an empty file.
@@ -98,7 +100,7 @@ TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
     if (n == 0) listeEnde = true;
     for (quint32 i = 0; i < n; ++i) liste.append(char(quint8(p[i])));
   };
-  ASSERT_TRUE(auftrag(u'G', QStringLiteral("D")));
+  ASSERT_TRUE(auftrag(u'G', QStringLiteral("D"))) << d.FKermitSendError.toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return listeEnde; }, 20000));
   EXPECT_TRUE(liste.contains("PROG9.H")) << liste.constData();
   ASSERT_TRUE(auftrag(u'G', u'E' + param(QStringLiteral("PROG9.H")))) << d.FKermitSendError.toStdString();
