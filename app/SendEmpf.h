@@ -10,6 +10,7 @@
 //   SendEmpfPlatzhalter.cpp   stand-ins for the neighbours that join later
 #include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
+#include "port/CommPortDriver.h"
 #include "port/KermitServer.h"
 
 #include <QCursor>
@@ -32,7 +33,7 @@ class QTabWidget;
 class QTimer;
 class TLogAnzeige;
 class TMemIniFile;
-class TCommPortDriver;
+class TLSV2DateiDienst;
 class MultiTaskKanal;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
@@ -95,6 +96,14 @@ public:
   QString DollarStriToSZStri(const QString& HStri);
   QString ErstelleIniTextmitLehrzeichen(const QString& Stri);
   QString GebeIniTextmitLehrzeichen(const QString& Stri);
+
+  // --- LSV2 file service (port/SendEmpfLSV2.cpp) ---------------------------------------
+  // Sets up the service on CpDrv and binds its events; called once CpDrv exists.
+  void LSV2DienstEinrichten();
+  void CpDrvLSV2Order(TCommPortDriver* Sender, TLSV2TelegrammTyp TelegrammTyp, const QString& TelegrammFunktion,
+                      const QString& Daten, QString& Error);
+  void CpDrvLSV2Logfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
+  void CheckBoxProdokollLogfileClick();
 
   // --- neighbours: declared here, defined by their subsystems (stand-ins until then) ---
   void TrennenClick(QObject* Sender);
@@ -164,6 +173,7 @@ public:
   std::unique_ptr<TMemIniFile> ProgIni;
   TCommPortDriver* CpDrv = nullptr;   // port of the active settings
   TCommPortDriver* CpDrv2 = nullptr;  // port sniffer
+  std::shared_ptr<TLSV2DateiDienst> LSV2Dienst;  // the LSV2 file service on CpDrv
   QList<MultiTaskKanal*> MultiTaskListe;  // background channels, owned
   std::unique_ptr<TOrdnerWaechter> ShellNotifyO, ShellNotifyD;
   QStringList ShellNotifyStringListO, ShellNotifyStringListD;

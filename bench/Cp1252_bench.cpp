@@ -18,4 +18,3 @@ static void BM_Encode(benchmark::State& state) {
 }
 BENCHMARK(BM_Encode)->Arg(1 << 20)->Arg(16 << 20);
 
-BENCHMARK_MAIN();

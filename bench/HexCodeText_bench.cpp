@@ -28,4 +28,3 @@ static void BM_HexCodeTextZuSteuerzeichen(benchmark::State& state) {
 }
 BENCHMARK(BM_HexCodeTextZuSteuerzeichen)->Arg(1 << 20)->Arg(16 << 20);
 
-BENCHMARK_MAIN();

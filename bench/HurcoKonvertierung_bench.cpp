@@ -74,4 +74,3 @@ static void BM_DatenfilterMitPlatzhalter(benchmark::State& state) {
 }
 BENCHMARK(BM_DatenfilterMitPlatzhalter)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();

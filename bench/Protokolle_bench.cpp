@@ -31,4 +31,3 @@ static void BM_SteuerzeichenNachHexUndZurueck(benchmark::State& state) {
 }
 BENCHMARK(BM_SteuerzeichenNachHexUndZurueck)->Arg(1 << 20)->Arg(16 << 20);
 
-BENCHMARK_MAIN();

@@ -35,3 +35,10 @@ function(millora_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MILLORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
                TIMEOUT 300)
 endfunction()
+
+# Window libraries that define methods of the main window (the hub) register
+# here; the program and window tests link them all as one group, since the
+# hub and these libraries call each other.
+function(millora_hub_library target)
+  set_property(GLOBAL APPEND PROPERTY MILLORA_HUB_LIBS ${target})
+endfunction()

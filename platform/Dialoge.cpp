@@ -29,6 +29,13 @@ int StandardAntwort(const Nachricht& n) {
   return dlg::Kein;
 }
 
+bool DialogService::eingabe(const QString&, const QString&, QString&) { return false; }
+QString DialogService::oeffneDatei(const QString&, const QString&, const QString&) { return {}; }
+QStringList DialogService::oeffneDateien(const QString&, const QString&, const QString&) { return {}; }
+QString DialogService::speichereDatei(const QString&, const QString&, const QString&) { return {}; }
+bool DialogService::waehleVerzeichnis(const QString&, QString&) { return false; }
+void DialogService::piep() {}
+
 namespace {
 class OhneDialoge final : public DialogService {
 public:
@@ -36,12 +43,6 @@ public:
     qWarning("%s", qPrintable(n.text));
     return StandardAntwort(n);
   }
-  bool eingabe(const QString&, const QString&, QString&) override { return false; }
-  QString oeffneDatei(const QString&, const QString&, const QString&) override { return {}; }
-  QStringList oeffneDateien(const QString&, const QString&, const QString&) override { return {}; }
-  QString speichereDatei(const QString&, const QString&, const QString&) override { return {}; }
-  bool waehleVerzeichnis(const QString&, QString&) override { return false; }
-  void piep() override {}
 };
 OhneDialoge g_ohne;
 DialogService* g_dialoge = &g_ohne;

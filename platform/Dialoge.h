@@ -51,13 +51,14 @@ public:
   // Shows a message; returns the dlg::Knopf pressed (or FreierKnopf + index),
   // dlg::Kein when closed without a button.
   virtual int zeige(Nachricht& n) = 0;
-  virtual bool eingabe(const QString& titel, const QString& frage, QString& wert) = 0;
+  // The rest answers "cancelled" unless a service offers it.
+  virtual bool eingabe(const QString& titel, const QString& frage, QString& wert);
   // File choice; empty result: cancelled.
-  virtual QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) = 0;
-  virtual QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) = 0;
-  virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter) = 0;
-  virtual bool waehleVerzeichnis(const QString& titel, QString& verzeichnis) = 0;
-  virtual void piep() = 0;
+  virtual QString oeffneDatei(const QString& titel, const QString& start, const QString& filter);
+  virtual QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter);
+  virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter);
+  virtual bool waehleVerzeichnis(const QString& titel, QString& verzeichnis);
+  virtual void piep();
 };
 
 DialogService& dialoge();

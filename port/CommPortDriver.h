@@ -321,7 +321,13 @@ public:
   bool KermitSendOrder(QChar Order, const QString& Data);
   void HandleKermitSend();
   void ResetLSV2();
+  // Logs in to the machine with the access name unless already logged in with it.
   bool CheckLoginStatusLSV2(const QString& Passwort);
+  // One LSV2 telegram with its handshake, waiting for the machine's answer
+  // where the protocol has one; false with FLSV2SendError set. Data is plain:
+  // on the serial line the engine doubles every DLE itself, and OnLSV2Order
+  // and OnReceiveData get the received data with its DLE pairs undoubled;
+  // over TCP/IP nothing is doubled or undoubled.
   bool SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString& TelegrammTyp_Funktion, const QString& Data);
   QString GetFileNameFromBLOCKName(const QString& BlockName);
   QString GetBLOCKNameFromFileName(const QString& FileName);
@@ -400,11 +406,26 @@ private:
   void KermitEmpfangsEnde(quint32 Fehler);
   // CommPortDriverLSV2.cpp
   bool LSV2SendChar(quint8 Value);
+  bool LSV2DateiBlockSenden(const QString& Daten);
   void LSV2Empfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
+  void LSV2Zeichen(char16_t c, quint32 Fehler);
+  void LSV2TelegrammAuswerten();
+  void LSV2Verteile(quint32 Fehler);
+  bool LSV2AntwortAbwarten(TLSV2TelegrammTyp Typ, const QString& Funktion);
+  bool LSV2RohSenden(const QByteArray& Text);
+  QByteArray LSV2BaueTelegramm(const QString& Funktion, const QString& Data) const;
+  QString LSV2EmpfangAbbrechen();  // a stalled reception: resets it and gives the error text
+  void LSV2VerbindungWeg();
   void LSV2LogEintrag(const QString& Art, const QString& Text);
+  void LSV2LogBytes(const QString& Art, const QByteArray& Bytes);
   // CommPortDriverBLOCK.cpp
   bool BLOCKSendChar(quint8 Value);
   void BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
+  void BLOCKTelegrammAuswerten();
+  bool BLOCKTelegrammSenden(const QString& Funktion, const QByteArray& Daten);
+  bool BLOCKRohSenden(char16_t Zeichen);
+  int BLOCKBCCZaehler = 0;                  // characters stored after ETB
+  std::vector<char16_t> BLOCKEmpfangsDaten; // data of a received program line with its line end
 
   // Properties
   TPortNumber FPort = pnCOM2;
@@ -466,6 +487,15 @@ private:
   int LSV2SendDateiStringAktP = 1;
   int LSV2RetryLimitSendAkt = 0;
   int LSV2RetryLimitEmpfAkt = 0;
+  // Received characters not yet processed. A handler that sends from inside
+  // the receive step reads further characters; they queue behind the rest of
+  // the current chunk so that the order on the line is kept.
+  std::vector<char16_t> LSV2Warteschlange;
+  size_t LSV2WartePos = 0;
+  int LSV2WarteTiefe = 0;                // answer waits running, nested ones included
+  bool LSV2DLEOffen = false;             // serial: a DLE inside the telegram waits for its partner
+  qint64 LSV2TCPVerwerfen = 0;           // TCP/IP: bytes of an oversized telegram still to skip
+  std::vector<char16_t> LSV2DatenBuffer; // data of the last decoded telegram, DLE pairs undoubled
 
   // Tick marks of the engines, 0 = not running.
   qint64 FirstTimeTimeoutSend = 0;

@@ -26,7 +26,11 @@ quint32 TCommPortDriver::LeseDaten(char16_t* Buffer, quint32 Count) {
 void TCommPortDriver::TimerWndProc() {
   // A handler that processes events would otherwise get the next chunk, read
   // into the same buffer, before it has finished with this one.
-  if (FImTick || !IsPolling() || !ConnectedEx()) return;
+  if (FImTick || !IsPolling()) return;
+  if (!ConnectedEx()) {
+    if (FProtokollMode == pkmLSV2_H) LSV2VerbindungWeg();
+    return;
+  }
   QScopedValueRollback<bool> imTick(FImTick, true);
 
   switch (FProtokollMode) {
@@ -98,7 +102,7 @@ void TCommPortDriver::ProtokollEmpfang(const EmpfangsSchritt& schritt, const int
 
 void TCommPortDriver::PruefeEmpfangsTimeout(bool block) {
   if (FirstTimeTimeoutReceive == 0 || uhr().tickMs() - FirstTimeTimeoutReceive <= LSV2TimeoutReceive) return;
-  const QString text = QStringLiteral("Block Empfangen Timeout");
+  const QString text = block ? QStringLiteral("Block Empfangen Timeout") : LSV2EmpfangAbbrechen();
   LSV2BlockRecord.LSV2EmpfPhase = leRuhephase;
   LSV2RetryLimitEmpfAkt = 0;
   FirstTimeTimeoutReceive = 0;

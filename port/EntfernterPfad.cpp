@@ -1,6 +1,7 @@
 #include "port/EntfernterPfad.h"
 
 #include "common/Mil_VAR.h"
+#include "port/DateinameImOrdner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,16 +18,6 @@ QString kanonisch(const QString& pfad) {
     p = oben;
   }
   return QFileInfo(p).canonicalFilePath();
-}
-
-// The entry of the folder with this name, matched without regard to case where the exact one is missing.
-QString eintrag(const QString& ordner, const QString& name) {
-  if (QFileInfo::exists(ordner + u'/' + name)) return name;
-  const QStringList alle = QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                  QDir::Name);
-  for (const QString& e : alle)
-    if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
-  return name;
 }
 
 } // namespace
@@ -53,8 +44,9 @@ bool LoeseEntferntenPfad(const QString& wurzel, const QString& aktuell, const QS
   QString ergebnis = QDir::cleanPath(basis);
   for (const QString& teil : n.split(u'/', Qt::SkipEmptyParts)) {
     if (teil == QLatin1String(".")) continue;
-    if (teil == QLatin1String("..")) return false;
-    ergebnis += u'/' + eintrag(ergebnis, teil);
+    // Each part is one plain name in the folder reached so far.
+    ergebnis = DateiImOrdner(ergebnis, teil);
+    if (ergebnis.isEmpty()) return false;
   }
   if (!LiegtUnterhalb(wurzel, ergebnis)) return false;
   pfad = ergebnis;

@@ -201,12 +201,6 @@ struct WiederEintretendeDialoge : DialogService {
     if (beimZeigen) beimZeigen();
     return StandardAntwort(n);
   }
-  bool eingabe(const QString&, const QString&, QString&) override { return false; }
-  QString oeffneDatei(const QString&, const QString&, const QString&) override { return {}; }
-  QStringList oeffneDateien(const QString&, const QString&, const QString&) override { return {}; }
-  QString speichereDatei(const QString&, const QString&, const QString&) override { return {}; }
-  bool waehleVerzeichnis(const QString&, QString&) override { return false; }
-  void piep() override {}
 };
 
 TEST_F(SendEmpfTest, ASecondExceptionWhileTheFirstIsReportedIsDropped) {

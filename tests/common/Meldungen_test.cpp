@@ -70,12 +70,6 @@ TEST_F(MeldungTest, CheckBoxStateGoesOutAndIntoTheSettingsFile) {
       n.merken = true;
       return dlg::OK;
     }
-    bool eingabe(const QString&, const QString&, QString&) override { return false; }
-    QString oeffneDatei(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList oeffneDateien(const QString&, const QString&, const QString&) override { return {}; }
-    QString speichereDatei(const QString&, const QString&, const QString&) override { return {}; }
-    bool waehleVerzeichnis(const QString&, QString&) override { return false; }
-    void piep() override {}
     bool anfangs = true;
   } ankreuzen;
   setzeDialoge(&ankreuzen);

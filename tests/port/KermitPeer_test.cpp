@@ -56,15 +56,14 @@ protected:
 TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
   KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("enable delete, server"));
   ASSERT_TRUE(ck.laeuft());
-  // C-Kermit empties its input when it goes back to wait for the next order
-  // (also after our error packet), so an order that follows a transfer at once
-  // is lost: it is asked again once the server has settled.
-  d.KermitTimeoutSend = 2000;
+  // C-Kermit empties its input when it goes back to wait for the next order,
+  // so an order sent the moment a transfer ends is lost: each order waits for
+  // the server to settle and is asked again if it was lost all the same.
   const auto auftrag = [this](QChar order, const QString& daten) {
     for (int versuch = 0; versuch < 3; ++versuch) {
+      QTest::qWait(300);
       if (d.KermitSendOrder(order, daten)) return true;
       if (d.FKermitSendError != QLatin1String("Init-Antwort: Timeout!")) return false;
-      QTest::qWait(500);
     }
     return false;
   };

@@ -1,0 +1,132 @@
+// LSV2: sending a program block by block through SendChar, receiving file
+// telegrams, DLE transparency and the NC checksum fill. Each must grow
+// linearly with the program; the file send must not search the whole block
+// per character.
+#include "common/LSV2Felder.h"
+#include "platform/Cp1252.h"
+#include "port/CommPortDriver.h"
+#include "port/LSV2DateiDienst.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray tcpTelegramm(const QByteArray& befehl, const QByteArray& daten) {
+  const quint32 n = quint32(daten.size());
+  QByteArray t;
+  t.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+  return t + befehl + daten;
+}
+
+// A program of lines of the given length (without line end), every byte value but NUL, CR and LF.
+QString programm(qsizetype groesse, int zeilenLaenge) {
+  QByteArray p;
+  p.reserve(groesse + groesse / qMax(1, zeilenLaenge) * 2);
+  int spalte = 0;
+  for (qsizetype i = 0; p.size() < groesse; ++i) {
+    char c = char(1 + i % 255);
+    if (c == '\r' || c == '\n') c = 'X';
+    p.append(c);
+    if (++spalte == zeilenLaenge) {
+      p.append("\r\n");
+      spalte = 0;
+    }
+  }
+  return cp1252::decode(p);
+}
+
+void BM_LSV2DateiSenden(benchmark::State& state) {
+  const qsizetype groesse = state.range(0);
+  const QString text = programm(groesse, int(state.range(1)));
+  const QByteArray ok = tcpTelegramm("T_OK", {});
+
+  TCommPortDriver d;
+  d.SetProtokollMode(pkmLSV2_H);
+  d.SetSchnittstType(stTCPIP);
+  d.SetPollingDelay(65535);
+  d.OnTCPIPIfConnected = [] { return true; };
+  qint64 gesendet = 0;
+  d.OnTCPIPSendeString = [&](const QString& s) {
+    gesendet += s.size();
+    // The control takes each block at once.
+    if (s.size() >= 8 && s.mid(4, 4) == u"S_FL") d.TCPIPReadFileInBufferString += ok;
+    return int(s.size());
+  };
+  d.ConnectTCPIP();
+  for (auto _ : state) {
+    d.LSV2BlockRecord.TelegrammTyp = ltR_Anfrage;  // the control asked: no login, no file command
+    if (!LSV2DateiSenden(d, text)) state.SkipWithError(d.FLSV2SendError.toUtf8().constData());
+  }
+  benchmark::DoNotOptimize(gesendet);
+  state.SetBytesProcessed(state.iterations() * text.size());
+  state.SetComplexityN(groesse);
+}
+// Short lines: one telegram per line; long lines: blocks cut at 250 characters.
+BENCHMARK(BM_LSV2DateiSenden)
+    ->ArgsProduct({{1 << 20, 4 << 20}, {60, 100000}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LSV2DateiEmpfangen(benchmark::State& state) {
+  const qsizetype groesse = state.range(0);
+  QByteArray strom;
+  constexpr int kBlock = 200;
+  for (qsizetype i = 0; i < groesse; i += kBlock) strom += tcpTelegramm("S_FL", QByteArray(kBlock - 1, 'N') + '\0');
+
+  TCommPortDriver d;
+  d.SetProtokollMode(pkmLSV2_H);
+  d.SetSchnittstType(stTCPIP);
+  d.SetPollingDelay(65535);
+  d.OnTCPIPIfConnected = [] { return true; };
+  d.OnTCPIPSendeString = [](const QString& s) { return int(s.size()); };
+  qint64 empfangen = 0;
+  d.OnReceiveData = [&](TCommPortDriver*, const char16_t*, quint32 n, quint32) { empfangen += n; };
+  d.ConnectTCPIP();
+  for (auto _ : state) {
+    d.TCPIPReadFileInBufferString += strom;
+    while (!d.TCPIPReadFileInBufferString.isEmpty()) d.TimerWndProc();
+  }
+  if (empfangen < groesse * qint64(state.iterations())) state.SkipWithError("Daten verloren");
+  state.SetBytesProcessed(state.iterations() * strom.size());
+  state.SetComplexityN(groesse);
+}
+BENCHMARK(BM_LSV2DateiEmpfangen)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_DLETransparenz(benchmark::State& state) {
+  QByteArray daten(state.range(0), 'a');
+  for (qsizetype i = 0; i < daten.size(); i += 16) daten[i] = char(kLSV2DLE);
+  for (auto _ : state) {
+    QByteArray t = daten;
+    VerdoppleDLE(t);
+    EntferneDoppelteDLE(t);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(state.iterations() * daten.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DLETransparenz)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_FillNcChecksum(benchmark::State& state) {
+  QString block = QStringLiteral("%") + QString(900, u'G') + QStringLiteral("\r\n?\r\n0000\r\n");
+  QString text;
+  while (text.size() < state.range(0)) text += block;
+  for (auto _ : state) {
+    QString t = text;
+    FillNcChecksum(t);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FillNcChecksum)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the answer waits process events
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

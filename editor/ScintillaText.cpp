@@ -1,0 +1,59 @@
+#include "editor/ScintillaText.h"
+
+#include <cstring>
+
+void ZuScintillaAnhaengen(QStringView text, QByteArray& ziel) {
+  const char16_t* in = reinterpret_cast<const char16_t*>(text.data());
+  const qsizetype n = text.size();
+  qsizetype bytes = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = in[i];
+    if (c < 0x80) bytes += (c == 13 || c == 10) ? 3 : 1;
+    else if (c < 0x800) bytes += 2;
+    else if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) { bytes += 4; ++i; }
+    else bytes += 3;
+  }
+  const qsizetype alt = ziel.size();
+  ziel.resize(alt + bytes);
+  auto* out = reinterpret_cast<unsigned char*>(ziel.data()) + alt;
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = in[i];
+    if (c < 0x80 && c != 13 && c != 10) { *out++ = static_cast<unsigned char>(c); continue; }
+    if (c == 13) c = kInhaltCR;
+    else if (c == 10) c = kInhaltLF;
+    if (c < 0x800) {
+      *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) {
+      const char32_t v = 0x10000 + ((c - 0xD800) << 10) + (in[++i] - 0xDC00);
+      *out++ = static_cast<unsigned char>(0xF0 | (v >> 18));
+      *out++ = static_cast<unsigned char>(0x80 | ((v >> 12) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | ((v >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (v & 0x3F));
+    } else {
+      if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate half has no UTF-8
+      *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+      *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+  }
+  ziel.resize(out - reinterpret_cast<unsigned char*>(ziel.data()));
+}
+
+QByteArray ZuScintilla(QStringView text) {
+  QByteArray b;
+  ZuScintillaAnhaengen(text, b);
+  return b;
+}
+
+QString VonScintilla(const char* daten, qsizetype laenge) {
+  QString s = QString::fromUtf8(daten, laenge);
+  // The stand-ins begin with the byte 0xEE; most lines have none.
+  if (memchr(daten, 0xEE, size_t(laenge))) {
+    for (QChar& c : s) {
+      if (c.unicode() == kInhaltCR) c = QChar(13);
+      else if (c.unicode() == kInhaltLF) c = QChar(10);
+    }
+  }
+  return s;
+}

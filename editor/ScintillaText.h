@@ -1,0 +1,26 @@
+#pragma once
+// Text as the editor control keeps it: UTF-8, lines joined by LF. Scintilla
+// breaks lines at every CR and LF, so a CR or LF that belongs to a line's content
+// is kept as a private-use character and turned back on the way out; the buffer's
+// lines and the saved bytes hold the control characters as they were.
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+constexpr char16_t kInhaltCR = 0xE00D;
+constexpr char16_t kInhaltLF = 0xE00A;
+
+// UTF-8 of a line's content; CR and LF become their private-use stand-ins.
+void ZuScintillaAnhaengen(QStringView text, QByteArray& ziel);
+QByteArray ZuScintilla(QStringView text);
+// The content back from UTF-8; the stand-ins become CR and LF again.
+QString VonScintilla(const char* daten, qsizetype laenge);
+inline QString VonScintilla(const QByteArray& b) { return VonScintilla(b.constData(), b.size()); }
+// Bytes of one character in UTF-8 (a surrogate pair counts 4 on its first half, 0 on its second).
+inline int Utf8Laenge(char16_t c) {
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  if (c >= 0xD800 && c < 0xDC00) return 4;
+  if (c >= 0xDC00 && c < 0xE000) return 0;
+  return 3;
+}

@@ -1,0 +1,598 @@
+#include "editor/SynEdit.h"
+
+#include "editor/ScintillaText.h"
+#include "editor/SteuerZeichen.h"
+#include "editor/SynEditScintillaListe.h"
+#include "editor/SynHighlighterCNC.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace {
+
+QColor ZuQColor(TColor c) { return QColor(RotVon(c), GruenVon(c), BlauVon(c)); }
+
+// Lines decorated when the control cannot tell how many it shows (not laid out yet).
+constexpr int kZeilenOhneAnsicht = 100;
+
+constexpr int kIndikatoren[] = {TSynEdit::kIndSteuerzeichen, TSynEdit::kIndSpeziellHintergrund,
+                                TSynEdit::kIndSpeziellText, TSynEdit::kIndBlock, TSynEdit::kIndSuche};
+
+} // namespace
+
+TSynEdit::TSynEdit(QWidget* parent)
+    : QsciScintilla(parent), m_liste(std::make_unique<TSynEditScintillaListe>(*this)) {
+  setUtf8(true);
+  sci(SCI_SETEOLMODE, SC_EOL_LF);
+  sci(SCI_SETPASTECONVERTENDINGS, 1);
+
+  // Control characters show as boxes with their two hex digits.
+  for (int c = 0; c < 32; ++c) {
+    if (c == 9 || c == 10 || c == 13) continue;
+    const char schluessel[2] = {char(c), 0};  // NUL: the empty key stands for it
+    SendScintilla(SCI_SETREPRESENTATION, schluessel, QByteArray::number(c, 16).toUpper().rightJustified(2, '0').constData());
+  }
+  SendScintilla(SCI_SETREPRESENTATION, ZuScintilla(u"\r").constData(), "0D");
+  SendScintilla(SCI_SETREPRESENTATION, ZuScintilla(u"\n").constData(), "0A");
+
+  auto indikator = [&](int n, int stil) {
+    sci(SCI_INDICSETSTYLE, n, stil);
+    sci(SCI_INDICSETUNDER, n, 1);
+    sci(SCI_INDICSETALPHA, n, 255);
+    sci(SCI_INDICSETOUTLINEALPHA, n, 255);
+  };
+  indikator(kIndSteuerzeichen, INDIC_TEXTFORE);
+  sci(SCI_INDICSETFORE, kIndSteuerzeichen, long(clRed));
+  indikator(kIndSpeziellHintergrund, INDIC_FULLBOX);
+  sci(SCI_INDICSETFLAGS, kIndSpeziellHintergrund, SC_INDICFLAG_VALUEBEFORE);
+  indikator(kIndSpeziellText, INDIC_TEXTFORE);
+  sci(SCI_INDICSETFLAGS, kIndSpeziellText, SC_INDICFLAG_VALUEBEFORE);
+  indikator(kIndBlock, INDIC_FULLBOX);
+  indikator(kIndSuche, INDIC_FULLBOX);
+  SetSearchTextBackgroundColor(0x00C4E1FF);
+  SetBlockTextBackgroundColor(0x00CEFFCE);
+
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int pos, int art, const char* text, int laenge, int dazu, int, int, int, int, int) {
+            Modifiziert(pos, art, text, laenge, dazu);
+          });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::UiAktualisiert);
+  connect(this, &QsciScintillaBase::SCN_DOUBLECLICK, this, &TSynEdit::DoppelKlick);
+  connect(this, &QsciScintilla::textChanged, this, [this] {
+    if (OnChange) OnChange();
+  });
+  // Colouring changed through the buffer: show it.
+  m_liste->BeiAenderung = [this] { AktualisiereDekorationen(); };
+
+  m_schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  m_schrift.setPointSize(10);
+  m_gutter.Font = m_schrift;
+  m_tasten = StandardKeystrokes();
+  SetTabWidth(8);
+  SetRightEdge(m_rechterRand);
+  SetSelectedColor(m_auswahlText, m_auswahlHintergrund);
+  SetOptions(eoAutoIndent | eoDragDropEditing | eoDropFiles | eoGroupUndo | eoScrollPastEol | eoShowScrollHint |
+             eoSmartTabDelete | eoSmartTabs | eoTabsToSpaces);
+  StileAnwenden();
+}
+
+TSynEdit::~TSynEdit() {
+  // The base class outlives the buffer; nothing may reach it on the way out.
+  disconnect(this, nullptr, this, nullptr);
+  m_liste->BeiAenderung = nullptr;
+}
+
+TSynEditStringList& TSynEdit::Lines() { return *m_liste; }
+const TSynEditStringList& TSynEdit::Lines() const { return *m_liste; }
+
+QString TSynEdit::Text() const { return m_liste->Text(); }
+
+void TSynEdit::SetText(const QString& text) {
+  m_liste->SetText(text);
+  m_geaendertErzwungen = false;
+}
+
+QString TSynEdit::LineText() const { return m_liste->Strings(CaretY() - 1); }
+
+bool TSynEdit::LoadFromFile(const QString& name, QString* fehler) {
+  const bool ok = m_liste->LoadFromFile(name, fehler);
+  if (ok) m_geaendertErzwungen = false;
+  return ok;
+}
+
+bool TSynEdit::SaveToFile(const QString& name, QString* fehler) { return m_liste->SaveToFile(name, fehler); }
+
+// --- positions -------------------------------------------------------------------------
+
+int TSynEdit::ZeichenInZeile(int zeile) const {
+  return int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), m_liste->ZeilenEnde(zeile)));
+}
+
+long TSynEdit::PositionVon(TBufferCoord p) const {
+  const int zeile = qBound(0, p.Line - 1, m_liste->DokumentZeilen() - 1);
+  const int zeichen = qBound(0, p.Char - 1, ZeichenInZeile(zeile));
+  return sci(SCI_POSITIONRELATIVE, m_liste->ZeilenAnfang(zeile), zeichen);
+}
+
+TBufferCoord TSynEdit::KoordinateVon(long position) const {
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
+  return {int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), position)) + 1, zeile + 1};
+}
+
+TBufferCoord TSynEdit::CaretXY() const { return KoordinateVon(sci(SCI_GETCURRENTPOS)); }
+
+void TSynEdit::SetCaretXY(TBufferCoord p) { sci(SCI_GOTOPOS, PositionVon(p)); }
+
+bool TSynEdit::SelAvail() const { return sci(SCI_GETSELECTIONSTART) != sci(SCI_GETSELECTIONEND); }
+
+TBufferCoord TSynEdit::BlockBegin() const { return KoordinateVon(sci(SCI_GETSELECTIONSTART)); }
+TBufferCoord TSynEdit::BlockEnd() const { return KoordinateVon(sci(SCI_GETSELECTIONEND)); }
+
+void TSynEdit::SetSelection(TBufferCoord anker, TBufferCoord caret) {
+  sci(SCI_SETSEL, PositionVon(anker), PositionVon(caret));
+}
+
+QString TSynEdit::TextBereich(long von, long bis) const {
+  if (bis <= von) return QString();
+  const char* p = reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, bis - von));
+  QString aus;
+  long start = 0;
+  const long n = bis - von;
+  for (long i = 0; i <= n; ++i) {
+    if (i < n && p[i] != '\n' && p[i] != '\r') continue;
+    if (start > 0) aus += u"\r\n";
+    aus += VonScintilla(p + start, i - start);
+    if (i < n && p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return aus;
+}
+
+QString TSynEdit::SelText() const { return TextBereich(sci(SCI_GETSELECTIONSTART), sci(SCI_GETSELECTIONEND)); }
+
+void TSynEdit::ErsetzeBereich(long von, long bis, const QStringList& zeilen) {
+  QByteArray b;
+  for (qsizetype i = 0; i < zeilen.size(); ++i) {
+    if (i) b += '\n';
+    ZuScintillaAnhaengen(zeilen[i], b);
+  }
+  sci(SCI_SETTARGETRANGE, von, bis);
+  SendScintilla(SCI_REPLACETARGET, uintptr_t(b.size()), b.constData());
+}
+
+void TSynEdit::SetSelText(const QString& text) {
+  if (ReadOnly()) return;
+  const long von = sci(SCI_GETSELECTIONSTART);
+  const QStringList zeilen = text.split(QStringLiteral("\r\n"));
+  ErsetzeBereich(von, sci(SCI_GETSELECTIONEND), zeilen);
+  sci(SCI_GOTOPOS, sci(SCI_GETTARGETEND));
+}
+
+// Scintilla keeps a character index per line only once asked to; it costs time on
+// every edit, so only controls whose callers use text offsets have it.
+void TSynEdit::ZeichenIndex() const {
+  if (m_zeichenIndex) return;
+  m_zeichenIndex = true;
+  sci(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// Text offsets count each line break as CR LF; the document's line index counts it once.
+int TSynEdit::SelStart() const {
+  ZeichenIndex();
+  const long pos = sci(SCI_GETSELECTIONSTART);
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
+  return int(sci(SCI_INDEXPOSITIONFROMLINE, zeile, SC_LINECHARACTERINDEX_UTF16)) + zeile +
+         int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), pos));
+}
+
+int TSynEdit::SelLength() const {
+  ZeichenIndex();
+  const long pos = sci(SCI_GETSELECTIONEND);
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
+  const int ende = int(sci(SCI_INDEXPOSITIONFROMLINE, zeile, SC_LINECHARACTERINDEX_UTF16)) + zeile +
+                   int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), pos));
+  return ende - SelStart();
+}
+
+namespace {
+
+// Scintilla position of a Text offset (line breaks counting two).
+long PositionAusOffset(const TSynEdit& e, const TSynEditScintillaListe& liste, int offset) {
+  auto anfang = [&](int z) {
+    return e.SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, z, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16) + z;
+  };
+  int lo = 0, hi = liste.DokumentZeilen() - 1;
+  while (lo < hi) {
+    const int mitte = (lo + hi + 1) / 2;
+    if (anfang(mitte) <= offset) lo = mitte; else hi = mitte - 1;
+  }
+  return e.PositionVon({int(offset - anfang(lo)) + 1, lo + 1});
+}
+
+} // namespace
+
+void TSynEdit::SetSelStart(int offset) {
+  ZeichenIndex();
+  sci(SCI_GOTOPOS, PositionAusOffset(*this, *m_liste, qMax(0, offset)));
+}
+
+void TSynEdit::SetSelLength(int laenge) {
+  ZeichenIndex();
+  const long von = sci(SCI_GETSELECTIONSTART);
+  sci(SCI_SETSEL, von, PositionAusOffset(*this, *m_liste, qMax(0, SelStart() + laenge)));
+}
+
+void TSynEdit::SelectAll() { sci(SCI_SELECTALL); }
+
+QString TSynEdit::WordAtCursor() const {
+  const QString zeile = LineText();
+  const TZeichenBereich w = WortBei(zeile, CaretX() - 1);
+  return zeile.mid(w.von, w.bis - w.von);
+}
+
+TSynSelectionMode TSynEdit::SelectionMode() const {
+  switch (sci(SCI_GETSELECTIONMODE)) {
+  case SC_SEL_RECTANGLE:
+  case SC_SEL_THIN: return smColumn;
+  case SC_SEL_LINES: return smLine;
+  default: return smNormal;
+  }
+}
+
+void TSynEdit::SetSelectionMode(TSynSelectionMode modus) {
+  sci(SCI_SETSELECTIONMODE, modus == smColumn ? SC_SEL_RECTANGLE : modus == smLine ? SC_SEL_LINES : SC_SEL_STREAM);
+}
+
+TDisplayCoord TSynEdit::BufferToDisplayPos(TBufferCoord p) const {
+  return {BufferZuAnzeigeSpalte(m_liste->Strings(p.Line - 1), p.Char, m_tabBreite), p.Line};
+}
+
+TBufferCoord TSynEdit::DisplayToBufferPos(TDisplayCoord p) const {
+  return {AnzeigeZuBufferSpalte(m_liste->Strings(p.Row - 1), p.Column, m_tabBreite), p.Row};
+}
+
+// --- state ---------------------------------------------------------------------------------
+
+bool TSynEdit::Modified() const { return m_geaendertErzwungen || sci(SCI_GETMODIFY) != 0; }
+
+void TSynEdit::SetModified(bool geaendert) {
+  const bool alt = Modified();
+  if (geaendert) {
+    m_geaendertErzwungen = true;
+  } else {
+    m_geaendertErzwungen = false;
+    sci(SCI_SETSAVEPOINT);
+  }
+  if (alt != Modified()) Q_EMIT modificationChanged(Modified());
+}
+
+void TSynEdit::ClearUndo() { sci(SCI_EMPTYUNDOBUFFER); }
+
+// --- look -------------------------------------------------------------------------------------
+
+void TSynEdit::SetOptions(TSynEditorOptions o) {
+  m_optionen = o;
+  setAutoIndent(o.testFlag(eoAutoIndent));
+  setIndentationsUseTabs(!o.testFlag(eoTabsToSpaces));
+  sci(SCI_SETENDATLASTLINE, !o.testFlag(eoScrollPastEof));
+  sci(SCI_SETSCROLLWIDTHTRACKING, o.testFlag(eoAutoSizeMaxScrollWidth));
+  sci(SCI_SETTABINDENTS, o.testFlag(eoTabIndent));
+  sci(SCI_SETBACKSPACEUNINDENTS, o.testFlag(eoSmartTabDelete));
+  sci(SCI_SETVIEWWS, o.testFlag(eoShowSpecialChars) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+  SetInsertCaret(m_einfuegeCaret);
+  m_zeilenEndeFormat = -1;
+  ZeilenEndeAnzeige();
+}
+
+// With special characters shown, the line break of the buffer's format stands
+// after every line as the hex digits of its characters.
+void TSynEdit::ZeilenEndeAnzeige() {
+  const bool zeigen = m_optionen.testFlag(eoShowSpecialChars);
+  const int format = zeigen ? int(m_liste->FileFormat()) : -2;
+  if (format == m_zeilenEndeFormat) return;
+  m_zeilenEndeFormat = format;
+  if (!zeigen || format == sffNO) {
+    sci(SCI_SETVIEWEOL, 0);
+    return;
+  }
+  QStringList gruppen;
+  for (QChar c : ZeilenUmbruchVon(TSynEditFileFormat(format)))
+    gruppen << QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+  SendScintilla(SCI_SETREPRESENTATION, "\n", gruppen.join(u' ').toLatin1().constData());
+  sci(SCI_SETVIEWEOL, 1);
+}
+
+void TSynEdit::SetGutter(const TSynGutter& gutter) {
+  m_gutter = gutter;
+  StileAnwenden();
+}
+
+void TSynEdit::GutterBreite() {
+  if (!m_gutter.Visible) {
+    setMarginWidth(0, 0);
+    setMarginWidth(1, 0);
+    return;
+  }
+  setMarginLineNumbers(0, m_gutter.ShowLineNumbers);
+  if (m_gutter.ShowLineNumbers) {
+    int stellen = qMax(1, m_gutter.DigitCount);
+    if (m_gutter.AutoSize) stellen = qMax(stellen, int(QString::number(m_liste->DokumentZeilen()).size()));
+    setMarginWidth(0, QString(stellen + 1, u'9'));
+    setMarginWidth(1, 0);
+  } else {
+    setMarginWidth(0, 0);
+    setMarginWidth(1, 16);
+  }
+}
+
+void TSynEdit::SetFont(const QFont& schrift) {
+  m_schrift = schrift;
+  StileAnwenden();
+}
+
+void TSynEdit::SetColor(TColor farbe) {
+  m_farbe = farbe;
+  StileAnwenden();
+}
+
+void TSynEdit::StileAnwenden() {
+  if (QsciLexer* l = lexer()) {
+    if (auto* cnc = qobject_cast<TSynCNCSyn*>(l)) {
+      cnc->SetzeSchrift(m_schrift);
+      cnc->SetzeHintergrund(m_farbe);
+    } else {
+      l->setFont(m_schrift);
+      l->setDefaultPaper(ZuQColor(m_farbe));
+      l->setPaper(ZuQColor(m_farbe));
+    }
+  } else {
+    sci(SCI_STYLESETFORE, STYLE_DEFAULT, long(clBlack));
+    sci(SCI_STYLESETBACK, STYLE_DEFAULT, long(m_farbe));
+    setFont(m_schrift);
+    setPaper(ZuQColor(m_farbe));
+  }
+  setMarginsBackgroundColor(ZuQColor(m_gutter.Color));
+  setMarginsFont(m_gutter.UseFontStyle ? m_gutter.Font : m_schrift);
+  GutterBreite();
+}
+
+void TSynEdit::SetTabWidth(int breite) {
+  m_tabBreite = qMax(1, breite);
+  setTabWidth(m_tabBreite);
+  m_liste->SetTabWidth(m_tabBreite);
+}
+
+void TSynEdit::SetRightEdge(int spalte) {
+  m_rechterRand = spalte;
+  setEdgeColumn(qMax(0, spalte));
+  setEdgeMode(spalte > 0 ? EdgeLine : EdgeNone);
+}
+
+void TSynEdit::SetRightEdgeColor(TColor farbe) {
+  m_rechterRandFarbe = farbe;
+  setEdgeColor(ZuQColor(farbe));
+}
+
+void TSynEdit::SetExtraLineSpacing(int pixel) {
+  m_zeilenAbstand = qMax(0, pixel);
+  sci(SCI_SETEXTRAASCENT, m_zeilenAbstand / 2);
+  sci(SCI_SETEXTRADESCENT, m_zeilenAbstand - m_zeilenAbstand / 2);
+}
+
+void TSynEdit::SetSelectedColor(TColor vordergrund, TColor hintergrund) {
+  m_auswahlText = vordergrund;
+  m_auswahlHintergrund = hintergrund;
+  if (vordergrund == clNone) resetSelectionForegroundColor();
+  else setSelectionForegroundColor(ZuQColor(vordergrund));
+  if (hintergrund == clNone) resetSelectionBackgroundColor();
+  else setSelectionBackgroundColor(ZuQColor(hintergrund));
+}
+
+void TSynEdit::SetActiveLineColor(TColor farbe) {
+  m_aktiveZeile = farbe;
+  setCaretLineVisible(farbe != clNone);
+  if (farbe != clNone) setCaretLineBackgroundColor(ZuQColor(farbe));
+}
+
+void TSynEdit::SetInsertCaret(TSynEditCaretType art) {
+  m_einfuegeCaret = art;
+  if (m_optionen.testFlag(eoNoCaret)) sci(SCI_SETCARETSTYLE, CARETSTYLE_INVISIBLE);
+  else sci(SCI_SETCARETSTYLE, (art == ctBlock || art == ctHalfBlock) ? CARETSTYLE_BLOCK : CARETSTYLE_LINE);
+}
+
+void TSynEdit::SetOverwriteCaret(TSynEditCaretType art) { m_ueberschreibCaret = art; }
+
+void TSynEdit::SetMaxScrollWidth(int breite) {
+  m_maxScrollBreite = qMax(1, breite);
+  sci(SCI_SETSCROLLWIDTH, m_maxScrollBreite);
+}
+
+void TSynEdit::SetHighlighter(QsciLexer* highlighter) {
+  setLexer(highlighter);
+  StileAnwenden();
+}
+
+// --- highlights and decorations ---------------------------------------------------------------
+
+void TSynEdit::SetSearchTextBackgroundColor(TColor farbe) {
+  m_suche.Hintergrund = farbe;
+  sci(SCI_INDICSETFORE, kIndSuche, long(farbe));
+}
+
+void TSynEdit::SetBlockTextBackgroundColor(TColor farbe) {
+  m_block.Hintergrund = farbe;
+  sci(SCI_INDICSETFORE, kIndBlock, long(farbe));
+}
+
+void TSynEdit::SetSearchTextHighlight(const QString& text) {
+  if (text == m_suche.Text) return;
+  m_suche.Text = text;
+  DekorationenNeu();
+}
+
+void TSynEdit::SetSearchTextOptions(TSynSearchOptions optionen) {
+  if (optionen == m_suche.Optionen) return;
+  m_suche.Optionen = optionen;
+  if (!m_suche.Text.isEmpty()) DekorationenNeu();
+}
+
+void TSynEdit::SetBlockTextHighlight(const QString& text) {
+  if (text == m_block.Text) return;
+  m_block.Text = text;
+  DekorationenNeu();
+}
+
+void TSynEdit::SetBlockTextOptions(TSynSearchOptions optionen) {
+  if (optionen == m_block.Optionen) return;
+  m_block.Optionen = optionen;
+  if (!m_block.Text.isEmpty()) DekorationenNeu();
+}
+
+void TSynEdit::DekorationenNeu() {
+  const long laenge = sci(SCI_GETLENGTH);
+  for (int ind : kIndikatoren) {
+    sci(SCI_SETINDICATORCURRENT, ind);
+    sci(SCI_INDICATORCLEARRANGE, 0, laenge);
+  }
+  AktualisiereDekorationen();
+}
+
+void TSynEdit::AktualisiereDekorationen() {
+  if (m_dekorationLaeuft) return;
+  m_dekorationLaeuft = true;
+  ZeilenEndeAnzeige();
+
+  const int zeilen = m_liste->DokumentZeilen();
+  const long sichtbar = sci(SCI_LINESONSCREEN);
+  const long erste = sci(SCI_GETFIRSTVISIBLELINE);
+  const int von = qBound(0, int(sci(SCI_DOCLINEFROMVISIBLE, erste)), zeilen - 1);
+  const int bis = qBound(von, int(sci(SCI_DOCLINEFROMVISIBLE, erste + (sichtbar > 0 ? sichtbar : kZeilenOhneAnsicht))), zeilen - 1);
+  const long bereichVon = m_liste->ZeilenAnfang(von);
+  const long bereichBis = sci(SCI_GETLINEENDPOSITION, bis);
+  for (int ind : kIndikatoren) {
+    sci(SCI_SETINDICATORCURRENT, ind);
+    sci(SCI_INDICATORCLEARRANGE, bereichVon, bereichBis - bereichVon);
+  }
+  auto fuelle = [&](int ind, long a, long b, long wert) {
+    if (b <= a) return;
+    sci(SCI_SETINDICATORCURRENT, ind);
+    sci(SCI_SETINDICATORVALUE, wert);
+    sci(SCI_INDICATORFILLRANGE, a, b - a);
+  };
+
+  TSynDekoration pass(m_suche, m_block);
+  const long selVon = sci(SCI_GETSELECTIONSTART);
+  const long selBis = sci(SCI_GETSELECTIONEND);
+  QVector<long> bytes;
+  for (int z = von; z <= bis; ++z) {
+    const QString text = m_liste->Strings(z);
+    const int n = int(text.size());
+    const long anfang = m_liste->ZeilenAnfang(z);
+    bytes.resize(n + 1);
+    long b = anfang;
+    for (int i = 0; i < n; ++i) {
+      bytes[i] = b;
+      const char16_t c = text[i].unicode();
+      b += (c == 13 || c == 10) ? 3 : Utf8Laenge(c);
+    }
+    bytes[n] = b;
+    auto zeichenBei = [&](long pos) {
+      return int(std::lower_bound(bytes.begin(), bytes.end(), pos) - bytes.begin());
+    };
+    const int sv = selVon < b && selBis > anfang ? zeichenBei(qMax(selVon, anfang)) : 0;
+    const int sb = selVon < b && selBis > anfang ? zeichenBei(qMin(selBis, b)) : 0;
+
+    for (int i = 0; i < n; ++i)
+      if (IstSteuerZeichen(text[i])) fuelle(kIndSteuerzeichen, bytes[i], bytes[i + 1], 1);
+    for (const TDekoLauf& l : pass.Zeile(text, m_tabBreite, m_liste->GetSpecial(z), sv, sb)) {
+      const long a = bytes[l.von], e = bytes[l.bis];
+      switch (l.art) {
+      case TDekoArt::Speziell:
+        if (l.Hintergrund != clNone) fuelle(kIndSpeziellHintergrund, a, e, long(l.Hintergrund) | SC_INDICVALUEBIT);
+        if (l.TextFarbe != clNone) fuelle(kIndSpeziellText, a, e, long(l.TextFarbe) | SC_INDICVALUEBIT);
+        break;
+      case TDekoArt::Block: fuelle(kIndBlock, a, e, 1); break;
+      case TDekoArt::Suche: fuelle(kIndSuche, a, e, 1); break;
+      case TDekoArt::Keine: break;
+      }
+    }
+  }
+  m_dekorationLaeuft = false;
+}
+
+void TSynEdit::Modifiziert(int position, int art, const char* text, int laenge, int zeilenDazu) {
+  m_liste->DokumentGeaendert(position, art, text, laenge, zeilenDazu);
+  if (zeilenDazu != 0 && m_gutter.AutoSize) GutterBreite();
+}
+
+void TSynEdit::UiAktualisiert(int) {
+  AktualisiereDekorationen();
+  if (OnStatusChange) OnStatusChange();
+}
+
+// A double click on a word makes it the block text; a control character or its
+// stand-in ends the word, unlike in Scintilla's own word selection.
+void TSynEdit::DoppelKlick(int position, int zeile, int) {
+  if (position >= 0) {
+    if (!m_optionen.testFlag(eoNoSelection)) {
+      const TZeichenBereich w = WortBei(m_liste->Strings(zeile), KoordinateVon(position).Char - 1);
+      SetSelection({w.von + 1, zeile + 1}, {w.bis + 1, zeile + 1});
+    } else {
+      SetCaretXY(CaretXY());
+    }
+    SetBlockTextHighlight(SelText());
+  }
+  if (OnDblClick) OnDblClick();
+}
+
+// --- keys and clipboard -----------------------------------------------------------------------
+
+QVector<TSynEditKeyStroke> TSynEdit::StandardKeystrokes() {
+  return {
+      {ecLinesMoveUp, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+      {ecLinesMoveDown, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
+  };
+}
+
+void TSynEdit::keyPressEvent(QKeyEvent* e) {
+  const QKeySequence taste(e->keyCombination());
+  for (const TSynEditKeyStroke& t : std::as_const(m_tasten)) {
+    if (t.ShortCut == taste) {
+      ExecuteCommand(t.Command);
+      e->accept();
+      return;
+    }
+  }
+  if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !m_wantTabs) {
+    e->ignore();
+    focusNextPrevChild(e->key() == Qt::Key_Tab);
+    return;
+  }
+  QsciScintilla::keyPressEvent(e);
+}
+
+// Copied text carries CR and LF of line contents as themselves, not as stand-ins;
+// the document's own bytes ride along, so that pasting or dropping into a control
+// of the program keeps a content CR or LF inside its line.
+namespace {
+const QString kDokumentText = QStringLiteral("application/x-millora-editor");
+}
+
+QMimeData* TSynEdit::toMimeData(const QByteArray& text, bool rectangular) const {
+  QString s = QString::fromUtf8(text);
+  for (QChar& c : s) {
+    if (c.unicode() == kInhaltCR) c = QChar(13);
+    else if (c.unicode() == kInhaltLF) c = QChar(10);
+  }
+  QMimeData* daten = QsciScintilla::toMimeData(s.toUtf8(), rectangular);
+  daten->setData(kDokumentText, text);
+  return daten;
+}
+
+QByteArray TSynEdit::fromMimeData(const QMimeData* quelle, bool& rectangular) const {
+  const QByteArray text = QsciScintilla::fromMimeData(quelle, rectangular);
+  return quelle->hasFormat(kDokumentText) ? quelle->data(kDokumentText) : text;
+}

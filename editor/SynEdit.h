@@ -1,0 +1,292 @@
+#pragma once
+// The editor control: a QScintilla editor that offers what the program's editor
+// code expects of its control. Its lines are a text buffer (Lines, StringList)
+// with line-break formats, per-line colouring and a no-save line text; control
+// characters show as boxes with their hex digits; the search text, a block text
+// and the per-line colouring are painted as decorations of the visible lines; and
+// the program's line commands run by number through ExecuteCommand.
+#include "editor/SynEditDekoration.h"
+#include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditTextBuffer.h"
+#include "editor/SynEditTypen.h"
+
+#include "editor/QsciEinbindung.h"
+#include <QFont>
+#include <QKeySequence>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class TSynEditScintillaListe;
+
+enum TSynEditorOption : quint32 {
+  eoAltSetsColumnMode = 1u << 0,
+  eoAutoIndent = 1u << 1,
+  eoAutoSizeMaxScrollWidth = 1u << 2,
+  eoDisableScrollArrows = 1u << 3,
+  eoDragDropEditing = 1u << 4,
+  eoDropFiles = 1u << 5,
+  eoEnhanceHomeKey = 1u << 6,
+  eoEnhanceEndKey = 1u << 7,
+  eoGroupUndo = 1u << 8,
+  eoHalfPageScroll = 1u << 9,
+  eoHideShowScrollbars = 1u << 10,
+  eoKeepCaretX = 1u << 11,
+  eoNoCaret = 1u << 12,
+  eoNoSelection = 1u << 13,
+  eoRightMouseMovesCursor = 1u << 14,
+  eoScrollByOneLess = 1u << 15,
+  eoScrollHintFollows = 1u << 16,
+  eoScrollPastEof = 1u << 17,
+  eoScrollPastEol = 1u << 18,
+  eoShowScrollHint = 1u << 19,
+  eoShowSpecialChars = 1u << 20,
+  eoSmartTabDelete = 1u << 21,
+  eoSmartTabs = 1u << 22,
+  eoSpecialLineDefaultFg = 1u << 23,
+  eoTabIndent = 1u << 24,
+  eoTabsToSpaces = 1u << 25,
+  eoTrimTrailingSpaces = 1u << 26,
+};
+Q_DECLARE_FLAGS(TSynEditorOptions, TSynEditorOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSynEditorOptions)
+
+enum TSynEditCaretType { ctVerticalLine, ctHorizontalLine, ctHalfBlock, ctBlock };
+enum TSynSelectionMode { smNormal, smLine, smColumn };
+
+struct TSynGutter {
+  bool Visible = true;
+  bool ShowLineNumbers = false;
+  int DigitCount = 4;
+  bool AutoSize = false;
+  bool LeadingZeros = false;  // kept for the options file; Scintilla draws plain numbers
+  bool ZeroStart = false;     // likewise
+  TColor Color = 0x00F0F0F0;
+  bool UseFontStyle = false;
+  QFont Font;
+};
+
+// A display position: 1-based column (control characters three wide, tabs to the
+// next stop) and 1-based line.
+struct TDisplayCoord {
+  int Column = 1;
+  int Row = 1;
+  friend bool operator==(const TDisplayCoord&, const TDisplayCoord&) = default;
+};
+
+// Formatting as XML failed; the text and the undo history are unchanged.
+class EXmlFormatFehler : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TSynEditKeyStroke {
+  int Command = ecNone;
+  QKeySequence ShortCut;
+};
+
+class TSynEdit : public QsciScintilla {
+  Q_OBJECT
+public:
+  // Indicators of the decorations, lowest drawn first.
+  enum Indikator : int {
+    kIndSteuerzeichen = 8,
+    kIndSpeziellHintergrund = 9,
+    kIndSpeziellText = 10,
+    kIndBlock = 11,
+    kIndSuche = 12,
+  };
+
+  explicit TSynEdit(QWidget* parent = nullptr);
+  ~TSynEdit() override;
+
+  // --- text -------------------------------------------------------------------
+  TSynEditStringList& Lines();
+  const TSynEditStringList& Lines() const;
+  TSynEditStringList& StringList() { return Lines(); }
+  QString Text() const;
+  void SetText(const QString& text);
+  QString LineText() const;  // the caret's line
+  bool LoadFromFile(const QString& name, QString* fehler = nullptr);
+  bool SaveToFile(const QString& name, QString* fehler = nullptr);
+
+  // --- caret and selection (buffer positions, 1-based) --------------------------
+  TBufferCoord CaretXY() const;
+  void SetCaretXY(TBufferCoord p);
+  int CaretX() const { return CaretXY().Char; }
+  int CaretY() const { return CaretXY().Line; }
+  TBufferCoord BlockBegin() const;
+  TBufferCoord BlockEnd() const;
+  // Selects from anker to caret; the caret stands at caret.
+  void SetSelection(TBufferCoord anker, TBufferCoord caret);
+  bool SelAvail() const;
+  // Lines joined with CR LF.
+  QString SelText() const;
+  // Replaces the selection; CR LF in the text breaks lines, any other CR or LF is content.
+  void SetSelText(const QString& text);
+  // Offsets in Text (CR LF counting two characters).
+  int SelStart() const;
+  void SetSelStart(int offset);
+  int SelLength() const;
+  void SetSelLength(int laenge);
+  void SelectAll();
+  QString WordAtCursor() const;
+  TSynSelectionMode SelectionMode() const;
+  void SetSelectionMode(TSynSelectionMode modus);
+  TDisplayCoord BufferToDisplayPos(TBufferCoord p) const;
+  TBufferCoord DisplayToBufferPos(TDisplayCoord p) const;
+  TDisplayCoord DisplayXY() const { return BufferToDisplayPos(CaretXY()); }
+
+  // --- state --------------------------------------------------------------------
+  bool Modified() const;
+  void SetModified(bool geaendert);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool nurLesen) { setReadOnly(nurLesen); }
+  bool CanUndo() const { return isUndoAvailable(); }
+  bool CanRedo() const { return isRedoAvailable(); }
+  void Undo() { undo(); }
+  void Redo() { redo(); }
+  void ClearUndo();
+  void BeginUndoBlock() { beginUndoAction(); }
+  void EndUndoBlock() { endUndoAction(); }
+  bool InsertMode() const { return !overwriteMode(); }
+  void SetInsertMode(bool einfuegen) { setOverwriteMode(!einfuegen); }
+
+  // --- look ---------------------------------------------------------------------
+  TSynEditorOptions Options() const { return m_optionen; }
+  void SetOptions(TSynEditorOptions optionen);
+  const TSynGutter& Gutter() const { return m_gutter; }
+  void SetGutter(const TSynGutter& gutter);
+  QFont Font() const { return m_schrift; }
+  void SetFont(const QFont& schrift);
+  TColor Color() const { return m_farbe; }
+  void SetColor(TColor farbe);
+  int TabWidth() const { return m_tabBreite; }
+  void SetTabWidth(int breite);
+  bool WantTabs() const { return m_wantTabs; }
+  void SetWantTabs(bool an) { m_wantTabs = an; }
+  int RightEdge() const { return m_rechterRand; }
+  void SetRightEdge(int spalte);
+  TColor RightEdgeColor() const { return m_rechterRandFarbe; }
+  void SetRightEdgeColor(TColor farbe);
+  int ExtraLineSpacing() const { return m_zeilenAbstand; }
+  void SetExtraLineSpacing(int pixel);
+  TColor SelectedColorForeground() const { return m_auswahlText; }
+  TColor SelectedColorBackground() const { return m_auswahlHintergrund; }
+  void SetSelectedColor(TColor vordergrund, TColor hintergrund);
+  TColor ActiveLineColor() const { return m_aktiveZeile; }
+  void SetActiveLineColor(TColor farbe);
+  TSynEditCaretType InsertCaret() const { return m_einfuegeCaret; }
+  TSynEditCaretType OverwriteCaret() const { return m_ueberschreibCaret; }
+  void SetInsertCaret(TSynEditCaretType art);
+  void SetOverwriteCaret(TSynEditCaretType art);
+  int MaxScrollWidth() const { return m_maxScrollBreite; }
+  void SetMaxScrollWidth(int breite);
+  int MaxUndo() const { return m_maxUndo; }
+  void SetMaxUndo(int anzahl) { m_maxUndo = anzahl; }
+  bool HideSelection() const { return m_auswahlVerbergen; }
+  void SetHideSelection(bool an) { m_auswahlVerbergen = an; }
+
+  QsciLexer* Highlighter() const { return lexer(); }
+  void SetHighlighter(QsciLexer* highlighter);
+
+  // --- commands -----------------------------------------------------------------
+  // Runs an editor command; the line commands do nothing on a read-only control.
+  // ecTextFormatXml throws EXmlFormatFehler for text that is not well-formed XML.
+  // ecImeStr takes a QString* as daten.
+  void ExecuteCommand(int befehl, QChar zeichen = QChar(), const void* daten = nullptr);
+  QVector<TSynEditKeyStroke>& Keystrokes() { return m_tasten; }
+  static QVector<TSynEditKeyStroke> StandardKeystrokes();
+
+  // --- highlights -----------------------------------------------------------------
+  TColor SearchTextBackgroundColor() const { return m_suche.Hintergrund; }
+  void SetSearchTextBackgroundColor(TColor farbe);
+  QString SearchTextHighlight() const { return m_suche.Text; }
+  void SetSearchTextHighlight(const QString& text);
+  TSynSearchOptions SearchTextOptions() const { return m_suche.Optionen; }
+  void SetSearchTextOptions(TSynSearchOptions optionen);
+  TSynEditSearchCustom* SearchTextEngine() const { return m_suche.Engine; }
+  void SetSearchTextEngine(TSynEditSearchCustom* engine) { m_suche.Engine = engine; }
+  TColor BlockTextBackgroundColor() const { return m_block.Hintergrund; }
+  void SetBlockTextBackgroundColor(TColor farbe);
+  QString BlockTextHighlight() const { return m_block.Text; }
+  void SetBlockTextHighlight(const QString& text);
+  TSynSearchOptions BlockTextOptions() const { return m_block.Optionen; }
+  void SetBlockTextOptions(TSynSearchOptions optionen);
+  TSynEditSearchCustom* BlockTextEngine() const { return m_block.Engine; }
+  void SetBlockTextEngine(TSynEditSearchCustom* engine) { m_block.Engine = engine; }
+
+  // Decorates the lines in view: control characters, special colouring, block
+  // and search matches. Runs by itself whenever text, selection or view change.
+  void AktualisiereDekorationen();
+
+  // Scintilla position of a buffer position and back.
+  long PositionVon(TBufferCoord p) const;
+  TBufferCoord KoordinateVon(long position) const;
+
+  std::function<void()> OnChange;
+  std::function<void()> OnStatusChange;
+  std::function<void()> OnDblClick;
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+  QByteArray fromMimeData(const QMimeData* quelle, bool& rectangular) const override;
+
+private:
+  // QScintilla's own text access knows nothing of the content CR and LF stand-ins;
+  // Text, SetText, SelText, SetSelText and Lines are the control's text.
+  using QsciScintilla::append;
+  using QsciScintilla::insert;
+  using QsciScintilla::insertAt;
+  using QsciScintilla::replaceSelectedText;
+  using QsciScintilla::selectedText;
+  using QsciScintilla::setText;
+  using QsciScintilla::text;
+
+  long sci(unsigned int msg, unsigned long w = 0, long l = 0) const { return SendScintilla(msg, w, l); }
+  void Modifiziert(int position, int art, const char* text, int laenge, int zeilenDazu);
+  void UiAktualisiert(int was);
+  void DoppelKlick(int position, int zeile, int tasten);
+  void DekorationenNeu();
+  void ZeilenEndeAnzeige();
+  void GutterBreite();
+  void StileAnwenden();
+  QString TextBereich(long von, long bis) const;
+  void ErsetzeBereich(long von, long bis, const QStringList& zeilen);
+  int ZeichenInZeile(int zeile) const;
+  void ZeichenIndex() const;
+
+  // line commands
+  void ZeilenBefehl(int befehl);
+  void ZeilenVerschieben(bool hoch);
+  void ZeilenErsetzen(int erste, int letzte, const QStringList& neu);
+  void FormatiereAlsXml();
+
+  std::unique_ptr<TSynEditScintillaListe> m_liste;
+  TSynTextHervorhebung m_suche;
+  TSynTextHervorhebung m_block;
+  TSynEditorOptions m_optionen;
+  TSynGutter m_gutter;
+  QFont m_schrift;
+  TColor m_farbe = clWhite;
+  int m_tabBreite = 8;
+  bool m_wantTabs = true;
+  int m_rechterRand = 80;
+  TColor m_rechterRandFarbe = clGray;
+  int m_zeilenAbstand = 0;
+  TColor m_auswahlText = clWhite;
+  TColor m_auswahlHintergrund = 0x00FF9933;
+  TColor m_aktiveZeile = clNone;
+  TSynEditCaretType m_einfuegeCaret = ctVerticalLine;
+  TSynEditCaretType m_ueberschreibCaret = ctBlock;
+  int m_maxScrollBreite = 1024;
+  int m_maxUndo = 1024;
+  bool m_auswahlVerbergen = false;
+  bool m_geaendertErzwungen = false;
+  int m_zeilenEndeFormat = -1;
+  bool m_dekorationLaeuft = false;
+  mutable bool m_zeichenIndex = false;
+  QVector<TSynEditKeyStroke> m_tasten;
+};

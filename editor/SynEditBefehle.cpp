@@ -1,0 +1,204 @@
+// Editor commands by number: the program's line commands and the platform's
+// moves and edits that Scintilla has a message for.
+#include "editor/SynEdit.h"
+
+#include "editor/SteuerZeichen.h"
+#include "editor/SynEditScintillaListe.h"
+#include "editor/ZeilenBefehle.h"
+
+#include <QHash>
+
+namespace {
+
+const QHash<int, unsigned int>& ScintillaBefehle() {
+  using B = QsciScintillaBase;
+  static const QHash<int, unsigned int> t = {
+      {ecLeft, B::SCI_CHARLEFT}, {ecRight, B::SCI_CHARRIGHT}, {ecUp, B::SCI_LINEUP}, {ecDown, B::SCI_LINEDOWN},
+      {ecWordLeft, B::SCI_WORDLEFT}, {ecWordRight, B::SCI_WORDRIGHT}, {ecLineEnd, B::SCI_LINEEND},
+      {ecPageUp, B::SCI_PAGEUP}, {ecPageDown, B::SCI_PAGEDOWN}, {ecPageTop, B::SCI_STUTTEREDPAGEUP},
+      {ecPageBottom, B::SCI_STUTTEREDPAGEDOWN}, {ecEditorTop, B::SCI_DOCUMENTSTART},
+      {ecEditorBottom, B::SCI_DOCUMENTEND},
+      {ecSelLeft, B::SCI_CHARLEFTEXTEND}, {ecSelRight, B::SCI_CHARRIGHTEXTEND}, {ecSelUp, B::SCI_LINEUPEXTEND},
+      {ecSelDown, B::SCI_LINEDOWNEXTEND}, {ecSelWordLeft, B::SCI_WORDLEFTEXTEND},
+      {ecSelWordRight, B::SCI_WORDRIGHTEXTEND}, {ecSelLineEnd, B::SCI_LINEENDEXTEND},
+      {ecSelPageUp, B::SCI_PAGEUPEXTEND}, {ecSelPageDown, B::SCI_PAGEDOWNEXTEND},
+      {ecSelPageTop, B::SCI_STUTTEREDPAGEUPEXTEND}, {ecSelPageBottom, B::SCI_STUTTEREDPAGEDOWNEXTEND},
+      {ecSelEditorTop, B::SCI_DOCUMENTSTARTEXTEND}, {ecSelEditorBottom, B::SCI_DOCUMENTENDEXTEND},
+      {ecSelectAll, B::SCI_SELECTALL}, {ecCopy, B::SCI_COPY},
+      {ecScrollUp, B::SCI_LINESCROLLUP}, {ecScrollDown, B::SCI_LINESCROLLDOWN},
+      {ecToggleMode, B::SCI_EDITTOGGLEOVERTYPE},
+      {ecDeleteLastChar, B::SCI_DELETEBACK}, {ecDeleteChar, B::SCI_CLEAR}, {ecDeleteWord, B::SCI_DELWORDRIGHT},
+      {ecDeleteLastWord, B::SCI_DELWORDLEFT}, {ecDeleteBOL, B::SCI_DELLINELEFT},
+      {ecDeleteEOL, B::SCI_DELLINERIGHT}, {ecDeleteLine, B::SCI_LINEDELETE}, {ecClearAll, B::SCI_CLEARALL},
+      {ecLineBreak, B::SCI_NEWLINE},
+      {ecUndo, B::SCI_UNDO}, {ecRedo, B::SCI_REDO}, {ecCut, B::SCI_CUT}, {ecPaste, B::SCI_PASTE},
+      {ecBlockIndent, B::SCI_TAB}, {ecBlockUnindent, B::SCI_BACKTAB}, {ecTab, B::SCI_TAB},
+      {ecShiftTab, B::SCI_BACKTAB},
+      {ecUpperCaseBlock, B::SCI_UPPERCASE}, {ecLowerCaseBlock, B::SCI_LOWERCASE},
+  };
+  return t;
+}
+
+bool IstZeilenBefehl(int befehl) {
+  switch (befehl) {
+  case ecLinesMoveUp: case ecLinesMoveDown: case ecLinesSortAscending: case ecLinesSortDescending:
+  case ecLinesDeleteContaining: case ecLinesDeleteNotContaining: case ecLinesDeleteEmpty:
+  case ecLinesTrimLeft: case ecLinesTrimRight: case ecLinesTrim:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
+  if (IstZeilenBefehl(befehl)) {
+    if (!ReadOnly()) ZeilenBefehl(befehl);
+    return;
+  }
+  switch (befehl) {
+  case ecTextFormatXml:
+    if (!ReadOnly()) FormatiereAlsXml();
+    return;
+  case ecChar:
+  case ecImeStr: {
+    // Inserted as typed: a CR or LF in it is a character of the line.
+    const QString text = befehl == ecChar ? QString(zeichen) : (daten ? *static_cast<const QString*>(daten) : QString());
+    if (ReadOnly() || text.isEmpty() || (befehl == ecChar && zeichen.isNull())) return;
+    ErsetzeBereich(sci(SCI_GETSELECTIONSTART), sci(SCI_GETSELECTIONEND), {text});
+    sci(SCI_GOTOPOS, sci(SCI_GETTARGETEND));
+    return;
+  }
+  case ecLineStart:
+    sci(m_optionen.testFlag(eoEnhanceHomeKey) ? SCI_VCHOME : SCI_HOME);
+    return;
+  case ecSelLineStart:
+    sci(m_optionen.testFlag(eoEnhanceHomeKey) ? SCI_VCHOMEEXTEND : SCI_HOMEEXTEND);
+    return;
+  case ecSelWord: {
+    const QString zeile = LineText();
+    const TZeichenBereich w = WortBei(zeile, CaretX() - 1);
+    SetSelection({w.von + 1, CaretY()}, {w.bis + 1, CaretY()});
+    return;
+  }
+  case ecScrollLeft:
+  case ecScrollRight:
+    sci(SCI_LINESCROLL, befehl == ecScrollLeft ? -1 : 1, 0);
+    return;
+  case ecInsertMode: SetInsertMode(true); return;
+  case ecOverwriteMode: SetInsertMode(false); return;
+  case ecNormalSelect: SetSelectionMode(smNormal); return;
+  case ecColumnSelect: SetSelectionMode(smColumn); return;
+  case ecLineSelect: SetSelectionMode(smLine); return;
+  case ecInsertLine: {
+    const long pos = sci(SCI_GETCURRENTPOS);
+    sci(SCI_NEWLINE);
+    sci(SCI_GOTOPOS, pos);
+    return;
+  }
+  case ecToggleCaseBlock: {
+    if (ReadOnly() || !SelAvail()) return;
+    const long von = sci(SCI_GETSELECTIONSTART);
+    QString s = SelText();
+    for (QChar& c : s) c = c.isUpper() ? c.toLower() : c.toUpper();
+    SetSelText(s);
+    sci(SCI_SETSEL, von, sci(SCI_GETCURRENTPOS));
+    return;
+  }
+  default:
+    break;
+  }
+  const auto& t = ScintillaBefehle();
+  if (auto it = t.constFind(befehl); it != t.constEnd()) sci(*it);
+}
+
+// --- line commands -----------------------------------------------------------------------------
+
+void TSynEdit::ZeilenErsetzen(int erste, int letzte, const QStringList& neu) {
+  ErsetzeBereich(m_liste->ZeilenAnfang(erste), m_liste->ZeilenEnde(letzte), neu);
+}
+
+void TSynEdit::ZeilenVerschieben(bool hoch) {
+  const bool auswahl = SelAvail();
+  const TBufferCoord caret = CaretXY();
+  const int erste = BlockBegin().Line - 1;
+  const int letzte = BlockEnd().Line - 1;
+  if (hoch ? erste == 0 : letzte >= m_liste->DokumentZeilen() - 1) return;
+  QStringList block;
+  for (int z = erste; z <= letzte; ++z) block << m_liste->Strings(z);
+  beginUndoAction();
+  if (hoch) ZeilenErsetzen(erste - 1, letzte, block + QStringList{m_liste->Strings(erste - 1)});
+  else ZeilenErsetzen(erste, letzte + 1, QStringList{m_liste->Strings(letzte + 1)} + block);
+  endUndoAction();
+  const int d = hoch ? -1 : 1;
+  if (auswahl) SetSelection({ZeichenInZeile(letzte + d) + 1, letzte + d + 1}, {1, erste + d + 1});
+  else SetCaretXY({caret.Char, caret.Line + d});
+  SetModified(true);
+}
+
+void TSynEdit::ZeilenBefehl(int befehl) {
+  if (befehl == ecLinesMoveUp || befehl == ecLinesMoveDown) {
+    ZeilenVerschieben(befehl == ecLinesMoveUp);
+    return;
+  }
+  const bool nachText = befehl == ecLinesDeleteContaining || befehl == ecLinesDeleteNotContaining;
+  const QString auswahlText = SelText();
+  if (nachText && auswahlText.isEmpty()) return;
+
+  const bool auswahl = SelAvail();
+  const TBufferCoord caret = CaretXY();
+  const bool caretAmAnfang = caret == BlockBegin();
+  int erste = 0, letzte = m_liste->DokumentZeilen() - 1;
+  if (auswahl && !nachText) {
+    erste = BlockBegin().Line - 1;
+    letzte = BlockEnd().Line - 1;
+  }
+  QStringList zeilen;
+  for (int z = erste; z <= letzte; ++z) zeilen << m_liste->Strings(z);
+
+  QStringList neu;
+  switch (befehl) {
+  case ecLinesSortAscending: neu = SortiereZeilen(zeilen, false); break;
+  case ecLinesSortDescending: neu = SortiereZeilen(zeilen, true); break;
+  case ecLinesDeleteContaining: neu = LoescheZeilenMitText(zeilen, auswahlText, true); break;
+  case ecLinesDeleteNotContaining: neu = LoescheZeilenMitText(zeilen, auswahlText, false); break;
+  case ecLinesDeleteEmpty: neu = LoescheLeereZeilen(zeilen); break;
+  case ecLinesTrimLeft: neu = TrimmeZeilen(zeilen, TrimmArt::Anfang); break;
+  case ecLinesTrimRight: neu = TrimmeZeilen(zeilen, TrimmArt::Ende); break;
+  default: neu = TrimmeZeilen(zeilen, TrimmArt::Beide); break;
+  }
+
+  beginUndoAction();
+  ZeilenErsetzen(erste, letzte, neu);
+  endUndoAction();
+
+  // Sort and trim keep the range's lines selected; the others put the caret back.
+  const bool bereichBleibt = auswahl && !nachText && befehl != ecLinesDeleteEmpty;
+  if (bereichBleibt) {
+    const TBufferCoord a{1, erste + 1};
+    const TBufferCoord e{ZeichenInZeile(letzte) + 1, letzte + 1};
+    if (caretAmAnfang) SetSelection(e, a);
+    else SetSelection(a, e);
+  } else {
+    SetCaretXY(caret);
+  }
+  SetModified(true);
+}
+
+void TSynEdit::FormatiereAlsXml() {
+  const TBufferCoord caret = CaretXY();
+  const bool auswahl = SelAvail();
+  const QString text = auswahl ? SelText() : Text();
+  QString aus;
+  XmlFehler fehler;
+  if (!FormatiereXml(text, aus, &fehler))
+    throw EXmlFormatFehler(QStringLiteral("XML Zeile %1, Spalte %2: %3")
+                               .arg(fehler.zeile).arg(fehler.spalte).arg(fehler.text).toStdString());
+  const long von = auswahl ? sci(SCI_GETSELECTIONSTART) : 0;
+  const long bis = auswahl ? sci(SCI_GETSELECTIONEND) : sci(SCI_GETLENGTH);
+  beginUndoAction();
+  ErsetzeBereich(von, bis, aus.split(u'\n'));
+  endUndoAction();
+  SetCaretXY({1, caret.Line});
+}

@@ -1,0 +1,188 @@
+#include "editor/SynEditScintillaListe.h"
+
+#include "editor/ScintillaText.h"
+
+#include "editor/QsciEinbindung.h"
+
+namespace {
+
+// Bytes handed to the document at a time while a whole text is loaded.
+constexpr qsizetype kLadeBlockBytes = 4 << 20;
+
+// Lifts the control's read-only state for an edit of the buffer itself.
+class Schreibbar {
+public:
+  explicit Schreibbar(QsciScintillaBase& s) : m_s(s), m_alt(s.SendScintilla(QsciScintillaBase::SCI_GETREADONLY) != 0) {
+    if (m_alt) m_s.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0UL);
+  }
+  ~Schreibbar() {
+    if (m_alt) m_s.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 1UL);
+  }
+
+private:
+  QsciScintillaBase& m_s;
+  bool m_alt;
+};
+
+QByteArray Verbinde(const QStringList& zeilen) {
+  QByteArray b;
+  for (qsizetype i = 0; i < zeilen.size(); ++i) {
+    if (i) b += '\n';
+    ZuScintillaAnhaengen(zeilen[i], b);
+  }
+  return b;
+}
+
+} // namespace
+
+TSynEditScintillaListe::TSynEditScintillaListe(QsciScintillaBase& sci) : m_sci(sci) {}
+
+long TSynEditScintillaListe::sci(unsigned int msg, unsigned long w, long l) const {
+  return m_sci.SendScintilla(msg, w, l);
+}
+
+int TSynEditScintillaListe::DokumentZeilen() const { return int(sci(QsciScintillaBase::SCI_GETLINECOUNT)); }
+
+long TSynEditScintillaListe::ZeilenAnfang(int index) const {
+  return sci(QsciScintillaBase::SCI_POSITIONFROMLINE, index);
+}
+
+long TSynEditScintillaListe::ZeilenEnde(int index) const {
+  return sci(QsciScintillaBase::SCI_GETLINEENDPOSITION, index);
+}
+
+int TSynEditScintillaListe::AnzahlZeilen() const {
+  if (sci(QsciScintillaBase::SCI_GETLENGTH) == 0) return m_eineLeereZeile ? 1 : 0;
+  return DokumentZeilen();
+}
+
+QString TSynEditScintillaListe::LeseZeile(int index) const {
+  const long von = ZeilenAnfang(index);
+  const long laenge = ZeilenEnde(index) - von;
+  if (laenge <= 0) return QString();
+  const char* p = reinterpret_cast<const char*>(sci(QsciScintillaBase::SCI_GETRANGEPOINTER, von, laenge));
+  return VonScintilla(p, laenge);
+}
+
+void TSynEditScintillaListe::Ersetze(long von, long bis, const QByteArray& text) {
+  Schreibbar s(m_sci);
+  sci(QsciScintillaBase::SCI_SETTARGETRANGE, von, bis);
+  m_sci.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(text.size()), text.constData());
+}
+
+void TSynEditScintillaListe::SchreibeZeile(int index, const QString& text) {
+  Ersetze(ZeilenAnfang(index), ZeilenEnde(index), ZuScintilla(text));
+  if (text.isEmpty() && AnzahlZeilen() == 0) m_eineLeereZeile = true;
+}
+
+void TSynEditScintillaListe::FuegeZeilenEin(int index, const QStringList& zeilen) {
+  const int anzahl = AnzahlZeilen();
+  QByteArray b = Verbinde(zeilen);
+  if (index < anzahl) {
+    b += '\n';
+    Ersetze(ZeilenAnfang(index), ZeilenAnfang(index), b);
+  } else if (anzahl == 0) {
+    Ersetze(0, 0, b);
+    if (b.isEmpty()) m_eineLeereZeile = true;
+  } else {
+    const long ende = sci(QsciScintillaBase::SCI_GETLENGTH);
+    b.prepend('\n');
+    Ersetze(ende, ende, b);
+  }
+}
+
+void TSynEditScintillaListe::EntferneZeilen(int index, int anzahl) {
+  const int alle = AnzahlZeilen();
+  if (index + anzahl < alle) {
+    Ersetze(ZeilenAnfang(index), ZeilenAnfang(index + anzahl), QByteArray());
+  } else if (index > 0) {
+    Ersetze(ZeilenEnde(index - 1), sci(QsciScintillaBase::SCI_GETLENGTH), QByteArray());
+  } else {
+    Ersetze(0, sci(QsciScintillaBase::SCI_GETLENGTH), QByteArray());
+    m_eineLeereZeile = false;
+  }
+}
+
+void TSynEditScintillaListe::SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung) {
+  Schreibbar s(m_sci);
+  // Loading is no edit the user could undo; the undo history starts afresh.
+  sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
+  sci(QsciScintillaBase::SCI_CLEARALL);
+  // The buffer keeps its own state in step here; Scintilla's notifications of the
+  // appended blocks would only cost time (their cost grows with the document).
+  const long ereignisse = sci(QsciScintillaBase::SCI_GETMODEVENTMASK);
+  sci(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+  m_eineLeereZeile = teilung.zeilen.size() == 1 && teilung.zeilen[0].laenge == 0;
+  sci(QsciScintillaBase::SCI_ALLOCATE, text.size() + teilung.zeilen.size());
+  QByteArray block;
+  block.reserve(kLadeBlockBytes + 1024);
+  auto abgeben = [&] {
+    if (block.isEmpty()) return;
+    m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(block.size()), block.constData());
+    block.resize(0);
+  };
+  for (qsizetype i = 0; i < teilung.zeilen.size(); ++i) {
+    if (i) block += '\n';
+    ZuScintillaAnhaengen(text.mid(teilung.zeilen[i].start, teilung.zeilen[i].laenge), block);
+    if (block.size() >= kLadeBlockBytes) abgeben();
+  }
+  // The last block is announced, so the control reports its new text once.
+  sci(QsciScintillaBase::SCI_SETMODEVENTMASK, ereignisse);
+  abgeben();
+  sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
+  sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  sci(QsciScintillaBase::SCI_SETSAVEPOINT);
+  sci(QsciScintillaBase::SCI_GOTOPOS, 0);
+}
+
+void TSynEditScintillaListe::FuerAlleZeilen(const std::function<void(QStringView)>& f) const {
+  const long n = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (n == 0) {
+    if (m_eineLeereZeile) f(QStringView());
+    return;
+  }
+  const char* p = reinterpret_cast<const char*>(sci(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  // Decoded once; the lines are found at the document's own breaks first, since
+  // the content stand-ins turn into CR and LF only afterwards.
+  QString alles = QString::fromUtf8(p, n);
+  QVector<qsizetype> grenzen;  // start of each line, and the end of its content
+  grenzen.reserve(2 * (DokumentZeilen() + 1));
+  char16_t* s = reinterpret_cast<char16_t*>(alles.data());
+  const qsizetype laenge = alles.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < laenge; ++i) {
+    const char16_t c = s[i];
+    if (c == u'\n' || c == u'\r') {
+      grenzen.push_back(start);
+      grenzen.push_back(i);
+      if (c == u'\r' && i + 1 < laenge && s[i + 1] == u'\n') ++i;
+      start = i + 1;
+    } else if (c == kInhaltCR) {
+      s[i] = u'\r';
+    } else if (c == kInhaltLF) {
+      s[i] = u'\n';
+    }
+  }
+  grenzen.push_back(start);
+  grenzen.push_back(laenge);
+  const QStringView v(alles);
+  for (qsizetype k = 0; k < grenzen.size(); k += 2) f(v.mid(grenzen[k], grenzen[k + 1] - grenzen[k]));
+}
+
+qsizetype TSynEditScintillaListe::GeschaetzteLaenge() const { return sci(QsciScintillaBase::SCI_GETLENGTH); }
+
+void TSynEditScintillaListe::DokumentGeaendert(int position, int art, const char* text, int laenge, int zeilenDazu) {
+  const bool einfuegen = art & QsciScintillaBase::SC_MOD_INSERTTEXT;
+  const bool loeschen = art & QsciScintillaBase::SC_MOD_DELETETEXT;
+  if (!einfuegen && !loeschen) return;
+  if (sci(QsciScintillaBase::SCI_GETLENGTH) > 0) m_eineLeereZeile = false;
+  if (zeilenDazu == 0) return;
+  // Text that ends in a break and stands at a line's start moves that line down
+  // (or took whole lines away); otherwise the line keeps its place and its colouring.
+  const int zeile = int(sci(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
+  const bool amAnfang = position == ZeilenAnfang(zeile);
+  const bool mitUmbruch = text && laenge > 0 && (text[laenge - 1] == '\n' || text[laenge - 1] == '\r');
+  const int erste = (amAnfang && mitUmbruch) ? zeile : zeile + 1;
+  if (einfuegen) ZeilenEingefuegt(erste, zeilenDazu);
+  else ZeilenEntfernt(erste, -zeilenDazu);
+}

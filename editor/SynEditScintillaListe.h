@@ -1,0 +1,45 @@
+#pragma once
+// The text buffer of an editor control: its lines live in the control's Scintilla
+// document (UTF-8, lines joined by LF, content CR and LF as stand-ins), so the
+// program is held once. The buffer's own operations edit the document; edits made
+// in the control (typing, undo) are reported back so the colouring follows its lines.
+#include "editor/SynEditTextBuffer.h"
+
+class QsciScintillaBase;
+
+class TSynEditScintillaListe final : public TSynEditStringList {
+public:
+  explicit TSynEditScintillaListe(QsciScintillaBase& sci);
+
+  // From the control's SCN_MODIFIED notification.
+  void DokumentGeaendert(int position, int art, const char* text, int laenge, int zeilenDazu);
+
+  // Scintilla positions of a line (0-based): its start and the end of its content.
+  long ZeilenAnfang(int index) const;
+  long ZeilenEnde(int index) const;
+  int DokumentZeilen() const;
+
+  // The control's own reaction to changes made through the buffer (its colouring).
+  std::function<void()> BeiAenderung;
+
+protected:
+  int AnzahlZeilen() const override;
+  QString LeseZeile(int index) const override;
+  void SchreibeZeile(int index, const QString& text) override;
+  void FuegeZeilenEin(int index, const QStringList& zeilen) override;
+  void EntferneZeilen(int index, int anzahl) override;
+  void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung) override;
+  void FuerAlleZeilen(const std::function<void(QStringView)>& f) const override;
+  qsizetype GeschaetzteLaenge() const override;
+  void Gemeldet() override {
+    if (BeiAenderung) BeiAenderung();
+  }
+
+private:
+  long sci(unsigned int msg, unsigned long w = 0, long l = 0) const;
+  void Ersetze(long von, long bis, const QByteArray& text);
+
+  QsciScintillaBase& m_sci;
+  // An empty document holds no line, unless the buffer was given one empty line.
+  bool m_eineLeereZeile = false;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// The editor's text buffer: lines with their special colouring, the line-break
+// format found on load and written on save, a line text that is never saved,
+// and the display text of a line. The buffer keeps its own lines; the editor
+// control derives a buffer that keeps them in its Scintilla document instead.
+#include "editor/SynEditTypen.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+// The lines of a text as slices (start, length) and the format of its first break.
+struct TZeilenTeilung {
+  struct Zeile {
+    qsizetype start;
+    qsizetype laenge;
+  };
+  QVector<Zeile> zeilen;
+  TSynEditFileFormat format = sffDos;
+};
+
+// Splits a text into lines: the first line break decides the format and the
+// break character; CR or LF that belong to no break of that format stay in their
+// line, so that the lines and the format give back the text unchanged.
+TZeilenTeilung TeileInZeilen(QStringView text, bool appendNewLineAtEOF);
+
+class TSynEditStringList {
+public:
+  TSynEditStringList();
+  virtual ~TSynEditStringList();
+  TSynEditStringList(const TSynEditStringList&) = delete;
+  TSynEditStringList& operator=(const TSynEditStringList&) = delete;
+
+  int Count() const { return AnzahlZeilen(); }
+  // The line's text; "" for an index outside the lines.
+  QString Strings(int index) const;
+  QString operator[](int index) const { return Strings(index); }
+  // Replaces a line's text; the line keeps its special colouring.
+  void Put(int index, const QString& text);
+  int Add(const QString& text);
+  void AddStrings(const QStringList& zeilen);
+  void Insert(int index, const QString& text);
+  void InsertStrings(int index, const QStringList& zeilen);
+  void InsertLines(int index, int anzahl);
+  void Delete(int index);
+  void DeleteLines(int index, int anzahl);
+  void Clear();
+  // Swaps two whole lines, their colouring included.
+  void Exchange(int index1, int index2);
+  QStringList Zeilen() const;
+
+  // All lines joined with CR LF, none left out, no break at the end.
+  QString Text() const;
+  // Sets the lines from a text and detects the format (same as SetTextStr).
+  void SetText(const QString& text) { SetTextStr(text); }
+  void SetTextStr(const QString& text);
+  // The text as it is saved: the format's break, no-save lines left out.
+  QString GetTextStr() const;
+
+  QByteArray SaveToBytes() const;  // Windows-1252, one byte per character
+  bool SaveToStream(QIODevice& ziel) const;
+  // Writes through a temporary file that replaces the target only when complete.
+  bool SaveToFile(const QString& name, QString* fehler = nullptr) const;
+  bool LoadFromStream(QIODevice& quelle);
+  bool LoadFromFile(const QString& name, QString* fehler = nullptr);
+
+  TSynEditFileFormat FileFormat() const { return m_format; }
+  // An ordinal outside the formats stores nothing.
+  void SetFileFormat(int format);
+  QString LineBreak() const { return m_lineBreak; }
+  bool AppendNewLineAtEOF() const { return m_appendNewLineAtEOF; }
+  void SetAppendNewLineAtEOF(bool an) { m_appendNewLineAtEOF = an; }
+  QString NoSaveLineText() const { return m_noSaveLineText; }
+  void SetNoSaveLineText(const QString& text) { m_noSaveLineText = text; }
+
+  // The line's special colouring, owned by the buffer; nullptr when it has none
+  // or for an index outside the lines.
+  PSynEditSpecial GetSpecial(int index) const;
+  // Replaces the line's colouring (the old one is disposed); nullptr removes it.
+  // Throws ESynEditStringList for an index outside the lines.
+  void PutSpecial(int index, std::unique_ptr<TSynEditSpecial> special);
+  // Appends one range to the line's colouring, creating it when the line has none.
+  void AddSpecialDraw(int index, const TSynEditSpecialDraw& bereich);
+  bool HatSpecials() const { return !m_special.empty(); }
+
+  // The line as the editor shows it: control characters, then tabs expanded.
+  // Sets FExpandControlCharacterFound; "" (flag untouched) outside the lines.
+  QString GetExpandedString(int index);
+  bool FExpandControlCharacterFound = false;
+  int TabWidth() const { return m_tabWidth; }
+  void SetTabWidth(int breite) { m_tabWidth = breite > 0 ? breite : 1; }
+
+  // Changes between BeginUpdate and EndUpdate are reported once, at the end.
+  void BeginUpdate();
+  void EndUpdate();
+  std::function<void()> OnChange;
+
+protected:
+  // Line storage; a derived buffer keeps its lines elsewhere.
+  virtual int AnzahlZeilen() const;
+  virtual QString LeseZeile(int index) const;
+  virtual void SchreibeZeile(int index, const QString& text);
+  virtual void FuegeZeilenEin(int index, const QStringList& zeilen);
+  virtual void EntferneZeilen(int index, int anzahl);
+  virtual void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung);
+  virtual void FuerAlleZeilen(const std::function<void(QStringView)>& f) const;
+  // A rough character count of all lines, to size the saved text once.
+  virtual qsizetype GeschaetzteLaenge() const;
+
+  // The storage reports lines that came or went, so the colouring follows them.
+  void ZeilenEingefuegt(int index, int anzahl);
+  void ZeilenEntfernt(int index, int anzahl);
+  void Geaendert();
+  // Told of every reported change before OnChange, which belongs to the buffer's users.
+  virtual void Gemeldet() {}
+
+private:
+  template <class Anhaengen>
+  void FuerGespeicherteTeile(Anhaengen&& anhaengen) const;
+  void PruefeIndex(int index) const;
+  void AbgleichSpecials();
+
+  QStringList m_zeilen;
+  std::vector<std::unique_ptr<TSynEditSpecial>> m_special;  // empty until the first colouring
+  TSynEditFileFormat m_format = sffDos;
+  QString m_lineBreak = QStringLiteral("\r\n");
+  QString m_noSaveLineText;
+  bool m_appendNewLineAtEOF = false;
+  int m_tabWidth = 8;
+  int m_updateCount = 0;
+  bool m_aenderungOffen = false;
+};

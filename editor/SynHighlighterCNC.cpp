@@ -1,0 +1,191 @@
+#include "editor/SynHighlighterCNC.h"
+
+#include "editor/ScintillaText.h"
+
+#include "editor/QsciEinbindung.h"
+#include <QFontDatabase>
+
+namespace {
+
+// Scintilla keeps styles 32 to 39 for itself: 248 remain.
+constexpr int kStileMoeglich = 248;
+// Style bytes handed to Scintilla at a time.
+constexpr qsizetype kStilBlockBytes = 1 << 20;
+
+QColor ZuQColor(TColor c) { return QColor(RotVon(c), GruenVon(c), BlauVon(c)); }
+
+// Colours have 24 bits and "no colour" one more; with the four style bits a record fits 64 bits.
+quint64 Schluessel(const TZeichenFarbe& f) {
+  auto farbe = [](TColor c) { return c == clNone ? quint64(1) << 24 : quint64(c & 0xFFFFFF); };
+  return (farbe(f.Background) << 29) | (farbe(f.Foreground) << 4) | quint64(f.Style & 15);
+}
+
+int Abstand(TColor a, TColor b) {
+  return qAbs(RotVon(a) - RotVon(b)) + qAbs(GruenVon(a) - GruenVon(b)) + qAbs(BlauVon(a) - BlauVon(b));
+}
+
+} // namespace
+
+TSynCNCSyn::TSynCNCSyn(QObject* parent) : QsciLexerCustom(parent) {
+  m_schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  m_schrift.setPointSize(10);
+  StileZuruecksetzen();
+}
+
+TSynCNCSyn::~TSynCNCSyn() = default;
+
+const char* TSynCNCSyn::language() const { return "CNC-Numeric"; }
+
+int TSynCNCSyn::StilNummer(int index) { return index < 32 ? index : index + 8; }
+int TSynCNCSyn::StilIndex(int stil) { return stil < 32 ? stil : stil - 8; }
+
+QString TSynCNCSyn::description(int style) const {
+  if (style >= 32 && style < 40) return QString();
+  const int i = StilIndex(style);
+  if (i < 0 || i >= m_stilFarben.size()) return QString();
+  return i == 0 ? QStringLiteral("Standard") : QStringLiteral("Farbe %1").arg(i);
+}
+
+QColor TSynCNCSyn::defaultColor(int style) const {
+  const int i = StilIndex(style);
+  return (style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size() ? ZuQColor(m_stilFarben[i].Foreground)
+                                                                        : QColor(Qt::black);
+}
+
+QColor TSynCNCSyn::defaultPaper(int style) const {
+  const int i = StilIndex(style);
+  const TColor hg = (style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size() ? m_stilFarben[i].Background : clNone;
+  return ZuQColor(hg == clNone ? m_hintergrund : hg);
+}
+
+QFont TSynCNCSyn::defaultFont(int style) const {
+  QFont f = m_schrift;
+  const int i = StilIndex(style);
+  if ((style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size()) {
+    const TFontStyles s = m_stilFarben[i].Style;
+    f.setBold(s & fsBold);
+    f.setItalic(s & fsItalic);
+    f.setUnderline(s & fsUnderline);
+    f.setStrikeOut(s & fsStrikeOut);
+  }
+  return f;
+}
+
+void TSynCNCSyn::StilAnwenden(int index) {
+  const int nr = StilNummer(index);
+  setColor(defaultColor(nr), nr);
+  setPaper(defaultPaper(nr), nr);
+  setFont(defaultFont(nr), nr);
+  setEolFill(false, nr);
+}
+
+void TSynCNCSyn::StileZuruecksetzen() {
+  m_stilFarben.clear();
+  m_stile.clear();
+  m_stilFarben.push_back(TZeichenFarbe{clNone, clBlack, 0});
+  m_stile.insert(Schluessel(m_stilFarben[0]), 0);
+  StilAnwenden(0);
+}
+
+int TSynCNCSyn::StilVon(const TZeichenFarbe& farbe) const {
+  const auto it = m_stile.constFind(Schluessel(farbe));
+  return it == m_stile.constEnd() ? -1 : StilNummer(*it);
+}
+
+// A record without a style of its own, once all styles are taken, shares the
+// style nearest in colour, preferring one of the same font style.
+int TSynCNCSyn::Stil(const TZeichenFarbe& farbe) {
+  const quint64 k = Schluessel(farbe);
+  if (const auto it = m_stile.constFind(k); it != m_stile.constEnd()) return StilNummer(*it);
+  if (m_stilFarben.size() < kStileMoeglich) {
+    const int index = int(m_stilFarben.size());
+    m_stilFarben.push_back(farbe);
+    m_stile.insert(k, index);
+    StilAnwenden(index);
+    return StilNummer(index);
+  }
+  int beste = 0, besterAbstand = INT_MAX;
+  for (int i = 0; i < m_stilFarben.size(); ++i) {
+    const TZeichenFarbe& f = m_stilFarben[i];
+    const int a = Abstand(f.Foreground, farbe.Foreground) + Abstand(f.Background, farbe.Background) +
+                  (f.Style == farbe.Style ? 0 : 1000);
+    if (a < besterAbstand) { besterAbstand = a; beste = i; }
+  }
+  return StilNummer(beste);
+}
+
+void TSynCNCSyn::SetzeSchrift(const QFont& schrift) {
+  m_schrift = schrift;
+  setDefaultFont(schrift);
+  for (int i = 0; i < m_stilFarben.size(); ++i) setFont(defaultFont(StilNummer(i)), StilNummer(i));
+}
+
+void TSynCNCSyn::SetzeHintergrund(TColor farbe) {
+  m_hintergrund = farbe;
+  setDefaultPaper(ZuQColor(farbe));
+  for (int i = 0; i < m_stilFarben.size(); ++i)
+    if (m_stilFarben[i].Background == clNone) setPaper(ZuQColor(farbe), StilNummer(i));
+}
+
+TSynCNCSyn::Stand TSynCNCSyn::AktuellerStand() const {
+  return {ZFarben, KeyWords, CommentChars, FilenameChars, CommentAttri.Farbe(), FilenameAttri.Farbe()};
+}
+
+void TSynCNCSyn::Aktualisieren() {
+  m_standGueltig = false;
+  if (QsciScintilla* e = editor()) {
+    // Everything counts as unstyled; Scintilla asks again for what it shows.
+    e->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0UL, 0L);
+    e->viewport()->update();
+  }
+}
+
+void TSynCNCSyn::styleText(int start, int end) {
+  QsciScintilla* e = editor();
+  if (!e) return;
+  if (!m_standGueltig || !(m_stand == AktuellerStand())) {
+    // New colours: the styles are handed out afresh, so all text before must be styled again.
+    m_stand = AktuellerStand();
+    m_standGueltig = true;
+    StileZuruecksetzen();
+    start = 0;
+  }
+  using B = QsciScintillaBase;
+  const long laenge = e->SendScintilla(B::SCI_GETLENGTH);
+  const long bis = qMin<long>(end, laenge);
+  const int zeilen = int(e->SendScintilla(B::SCI_GETLINECOUNT));
+  int zeile = int(e->SendScintilla(B::SCI_LINEFROMPOSITION, start));
+  long pos = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
+  startStyling(int(pos));
+  QByteArray stile;
+  stile.reserve(qMin<qsizetype>(bis - pos, kStilBlockBytes) + 4096);
+  auto abgeben = [&] {
+    if (stile.isEmpty()) return;
+    e->SendScintilla(B::SCI_SETSTYLINGEX, uintptr_t(stile.size()), stile.constData());
+    stile.resize(0);
+  };
+  while (pos < bis && zeile < zeilen) {
+    const long inhaltEnde = e->SendScintilla(B::SCI_GETLINEENDPOSITION, zeile);
+    const long naechste = zeile + 1 < zeilen ? e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile + 1) : laenge;
+    const long bytes = inhaltEnde - pos;
+    const qsizetype anfang = stile.size();
+    if (bytes > 0) {
+      const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
+      const QString text = QString::fromUtf8(p, bytes);
+      Laeufe(text, m_laeufe);
+      const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
+      for (const Lauf& l : std::as_const(m_laeufe)) {
+        qsizetype n = 0;
+        for (int i = l.von; i < l.von + l.laenge; ++i) n += Utf8Laenge(z[i]);
+        stile.append(n, char(Stil(l.farbe)));
+      }
+    }
+    // Exactly the line's bytes, whatever the decoding made of malformed ones.
+    stile.resize(anfang + bytes, 0);
+    stile.append(naechste - inhaltEnde, 0);
+    pos = naechste;
+    ++zeile;
+    if (stile.size() >= kStilBlockBytes) abgeben();
+  }
+  abgeben();
+}

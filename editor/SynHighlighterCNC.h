@@ -1,0 +1,62 @@
+#pragma once
+// The CNC highlighter as a Scintilla lexer. Its scanner colours almost every
+// character from the 256-entry table; Scintilla has a limited number of styles,
+// so a style is allocated per distinct colour record (background, text colour,
+// font style) as records turn up, and neighbouring characters of one record are
+// styled as one run. Only the range Scintilla asks for is styled.
+#include "editor/SynCNCScanner.h"
+
+#include <QFont>
+#include <QHash>
+#include "editor/QsciEinbindung.h"
+
+class TSynCNCSyn : public QsciLexerCustom, public TSynCNCScanner {
+  Q_OBJECT
+public:
+  explicit TSynCNCSyn(QObject* parent = nullptr);
+  ~TSynCNCSyn() override;
+
+  const char* language() const override;
+  QString description(int style) const override;
+  void styleText(int start, int end) override;
+  int styleBitsNeeded() const override { return 8; }
+  QColor defaultColor(int style) const override;
+  QColor defaultPaper(int style) const override;
+  QFont defaultFont(int style) const override;
+  bool defaultEolFill(int) const override { return false; }
+
+  // The editor's font and background, which the styles build on.
+  void SetzeSchrift(const QFont& schrift);
+  void SetzeHintergrund(TColor farbe);
+  // After the table, the keywords, the attributes or the comment and file-name
+  // characters changed: the attached editor styles its text anew as it shows it.
+  void Aktualisieren();
+
+  // Styles in use, and the style of a colour record (-1 when it has none yet).
+  int AnzahlStile() const { return int(m_stilFarben.size()); }
+  int StilVon(const TZeichenFarbe& farbe) const;
+  const TZeichenFarbe& FarbeVonStil(int stil) const { return m_stilFarben.at(StilIndex(stil)); }
+  static int StilNummer(int index);
+
+private:
+  struct Stand {
+    std::array<TZeichenFarbe, 256> farben;
+    QVector<TSynKeyWord> schluessel;
+    QString kommentar, dateiname;
+    TZeichenFarbe kommentarFarbe, dateinameFarbe;
+    friend bool operator==(const Stand&, const Stand&) = default;
+  };
+  Stand AktuellerStand() const;
+  static int StilIndex(int stil);
+  int Stil(const TZeichenFarbe& farbe);
+  void StilAnwenden(int index);
+  void StileZuruecksetzen();
+
+  QVector<TZeichenFarbe> m_stilFarben;  // index -> record; index 0 is the default style
+  QHash<quint64, int> m_stile;          // record -> index
+  QFont m_schrift;
+  TColor m_hintergrund = clWhite;
+  Stand m_stand;
+  bool m_standGueltig = false;
+  QVector<Lauf> m_laeufe;
+};

@@ -1,0 +1,411 @@
+#include "editor/ScintillaText.h"
+#include "editor/SynEdit.h"
+#include "editor/SynEditSearch.h"
+#include "platform/Cp1252.h"
+#include "support/TestHelpers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+
+using B = QsciScintillaBase;
+
+class Editor : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    e.resize(600, 400);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+  }
+
+  // One character per character of the line: '#' where the indicator is set.
+  QString Markierung(int zeile, int indikator) {
+    const QString text = e.Lines()[zeile];
+    QString bild;
+    for (int i = 0; i < text.size(); ++i) {
+      const long pos = e.PositionVon({i + 1, zeile + 1});
+      bild += e.SendScintilla(B::SCI_INDICATORVALUEAT, indikator, pos) ? u'#' : u'.';
+    }
+    return bild;
+  }
+
+  QByteArray Repraesentation(const QByteArray& schluessel) {
+    QByteArray wert(16, 0);
+    const long n = e.SendScintilla(B::SCI_GETREPRESENTATION, uintptr_t(schluessel.constData()), wert.data());
+    return wert.left(n);
+  }
+
+  TSynEdit e;
+};
+
+QByteArray Bytes(const char* s) { return QByteArray(s); }
+
+} // namespace
+
+TEST_F(Editor, KeepsLinesAndFormatOfLoadedFilesAndSavesThemUnchanged) {
+  const QByteArray faelle[] = {Bytes("A\n\r\rB\n\r\r"), Bytes("A\r\nB\n\r\rC"), Bytes("A\nB\r\nC"), Bytes("A\rB\nC")};
+  for (const QByteArray& daten : faelle) {
+    SchreibeDatei(pfad("p.nc"), daten);
+    ASSERT_TRUE(e.LoadFromFile(pfad("p.nc")));
+    TSynEditStringList kopie;
+    kopie.SetText(cp1252::decode(daten));
+    EXPECT_EQ(e.Lines().Zeilen(), kopie.Zeilen()) << daten.toStdString();
+    EXPECT_EQ(e.Lines().FileFormat(), kopie.FileFormat());
+    // Scintilla sees exactly the buffer's lines, content CR and LF included.
+    EXPECT_EQ(e.lines(), qMax(1, e.Lines().Count()));
+    ASSERT_TRUE(e.SaveToFile(pfad("n.nc")));
+    EXPECT_EQ(LeseDatei(pfad("n.nc")), daten);
+    EXPECT_FALSE(e.Modified());
+  }
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"A", "B\nC"}));
+}
+
+TEST_F(Editor, ReportsALoadedTextAsChangeAndUnmodified) {
+  int meldungen = 0;
+  e.OnChange = [&] { ++meldungen; };
+  e.SetText(QString(9000000, u'x') + "\r\nG0");
+  EXPECT_GE(meldungen, 1);
+  EXPECT_EQ(e.Lines().Count(), 2);
+  EXPECT_EQ(e.Lines()[0].size(), 9000000);
+  EXPECT_EQ(e.Lines()[1], "G0");
+  EXPECT_FALSE(e.Modified());
+  EXPECT_FALSE(e.CanUndo());
+}
+
+TEST_F(Editor, ShowsTheFormatsLineBreakAfterEachLineWhenSpecialCharactersAreShown) {
+  e.SetText("A\n\r\rB");
+  e.SetOptions(e.Options() | eoShowSpecialChars);
+  e.AktualisiereDekorationen();
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETVIEWEOL), 1);
+  EXPECT_EQ(Repraesentation("\n"), "0A 0D 0D");
+  e.Lines().SetFileFormat(sffDos);
+  EXPECT_EQ(Repraesentation("\n"), "0D 0A");
+  e.Lines().SetFileFormat(sffNO);
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETVIEWEOL), 0);
+  e.Lines().SetFileFormat(sffMac);
+  e.SetOptions(e.Options() & ~TSynEditorOptions(eoShowSpecialChars));
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETVIEWEOL), 0);
+}
+
+TEST_F(Editor, LoadsAndSavesEveryByteValueUnchanged) {
+  QByteArray alle;
+  for (int b = 0; b < 256; ++b) alle += char(b);
+  alle += alle;
+  SchreibeDatei(pfad("alle.nc"), alle);
+  ASSERT_TRUE(e.LoadFromFile(pfad("alle.nc")));
+  ASSERT_TRUE(e.SaveToFile(pfad("neu.nc")));
+  EXPECT_EQ(LeseDatei(pfad("neu.nc")), alle);
+}
+
+TEST_F(Editor, ShowsControlCharactersAsHexDigitsAndCountsThemThreeColumnsWide) {
+  EXPECT_EQ(Repraesentation(QByteArray(1, 27)), "1B");
+  EXPECT_EQ(Repraesentation(QByteArray()), "00");
+  EXPECT_EQ(Repraesentation(ZuScintilla(u"\r")), "0D");
+  EXPECT_EQ(Repraesentation(ZuScintilla(u"\n")), "0A");
+
+  e.SetText(QString("X\nA") + QChar(13) + "B");
+  ASSERT_EQ(e.Lines().FileFormat(), sffUnix);
+  e.SetCaretXY({3, 2});
+  EXPECT_EQ(e.DisplayXY(), (TDisplayCoord{5, 2}));
+  EXPECT_EQ(e.DisplayToBufferPos({5, 2}), (TBufferCoord{3, 2}));
+  e.AktualisiereDekorationen();
+  EXPECT_EQ(Markierung(1, TSynEdit::kIndSteuerzeichen), ".#.");
+}
+
+TEST_F(Editor, TypingAndUndoKeepContentCrAndColouringWithTheirLines) {
+  e.SetText(QString("A\nB") + QChar(13) + "\nC");
+  e.Lines().AddSpecialDraw(2, {1, 1, clRed, clBlack});
+  e.SendScintilla(B::SCI_INSERTTEXT, 0UL, "X\n");  // a new first line, as typed
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"X", "A", QString("B") + QChar(13), "C"}));
+  EXPECT_EQ(e.Lines().GetSpecial(2), nullptr);
+  EXPECT_NE(e.Lines().GetSpecial(3), nullptr);
+  e.SetCaretXY({2, 4});
+  e.ExecuteCommand(ecDeleteLastChar);  // joins nothing: deletes "C"
+  e.ExecuteCommand(ecDeleteLastChar);  // joins line 4 into line 3
+  EXPECT_EQ(e.Lines().Count(), 3);
+  EXPECT_EQ(e.Lines().GetSpecial(2), nullptr);
+  e.Undo();
+  e.Undo();
+  e.Undo();
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"A", QString("B") + QChar(13), "C"}));
+  EXPECT_EQ(e.Lines().Text(), QString("A\r\nB") + QChar(13) + "\r\nC");
+}
+
+TEST_F(Editor, BufferOperationsEditTheDocumentAlsoWhenReadOnly) {
+  e.SetReadOnly(true);
+  e.Lines().Add("A");
+  e.Lines().Add(QString("B") + QChar(10) + "C");
+  e.Lines().Insert(0, "");
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"", "A", QString("B") + QChar(10) + "C"}));
+  e.Lines().Exchange(0, 2);
+  e.Lines().Delete(2);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({QString("B") + QChar(10) + "C", "A"}));
+  e.Lines().Clear();
+  EXPECT_EQ(e.Lines().Count(), 0);
+  e.Lines().Add("");
+  EXPECT_EQ(e.Lines().Count(), 1);
+  EXPECT_EQ(e.Lines().SaveToBytes(), QByteArray());
+}
+
+TEST_F(Editor, SelectionAndCaretSpeakBufferPositionsAndCrLfText) {
+  e.SetText("N10 G0\r\nN20 X1\r\nN30");
+  e.SetSelection({5, 1}, {4, 2});
+  EXPECT_EQ(e.BlockBegin(), (TBufferCoord{5, 1}));
+  EXPECT_EQ(e.BlockEnd(), (TBufferCoord{4, 2}));
+  EXPECT_EQ(e.SelText(), "G0\r\nN20");
+  EXPECT_EQ(e.SelStart(), 4);
+  EXPECT_EQ(e.SelLength(), 7);
+  e.SetSelText(QString("Z") + QChar(13) + "\r\nY");
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({QString("N10 Z") + QChar(13), "Y X1", "N30"}));
+  e.SetSelStart(14);
+  EXPECT_EQ(e.CaretXY(), (TBufferCoord{1, 3}));
+  e.SetSelLength(-2);
+  EXPECT_EQ(e.SelText(), "\r\n");
+}
+
+TEST_F(Editor, FreshControlHasDefaultHighlightSettings) {
+  EXPECT_EQ(e.SearchTextBackgroundColor(), 0x00C4E1FFu);
+  EXPECT_EQ(e.BlockTextBackgroundColor(), 0x00CEFFCEu);
+  EXPECT_TRUE(e.SearchTextHighlight().isEmpty());
+  EXPECT_TRUE(e.BlockTextHighlight().isEmpty());
+  EXPECT_EQ(e.SearchTextOptions(), TSynSearchOptions());
+  EXPECT_EQ(e.BlockTextOptions(), TSynSearchOptions());
+  EXPECT_EQ(e.SearchTextEngine(), nullptr);
+  EXPECT_EQ(e.BlockTextEngine(), nullptr);
+  EXPECT_EQ(&e.StringList(), &e.Lines());
+}
+
+TEST_F(Editor, DecoratesSearchBlockAndSpecialColouringOutsideTheSelection) {
+  TSynEditSearch suche, block;
+  e.SetText("G0 X1 G01\r\nX1");
+  e.SetSearchTextEngine(&suche);
+  e.SetBlockTextEngine(&block);
+  e.SetSearchTextHighlight("G0");
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSuche), "##....##.");
+  e.SetBlockTextHighlight("X1");
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndBlock), "...##....");
+  EXPECT_EQ(Markierung(1, TSynEdit::kIndBlock), "##");
+
+  // Special colouring of the blank and of the block text: the block covers it.
+  e.Lines().AddSpecialDraw(0, {3, 4, 0x00FFFFB7, clBlue});
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSpeziellHintergrund), "..#......");
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSpeziellText), "..#......");
+  EXPECT_EQ(e.SendScintilla(B::SCI_INDICATORVALUEAT, TSynEdit::kIndSpeziellHintergrund, e.PositionVon({3, 1})),
+            long(0x00FFFFB7 | B::SC_INDICVALUEBIT));
+  EXPECT_EQ(e.SendScintilla(B::SCI_INDICATORVALUEAT, TSynEdit::kIndSpeziellText, e.PositionVon({3, 1})),
+            long(clBlue | B::SC_INDICVALUEBIT));
+
+  e.SetSelection({1, 1}, {3, 1});
+  e.AktualisiereDekorationen();
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSuche), "......##.");
+
+  // The engine going away leaves the control without it.
+  { TSynEditSearch weg; e.SetSearchTextEngine(&weg); }
+  EXPECT_EQ(e.SearchTextEngine(), nullptr);
+}
+
+TEST_F(Editor, DecorationsFollowTheViewWhenItScrolls) {
+  TSynEditSearch suche;
+  QStringList zeilen;
+  for (int i = 0; i < 500; ++i) zeilen << QStringLiteral("N%1 G0").arg(i, 3, 10, QChar(u'0'));
+  e.Lines().AddStrings(zeilen);
+  e.SetSearchTextEngine(&suche);
+  e.SetSearchTextHighlight("G0");
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSuche), ".....##");
+  EXPECT_EQ(Markierung(450, TSynEdit::kIndSuche), ".......");
+  e.SendScintilla(B::SCI_SETFIRSTVISIBLELINE, 440UL);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Markierung(450, TSynEdit::kIndSuche) == ".....##"; }, 5000));
+}
+
+TEST_F(Editor, BlockTextEqualToSearchTextGivesWayAtTheNextPaint) {
+  TSynEditSearch suche, block;
+  e.SetText("G0 X1 G0");
+  e.SetSearchTextEngine(&suche);
+  e.SetBlockTextEngine(&block);
+  e.SetBlockTextHighlight("G0");
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndBlock), "##....##");
+  e.SetSearchTextHighlight("G0");
+  EXPECT_TRUE(e.BlockTextHighlight().isEmpty());
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndBlock), "........");
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSuche), "##....##");
+}
+
+TEST_F(Editor, InvalidSearchExpressionClearsTheHighlightWithoutAMessage) {
+  TSynEditRegexSearch regex;
+  e.SetText("a[b");
+  e.SetSearchTextEngine(&regex);
+  e.SetSearchTextOptions(ssRegulaer);
+  e.SetSearchTextHighlight("[");
+  EXPECT_TRUE(e.SearchTextHighlight().isEmpty());
+  EXPECT_EQ(Markierung(0, TSynEdit::kIndSuche), "...");
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+}
+
+TEST_F(Editor, DoubleClickSelectsTheWordAndMakesItTheBlockText) {
+  TSynEditSearch block;
+  e.SetBlockTextEngine(&block);
+  e.SetText(QString("N5\r\nN10 G01") + QChar(13) + "X5\r\nG01");
+  int geklickt = 0;
+  e.OnDblClick = [&] { ++geklickt; };
+  const long pos = e.PositionVon({6, 2});
+  const QPoint p(int(e.SendScintilla(B::SCI_POINTXFROMPOSITION, 0UL, pos)) + 2,
+                 int(e.SendScintilla(B::SCI_POINTYFROMPOSITION, 0UL, pos)) + 4);
+  // A double click as the window system delivers it: press, release, double click, release.
+  QTest::mouseClick(e.viewport(), Qt::LeftButton, {}, p);
+  QTest::mouseDClick(e.viewport(), Qt::LeftButton, {}, p);
+  QTest::mouseRelease(e.viewport(), Qt::LeftButton, {}, p);
+  EXPECT_EQ(e.SelText(), "G01");  // the CR inside the line ends the word
+  EXPECT_EQ(e.BlockTextHighlight(), "G01");
+  EXPECT_EQ(geklickt, 1);
+  EXPECT_EQ(Markierung(2, TSynEdit::kIndBlock), "###");
+}
+
+// --- line commands ------------------------------------------------------------------------------
+
+namespace {
+
+struct BefehlsFall {
+  const char* name;
+  QStringList zeilen;
+  TBufferCoord anker, caret;  // anker == caret: nothing selected
+  int befehl;
+  QStringList ergebnis;
+  TBufferCoord neuAnker, neuCaret;
+};
+
+const TBufferCoord kEgal{0, 0};
+
+const BefehlsFall kBefehle[] = {
+    {"MoveUpWithCaret", {"A", "B", "C"}, {1, 2}, {1, 2}, ecLinesMoveUp, {"B", "A", "C"}, {1, 1}, {1, 1}},
+    {"MoveDownWithCaret", {"A", "B", "C"}, {1, 2}, {1, 2}, ecLinesMoveDown, {"A", "C", "B"}, {1, 3}, {1, 3}},
+    {"MoveDownSelectionEndingInColumnOne", {"A", "B", "C", "D"}, {2, 2}, {1, 3}, ecLinesMoveDown,
+     {"A", "D", "B", "C"}, {2, 4}, {1, 3}},
+    {"MoveUpSelection", {"A", "BB", "C"}, {1, 2}, {2, 3}, ecLinesMoveUp, {"BB", "C", "A"}, {2, 2}, {1, 1}},
+    {"SortAscendingAllLines", {"C", "A", "B"}, {1, 2}, {1, 2}, ecLinesSortAscending, {"A", "B", "C"}, {1, 2}, {1, 2}},
+    {"SortDescendingAllLines", {"C", "A", "B"}, {1, 1}, {1, 1}, ecLinesSortDescending, {"C", "B", "A"}, {1, 1}, {1, 1}},
+    {"SortSelectedLinesKeepsThemSelected", {"C", "B", "A", "D"}, {1, 2}, {2, 3}, ecLinesSortAscending,
+     {"C", "A", "B", "D"}, {1, 2}, {2, 3}},
+    {"DeleteLinesContainingSelection", {"N1 G0", "N2 X1", "N3 G01"}, {4, 1}, {6, 1}, ecLinesDeleteContaining,
+     {"N2 X1"}, {6, 1}, {6, 1}},
+    {"DeleteLinesNotContainingSelection", {"N1 G0", "N2 X1", "N3 G01"}, {4, 1}, {6, 1},
+     ecLinesDeleteNotContaining, {"N1 G0", "N3 G01"}, {6, 1}, {6, 1}},
+    {"SelectionOverTwoLinesKeepsAll", {"A", "B"}, {1, 1}, {2, 2}, ecLinesDeleteContaining, {"A", "B"}, {2, 2}, {2, 2}},
+    {"SelectionOverTwoLinesDeletesAll", {"A", "B"}, {1, 1}, {2, 2}, ecLinesDeleteNotContaining, {}, {1, 1}, {1, 1}},
+    {"DeleteEmptyLines", {"A", "  ", "", "\t", QString(QChar(13)), "B"}, {1, 6}, {1, 6}, ecLinesDeleteEmpty,
+     {"A", "B"}, {1, 2}, {1, 2}},
+    {"TrimStart", {"  G0  "}, {1, 1}, {1, 1}, ecLinesTrimLeft, {"G0  "}, {1, 1}, {1, 1}},
+    {"TrimEnd", {"  G0  "}, {1, 1}, {1, 1}, ecLinesTrimRight, {"  G0"}, {1, 1}, {1, 1}},
+    {"TrimBoth", {"  G0  ", QString("X1") + QChar(13)}, {1, 1}, {1, 1}, ecLinesTrim, {"G0", "X1"}, {1, 1}, {1, 1}},
+};
+
+class Zeilenbefehl : public Editor, public ::testing::WithParamInterface<BefehlsFall> {};
+
+} // namespace
+
+TEST_P(Zeilenbefehl, ChangesTheLinesAsOneUndoStep) {
+  const BefehlsFall& f = GetParam();
+  e.Lines().AddStrings(f.zeilen);
+  e.SetModified(false);
+  e.ClearUndo();
+  e.SetSelection(f.anker, f.caret);
+  e.ExecuteCommand(f.befehl);
+  EXPECT_EQ(e.Lines().Zeilen(), f.ergebnis);
+  const bool auswahl = !(f.neuAnker == f.neuCaret);
+  EXPECT_EQ(e.SelAvail(), auswahl);
+  EXPECT_EQ(e.CaretXY(), f.neuCaret);
+  if (auswahl) {
+    EXPECT_EQ(e.KoordinateVon(e.SendScintilla(B::SCI_GETANCHOR)), f.neuAnker);
+  }
+  EXPECT_TRUE(e.Modified());
+  e.Undo();
+  EXPECT_EQ(e.Lines().Zeilen(), f.zeilen);
+  EXPECT_FALSE(e.CanUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, Zeilenbefehl, ::testing::ValuesIn(kBefehle),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Editor, LineCommandsAtTheEdgesOrWithoutSelectionChangeNothing) {
+  e.Lines().AddStrings({"A", "B"});
+  e.SetModified(false);
+  e.ClearUndo();
+  e.SetCaretXY({1, 1});
+  e.ExecuteCommand(ecLinesMoveUp);
+  e.ExecuteCommand(ecLinesDeleteContaining);
+  e.SetCaretXY({1, 2});
+  e.ExecuteCommand(ecLinesMoveDown);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"A", "B"}));
+  EXPECT_FALSE(e.CanUndo());
+  EXPECT_FALSE(e.Modified());
+}
+
+TEST_F(Editor, ReadOnlyControlIgnoresEveryLineCommand) {
+  e.Lines().AddStrings({" C ", "A", "", "<a/>"});
+  e.SetModified(false);
+  e.SetReadOnly(true);
+  e.SetSelection({2, 1}, {3, 1});
+  for (int befehl : {ecLinesMoveUp, ecLinesMoveDown, ecLinesSortAscending, ecLinesSortDescending,
+                     ecLinesDeleteContaining, ecLinesDeleteNotContaining, ecLinesDeleteEmpty, ecTextFormatXml,
+                     ecLinesTrimLeft, ecLinesTrimRight, ecLinesTrim})
+    e.ExecuteCommand(befehl);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({" C ", "A", "", "<a/>"}));
+  EXPECT_FALSE(e.Modified());
+}
+
+TEST_F(Editor, CtrlShiftUpAndDownMoveTheLines) {
+  e.Lines().AddStrings({"A", "B", "C"});
+  e.SetCaretXY({1, 2});
+  QTest::keyClick(&e, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"B", "A", "C"}));
+  QTest::keyClick(&e, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(&e, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"A", "C", "B"}));
+}
+
+TEST_F(Editor, FormatsTheTextAsXmlThatXmllintAccepts) {
+  const QString xml = "<?xml version=\"1.0\"?><programm><satz nr=\"10\">G0 X1</satz><satz nr=\"20\"/></programm>";
+  e.SetText(xml);
+  e.SetCaretXY({5, 1});
+  e.ExecuteCommand(ecTextFormatXml);
+  EXPECT_GT(e.Lines().Count(), 3);
+  EXPECT_EQ(e.Lines()[2], "  <satz nr=\"10\">G0 X1</satz>");
+  EXPECT_EQ(e.CaretXY(), (TBufferCoord{1, 1}));
+  ASSERT_TRUE(e.SaveToFile(pfad("f.xml")));
+  FuehreAus("xmllint", {"--noout", pfad("f.xml")});
+  e.Undo();
+  EXPECT_EQ(e.Text(), xml);
+}
+
+TEST_F(Editor, FormattingInvalidXmlThrowsAndLeavesTextAndUndoAlone) {
+  e.SetText("<a><b></a>");
+  e.SetCaretXY({3, 1});
+  e.ExecuteCommand(ecChar, u'x');
+  ASSERT_TRUE(e.CanUndo());
+  EXPECT_THROW(e.ExecuteCommand(ecTextFormatXml), EXmlFormatFehler);
+  EXPECT_EQ(e.Text(), "<ax><b></a>");
+  e.Undo();
+  EXPECT_EQ(e.Text(), "<a><b></a>");
+  EXPECT_FALSE(e.CanUndo());
+}
+
+TEST_F(Editor, CopyAndPasteKeepAContentCrInsideItsLine) {
+  e.SetText(QString("X\nA") + QChar(13) + "B\nC");
+  e.SetSelection({1, 2}, {4, 2});
+  e.ExecuteCommand(ecCopy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("A") + QChar(13) + "B");
+  e.SetCaretXY({2, 3});
+  e.ExecuteCommand(ecPaste);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"X", QString("A") + QChar(13) + "B", QString("CA") + QChar(13) + "B"}));
+}
+
+TEST_F(Editor, InsertedControlCharacterStaysInsideItsLine) {
+  e.SetText("AB");
+  e.SetCaretXY({2, 1});
+  const QString cr(QChar(13));
+  e.ExecuteCommand(ecImeStr, QChar(), &cr);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({QString("A") + QChar(13) + "B"}));
+  EXPECT_EQ(e.lines(), 1);
+}

@@ -1,0 +1,171 @@
+#include "editor/SynEdit.h"
+#include "editor/SynHighlighterCNC.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using B = QsciScintillaBase;
+
+// Every token of a line as "text:kind", the kind as k(ey), c(omment), f(ile name) or s(ymbol).
+QStringList Token(TSynCNCScanner& s, const QString& zeile) {
+  QStringList l;
+  s.SetLine(zeile);
+  while (!s.GetEol()) {
+    s.Next();
+    if (s.GetEol()) break;
+    const char art = s.GetTokenID() == tkKey ? 'k' : s.GetTokenID() == tkComment ? 'c'
+                   : s.GetTokenID() == tkFilename ? 'f' : 's';
+    l << s.GetToken() + u':' + QChar(art);
+  }
+  return l;
+}
+
+} // namespace
+
+TEST(CncScanner, KeywordTakesItsDigitsAndEveryOtherCharacterIsASymbol) {
+  TSynCNCScanner s;
+  EXPECT_EQ(Token(s, "G01 X10.5"), QStringList({"g01:k", " :s", "x:s", "1:s", "0:s", ".:s", "5:s"}));
+  s.SetLine("G01 X10.5");
+  s.Next();
+  EXPECT_EQ(s.GetTokenAttribute().Foreground, clRed);
+  s.Next();
+  EXPECT_EQ(s.GetTokenAttribute().Foreground, s.ZFarben[0].Foreground);
+  s.Next();
+  EXPECT_EQ(s.GetTokenAttribute().Foreground, clGreen);
+  s.Next();
+  EXPECT_EQ(s.GetTokenAttribute().Foreground, clBlue);
+}
+
+TEST(CncScanner, KeywordsMatchInListOrderLowerCaseAndInsideWords) {
+  TSynCNCScanner s;
+  s.KeyWords.clear();
+  s.AddKeyWord("g", clNone, clRed, 0);
+  s.AddKeyWord("g0", clNone, clBlue, 0);
+  s.AddKeyWord("M", clNone, clBlue, 0);  // upper case: the line arrives in lower case
+  s.AddKeyWord("z", clNone, clBlue, 0);
+  s.AddKeyWord("", clNone, clBlue, 0);   // matches nothing, and hangs nothing
+  EXPECT_EQ(Token(s, "G01 M30"), QStringList({"g01:k", " :s", "m:s", "3:s", "0:s"}));
+  EXPECT_EQ(Token(s, "xz1.5"), QStringList({"x:s", "z1.5:k"}));
+
+  TSynCNCScanner t;
+  t.KeyWords.clear();
+  t.AddKeyWord("$0d", clNone, clGray, 0);
+  t.AddKeyWord("$0a", clNone, clGray, 0);
+  EXPECT_EQ(Token(t, "$0D$0A"), QStringList({"$0d:k", "$0a:k"}));
+}
+
+TEST(CncScanner, CommentsRunToTheLineEndFromAnyCommentCharacter) {
+  TSynCNCScanner s;
+  EXPECT_EQ(Token(s, "N  45 (Bemerkung)").last(), "(bemerkung):c");
+  EXPECT_EQ(Token(s, "/Bemerkung"), QStringList({"/bemerkung:c"}));
+  EXPECT_EQ(Token(s, ";G0"), QStringList({";g0:c"}));
+  EXPECT_EQ(Token(s, "{B}"), QStringList({"{:s", "b:s", "}:s"}));
+  s.CommentChars.clear();
+  EXPECT_EQ(Token(s, "(B").first(), "(:s");
+}
+
+TEST(CncScanner, ProgramNameIsOneTokenUnlessAKeywordComesFirst) {
+  TSynCNCScanner s;
+  s.FilenameChars = "o1234";
+  EXPECT_EQ(Token(s, "O1234 G0"), QStringList({"o1234:f", " :s", "g0:k"}));
+  s.FilenameChars = "d1234";
+  EXPECT_EQ(Token(s, "D1234").first(), "d1234:k");
+}
+
+TEST(CncScanner, EmptyLineEndsAfterOneStepAndAMarkerGroupIsOneSymbol) {
+  TSynCNCScanner s;
+  s.SetLine("");
+  s.Next();
+  EXPECT_TRUE(s.GetEol());
+  const QString m{QChar(kSteuerMarker)};
+  EXPECT_EQ(Token(s, "A" + m + "1B" + "C"), QStringList({"a:s", m + "1b:s", "c:s"}));
+  EXPECT_EQ(Token(s, "A" + m + "1"), QStringList({"a:s", m + "1:s"}));
+  // The dollar marker is coloured through its own entry, in either case.
+  s.SetLine(QString(QChar(0x0160)));
+  s.Next();
+  EXPECT_EQ(s.GetTokenAttribute().Foreground, clRed);
+}
+
+TEST(CncScanner, DescribesItselfAsTheCncLanguage) {
+  TSynCNCScanner s;
+  EXPECT_EQ(TSynCNCScanner::GetLanguageName(), "CNC-Numeric");
+  EXPECT_EQ(TSynCNCScanner::GetFriendlyLanguageName(), "CNC Numeric");
+  EXPECT_FALSE(s.IsFilterStored());
+  EXPECT_EQ(s.GetDefaultAttribute(0), &s.CommentAttri);
+  EXPECT_EQ(s.GetDefaultAttribute(6), nullptr);
+  EXPECT_EQ(s.CommentAttri.Style, fsItalic);
+  EXPECT_EQ(s.ZFarben['-'].Style, fsBold);
+  EXPECT_EQ(s.IdentifierAttri.FriendlyName, "Bezeichner ");
+}
+
+// --- as the editor's lexer ---------------------------------------------------------------------
+
+class CncLexer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    e.SetText("G01 X10.5\r\nG02 Y1\r\n(Kommentar)");
+    e.SetHighlighter(&cnc);
+  }
+  int StilBei(int zeichen, int zeile) { return int(e.SendScintilla(B::SCI_GETSTYLEAT, e.PositionVon({zeichen, zeile})) & 0xFF); }
+  void Faerbe() { e.SendScintilla(B::SCI_COLOURISE, 0UL, -1L); }
+
+  TSynEdit e;
+  TSynCNCSyn cnc;
+};
+
+TEST_F(CncLexer, OneStylePerColourRecord) {
+  Faerbe();
+  EXPECT_EQ(StilBei(5, 1), StilBei(5, 2));  // x and y: letters share a record
+  EXPECT_EQ(StilBei(6, 1), StilBei(6, 2));  // digits
+  EXPECT_EQ(StilBei(1, 1), StilBei(3, 1));  // the keyword token
+  EXPECT_NE(StilBei(1, 1), StilBei(5, 1));
+  EXPECT_EQ(StilBei(1, 1), cnc.StilVon({clNone, clRed, 0}));
+  EXPECT_EQ(StilBei(2, 3), cnc.StilVon(cnc.CommentAttri.Farbe()));
+  EXPECT_EQ(e.SendScintilla(B::SCI_STYLEGETFORE, StilBei(6, 1)), long(clBlue));
+  EXPECT_EQ(e.SendScintilla(B::SCI_STYLEGETITALIC, StilBei(2, 3)), 1);
+  EXPECT_LE(cnc.AnzahlStile(), 8);
+}
+
+TEST_F(CncLexer, StylesOnlyTheRangeScintillaAsksFor) {
+  QStringList zeilen;
+  for (int i = 0; i < 2000; ++i) zeilen << QStringLiteral("N%1 G01 X%2").arg(i).arg(i * 0.5);
+  e.Lines().Clear();
+  e.Lines().AddStrings(zeilen);
+  const long bis = e.SendScintilla(B::SCI_POSITIONFROMLINE, 10);
+  e.SendScintilla(B::SCI_COLOURISE, 0UL, bis);
+  EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), bis);
+  EXPECT_LT(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_POSITIONFROMLINE, 12));
+  EXPECT_NE(StilBei(2, 10), 0);
+  EXPECT_EQ(StilBei(2, 1500), 0);
+}
+
+TEST_F(CncLexer, ChangedColoursAreUsedAfterAnUpdate) {
+  Faerbe();
+  cnc.ZFarben['x'].Foreground = 0x00123456;
+  cnc.Aktualisieren();
+  Faerbe();
+  EXPECT_EQ(e.SendScintilla(B::SCI_STYLEGETFORE, StilBei(5, 1)), 0x00123456L);
+  EXPECT_EQ(e.SendScintilla(B::SCI_STYLEGETFORE, StilBei(5, 2)), long(clGreen));
+}
+
+TEST_F(CncLexer, SharesStylesOnceEveryStyleIsTaken) {
+  cnc.KeyWords.clear();
+  cnc.CommentChars.clear();
+  for (int c = 0; c < 256; ++c) cnc.ZFarben[c] = {clNone, TColor(c * 0x010101), 0};
+  QString text;
+  for (int c = 33; c < 256; ++c) text += QChar(c);
+  for (int k = 0; k < 100; ++k) {
+    const QString wort = QStringLiteral("~%1%2").arg(QChar('a' + k / 26)).arg(QChar('a' + k % 26));
+    cnc.AddKeyWord(wort, clNone, 0x00AA0000 + TColor(k), fsItalic);
+    text += u' ' + wort;
+  }
+  e.SetText(text);
+  cnc.Aktualisieren();
+  Faerbe();
+  EXPECT_EQ(cnc.AnzahlStile(), 248);
+  const int letzte = StilBei(int(text.size()), 1);
+  EXPECT_GT(letzte, 0);
+  // A record without a style of its own takes the nearest one of the same font style.
+  EXPECT_EQ(cnc.FarbeVonStil(letzte).Style, fsItalic);
+}

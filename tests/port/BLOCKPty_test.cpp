@@ -1,0 +1,204 @@
+// The block protocol end to end on a pseudo-terminal: a scripted control on
+// the other end, in a thread of its own as a machine would be, requests a
+// program from the send folder and sends one that is saved in the receive folder.
+#include "port/BLOCKDateiAnfragen.h"
+#include "support/TestHelpers.h"
+#include "tests/port/BLOCKSteuerung.h"
+#include "tests/port/BLOCKTestFenster.h"
+#include "tests/port/Pty.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+using namespace block;
+
+namespace {
+
+// The control's end of the line: blocking reads with a time limit.
+class SteuerungsLeitung {
+public:
+  explicit SteuerungsLeitung(int fd) : m_fd(fd) {}
+
+  // Next byte, -1 when nothing came within five seconds.
+  int zeichen() {
+    if (m_pos < m_puffer.size()) return quint8(m_puffer[m_pos++]);
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) return -1;
+    char b[512];
+    const ssize_t r = ::read(m_fd, b, sizeof b);
+    if (r <= 0) return -1;
+    m_puffer = QByteArray(b, r);
+    m_pos = 1;
+    return quint8(m_puffer[0]);
+  }
+  // A whole telegram or a single character; empty when the line stays silent.
+  QByteArray einheit() {
+    const int c = zeichen();
+    if (c < 0) return {};
+    QByteArray e(1, char(c));
+    if (c != SOH && c != STX) return e;
+    for (int z = zeichen(); z >= 0; z = zeichen()) {
+      e.append(char(z));
+      if (z == ETB) break;
+    }
+    const int bcc = zeichen();
+    if (bcc >= 0) e.append(char(bcc));
+    return e;
+  }
+  void schreibe(const QByteArray& b) {
+    qsizetype weg = 0;
+    while (weg < b.size()) {
+      const ssize_t r = ::write(m_fd, b.constData() + weg, size_t(b.size() - weg));
+      if (r > 0) {
+        weg += r;
+      } else {
+        pollfd p{m_fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+      }
+    }
+  }
+
+private:
+  int m_fd;
+  QByteArray m_puffer;
+  qsizetype m_pos = 0;
+};
+
+// A program with every byte a line can carry: all but ETB, which ends a
+// telegram, and CR and LF, which end lines.
+QList<QByteArray> programmZeilen() {
+  QByteArray alle;
+  for (int i = 0; i < 256; ++i)
+    if (i != ETB && i != '\r' && i != '\n') alle.append(char(i));
+  return {"%123 G71 *", "N10 G00 X-12.5 Y\xE4\xF6\xFC \x80", alle.left(200), alle.mid(200), "N99999 M30"};
+}
+
+QByteArray mitZeilenenden(const QList<QByteArray>& zeilen) {
+  QByteArray b;
+  for (const QByteArray& z : zeilen) b += z + "\r\n";
+  return b;
+}
+
+class BLOCKPtyTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    setzePortFabrik({});
+    ASSERT_FALSE(pty.pfad.isEmpty());
+    QDir(m_dir.path()).mkpath(QStringLiteral("senden"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("empfangen"));
+    fenster.sendeOrdner = pfad(QStringLiteral("senden"));
+    fenster.empfangsOrdner = pfad(QStringLiteral("empfangen"));
+    d.SetPollingDelay(65535);  // ticks come from the test
+    d.SetPortName(pty.pfad);
+    d.SetBaudRate(br115200);
+    d.SetProtokollMode(pkmBLOCK_H);
+    d.OnBLOCKOrder = [this](TCommPortDriver*, const QString& f, const QString& daten, QString& fehler) {
+      auftraege << f;
+      anfragen.CpDrvBLOCKOrder(f, daten, fehler);
+    };
+    // The transfer engine's part of a reception: collect, and save at the end of the program.
+    d.OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+      for (quint32 i = 0; i < n; ++i) empfangen.append(char(quint8(p[i])));
+      if (n > 0 || !s->FProtokollUebertragungsEnde) return;
+      QSaveFile datei(fenster.empfangsOrdner + u'/' + s->FProtokollDateiname);
+      if (datei.open(QIODevice::WriteOnly)) {
+        datei.write(empfangen);
+        datei.commit();
+      }
+      empfangen.clear();
+    };
+    ASSERT_TRUE(d.Connect());
+  }
+  void TearDown() override {
+    d.Disconnect();
+    MilloraTest::TearDown();
+  }
+  // Ticks the driver until the control is done.
+  void bisFertig(std::thread& steuerung, const std::atomic<bool>& fertig) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          d.TimerWndProc();
+          return fertig.load();
+        },
+        20000));
+    steuerung.join();
+  }
+
+  Pty pty;
+  TCommPortDriver d;
+  BLOCKTestFenster fenster{d};
+  TBLOCKDateiAnfragen anfragen{d, fenster};
+  QStringList auftraege;
+  QByteArray empfangen;
+};
+
+} // namespace
+
+TEST_F(BLOCKPtyTest, ControlRequestsAProgramAndReceivesItByteExact) {
+  const QByteArray programm = mitZeilenenden(programmZeilen());
+  SchreibeDatei(fenster.sendeOrdner + QStringLiteral("/4711.h"), programm);
+
+  std::atomic<bool> fertig = false;
+  QByteArray erhalten;
+  QString fehler;
+  std::thread steuerung([&] {
+    SteuerungsLeitung leitung(pty.master);
+    leitung.schreibe(tel(SOH, "H4711E"));
+    if (leitung.einheit() != QByteArray(1, ACK)) fehler = QStringLiteral("Anforderung nicht quittiert");
+    while (fehler.isEmpty()) {
+      const QByteArray e = leitung.einheit();
+      if (e == QByteArray(1, ETX)) break;
+      if (e.size() < 4 || e[0] != STX || e != tel(STX, e.mid(1, e.size() - 3))) {
+        fehler = QStringLiteral("unerwartet: ") + QString::fromLatin1(e.toHex(' '));
+        break;
+      }
+      erhalten += e.mid(1, e.size() - 3) + "\r\n";
+      leitung.schreibe(QByteArray(1, ACK));
+    }
+    fertig = true;
+  });
+  bisFertig(steuerung, fertig);
+
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+  EXPECT_EQ(erhalten, programm);
+  EXPECT_TRUE(d.FLSV2SendError.isEmpty()) << d.FLSV2SendError.toStdString();
+  EXPECT_EQ(fenster.geladen, QStringList{fenster.sendeOrdner + QStringLiteral("/4711.h")});
+  EXPECT_EQ(fenster.sperre, 0);
+  EXPECT_TRUE(d.IsPolling());
+}
+
+TEST_F(BLOCKPtyTest, ControlSendsAProgramThatIsSavedByteExact) {
+  const QList<QByteArray> zeilen = programmZeilen();
+  std::atomic<bool> fertig = false;
+  QString fehler;
+  std::thread steuerung([&] {
+    SteuerungsLeitung leitung(pty.master);
+    auto sende = [&](const QByteArray& telegramm) {
+      leitung.schreibe(telegramm);
+      const QByteArray antwort = leitung.einheit();
+      if (fehler.isEmpty() && antwort != QByteArray(1, ACK))
+        fehler = QStringLiteral("keine Quittung: ") + QString::fromLatin1(antwort.toHex(' '));
+    };
+    sende(tel(SOH, "H815A"));
+    for (const QByteArray& z : zeilen) sende(tel(STX, z));
+    leitung.schreibe(QByteArray(1, ETX) + EOT);
+    fertig = true;
+  });
+  bisFertig(steuerung, fertig);
+  // ETX and EOT may still be on their way after the control has written them.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        d.TimerWndProc();
+        return auftraege.contains(QStringLiteral("U"));
+      },
+      5000));
+
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+  EXPECT_EQ(auftraege, (QStringList{QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("U")}));
+  EXPECT_EQ(LeseDatei(fenster.empfangsOrdner + QStringLiteral("/815.H")), mitZeilenenden(zeilen));
+  EXPECT_EQ(fenster.editE2, QStringLiteral("Empfang von Datei 815.H angeküntigt"));
+}
