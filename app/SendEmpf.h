@@ -119,6 +119,8 @@ public:
   void BildschirmschonerAusblenden();
 
   // --- Kermit server orders and manager window (port/SendEmpfKermit.cpp) -------------
+  // Binds the Kermit events of CpDrv; called once CpDrv exists.
+  void KermitEinrichten();
   void CpDrvKermitOrder(TCommPortDriver* Sender, const QString& Order, const QString& Daten, QString& Error);
   void CpDrvKermitLogfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
   void CpDrvKermitReceiveDirectory(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);

@@ -10,6 +10,7 @@
 #include "port/KermitManager.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -60,6 +61,20 @@ public:
 KermitUmgebung g_umgebung;
 
 } // namespace
+
+void TSendEmpf1::KermitEinrichten() {
+  if (!CpDrv) return;
+  CpDrv->OnKermitOrder = [this](TCommPortDriver* s, const QString& o, const QString& d, QString& e) {
+    CpDrvKermitOrder(s, o, d, e);
+  };
+  CpDrv->OnKermitLogfile = [this](TCommPortDriver* s, const QString& art, const char16_t* p, quint32 n) {
+    CpDrvKermitLogfile(s, art, p, n);
+  };
+  CpDrv->OnKermitReceiveDirectory = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32 f) {
+    CpDrvKermitReceiveDirectory(s, p, n, f);
+  };
+  if (CheckBoxProdokollLogfile) CpDrv->KermitLogfileActive = CheckBoxProdokollLogfile->isChecked();
+}
 
 void TSendEmpf1::CpDrvKermitOrder(TCommPortDriver*, const QString& Order, const QString& Daten, QString& Error) {
   // The configured send folder is the server's root; a folder the user chose

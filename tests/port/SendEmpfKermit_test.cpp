@@ -62,6 +62,17 @@ TEST_F(SendEmpfKermitTest, FolderChangeMovesSendAndSaveFolderAndShowsThem) {
   EXPECT_EQ(f().DatenPfadO, daten);
 }
 
+TEST_F(SendEmpfKermitTest, PortEventsReachTheHandlersOnceBound) {
+  TCommPortDriver port;
+  f().CpDrv = &port;
+  f().KermitEinrichten();
+  QString fehler;
+  port.OnKermitOrder(&port, QStringLiteral("G"), g(u'C', QStringLiteral("SUB1")), fehler);
+  EXPECT_EQ(fehler, QString());
+  EXPECT_EQ(f().DatenPfadO, daten + QStringLiteral("/SUB1"));
+  f().CpDrv = nullptr;
+}
+
 TEST_F(SendEmpfKermitTest, GetOrderIsHandedToTheRemoteRequestOnlyWhenAllowed) {
   EXPECT_EQ(order(QStringLiteral("R"), QStringLiteral("P1.H")), QStringLiteral("Datei P1.H Remote ist nicht aktiviert!"));
   EXPECT_TRUE(anforderungen.isEmpty());
