@@ -22,6 +22,7 @@
 #include "app/SendEmpfPlatzhalter.h"
 #include "port/CommPortDriver.h"
 #include "common/ShellNotify.h"
+#include "port/KermitServer.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -150,6 +151,19 @@ public:
   QString DateinameOhneExtSichern(const QString& DateiName, bool UpperC);
   // "Passwort ändern"
   void BitBtn46Click();
+  // --- Kermit server orders and manager window (port/SendEmpfKermit.cpp) -------------
+  // Binds the Kermit events of CpDrv; called once CpDrv exists.
+  void KermitEinrichten();
+  void CpDrvKermitOrder(TCommPortDriver* Sender, const QString& Order, const QString& Daten, QString& Error);
+  void CpDrvKermitLogfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
+  void CpDrvKermitReceiveDirectory(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void SetzteKermitEmpfVerzeichnisDaten();
+  void KermitManagerAnzeigen(bool Anzeigen);
+  TKermitServerEinstellungen KermitServer;     // from the machine settings
+  bool SchnittstellenFehlerMelden = false;     // machine setting: collect port errors of a reception
+  TKermitVerzeichnisEmpfang KermitVerzeichnis; // EmpfVerzeichnisAktiv, EmpfDatenVerz, ...
+  int ToolHelpContext = 0;
+  TKermitNachbarn KermitNachbarn;
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;

@@ -59,5 +59,7 @@ void TSendEmpf1::CpDrvLSV2Logfile(TCommPortDriver* Sender, const QString& Art, c
 }
 
 void TSendEmpf1::CheckBoxProdokollLogfileClick() {
-  if (CpDrv && CheckBoxProdokollLogfile) CpDrv->LSV2LogfileActive = CheckBoxProdokollLogfile->isChecked();
+  if (!CpDrv || !CheckBoxProdokollLogfile) return;
+  CpDrv->LSV2LogfileActive = CheckBoxProdokollLogfile->isChecked();
+  CpDrv->KermitLogfileActive = CpDrv->LSV2LogfileActive;
 }
