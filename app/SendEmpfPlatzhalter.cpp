@@ -60,5 +60,5 @@ void TSendEmpf1::BitBtn6Click(QObject*) {}
 void TSendEmpf1::ASichernClick(QObject*) {}
 void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
-void TSendEmpf1::ManagerFensterSchliessen() {}
+void TSendEmpf1::ManagerFensterSchliessen() { LSV2ManagerAnzeigen(false); }
 void TSendEmpf1::BildschirmschonerAusblenden() {}
