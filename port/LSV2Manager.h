@@ -131,6 +131,8 @@ private:
   bool Anfordern(const QString& Name, const QString& NeuerName, bool& Uebersprungen);
   bool NeuerDateiname(const QString& Name, QString& Neu);
   QListWidgetItem* AktuelleDatei() const;
+  // Deselects a finished file without the user's click handling.
+  void Abwaehlen(QListWidgetItem* Item);
   void LokalerOrdnerUebernehmen(QLineEdit* Edit, bool Empfang);
 
   TSendEmpf1& m_haupt;

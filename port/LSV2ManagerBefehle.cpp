@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 const QChar NUL(0);
@@ -31,6 +32,11 @@ bool TLSV2Manager1::Befehl(const QString& Telegramm, const QString& Daten, const
   SetzeEditSText(Fehler + cp.FLSV2SendError);
   FehlerProdo(FehlerTitel, FehlerText + QStringLiteral(" (") + cp.FLSV2SendError + u')');
   return false;
+}
+
+void TLSV2Manager1::Abwaehlen(QListWidgetItem* Item) {
+  QScopedValueRollback<bool> programm(m_programmAenderung, true);
+  Item->setSelected(false);
 }
 
 // --- folders ---------------------------------------------------------------------------------
@@ -175,7 +181,7 @@ void TLSV2Manager1::MehrereDateien(bool Loeschen) {
     const TLSV2FileListBoxExData e = Eintrag(item);
     vorherFehler = !senden(e.Name, e.Atribut, QString(), QString());
     if (!vorherFehler) {
-      item->setSelected(false);
+      Abwaehlen(item);
       SetzeLabelDateienInfo();
     }
   }
@@ -241,7 +247,7 @@ void TLSV2Manager1::SpeedButton3Click(QObject* Sender) {
     if (!NeuerDateiname(name, neu)) break;
     bool uebersprungen = false;
     if (Anfordern(name, neu, uebersprungen)) {
-      item->setSelected(false);
+      Abwaehlen(item);
       SetzeLabelDateienInfo();
       WarteMitNachrichten(kNachAnforderungMs);
       vorherFehler = false;

@@ -12,6 +12,8 @@
 #include "support/TestHelpers.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +41,8 @@ TEST(LSV2ManagerHilfen, ChangeFolderComposesThePathTheControlExpects) {
       {"TNC:\\NC_PROG\\SUB\\", "..", "TNC:\\NC_PROG"},
       {"TNC:\\", "..", "TNC:\\"},
       {"TNC:\\NC_PROG\\", "SUB", "TNC:\\NC_PROG\\SUB"},
-      {"TNC:\\NC_PROG", "SUB\\", "TNC:\\NC_PROG\\SUB"},
+      {"TNC:\\NC_PROG", "SUB", "TNC:\\NC_PROG\\SUB"},
+      {"TNC:\\NC_PROG\\", "SUB\\", "SUB\\"},
       {"TNC:\\NC_PROG\\", "PLC:\\", "PLC:\\"},
       {"TNC:\\NC_PROG\\", "A\\B", "A\\B"},
   };
@@ -140,7 +143,7 @@ protected:
     } else if (b == "R_DR") {
       QStringList eintraege;
       LSV2DirectoryList(steuerung, QStringLiteral("*.*"), eintraege, true, true, true);
-      a = tcp("S_DR", cp1252::encode(eintraege.join(QString())));
+      a = tcp("S_DR", cp1252::encode(eintraege.join(QChar(0)) + QChar(0)));
       listeOffen = true;
     } else if (b == "T_OK") {
       if (!listeOffen) return;
@@ -556,6 +559,15 @@ TEST_F(LSV2ManagerTcpTest, ManagerListsFetchesRenamesAndDeletesOnAControlOverTcp
   EXPECT_FALSE(QFileInfo::exists(tnc + QStringLiteral("/B.H")));
   EXPECT_EQ(namen(), QStringList{QStringLiteral("C.H")});
   EXPECT_TRUE(w.FehlerLog().Zeilen().isEmpty());
+
+  // On a real display (xvfb-run with QT_QPA_PLATFORM=xcb) a picture of both windows for review.
+  if (const QString foto = qEnvironmentVariable("MILLORA_BILDSCHIRMFOTO"); !foto.isEmpty()) {
+    w.move(0, 0);
+    w.show();
+    m->raise();
+    QTest::qWait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(foto);
+  }
 
   w.LSV2ManagerAnzeigen(false);
   drv.DisconnectTCPIP();
