@@ -127,6 +127,14 @@ public:
   void CpDrvLSV2Logfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
   void CheckBoxProdokollLogfileClick();
 
+  // --- LSV2 remote manager window (port/SendEmpfLSV2Manager.cpp) ---------------------------
+  // Creates, places and shows the window (true) or saves its place and frees it (false).
+  void LSV2ManagerAnzeigen(bool Anzeigen);
+  // For reading and applying settings: shows the window exactly when CpDrv speaks LSV2.
+  void LSV2ManagerNachEinstellungen();
+  // Routes the file service's status lines and answers into the window while it exists.
+  void LSV2ManagerEinhaengen();
+
   // --- neighbours: declared here, defined by their subsystems (stand-ins until then) ---
   void TrennenClick(QObject* Sender);
   void OrdnerUeberwTimerFree();

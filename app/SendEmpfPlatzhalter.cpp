@@ -57,7 +57,10 @@ void TSendEmpf1::BitBtn6Click(QObject*) {}
 void TSendEmpf1::ASichernClick(QObject*) {}
 void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
-void TSendEmpf1::ManagerFensterSchliessen() { KermitManagerAnzeigen(false); }
+void TSendEmpf1::ManagerFensterSchliessen() {
+  KermitManagerAnzeigen(false);
+  LSV2ManagerAnzeigen(false);
+}
 void TSendEmpf1::BildschirmschonerAusblenden() {}
 // --- transfer-engine services that the socket reception and the terminal call ---------------
 
