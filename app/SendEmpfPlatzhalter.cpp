@@ -62,3 +62,7 @@ void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
 void TSendEmpf1::ManagerFensterSchliessen() {}
 void TSendEmpf1::BildschirmschonerAusblenden() {}
+
+// The settings page joins with its controls; until then there is nothing to show or take back.
+void TSendEmpf1::EinstellungUebergeben() {}
+bool TSendEmpf1::EinstellungUebernehmen() { return true; }
