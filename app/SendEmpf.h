@@ -12,6 +12,7 @@
 //   SendEmpfEinstellungen.cpp machine settings: reading, writing, the three homes of the values
 //   SendEmpfProgrammOptionen.cpp program options file, window position, the start-up's reading
 //   SendEmpfPasswort.cpp      settings password
+#include "app/FarbProfil.h"
 #include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
 #include "app/ProgrammOptionen.h"
@@ -172,6 +173,27 @@ public:
   TKermitVerzeichnisEmpfang KermitVerzeichnis; // EmpfVerzeichnisAktiv, EmpfDatenVerz, ...
   int ToolHelpContext = 0;
   TKermitNachbarn KermitNachbarn;
+
+  // --- settings files, colour profile and selection lists (SendEmpfEinstellungsDateien.cpp) ---
+  // The colour and list sections, called right after IniSchreiben / IniLesen on the same object.
+  void FarbIniSchreiben(TMemIniFile& IniFile);
+  void FarbIniLesen(const TMemIniFile& IniFile);
+  void ListenIniSchreiben(TMemIniFile& IniFile);
+  void ListenIniLesen(const TMemIniFile& IniFile);
+  void SucheDateien(const QString& Pfad, QStringList& StringListDateien);
+  // Selects and loads the settings file named by ComboBox1.
+  void ComboBox1Change(QObject* Sender);
+  void BitBtn23Click(QObject* Sender);  // "Einstellungen übernehmen"
+  void BitBtn21Click(QObject* Sender);  // "Einstellungen sichern"
+  void BitBtn22Click(QObject* Sender);  // "Einstellungen sichern a&ls"
+  void BitBtn13Click(QObject* Sender);  // "Löschen"
+  // The settings page: filled from the active settings, and taken back; false
+  // when a field is refused (the active settings and the port stay as they were).
+  void EinstellungUebergeben();
+  bool EinstellungUebernehmen();
+  TFarbProfil FarbProfil = StandardFarbProfil();  // ZFarben, ZFarbenHV, ZFarbenZeichenfolge
+  TAuswahlListen AuswahlListen;
+  bool FarbenGeaendert = false;
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
@@ -465,6 +487,8 @@ void FuehreFehlerBefehlAus(const FehlerBefehl& b);
 extern TSendEmpf1* SendEmpf1;
 // The editor program is unchanged since it was loaded or saved.
 extern bool EditorGesichert;
+// The settings page was edited since it was shown, applied or saved.
+extern bool EinstellungenGeaendert;
 // The deferred start-up has run.
 extern bool StartAusgefuehrt;
 

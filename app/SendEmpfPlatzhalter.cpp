@@ -78,3 +78,7 @@ void TSendEmpf1::DatenAnSynMemo(QChar, int, const QString&, QWidget*) {}
 bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int, const QString&) {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
+
+// The settings page joins with its controls; until then there is nothing to show or take back.
+void TSendEmpf1::EinstellungUebergeben() {}
+bool TSendEmpf1::EinstellungUebernehmen() { return true; }
