@@ -169,7 +169,6 @@ public:
   void SetzteKermitEmpfVerzeichnisDaten();
   void KermitManagerAnzeigen(bool Anzeigen);
   TKermitServerEinstellungen KermitServer;     // from the machine settings
-  bool SchnittstellenFehlerMelden = false;     // machine setting: collect port errors of a reception
   TKermitVerzeichnisEmpfang KermitVerzeichnis; // EmpfVerzeichnisAktiv, EmpfDatenVerz, ...
   int ToolHelpContext = 0;
   TKermitNachbarn KermitNachbarn;

@@ -55,7 +55,7 @@ public:
   void SetzeToolHelpContext(int k) override { w().ToolHelpContext = k; }
   void ManagerStatus(const QString& t) override { managerStatus(t); }
   void VerzeichnisFertig() override { w().SetzteKermitEmpfVerzeichnisDaten(); }
-  bool SchnittstellenFehlerMelden() override { return w().SchnittstellenFehlerMelden; }
+  bool SchnittstellenFehlerMelden() override { return ::SchnittstellenFehlerMelden; }
   void Nachrichten() override { QCoreApplication::processEvents(); }
 };
 KermitUmgebung g_umgebung;
