@@ -1,6 +1,7 @@
 #include "app/ProgrammStart.h"
 
 #include "app/Anwendung.h"
+#include "app/EditorModul.h"
 #include "app/SendEmpf.h"
 #include "platform/QtDialoge.h"
 #include "platform/TastenVerfolger.h"

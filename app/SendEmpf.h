@@ -15,18 +15,24 @@
 //   transfer/SendEmpfVerbindung.cpp connecting, disconnecting, the lock of the window
 //   transfer/SendEmpfEmpfang.cpp    reception and its end, the receive tab
 //   transfer/SendEmpfDatenPfad.cpp  data folders and the line-end fields
+#include "app/FarbProfil.h"
 #include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
 #include "app/ProgrammOptionen.h"
+#include "app/SendEmpfVariablen.h"
+//   port/SendEmpfTCPIP.cpp    TCP client, TCP server and UDP, reconnect timer, ping test
+//   port/SendEmpfTerminal.cpp terminal tab and port sniffer
 #include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
 #include "port/CommPortDriver.h"
 #include "common/ShellNotify.h"
+#include "port/KermitServer.h"
 
 #include <QCursor>
 #include <QDateTime>
 #include <QList>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -50,6 +56,16 @@ class TIntervallTimer;
 class MultiTaskKanal;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
+// TCP/IP transport and terminal
+class TClientSocket;
+class TServerSocket;
+class TCustomWinSocket;
+class TUDPClient;
+class TUDPServer;
+enum TErrorEvent : int;
+class QGroupBox;
+class QListWidget;
+class QMenu;
 
 // What the log tab's print command hands to the print set-up window.
 struct LogDruckAuftrag {
@@ -118,6 +134,14 @@ public:
   void CpDrvLSV2Logfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
   void CheckBoxProdokollLogfileClick();
 
+  // --- LSV2 remote manager window (port/SendEmpfLSV2Manager.cpp) ---------------------------
+  // Creates, places and shows the window (true) or saves its place and frees it (false).
+  void LSV2ManagerAnzeigen(bool Anzeigen);
+  // For reading and applying settings: shows the window exactly when CpDrv speaks LSV2.
+  void LSV2ManagerNachEinstellungen();
+  // Routes the file service's status lines and answers into the window while it exists.
+  void LSV2ManagerEinhaengen();
+
   // --- neighbours: declared here, defined by their subsystems (stand-ins until then) ---
   void TrennenClick(QObject* Sender);
   void OrdnerUeberwTimerFree();
@@ -138,17 +162,10 @@ public:
   bool VerbindungSuchen();
   // False locks the window for a transfer, true releases one level.
   void SetzeEnabled(bool Setze);
-  void TimerCTSTimeoutTimer();
   // Arms the CTS/XON time-out of a send; a setting of 0 s never fires.
   void StarteTimerCTSTimeout();
-  bool IfConnected();
   // The port as status texts show it: "COM12" for "\\.\COM12", a device path as it is.
   QString PortAnzeige() const;
-  // Hooks of the socket transport: open or close the transport of the kind;
-  // false when it refuses (the reason in Fehler).
-  bool TCPIPTransportOeffnen(TTCPProdokollType Typ, QString& Fehler);
-  void TCPIPTransportSchliessen(TTCPProdokollType Typ);
-  void SetTCPIPInfo();
   void OrdnerUeberwTimerCreate();
 
   // --- transfer engine: reception (transfer/SendEmpfEmpfang.cpp) ----------------------
@@ -159,12 +176,10 @@ public:
   void BitBtn27Click();
   // Feeds a text through the reception in pieces of 100 characters, as received.
   void EmpfangSimulieren(const QString& Daten);
-  void DatenAnSynMemo(const QString& Daten);
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info);
-  void TerminalDatenEmpfangen(const QString& Daten);
   void EmpfDatenSichern();
   void EmpfDatenMehrfacherkennungSichern();
-  void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
+  bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
 
   // --- data folders (transfer/SendEmpfDatenPfad.cpp) ----------------------------------
   void BitBtnPfadAuswaehlen(QObject* Sender);
@@ -185,6 +200,39 @@ public:
   QString DateinameOhneExtSichern(const QString& DateiName, bool UpperC);
   // "Passwort ändern"
   void BitBtn46Click();
+  // --- Kermit server orders and manager window (port/SendEmpfKermit.cpp) -------------
+  // Binds the Kermit events of CpDrv; called once CpDrv exists.
+  void KermitEinrichten();
+  void CpDrvKermitOrder(TCommPortDriver* Sender, const QString& Order, const QString& Daten, QString& Error);
+  void CpDrvKermitLogfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
+  void CpDrvKermitReceiveDirectory(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void SetzteKermitEmpfVerzeichnisDaten();
+  void KermitManagerAnzeigen(bool Anzeigen);
+  TKermitServerEinstellungen KermitServer;     // from the machine settings
+  TKermitVerzeichnisEmpfang KermitVerzeichnis; // EmpfVerzeichnisAktiv, EmpfDatenVerz, ...
+  int ToolHelpContext = 0;
+  TKermitNachbarn KermitNachbarn;
+
+  // --- settings files, colour profile and selection lists (SendEmpfEinstellungsDateien.cpp) ---
+  // The colour and list sections, called right after IniSchreiben / IniLesen on the same object.
+  void FarbIniSchreiben(TMemIniFile& IniFile);
+  void FarbIniLesen(const TMemIniFile& IniFile);
+  void ListenIniSchreiben(TMemIniFile& IniFile);
+  void ListenIniLesen(const TMemIniFile& IniFile);
+  void SucheDateien(const QString& Pfad, QStringList& StringListDateien);
+  // Selects and loads the settings file named by ComboBox1.
+  void ComboBox1Change(QObject* Sender);
+  void BitBtn23Click(QObject* Sender);  // "Einstellungen übernehmen"
+  void BitBtn21Click(QObject* Sender);  // "Einstellungen sichern"
+  void BitBtn22Click(QObject* Sender);  // "Einstellungen sichern a&ls"
+  void BitBtn13Click(QObject* Sender);  // "Löschen"
+  // The settings page: filled from the active settings, and taken back; false
+  // when a field is refused (the active settings and the port stay as they were).
+  void EinstellungUebergeben();
+  bool EinstellungUebernehmen();
+  TFarbProfil FarbProfil = StandardFarbProfil();  // ZFarben, ZFarbenHV, ZFarbenZeichenfolge
+  TAuswahlListen AuswahlListen;
+  bool FarbenGeaendert = false;
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
@@ -305,11 +353,98 @@ public:
   QLineEdit *EditS2 = nullptr, *EditE2 = nullptr, *EditEBem = nullptr, *EditEEmpfV = nullptr;
   QPlainTextEdit* SynMemoE = nullptr;
   QComboBox* ComboBoxE = nullptr;
-  QLabel *LabelBakInfoEmpf = nullptr, *LabelMehrfachInfoEmpf = nullptr, *LabelTerminalSStatus = nullptr,
+  QLabel *LabelBakInfoEmpf = nullptr, *LabelMehrfachInfoEmpf = nullptr,
          *LabelMultiTaskStatus = nullptr;
   QPushButton *BitBtn19 = nullptr, *BitBtn27 = nullptr, *BitBtn60 = nullptr;
   QComboBox* ComboBoxCP = nullptr;  // the 32 selectable COM ports
   QStatusBar* StatusBar1 = nullptr;
+
+  // === TCP/IP and UDP transport (port/SendEmpfTCPIP.cpp) ====================================
+  int TCPIPSendeString(const QString& Stri);
+  bool IfConnected();
+  void TCPIPDatenEmpfangen(const QString& Stri);
+  QString GetAktivePortName();
+  void SetTCPIPInfo(QObject* Sender);
+  void ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket);
+  void ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket* Socket);
+  void ClientSocket1Read(QObject* Sender, TCustomWinSocket* Socket);
+  void ClientSocket1Error(QObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
+  void IdUDPServer1UDPRead(QObject* Sender, const QByteArray& AData, const QString& PeerIP, int PeerPort);
+  void CreateTimerClientSocketOpen();
+  void TimerClientSocketOpenTimer(QObject* Sender);
+  // The TCP/IP parts of connecting and disconnecting the main port; the
+  // transfer engine's VerbindungClick and TrennenClick call them.
+  void VerbindeTCPIP();
+  void TrenneTCPIP();
+  void SpeedButtonPingTestClick();
+
+  TClientSocket* ClientSocket1 = nullptr;
+  TServerSocket* ServerSocket1 = nullptr;
+  TUDPClient* IdUDPClient1 = nullptr;
+  TUDPServer* IdUDPServer1 = nullptr;
+  int TimerClientSocketOpenTag = 0;  // -99 while the timer closes the client itself
+  QPlainTextEdit* MemoTCPIPInfo = nullptr;
+  QPushButton* Button1 = nullptr;  // "Aktualisieren" of the status memo
+  QPushButton* SpeedButtonPingTest = nullptr;
+  QLabel* LabelPingTest = nullptr;
+
+  // === terminal and port sniffer (port/SendEmpfTerminal.cpp) ==================================
+  void TerminalDatenEmpfangen(const QString& Stri);
+  void DatenAnMemoAnhaenghen(QChar SZ1, int Art, const QString& Stri, QPlainTextEdit* AnMemo);
+  void TermialDatenSenden(const QString& SendDaten);
+  void SpeedButtonTSendenClick();
+  // Returns true when the key is swallowed.
+  bool MemoTerminalSKeyPress(QChar Key, bool Strg);
+  void MemoTerminalSKeyUp(int Key);
+  void ListBoxTerminalSClick();
+  void SpeedButtonTSSonderzeichenClick();
+  void SpeedButtonTSLoeschenClick();
+  void SpeedButtonTELoeschenClick();
+  void SpeedButtonTESpeichernClick();
+  void CheckBoxSzETerminalClick();
+  void CheckBoxBESTerminalClick();
+  void AktuelleZeileausListeloeschen1Click();
+  void AlleZeilenausListeloeschen1Click();
+  void Listesichern1Click();
+  void TerminalSendenListeLaden();
+  void TerminalZeigeZeilevonZeilen();
+  void ComboBoxPortSnifflerChange();
+  void CpDrv2ReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void CheckBox21Click();
+  void TimerCTSTimeoutTimer();
+
+  int TerminalEmpfDatenLaenge = 0;
+  QPlainTextEdit* MemoTerminalS = nullptr;
+  QListWidget* ListBoxTerminalS = nullptr;
+  QMenu* PopupMenuTerminalLS = nullptr;
+  QCheckBox *CheckBoxBESTerminal = nullptr, *CheckBoxSSTTerminal = nullptr, *CheckBoxSzETerminal = nullptr;
+  QPushButton *SpeedButtonTSenden = nullptr, *SpeedButtonTSSonderzeichen = nullptr, *SpeedButtonTSLoeschen = nullptr,
+              *SpeedButtonTELoeschen = nullptr, *SpeedButtonTESpeichern = nullptr;
+  QLabel* LabelTerminalSStatus = nullptr;
+  QPlainTextEdit* MemoTerminalE = nullptr;
+  QGroupBox *GroupBoxTEmpf = nullptr, *GroupBoxTSend = nullptr;
+  QLabel* LabelTerminalZvZ = nullptr;
+  QLineEdit* EditZETerminal = nullptr;
+  QComboBox* ComboBoxPortSniffler = nullptr;
+  QCheckBox* CheckBox21 = nullptr;  // "Terminal Register anzeigen"
+
+  // === used by the transport and the terminal =============================================
+  bool DatenSendenFehler = false;
+  void DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo);
+  void SetzeDokuStatusUndDateiname(const QString& Dateiname, QWidget* Edit);
+
+private:
+  void ErzeugeTCPIPSteuerelemente();
+  void ErzeugeTerminalRegister();
+  void VerbindungsStatusTexte(const QString& senden, const QString& empfangen);
+  void TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent);
+  bool TerminalEscGedrueckt();
+  QString TerminalZeilenende();
+  void TerminalNeueZeileNachZeilenende();
+  void TerminalListeUebernehmen(const QString& zeile);
+  QSet<QString> m_abgewieseneAbsender;  // reported once per address while connected
+  bool m_terminalSendet = false;         // a terminal send runs
+public:
 
 Q_SIGNALS:
   // The window has closed; the program ends.
@@ -393,6 +528,8 @@ void FuehreFehlerBefehlAus(const FehlerBefehl& b);
 extern TSendEmpf1* SendEmpf1;
 // The editor program is unchanged since it was loaded or saved.
 extern bool EditorGesichert;
+// The settings page was edited since it was shown, applied or saved.
+extern bool EinstellungenGeaendert;
 // The deferred start-up has run.
 extern bool StartAusgefuehrt;
 

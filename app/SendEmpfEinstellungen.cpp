@@ -108,8 +108,16 @@ void TSendEmpf1::IniLesen(const TMemIniFile& IniFile) {
     MachineSettings e = AktiveEinstellungen();
     const QStringList fehler = LeseMaschinenEinstellungen(IniFile, e);
     SetzeAktiveEinstellungen(e);
+    KermitServer.RemoteSenden = RemoteSenden;
+    KermitServer.RemoteSendeverz = RemoteSendeverz;
+    KermitServer.RemoteUnterVerz = RemoteUnterVerz;
     TimerCTSTimeout->setInterval(CTSSendeTimeout * 1000);
     Timer1->setInterval(EmpfangsEndeIntervallMs(AutoEmpfEnde));
+    // The manager windows exist exactly while their protocol is selected.
+    if (CpDrv) {
+      KermitManagerAnzeigen(CpDrv->ProtokollMode() == pkmKermit);
+      LSV2ManagerNachEinstellungen();
+    }
     if (!fehler.isEmpty())
       FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Einstellungen"),
                   QStringLiteral("Ung\u00fcltige Werte in ") + IniFile.FileName() + QStringLiteral("\r\n") +

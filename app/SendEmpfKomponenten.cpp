@@ -28,6 +28,7 @@ void TSendEmpf1::ErzeugePortTreiber() {
   CpDrv2 = new TCommPortDriver(this);
   CpDrv2->setObjectName(QStringLiteral("CpDrv2"));
   LSV2DienstEinrichten();
+  KermitEinrichten();
   TransferEinrichten();
 }
 

@@ -95,6 +95,8 @@ QWidget* TSendEmpf1::ErzeugeKopfzeile() {
   connect(Trennen, &QPushButton::clicked, this, [this] { TrennenClick(Trennen); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { close(); });
   connect(BitBtn4, &QPushButton::clicked, this, [this] { HilfeAnzeigen(6300); });
+  ComboBox1->setMaxVisibleItems(15);
+  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(ComboBox1); });
   return kopf;
 }
 

@@ -7,15 +7,17 @@
 
 #include "app/DatenPfad.h"
 #include "common/DruckHilfen.h"
+#include "common/Mil_VAR.h"
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
 #include "transfer/EmpfangsEngine.h"
 
-#include <QLineEdit>
-
 #include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
-void ErzeugeEditorModul() {}
-void FreigebenEditorModul() {}
 
 // --- sockets and the print set-up ---------------------------------------------------------
 
@@ -28,19 +30,12 @@ void TSendEmpf1::ErzeugeDruckEinrichtung() {
   };
 }
 
-void TSendEmpf1::ErzeugeSockets() {}
-void TSendEmpf1::FreigebenSockets() {}
 
 // --- transfer engine -------------------------------------------------------------------------
 
 void TSendEmpf1::OrdnerUeberwTimerFree() {
   delete OrdnerUeberwTimer;
   OrdnerUeberwTimer = nullptr;
-}
-
-void TSendEmpf1::FreeTimerClientSocketOpen() {
-  delete TimerClientSocketOpen;
-  TimerClientSocketOpen = nullptr;
 }
 
 void TSendEmpf1::EditFileChange(QObject*) {}
@@ -58,10 +53,13 @@ void TSendEmpf1::BitBtn6Click(QObject*) {}
 void TSendEmpf1::ASichernClick(QObject*) {}
 void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
-void TSendEmpf1::ManagerFensterSchliessen() {}
+void TSendEmpf1::ManagerFensterSchliessen() {
+  KermitManagerAnzeigen(false);
+  LSV2ManagerAnzeigen(false);
+}
 void TSendEmpf1::BildschirmschonerAusblenden() {}
 
-// --- saving, remote status, terminal, sockets, folder monitoring -----------------------------
+// --- saving, remote status ----------------------------------------------------------------
 
 // Until saving joins, a received program is kept in memory in the order of arrival.
 void TSendEmpf1::EmpfDatenSichern() {
@@ -73,11 +71,10 @@ void TSendEmpf1::EmpfDatenSichern() {
   }
 }
 void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() { EmpfDatenSichern(); }
-void TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) {}
-void TSendEmpf1::TerminalDatenEmpfangen(const QString& Daten) { TerminalEmpfDaten += Daten; }
-
-// The socket transport is not here yet: a TCP/IP connect opens nothing.
-bool TSendEmpf1::TCPIPTransportOeffnen(TTCPProdokollType, QString&) { return true; }
-void TSendEmpf1::TCPIPTransportSchliessen(TTCPProdokollType) {}
-void TSendEmpf1::SetTCPIPInfo() {}
+bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
+void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
+
+// The settings page joins with its controls; until then there is nothing to show or take back.
+void TSendEmpf1::EinstellungUebergeben() {}
+bool TSendEmpf1::EinstellungUebernehmen() { return true; }

@@ -4,5 +4,3 @@
 
 // Program entry: the editor data module and the replace-confirmation dialog,
 // created after the main window.
-void ErzeugeEditorModul();
-void FreigebenEditorModul();

@@ -6,14 +6,42 @@
 #include "editor/SynHighlighterCNC.h"
 
 #include <QFontDatabase>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace {
 
-QColor ZuQColor(TColor c) { return QColor(RotVon(c), GruenVon(c), BlauVon(c)); }
+QColor ZuQColor(TColor c) {
+  c = FarbeAufgeloest(c);
+  return QColor(RotVon(c), GruenVon(c), BlauVon(c));
+}
+
+// Glyph of bookmark n: its digit on a small tile.
+QPixmap LesezeichenBild(int n) {
+  QPixmap bild(12, 14);
+  bild.fill(Qt::transparent);
+  QPainter p(&bild);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0, 96, 192));
+  p.setPen(QColor(0, 48, 96));
+  p.drawRoundedRect(QRectF(0.5, 0.5, 11, 13), 2, 2);
+  QFont f = p.font();
+  f.setPixelSize(10);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, 12, 14), Qt::AlignCenter, QString::number(n));
+  return bild;
+}
+
+constexpr int kLesezeichenRand = 1;  // the symbol margin
 
 // Lines decorated when the control cannot tell how many it shows (not laid out yet).
 constexpr int kZeilenOhneAnsicht = 100;
@@ -70,7 +98,10 @@ TSynEdit::TSynEdit(QWidget* parent)
   m_schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   m_schrift.setPointSize(10);
   m_gutter.Font = m_schrift;
-  m_tasten = StandardKeystrokes();
+  ScintillaTastenAbgeben();
+  for (int n = 0; n <= 9; ++n) markerDefine(LesezeichenBild(n), n);
+  setMarginMarkerMask(0, 0);
+  setMarginMarkerMask(kLesezeichenRand, 0x3FF);
   SetTabWidth(8);
   SetRightEdge(m_rechterRand);
   SetSelectedColor(m_auswahlText, m_auswahlHintergrund);
@@ -282,6 +313,9 @@ void TSynEdit::SetOptions(TSynEditorOptions o) {
   sci(SCI_SETTABINDENTS, o.testFlag(eoTabIndent));
   sci(SCI_SETBACKSPACEUNINDENTS, o.testFlag(eoSmartTabDelete));
   sci(SCI_SETVIEWWS, o.testFlag(eoShowSpecialChars) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+  const Qt::ScrollBarPolicy leisten = o.testFlag(eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+  setVerticalScrollBarPolicy(leisten);
+  setHorizontalScrollBarPolicy(leisten);
   SetInsertCaret(m_einfuegeCaret);
   m_zeilenEndeFormat = -1;
   ZeilenEndeAnzeige();
@@ -321,15 +355,21 @@ void TSynEdit::GutterBreite() {
     int stellen = qMax(1, m_gutter.DigitCount);
     if (m_gutter.AutoSize) stellen = qMax(stellen, int(QString::number(m_liste->DokumentZeilen()).size()));
     setMarginWidth(0, QString(stellen + 1, u'9'));
-    setMarginWidth(1, 0);
+    setMarginWidth(kLesezeichenRand, m_lesezeichen.GlyphsVisible ? 16 : 0);
   } else {
     setMarginWidth(0, 0);
     setMarginWidth(1, 16);
   }
+  setMarginMarkerMask(kLesezeichenRand, m_lesezeichen.GlyphsVisible ? 0x3FF : 0);
 }
 
 void TSynEdit::SetFont(const QFont& schrift) {
   m_schrift = schrift;
+  StileAnwenden();
+}
+
+void TSynEdit::SetFontColor(TColor farbe) {
+  m_schriftFarbe = farbe;
   StileAnwenden();
 }
 
@@ -349,12 +389,12 @@ void TSynEdit::StileAnwenden() {
       l->setPaper(ZuQColor(m_farbe));
     }
   } else {
-    sci(SCI_STYLESETFORE, STYLE_DEFAULT, long(clBlack));
-    sci(SCI_STYLESETBACK, STYLE_DEFAULT, long(m_farbe));
     setFont(m_schrift);
+    setColor(ZuQColor(m_schriftFarbe));
     setPaper(ZuQColor(m_farbe));
   }
   setMarginsBackgroundColor(ZuQColor(m_gutter.Color));
+  setMarginsForegroundColor(ZuQColor(m_gutter.UseFontStyle ? m_gutter.FontColor : m_schriftFarbe));
   setMarginsFont(m_gutter.UseFontStyle ? m_gutter.Font : m_schrift);
   GutterBreite();
 }
@@ -550,28 +590,103 @@ void TSynEdit::DoppelKlick(int position, int zeile, int) {
 
 // --- keys and clipboard -----------------------------------------------------------------------
 
-QVector<TSynEditKeyStroke> TSynEdit::StandardKeystrokes() {
-  return {
-      {ecLinesMoveUp, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
-      {ecLinesMoveDown, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
-  };
-}
-
 void TSynEdit::keyPressEvent(QKeyEvent* e) {
-  const QKeySequence taste(e->keyCombination());
-  for (const TSynEditKeyStroke& t : std::as_const(m_tasten)) {
-    if (t.ShortCut == taste) {
-      ExecuteCommand(t.Command);
-      e->accept();
-      return;
-    }
-  }
   if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !m_wantTabs) {
     e->ignore();
     focusNextPrevChild(e->key() == Qt::Key_Tab);
     return;
   }
+  // Shift+Tab arrives as Backtab, keypad keys with their own modifier.
+  Qt::Key taste = Qt::Key(e->key());
+  Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (taste == Qt::Key_Backtab) taste = Qt::Key_Tab, mods |= Qt::ShiftModifier;
+  if (taste == Qt::Key_Enter) taste = Qt::Key_Return;
+  const int i = m_tasten.FindShortCut(QKeySequence(QKeyCombination(mods, taste)));
+  if (i >= 0) {
+    const int befehl = m_tasten[i].Command;
+    const bool lesezeichen = (befehl >= ecGotoMarker0 && befehl <= ecGotoMarker9) ||
+                             (befehl >= ecSetMarker0 && befehl <= ecSetMarker9);
+    if (!lesezeichen || m_lesezeichen.EnableKeys) ExecuteCommand(befehl);
+    e->accept();
+    return;
+  }
   QsciScintilla::keyPressEvent(e);
+}
+
+// --- bookmarks -----------------------------------------------------------------------------
+
+void TSynEdit::SetBookMarkOptions(const TSynBookMarkOpt& optionen) {
+  m_lesezeichen = optionen;
+  GutterBreite();
+}
+
+void TSynEdit::SetBookMark(int nummer, int zeile) {
+  if (nummer < 0 || nummer > 9 || zeile < 1 || zeile > m_liste->DokumentZeilen()) return;
+  ClearBookMark(nummer);
+  markerAdd(zeile - 1, nummer);
+}
+
+void TSynEdit::ClearBookMark(int nummer) {
+  if (nummer >= 0 && nummer <= 9) markerDeleteAll(nummer);
+}
+
+int TSynEdit::BookMarkLine(int nummer) const {
+  if (nummer < 0 || nummer > 9) return 0;
+  const long z = sci(SCI_MARKERNEXT, 0, 1L << nummer);
+  return z < 0 ? 0 : int(z) + 1;
+}
+
+void TSynEdit::GotoBookMark(int nummer) {
+  if (const int z = BookMarkLine(nummer)) SetCaretXY({1, z});
+}
+
+// --- drops and the mouse -------------------------------------------------------------------
+
+void TSynEdit::dragEnterEvent(QDragEnterEvent* e) {
+  if (OnDropFiles && m_optionen.testFlag(eoDropFiles) && e->mimeData()->hasUrls()) {
+    e->acceptProposedAction();
+    return;
+  }
+  QsciScintilla::dragEnterEvent(e);
+}
+
+void TSynEdit::dragMoveEvent(QDragMoveEvent* e) {
+  if (OnDropFiles && m_optionen.testFlag(eoDropFiles) && e->mimeData()->hasUrls()) {
+    e->acceptProposedAction();
+    return;
+  }
+  QsciScintilla::dragMoveEvent(e);
+}
+
+void TSynEdit::dropEvent(QDropEvent* e) {
+  if (OnDropFiles && m_optionen.testFlag(eoDropFiles) && e->mimeData()->hasUrls()) {
+    QStringList dateien;
+    for (const QUrl& url : e->mimeData()->urls())
+      if (url.isLocalFile()) dateien << url.toLocalFile();
+    e->acceptProposedAction();
+    const QPoint p = e->position().toPoint();
+    OnDropFiles(this, p.x(), p.y(), dateien);
+    return;
+  }
+  QsciScintilla::dropEvent(e);
+}
+
+void TSynEdit::contextMenuEvent(QContextMenuEvent* e) {
+  if (!PopupMenu) {
+    QsciScintilla::contextMenuEvent(e);
+    return;
+  }
+  PopupMenu->popup(e->globalPos());
+  e->accept();
+}
+
+void TSynEdit::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton && m_optionen.testFlag(eoRightMouseMovesCursor)) {
+    const QPoint p = viewport()->mapFrom(this, e->position().toPoint());
+    const long pos = sci(SCI_POSITIONFROMPOINT, p.x(), p.y());
+    if (pos < sci(SCI_GETSELECTIONSTART) || pos > sci(SCI_GETSELECTIONEND)) sci(SCI_GOTOPOS, pos);
+  }
+  QsciScintilla::mousePressEvent(e);
 }
 
 // Copied text carries CR and LF of line contents as themselves, not as stand-ins;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
+class QMenu;
 class TSynEditScintillaListe;
 
 enum TSynEditorOption : quint32 {
@@ -65,6 +66,14 @@ struct TSynGutter {
   TColor Color = 0x00F0F0F0;
   bool UseFontStyle = false;
   QFont Font;
+  TColor FontColor = clBlack;
+};
+
+// Bookmarks 0 to 9: whether their key commands work and whether the gutter shows them.
+struct TSynBookMarkOpt {
+  bool EnableKeys = true;
+  bool GlyphsVisible = true;
+  friend bool operator==(const TSynBookMarkOpt&, const TSynBookMarkOpt&) = default;
 };
 
 // A display position: 1-based column (control characters three wide, tabs to the
@@ -79,11 +88,6 @@ struct TDisplayCoord {
 class EXmlFormatFehler : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
-};
-
-struct TSynEditKeyStroke {
-  int Command = ecNone;
-  QKeySequence ShortCut;
 };
 
 class TSynEdit : public QsciScintilla {
@@ -160,6 +164,9 @@ public:
   void SetGutter(const TSynGutter& gutter);
   QFont Font() const { return m_schrift; }
   void SetFont(const QFont& schrift);
+  // The text colour where no highlighter colours the text.
+  TColor FontColor() const { return m_schriftFarbe; }
+  void SetFontColor(TColor farbe);
   TColor Color() const { return m_farbe; }
   void SetColor(TColor farbe);
   int TabWidth() const { return m_tabBreite; }
@@ -188,6 +195,9 @@ public:
   bool HideSelection() const { return m_auswahlVerbergen; }
   void SetHideSelection(bool an) { m_auswahlVerbergen = an; }
 
+  const TSynBookMarkOpt& BookMarkOptions() const { return m_lesezeichen; }
+  void SetBookMarkOptions(const TSynBookMarkOpt& optionen);
+
   QsciLexer* Highlighter() const { return lexer(); }
   void SetHighlighter(QsciLexer* highlighter);
 
@@ -195,9 +205,21 @@ public:
   // Runs an editor command; the line commands do nothing on a read-only control.
   // ecTextFormatXml throws EXmlFormatFehler for text that is not well-formed XML.
   // ecImeStr takes a QString* as daten.
+  // ecImeStr and ecString take a QString* as daten, ecGotoXY a TBufferCoord*.
   void ExecuteCommand(int befehl, QChar zeichen = QChar(), const void* daten = nullptr);
-  QVector<TSynEditKeyStroke>& Keystrokes() { return m_tasten; }
-  static QVector<TSynEditKeyStroke> StandardKeystrokes();
+  // The keyboard assignment; a key in it runs its command instead of Scintilla's
+  // own binding. Commands without a number keep Scintilla's keys.
+  TSynEditKeyStrokes& Keystrokes() { return m_tasten; }
+  const TSynEditKeyStrokes& Keystrokes() const { return m_tasten; }
+  void SetKeystrokes(const TSynEditKeyStrokes& tasten) { m_tasten = tasten; }
+
+  // --- bookmarks 0 to 9 -----------------------------------------------------------
+  // Sets bookmark nummer on a line (1-based); a line outside the text sets nothing.
+  void SetBookMark(int nummer, int zeile);
+  void ClearBookMark(int nummer);
+  // The bookmark's line (1-based), or 0 when it is not set.
+  int BookMarkLine(int nummer) const;
+  void GotoBookMark(int nummer);
 
   // --- highlights -----------------------------------------------------------------
   TColor SearchTextBackgroundColor() const { return m_suche.Hintergrund; }
@@ -228,11 +250,20 @@ public:
   std::function<void()> OnChange;
   std::function<void()> OnStatusChange;
   std::function<void()> OnDblClick;
+  // The context menu; without one the control shows Scintilla's own.
+  QPointer<QMenu> PopupMenu;
+  // Files dropped on the control while eoDropFiles is set (drop point in pixels).
+  std::function<void(TSynEdit* Sender, int X, int Y, const QStringList& AFiles)> OnDropFiles;
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   QByteArray fromMimeData(const QMimeData* quelle, bool& rectangular) const override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
   // QScintilla's own text access knows nothing of the content CR and LF stand-ins;
@@ -257,6 +288,8 @@ private:
   void ErsetzeBereich(long von, long bis, const QStringList& zeilen);
   int ZeichenInZeile(int zeile) const;
   void ZeichenIndex() const;
+  void ScintillaTastenAbgeben();
+  void WortUmwandeln(int befehl);
 
   // line commands
   void ZeilenBefehl(int befehl);
@@ -288,5 +321,7 @@ private:
   int m_zeilenEndeFormat = -1;
   bool m_dekorationLaeuft = false;
   mutable bool m_zeichenIndex = false;
-  QVector<TSynEditKeyStroke> m_tasten;
+  TSynEditKeyStrokes m_tasten;
+  TSynBookMarkOpt m_lesezeichen;
+  TColor m_schriftFarbe = clBlack;
 };

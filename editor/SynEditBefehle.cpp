@@ -7,6 +7,9 @@
 #include "editor/ZeilenBefehle.h"
 
 #include <QHash>
+#include <QSet>
+
+#include "editor/QsciLexerEinbindung.h"
 
 namespace {
 
@@ -39,6 +42,17 @@ const QHash<int, unsigned int>& ScintillaBefehle() {
   return t;
 }
 
+// Scintilla messages that also run for a numbered command, beyond the table above.
+const QSet<unsigned int>& NummerierteScintillaBefehle() {
+  using B = QsciScintillaBase;
+  static const QSet<unsigned int> s = [] {
+    QSet<unsigned int> s{B::SCI_HOME, B::SCI_VCHOME, B::SCI_HOMEEXTEND, B::SCI_VCHOMEEXTEND, B::SCI_NEWLINE};
+    for (unsigned int m : ScintillaBefehle()) s.insert(m);
+    return s;
+  }();
+  return s;
+}
+
 bool IstZeilenBefehl(int befehl) {
   switch (befehl) {
   case ecLinesMoveUp: case ecLinesMoveDown: case ecLinesSortAscending: case ecLinesSortDescending:
@@ -52,7 +66,56 @@ bool IstZeilenBefehl(int befehl) {
 
 } // namespace
 
+// Keys of commands that have a number belong to the keyboard assignment, so that
+// a key taken out of it no longer runs the command.
+void TSynEdit::ScintillaTastenAbgeben() {
+  const auto& nummeriert = NummerierteScintillaBefehle();
+  for (QsciCommand* c : standardCommands()->commands()) {
+    if (!nummeriert.contains(unsigned(c->command()))) continue;
+    c->setKey(0);
+    c->setAlternateKey(0);
+  }
+}
+
+// Case of the word at the caret, or of the selection when there is one.
+void TSynEdit::WortUmwandeln(int befehl) {
+  if (ReadOnly()) return;
+  const TBufferCoord caret = CaretXY();
+  if (!SelAvail()) {
+    const TZeichenBereich w = WortBei(LineText(), caret.Char - 1);
+    if (w.bis <= w.von) return;
+    SetSelection({w.von + 1, caret.Line}, {w.bis + 1, caret.Line});
+  }
+  const long von = sci(SCI_GETSELECTIONSTART);
+  QString s = SelText();
+  bool anfang = true;
+  for (QChar& c : s) {
+    switch (befehl) {
+    case ecUpperCase: c = c.toUpper(); break;
+    case ecLowerCase: c = c.toLower(); break;
+    case ecToggleCase: c = c.isUpper() ? c.toLower() : c.toUpper(); break;
+    default:
+      c = anfang ? c.toUpper() : c.toLower();
+      anfang = !c.isLetterOrNumber();
+      break;
+    }
+  }
+  SetSelText(s);
+  sci(SCI_SETSEL, von, sci(SCI_GETCURRENTPOS));
+}
+
 void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
+  if (befehl >= ecGotoMarker0 && befehl <= ecGotoMarker9) {
+    GotoBookMark(befehl - ecGotoMarker0);
+    return;
+  }
+  if (befehl >= ecSetMarker0 && befehl <= ecSetMarker9) {
+    // Setting a bookmark on the line that has it takes it away.
+    const int n = befehl - ecSetMarker0;
+    if (BookMarkLine(n) == CaretY()) ClearBookMark(n);
+    else SetBookMark(n, CaretY());
+    return;
+  }
   if (IstZeilenBefehl(befehl)) {
     if (!ReadOnly()) ZeilenBefehl(befehl);
     return;
@@ -62,7 +125,8 @@ void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
     if (!ReadOnly()) FormatiereAlsXml();
     return;
   case ecChar:
-  case ecImeStr: {
+  case ecImeStr:
+  case ecString: {
     // Inserted as typed: a CR or LF in it is a character of the line.
     const QString text = befehl == ecChar ? QString(zeichen) : (daten ? *static_cast<const QString*>(daten) : QString());
     if (ReadOnly() || text.isEmpty() || (befehl == ecChar && zeichen.isNull())) return;
@@ -85,6 +149,34 @@ void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
   case ecScrollLeft:
   case ecScrollRight:
     sci(SCI_LINESCROLL, befehl == ecScrollLeft ? -1 : 1, 0);
+    return;
+  case ecUpperCase:
+  case ecLowerCase:
+  case ecToggleCase:
+  case ecTitleCase:
+    WortUmwandeln(befehl);
+    return;
+  case ecPageLeft:
+  case ecPageRight:
+  case ecSelPageLeft:
+  case ecSelPageRight: {
+    const TBufferCoord c = CaretXY();
+    const int breite = qMax(1, viewport()->width() / qMax(1, int(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, "9"))));
+    const TBufferCoord ziel{qMax(1, c.Char + ((befehl == ecPageLeft || befehl == ecSelPageLeft) ? -breite : breite)), c.Line};
+    if (befehl == ecSelPageLeft || befehl == ecSelPageRight) sci(SCI_SETSEL, sci(SCI_GETANCHOR), PositionVon(ziel));
+    else SetCaretXY(ziel);
+    return;
+  }
+  case ecGotoXY:
+  case ecSelGotoXY:
+    if (daten) {
+      const TBufferCoord ziel = *static_cast<const TBufferCoord*>(daten);
+      if (befehl == ecSelGotoXY) sci(SCI_SETSEL, sci(SCI_GETANCHOR), PositionVon(ziel));
+      else SetCaretXY(ziel);
+    }
+    return;
+  case ecMatchBracket:
+    moveToMatchingBrace();
     return;
   case ecInsertMode: SetInsertMode(true); return;
   case ecOverwriteMode: SetInsertMode(false); return;

@@ -296,6 +296,7 @@ QString TSynEditStringList::GetTextStr() const {
 }
 
 QByteArray TSynEditStringList::SaveToBytes() const {
+  if (m_encoding != seAnsi && m_encoding != seKeine) return KodiereText(GetTextStr(), m_encoding, m_writeBOM);
   QByteArray b;
   b.reserve(GeschaetzteLaenge() + qsizetype(Count()) * m_lineBreak.size());
   FuerGespeicherteTeile([&](QStringView teil) {
@@ -327,8 +328,10 @@ bool TSynEditStringList::LoadFromStream(QIODevice& quelle) {
   QString text;
   {
     // The bytes go before the lines are built: a large program is held twice at most.
-    const QByteArray b = quelle.readAll();
-    text = cp1252::decode(b);
+    TDekodierterText d = DekodiereText(quelle.readAll());
+    text = std::move(d.text);
+    m_encoding = d.encoding;
+    m_writeBOM = d.bom;
   }
   SetTextStr(text);
   return true;

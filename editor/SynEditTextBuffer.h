@@ -3,6 +3,7 @@
 // format found on load and written on save, a line text that is never saved,
 // and the display text of a line. The buffer keeps its own lines; the editor
 // control derives a buffer that keeps them in its Scintilla document instead.
+#include "editor/SynEditKodierung.h"
 #include "editor/SynEditTypen.h"
 
 #include <QString>
@@ -62,10 +63,13 @@ public:
   // The text as it is saved: the format's break, no-save lines left out.
   QString GetTextStr() const;
 
-  QByteArray SaveToBytes() const;  // Windows-1252, one byte per character
+  // The saved text in the buffer's encoding (Windows-1252, one byte per character,
+  // unless the buffer was given another), with the mark when WriteBOM asks for it.
+  QByteArray SaveToBytes() const;
   bool SaveToStream(QIODevice& ziel) const;
   // Writes through a temporary file that replaces the target only when complete.
   bool SaveToFile(const QString& name, QString* fehler = nullptr) const;
+  // Reads a byte order mark (and takes its encoding) or the system code page.
   bool LoadFromStream(QIODevice& quelle);
   bool LoadFromFile(const QString& name, QString* fehler = nullptr);
 
@@ -75,6 +79,12 @@ public:
   QString LineBreak() const { return m_lineBreak; }
   bool AppendNewLineAtEOF() const { return m_appendNewLineAtEOF; }
   void SetAppendNewLineAtEOF(bool an) { m_appendNewLineAtEOF = an; }
+  TSynEncoding Encoding() const { return m_encoding; }
+  void SetEncoding(TSynEncoding encoding) { m_encoding = encoding; }
+  // Whether saving writes the encoding's byte order mark; set by loading to
+  // whether the file had one.
+  bool WriteBOM() const { return m_writeBOM; }
+  void SetWriteBOM(bool an) { m_writeBOM = an; }
   QString NoSaveLineText() const { return m_noSaveLineText; }
   void SetNoSaveLineText(const QString& text) { m_noSaveLineText = text; }
 
@@ -131,6 +141,8 @@ private:
   QString m_lineBreak = QStringLiteral("\r\n");
   QString m_noSaveLineText;
   bool m_appendNewLineAtEOF = false;
+  TSynEncoding m_encoding = seKeine;
+  bool m_writeBOM = true;
   int m_tabWidth = 8;
   int m_updateCount = 0;
   bool m_aenderungOffen = false;

@@ -17,6 +17,22 @@ constexpr TColor clBlue = 0x00FF0000;
 constexpr TColor clGreen = 0x00008000;
 constexpr TColor clGray = 0x00808080;
 
+constexpr TColor clSilver = 0x00C0C0C0;
+constexpr TColor clYellow = 0x0000FFFF;
+// System colours: the high byte set, the low byte the system's colour index.
+// Settings files store them as negative numbers.
+constexpr TColor clSystemColor = 0xFF000000;
+constexpr TColor clWindow = 0xFF000005;
+constexpr TColor clWindowText = 0xFF000008;
+constexpr TColor clHighlight = 0xFF00000D;
+constexpr TColor clHighlightText = 0xFF00000E;
+constexpr TColor clBtnFace = 0xFF00000F;
+constexpr TColor clGrayText = 0xFF000011;
+constexpr TColor clInfoBk = 0xFF000018;
+
+// A system colour as the desktop's palette has it now; other colours unchanged.
+TColor FarbeAufgeloest(TColor c);
+
 constexpr TColor FarbeAusRgb(int r, int g, int b) {
   return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }

@@ -265,6 +265,10 @@ public:
   QString FKermitSendVerzeichnisname;
   QString FKermitSendAttrib = QStringLiteral("!!0");
   QString FKermitSendInit = QStringLiteral("z' @-#Y1~");
+  // Text of an E packet that ended a Kermit reception; "" while none did. The
+  // owner then gets its receive event with DataSize 0 and
+  // FProtokollUebertragungsEnde clear: what arrived so far is not a complete file.
+  QString FKermitEmpfangsFehler;
   bool KermitLogfileActive = false;
   bool LSV2LogfileActive = false;
   QString FLSV2SendError;
@@ -380,6 +384,26 @@ private:
   // CommPortDriverKermit.cpp
   bool KermitSendChar(quint8 Value);
   void KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
+  int KermitPaketLaengeMax() const;
+  int KermitPruefTyp(char16_t Selektor) const;
+  void KermitSendBufferReset();
+  void KermitSendStart();
+  bool KermitPaketSenden(char16_t Selektor, char16_t Typ, const char16_t* Daten, int Anzahl, int BlockNr);
+  bool KermitPaketSenden(char16_t Selektor, char16_t Typ, const QString& Daten, int BlockNr);
+  bool KermitDatenPaketSenden();
+  bool KermitPaketSchreiben(const char16_t* Paket, int Anzahl);
+  void KermitLog(const QString& Art, const char16_t* Paket, int Anzahl);
+  void KermitPaketAuswerten(const char16_t* Paket, int Anzahl);
+  bool KermitPaketVollstaendig(char16_t c, const char16_t*& Paket, int& Anzahl);
+  void KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anzahl);
+  void KermitAntwortenLesen();
+  void KermitSendeFehler(const QString& Text, char16_t Selektor);
+  void KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor);
+  void KermitTimeoutPruefen(char16_t Selektor);
+  void KermitOrderSchritt(char16_t Order, const QString& Data);
+  void KermitPaketBehandeln(quint32 Fehler);
+  void KermitEmpfangZuruecksetzen();
+  void KermitEmpfangsEnde(quint32 Fehler);
   // CommPortDriverLSV2.cpp
   bool LSV2SendChar(quint8 Value);
   bool LSV2DateiBlockSenden(const QString& Daten);
@@ -450,6 +474,8 @@ private:
   int KermitSendBlockNummer = 0;
   int KermitRetryLimitSendAkt = 0;
   bool KermitReceiveDirectoryAktiv = false;
+  int KermitLetzteBlockNummer = -1;  // sequence of the last packet taken in, -1 = none
+  bool KermitTextAntwort = false;    // a server answers an order with a text transfer
 
   // LSV2 and block engine state
   std::vector<char16_t> LSV2InBuffer;  // telegram assembly

@@ -1,20 +1,105 @@
-// Kermit engine of the port driver. The engine itself comes with the Kermit
-// protocol; here are its reset and the entry points the driver calls, which
-// refuse to send and ignore what arrives until then.
+// Kermit engine of the port driver: sending a file or a listing (SendChar and
+// HandleKermitSend), client orders to a Kermit server (KermitSendOrder) and the
+// receive step that the poll timer feeds (KermitEmpfangen), which also hands
+// server orders of the machine to the owner.
+//
+// Nothing is negotiated: both sides must be set up alike, and the parameters
+// the other side sends are only compared. Packets are at most 94 long (no long
+// packets) and there is one packet in flight (window size 1).
 #include "port/CommPortDriver.h"
 
+#include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
+#include "platform/Uhr.h"
+#include "port/KermitPaket.h"
+
+#include <QCoreApplication>
 #include <algorithm>
+#include <array>
+
+using kermit::tochar;
 
 namespace {
-char16_t tochar(int x) { return char16_t((x + 32) & 0xFF); }
+
+// Labels that prefix the send errors, in the order of TKermitSendStatus.
+const std::array<const char*, 17> kLabel = {
+    "",
+    "Init: ",
+    "Dateiname: ",
+    "Dateiattribut: ",
+    "Daten: ",
+    "Dateiende: ",
+    "Uebertragungsende: ",
+    "Init-Antwort: ",
+    "Dateiname-Antwort: ",
+    "Daten-Antwort: ",
+    "Dateiende-Antwort: ",
+    "Dateiattribut-Antwort: ",
+    "Uebertragungsende-Antwort: ",
+    "Anforderung: ",
+    "Anforderung-Antwort: ",
+    "Verzeichnis: ",
+    "Verzeichnis-Antwort: "};
+
+QString label(TKermitSendStatus s) { return QString::fromLatin1(kLabel[size_t(s)]); }
+
+const QString kSendeArt = QStringLiteral("Sende       : ");
+const QString kEmpfangArt = QStringLiteral("Empfange    : ");
+
+constexpr int kAssemblyGrenze = 1025;      // characters; an assembly that would reach it is dropped
+constexpr int kStrayQuittungWarteMs = 500;  // before a stray Y or N is echoed
+
+// Line bytes to program text.
+QString alsText(const char16_t* p, int n) {
+  QString t(n, Qt::Uninitialized);
+  auto* z = reinterpret_cast<char16_t*>(t.data());
+  for (int i = 0; i < n; ++i) z[i] = cp1252::zeichen(quint8(p[i]));
+  return t;
+}
+
+// Program text to line bytes, each in one character of the result.
+QString alsBytes(const QString& text) {
+  QString b(text.size(), Qt::Uninitialized);
+  auto* z = reinterpret_cast<char16_t*>(b.data());
+  for (qsizetype i = 0; i < text.size(); ++i) z[i] = cp1252::byteOder(text[i].unicode());
+  return b;
+}
+
+const char16_t* zeichen(const QString& s) { return reinterpret_cast<const char16_t*>(s.constData()); }
+
+bool istRunZustand(TKermitSendStatus s) {
+  switch (s) {
+  case kssInitRun: case kssFilenameRun: case kssDataRun: case kssDateiendeRun: case kssFileAttribRun:
+  case kssUebertragungsendeRun: case kssVerzeichnisRun: return true;
+  default: return false;
+  }
+}
+
 } // namespace
 
-void TCommPortDriver::ResetKermit() {
-  TCPIPReadFileInBufferString.clear();
-  KermitSendBufferInitValue = 2 + int(KermitBlockCheck) + 1;
+// --- reset, packet size, checks --------------------------------------------------------
+
+int TCommPortDriver::KermitPaketLaengeMax() const {
+  return std::clamp(KermitPacketSizeSend, kermit::kMinPaketLaenge, kermit::kMaxPaketLaenge);
+}
+
+int TCommPortDriver::KermitPruefTyp(char16_t Selektor) const {
+  switch (Selektor) {
+  case u'S': case u'I': case u'R': case u'G': return 1;
+  default: return int(KermitBlockCheck) + 1;
+  }
+}
+
+void TCommPortDriver::KermitSendBufferReset() {
+  KermitSendBufferInitValue = 2 + kermit::pruefLaenge(int(KermitBlockCheck) + 1);
   KermitSendBufferAktP = 4;  // data starts at the fifth character
   KermitSendBufferCount = KermitSendBufferInitValue;
   KermitSendBufferFull = false;
+}
+
+void TCommPortDriver::ResetKermit() {
+  TCPIPReadFileInBufferString.clear();
+  KermitSendBufferReset();
   KermitSendStatus = kssNoStatus;
   KermitInBufferAktP = 0;
   FKermitDateiEnde = false;
@@ -24,6 +109,7 @@ void TCommPortDriver::ResetKermit() {
   FKermitSendDateiendeFinished = false;
   FKermitSendUebertragungsendeFinished = false;
   FKermitSendError.clear();
+  FKermitEmpfangsFehler.clear();
   FProtokollSendDateiname.clear();
   FKermitSendVerzeichnisname.clear();
   FProtokollDateiname.clear();
@@ -32,13 +118,15 @@ void TCommPortDriver::ResetKermit() {
   FKermitInit.clear();
   FKermitSendAttrib = QStringLiteral("!!0");
   KermitBlockNummer = 0;
+  KermitLetzteBlockNummer = -1;
   KermitSendBlockNummer = 0;
   KermitBlockRecord.TYP = u' ';
   KermitRetryLimitSendAkt = 0;
   KermitReceiveDirectoryAktiv = false;
+  KermitTextAntwort = false;
   FirstTimeTimeoutSend = 0;
   FirstTimeTimeoutReceive = 0;
-  const char16_t init[] = {tochar(KermitPacketSizeSend),
+  const char16_t init[] = {tochar(KermitPaketLaengeMax()),
                            tochar(KermitTimeoutSend / 1000),
                            tochar(KermitPaddingCountSend),
                            char16_t((KermitPaddingValueSend + 64) & 0xFF),
@@ -50,10 +138,620 @@ void TCommPortDriver::ResetKermit() {
   FKermitSendInit = QString::fromUtf16(init, std::size(init));
 }
 
-bool TCommPortDriver::KermitSendChar(quint8) { return false; }
+// --- writing packets ---------------------------------------------------------------------
 
-void TCommPortDriver::KermitEmpfangen(const char16_t*, quint32, quint32) {}
+void TCommPortDriver::KermitLog(const QString& Art, const char16_t* Paket, int Anzahl) {
+  if (KermitLogfileActive && OnKermitLogfile) OnKermitLogfile(this, Art, Paket, quint32(Anzahl));
+}
 
-bool TCommPortDriver::KermitSendOrder(QChar, const QString&) { return false; }
+bool TCommPortDriver::KermitPaketSchreiben(const char16_t* Paket, int Anzahl) {
+  const bool ok = SendData(Paket, quint32(Anzahl)) == quint32(Anzahl);
+  KermitLog(kSendeArt, Paket, Anzahl);
+  return ok;
+}
 
-void TCommPortDriver::HandleKermitSend() {}
+bool TCommPortDriver::KermitPaketSenden(char16_t Selektor, char16_t Typ, const char16_t* Daten, int Anzahl,
+                                        int BlockNr) {
+  const int pruefTyp = KermitPruefTyp(Selektor);
+  const int pruefLaenge = kermit::pruefLaenge(pruefTyp);
+  // Init data goes as it is; the quote and repeat characters count as data
+  // only in the packets whose data the other side decodes with repeats.
+  const bool roh = Selektor == u'S' || Selektor == u'I';
+  const bool vollstaendig = Selektor == u'D' || Selektor == u'F' || Selektor == u'G' || Selektor == u'R';
+  // A packet longer than the agreed length is refused by the other side: the data field is cut.
+  const int platz = KermitPaketLaengeMax() - 2 - pruefLaenge;
+  auto& p = KermitOutBuffer;
+  int pos = 4;
+  for (int i = 0; i < Anzahl; ++i) {
+    char16_t kodiert[2];
+    const int n = roh ? (kodiert[0] = Daten[i], 1)
+                      : kermit::kodiere(quint8(Daten[i]), KermitCtrlZeichen, KermitWdhlZeichen, vollstaendig, kodiert);
+    if (pos - 4 + n > platz) break;
+    for (int k = 0; k < n; ++k) p[size_t(pos++)] = kodiert[k];
+  }
+  p[0] = char16_t(KermitStartBlockSend & 0xFF);
+  p[1] = tochar(pos - 4 + 2 + pruefLaenge);
+  p[2] = tochar(BlockNr % 64);
+  p[3] = Typ;
+  pos += kermit::pruefzeichen(pruefTyp, p.data() + 1, pos - 1, p.data() + pos);
+  p[size_t(pos++)] = char16_t(KermitEndBlockSend & 0xFF);
+  return KermitPaketSchreiben(p.data(), pos);
+}
+
+bool TCommPortDriver::KermitPaketSenden(char16_t Selektor, char16_t Typ, const QString& Daten, int BlockNr) {
+  return KermitPaketSenden(Selektor, Typ, zeichen(Daten), int(Daten.size()), BlockNr);
+}
+
+bool TCommPortDriver::KermitDatenPaketSenden() {
+  auto& p = KermitSendBuffer;
+  const int pruefTyp = int(KermitBlockCheck) + 1;
+  int pos = KermitSendBufferAktP;
+  p[0] = char16_t(KermitStartBlockSend & 0xFF);
+  p[1] = tochar(KermitSendBufferCount);
+  p[2] = tochar(KermitSendBlockNummer % 64);
+  p[3] = u'D';
+  pos += kermit::pruefzeichen(pruefTyp, p.data() + 1, pos - 1, p.data() + pos);
+  p[size_t(pos++)] = char16_t(KermitEndBlockSend & 0xFF);
+  return KermitPaketSchreiben(p.data(), pos);
+}
+
+// --- reading packets ---------------------------------------------------------------------
+
+bool TCommPortDriver::KermitPaketVollstaendig(char16_t c, const char16_t*& Paket, int& Anzahl) {
+  if (c == char16_t(KermitStartBlockReceive & 0xFF)) KermitInBufferAktP = 0;
+  KermitInBuffer[size_t(KermitInBufferAktP++)] = c;
+  if (c != char16_t(KermitEndBlockReceive & 0xFF)) return false;
+  Anzahl = KermitInBufferAktP;
+  KermitInBufferAktP = 0;
+  // Line noise without a mark, or too short for MARK LEN SEQ TYPE CHECK EOL, is no packet.
+  if (Anzahl < 6 || KermitInBuffer[0] != char16_t(KermitStartBlockReceive & 0xFF)) return false;
+  Paket = KermitInBuffer.data();
+  return true;
+}
+
+void TCommPortDriver::KermitPaketAuswerten(const char16_t* Paket, int Anzahl) {
+  TKermitBlockRecord& r = KermitBlockRecord;
+  r.SOH = Paket[0];
+  r.LEN = Paket[1];
+  r.BLOCKNR = Paket[2];
+  r.TYP = Paket[3];
+  r.CR = Paket[Anzahl - 1];
+  const bool init = KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun;
+  const int pruefTyp = init ? 1 : KermitPruefTyp(r.TYP);
+  const int pruefLaenge = kermit::pruefLaenge(pruefTyp);
+  r.LENOK = r.LEN == tochar(Anzahl - 3);
+  const int datenLaenge = Anzahl - 5 - pruefLaenge;
+  r.DataLen = 0;
+  if (datenLaenge < 0) {
+    r.BCC.clear();
+    r.BCCOK = false;
+    return;
+  }
+  r.BCC = QString::fromUtf16(Paket + Anzahl - 1 - pruefLaenge, pruefLaenge);
+  char16_t pruef[3];
+  kermit::pruefzeichen(pruefTyp, Paket + 1, Anzahl - 2 - pruefLaenge, pruef);
+  r.BCCOK = std::equal(pruef, pruef + pruefLaenge, Paket + Anzahl - 1 - pruefLaenge);
+  if (datenLaenge == 0) return;
+  const char16_t* daten = Paket + 4;
+  if (r.TYP == u'S' || r.TYP == u'I' || KermitSendStatus == kssInitRun) {
+    if (KermitDataBuffer.size() < size_t(datenLaenge)) KermitDataBuffer.resize(size_t(datenLaenge));
+    std::copy(daten, daten + datenLaenge, KermitDataBuffer.begin());
+    r.DataLen = datenLaenge;
+  } else {
+    const bool wiederholung = r.TYP == u'D' || r.TYP == u'F' || r.TYP == u'G' || r.TYP == u'R';
+    r.DataLen = kermit::dekodiere(daten, datenLaenge, KermitCtrlZeichen, KermitWdhlZeichen, wiederholung,
+                                  KermitDataBuffer);
+  }
+  r.DataP = KermitDataBuffer.data();
+}
+
+void TCommPortDriver::KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anzahl) {
+  if (KermitInBufferAktP + qint64(Anzahl) >= kAssemblyGrenze) {
+    KermitInBufferAktP = 0;
+    return;
+  }
+  for (quint32 i = 0; i < Anzahl; ++i) {
+    const char16_t* paket = nullptr;
+    int n = 0;
+    if (!KermitPaketVollstaendig(Daten[i], paket, n)) continue;
+    KermitLog(kEmpfangArt, paket, n);
+    KermitPaketAuswerten(paket, n);
+    return;  // one reply per packet sent: the rest of the chunk is not ours
+  }
+}
+
+void TCommPortDriver::KermitAntwortenLesen() {
+  const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+  if (n > 0)
+    KermitAntwortEmpfangen(FWorkBuffer.data(), n);
+  else if (KermitBlockRecord.TYP == u' ')
+    uhr().schlafe(1);  // nothing yet: the caller's loop would spin
+}
+
+// --- send machine -------------------------------------------------------------------------
+
+void TCommPortDriver::KermitSendStart() {
+  KermitSendBufferReset();
+  KermitSendStatus = kssInit;
+  KermitBlockRecord.TYP = u' ';
+  KermitRetryLimitSendAkt = 0;
+  KermitSendBlockNummer = 0;
+  FKermitSendError.clear();
+  FKermitSendDateiende = false;
+  FKermitSendUebertragungsEnde = false;
+  FKermitSendDateiendeFinished = false;
+  FKermitSendUebertragungsendeFinished = false;
+  FirstTimeTimeoutSend = 0;
+  FirstTimeTimeoutReceive = 0;
+}
+
+void TCommPortDriver::KermitSendeFehler(const QString& Text, char16_t Selektor) {
+  FKermitSendError = Text;
+  KermitRetryLimitSendAkt = 0;
+  KermitSendStatus = kssNoStatus;
+  KermitPaketSenden(Selektor, u'E', alsBytes(Text), KermitSendBlockNummer);
+}
+
+void TCommPortDriver::KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor) {
+  const TKermitBlockRecord& r = KermitBlockRecord;
+  const TKermitSendStatus zustand = KermitSendStatus;
+  if (KermitRetryLimitSendAkt < KermitRetryLimitSend && r.TYP != u'E') {
+    ++KermitRetryLimitSendAkt;
+    KermitSendStatus = SendeZustand;  // which sends the same packet again
+    return;
+  }
+  const QString antwort = r.DataLen > 0 ? alsText(r.DataP, r.DataLen) : QString();
+  if (r.TYP == u'E') {
+    FKermitSendError = label(zustand) + QStringLiteral("Antwort = Abbruch/Fehler!");
+    KermitRetryLimitSendAkt = 0;
+    KermitSendStatus = kssNoStatus;
+  } else {
+    KermitSendeFehler(label(zustand) + QStringLiteral("Anzahl Negative Quittung ueberschritten!"), Selektor);
+  }
+  if (!antwort.isEmpty()) FKermitSendError += u' ' + antwort;
+  if (zustand == kssDataRun) KermitSendBufferReset();
+}
+
+void TCommPortDriver::KermitTimeoutPruefen(char16_t Selektor) {
+  if (KermitSendStatus == kssNoStatus || FirstTimeTimeoutSend == 0) return;
+  if (uhr().tickMs() - FirstTimeTimeoutSend <= KermitTimeoutSend) return;
+  FirstTimeTimeoutSend = 0;
+  KermitSendeFehler(label(KermitSendStatus) + QStringLiteral("Timeout!"), Selektor);
+}
+
+void TCommPortDriver::HandleKermitSend() {
+  if (!ConnectedEx()) {
+    FKermitSendError = QStringLiteral("Schnittstelle nicht verbunden");
+    return;
+  }
+  if (KermitSendStatus == kssNoStatus) {
+    // A file without a character never passed SendChar: its end starts the exchange.
+    if (!FKermitSendDateiende || FKermitSendDateiendeFinished || !FKermitSendError.isEmpty()) return;
+    const bool uebertragungsEnde = FKermitSendUebertragungsEnde;
+    KermitSendStart();
+    FKermitSendDateiende = true;
+    FKermitSendUebertragungsEnde = uebertragungsEnde;
+  }
+  if (FirstTimeTimeoutSend == 0) FirstTimeTimeoutSend = uhr().tickMs();
+
+  const auto pause = [this] {
+    if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
+  };
+  const auto gesendet = [this](bool ok, TKermitSendStatus weiter) {
+    FirstTimeTimeoutSend = 0;
+    if (!ok) {
+      KermitSendeFehler(label(KermitSendStatus) + QStringLiteral("Schnittstelle Puffer voll!"), u'E');
+      return;
+    }
+    KermitInBufferAktP = 0;
+    KermitBlockRecord.TYP = u' ';
+    KermitSendStatus = weiter;
+  };
+  const char16_t selektor = KermitSendStatus == kssInitRun ? u'S' : u'E';
+  TKermitBlockRecord& r = KermitBlockRecord;
+
+  switch (KermitSendStatus) {
+  case kssInit:
+    gesendet(KermitPaketSenden(u'S', u'S', FKermitSendInit, KermitSendBlockNummer), kssInitRun);
+    break;
+  case kssFilename:
+    pause();
+    gesendet(KermitPaketSenden(u'F', u'F', alsBytes(FProtokollSendDateiname.toUpper()), KermitSendBlockNummer),
+             kssFilenameRun);
+    break;
+  case kssFileAttrib:
+    pause();
+    gesendet(KermitPaketSenden(u'A', u'A', alsBytes(FKermitSendAttrib), KermitSendBlockNummer), kssFileAttribRun);
+    break;
+  case kssVerzeichnis:
+    pause();
+    gesendet(KermitPaketSenden(u'X', u'X', alsBytes(FKermitSendVerzeichnisname), KermitSendBlockNummer),
+             kssVerzeichnisRun);
+    break;
+  case kssData: {
+    pause();
+    const bool leer = KermitSendBufferCount == KermitSendBufferInitValue;
+    if (FKermitSendDateiende && leer)
+      KermitSendStatus = kssDateiende;
+    else if (KermitSendBufferFull || (FKermitSendDateiende && !leer))
+      gesendet(KermitDatenPaketSenden(), kssDataRun);
+    else
+      FirstTimeTimeoutSend = 0;  // no reply is awaited while the caller fills the packet
+    break;
+  }
+  case kssDateiende:
+    pause();
+    gesendet(KermitPaketSenden(u'Z', u'Z', nullptr, 0, KermitSendBlockNummer), kssDateiendeRun);
+    if (KermitSendStatus == kssDateiendeRun) FKermitSendDateiende = false;
+    break;
+  case kssUebertragungsende:
+    pause();
+    gesendet(KermitPaketSenden(u'B', u'B', nullptr, 0, KermitSendBlockNummer), kssUebertragungsendeRun);
+    if (KermitSendStatus == kssUebertragungsendeRun) FKermitSendUebertragungsEnde = false;
+    break;
+  default:
+    if (!istRunZustand(KermitSendStatus) || r.TYP == u' ') break;
+    FirstTimeTimeoutSend = 0;
+    if (r.TYP != u'Y') {
+      static const std::array<std::pair<TKermitSendStatus, TKermitSendStatus>, 7> zurueck = {{
+          {kssInitRun, kssInit}, {kssFilenameRun, kssFilename}, {kssFileAttribRun, kssFileAttrib},
+          {kssVerzeichnisRun, kssVerzeichnis}, {kssDataRun, kssData}, {kssDateiendeRun, kssDateiende},
+          {kssUebertragungsendeRun, kssUebertragungsende}}};
+      const auto it = std::find_if(zurueck.begin(), zurueck.end(),
+                                   [this](const auto& z) { return z.first == KermitSendStatus; });
+      KermitNegativeAntwort(it->second, selektor);
+      break;
+    }
+    KermitRetryLimitSendAkt = 0;
+    switch (KermitSendStatus) {
+    case kssInitRun: {
+      FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
+      const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
+      if (!unterschied.isEmpty()) {
+        KermitSendBufferReset();
+        KermitSendeFehler(label(kssInitRun) + unterschied, u'S');
+        break;
+      }
+      ++KermitSendBlockNummer;
+      KermitSendStatus = FKermitSendVerzeichnisname.isEmpty() ? kssFilename : kssVerzeichnis;
+      break;
+    }
+    case kssFilenameRun:
+      ++KermitSendBlockNummer;
+      KermitSendStatus = KermitAttribSR ? kssFileAttrib : kssData;
+      break;
+    case kssFileAttribRun:
+    case kssVerzeichnisRun:
+      ++KermitSendBlockNummer;
+      KermitSendStatus = kssData;
+      break;
+    case kssDataRun:
+      ++KermitSendBlockNummer;
+      KermitSendBufferReset();
+      KermitSendStatus = kssData;
+      break;
+    case kssDateiendeRun:
+      FKermitSendDateiendeFinished = true;
+      ++KermitSendBlockNummer;
+      KermitSendStatus = FKermitSendUebertragungsEnde ? kssUebertragungsende : kssNoStatus;
+      break;
+    case kssUebertragungsendeRun:
+      FKermitSendUebertragungsendeFinished = true;
+      ++KermitSendBlockNummer;
+      KermitSendStatus = kssNoStatus;
+      break;
+    default: break;
+    }
+    break;
+  }
+
+  if (istRunZustand(KermitSendStatus)) KermitAntwortenLesen();
+  KermitTimeoutPruefen(KermitSendStatus == kssInitRun ? u'S' : u'E');
+}
+
+bool TCommPortDriver::KermitSendChar(quint8 Value) {
+  if (!FKermitSendError.isEmpty()) return false;
+  const auto schritte = [this](auto bisFertig) {
+    do {
+      QCoreApplication::processEvents();
+      HandleKermitSend();
+      if (!FKermitSendError.isEmpty()) return false;
+    } while (!bisFertig());
+    return true;
+  };
+  if (KermitSendStatus == kssNoStatus) {
+    KermitSendStart();
+    if (!schritte([this] { return KermitSendStatus == kssData; })) return false;
+  }
+  const int max = KermitPaketLaengeMax();
+  for (;;) {
+    char16_t kodiert[2];
+    const int n = kermit::kodiere(Value, KermitCtrlZeichen, KermitWdhlZeichen, true, kodiert);
+    const bool passt = n == 1 || KermitSendBufferCount <= max - 2;
+    if (passt) {
+      for (int k = 0; k < n; ++k) KermitSendBuffer[size_t(KermitSendBufferAktP++)] = kodiert[k];
+      KermitSendBufferCount += n;
+    }
+    if (passt && KermitSendBufferCount < max) return true;
+    KermitSendBufferFull = true;
+    if (!schritte([this] { return !KermitSendBufferFull; })) return false;
+    if (passt) return true;
+  }
+}
+
+// --- client orders ----------------------------------------------------------------------
+
+bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
+  if (KermitSendStatus != kssNoStatus) return false;
+  ResetKermit();
+  KermitSendStart();
+  const char16_t order = cp1252::byteOder(Order.unicode());
+  const QString daten = alsBytes(Data);
+  do {
+    QCoreApplication::processEvents();
+    KermitOrderSchritt(order, daten);
+    if (!FKermitSendError.isEmpty()) return false;
+  } while (KermitSendStatus != kssNoStatus);
+  if (!KermitTextAntwort) return true;
+  // Take in the rest of the text reply, so that the next order does not meet it.
+  TPollingPause pausiert(*this);
+  qint64 fortschritt = uhr().tickMs();
+  while (KermitTextAntwort && ConnectedEx()) {
+    QCoreApplication::processEvents();
+    const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+    if (n > 0) {
+      LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
+                         KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
+      fortschritt = uhr().tickMs();
+    } else if (uhr().tickMs() - fortschritt > KermitTimeoutSend) {
+      break;
+    } else {
+      uhr().schlafe(1);
+    }
+  }
+  KermitTextAntwort = false;
+  return true;
+}
+
+void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
+  if (!ConnectedEx()) {
+    FKermitSendError = QStringLiteral("Schnittstelle nicht verbunden");
+    return;
+  }
+  if (FirstTimeTimeoutSend == 0) FirstTimeTimeoutSend = uhr().tickMs();
+  TKermitBlockRecord& r = KermitBlockRecord;
+  const auto gesendet = [this](bool ok, TKermitSendStatus weiter) {
+    FirstTimeTimeoutSend = 0;
+    if (!ok) {
+      KermitSendeFehler(label(KermitSendStatus) + QStringLiteral("Schnittstelle Puffer voll!"), u'E');
+      return;
+    }
+    KermitInBufferAktP = 0;
+    KermitBlockRecord.TYP = u' ';
+    KermitSendStatus = weiter;
+  };
+
+  switch (KermitSendStatus) {
+  case kssInit:
+    gesendet(KermitPaketSenden(u'I', u'I', FKermitSendInit, KermitSendBlockNummer), kssInitRun);
+    break;
+  case kssInitRun:
+    if (r.TYP == u' ') break;
+    FirstTimeTimeoutSend = 0;
+    if (r.TYP != u'Y') {
+      KermitNegativeAntwort(kssInit, u'I');
+      break;
+    }
+    FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
+    if (const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
+        !unterschied.isEmpty()) {
+      KermitSendBufferReset();
+      KermitSendeFehler(label(kssInitRun) + unterschied, u'I');
+      break;
+    }
+    KermitRetryLimitSendAkt = 0;
+    KermitSendStatus = kssOrder;  // the order goes with the same sequence number
+    break;
+  case kssOrder:
+    if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
+    gesendet(KermitPaketSenden(Order, Order, Data, KermitSendBlockNummer), kssOrderRun);
+    if (KermitSendStatus != kssOrderRun) break;
+    FKermitSendDateiende = false;
+    // A listing or a file comes as an ordinary reception.
+    if (Order == u'R' || (Order == u'G' && Data.startsWith(u'D'))) {
+      KermitSendStatus = kssNoStatus;
+      KermitRetryLimitSendAkt = 0;
+    }
+    break;
+  case kssOrderRun:
+    if (r.TYP == u' ') break;
+    FirstTimeTimeoutSend = 0;
+    if (r.TYP == u'Y') {
+      KermitSendStatus = kssNoStatus;
+    } else if (r.TYP == u'S' && r.BCCOK) {
+      // A server may answer with a text transfer instead of a short Y: the
+      // order was carried out; its text is taken in and dropped.
+      KermitSendStatus = kssNoStatus;
+      KermitRetryLimitSendAkt = 0;
+      KermitTextAntwort = true;
+      KermitPaketBehandeln(0);
+    } else {
+      KermitNegativeAntwort(kssOrder, u'E');
+    }
+    break;
+  default: break;
+  }
+
+  if (KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun) KermitAntwortenLesen();
+  KermitTimeoutPruefen(KermitSendStatus == kssInitRun ? u'I' : u'E');
+}
+
+// --- receiving -----------------------------------------------------------------------------
+
+void TCommPortDriver::KermitEmpfangZuruecksetzen() {
+  FKermitInit.clear();
+  FKermitDateiEnde = false;
+  FProtokollUebertragungsEnde = false;
+  FProtokollDateiname.clear();
+  KermitBlockNummer = 0;
+  KermitLetzteBlockNummer = -1;
+}
+
+void TCommPortDriver::KermitEmpfangsEnde(quint32 Fehler) {
+  if (KermitReceiveDirectoryAktiv) {
+    if (OnKermitReceiveDirectory) OnKermitReceiveDirectory(this, KermitBlockRecord.DataP, 0, Fehler);
+  } else if (OnReceiveData) {
+    OnReceiveData(this, KermitBlockRecord.DataP, 0, Fehler);
+  }
+}
+
+void TCommPortDriver::KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler) {
+  TPollingPause pausiert(*this);
+  if (KermitInBufferAktP + qint64(Anzahl) >= kAssemblyGrenze) {
+    KermitInBufferAktP = 0;
+    return;
+  }
+  // The events may send, which reads into the buffer this chunk came in.
+  const std::u16string stueck(Daten, Anzahl);
+
+  for (char16_t c : stueck) {
+    const char16_t* paket = nullptr;
+    int n = 0;
+    if (!KermitPaketVollstaendig(c, paket, n)) continue;
+    KermitLog(kEmpfangArt, paket, n);
+    KermitPaketAuswerten(paket, n);
+    KermitPaketBehandeln(Fehler);
+  }
+}
+
+void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
+  TKermitBlockRecord& r = KermitBlockRecord;
+  const int blockNr = kermit::unchar(r.BLOCKNR) & 63;
+  const char16_t typ = r.TYP;
+
+  if (typ == u'N' || typ == u'Y') {
+    uhr().schlafe(kStrayQuittungWarteMs);
+    KermitPaketSenden(typ, typ, nullptr, 0, blockNr);
+    return;
+  }
+  if (!r.BCCOK || !r.LENOK) {
+    const QString text = r.BCCOK ? QStringLiteral("Zeichenanzahl falsch") : QStringLiteral("Pruefziffer falsch");
+    KermitPaketSenden(typ, u'N', text, KermitBlockNummer);
+    return;
+  }
+
+  const bool neuerAustausch = typ == u'S' || typ == u'I' || typ == u'R' || typ == u'G' || typ == u'E';
+  if (!neuerAustausch && blockNr == KermitLetzteBlockNummer) {
+    // Our acknowledgement was lost and the packet came again: acknowledge, deliver nothing.
+    KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr);
+    return;
+  }
+
+  if (typ == u'S' || typ == u'I') {
+    FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
+    KermitReceiveDirectoryAktiv = false;
+    FKermitDateiEnde = false;
+    FProtokollUebertragungsEnde = false;
+    FKermitEmpfangsFehler.clear();
+    FProtokollDateiname.clear();
+    KermitBlockNummer = 0;
+    KermitLetzteBlockNummer = -1;
+  }
+
+  switch (typ) {
+  case u'S': {
+    // Our answer carries our own packet length and the nine fields this engine knows.
+    if (FKermitInit.isEmpty())
+      FKermitInit = FKermitSendInit.left(1);
+    else
+      FKermitInit[0] = FKermitSendInit[0];
+    FKermitInit.truncate(9);
+    const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
+    if (!unterschied.isEmpty()) {
+      KermitPaketSenden(u'E', u'E', alsBytes(unterschied), blockNr);
+      return;
+    }
+    KermitPaketSenden(u'S', u'Y', FKermitInit, blockNr);
+    break;
+  }
+  case u'I': {
+    FKermitInit.truncate(9);
+    const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
+    if (!unterschied.isEmpty()) {
+      KermitPaketSenden(u'I', u'E', alsBytes(unterschied), blockNr);
+      return;
+    }
+    KermitPaketSenden(u'I', u'Y', FKermitInit, blockNr);
+    break;
+  }
+  case u'R': case u'G': case u'E': break;
+  default: KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr); break;
+  }
+  KermitBlockNummer = (blockNr + 1) % 64;
+  KermitLetzteBlockNummer = blockNr;
+
+  switch (typ) {
+  case u'D':
+    if (r.DataLen <= 0 || KermitTextAntwort) break;
+    if (KermitReceiveDirectoryAktiv) {
+      if (OnKermitReceiveDirectory) OnKermitReceiveDirectory(this, r.DataP, quint32(r.DataLen), Fehler);
+    } else if (OnReceiveData) {
+      OnReceiveData(this, r.DataP, quint32(r.DataLen), Fehler);
+    }
+    break;
+  case u'R':
+  case u'G': {
+    if (r.DataLen <= 0 || !OnKermitOrder) break;
+    QString daten = alsText(r.DataP, r.DataLen);
+    if (typ == u'R') {
+      daten = daten.trimmed();
+      if (daten.startsWith(QLatin1String("./"))) daten.remove(0, 2);
+      FProtokollDateiname = daten;
+    }
+    QString fehler;
+    OnKermitOrder(this, QString(QChar(typ)), daten, fehler);
+    if (!fehler.isEmpty())
+      KermitPaketSenden(typ, u'E', alsBytes(fehler), blockNr);
+    else if (typ == u'G' && (daten.startsWith(u'C') || daten.startsWith(u'E')))
+      KermitPaketSenden(typ, u'Y', alsBytes(daten), blockNr);
+    KermitEmpfangZuruecksetzen();
+    break;
+  }
+  case u'Z': FKermitDateiEnde = true; break;
+  case u'B':
+    FProtokollUebertragungsEnde = true;
+    if (KermitTextAntwort)
+      KermitTextAntwort = false;
+    else
+      KermitEmpfangsEnde(Fehler);
+    break;
+  case u'F': {
+    // A name from the line is only ever a plain file name in the receive folder.
+    QString name = alsText(r.DataP, r.DataLen).trimmed();
+    name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    name.removeIf([](QChar z) { return z.unicode() < 32; });
+    if (const qsizetype laufwerk = name.indexOf(u':'); laufwerk >= 0) name.remove(0, laufwerk + 1);
+    if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
+    PruefeDateinameGueltig(name, true, false, false);
+    FProtokollDateiname = name;
+    break;
+  }
+  case u'A': FKermitAttrib = alsText(r.DataP, r.DataLen); break;
+  case u'X':
+    KermitReceiveDirectoryAktiv = true;
+    FKermitDirectory = alsText(r.DataP, r.DataLen);
+    break;
+  case u'E':
+    // The other side gave up: what came so far is not a complete file.
+    FKermitEmpfangsFehler = r.DataLen > 0 ? alsText(r.DataP, r.DataLen) : QStringLiteral("Abbruch");
+    FProtokollUebertragungsEnde = false;
+    if (KermitTextAntwort)
+      KermitTextAntwort = false;
+    else
+      KermitEmpfangsEnde(Fehler);
+    KermitReceiveDirectoryAktiv = false;
+    KermitEmpfangZuruecksetzen();
+    break;
+  default: break;
+  }
+}

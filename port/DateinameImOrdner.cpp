@@ -39,3 +39,44 @@ QString DateiImOrdner(const QString& Ordner, const QString& Name) {
   }
   return pfad;
 }
+
+namespace {
+
+constexpr qsizetype kMaxSegmentBytes = 255;  // NAME_MAX of the usual Linux file systems
+
+bool IstLaufwerk(const QString& segment) {
+  return segment.size() >= 2 && segment.endsWith(u':') && segment.indexOf(u':') == segment.size() - 1;
+}
+
+} // namespace
+
+bool NormiereFremdenPfad(const QString& Pfad, QString& Normiert) {
+  Normiert.clear();
+  QString t = Pfad;
+  t.replace(u'\\', u'/');
+  const QStringList segmente = t.split(u'/');
+  QString aus;
+  bool erstes = true;
+  for (const QString& s : segmente) {
+    if (s.isEmpty() || s == u".") continue;
+    const bool warErstes = erstes;
+    erstes = false;
+    if (warErstes && IstLaufwerk(s)) continue;
+    if (s == u".." || s.contains(QChar(0)) || QFile::encodeName(s).size() > kMaxSegmentBytes) return false;
+    aus += u'/';
+    aus += s;
+  }
+  Normiert = aus;
+  return true;
+}
+
+QString PfadImOrdner(const QString& Ordner, const QString& Pfad) {
+  QString normiert;
+  if (Ordner.isEmpty() || !NormiereFremdenPfad(Pfad, normiert)) return QString();
+  QString aktuell = Ordner;
+  for (const QString& s : normiert.split(u'/', Qt::SkipEmptyParts)) {
+    aktuell = DateiImOrdner(aktuell, s);
+    if (aktuell.isEmpty()) return QString();
+  }
+  return aktuell;
+}

@@ -9,3 +9,17 @@
 // separator "/" or "\", a NUL) or when the entry, after resolving symbolic
 // links, lies outside Ordner.
 QString DateiImOrdner(const QString& Ordner, const QString& Name);
+
+// A relative path that a machine or a program text supplies, in its safe form:
+// "\" and "/" both separate, a leading drive prefix ("C:", "TNC:") stands for
+// the served folder itself, empty and "." segments drop out. The result is
+// empty (the folder itself) or begins with "/" and joins its segments with
+// "/". False when a segment is "..", holds a NUL or is longer than a file
+// system allows (255 bytes).
+bool NormiereFremdenPfad(const QString& Pfad, QString& Normiert);
+
+// The folder or file that Pfad (see NormiereFremdenPfad) names below Ordner,
+// each existing segment matched ignoring case as DateiImOrdner does; missing
+// segments keep their spelling. Empty when Pfad is refused or when a segment,
+// after resolving symbolic links, lies outside Ordner.
+QString PfadImOrdner(const QString& Ordner, const QString& Pfad);

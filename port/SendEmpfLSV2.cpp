@@ -29,6 +29,7 @@ void TSendEmpf1::LSV2DienstEinrichten() {
     if (PageControl1 && TabSheet3 && PageControl1->currentWidget() != TabSheet3) PageControl1->setCurrentWidget(TabSheet3);
     EditFileModified = true;
   };
+  LSV2ManagerEinhaengen();
   CpDrv->OnLSV2Order = [this](TCommPortDriver* s, TLSV2TelegrammTyp t, const QString& f, const QString& daten,
                               QString& e) { CpDrvLSV2Order(s, t, f, daten, e); };
   CpDrv->OnLSV2Logfile = [this](TCommPortDriver* s, const QString& art, const char16_t* p, quint32 n) {
@@ -59,5 +60,7 @@ void TSendEmpf1::CpDrvLSV2Logfile(TCommPortDriver* Sender, const QString& Art, c
 }
 
 void TSendEmpf1::CheckBoxProdokollLogfileClick() {
-  if (CpDrv && CheckBoxProdokollLogfile) CpDrv->LSV2LogfileActive = CheckBoxProdokollLogfile->isChecked();
+  if (!CpDrv || !CheckBoxProdokollLogfile) return;
+  CpDrv->LSV2LogfileActive = CheckBoxProdokollLogfile->isChecked();
+  CpDrv->KermitLogfileActive = CpDrv->LSV2LogfileActive;
 }

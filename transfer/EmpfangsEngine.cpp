@@ -121,38 +121,7 @@ void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, 
           m_timer1.start();
         }
       } else {
-        if (E.RemoteSenden && !RemoteDateinameEmpfangenStri.isEmpty() &&
-            RemoteVerzeichnisDateinameEmpfangenDateTime.isValid()) {
-          const QDateTime jetzt = uhr().jetzt();
-          if (RemoteVerzeichnisDateinameEmpfangenDateTime.msecsTo(jetzt) < kRemoteNameGueltigMs)
-            RemoteVerzeichnisDateinameEmpfangenDateTime = jetzt;
-        }
-        S.SetzeSendeStatus(QStringLiteral("nicht bereit (empfange zurzeit)"));
-        if (!EmpfDatenAktiv) EmpfangStarten();
-        if (!BildschirmschonerBereitsAusgeblendet &&
-            EmpfDaten.size() + paket.size() >= qsizetype(E.EmpfDatenVerwerfenByte)) {
-          S.ZeigeEmpfangsSeite();
-          BildschirmschonerBereitsAusgeblendet = true;
-          S.BildschirmschonerAusblenden();
-        }
-        S.Nachrichten();
-        const qsizetype vorher = EmpfDaten.size();
-        EmpfDaten += paket;
-        PruefeRemoteKennung(vorher);
-        if (!E.EmpfAbschlussZ.isEmpty() && mode == pkmNone) {
-          const QString ende = S.HEXStriToStri(E.EmpfAbschlussZ);
-          if (!ende.isEmpty() && QStringView(EmpfDaten).endsWith(ende)) Abschlusszeichen(ende);
-        }
-        if (EmpfDatenAktiv) {
-          const QString t = QStringLiteral("empfange Daten: ") + QString::number(EmpfDaten.size()) +
-                            QStringLiteral(" Byte (") +
-                            WandleMillisekundenInSekundenText(quint32(qMax<qint64>(0, uhr().tickMs() - t1E))) +
-                            QStringLiteral(" sec)");
-          S.SetzeEmpfangsStatus(t);
-          S.ZeigeInfoLabelMultiTaskStatus(4, t);
-          SetzeTimer1Interval();
-          m_timer1.start();
-        }
+        DatenAnhaengen(paket, mode);
       }
     }
   } catch (...) {
@@ -182,6 +151,73 @@ void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, 
   } catch (...) {
   }
   Drv.ContinuePolling();
+}
+
+// Appends a non-empty piece: starts a reception, watches the end characters
+// (plain mode only) and the progress, rearms the silence timer.
+void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) {
+  if (E.RemoteSenden && !RemoteDateinameEmpfangenStri.isEmpty() && RemoteVerzeichnisDateinameEmpfangenDateTime.isValid()) {
+    const QDateTime jetzt = uhr().jetzt();
+    if (RemoteVerzeichnisDateinameEmpfangenDateTime.msecsTo(jetzt) < kRemoteNameGueltigMs)
+      RemoteVerzeichnisDateinameEmpfangenDateTime = jetzt;
+  }
+  S.SetzeSendeStatus(QStringLiteral("nicht bereit (empfange zurzeit)"));
+  if (!EmpfDatenAktiv) EmpfangStarten();
+  if (!BildschirmschonerBereitsAusgeblendet && EmpfDaten.size() + paket.size() >= qsizetype(E.EmpfDatenVerwerfenByte)) {
+    S.ZeigeEmpfangsSeite();
+    BildschirmschonerBereitsAusgeblendet = true;
+    S.BildschirmschonerAusblenden();
+  }
+  S.Nachrichten();
+  const qsizetype vorher = EmpfDaten.size();
+  EmpfDaten += paket;
+  PruefeRemoteKennung(vorher);
+  if (!E.EmpfAbschlussZ.isEmpty() && mode == pkmNone) {
+    const QString ende = S.HEXStriToStri(E.EmpfAbschlussZ);
+    if (!ende.isEmpty() && QStringView(EmpfDaten).endsWith(ende)) Abschlusszeichen(ende);
+  }
+  if (EmpfDatenAktiv) {
+    const QString t = QStringLiteral("empfange Daten: ") + QString::number(EmpfDaten.size()) + QStringLiteral(" Byte (") +
+                      WandleMillisekundenInSekundenText(quint32(qMax<qint64>(0, uhr().tickMs() - t1E))) +
+                      QStringLiteral(" sec)");
+    S.SetzeEmpfangsStatus(t);
+    S.ZeigeInfoLabelMultiTaskStatus(4, t);
+    SetzeTimer1Interval();
+    m_timer1.start();
+  }
+}
+
+// Text from a network socket in plain mode: the same step without port
+// errors, XON/XOFF test or automatic answer.
+void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
+  try {
+    m_timer1.stop();
+    if (!EmpfDatenAktiv) ReceiveDataErrorList.clear();
+    QString daten = Text;
+    if (E.NullZeichenEmpfEntfernen) daten.remove(QChar(0));
+    if (daten.isEmpty()) {
+      if (EmpfDatenAktiv) {
+        SetzeTimer1Interval();
+        m_timer1.start();
+      }
+    } else {
+      DatenAnhaengen(daten, pkmNone);
+    }
+  } catch (...) {
+    const QString meldung = ausnahmeText(std::current_exception());
+    try {
+      S.ZeigeEmpfangsSeite();
+      S.FehlerProdo(kFehler102, QStringLiteral("Allgemeiner Fehler beim Empfang! ") + meldung);
+      S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + kAllgemein, 0);
+      S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
+      m_timer1.stop();
+      EmpfDatenAktiv = false;
+      Freigeben();
+    } catch (...) {
+    }
+  }
+  if (!EmpfDatenAktiv) Freigeben();
+  S.SetzeSendeStatus(QStringLiteral("bereit zum senden"));
 }
 
 void TEmpfangsEngine::EmpfangStarten() {

@@ -62,6 +62,8 @@ public:
   // and the line-error code of the read. DataSize 0 while the driver's
   // FProtokollUebertragungsEnde is set is a protocol's end signal.
   void PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  // Text of a network socket in plain mode.
+  void TextEmpfangen(const QString& Text);
   void Timer1Timer();
   void SetzeTimer1Interval();
   // Drops the current reception (the receive tab's reset).
@@ -94,6 +96,7 @@ public:
 private:
   QString PaketText(const char16_t* DataPtr, quint32 DataSize) const;
   void ProtokollEnde();
+  void DatenAnhaengen(const QString& paket, TProtokollMode mode);
   void EmpfangStarten();
   void Abschlusszeichen(const QString& E);
   void ZuKurz(bool gefiltert);

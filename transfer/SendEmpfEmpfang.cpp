@@ -58,7 +58,9 @@ public:
     if (W.PageControl1->currentWidget() != W.TabSheet1) W.PageControl1->setCurrentWidget(W.TabSheet1);
   }
   void BildschirmschonerAusblenden() override { W.BildschirmschonerAusblenden(); }
-  void ZeigeDaten(const QString& Daten) override { W.DatenAnSynMemo(Daten); }
+  void ZeigeDaten(const QString& Daten) override {
+    W.DatenAnSynMemo(u'$', W.ComboBoxE->currentIndex(), Daten, W.SynMemoE);
+  }
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) override {
     W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);
   }
@@ -139,8 +141,7 @@ void TSendEmpf1::TransferEinrichten() {
     empfang->addWidget(SynMemoE, z, 0, 1, 2);
     empfang->setRowStretch(z, 1);
   }
-  // Terminal tab and the background channels' status.
-  LabelTerminalSStatus = neu<QLabel>("LabelTerminalSStatus", TabSheetTerminal);
+  // The background channels' status.
   LabelMultiTaskStatus = neu<QLabel>("LabelMultiTaskStatus");
   StatusBar1->addWidget(LabelMultiTaskStatus);
   // The selectable ports; the search walks them by index.
@@ -171,7 +172,7 @@ void TSendEmpf1::CpDrvReceiveData(TCommPortDriver*, const char16_t* DataPtr, qui
     Empfang->PaketEmpfangen(DataPtr, DataSize, Error);
     return;
   }
-  const bool sniffer = false;  // the port sniffer joins with the terminal
+  const bool sniffer = ComboBoxPortSniffler && ComboBoxPortSniffler->isVisible();
   CpDrv->PausePolling();
   try {
     QString text = QString::fromUtf16(DataPtr, qsizetype(DataSize));
@@ -221,8 +222,8 @@ void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
   QCoreApplication::processEvents();
 }
 
-void TSendEmpf1::DatenAnSynMemo(const QString& Daten) {
-  SynMemoE->setPlainText(WandleStriMitSteuerzeichenNachHEXimStri(u'$', Daten));
+void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int, const QString& Stri, QWidget* AnMemo) {
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(AnMemo)) memo->setPlainText(WandleStriMitSteuerzeichenNachHEXimStri(SZ1, Stri));
 }
 
 void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int, const QString& Info) {

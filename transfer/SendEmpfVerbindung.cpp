@@ -21,28 +21,12 @@ constexpr int kComPorts = 32;  // "\\.\COM1" ... "\\.\COM32"
 const QString kBereitSenden = QStringLiteral("bereit zum senden");
 const QString kBereitEmpfangen = QStringLiteral("bereit zum empfangen");
 const QString kNichtBereit = QStringLiteral("nicht bereit");
-const QString kWarteAufVerbindung = QStringLiteral("warte auf Verbindung...");
-
-// A port text as a number 0..65535; throws otherwise, as the connect reports it.
-quint16 PortNummer(const QString& text) {
-  bool ok = false;
-  const int n = text.trimmed().toInt(&ok);
-  if (!ok || n < 0 || n > 65535)
-    throw std::invalid_argument(("'" + text.toStdString() + "' ist kein gueltiger Port (0 bis 65535)"));
-  return quint16(n);
-}
 } // namespace
 
 QString TSendEmpf1::PortAnzeige() const {
   const QString& name = CpDrv->PortName();
   if (name.startsWith(QStringLiteral("\\\\.\\"))) return name.mid(4, 6);
   return name;
-}
-
-bool TSendEmpf1::IfConnected() {
-  if (!CpDrv) return false;
-  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->Connected();
-  return CpDrv->OnTCPIPIfConnected ? CpDrv->OnTCPIPIfConnected() : false;
 }
 
 void TSendEmpf1::VerbindungClick(QObject* Sender) {
@@ -63,7 +47,7 @@ void TSendEmpf1::VerbindungClick(QObject* Sender) {
   };
   try {
     if (CpDrv->SchnittstType() == stCOMRS232) {
-      SetTCPIPInfo();
+      SetTCPIPInfo(nullptr);
       bool ok = false;
       if (VerbindungSuchenTyp == 0) {
         ok = CpDrv->Connect();
@@ -85,36 +69,8 @@ void TSendEmpf1::VerbindungClick(QObject* Sender) {
       OrdnerUeberwTimerCreate();
       return;
     }
-    CpDrv->ConnectTCPIP();
-    TCPClientTimeoutStartTime = quint32(GebeTickCount());
     zuruecksetzen();
-    QString fehler;
-    switch (AktTCPProdokollType) {
-    case ptTCPClient:
-      Edit1->setText(QStringLiteral("Client wird verbunden... (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
-                     RemoteHostPort + u')');
-      for (QWidget* w : {static_cast<QWidget*>(EditS2), static_cast<QWidget*>(EditE2)})
-        static_cast<QLineEdit*>(w)->setText(kWarteAufVerbindung);
-      LabelTerminalSStatus->setText(kWarteAufVerbindung);
-      if (!TCPIPTransportOeffnen(ptTCPClient, fehler)) throw std::runtime_error(fehler.toStdString());
-      break;
-    case ptTCPServer:
-      Edit1->setText(QStringLiteral("Server wird verbunden, warte auf Client... (Port ") + LokalerHostPort + u')');
-      EditS2->setText(kWarteAufVerbindung);
-      EditE2->setText(kWarteAufVerbindung);
-      LabelTerminalSStatus->setText(kWarteAufVerbindung);
-      if (!TCPIPTransportOeffnen(ptTCPServer, fehler)) throw std::runtime_error(fehler.toStdString());
-      break;
-    case ptUDP:
-      PortNummer(RemoteHostPort);
-      PortNummer(LokalerHostPort);
-      if (!TCPIPTransportOeffnen(ptUDP, fehler)) throw std::runtime_error(fehler.toStdString());
-      Edit1->setText(QStringLiteral("UDP verbunden (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
-                     RemoteHostPort + u')');
-      bereit();
-      break;
-    }
-    SetTCPIPInfo();
+    VerbindeTCPIP();
     OrdnerUeberwTimerCreate();
   } catch (const std::exception& e) {
     FehlerProdo(QStringLiteral("Fehler beim Verbinden"),
@@ -161,32 +117,17 @@ void TSendEmpf1::TrennenClick(QObject*) {
   }
   if (!CpDrv) return;
   try {
-    if (CpDrv->SchnittstType() == stCOMRS232) {
-      if (CpDrv->Connected()) CpDrv->Disconnect();
-      Edit1->setText(QStringLiteral("Schnittstelle getrennt (") + PortAnzeige() + u')');
-    } else {
-      switch (AktTCPProdokollType) {
-      case ptTCPClient:
-        Edit1->setText(QStringLiteral("Client getrennt (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
-                       RemoteHostPort + u')');
-        FreeTimerClientSocketOpen();
-        break;
-      case ptTCPServer:
-        Edit1->setText(QStringLiteral("Server getrennt (Port ") + LokalerHostPort + u')');
-        break;
-      case ptUDP:
-        Edit1->setText(QStringLiteral("UDP getrennt (") + RemoteHostIPName + QStringLiteral(" auf Port ") +
-                       RemoteHostPort + u')');
-        break;
-      }
-      TCPIPTransportSchliessen(AktTCPProdokollType);
+    if (CpDrv->SchnittstType() != stCOMRS232) {
+      TrenneTCPIP();  // with its own status texts and release of the window
+      return;
     }
+    if (CpDrv->Connected()) CpDrv->Disconnect();
+    Edit1->setText(QStringLiteral("Schnittstelle getrennt (") + PortAnzeige() + u')');
     EditS2->setText(kNichtBereit);
     EditE2->setText(kNichtBereit);
     LabelTerminalSStatus->setText(kNichtBereit);
-    SetTCPIPInfo();
+    SetTCPIPInfo(nullptr);
     SetzeEnabled(true);
-    CpDrv->DisconnectTCPIP();
   } catch (...) {
   }
 }

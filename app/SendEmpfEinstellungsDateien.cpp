@@ -1,0 +1,217 @@
+// The settings files of the machines: listing, selecting and loading one,
+// applying, saving, saving under a new name, deleting; and the colour and
+// list sections every settings file carries.
+#include "app/SendEmpf.h"
+
+#include "app/EinstellungsDateien.h"
+#include "app/ProgrammOptionen.h"
+#include "common/Mil_VAR.h"
+#include "platform/Dialoge.h"
+#include "platform/MemIniFile.h"
+#include "port/CommPortDriver.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+bool EinstellungenGeaendert = false;
+
+namespace {
+
+const QString kCNCMaske = QStringLiteral("*.CNC");
+
+// Wait cursor on for a scope, off again on every way out.
+struct Sanduhr {
+  Sanduhr() { SetzeSanduhr(true); }
+  ~Sanduhr() { SetzeSanduhr(false); }
+};
+
+QString inAnfuehrung(const QString& t) { return QStringLiteral("\"") + t + QStringLiteral("\""); }
+
+}  // namespace
+
+void TSendEmpf1::FarbIniSchreiben(TMemIniFile& IniFile) {
+  try {
+    SchreibeFarbProfil(IniFile, FarbProfil);
+  } catch (...) {
+    FehlerProdo(QStringLiteral("Fehler (112) Fehler beim Sichern der Farb-Einstellungen"),
+                QStringLiteral("Allgemeiner Fehler beim Sichern der Farb-Einstellungen!"));
+  }
+}
+
+void TSendEmpf1::FarbIniLesen(const TMemIniFile& IniFile) {
+  // A colour text that is no colour ends the reading there; what was read stays.
+  if (LeseFarbProfil(IniFile, FarbProfil))
+    FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Farb-Einstellungen"),
+                QStringLiteral("Allgemeiner Fehler beim Laden der Farb-Einstellungen!"));
+  FarbenGeaendert = true;
+}
+
+void TSendEmpf1::ListenIniSchreiben(TMemIniFile& IniFile) {
+  try {
+    SchreibeAuswahlListen(IniFile, AuswahlListen);
+  } catch (...) {
+    FehlerProdo(QStringLiteral("Fehler (112) Fehler beim Sichern der Listen-Einstellungen"),
+                QStringLiteral("Allgemeiner Fehler beim Sichern der Listen-Einstellungen!"));
+  }
+}
+
+void TSendEmpf1::ListenIniLesen(const TMemIniFile& IniFile) {
+  try {
+    LeseAuswahlListen(IniFile, AuswahlListen);
+  } catch (...) {
+    FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Listen-Einstellungen"),
+                QStringLiteral("Allgemeiner Fehler beim Laden der Listen-Einstellungen!"));
+  }
+}
+
+void TSendEmpf1::SucheDateien(const QString& Pfad, QStringList& StringListDateien) {
+  const QFileInfo info(Pfad);
+  StringListDateien = ::SucheDateien(info.path(), info.fileName());
+}
+
+void TSendEmpf1::ComboBox1Change(QObject*) {
+  const QString name = ComboBox1->currentText();
+  if (name.isEmpty()) return;
+  const QString datei = EinstPfad + name;
+  if (!QFileInfo::exists(datei)) {
+    MessageDlg(QStringLiteral("Achtung! Die Einstellungen-Laden Datei ") + inAnfuehrung(name) +
+                   QStringLiteral(" wurde nicht gefunden!\n\r\n\rDie Einstellungen wurden nicht geladen!"),
+               dlg::Typ::Warnung, dlg::OK);
+    return;
+  }
+  try {
+    if (!GesichertA &&
+        MessageDlg(QStringLiteral("Die Funktionen wurden ge\u00e4ndert, sind aber noch nicht gesichert!\r\rSichern?"),
+                   dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein) == dlg::Ja)
+      ASichernClick(this);
+    Sanduhr sanduhr;
+    struct Zuruecksetzen {
+      ~Zuruecksetzen() { EinstellungenGeaendert = false; }
+    } zuruecksetzen;
+    if (EditE3) {
+      EditE3->clear();
+      SetzeFarbeEdit(1, EditE3);
+    }
+    if (CpDrv && (CpDrv->Connected() || CpDrv->SchnittstType() == stTCPIP)) TrennenClick(this);
+    {
+      const TMemIniFile EinstIni(datei);
+      IniLesen(EinstIni);
+      FarbIniLesen(EinstIni);
+      ListenIniLesen(EinstIni);
+    }
+    EinstellungUebergeben();
+    if (!SchnittstelleAutoVerbinden && Edit1) Edit1->setText(QStringLiteral("nicht verbunden"));
+  } catch (...) {
+    FehlerProdo(QStringLiteral("Fehler (113) Einstellungen Laden"),
+                QStringLiteral("Fehler beim Laden der Einstellungen (") + name + QStringLiteral(")!"));
+  }
+}
+
+// Writes the whole settings file from the active settings; false when the
+// file could not be written (reported).
+static bool SchreibeEinstellungsDatei(TSendEmpf1& w, const QString& datei, const QString& ueberschrift) {
+  if (QFileInfo::exists(datei) && DateiIstSchreibgeschuetzt(datei))
+    w.FehlerProdo(QStringLiteral("Fehler (112) Fehler beim Sichern der Einstellungen"),
+                  QStringLiteral("Fehler beim Sichern der Einstellungen (") + datei +
+                      QStringLiteral(") , Datei ist Schreibgesch\u00fctzt!"));
+  TMemIniFile EinstIni(datei);
+  w.IniSchreiben(EinstIni);
+  w.FarbIniSchreiben(EinstIni);
+  w.ListenIniSchreiben(EinstIni);
+  QString fehler;
+  if (EinstIni.UpdateFile(&fehler)) return true;
+  w.FehlerProdo(ueberschrift, QStringLiteral("Fehler beim Sichern der Einstellungen (") + datei +
+                                  QStringLiteral(")!\r\n") + fehler);
+  return false;
+}
+
+void TSendEmpf1::BitBtn23Click(QObject*) {
+  Sanduhr sanduhr;
+  if (EinstellungUebernehmen()) EinstellungenGeaendert = false;
+}
+
+void TSendEmpf1::BitBtn21Click(QObject*) {
+  const QString name = ComboBox1->currentText();
+  const QString datei = EinstPfad + name;
+  if (name.isEmpty() || !QFileInfo::exists(datei)) {
+    BitBtn22Click(this);
+    return;
+  }
+  if (MessageDlg(QStringLiteral("Einstellungen als ") + inAnfuehrung(name) +
+                     QStringLiteral(" sichern und \u00fcbernehmen?"),
+                 dlg::Typ::Bestaetigung, dlg::OK | dlg::Abbrechen) != dlg::OK)
+    return;
+  const QString ueberschrift = QStringLiteral("Fehler (112) Einstellungen Sichern");
+  try {
+    Sanduhr sanduhr;
+    if (!EinstellungUebernehmen()) return;
+    if (!SchreibeEinstellungsDatei(*this, datei, ueberschrift)) return;
+    if (ProgIni) {
+      SchreibeEinstellungenPfad(*ProgIni, EinstPfad);
+      ProgIniSichern();
+    }
+    if (!GesichertA) ASichernClick(this);
+    EinstellungenGeaendert = false;
+  } catch (...) {
+    FehlerProdo(ueberschrift, QStringLiteral("Fehler beim Sichern der Einstellungen (") + datei + QStringLiteral(")!"));
+  }
+}
+
+void TSendEmpf1::BitBtn22Click(QObject*) {
+  const QString aktuell = EinstPfad + ComboBox1->currentText();
+  const QString start =
+      !ComboBox1->currentText().isEmpty() && QFileInfo::exists(aktuell) ? aktuell : EinstPfad;
+  QString datei = dialoge().speichereDatei(QString(), start, QStringLiteral("Einstellungen (*.CNC)"));
+  if (datei.isEmpty()) return;
+  if (QFileInfo(datei).suffix().isEmpty()) datei += QStringLiteral(".CNC");
+  const QString ueberschrift = QStringLiteral("Fehler (112) Einstellungen Sichern als");
+  try {
+    Sanduhr sanduhr;
+    if (!EinstellungUebernehmen()) return;
+    if (!SchreibeEinstellungsDatei(*this, datei, ueberschrift)) return;
+    if (ProgIni) {
+      SchreibeEinstellungenPfad(*ProgIni, EinstPfad);
+      ProgIniSichern();
+    }
+    QStringList liste;
+    SucheDateien(EinstPfad + kCNCMaske, liste);
+    ComboBox1->clear();
+    ComboBox1->addItems(liste);
+    ComboBox1->setCurrentIndex(liste.indexOf(AuswahlNachSichern(liste, datei)));
+    // The function table is saved always; it belongs beside the file just
+    // written (FunktionenDateiZu), wherever that lies.
+    ASichernClick(this);
+    EinstellungenGeaendert = false;
+  } catch (...) {
+    FehlerProdo(ueberschrift, QStringLiteral("Fehler beim Sichern der Einstellungen (") + datei + QStringLiteral(")!"));
+  }
+}
+
+void TSendEmpf1::BitBtn13Click(QObject*) {
+  const QString name = ComboBox1->currentText();
+  const QString datei = EinstPfad + name;
+  if (name.isEmpty() || !QFileInfo::exists(datei)) {
+    MessageDlg(QStringLiteral("Aktueller Dateiname ung\u00fcltig!"), dlg::Typ::Fehler, dlg::OK);
+    ComboBox1->setFocus();
+    return;
+  }
+  if (!Passwort(false)) return;
+  if (MessageDlg(QStringLiteral("Aktuelle Maschinen Einstellungen Datei ") + inAnfuehrung(name) +
+                     QStringLiteral(" wirklich l\u00f6schen?"),
+                 dlg::Typ::Bestaetigung, dlg::OK | dlg::Abbrechen) != dlg::OK)
+    return;
+  if (!QFile::remove(datei))
+    FehlerProdo(QStringLiteral("Fehler (111) Datei-L\u00f6schen"),
+                QStringLiteral("Fehler beim L\u00f6schen der Datei (") + datei + QStringLiteral(")!"));
+  QFile::remove(FunktionenDateiZu(datei));
+  if (CpDrv && (CpDrv->Connected() || CpDrv->SchnittstType() == stTCPIP)) TrennenClick(this);
+  QStringList liste;
+  SucheDateien(EinstPfad + kCNCMaske, liste);
+  ComboBox1->clear();
+  ComboBox1->addItems(liste);
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox1->setFocus();
+}

@@ -1,0 +1,43 @@
+// A stream arriving on the terminal tab in chunks of 1 KB: each chunk is
+// appended to the receive window, so the bytes per second stay the same
+// whether 1 MB or 8 MB arrive.
+#include "app/SendEmpf.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kStueck = 1024;
+}
+
+static void BM_TerminalEmpfangInStuecken(benchmark::State& state) {
+  QString stueck;
+  while (stueck.size() < kStueck) stueck += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n");
+  stueck.truncate(kStueck);
+  const qint64 stuecke = state.range(0) / kStueck;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fenster = std::make_unique<TSendEmpf1>();
+    fenster->PageControl1->setCurrentWidget(fenster->TabSheetTerminal);
+    state.ResumeTiming();
+    for (qint64 i = 0; i < stuecke; ++i) fenster->TerminalDatenEmpfangen(stueck);
+    state.PauseTiming();
+    fenster.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * stuecke * kStueck);
+}
+BENCHMARK(BM_TerminalEmpfangInStuecken)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir programmOrdner;  // the window's logs go here, not beside the benchmark
+  qputenv("MILLORA_HOME", programmOrdner.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// QScintilla's language lexers and its command set, under the same keyword
+// macros as QsciEinbindung.h.
+#include "editor/QsciEinbindung.h"
+
+#ifndef signals
+#define MILLORA_QSCI_SIGNALS
+#define signals Q_SIGNALS
+#endif
+#ifndef slots
+#define MILLORA_QSCI_SLOTS
+#define slots Q_SLOTS
+#endif
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerbash.h>
+#include <Qsci/qscilexerbatch.h>
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexercsharp.h>
+#include <Qsci/qscilexercss.h>
+#include <Qsci/qscilexerfortran.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexeridl.h>
+#include <Qsci/qscilexerjava.h>
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qscilexerperl.h>
+#include <Qsci/qscilexerproperties.h>
+#include <Qsci/qscilexerpython.h>
+#include <Qsci/qscilexerruby.h>
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qscilexertcl.h>
+#include <Qsci/qscilexertex.h>
+#include <Qsci/qscilexerxml.h>
+
+#ifdef MILLORA_QSCI_SIGNALS
+#undef signals
+#undef MILLORA_QSCI_SIGNALS
+#endif
+#ifdef MILLORA_QSCI_SLOTS
+#undef slots
+#undef MILLORA_QSCI_SLOTS
+#endif

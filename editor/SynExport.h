@@ -1,0 +1,33 @@
+#pragma once
+// Export of styled text as RTF and HTML: the editor hands over its lines as runs
+// of one style each; the writers know nothing of the editor. RTF is written in
+// Windows-1252 with \uN escapes for other characters, HTML as UTF-8.
+#include "editor/SynEditTypen.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+struct TSynExportStil {
+  TColor Vordergrund = clBlack;
+  TColor Hintergrund = clNone;  // none: the document's background
+  TFontStyles Stil = 0;
+  friend bool operator==(const TSynExportStil&, const TSynExportStil&) = default;
+};
+
+struct TSynExportLauf {
+  QString Text;
+  int Stil = 0;  // index into TSynExportDaten::Stile
+};
+
+struct TSynExportDaten {
+  QString Titel;
+  QString SchriftName = QStringLiteral("Courier New");
+  int SchriftGroesse = 10;  // points
+  TColor Hintergrund = clWhite;
+  QVector<TSynExportStil> Stile{TSynExportStil()};
+  QVector<QVector<TSynExportLauf>> Zeilen;
+};
+
+QByteArray ExportiereRtf(const TSynExportDaten& daten);
+QByteArray ExportiereHtml(const TSynExportDaten& daten);

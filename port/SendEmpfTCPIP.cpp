@@ -1,0 +1,554 @@
+// The main window's TCP/IP and UDP transport: the sockets and their events,
+// the one send call, the routing of what arrives, the client's reconnect timer,
+// the connection test, the status memo and the ping test.
+#include "app/SendEmpf.h"
+
+#include "common/Mil_VAR.h"
+#include "common/NetzHilfen.h"
+#include "platform/Cp1252.h"
+#include "platform/Uhr.h"
+#include "port/CommPortDriver.h"
+#include "port/TCPIPSockets.h"
+#include "port/TCPIPTransport.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// Reconnect interval while a connection time-out is set.
+constexpr int kReconnectSchnellMs = 500;
+// The pause before an error of the connection is reported.
+constexpr qint64 kFehlerWarteMs = 1000;
+
+const QString kWarteAufVerbindung = QStringLiteral("warte auf Verbindung...");
+
+// A control of a neighbour's page (send and receive tabs, settings page) by its name.
+template <typename T>
+T* element(const QObject* fenster, const char* name) {
+  return fenster->findChild<T*>(QLatin1String(name));
+}
+
+void setzeText(const QObject* fenster, const char* name, const QString& text) {
+  if (auto* e = element<QLineEdit>(fenster, name)) e->setText(text);
+}
+
+int portZahl(const QString& text) {
+  try {
+    return TextZuGanzzahl(text.trimmed());
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// A UDP port must be a number 0..65535: a socket bound to port 0 would take any port.
+int udpPort(const QString& text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok || n < 0 || n > 65535)
+    throw std::invalid_argument("'" + text.toStdString() + "' ist kein gueltiger Port (0 bis 65535)");
+  return n;
+}
+
+QString meldung(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+} // namespace
+
+// --- sockets and their life ---------------------------------------------------------------
+
+void TSendEmpf1::ErzeugeSockets() {
+  ClientSocket1 = new TClientSocket(this);
+  ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
+  ClientSocket1->OnConnect = [this](QObject* s, TCustomWinSocket* c) { ClientSocket1Connect(s, c); };
+  ClientSocket1->OnDisconnect = [this](QObject* s, TCustomWinSocket* c) { ClientSocket1Disconnect(s, c); };
+  ClientSocket1->OnRead = [this](QObject* s, TCustomWinSocket* c) { ClientSocket1Read(s, c); };
+  ClientSocket1->OnError = [this](QObject* s, TCustomWinSocket* c, TErrorEvent e, int& code) {
+    ClientSocket1Error(s, c, e, code);
+  };
+  ServerSocket1 = new TServerSocket(this);
+  ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
+  ServerSocket1->OnClientConnect = ClientSocket1->OnConnect;
+  ServerSocket1->OnClientDisconnect = ClientSocket1->OnDisconnect;
+  ServerSocket1->OnClientRead = ClientSocket1->OnRead;
+  ServerSocket1->OnClientError = ClientSocket1->OnError;
+  ServerSocket1->OnAbgewiesen = [this](QObject*, const QString& adresse, int port) {
+    if (m_abgewieseneAbsender.contains(adresse)) return;
+    m_abgewieseneAbsender.insert(adresse);
+    FehlerProdo(QStringLiteral("Fehler (151) Server Verbindung"),
+                QStringLiteral("Verbindung von ") + adresse + QStringLiteral(" auf Port ") + QString::number(port) +
+                    QStringLiteral(" abgewiesen! Der Server bedient nur einen Client."));
+  };
+  TimerClientSocketOpen = nullptr;
+  ErzeugeTCPIPSteuerelemente();
+  ErzeugeTerminalRegister();
+}
+
+void TSendEmpf1::FreigebenSockets() {
+  FreeTimerClientSocketOpen();
+  // Closing raises no more events into a window that is going away.
+  if (ClientSocket1) {
+    ClientSocket1->Tag = 0;
+    ClientSocket1->OnConnect = ClientSocket1->OnDisconnect = ClientSocket1->OnRead = nullptr;
+    ClientSocket1->OnError = nullptr;
+    ClientSocket1->Close();
+  }
+  if (ServerSocket1) {
+    ServerSocket1->Tag = 0;
+    ServerSocket1->OnClientConnect = ServerSocket1->OnClientDisconnect = ServerSocket1->OnClientRead = nullptr;
+    ServerSocket1->OnClientError = nullptr;
+    ServerSocket1->Close();
+  }
+  delete IdUDPClient1;
+  delete IdUDPServer1;
+  delete ClientSocket1;
+  delete ServerSocket1;
+  IdUDPClient1 = nullptr;
+  IdUDPServer1 = nullptr;
+  ClientSocket1 = nullptr;
+  ServerSocket1 = nullptr;
+}
+
+void TSendEmpf1::ErzeugeTCPIPSteuerelemente() {
+  // The status memo and the ping test sit on the settings page's TCP/IP group;
+  // the settings page places them.
+  MemoTCPIPInfo = new QPlainTextEdit(TabSheet2);
+  MemoTCPIPInfo->setObjectName(QStringLiteral("MemoTCPIPInfo"));
+  MemoTCPIPInfo->setReadOnly(true);
+  MemoTCPIPInfo->setUndoRedoEnabled(false);
+  MemoTCPIPInfo->setFont(QFont(QStringLiteral("Courier New"), 9));
+  MemoTCPIPInfo->setGeometry(365, 70, 320, 170);
+  Button1 = new QPushButton(QStringLiteral("Aktualisieren"), TabSheet2);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->move(365, 246);
+  connect(Button1, &QPushButton::clicked, this, [this] { SetTCPIPInfo(Button1); });
+  SpeedButtonPingTest = new QPushButton(QStringLiteral("Ping - Test"), TabSheet2);
+  SpeedButtonPingTest->setObjectName(QStringLiteral("SpeedButtonPingTest"));
+  SpeedButtonPingTest->move(365, 20);
+  connect(SpeedButtonPingTest, &QPushButton::clicked, this, [this] { SpeedButtonPingTestClick(); });
+  LabelPingTest = new QLabel(TabSheet2);
+  LabelPingTest->setObjectName(QStringLiteral("LabelPingTest"));
+  LabelPingTest->setGeometry(470, 24, 200, 20);
+}
+
+void TSendEmpf1::VerbindungsStatusTexte(const QString& senden, const QString& empfangen) {
+  setzeText(this, "EditS2", senden);
+  if (LabelTerminalSStatus) LabelTerminalSStatus->setText(senden);
+  setzeText(this, "EditE2", empfangen);
+}
+
+// --- connecting and disconnecting ------------------------------------------------------------
+
+void TSendEmpf1::VerbindeTCPIP() {
+  if (!ClientSocket1 || !ServerSocket1) return;  // the window is closing
+  if (CpDrv) {
+    CpDrv->OnTCPIPSendeString = [this](const QString& s) { return TCPIPSendeString(s); };
+    CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
+    CpDrv->ConnectTCPIP();
+  }
+  TCPClientTimeoutStartTime = quint32(uhr().tickMs());
+  m_abgewieseneAbsender.clear();
+  switch (AktTCPProdokollType) {
+  case ptTCPClient:
+    ClientSocket1->Host = RemoteHostIPName;
+    ClientSocket1->Port = portZahl(RemoteHostPort);
+    // The system's own connect time-out is minutes; a set time-out bounds each attempt.
+    ClientSocket1->VerbindungsTimeoutMs = TCPClientTimeout > 0 ? TCPClientTimeout * 1000 : 0;
+    Edit1->setText(QStringLiteral("Client wird verbunden... (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
+                   QString::number(ClientSocket1->Port) + u')');
+    VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
+    ClientSocket1->Tag = 1;
+    ClientSocket1->Open();
+    break;
+  case ptTCPServer:
+    ServerSocket1->Port = portZahl(LokalerHostPort);
+    Edit1->setText(QStringLiteral("Server wird verbunden, warte auf Client... (Port ") +
+                   QString::number(ServerSocket1->Port) + u')');
+    VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
+    ServerSocket1->Tag = 1;
+    ServerSocket1->Open();
+    break;
+  case ptUDP: {
+    udpPort(RemoteHostPort);
+    udpPort(LokalerHostPort);
+    delete IdUDPClient1;
+    delete IdUDPServer1;
+    IdUDPServer1 = nullptr;
+    IdUDPClient1 = new TUDPClient(this);
+    IdUDPClient1->SetHost(RemoteHostIPName);
+    IdUDPClient1->Port = portZahl(RemoteHostPort);
+    IdUDPClient1->BroadcastEnabled = true;
+    IdUDPClient1->SetActive(true);
+    IdUDPServer1 = new TUDPServer(this);
+    IdUDPServer1->DefaultPort = portZahl(LokalerHostPort);
+    IdUDPServer1->BroadcastEnabled = true;
+    // Only the configured station is heard, and so only it can be answered.
+    IdUDPServer1->ErlaubteAbsender = IdUDPClient1->Adressen();
+    IdUDPServer1->OnUDPRead = [this](QObject* s, const QByteArray& d, const QString& ip, int port) {
+      IdUDPServer1UDPRead(s, d, ip, port);
+    };
+    IdUDPServer1->OnAbgewiesen = [this](QObject*, const QString& adresse, int port) {
+      if (m_abgewieseneAbsender.contains(adresse)) return;
+      m_abgewieseneAbsender.insert(adresse);
+      FehlerProdo(QStringLiteral("Fehler (151) UDP Empfang"),
+                  QStringLiteral("Daten von ") + adresse + QStringLiteral(" auf Port ") + QString::number(port) +
+                      QStringLiteral(" verworfen! Angenommen werden nur Daten von ") + RemoteHostIPName + u'.');
+    };
+    try {
+      IdUDPServer1->SetActive(true);
+    } catch (...) {
+      // A port that cannot be taken leaves no half connection behind.
+      delete IdUDPClient1;
+      delete IdUDPServer1;
+      IdUDPClient1 = nullptr;
+      IdUDPServer1 = nullptr;
+      throw;
+    }
+    Edit1->setText(QStringLiteral("UDP verbunden (") + IdUDPClient1->Host() + QStringLiteral(" auf Port ") +
+                   QString::number(IdUDPClient1->Port) + u')');
+    VerbindungsStatusTexte(QStringLiteral("bereit zum senden"), QStringLiteral("bereit zum empfangen"));
+    break;
+  }
+  }
+  SetTCPIPInfo(nullptr);
+}
+
+void TSendEmpf1::TrenneTCPIP() {
+  if (!ClientSocket1 || !ServerSocket1) return;  // the window is closing
+  try {
+    switch (AktTCPProdokollType) {
+    case ptTCPClient:
+      ClientSocket1->Tag = 0;
+      Edit1->setText(QStringLiteral("Client getrennt (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
+                     QString::number(ClientSocket1->Port) + u')');
+      FreeTimerClientSocketOpen();
+      // Bytes still queued go out first, as a closed socket of the system sends them.
+      ClientSocket1->Disconnect();
+      break;
+    case ptTCPServer:
+      ServerSocket1->Tag = 0;
+      Edit1->setText(QStringLiteral("Server getrennt (Port ") + QString::number(ServerSocket1->Port) + u')');
+      ServerSocket1->Close();
+      break;
+    case ptUDP:
+      if (IdUDPClient1)
+        Edit1->setText(QStringLiteral("UDP getrennt (") + IdUDPClient1->Host() + QStringLiteral(" auf Port ") +
+                       QString::number(IdUDPClient1->Port) + u')');
+      else
+        Edit1->setText(QStringLiteral("UDP getrennt"));
+      delete IdUDPClient1;
+      delete IdUDPServer1;
+      IdUDPClient1 = nullptr;
+      IdUDPServer1 = nullptr;
+      break;
+    }
+  } catch (...) {
+  }
+  VerbindungsStatusTexte(QStringLiteral("nicht bereit"), QStringLiteral("nicht bereit"));
+  SetTCPIPInfo(nullptr);
+  SetzeEnabled(true);
+  if (CpDrv) CpDrv->DisconnectTCPIP();
+}
+
+// --- sending and the connection test -----------------------------------------------------------
+
+int TSendEmpf1::TCPIPSendeString(const QString& Stri) {
+  if (Stri.isEmpty()) return 0;
+  qint64 n = 0;
+  switch (AktTCPProdokollType) {
+  case ptTCPClient:
+    if (ClientSocket1) n = ClientSocket1->Socket()->SendBuf(cp1252::encode(Stri));
+    break;
+  case ptTCPServer:
+    if (ServerSocket1 && ServerSocket1->ActiveConnections() > 0)
+      n = ServerSocket1->Connections(0)->SendBuf(cp1252::encode(Stri));
+    break;
+  case ptUDP:
+    // A datagram that could not go out counts as nothing sent.
+    if (IdUDPClient1 && IdUDPClient1->Send(cp1252::encode(Stri)) >= 0) n = Stri.size();
+    break;
+  }
+  if (n < 0) n = 0;
+  if (TCPIPBaudrateEmulieren && n > 0) {
+    const qint64 ms = TCPIPBaudEmulationMs(n, CpDrv ? CpDrv->BaudRateValue() : 0, SendeVerzoegerung);
+    if (ms > 0) uhr().schlafe(int(ms));
+  }
+  return int(n);
+}
+
+bool TSendEmpf1::IfConnected() {
+  try {
+    if (!CpDrv) return false;
+    if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->Connected();
+    if (CpDrv->SchnittstType() != stTCPIP) return false;
+    switch (AktTCPProdokollType) {
+    case ptTCPClient: return ClientSocket1 && ClientSocket1->Socket()->Connected();
+    case ptTCPServer:
+      return ServerSocket1 && ServerSocket1->ActiveConnections() > 0 && ServerSocket1->Connections(0)->Connected();
+    case ptUDP: return IdUDPClient1 != nullptr;
+    }
+  } catch (...) {
+  }
+  return false;
+}
+
+QString TSendEmpf1::GetAktivePortName() {
+  if (!CpDrv || !ClientSocket1 || !ServerSocket1) return QStringLiteral("?");
+  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->PortName();
+  if (CpDrv->SchnittstType() != stTCPIP) return QStringLiteral("?");
+  switch (AktTCPProdokollType) {
+  case ptTCPClient:
+    return QStringLiteral("Client ") + ClientSocket1->Host + QStringLiteral(" auf Port ") + QString::number(ClientSocket1->Port);
+  case ptTCPServer: return QStringLiteral("Server auf Port ") + QString::number(ServerSocket1->Port);
+  case ptUDP:
+    if (!IdUDPClient1) return QStringLiteral("UDP");
+    return QStringLiteral("UDP ") + IdUDPClient1->Host() + QStringLiteral(" auf Port ") + QString::number(IdUDPClient1->Port);
+  }
+  return QStringLiteral("?");
+}
+
+void TSendEmpf1::SetTCPIPInfo(QObject*) {
+  if (!ClientSocket1 || !ServerSocket1) return;
+  QStringList zeilen;
+  try {
+    const auto stand = [](const TCustomWinSocket* c, bool aktiv) {
+      TTCPVerbindungsStand s;
+      s.verbunden = c->Connected() && aktiv;
+      s.lokaleIP = c->LocalAddress();
+      s.lokalerName = c->LocalHost();
+      s.lokalerPort = c->LocalPort();
+      s.remoteIP = c->RemoteAddress();
+      s.remotePort = c->RemotePort();
+      return s;
+    };
+    switch (AktTCPProdokollType) {
+    case ptTCPClient: zeilen = TCPIPInfoClient(stand(ClientSocket1->Socket(), ClientSocket1->Active())); break;
+    case ptTCPServer: {
+      const int n = ServerSocket1->ActiveConnections();
+      zeilen = TCPIPInfoServer(ServerSocket1->Port, n, n > 0 ? stand(ServerSocket1->Connections(0), true) : TTCPVerbindungsStand{});
+      break;
+    }
+    case ptUDP:
+      zeilen = TCPIPInfoUDP(IdUDPClient1 != nullptr, IdUDPServer1 ? IdUDPServer1->LokalerPort() : 0,
+                            IdUDPClient1 ? IdUDPClient1->Host() : QString(), IdUDPClient1 ? IdUDPClient1->Port : 0);
+      break;
+    }
+  } catch (...) {
+  }
+  if (MemoTCPIPInfo) MemoTCPIPInfo->setPlainText(zeilen.join(u'\n'));
+}
+
+// --- what arrives ---------------------------------------------------------------------------------
+
+void TSendEmpf1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) {
+  const QByteArray daten = Socket->ReceiveBuf();
+  if (!daten.isEmpty()) TCPIPDatenEmpfangen(cp1252::decode(daten));
+  QCoreApplication::processEvents();
+}
+
+void TSendEmpf1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QString& PeerIP, int PeerPort) {
+  if (!IdUDPClient1) return;
+  // The answer goes to the port the station sent from.
+  if (PeerIP != IdUDPClient1->Host() || PeerPort != IdUDPClient1->Port) {
+    IdUDPClient1->SetHost(PeerIP);
+    IdUDPClient1->Port = PeerPort;
+    Edit1->setText(QStringLiteral("UDP verbunden (") + PeerIP + QStringLiteral(" auf Port ") + QString::number(PeerPort) + u')');
+  }
+  const QString text = cp1252::decode(AData);
+  if (!text.isEmpty()) TCPIPDatenEmpfangen(text);
+}
+
+void TSendEmpf1::TCPIPDatenEmpfangen(const QString& Stri) {
+  if (CpDrv && CpDrv->ProtokollMode() != pkmNone) {
+    try {
+      // The protocol engine reads the buffer from its poll timer as from a serial port.
+      if (IfConnected())
+        CpDrv->TCPIPReadFileInBufferString += Stri;
+      else
+        CpDrv->TCPIPReadFileInBufferString.clear();
+    } catch (const std::exception& e) {
+      PageControl1->setCurrentWidget(TabSheet1);
+      FehlerProdo(QStringLiteral("Fehler (102) Empfang"), QStringLiteral("Allgemeiner Fehler beim Empfang! ") + meldung(e));
+      EditE3->setText(EditE3->text() + QStringLiteral(" Allgemeiner Fehler beim Empfang!"));
+    }
+    return;
+  }
+  if (PageControl1->currentWidget() == TabSheetTerminal) {
+    TerminalDatenEmpfangen(Stri);
+    return;
+  }
+  Empfang->TextEmpfangen(Stri);
+}
+
+// --- connection events ------------------------------------------------------------------------------
+
+void TSendEmpf1::ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket) {
+  VerbindungsStatusTexte(QStringLiteral("bereit zum senden"), QStringLiteral("bereit zum empfangen"));
+  const QString gegenstelle = Socket->RemoteAddress() + QStringLiteral(" auf Port ") + QString::number(Socket->RemotePort());
+  if (Sender == ClientSocket1) {
+    Edit1->setText(QStringLiteral("Client verbunden (") + gegenstelle + u')');
+    FreeTimerClientSocketOpen();
+    SetzeKeepAlive(Socket->SocketHandle(), TCPClientConnectTest);
+    MaschinenLogfile(QStringLiteral("Client wurde verbunden (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
+                         QString::number(ClientSocket1->Port) + u')',
+                     QString(), false);
+  } else {
+    Edit1->setText(QStringLiteral("Server verbunden (") + gegenstelle + u')');
+    SetzeKeepAlive(Socket->SocketHandle(), TCPClientConnectTest);
+    MaschinenLogfile(QStringLiteral("Server wurde verbunden (") + gegenstelle + u')', QString(), false);
+  }
+  SetTCPIPInfo(nullptr);
+}
+
+void TSendEmpf1::ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket*) {
+  if (Sender == ClientSocket1) {
+    const QString ziel = ClientSocket1->Host + QStringLiteral(" auf Port ") + QString::number(ClientSocket1->Port);
+    if (ClientSocket1->Tag == 1) {
+      if (TimerClientSocketOpen && TimerClientSocketOpenTag == -99) return;  // the timer closes the socket itself
+      Edit1->setText(QStringLiteral("Client wurde getrennt, wird neu verbunden... (") + ziel + u')');
+      VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
+      CreateTimerClientSocketOpen();
+      TimerClientSocketOpen->setInterval(TCPClientTimeout != 0 ? kReconnectSchnellMs : TCPClientReconectDelay * 1000);
+      if (TimerClientSocketOpen->interval() > 0) TimerClientSocketOpen->start();
+      MaschinenLogfile(QStringLiteral("Fehler (151) Client Verbindung wurde unerwartet getrennt"),
+                       u'(' + ziel + QStringLiteral(")! Es wird versucht sich erneut zu verbinden!"), true);
+    } else {
+      Edit1->setText(QStringLiteral("Client getrennt (") + ziel + u')');
+      MaschinenLogfile(QStringLiteral("Client Verbindung wurde von Hand getrennt (") + ziel + QStringLiteral(")!"), QString(), false);
+    }
+  } else {
+    const QString port = QString::number(ServerSocket1->Port);
+    if (ServerSocket1->Tag == 1) {
+      Edit1->setText(QStringLiteral("Server wurde getrennt, warte auf Client... (Port ") + port + u')');
+      VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
+      MaschinenLogfile(QStringLiteral("Server Verbindung wurde vom Client getrennt (Port ") + port + u')', QString(), false);
+    } else {
+      Edit1->setText(QStringLiteral("Server getrennt (Port ") + port + u')');
+      if (!ClientSocket1ErrorActive)
+        MaschinenLogfile(QStringLiteral("Server Verbindung wurde von Hand getrennt (Port ") + port + u')', QString(), false);
+    }
+  }
+  SetTCPIPInfo(nullptr);
+}
+
+void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEvent ErrorEvent, int& ErrorCode) {
+  if (ClientSocket1ErrorActive) return;  // left to the socket's own handling
+  ClientSocket1ErrorActive = true;
+  const QString text = ErrorEventText(ErrorEvent) + QStringLiteral(" (Nr. ") + QString::number(ErrorCode) + QStringLiteral(") ");
+  ErrorCode = 0;
+  try {
+    const bool zeitUm = TCPClientTimeout != 0 &&
+                        quint32(uhr().tickMs()) - TCPClientTimeoutStartTime >= quint32(TCPClientTimeout) * 1000u;
+    if (Sender == ClientSocket1) {
+      if (ClientSocket1->Tag == 1) {
+        if (ErrorEvent == eeConnect) {
+          if (zeitUm) {
+            TCPClientFehlerMelden(text, ErrorEvent);
+          } else {
+            CreateTimerClientSocketOpen();
+            TimerClientSocketOpen->setInterval(TCPClientTimeout != 0 ? kReconnectSchnellMs : TCPClientReconectDelay * 1000);
+            if (TimerClientSocketOpen->interval() > 0) TimerClientSocketOpen->start();
+          }
+        } else if (ErrorEvent == eeDisconnect) {
+          FreeTimerClientSocketOpen();
+          try {
+            ClientSocket1->Close();
+          } catch (...) {
+          }
+          if (zeitUm)
+            TCPClientFehlerMelden(text, ErrorEvent);
+          else
+            SetTCPIPInfo(nullptr);
+        } else {
+          TCPClientFehlerMelden(text, ErrorEvent);
+        }
+      }
+    } else if (ServerSocket1->Tag == 1) {
+      const QString port = QString::number(ServerSocket1->Port);
+      if (ErrorEvent == eeDisconnect) {
+        // The server starts over and waits for its client again.
+        TrenneTCPIP();
+        WarteMitNachrichten(kFehlerWarteMs);
+        MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
+                         QStringLiteral("(Port ") + port + u')', true);
+        VerbindeTCPIP();
+      } else {
+        WarteMitNachrichten(kFehlerWarteMs);
+        FehlerProdo(QStringLiteral("Fehler (151) Server Verbindung"),
+                    text + QStringLiteral(" (Port ") + port + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+        if (ErrorEvent == eeConnect || ErrorEvent == eeAccept)
+          Edit1->setText(QStringLiteral("Server Verbindung Fehler! ") + text + QStringLiteral(" (Port ") + port + u')');
+        SetTCPIPInfo(nullptr);
+      }
+    }
+  } catch (...) {
+  }
+  ClientSocket1ErrorActive = false;
+}
+
+void TSendEmpf1::TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent) {
+  WarteMitNachrichten(kFehlerWarteMs);
+  const QString ziel = ClientSocket1->Host + QStringLiteral(" auf Port ") + QString::number(ClientSocket1->Port);
+  FehlerProdo(QStringLiteral("Fehler (151) Client Verbindung"),
+              text + QStringLiteral(" (") + ziel + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+  if (ErrorEvent == eeConnect || ErrorEvent == eeDisconnect || ErrorEvent == eeAccept)
+    Edit1->setText(QStringLiteral("Client Verbindung Fehler! ") + text + QStringLiteral(" (") + ziel + u')');
+  SetTCPIPInfo(nullptr);
+}
+
+// --- the client's reconnect timer --------------------------------------------------------------------
+
+void TSendEmpf1::CreateTimerClientSocketOpen() {
+  if (TimerClientSocketOpen) return;
+  TimerClientSocketOpen = new QTimer(this);
+  TimerClientSocketOpen->setObjectName(QStringLiteral("TimerClientSocketOpen"));
+  QTimer* t = TimerClientSocketOpen;
+  connect(t, &QTimer::timeout, this, [this, t] { TimerClientSocketOpenTimer(t); });
+  TimerClientSocketOpenTag = 0;
+}
+
+void TSendEmpf1::FreeTimerClientSocketOpen() {
+  if (!TimerClientSocketOpen) return;
+  TimerClientSocketOpen->stop();
+  // It may be freed from inside its own tick.
+  TimerClientSocketOpen->deleteLater();
+  TimerClientSocketOpen = nullptr;
+  TimerClientSocketOpenTag = 0;
+}
+
+void TSendEmpf1::TimerClientSocketOpenTimer(QObject*) {
+  if (!TimerClientSocketOpen) return;
+  TimerClientSocketOpen->stop();
+  TCPClientTimeoutStartTime = quint32(uhr().tickMs());  // each attempt has its own time-out
+  TimerClientSocketOpenTag = -99;
+  try {
+    ClientSocket1->Close();
+  } catch (...) {
+  }
+  TimerClientSocketOpenTag = 0;
+  if (TimerClientSocketOpen) TimerClientSocketOpen->stop();
+  if (ClientSocket1->Tag != 0) ClientSocket1->Open();
+}
+
+// --- ping test ---------------------------------------------------------------------------------------
+
+void TSendEmpf1::SpeedButtonPingTestClick() {
+  LabelPingTest->setText(QStringLiteral("in Arbeit..."));
+  LabelPingTest->repaint();
+  const auto* edit = element<QLineEdit>(this, "EditRHost");
+  const QString host = edit ? edit->text() : RemoteHostIPName;
+  try {
+    LabelPingTest->setText(SendePing(host) ? QStringLiteral("erreichbar") : QStringLiteral("nicht erreichbar"));
+  } catch (const std::exception& e) {
+    AppException(SpeedButtonPingTest, meldung(e));
+  }
+}

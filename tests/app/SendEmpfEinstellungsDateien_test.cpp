@@ -1,0 +1,118 @@
+#include "SendEmpfTest.h"
+
+#include "app/SendEmpfVariablen.h"
+#include "editor/SynEditTypen.h"
+#include "platform/MemIniFile.h"
+#include "port/CommPortDriver.h"
+
+#include <QDir>
+
+namespace {
+
+class SendEmpfEinstellungsDateienTest : public SendEmpfTest {
+protected:
+  void SetUp() override {
+    SendEmpfTest::SetUp();
+    SendEmpfVariablen = MaschinenVariablen();
+    starte();
+    QDir().mkpath(pfad("Konfig"));
+    f().EinstPfad = pfad("Konfig") + QLatin1Char('/');
+    dialoge().reset();
+  }
+  QString konfig(const QString& name) { return pfad("Konfig/" + name); }
+  void legeAn(const QString& name, const QByteArray& inhalt) { SchreibeDatei(konfig(name), inhalt); }
+  QStringList eintraege() {
+    QStringList l;
+    for (int i = 0; i < f().ComboBox1->count(); ++i) l << f().ComboBox1->itemText(i);
+    return l;
+  }
+};
+
+TEST_F(SendEmpfEinstellungsDateienTest, SelectingAFileLoadsItsSettingsColoursAndLists) {
+  legeAn("Fraese1.CNC",
+         "[Schnittstelle]\r\nBaud-Rate=4800\r\n"
+         "[Farben-Bearbeiten]\r\nFarbe-65=clBlue\r\nFarbe-36=$00008000\r\n"
+         "[Listen-Funktionen]\r\nListe2-Wert-3=G02\r\n");
+  EinstellungenGeaendert = true;
+  waehleEinstellung("Fraese1.CNC");
+  f().ComboBox1Change(nullptr);
+  EXPECT_EQ(f().CpDrv->BaudRateValue(), 4800u);
+  EXPECT_EQ(f().FarbProfil.ZFarben[' '], clBlue);
+  EXPECT_EQ(f().FarbProfil.ZFarben[138], clGreen);
+  EXPECT_EQ(f().AuswahlListen.Liste[1][3].Wert, "G02");
+  EXPECT_TRUE(f().FarbenGeaendert);
+  EXPECT_FALSE(EinstellungenGeaendert);
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, AVanishedFileIsReportedAndTheSettingsStay) {
+  const quint32 baud = f().CpDrv->BaudRateValue();
+  waehleEinstellung("Weg.CNC");
+  f().ComboBox1Change(nullptr);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].typ, dlg::Typ::Warnung);
+  EXPECT_TRUE(dialoge().gezeigt[0].text.contains("\"Weg.CNC\" wurde nicht gefunden!"));
+  EXPECT_EQ(f().CpDrv->BaudRateValue(), baud);
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, SaveOnAMissingFileOpensSaveAsAndTheNewFileIsSelected) {
+  legeAn("A.CNC", "[Schnittstelle]\r\n");
+  waehleEinstellung("Neu.CNC");
+  f().FarbProfil.Zeichenfolge[2] = QStringLiteral(" M6");
+  dialoge().antworteDatei(konfig("Neu"));  // no extension: ".CNC" is added
+  f().BitBtn21Click(nullptr);
+  ASSERT_TRUE(QFile::exists(konfig("Neu.CNC")));
+  const TMemIniFile gesichert(konfig("Neu.CNC"));
+  EXPECT_TRUE(gesichert.SectionExists("Schnittstelle"));
+  EXPECT_EQ(gesichert.ReadString("Farben-Zeichenfolge", "Text-2", ""), "LEHR M6LEHR");
+  EXPECT_EQ(gesichert.ReadSection("Listen-Funktionen").size(), 120);
+  EXPECT_EQ(eintraege(), QStringList({"A.CNC", "Neu.CNC"}));
+  EXPECT_EQ(f().ComboBox1->currentText(), "Neu.CNC");
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, SaveAsCancelledWritesNothing) {
+  waehleEinstellung("Neu.CNC");
+  f().BitBtn22Click(nullptr);  // the script has no file: cancelled
+  EXPECT_TRUE(QDir(pfad("Konfig")).isEmpty());
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, SaveAsksFirstAndKeepsTheOtherKeysOfTheFile) {
+  legeAn("A.CNC", "[Eigenes]\r\nSchluessel=1\r\n");
+  waehleEinstellung("A.CNC");
+  dialoge().antworte(dlg::Abbrechen);
+  f().BitBtn21Click(nullptr);
+  EXPECT_FALSE(TMemIniFile(konfig("A.CNC")).SectionExists("Schnittstelle"));
+  dialoge().antworte(dlg::OK);
+  f().BitBtn21Click(nullptr);
+  const TMemIniFile gesichert(konfig("A.CNC"));
+  EXPECT_TRUE(gesichert.SectionExists("Farben-Bearbeiten"));
+  EXPECT_EQ(gesichert.ReadString("Eigenes", "Schluessel", ""), "1");
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, DeleteWithoutPasswordAsksAndCancelKeepsBothFiles) {
+  legeAn("A.CNC", "[Schnittstelle]\r\n");
+  legeAn("A.FUN", "x");
+  legeAn("B.CNC", "[Schnittstelle]\r\n");
+  waehleEinstellung("A.CNC");
+  dialoge().antworte(dlg::Abbrechen);
+  f().BitBtn13Click(nullptr);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].typ, dlg::Typ::Bestaetigung);
+  EXPECT_TRUE(QFile::exists(konfig("A.CNC")));
+  EXPECT_TRUE(QFile::exists(konfig("A.FUN")));
+
+  dialoge().antworte(dlg::OK);
+  f().BitBtn13Click(nullptr);
+  EXPECT_FALSE(QFile::exists(konfig("A.CNC")));
+  EXPECT_FALSE(QFile::exists(konfig("A.FUN")));
+  EXPECT_EQ(eintraege(), QStringList({"B.CNC"}));
+  EXPECT_EQ(f().ComboBox1->currentIndex(), -1);
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, DeletingAMissingFileIsRefused) {
+  waehleEinstellung("Weg.CNC");
+  f().BitBtn13Click(nullptr);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, QString::fromUtf8("Aktueller Dateiname ungültig!"));
+}
+
+}  // namespace

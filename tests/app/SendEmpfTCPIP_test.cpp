@@ -1,0 +1,375 @@
+// The main window's TCP client, TCP server and UDP over the loopback, against
+// socat and Qt sockets: what goes out and comes in, the connection texts, the
+// reconnect timer, the one-client server and the UDP sender filter.
+#include "SendEmpfTest.h"
+
+#include "platform/Cp1252.h"
+#include "port/CommPortDriver.h"
+#include "port/TCPIPSockets.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+
+QByteArray alleBytes() {
+  QByteArray b;
+  for (int i = 0; i < 256; ++i) b.append(char(i));
+  return b;
+}
+
+quint16 freierPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost);
+  return s.serverPort();
+}
+
+// socat as the machine; ends with the test.
+class Socat {
+public:
+  explicit Socat(const QStringList& adressen) {
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral("socat"), QStringList{QStringLiteral("-d"), QStringLiteral("-d")} + adressen);
+  }
+  ~Socat() {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+  Socat(const Socat&) = delete;
+  Socat& operator=(const Socat&) = delete;
+  // Waits until a listening socat accepts connections.
+  bool lauscht() {
+    return QTest::qWaitFor([&] { return (stderrText += p.readAllStandardError()).contains("listening on"); }, 10000);
+  }
+  bool fertig() {
+    return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+  }
+  QProcess p;
+  QByteArray stderrText;
+};
+
+class SendEmpfTCPIPTest : public SendEmpfTest {
+protected:
+  void SetUp() override {
+    SendEmpfTest::SetUp();
+    starte();
+    treiber = std::make_unique<TCommPortDriver>();
+    treiber->SetPollingDelay(65535);  // the protocol engines do not read in these tests
+    treiber->SetSchnittstType(stTCPIP);
+    f().CpDrv = treiber.get();
+    f().RemoteHostIPName = QStringLiteral("127.0.0.1");
+  }
+  void TearDown() override {
+    if (fenster_) {
+      f().TrenneTCPIP();
+      f().CpDrv = nullptr;
+    }
+    treiber.reset();
+    SendEmpfTest::TearDown();
+  }
+  QString text() { return f().Edit1->text(); }
+  QString memo() { return f().MemoTCPIPInfo->toPlainText(); }
+
+  std::unique_ptr<TCommPortDriver> treiber;
+};
+
+} // namespace
+
+TEST_F(SendEmpfTCPIPTest, TheClientSendsEveryByteValueToASocatListenerAndKeepsTheConnectionAlive) {
+  const quint16 port = freierPort();
+  const QString datei = pfad("empfangen.bin");
+  Socat maschine({QStringLiteral("-u"), QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                  QStringLiteral("OPEN:%1,creat,trunc").arg(datei)});
+  ASSERT_TRUE(maschine.lauscht());
+  f().AktTCPProdokollType = ptTCPClient;
+  f().RemoteHostPort = QString::number(port);
+  f().TCPClientConnectTest = 30;
+  EXPECT_FALSE(f().IfConnected());
+
+  f().VerbindeTCPIP();
+  EXPECT_EQ(text(), QStringLiteral("Client wird verbunden... (127.0.0.1 auf Port %1)").arg(port));
+  EXPECT_EQ(f().LabelTerminalSStatus->text(), "warte auf Verbindung...");
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client verbunden (127.0.0.1 auf Port %1)").arg(port), 5000);
+  EXPECT_EQ(f().LabelTerminalSStatus->text(), "bereit zum senden");
+  EXPECT_TRUE(f().IfConnected());
+  EXPECT_EQ(f().GetAktivePortName(), QStringLiteral("Client 127.0.0.1 auf Port %1").arg(port));
+  EXPECT_TRUE(memo().startsWith("Status TCP/IP Client Verbindung:\n\nVerbindungsstatus : verbunden\n")) << memo().toStdString();
+  EXPECT_TRUE(memo().contains(QStringLiteral("Remote  Port      : %1").arg(port)));
+
+  // The kernel shows the keep-alive timer on the connection.
+  const QString ss = QString::fromLocal8Bit(FuehreAus(
+      QStringLiteral("ss"), {QStringLiteral("-tion"), QStringLiteral("state"), QStringLiteral("established"),
+                             QStringLiteral("( dport = :%1 )").arg(port)}));
+  EXPECT_TRUE(ss.contains(QStringLiteral("keepalive"))) << ss.toStdString();
+
+  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(alleBytes())), 256);
+  f().TrenneTCPIP();
+  EXPECT_EQ(text(), QStringLiteral("Client getrennt (127.0.0.1 auf Port %1)").arg(port));
+  EXPECT_EQ(f().LabelTerminalSStatus->text(), "nicht bereit");
+  EXPECT_FALSE(f().IfConnected());
+  ASSERT_TRUE(maschine.fertig());
+  SchreibeDatei(pfad("erwartet.bin"), alleBytes());
+  FuehreAus(QStringLiteral("cmp"), {datei, pfad("erwartet.bin")});
+  EXPECT_EQ(f().TCPIPSendeString(QStringLiteral("x")), 0);
+}
+
+TEST_F(SendEmpfTCPIPTest, TheServerServesOneSocatClientRefusesAStrangerAndKeepsListening) {
+  const quint16 port = freierPort();
+  f().AktTCPProdokollType = ptTCPServer;
+  f().LokalerHostPort = QString::number(port);
+  f().VerbindeTCPIP();
+  EXPECT_EQ(text(), QStringLiteral("Server wird verbunden, warte auf Client... (Port %1)").arg(port));
+  EXPECT_TRUE(memo().contains("Verbindungen      : 0"));
+  EXPECT_FALSE(f().IfConnected());
+
+  const QString datei = pfad("empfangen.bin");
+  Socat maschine({QStringLiteral("-u"), QStringLiteral("TCP:127.0.0.1:%1").arg(port), QStringLiteral("OPEN:%1,creat,trunc").arg(datei)});
+  QTRY_VERIFY_WITH_TIMEOUT(text().startsWith("Server verbunden (127.0.0.1 auf Port "), 5000);
+  EXPECT_TRUE(f().IfConnected());
+  EXPECT_TRUE(memo().contains("Verbindungen      : 1"));
+
+  // A second station is turned away and reported once; its bytes go nowhere.
+  QTcpSocket fremd;
+  fremd.connectToHost(QHostAddress::LocalHost, port);
+  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 5000);
+  EXPECT_TRUE(fehlerDialoge()[0].text.startsWith("Fehler (151) Server Verbindung\r\rVerbindung von 127.0.0.1 auf Port "));
+  EXPECT_TRUE(fehlerDialoge()[0].text.endsWith(" abgewiesen! Der Server bedient nur einen Client."));
+
+  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(alleBytes())), 256);
+  f().TrenneTCPIP();
+  EXPECT_EQ(text(), QStringLiteral("Server getrennt (Port %1)").arg(port));
+  ASSERT_TRUE(maschine.fertig());
+  EXPECT_EQ(LeseDatei(datei), alleBytes());
+
+  // Listening again; the machine sends, the terminal shows it; the machine goes, the server stays.
+  f().VerbindeTCPIP();
+  f().PageControl1->setCurrentWidget(f().TabSheetTerminal);
+  SchreibeDatei(pfad("senden.bin"), alleBytes());
+  Socat sender({QStringLiteral("-u"), QStringLiteral("OPEN:%1").arg(pfad("senden.bin")), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
+  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten.size(), 256, 5000);
+  EXPECT_EQ(cp1252::encode(f().TerminalEmpfDaten), alleBytes());
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Server wurde getrennt, warte auf Client... (Port %1)").arg(port), 5000);
+  EXPECT_TRUE(f().ServerSocket1->Active());
+  EXPECT_EQ(fehlerDialoge().size(), 1);
+}
+
+TEST_F(SendEmpfTCPIPTest, TheClientReconnectsAfterTheListenerWasRestarted) {
+  const quint16 port = freierPort();
+  const QStringList adressen{QStringLiteral("-u"), QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                             QStringLiteral("OPEN:/dev/null")};
+  f().AktTCPProdokollType = ptTCPClient;
+  f().RemoteHostPort = QString::number(port);
+  f().TCPClientReconectDelay = 7;
+  {
+    Socat maschine(adressen);
+    ASSERT_TRUE(maschine.lauscht());
+    f().VerbindeTCPIP();
+    QTRY_VERIFY_WITH_TIMEOUT(text().startsWith("Client verbunden"), 5000);
+  }  // the listener goes away
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client wurde getrennt, wird neu verbunden... (127.0.0.1 auf Port %1)").arg(port), 5000);
+  EXPECT_EQ(f().LabelTerminalSStatus->text(), "warte auf Verbindung...");
+  ASSERT_NE(f().TimerClientSocketOpen, nullptr);
+  EXPECT_TRUE(f().TimerClientSocketOpen->isActive());
+  EXPECT_EQ(f().TimerClientSocketOpen->interval(), 7000);
+  EXPECT_TRUE(fehlerDialoge().isEmpty());
+
+  Socat wieder(adressen);
+  ASSERT_TRUE(wieder.lauscht());
+  f().TimerClientSocketOpenTimer(f().TimerClientSocketOpen);  // the tick after the delay
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client verbunden (127.0.0.1 auf Port %1)").arg(port), 5000);
+  EXPECT_EQ(f().TimerClientSocketOpen, nullptr);
+  EXPECT_TRUE(f().IfConnected());
+}
+
+TEST_F(SendEmpfTCPIPTest, ARefusedClientRetriesQuietlyUntilAnAttemptOutlastsTheTimeOut) {
+  const quint16 port = freierPort();
+  f().AktTCPProdokollType = ptTCPClient;
+  f().RemoteHostPort = QString::number(port);
+
+  // Without a time-out it retries after the reconnect delay, saying nothing.
+  f().VerbindeTCPIP();
+  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen && f().TimerClientSocketOpen->isActive(), 5000);
+  EXPECT_EQ(f().TimerClientSocketOpen->interval(), 60000);
+  f().TrenneTCPIP();
+  EXPECT_EQ(f().TimerClientSocketOpen, nullptr);
+
+  // With one, every 500 ms, as long as each refusal comes fast.
+  f().TCPClientTimeout = 5;
+  f().VerbindeTCPIP();
+  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen && f().TimerClientSocketOpen->isActive(), 5000);
+  EXPECT_EQ(f().TimerClientSocketOpen->interval(), 500);
+  f().TimerClientSocketOpen->stop();
+  f().TimerClientSocketOpenTimer(f().TimerClientSocketOpen);
+  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen->isActive(), 5000);
+  EXPECT_TRUE(fehlerDialoge().isEmpty());
+
+  // An attempt that has run longer than the time-out is reported once, and the client stays closed.
+  f().TimerClientSocketOpen->stop();
+  f().TimerClientSocketOpenTimer(f().TimerClientSocketOpen);
+  uhr_->vor(6000);
+  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 5000);
+  const QString ziel = QStringLiteral("(127.0.0.1 auf Port %1)").arg(port);
+  EXPECT_EQ(fehlerDialoge()[0].text, "Fehler (151) Client Verbindung\r\rFehler beim Verbinden (Nr. 111)  " + ziel +
+                                         QStringLiteral("! Einstellungen/Client pr\u00fcfen!"));
+  EXPECT_EQ(text(), "Client Verbindung Fehler! Fehler beim Verbinden (Nr. 111)  " + ziel);
+  EXPECT_FALSE(f().TimerClientSocketOpen->isActive());
+  EXPECT_FALSE(f().ClientSocket1->Active());
+}
+
+TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSentFrom) {
+  QUdpSocket station, stationNeu;
+  ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+  ASSERT_TRUE(stationNeu.bind(QHostAddress::LocalHost, 0));
+  const quint16 lokal = freierPort();
+  f().AktTCPProdokollType = ptUDP;
+  f().LokalerHostPort = QString::number(lokal);
+  f().RemoteHostPort = QString::number(station.localPort());
+  f().VerbindeTCPIP();
+  const QString verbunden = QStringLiteral("UDP verbunden (127.0.0.1 auf Port %1)").arg(station.localPort());
+  EXPECT_EQ(text(), verbunden);
+  EXPECT_TRUE(f().IfConnected());
+  EXPECT_EQ(f().GetAktivePortName(), QStringLiteral("UDP 127.0.0.1 auf Port %1").arg(station.localPort()));
+  EXPECT_TRUE(memo().contains(QStringLiteral("Lokaler Port      : %1").arg(lokal)));
+
+  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(alleBytes())), 256);
+  QTRY_VERIFY_WITH_TIMEOUT(station.hasPendingDatagrams(), 5000);
+  EXPECT_EQ(station.receiveDatagram().data(), alleBytes());
+
+  f().PageControl1->setCurrentWidget(f().TabSheetTerminal);
+  station.writeDatagram("ABC", QHostAddress::LocalHost, lokal);
+  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten, QStringLiteral("ABC"), 5000);
+  EXPECT_EQ(text(), verbunden);
+  // The same station from another port: the answer follows it.
+  stationNeu.writeDatagram("D", QHostAddress::LocalHost, lokal);
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("UDP verbunden (127.0.0.1 auf Port %1)").arg(stationNeu.localPort()), 5000);
+  f().TCPIPSendeString(QStringLiteral("x"));
+  QTRY_VERIFY_WITH_TIMEOUT(stationNeu.hasPendingDatagrams(), 5000);
+  EXPECT_EQ(stationNeu.receiveDatagram().data(), "x");
+
+  // Another configured station: datagrams from here are dropped and reported once.
+  f().TrenneTCPIP();
+  EXPECT_EQ(text(), QStringLiteral("UDP getrennt (127.0.0.1 auf Port %1)").arg(stationNeu.localPort()));
+  EXPECT_FALSE(f().IfConnected());
+  f().RemoteHostIPName = QStringLiteral("192.0.2.1");
+  f().VerbindeTCPIP();
+  station.writeDatagram("FREMD", QHostAddress::LocalHost, lokal);
+  station.writeDatagram("FREMD", QHostAddress::LocalHost, lokal);
+  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 5000);
+  QTest::qWait(50);
+  EXPECT_EQ(fehlerDialoge().size(), 1);
+  EXPECT_TRUE(fehlerDialoge()[0].text.startsWith(
+      QStringLiteral("Fehler (151) UDP Empfang\r\rDaten von 127.0.0.1 auf Port %1 verworfen!").arg(station.localPort())));
+  EXPECT_EQ(f().TerminalEmpfDaten, QStringLiteral("ABCD"));
+  EXPECT_EQ(text(), QStringLiteral("UDP verbunden (192.0.2.1 auf Port %1)").arg(station.localPort()));
+}
+
+TEST_F(SendEmpfTCPIPTest, APortThatIsTakenFailsTheConnectForTheCallerToReport) {
+  QUdpSocket belegtUdp;
+  QTcpServer belegtTcp;
+  ASSERT_TRUE(belegtUdp.bind(QHostAddress::AnyIPv4, 0));
+  ASSERT_TRUE(belegtTcp.listen(QHostAddress::AnyIPv4, 0));
+  f().AktTCPProdokollType = ptUDP;
+  f().LokalerHostPort = QString::number(belegtUdp.localPort());
+  EXPECT_THROW(f().VerbindeTCPIP(), std::runtime_error);
+  EXPECT_FALSE(f().IfConnected());
+  EXPECT_EQ(f().IdUDPClient1, nullptr);
+  f().AktTCPProdokollType = ptTCPServer;
+  f().LokalerHostPort = QString::number(belegtTcp.serverPort());
+  EXPECT_THROW(f().VerbindeTCPIP(), std::runtime_error);
+  EXPECT_FALSE(f().ServerSocket1->Active());
+}
+
+TEST_F(SendEmpfTCPIPTest, TheBaudRateEmulationPacesEachSend) {
+  QUdpSocket station;
+  ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+  f().AktTCPProdokollType = ptUDP;
+  f().LokalerHostPort = QString::number(freierPort());
+  f().RemoteHostPort = QString::number(station.localPort());
+  f().VerbindeTCPIP();
+  f().TCPIPBaudrateEmulieren = true;
+  f().CpDrv->SetBaudRateValue(9600);
+  uhr_->geschlafen = 0;
+  EXPECT_EQ(f().TCPIPSendeString(QString(128, u'x')), 128);
+  EXPECT_EQ(uhr_->geschlafen, 160);
+  EXPECT_EQ(f().TCPIPSendeString(QString()), 0);
+  EXPECT_EQ(uhr_->geschlafen, 160);
+  SendeVerzoegerung = 2;
+  EXPECT_EQ(f().TCPIPSendeString(QString(10, u'x')), 10);
+  EXPECT_EQ(uhr_->geschlafen, 160 + 12 + 20);  // 12.5 ms rounds to the even 12
+}
+
+TEST_F(SendEmpfTCPIPTest, ReceivedChunksGoToTheProtocolBufferTheTerminalOrThePlainReception) {
+  // A protocol engine reads its buffer; without a connection the chunk is dropped.
+  f().CpDrv->SetProtokollMode(pkmKermit);
+  f().CpDrv->TCPIPReadFileInBufferString += QStringLiteral("alt");
+  f().TCPIPDatenEmpfangen(QStringLiteral("abc"));
+  EXPECT_TRUE(f().CpDrv->TCPIPReadFileInBufferString.isEmpty());
+  QUdpSocket station;
+  ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+  f().AktTCPProdokollType = ptUDP;
+  f().LokalerHostPort = QString::number(freierPort());
+  f().RemoteHostPort = QString::number(station.localPort());
+  f().VerbindeTCPIP();
+  f().TCPIPDatenEmpfangen(QStringLiteral("abc"));
+  f().TCPIPDatenEmpfangen(QStringLiteral("\u00C4"));
+  EXPECT_EQ(f().CpDrv->TCPIPReadFileInBufferString.bytes(), QByteArray("abc\xC4"));
+  EXPECT_TRUE(f().TerminalEmpfDaten.isEmpty());
+
+  // Plain mode: chunks of only NULs neither start a reception nor end one.
+  f().CpDrv->SetProtokollMode(pkmNone);
+  NullZeichenEmpfEntfernen = true;
+  EmpfAbschlussZ = QStringLiteral("$0D$0A");
+  const QString nul(2, QChar(0));
+  f().TCPIPDatenEmpfangen(nul);
+  EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
+  EXPECT_FALSE(f().Timer1->isActive());
+  f().TCPIPDatenEmpfangen(QStringLiteral("A") + nul);
+  EXPECT_TRUE(f().Empfang->EmpfDatenAktiv);
+  EXPECT_TRUE(f().Timer1->isActive());
+  f().Timer1->stop();
+  f().TCPIPDatenEmpfangen(nul);
+  EXPECT_TRUE(f().Timer1->isActive());
+  EXPECT_EQ(f().Empfang->EmpfDaten, QStringLiteral("A"));
+
+  // The end sequence after 3 characters: too short for the 5 the settings ask, discarded.
+  f().TCPIPDatenEmpfangen(QStringLiteral("\r\n"));
+  EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
+  EXPECT_EQ(f().EditE3->text(), QStringLiteral("empfangene Daten: 3 Byte beendet, und verworfen (min 5 Byte) !"));
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+
+  // Long enough: the end sequence is cut and the reception is saved and logged.
+  f().TCPIPDatenEmpfangen(QStringLiteral("G01 X1"));
+  EXPECT_EQ(f().PageControl1->currentWidget(), f().TabSheet1);
+  EXPECT_FALSE(f().PageControl1->isEnabled());  // locked while receiving
+  f().TCPIPDatenEmpfangen(QStringLiteral("\r\n"));
+  EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
+  EXPECT_EQ(f().Empfang->EmpfDaten, QStringLiteral("G01 X1"));
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  f().LogAnzeigenAktualisieren();
+  EXPECT_FALSE(f().EmpfangenLog().Zeilen().isEmpty());
+}
+
+TEST_F(SendEmpfTCPIPTest, ThePingTestShowsWhetherTheHostAnswersAndReportsANameThatCannotBeResolved) {
+  f().SpeedButtonPingTestClick();
+  const QString ergebnis = f().LabelPingTest->text();
+  if (ergebnis == "in Arbeit...") GTEST_SKIP() << "no ICMP socket and no ping program for this user";
+  EXPECT_EQ(ergebnis, "erreichbar");
+
+  // The host of the settings page counts, not the saved setting.
+  auto* edit = new QLineEdit(QStringLiteral("nosuchhost.invalid"), f().TabSheet2);
+  edit->setObjectName(QStringLiteral("EditRHost"));
+  f().SpeedButtonPingTestClick();
+  EXPECT_EQ(f().LabelPingTest->text(), "in Arbeit...");
+  ASSERT_EQ(fehlerDialoge().size(), 1);
+  EXPECT_TRUE(fehlerDialoge()[0].text.contains("E.ClassName    : SpeedButtonPingTest"));
+}

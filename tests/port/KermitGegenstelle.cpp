@@ -1,0 +1,121 @@
+#include "KermitGegenstelle.h"
+
+#include "platform/Cp1252.h"
+#include "port/CommPortDriver.h"
+#include "port/KermitPaket.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTest>
+
+QByteArray paket(char typ, int seq, const QByteArray& daten, int pruefTyp) {
+  std::vector<char16_t> p;
+  p.push_back(1);
+  p.push_back(kermit::tochar(int(daten.size()) + 2 + kermit::pruefLaenge(pruefTyp)));
+  p.push_back(kermit::tochar(seq % 64));
+  p.push_back(char16_t(quint8(typ)));
+  for (char c : daten) p.push_back(quint8(c));
+  char16_t pruef[3];
+  const int n = kermit::pruefzeichen(pruefTyp, p.data() + 1, int(p.size()) - 1, pruef);
+  p.insert(p.end(), pruef, pruef + n);
+  p.push_back(13);
+  QByteArray b;
+  for (char16_t c : p) b.append(char(c));
+  return b;
+}
+
+QList<Paket> zerlege(const QByteArray& b, int pruefLaenge) {
+  QList<Paket> liste;
+  qsizetype start = b.indexOf('\x01');
+  while (start >= 0) {
+    const qsizetype ende = b.indexOf('\r', start);
+    if (ende < 0) break;
+    const QByteArray p = b.mid(start, ende - start + 1);
+    const int pl = (p[3] == 'S' || p[3] == 'I' || p[3] == 'R' || p[3] == 'G') ? 1 : pruefLaenge;
+    liste.append({p[3], quint8(p[2]) - 32, p.mid(4, p.size() - 5 - pl), p});
+    start = b.indexOf('\x01', ende);
+  }
+  return liste;
+}
+
+KermitLeitung::~KermitLeitung() {
+  if (m_socat.state() == QProcess::NotRunning) return;
+  m_socat.terminate();
+  m_socat.waitForFinished(5000);
+}
+
+bool KermitLeitung::starte(const QString& ordner) {
+  m_a = ordner + QStringLiteral("/kA");
+  m_b = ordner + QStringLiteral("/kB");
+  m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + m_a,
+                                          QStringLiteral("pty,raw,echo=0,link=") + m_b});
+  if (!m_socat.waitForStarted(5000)) return false;
+  return QTest::qWaitFor([this] { return QFileInfo::exists(m_a) && QFileInfo::exists(m_b); }, 5000);
+}
+
+KermitPeer KermitPeer::cKermit(const QString& leitung, const QString& ordner, const QString& befehl,
+                               const QString& zusatz) {
+  // Without "exit hangup off" every exit drops DTR for half a second; without the
+  // empty protocol strings a sender types an upload command first.
+  QString cmd = QStringLiteral(
+                    "set line %1, set exit hangup off, set carrier-watch off, set flow none, set parity none, "
+                    "set delay 0, set file type binary, set protocol kermit {} {} {}, set block-check 1, "
+                    "set window-size 1, set send packet-length 90, set receive packet-length 90, "
+                    "set file names literal, set file collision overwrite, cd %2, ")
+                    .arg(leitung, ordner);
+  if (!zusatz.isEmpty()) cmd += zusatz + QStringLiteral(", ");
+  cmd += befehl + QStringLiteral(", exit");
+  KermitPeer k;
+  k.m_p = std::make_unique<QProcess>();
+  k.m_p->setWorkingDirectory(ordner);
+  k.m_p->setProcessChannelMode(QProcess::MergedChannels);
+  k.m_p->start(QStringLiteral("kermit"), {QStringLiteral("-Y"), QStringLiteral("-C"), cmd});
+  k.m_p->waitForStarted(5000);
+  return k;
+}
+
+KermitPeer KermitPeer::gKermit(const QString& leitung, const QString& ordner, const QStringList& argumente) {
+  KermitPeer k;
+  k.m_p = std::make_unique<QProcess>();
+  k.m_p->setWorkingDirectory(ordner);
+  k.m_p->setStandardInputFile(leitung);
+  k.m_p->setStandardOutputFile(leitung, QIODevice::Append);
+  // Binary, names as they are, overwrite, quiet, packets of 90.
+  k.m_p->start(QStringLiteral("gkermit"), QStringList{QStringLiteral("-i"), QStringLiteral("-P"), QStringLiteral("-w"),
+                                                      QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("90")} +
+                                              argumente);
+  k.m_p->waitForStarted(5000);
+  return k;
+}
+
+bool KermitPeer::laeuft() const { return m_p && m_p->state() == QProcess::Running; }
+
+bool KermitPeer::endet(int ms) {
+  return m_p && QTest::qWaitFor([this] { return m_p->state() == QProcess::NotRunning; }, ms);
+}
+
+bool KermitPeer::warteEnde(int ms) {
+  return endet(ms) && m_p->exitStatus() == QProcess::NormalExit && m_p->exitCode() == 0;
+}
+
+KermitPeer::~KermitPeer() {
+  if (!laeuft()) return;
+  m_p->kill();
+  m_p->waitForFinished(5000);
+}
+
+QByteArray KermitPeer::ausgabe() { return m_p ? m_p->readAll() : QByteArray(); }
+
+QString KermitSende(TCommPortDriver& d, const QString& name, const QByteArray& datei) {
+  d.ResetKermit();
+  d.FProtokollSendDateiname = name;
+  for (char c : datei)
+    if (!d.SendChar(QChar(cp1252::zeichen(quint8(c))))) return d.FKermitSendError;
+  d.FKermitSendDateiende = true;
+  d.FKermitSendUebertragungsEnde = true;
+  while (!(d.FKermitSendDateiendeFinished && d.FKermitSendUebertragungsendeFinished) && d.FKermitSendError.isEmpty()) {
+    QCoreApplication::processEvents();
+    d.HandleKermitSend();
+  }
+  return d.FKermitSendError;
+}

@@ -1,0 +1,168 @@
+// The Kermit engine against C-Kermit and G-Kermit on a pseudo-terminal pair
+// made by socat: the driver holds one end, the peer the other.
+#include "port/CommPortDriver.h"
+#include "port/KermitPaket.h"
+#include "KermitGegenstelle.h"
+#include "support/TestHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray alleBytes(int mal = 1) {
+  QByteArray b;
+  for (int k = 0; k < mal; ++k)
+    for (int i = 0; i < 256; ++i) b.append(char(i));
+  return b;
+}
+
+QString param(const QString& text) { return QChar(kermit::tochar(int(text.size()))) + text; }
+
+class KermitPeerTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    ASSERT_TRUE(leitung.starte(m_dir.path()));
+    peerOrdner = m_dir.filePath(QStringLiteral("peer"));
+    ASSERT_TRUE(QDir().mkpath(peerOrdner));
+    d.SetPortName(leitung.seiteA());
+    d.SetProtokollMode(pkmKermit);
+    d.SetPollingDelay(5);
+    d.OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+      if (n == 0) {
+        enden.append(s->FProtokollUebertragungsEnde ? QStringLiteral("Ende") : s->FKermitEmpfangsFehler);
+        return;
+      }
+      for (quint32 i = 0; i < n; ++i) empfangen.append(char(quint8(p[i])));
+    };
+    ASSERT_TRUE(d.Connect());
+  }
+  void TearDown() override {
+    d.Disconnect();
+    MilloraTest::TearDown();
+  }
+
+  KermitLeitung leitung;
+  QString peerOrdner;
+  TCommPortDriver d;
+  QByteArray empfangen;
+  QStringList enden;
+};
+
+} // namespace
+
+TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("enable delete, server"));
+  ASSERT_TRUE(ck.laeuft());
+  // C-Kermit empties its input when it goes back to wait for the next order,
+  // so an order sent the moment a transfer ends is lost: each order waits for
+  // the server to settle and is asked again if it was lost all the same.
+  const auto auftrag = [this](QChar order, const QString& daten) {
+    for (int versuch = 0; versuch < 3; ++versuch) {
+      QTest::qWait(300);
+      if (d.KermitSendOrder(order, daten)) return true;
+      if (d.FKermitSendError != QLatin1String("Init-Antwort: Timeout!")) return false;
+    }
+    return false;
+  };
+
+  // Sending: all byte values and an empty file.
+  ASSERT_EQ(KermitSende(d, QStringLiteral("alle.bin"), alleBytes(8)), QString());
+  ASSERT_EQ(KermitSende(d, QStringLiteral("leer.nc"), {}), QString());
+  SchreibeDatei(m_dir.filePath(QStringLiteral("ref")), alleBytes(8));
+  FuehreAus(QStringLiteral("cmp"), {peerOrdner + QStringLiteral("/ALLE.BIN"), m_dir.filePath(QStringLiteral("ref"))});
+  ASSERT_TRUE(QFileInfo::exists(peerOrdner + QStringLiteral("/LEER.NC")));
+  EXPECT_EQ(QFileInfo(peerOrdner + QStringLiteral("/LEER.NC")).size(), 0);
+
+  // Fetching: the file comes as an ordinary reception.
+  ASSERT_TRUE(auftrag(u'R', QStringLiteral("ALLE.BIN"))) << d.FKermitSendError.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_EQ(empfangen, alleBytes(8));
+  EXPECT_EQ(d.FProtokollDateiname, QStringLiteral("ALLE.BIN"));
+
+  // A missing file ends the reception as failed.
+  enden.clear();
+  ASSERT_TRUE(auftrag(u'R', QStringLiteral("FEHLT.H"))) << d.FKermitSendError.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  EXPECT_NE(enden.first(), QStringLiteral("Ende"));
+
+  // Changing the folder, listing it, deleting a file.
+  ASSERT_TRUE(QDir(peerOrdner).mkdir(QStringLiteral("SUB")));
+  SchreibeDatei(peerOrdner + QStringLiteral("/SUB/PROG9.H"), "G01\r\n");
+  ASSERT_TRUE(auftrag(u'G', u'C' + param(QStringLiteral("SUB")))) << d.FKermitSendError.toStdString();
+  QByteArray liste;
+  bool listeEnde = false;
+  d.OnKermitReceiveDirectory = [&](TCommPortDriver*, const char16_t* p, quint32 n, quint32) {
+    if (n == 0) listeEnde = true;
+    for (quint32 i = 0; i < n; ++i) liste.append(char(quint8(p[i])));
+  };
+  ASSERT_TRUE(auftrag(u'G', QStringLiteral("D"))) << d.FKermitSendError.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listeEnde; }, 20000));
+  EXPECT_TRUE(liste.contains("PROG9.H")) << liste.constData();
+  ASSERT_TRUE(auftrag(u'G', u'E' + param(QStringLiteral("PROG9.H")))) << d.FKermitSendError.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(peerOrdner + QStringLiteral("/SUB/PROG9.H")));
+
+  ASSERT_TRUE(auftrag(u'G', QStringLiteral("F")));  // finish: the server ends
+  EXPECT_TRUE(ck.endet());
+}
+
+TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
+  SchreibeDatei(peerOrdner + QStringLiteral("/ALLE.BIN"), alleBytes(4));
+  SchreibeDatei(peerOrdner + QStringLiteral("/LEER.NC"), {});
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send ALLE.BIN"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_EQ(empfangen, alleBytes(4));
+  EXPECT_TRUE(ck.warteEnde());
+
+  enden.clear();
+  empfangen = "x";
+  KermitPeer leer = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send LEER.NC"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_EQ(empfangen, "x");
+  EXPECT_EQ(d.FProtokollDateiname, QStringLiteral("LEER.NC"));
+  EXPECT_TRUE(leer.warteEnde());
+}
+
+TEST_F(KermitPeerTest, CKermitWithAnotherBlockCheckGetsTheParameterError) {
+  SchreibeDatei(peerOrdner + QStringLiteral("/A.H"), "G01\r\n");
+  QStringList fehler;
+  d.KermitLogfileActive = true;
+  d.OnKermitLogfile = [&](TCommPortDriver*, const QString& art, const char16_t* p, quint32 n) {
+    const QString paket = QString::fromUtf16(p, n);
+    if (art.startsWith(QLatin1String("Sende")) && paket.size() > 4 && paket[3] == u'E')
+      fehler.append(paket.mid(4, paket.size() - 6));
+  };
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send A.H"),
+                                      QStringLiteral("set block-check 3"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fehler.isEmpty(); }, 20000));
+  EXPECT_EQ(fehler.first(), QStringLiteral("Empfangener Parameter (Block Pruefung Typ) unterschiedlich!"));
+  EXPECT_TRUE(empfangen.isEmpty());
+  ck.endet();
+}
+
+TEST_F(KermitPeerTest, GKermitReceivesAndSends) {
+  KermitPeer gk = KermitPeer::gKermit(leitung.seiteB(), peerOrdner, {QStringLiteral("-r")});
+  ASSERT_EQ(KermitSende(d, QStringLiteral("alle.bin"), alleBytes(4)), QString());
+  EXPECT_TRUE(gk.warteEnde());
+  EXPECT_EQ(LeseDatei(peerOrdner + QStringLiteral("/ALLE.BIN")), alleBytes(4));
+
+  KermitPeer leer = KermitPeer::gKermit(leitung.seiteB(), peerOrdner, {QStringLiteral("-r")});
+  ASSERT_EQ(KermitSende(d, QStringLiteral("leer.nc"), {}), QString());
+  EXPECT_TRUE(leer.warteEnde());
+  EXPECT_TRUE(QFileInfo::exists(peerOrdner + QStringLiteral("/LEER.NC")));
+
+  // G-Kermit asks for block check 3: the same setting on our side.
+  d.KermitBlockCheck = kbc3ByteCRC;
+  d.ResetKermit();
+  KermitPeer sender =
+      KermitPeer::gKermit(leitung.seiteB(), peerOrdner, {QStringLiteral("-s"), QStringLiteral("ALLE.BIN")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_EQ(empfangen, alleBytes(4));
+  EXPECT_TRUE(sender.warteEnde());
+}

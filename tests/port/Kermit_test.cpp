@@ -1,0 +1,555 @@
+// The Kermit engine over a fake transport: the driver in TCP/IP mode, the test
+// playing the other side packet by packet, the fake clock for time-outs. Also
+// two drivers against each other for whole transfers.
+#include "platform/Cp1252.h"
+#include "port/CommPortDriver.h"
+#include "KermitGegenstelle.h"
+#include "port/KermitPaket.h"
+#include "support/TestHelpers.h"
+
+#include <QRandomGenerator>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QByteArray alleBytes() {
+  QByteArray b;
+  for (int i = 0; i < 256; ++i) b.append(char(i));
+  return b;
+}
+
+const QByteArray kEigeneInit("z' @-#Y1~");
+
+// The driver in TCP/IP mode; everything it writes goes to the test's peer,
+// which may answer by appending to the driver's input.
+class KermitTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    d.SetPollingDelay(65535);  // ticks come from the test
+    d.SetSchnittstType(stTCPIP);
+    d.SetProtokollMode(pkmKermit);
+    d.OnTCPIPIfConnected = [this] { return verbunden; };
+    d.OnTCPIPSendeString = [this](const QString& s) {
+      const QByteArray b = cp1252::encode(s);
+      geschrieben += b;
+      for (const Paket& p : zerlege(b, pruefLaenge)) {
+        gesendet.append(p);
+        if (peer) d.TCPIPReadFileInBufferString += peer(p);
+      }
+      return int(s.size());
+    };
+    d.OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+      if (n == 0) {
+        enden.append(s->FProtokollUebertragungsEnde ? QStringLiteral("Ende") : s->FKermitEmpfangsFehler);
+        return;
+      }
+      for (quint32 i = 0; i < n; ++i) empfangen.append(char(quint8(p[i])));
+    };
+    d.ConnectTCPIP();
+  }
+  // Feeds bytes as the poll timer would.
+  void liefere(const QByteArray& b) {
+    d.TCPIPReadFileInBufferString += b;
+    d.TimerWndProc();
+  }
+  // Sends a file as the transfer engine does; returns the error text.
+  QString sende(const QByteArray& datei, const QString& name = QStringLiteral("prog1.h")) {
+    d.ResetKermit();
+    d.FProtokollSendDateiname = name;
+    for (char c : datei)
+      if (!d.SendChar(QChar(cp1252::zeichen(quint8(c))))) return d.FKermitSendError;
+    d.FKermitSendDateiende = true;
+    d.FKermitSendUebertragungsEnde = true;
+    while (!(d.FKermitSendDateiendeFinished && d.FKermitSendUebertragungsendeFinished) &&
+           d.FKermitSendError.isEmpty())
+      d.HandleKermitSend();
+    return d.FKermitSendError;
+  }
+  // A peer that acknowledges every packet as a receiver; by default it takes our parameters.
+  void quittiereAlles(const QByteArray& init = {}) {
+    peer = [init](const Paket& p) {
+      return paket('Y', p.seq, p.typ == 'S' ? (init.isEmpty() ? p.daten : init) : QByteArray());
+    };
+  }
+
+  TestUhr uhr_;
+  TCommPortDriver d;
+  bool verbunden = true;
+  int pruefLaenge = 1;
+  std::function<QByteArray(const Paket&)> peer;
+  QByteArray geschrieben;
+  QList<Paket> gesendet;
+  QByteArray empfangen;
+  QStringList enden;
+};
+
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+} // namespace
+
+// --- sending -------------------------------------------------------------------------------
+
+TEST_F(KermitTest, SendInitAndType3DataPacketAreByteExact) {
+  quittiereAlles();
+  ASSERT_EQ(sende("A"), QString());
+  ASSERT_GE(gesendet.size(), 1);
+  EXPECT_EQ(gesendet[0].roh, hex("012C20537A2720402D2359317E5B0D"));
+  // The peer's packet builder and the engine's check agree on the known type-3 packet.
+  EXPECT_EQ(paket('D', 1, "A", 3), hex("01262144412E5E450D"));
+}
+
+TEST_F(KermitTest, OneFileGoesAsSFileAttributeDataEndOfFileAndBreak) {
+  quittiereAlles();
+  ASSERT_EQ(sende("G01 X10\r\n"), QString());
+  QByteArray typen;
+  for (const Paket& p : gesendet) typen.append(p.typ);
+  EXPECT_EQ(typen, "SFADZB");
+  EXPECT_EQ(gesendet[1].daten, "PROG1.H") << "the name goes in upper case";
+  EXPECT_EQ(gesendet[2].daten, "!!0");
+  EXPECT_EQ(gesendet[3].daten, "G01 X10#M#J");
+  for (int i = 0; i < gesendet.size(); ++i) EXPECT_EQ(gesendet[i].seq, i);
+  EXPECT_TRUE(d.FKermitSendDateiendeFinished);
+  EXPECT_EQ(d.KermitSendStatus, kssNoStatus);
+}
+
+TEST_F(KermitTest, BytesAreQuotedAsTheOtherSideDecodesThem) {
+  quittiereAlles();
+  d.KermitAttribSR = false;
+  const QByteArray datei("\x0D\x23\x7E\x7F\xFF\xA3\xFE\x80\x9F\x41\x7B", 11);
+  ASSERT_EQ(sende(datei), QString());
+  EXPECT_EQ(gesendet[2].typ, 'D');
+  EXPECT_EQ(gesendet[2].daten, QByteArray("#M###~#?#\xBF#\xA3#\xFE#\xC0#\xDF\x41\x7B"));
+}
+
+TEST_F(KermitTest, DataPacketsNeverExceedThePacketSizeAndQuotedPairsAreNotSplit) {
+  quittiereAlles();
+  d.KermitAttribSR = false;
+  d.KermitPacketSizeSend = 20;
+  d.KermitBlockCheck = kbc3ByteCRC;
+  pruefLaenge = 3;
+  // One position is left for the CR at the end of the first packet.
+  QByteArray datei(14, 'x');
+  datei.append('\r');
+  datei.append(alleBytes());
+  ASSERT_EQ(sende(datei), QString());
+  QByteArray wieder;
+  int datenPakete = 0;
+  for (const Paket& p : gesendet) {
+    if (p.typ != 'D') continue;
+    ++datenPakete;
+    EXPECT_LE(quint8(p.roh[1]) - 32, 20);
+    std::vector<char16_t> z(p.daten.begin(), p.daten.end());
+    for (auto& c : z) c = quint8(c);
+    std::vector<char16_t> dekodiert;
+    const int n = kermit::dekodiere(z.data(), int(z.size()), '#', '~', true, dekodiert);
+    for (int i = 0; i < n; ++i) wieder.append(char(dekodiert[size_t(i)]));
+  }
+  EXPECT_EQ(gesendet[2].daten, QByteArray(14, 'x')) << "the CR starts the next packet";
+  EXPECT_EQ(wieder, datei);
+  EXPECT_GT(datenPakete, 20);
+}
+
+TEST_F(KermitTest, EmptyFileGoesWithoutDataPacket) {
+  quittiereAlles();
+  ASSERT_EQ(sende(QByteArray()), QString());
+  QByteArray typen;
+  for (const Paket& p : gesendet) typen.append(p.typ);
+  EXPECT_EQ(typen, "SFAZB");
+}
+
+TEST_F(KermitTest, ListingIsAnnouncedByATextHeaderInsteadOfFileName) {
+  quittiereAlles();
+  d.ResetKermit();
+  d.FKermitSendVerzeichnisname = QStringLiteral("Volume DATEN");
+  for (char c : QByteArray("A.H\r\n")) ASSERT_TRUE(d.SendChar(QChar(c)));
+  d.FKermitSendDateiende = d.FKermitSendUebertragungsEnde = true;
+  while (!d.FKermitSendUebertragungsendeFinished && d.FKermitSendError.isEmpty()) d.HandleKermitSend();
+  QByteArray typen;
+  for (const Paket& p : gesendet) typen.append(p.typ);
+  EXPECT_EQ(typen, "SXDZB");
+  EXPECT_EQ(gesendet[1].daten, "Volume DATEN");
+}
+
+TEST_F(KermitTest, NegativeReplyRepeatsThePacketUntilTheRetryLimit) {
+  int nakF = 0;
+  peer = [&](const Paket& p) {
+    if (p.typ == 'F') return ++nakF, paket('N', p.seq, {});
+    return p.typ == 'E' ? QByteArray() : paket('Y', p.seq, p.typ == 'S' ? kEigeneInit : QByteArray());
+  };
+  EXPECT_EQ(sende("X"), QStringLiteral("Dateiname-Antwort: Anzahl Negative Quittung ueberschritten!"));
+  EXPECT_EQ(nakF, 6);
+  ASSERT_EQ(gesendet.size(), 8);  // S, six times the same F, E
+  for (int i = 2; i <= 6; ++i) EXPECT_EQ(gesendet[i].roh, gesendet[1].roh);
+  EXPECT_EQ(gesendet.back().typ, 'E');
+  EXPECT_EQ(gesendet.back().daten, "Dateiname-Antwort: Anzahl Negative Quittung ueberschritten!");
+  EXPECT_EQ(d.KermitSendStatus, kssNoStatus);
+  EXPECT_FALSE(d.SendChar(QChar(u'Y'))) << "the error stays until the next start";
+}
+
+TEST_F(KermitTest, ErrorReplyEndsTheSendWithTheOtherSidesText) {
+  peer = [](const Paket& p) {
+    if (p.typ == 'D') return paket('E', p.seq, "Disk voll");
+    return paket('Y', p.seq, p.typ == 'S' ? kEigeneInit : QByteArray());
+  };
+  EXPECT_EQ(sende("ABC"), QStringLiteral("Daten-Antwort: Antwort = Abbruch/Fehler! Disk voll"));
+  EXPECT_EQ(gesendet.back().typ, 'D') << "no E packet back to an E packet";
+}
+
+TEST_F(KermitTest, SilentPeerEndsTheSendWithATimeoutAndAnErrorPacket) {
+  const qint64 start = uhr_.tickMs();
+  EXPECT_EQ(sende("A"), QStringLiteral("Init-Antwort: Timeout!"));
+  EXPECT_GT(uhr_.tickMs() - start, 7000);
+  EXPECT_LT(uhr_.tickMs() - start, 7100);
+  ASSERT_EQ(gesendet.size(), 2);
+  EXPECT_EQ(gesendet[1].typ, 'E');
+  EXPECT_EQ(gesendet[1].daten, "Init-Antwort: Timeout!");
+}
+
+TEST_F(KermitTest, DifferentParametersInTheInitReplyEndTheSend) {
+  quittiereAlles("z' @-#Y3~");
+  EXPECT_EQ(sende("A"), QStringLiteral("Init-Antwort: Empfangener Parameter (Block Pruefung Typ) unterschiedlich!"));
+  EXPECT_EQ(gesendet.back().typ, 'E');
+}
+
+TEST_F(KermitTest, LostConnectionEndsTheSend) {
+  quittiereAlles();
+  verbunden = false;
+  EXPECT_EQ(sende("A"), QStringLiteral("Schnittstelle nicht verbunden"));
+}
+
+TEST(KermitParameter, OnlyLengthTimeAndEighthBitQuoteMayDiffer) {
+  struct Fall {
+    int position;  // 1-based field
+    const char* text;
+  };
+  const Fall faelle[] = {
+      {1, ""}, {2, ""}, {3, "Empfangener Parameter (Paddinglaenge) unterschiedlich!"},
+      {4, "Empfangener Parameter (Paddingzeichen) unterschiedlich!"},
+      {5, "Empfangener Parameter (Block Endezeichen) unterschiedlich!"},
+      {6, "Empfangener Parameter (Vorsetzzeichen 8 bits/Control) unterschiedlich!"}, {7, ""},
+      {8, "Empfangener Parameter (Block Pruefung Typ) unterschiedlich!"},
+      {9, "Empfangener Parameter (Vorsetzzeichen Wdhl.) unterschiedlich!"}};
+  const QString eigene = QString::fromLatin1(kEigeneInit);
+  for (const Fall& f : faelle) {
+    QString anders = eigene;
+    anders[f.position - 1] = u'!';
+    EXPECT_EQ(kermit::parameterVergleichen(anders, eigene), QString::fromLatin1(f.text)) << f.position;
+  }
+  EXPECT_EQ(kermit::parameterVergleichen(eigene + QStringLiteral("@ABC"), eigene), QString());
+  EXPECT_EQ(kermit::parameterVergleichen(QStringLiteral("z'"), eigene), QString()) << "a short init is compared as far as it goes";
+}
+
+TEST(KermitPruefung, ChecksOfTheThreeTypes) {
+  // LEN SEQ TYPE DATA of the default send-init packet and of a type-3 data packet.
+  const char16_t init[] = {',', ' ', 'S', 'z', '\'', ' ', '@', '-', '#', 'Y', '1', '~'};
+  const char16_t daten[] = {0x26, 0x21, 0x44, 0x41};
+  char16_t p[3];
+  ASSERT_EQ(kermit::pruefzeichen(1, init, 12, p), 1);
+  EXPECT_EQ(p[0], u'[');
+  ASSERT_EQ(kermit::pruefzeichen(2, daten, 4, p), 2);  // sum 204: 3 and 12
+  EXPECT_EQ(QString::fromUtf16(p, 2), QStringLiteral("#,"));
+  ASSERT_EQ(kermit::pruefzeichen(3, daten, 4, p), 3);
+  EXPECT_EQ(QString::fromUtf16(p, 3), QStringLiteral(".^E"));
+}
+
+// --- receiving -------------------------------------------------------------------------------
+
+TEST_F(KermitTest, ReceivedFileIsDecodedAndAcknowledgedWithTheReceivedSequence) {
+  liefere(paket('S', 0, "z' @-#Y1~"));
+  liefere(paket('F', 1, "PROG1.H"));
+  liefere(paket('A', 2, "~%A"));
+  liefere(paket('D', 3, "~%A#M#J###~x"));
+  liefere(paket('Z', 4, {}));
+  EXPECT_TRUE(d.FKermitDateiEnde);
+  EXPECT_TRUE(enden.isEmpty());
+  liefere(paket('B', 5, {}));
+  EXPECT_EQ(empfangen, QByteArray("AAAAA\r\n#~x"));
+  EXPECT_EQ(d.FProtokollDateiname, QStringLiteral("PROG1.H"));
+  EXPECT_EQ(d.FKermitAttrib, QStringLiteral("~%A")) << "repeat counts only in D, F, G and R packets";
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  ASSERT_EQ(gesendet.size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(gesendet[i].typ, 'Y');
+    EXPECT_EQ(gesendet[i].seq, i);
+  }
+  EXPECT_EQ(gesendet[0].daten, "z' @-#Y1~");
+}
+
+TEST_F(KermitTest, Type3DataPacketIsTakenWithItsCrc) {
+  d.KermitBlockCheck = kbc3ByteCRC;
+  d.ResetKermit();
+  pruefLaenge = 3;
+  liefere(paket('S', 0, "z' @-#Y3~"));
+  liefere(hex("01262144412E5E450D"));
+  EXPECT_EQ(empfangen, "A");
+  ASSERT_EQ(gesendet.size(), 2);
+  EXPECT_EQ(gesendet[1].roh, paket('Y', 1, {}, 3));
+}
+
+TEST_F(KermitTest, RepeatedPacketIsAcknowledgedAgainButDeliveredOnce) {
+  liefere(paket('S', 0, kEigeneInit));
+  liefere(paket('F', 1, "P.H"));
+  liefere(paket('D', 2, "AB"));
+  liefere(paket('D', 2, "AB"));  // our Y got lost
+  liefere(paket('D', 3, "C"));
+  EXPECT_EQ(empfangen, "ABC");
+  ASSERT_EQ(gesendet.size(), 5);
+  EXPECT_EQ(gesendet[3].seq, 2);
+  EXPECT_EQ(gesendet[4].seq, 3);
+}
+
+TEST_F(KermitTest, SeveralPacketsInOneChunkAreAllTaken) {
+  liefere(paket('S', 0, kEigeneInit) + paket('F', 1, "P.H") + paket('D', 2, "AB") + paket('D', 3, "CD") +
+          paket('Z', 4, {}) + paket('B', 5, {}));
+  EXPECT_EQ(empfangen, "ABCD");
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_EQ(gesendet.size(), 6);
+}
+
+TEST_F(KermitTest, ReplyToSendInitCarriesOnlyTheNineFieldsOfThisEngine) {
+  liefere(paket('S', 0, "~* @-#Y1~  *2"));  // MAXL 94 and capability fields of a full Kermit
+  ASSERT_EQ(gesendet.size(), 1);
+  EXPECT_EQ(gesendet[0].daten, "z* @-#Y1~") << "own MAXL, the peer's time-out, nothing beyond REPT";
+}
+
+TEST_F(KermitTest, SendInitWithAnotherBlockCheckIsAnsweredWithAnError) {
+  liefere(paket('S', 0, "z' @-#Y3~"));
+  ASSERT_EQ(gesendet.size(), 1);
+  EXPECT_EQ(gesendet[0].typ, 'E');
+  EXPECT_EQ(gesendet[0].daten, "Empfangener Parameter (Block Pruefung Typ) unterschiedlich!");
+}
+
+TEST_F(KermitTest, ErrorPacketEndsTheReceptionAsFailed) {
+  liefere(paket('S', 0, kEigeneInit));
+  liefere(paket('F', 1, "P.H"));
+  liefere(paket('D', 2, "AB"));
+  liefere(paket('E', 3, "Abbruch durch Benutzer"));
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Abbruch durch Benutzer")});
+  EXPECT_FALSE(d.FProtokollUebertragungsEnde);
+  EXPECT_EQ(gesendet.size(), 3) << "an E packet is not acknowledged";
+  // The next transfer starts clean.
+  liefere(paket('S', 0, kEigeneInit));
+  EXPECT_EQ(d.FKermitEmpfangsFehler, QString());
+}
+
+TEST_F(KermitTest, DamagedPacketsAreAnsweredNegatively) {
+  liefere(paket('S', 0, kEigeneInit));
+  QByteArray falsch = paket('F', 1, "P.H");
+  falsch[5] = 'X';
+  liefere(falsch);
+  QByteArray zuLang = paket('D', 1, "AB");
+  zuLang[1] = char(zuLang[1] + 1);
+  liefere(zuLang);
+  ASSERT_EQ(gesendet.size(), 3);
+  EXPECT_EQ(gesendet[1].typ, 'N');
+  EXPECT_EQ(gesendet[1].seq, 1) << "the sequence expected next";
+  EXPECT_EQ(gesendet[1].daten, "Pruefziffer falsch");
+  EXPECT_EQ(gesendet[2].typ, 'N');
+  EXPECT_TRUE(empfangen.isEmpty());
+  EXPECT_EQ(d.FProtokollDateiname, QString());
+}
+
+TEST_F(KermitTest, NoiseAroundPacketsIsIgnored) {
+  liefere(QByteArray("\r\n+++\r") + paket('S', 0, kEigeneInit) + QByteArray("xx"));
+  liefere(QByteArray("yy") + paket('F', 1, "P.H"));
+  ASSERT_EQ(gesendet.size(), 2);
+  EXPECT_EQ(gesendet[1].typ, 'Y');
+}
+
+TEST_F(KermitTest, ReceivedFileNameIsReducedToAPlainName) {
+  const std::pair<QByteArray, QString> faelle[] = {
+      {"../../etc/passwd", "passwd"}, {"C:\\NC\\P1.H", "P1.H"}, {"TNC:\\A\\B.H", "B.H"},
+      {"..", ""}, {"A<B>.H", "A_B_.H"}, {"#@P.H", "P.H"}};
+  for (const auto& [name, erwartet] : faelle) {
+    liefere(paket('S', 0, kEigeneInit));
+    liefere(paket('F', 1, name));
+    EXPECT_EQ(d.FProtokollDateiname, erwartet) << name.constData();
+  }
+}
+
+TEST_F(KermitTest, ListingComesThroughTheDirectoryEvent) {
+  QByteArray liste;
+  int listenEnden = 0;
+  d.OnKermitReceiveDirectory = [&](TCommPortDriver*, const char16_t* p, quint32 n, quint32) {
+    if (n == 0) ++listenEnden;
+    for (quint32 i = 0; i < n; ++i) liste.append(char(p[i]));
+  };
+  liefere(paket('S', 0, kEigeneInit) + paket('X', 1, "Volume TNC") + paket('D', 2, "A.H#M#J") +
+          paket('Z', 3, {}) + paket('B', 4, {}));
+  EXPECT_EQ(liste, "A.H\r\n");
+  EXPECT_EQ(listenEnden, 1);
+  EXPECT_EQ(d.FKermitDirectory, QStringLiteral("Volume TNC"));
+  EXPECT_TRUE(empfangen.isEmpty());
+}
+
+TEST_F(KermitTest, ServerOrdersGoToTheOwnerAndItsErrorIsSentBack) {
+  QStringList auftraege;
+  QString antwort;
+  d.OnKermitOrder = [&](TCommPortDriver*, const QString& order, const QString& daten, QString& fehler) {
+    auftraege.append(order + u'|' + daten);
+    fehler = antwort;
+  };
+  antwort = QStringLiteral("Datei X Remote ist nicht aktiviert!");
+  liefere(paket('R', 0, " ./PROG1.H "));
+  antwort.clear();
+  liefere(paket('G', 0, "C##SUB"));
+  liefere(paket('G', 0, "D"));
+  EXPECT_EQ(auftraege, (QStringList{QStringLiteral("R|PROG1.H"), QStringLiteral("G|C#SUB"), QStringLiteral("G|D")}));
+  ASSERT_EQ(gesendet.size(), 2) << "a listing order is answered by the listing itself";
+  EXPECT_EQ(gesendet[0].typ, 'E');
+  EXPECT_EQ(gesendet[0].daten, "Datei X Remote ist nicht aktiviert!");
+  EXPECT_EQ(gesendet[0].roh, paket('E', 0, "Datei X Remote ist nicht aktiviert!")) << "check type 1";
+  EXPECT_EQ(gesendet[1].typ, 'Y');
+  EXPECT_EQ(gesendet[1].daten, "C##SUB") << "the order's data, quoted";
+}
+
+TEST_F(KermitTest, StrayAcknowledgementIsEchoedAfterHalfASecond) {
+  const qint64 start = uhr_.tickMs();
+  liefere(paket('N', 7, {}));
+  ASSERT_EQ(gesendet.size(), 1);
+  EXPECT_EQ(gesendet[0].roh, paket('N', 7, {}));
+  EXPECT_GE(uhr_.tickMs() - start, 500);
+}
+
+TEST_F(KermitTest, NothingIsReceivedWhileASendRuns) {
+  peer = [](const Paket&) { return QByteArray(); };
+  d.ResetKermit();
+  d.KermitSendStatus = kssInitRun;
+  liefere(paket('S', 0, kEigeneInit));
+  EXPECT_TRUE(gesendet.isEmpty());
+}
+
+TEST_F(KermitTest, TraceShowsEveryPacketBothWays) {
+  QStringList spur;
+  d.KermitLogfileActive = true;
+  d.OnKermitLogfile = [&](TCommPortDriver*, const QString& art, const char16_t* p, quint32 n) {
+    spur.append(art + QString::fromUtf16(p, n));
+  };
+  liefere(paket('S', 0, kEigeneInit));
+  ASSERT_EQ(spur.size(), 2);
+  EXPECT_EQ(spur[0], QStringLiteral("Empfange    : ") + QString::fromLatin1(paket('S', 0, kEigeneInit)));
+  EXPECT_EQ(spur[1], QStringLiteral("Sende       : ") + QString::fromLatin1(paket('Y', 0, kEigeneInit)));
+}
+
+// --- client orders ------------------------------------------------------------------------------
+
+TEST_F(KermitTest, ChangeFolderOrderRunsAnInitExchangeThenTheOrder) {
+  peer = [](const Paket& p) { return paket('Y', p.seq, p.typ == 'I' ? kEigeneInit : QByteArray("/tmp/x")); };
+  ASSERT_TRUE(d.KermitSendOrder(u'G', QStringLiteral("C!\\")));
+  ASSERT_EQ(gesendet.size(), 2);
+  EXPECT_EQ(gesendet[0].roh, paket('I', 0, kEigeneInit));
+  EXPECT_EQ(gesendet[1].roh, paket('G', 0, "C!\\"));
+  EXPECT_EQ(d.KermitSendStatus, kssNoStatus);
+}
+
+TEST_F(KermitTest, FetchAndListingOrdersEndWhenSent) {
+  peer = [](const Paket& p) { return p.typ == 'I' ? paket('Y', p.seq, p.daten) : QByteArray(); };
+  d.KermitBlockCheck = kbc3ByteCRC;
+  ASSERT_TRUE(d.KermitSendOrder(u'R', QStringLiteral("PROG1.H")));
+  ASSERT_TRUE(d.KermitSendOrder(u'G', QStringLiteral("D#*.H")));
+  ASSERT_EQ(gesendet.size(), 4);
+  EXPECT_EQ(gesendet[1].roh, paket('R', 0, "PROG1.H")) << "check type 1 whatever the setting";
+  EXPECT_EQ(gesendet[3].roh, paket('G', 0, "D##*.H"));
+}
+
+TEST_F(KermitTest, RefusedOrderReportsTheServersText) {
+  peer = [](const Paket& p) {
+    return p.typ == 'I' ? paket('Y', p.seq, kEigeneInit) : paket('E', p.seq, "Datei nicht gefunden");
+  };
+  EXPECT_FALSE(d.KermitSendOrder(u'G', QStringLiteral("E!X")));
+  EXPECT_EQ(d.FKermitSendError, QStringLiteral("Anforderung-Antwort: Antwort = Abbruch/Fehler! Datei nicht gefunden"));
+}
+
+TEST_F(KermitTest, OrderIsRefusedWhileASendRuns) {
+  d.KermitSendStatus = kssDataRun;
+  EXPECT_FALSE(d.KermitSendOrder(u'G', QStringLiteral("D")));
+  EXPECT_TRUE(gesendet.isEmpty());
+}
+
+// --- two engines against each other ----------------------------------------------------------
+
+namespace {
+class KermitPaarTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    for (TCommPortDriver* x : {&a, &b}) {
+      x->SetPollingDelay(65535);
+      x->SetSchnittstType(stTCPIP);
+      x->SetProtokollMode(pkmKermit);
+      x->OnTCPIPIfConnected = [] { return true; };
+    }
+    // What one writes the other reads; the receiver's tick runs at once.
+    a.OnTCPIPSendeString = [this](const QString& s) {
+      b.TCPIPReadFileInBufferString += s;
+      b.TimerWndProc();
+      return int(s.size());
+    };
+    b.OnTCPIPSendeString = [this](const QString& s) {
+      a.TCPIPReadFileInBufferString += s;
+      return int(s.size());
+    };
+    b.OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+      if (n == 0 && s->FProtokollUebertragungsEnde) ++enden;
+      for (quint32 i = 0; i < n; ++i) empfangen.append(char(quint8(p[i])));
+    };
+    a.ConnectTCPIP();
+    b.ConnectTCPIP();
+  }
+  QString sende(const QByteArray& datei) {
+    a.ResetKermit();
+    a.FProtokollSendDateiname = QStringLiteral("P.H");
+    for (char c : datei)
+      if (!a.SendChar(QChar(cp1252::zeichen(quint8(c))))) return a.FKermitSendError;
+    a.FKermitSendDateiende = a.FKermitSendUebertragungsEnde = true;
+    while (!a.FKermitSendUebertragungsendeFinished && a.FKermitSendError.isEmpty()) a.HandleKermitSend();
+    return a.FKermitSendError;
+  }
+  TestUhr uhr_;
+  TCommPortDriver a, b;
+  QByteArray empfangen;
+  int enden = 0;
+};
+} // namespace
+
+TEST_F(KermitPaarTest, FilesArriveByteExactWithEachBlockCheck) {
+  QByteArray zufall(5000, 0);
+  QRandomGenerator gen(42);
+  for (char& c : zufall) c = char(gen.bounded(256));
+  QByteArray laeufe = QByteArray(300, '\0') + QByteArray(200, '~') + QByteArray(100, '#');
+  const std::pair<const char*, QByteArray> dateien[] = {
+      {"alle Bytes", alleBytes()}, {"leer", {}}, {"ein Byte", "\r"}, {"zufaellig", zufall}, {"Laeufe", laeufe}};
+  for (TKermitBlockCheck typ : {kbc1ByteChecksum, kbc2ByteChecksum, kbc3ByteCRC}) {
+    a.KermitBlockCheck = b.KermitBlockCheck = typ;
+    b.ResetKermit();
+    for (const auto& [name, datei] : dateien) {
+      empfangen.clear();
+      enden = 0;
+      ASSERT_EQ(sende(datei), QString()) << name << " Typ " << int(typ) + 1;
+      EXPECT_EQ(empfangen, datei) << name << " Typ " << int(typ) + 1;
+      EXPECT_EQ(enden, 1) << name;
+    }
+  }
+}
+
+TEST_F(KermitTest, OrderAnsweredByATextTransferSucceedsWithoutReachingTheOwner) {
+  // A full Kermit server answers a delete with the message as a short text transfer.
+  peer = [](const Paket& p) {
+    if (p.typ == 'I') return paket('Y', p.seq, p.daten);
+    if (p.typ == 'G') return paket('S', 0, "z' @-#Y1~");
+    const QByteArray folge[] = {paket('X', 1, {}), paket('D', 2, "PROG9.H gel#M#J"), paket('Z', 3, {}),
+                                paket('B', 4, {})};
+    return p.typ == 'Y' && p.seq < 4 ? folge[p.seq] : QByteArray();
+  };
+  bool liste = false;
+  d.OnKermitReceiveDirectory = [&](TCommPortDriver*, const char16_t*, quint32, quint32) { liste = true; };
+  ASSERT_TRUE(d.KermitSendOrder(u'G', QStringLiteral("E'PROG9.H"))) << d.FKermitSendError.toStdString();
+  EXPECT_EQ(gesendet.last().typ, 'Y');
+  EXPECT_EQ(gesendet.last().seq, 4) << "the whole text was taken in";
+  EXPECT_FALSE(liste);
+  EXPECT_TRUE(empfangen.isEmpty());
+  EXPECT_TRUE(enden.isEmpty());
+}

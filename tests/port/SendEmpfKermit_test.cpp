@@ -1,0 +1,136 @@
+// The main window's Kermit handlers: server orders moving its folders, the
+// packet trace in the logs, a listing shown in the manager, and the manager
+// window's life and place.
+#include "app/SendEmpfTest.h"
+#include "platform/MemIniFile.h"
+#include "port/CommPortDriver.h"
+#include "port/KermitManager.h"
+#include "port/KermitPaket.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+class SendEmpfKermitTest : public SendEmpfTest {
+protected:
+  void SetUp() override {
+    SendEmpfTest::SetUp();
+    daten = m_dir.filePath(QStringLiteral("daten"));
+    ASSERT_TRUE(QDir().mkpath(daten + QStringLiteral("/SUB1")));
+    SchreibeDatei(daten + QStringLiteral("/P1.H"), "G01\r\n");
+    starte();
+    f().DatenPfadO = f().DatenPfadOSave = f().DatenPfadS = daten;
+    f().KermitNachbarn.RemoteAnfordern = [this](const TKermitAuftrag& a) { anforderungen.append(a); };
+    f().KermitNachbarn.EmpfangsOrdnerZeigen = [this](const QString& p) { empfangsOrdner = p; };
+    f().KermitNachbarn.SetzeEnabled = [this](bool s) { gesperrt += s ? -1 : 1; };
+  }
+  void TearDown() override {
+    if (fenster_) f().KermitManagerAnzeigen(false);
+    SendEmpfTest::TearDown();
+  }
+  QString order(const QString& o, const QString& daten) {
+    QString fehler;
+    f().CpDrvKermitOrder(nullptr, o, daten, fehler);
+    return fehler;
+  }
+
+  QString daten;
+  QList<TKermitAuftrag> anforderungen;
+  QString empfangsOrdner;
+  int gesperrt = 0;
+};
+
+QString g(QChar befehl, const QString& p) { return QString(befehl) + QChar(kermit::tochar(int(p.size()))) + p; }
+
+} // namespace
+
+TEST_F(SendEmpfKermitTest, FolderChangeMovesSendAndSaveFolderAndShowsThem) {
+  f().KermitManagerAnzeigen(true);
+  ASSERT_NE(KermitManager1, nullptr);
+  EXPECT_EQ(order(QStringLiteral("G"), g(u'C', QStringLiteral("sub1"))), QString());
+  EXPECT_EQ(f().DatenPfadO, daten + QStringLiteral("/SUB1"));
+  EXPECT_EQ(f().DatenPfadS, daten + QStringLiteral("/SUB1"));
+  EXPECT_EQ(empfangsOrdner, daten + QStringLiteral("/SUB1"));
+  EXPECT_EQ(KermitManager1->EditESendeV->text(), daten + QStringLiteral("/SUB1"));
+  EXPECT_EQ(KermitManager1->EditEEmpfV->text(), daten + QStringLiteral("/SUB1"));
+  EXPECT_EQ(KermitManager1->EditS->text(), QStringLiteral("Remote Verzeichniswechsel ausgeführt"));
+  EXPECT_EQ(order(QStringLiteral("G"), g(u'C', QStringLiteral(".."))), QString());
+  EXPECT_EQ(order(QStringLiteral("G"), g(u'C', QStringLiteral(".."))), QStringLiteral("Verzeichniswechsel: zurueck nicht moeglich!"));
+  EXPECT_EQ(f().DatenPfadO, daten);
+}
+
+TEST_F(SendEmpfKermitTest, PortEventsReachTheHandlersOnceBound) {
+  TCommPortDriver port;
+  f().CpDrv = &port;
+  f().KermitEinrichten();
+  QString fehler;
+  port.OnKermitOrder(&port, QStringLiteral("G"), g(u'C', QStringLiteral("SUB1")), fehler);
+  EXPECT_EQ(fehler, QString());
+  EXPECT_EQ(f().DatenPfadO, daten + QStringLiteral("/SUB1"));
+  f().CpDrv = nullptr;
+}
+
+TEST_F(SendEmpfKermitTest, GetOrderIsHandedToTheRemoteRequestOnlyWhenAllowed) {
+  EXPECT_EQ(order(QStringLiteral("R"), QStringLiteral("P1.H")), QStringLiteral("Datei P1.H Remote ist nicht aktiviert!"));
+  EXPECT_TRUE(anforderungen.isEmpty());
+  f().KermitServer.RemoteSenden = true;
+  EXPECT_EQ(order(QStringLiteral("R"), QStringLiteral("p1.h")), QString());
+  ASSERT_EQ(anforderungen.size(), 1);
+  EXPECT_EQ(anforderungen[0].RemoteDateien, QStringList{daten + QStringLiteral("/P1.H")});
+  EXPECT_EQ(order(QStringLiteral("G"), QStringLiteral("X")), QStringLiteral("Befehl X wird nicht unterstuetzt"));
+}
+
+TEST_F(SendEmpfKermitTest, PacketTraceGoesToTheSendOrReceiveLogInHexNotation) {
+  const char16_t paket[] = {1, ',', ' ', 'S', 'z', '\'', ' ', '@', '-', '#', 'Y', '1', '~', '[', 13};
+  f().CpDrvKermitLogfile(nullptr, QStringLiteral("Sende       : "), paket, 15);
+  f().CpDrvKermitLogfile(nullptr, QStringLiteral("Empfange    : "), paket, 3);
+  EXPECT_TRUE(f().SendenLog().Zeilen().join(u'\n').contains(
+      QStringLiteral("Sende       :  (L=15)  $01, Sz' @-#Y1~[$0D")))
+      << f().SendenLog().Zeilen().join(u'\n').toStdString();
+  EXPECT_TRUE(f().EmpfangenLog().Zeilen().join(u'\n').contains(QStringLiteral("Empfange    :  (L= 3)  $01, ")));
+}
+
+TEST_F(SendEmpfKermitTest, ReceivedListingIsShownInTheManager) {
+  TCommPortDriver port;
+  f().CpDrv = &port;
+  f().KermitManagerAnzeigen(true);
+  port.FKermitDirectory = QStringLiteral("Volume TNC");
+  const std::u16string teil1 = u"Verzeichnis von TNC:\\NC\r\nSUB <DIR>\r\n";
+  const std::u16string teil2 = u"PROG1   H\r\n";
+  f().CpDrvKermitReceiveDirectory(&port, teil1.data(), quint32(teil1.size()), 0);
+  f().CpDrvKermitReceiveDirectory(&port, teil2.data(), quint32(teil2.size()), 0);
+  EXPECT_EQ(KermitManager1->EditS->text(), QStringLiteral("Empfange Verzeichnis Daten: 47 Byte"));
+  EXPECT_EQ(gesperrt, 1);
+  port.FProtokollUebertragungsEnde = true;
+  f().CpDrvKermitReceiveDirectory(&port, nullptr, 0, 0);
+  EXPECT_EQ(gesperrt, 0);
+  EXPECT_EQ(KermitManager1->EditS->text(), QStringLiteral("Verzeichnis-Anforderung: beendet!"));
+  EXPECT_EQ(KermitManager1->LabelAktVerz->text(), QStringLiteral("Aktuelles Verzeichnis von Volume TNC"));
+  EXPECT_EQ(KermitManager1->AktVerz->text(), QStringLiteral("\\NC"));
+  EXPECT_EQ(KermitManager1->ListBoxOrdner->item(0)->text(), QStringLiteral("SUB"));
+  EXPECT_EQ(KermitManager1->ListBoxDateien->item(0)->text(), QStringLiteral("PROG1.H"));
+  f().KermitManagerAnzeigen(false);
+  f().CpDrv = nullptr;
+}
+
+TEST_F(SendEmpfKermitTest, ManagerKeepsItsPlaceInTheProgramOptions) {
+  ASSERT_TRUE(f().ProgIni);
+  f().ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Oben"), 120);
+  f().ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Links"), -40);
+  f().ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Breite"), 610);
+  f().ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Hoehe"), 470);
+  f().KermitManagerAnzeigen(true);
+  ASSERT_NE(KermitManager1, nullptr);
+  EXPECT_EQ(KermitManager1->geometry(), QRect(0, 120, 610, 470));
+  EXPECT_EQ(KermitManager1->EditESendeV->text(), daten);
+  KermitManager1->setGeometry(30, 140, 600, 450);
+  f().KermitManagerAnzeigen(false);
+  EXPECT_EQ(KermitManager1, nullptr);
+  EXPECT_EQ(f().ProgIni->ReadInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Oben"), 0), 140);
+  EXPECT_EQ(f().ProgIni->ReadInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Links"), 0), 30);
+  EXPECT_EQ(f().ProgIni->ReadInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Breite"), 0), 600);
+  EXPECT_EQ(f().ProgIni->ReadInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Hoehe"), 0), 450);
+}

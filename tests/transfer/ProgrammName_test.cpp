@@ -1,0 +1,214 @@
+#include "transfer/ProgrammName.h"
+
+#include "support/TestHelpers.h"
+#include "transfer/HurcoKonvertierung.h"
+#include "TestUmgebung.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+struct Ergebnis {
+  bool ok = false;
+  QString name, pfad;
+};
+
+Ergebnis Ermittle(const QString& daten, NamensRegeln r, TestUmgebung& t, bool handLeer = false,
+                  const THurcoZeichen* hurco = nullptr) {
+  Ergebnis e;
+  e.ok = ErmittleDateinamen(daten, e.name, e.pfad, handLeer, r, t.umgebung(), hurco);
+  return e;
+}
+
+} // namespace
+
+TEST(ErmittleDateinamen, TakesNameAndFolderBetweenTheMarkers) {
+  NamensRegeln hex;
+  hex.BeginName = QStringLiteral("$25");  // "%"
+  hex.EndeName = QStringLiteral("$0d");   // upper-cased before the hex groups are read
+  NamensRegeln zweiter;
+  zweiter.BeginName2 = QStringLiteral("O");
+  NamensRegeln ordner4;
+  ordner4.DateinameModifizierung = QStringLiteral("(%ORDNER4in2%)\\(%DATEINAME%)");
+  NamensRegeln ohneEndung;
+  ohneEndung.DatenEXTSichern = QStringLiteral(".");
+
+  struct Fall {
+    const char* name;
+    QString daten;
+    NamensRegeln regeln;
+    QString dateiName, dateiPfad;
+  };
+  const Fall faelle[] = {
+      {"default markers", "%\r\n_N_Teil1_MPF\r\nN10 G0\r\n", {}, "Teil1.CNC", ""},
+      {"markers in lower case, name keeps its case", "_n_Teil1_mpf", {}, "Teil1.CNC", ""},
+      {"folder markers", "WKS.DIR\\SUB.WPD\\_N_TEIL1_MPF", {}, "TEIL1.CNC", "/SUB"},
+      {"blanks and control characters trimmed", "_N_ \tTeil1  _MPF", {}, "Teil1.CNC", ""},
+      {"first occurrence only", "_N_A_MPF\r\nM30\r\n_N_B_MPF", {}, "A.CNC", ""},
+      {"slash replaced", "_N_A/B_MPF", {}, "A_B.CNC", ""},
+      {"second begin marker", "O4711_MPF", zweiter, "4711.CNC", ""},
+      {"hex markers", "%TEIL7\r\nN10", hex, "TEIL7.CNC", ""},
+      {"template builds a folder", "WKS.DIR\\SUB.WPD\\_N_123_MPF", ordner4, "123.CNC", "/SUB/01"},
+      {"no extension", "_N_Teil1_MPF", ohneEndung, "Teil1", ""},
+      {"drive prefix in the folder means the receive folder",
+       "WKS.DIR\\C:\\NC\\TEIL.WPD\\_N_A_MPF", {}, "A.CNC", "/NC/TEIL"},
+  };
+  for (const Fall& f : faelle) {
+    TestUmgebung t;
+    const Ergebnis e = Ermittle(f.daten, f.regeln, t);
+    EXPECT_TRUE(e.ok) << f.name;
+    EXPECT_EQ(e.name, f.dateiName) << f.name;
+    EXPECT_EQ(e.pfad, f.dateiPfad) << f.name;
+    EXPECT_TRUE(t.fehler.isEmpty()) << f.name;
+  }
+}
+
+TEST(ErmittleDateinamen, RefusesUnusableNamesWithTheSaveError) {
+  NamensRegeln streng;
+  streng.DateinameUZEntfernen = false;
+  NamensRegeln lang;
+  lang.DateinameModifizierung = QStringLiteral("(%DATEINAME%)(%DATEINAME%)(%DATEINAME%)");
+  const QString name90(90, u'X');
+
+  struct Fall {
+    const char* name;
+    QString daten;
+    NamensRegeln regeln;
+    QString letzteMeldung;
+  };
+  const Fall faelle[] = {
+      {"no markers in the data", "N10 G0\r\nM30\r\n", {}, "Fehler beim ermitteln des Dateinamens! "},
+      {"end marker beyond the window", "_N_" + QString(100, u'A') + "_MPF", {}, "Fehler beim ermitteln des Dateinamens! "},
+      {"end marker right behind the begin marker", "_N__MPF", {}, "Fehler beim ermitteln des Dateinamens! "},
+      {"name is the extension", "_N_.CNC_MPF", {}, "Fehler beim ermitteln des Dateinamens! .CNC"},
+      {"invalid character refused", "_N_A/B_MPF", streng, "Fehler beim ermitteln des Dateinamens! A/B"},
+      {"folder climbs out", "WKS.DIR\\..\\..\\etc.WPD\\_N_A_MPF", {},
+       "Fehler beim ermitteln des Dateinamens! \\..\\..\\etc\\A.CNC"},
+      {"name longer than a file system allows", "_N_" + name90 + "_MPF", lang,
+       "Fehler beim ermitteln des Dateinamens! " + name90 + name90 + name90 + ".CNC"},
+  };
+  for (const Fall& f : faelle) {
+    TestUmgebung t;
+    const Ergebnis e = Ermittle(f.daten, f.regeln, t);
+    EXPECT_FALSE(e.ok) << f.name;
+    ASSERT_FALSE(t.fehler.isEmpty()) << f.name;
+    EXPECT_EQ(t.fehler.last().first, "Fehler (103) Sichern") << f.name;
+    EXPECT_EQ(t.fehler.last().second, f.letzteMeldung) << f.name;
+  }
+
+  TestUmgebung t;
+  Ermittle("_N_A/B_MPF", streng, t);
+  ASSERT_EQ(t.fehler.size(), 2);
+  EXPECT_EQ(t.fehler[0].second, "Fehler, unerlaubte Zeichen / \\ ? \"  * : < > | im Dateinamen A/B");
+}
+
+TEST(ErmittleDateinamen, WithoutAutomaticSavingOrWithoutNameMarkersForTheDialog) {
+  TestUmgebung t;
+  NamensRegeln aus;
+  aus.AutoDateiname = false;
+  Ergebnis e = Ermittle("_N_TEIL1_MPF", aus, t);
+  EXPECT_TRUE(e.ok && e.name.isEmpty() && e.pfad.isEmpty());
+
+  NamensRegeln dialog;
+  dialog.AutoDateiname = false;
+  dialog.AutoHandSichern = true;
+  dialog.BeginName.clear();
+  dialog.EndeName.clear();
+  e = Ermittle("N10 G0", dialog, t, true);
+  EXPECT_TRUE(e.ok);
+  EXPECT_EQ(e.name, ".CNC");
+  e = Ermittle("N10 G0", dialog, t, false);
+  EXPECT_FALSE(e.ok);
+}
+
+TEST(PruefeDateinamen, ReplacesWithTheFirstCharacterOfTheSettingAndFillsAnEmptySetting) {
+  TestUmgebung t;
+  NamensRegeln r;
+  r.DateinameUZErsetzen = QStringLiteral("-+");
+  QString n = QStringLiteral("a\"*/:<>?\\|b");
+  EXPECT_TRUE(PruefeDateinamen(n, true, r, t.umgebung()));
+  EXPECT_EQ(n, "a---------b");
+
+  r.DateinameUZErsetzen.clear();
+  n = QStringLiteral("a:b");
+  EXPECT_TRUE(PruefeDateinamen(n, true, r, t.umgebung()));
+  EXPECT_EQ(n, "a_b");
+  EXPECT_EQ(r.DateinameUZErsetzen, "_");
+
+  QString lang(256, u'a');
+  EXPECT_THROW(PruefeDateinamen(lang, true, r, t.umgebung()), std::length_error);
+  EXPECT_TRUE(t.fehler.isEmpty());
+}
+
+TEST(ErmittleDateinamen, KeepsThePositionsForTheSplittingSave) {
+  TestUmgebung t;
+  NamensRegeln r;
+  QString name, pfad;
+  DateinamenPositionen p;
+  ASSERT_TRUE(ErmittleDateinamen("abc_N_TEIL1_MPF WKS.DIR\\X.WPD\\", name, pfad, false, r, t.umgebung(), nullptr, &p));
+  EXPECT_EQ(p.DateiNamePosAnfang, 7);  // 1-based, behind "_N_"
+  EXPECT_EQ(p.DateiNamePosEnde, 5);
+  EXPECT_EQ(p.DateiVerzPosAnfang, 25);
+  EXPECT_EQ(p.DateiVerzPosEnde, 1);
+
+  ErmittleDateinamen("_N_TEIL1", name, pfad, false, r, t.umgebung(), nullptr, &p);
+  EXPECT_EQ(p.DateiNamePosAnfang, 4);
+  EXPECT_EQ(p.DateiNamePosEnde, -1);
+  EXPECT_EQ(p.DateiVerzPosAnfang, 0);
+}
+
+TEST(ErmittleDateinamen, TakesHurcoNamesFromTheHeadAndFallsBackToTheMarkers) {
+  THurcoZeichen tabelle;
+  tabelle.Fuellen();
+  NamensRegeln r;
+  r.HurcoDateinameErmitteln = true;
+  r.HurcoVerzeichnisErmitteln = true;
+  r.DatenEXTSichern = QStringLiteral(".HD3");
+  QString daten = QStringLiteral("_ULTIMAX3_\r\n WELLE.HD3 \r\nC:\\PROG\\TEIL1\\WELLE.HD3\r\nN1\r\n");
+  KonvertiereDatenSenden(tabelle, 1, daten);
+  TestUmgebung t;
+  Ergebnis e = Ermittle(daten, r, t, false, &tabelle);
+  EXPECT_TRUE(e.ok);
+  EXPECT_EQ(e.name, "WELLE.HD3");
+  EXPECT_EQ(e.pfad, "/PROG/TEIL1");
+
+  // No name in the head: the markers give it, upper-cased, and no folder.
+  e = Ermittle(QStringLiteral("_ULTIMAX3_\r\n_N_welle_MPF\r\n"), r, t, false, &tabelle);
+  EXPECT_TRUE(e.ok);
+  EXPECT_EQ(e.name, "WELLE.HD3");
+  EXPECT_EQ(e.pfad, "");
+
+  r.BeginName.clear();
+  e = Ermittle(QStringLiteral("_ULTIMAX3_\r\n"), r, t, false, &tabelle);
+  EXPECT_FALSE(e.ok);
+  ASSERT_FALSE(t.fehler.isEmpty());
+  EXPECT_EQ(t.fehler.last().second, "Fehler beim ermitteln des Hurco Dateinamens! ");
+}
+
+class ZielImEmpfangsordnerTest : public MilloraTest {};
+
+TEST_F(ZielImEmpfangsordnerTest, StaysBelowTheReceiveFolder) {
+  const QString b = pfad("empfang");
+  ASSERT_TRUE(QDir().mkpath(b + "/Sub"));
+  ASSERT_TRUE(QDir().mkpath(pfad("fremd")));
+  ASSERT_TRUE(QFile::link(pfad("fremd"), b + "/raus"));
+
+  struct Fall {
+    QString ordner, name, erwartet;  // erwartet below b; empty: refused
+  };
+  const QList<Fall> faelle{
+      {"", "TEIL1.CNC", "/TEIL1.CNC"},
+      {"/SUB", "TEIL1.CNC", "/Sub/TEIL1.CNC"},  // the spelling on disk
+      {"/Sub/neu", "A.CNC", "/Sub/neu/A.CNC"},
+      {"\\NC\\X", "A.CNC", "/NC/X/A.CNC"},
+      {"/raus", "A.CNC", ""},  // a link out of the folder
+      {"/../fremd", "A.CNC", ""},
+      {"", "../A.CNC", ""},
+      {"", "", ""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(QString(f.ordner + " " + f.name).toStdString());
+    EXPECT_EQ(ZielImEmpfangsordner(b, f.ordner, f.name), f.erwartet.isEmpty() ? QString() : b + f.erwartet);
+  }
+}

@@ -1,0 +1,59 @@
+#include "transfer/ProgrammSchreiben.h"
+
+#include "platform/Cp1252.h"
+#include "support/TestHelpers.h"
+#include "TestUmgebung.h"
+
+#include <QFile>
+
+namespace {
+
+class ProgrammSchreibenTest : public MilloraTest {
+protected:
+  void TearDown() override {
+    SetzeProgrammSchreibenFehler(nullptr);
+    MilloraTest::TearDown();
+  }
+  TestUmgebung t;
+};
+
+} // namespace
+
+TEST_F(ProgrammSchreibenTest, WritesEveryByteValueUnchangedAndNothingMore) {
+  QByteArray alle;
+  for (int i = 0; i < 256; ++i) alle.append(char(i));
+  const QString datei = pfad("TEIL1.CNC");
+  const ProgrammSchreibErgebnis e = SchreibeProgramm(datei, cp1252::decode(alle), SicherungsRegeln{}, t.umgebung());
+  EXPECT_TRUE(e.ok);
+  EXPECT_EQ(e.Sicherung, SicherungsErgebnis::Aus);
+  EXPECT_EQ(LeseDatei(datei), alle);
+}
+
+TEST_F(ProgrammSchreibenTest, AFailedWriteOrBackupLeavesTheOldProgram) {
+  const QString datei = pfad("TEIL1.CNC");
+  SchreibeDatei(datei, "alt");
+  SicherungsRegeln r;
+  r.BAKDateiErstellen = true;
+
+  SetzeProgrammSchreibenFehler([](const QString&) { return true; });
+  ProgrammSchreibErgebnis e = SchreibeProgramm(datei, "neu", r, t.umgebung());
+  EXPECT_FALSE(e.ok);
+  EXPECT_FALSE(e.Fehler.isEmpty());
+  EXPECT_EQ(LeseDatei(datei), "alt");
+  EXPECT_EQ(LeseDatei(pfad("TEIL1.BAK")), "alt");
+  SetzeProgrammSchreibenFehler(nullptr);
+
+  SchreibeDatei(pfad("TEIL1.BAK"), "aelter");
+  QFile::setPermissions(pfad("TEIL1.BAK"), QFileDevice::ReadOwner);
+  e = SchreibeProgramm(datei, "neu", r, t.umgebung());
+  EXPECT_FALSE(e.ok);
+  EXPECT_EQ(e.Sicherung, SicherungsErgebnis::Fehler);
+  EXPECT_EQ(LeseDatei(datei), "alt");
+  ASSERT_EQ(t.fehler.size(), 1);
+  EXPECT_EQ(t.fehler[0].first, "Fehler (119) Sicherungsdatei erstellen");
+
+  r.BAKDateiErstellen = false;
+  e = SchreibeProgramm(datei, "neu", r, t.umgebung());
+  EXPECT_TRUE(e.ok);
+  EXPECT_EQ(LeseDatei(datei), "neu");
+}

@@ -1,0 +1,224 @@
+#include "transfer/ProgrammName.h"
+
+#include "app/MaschinenEinstellungen.h"
+#include "common/DateiVorlage.h"
+#include "common/Mil_VAR.h"
+#include "port/DateinameImOrdner.h"
+#include "transfer/HurcoKonvertierung.h"
+
+#include <QFile>
+#include <QStringView>
+#include <stdexcept>
+
+const QString kUnerlaubteDateinamenZeichen = QStringLiteral("\"*/:<>?\\|");
+
+namespace {
+
+constexpr qsizetype kMaxNameZeichen = 255;
+constexpr qsizetype kMaxNameBytes = 255;  // NAME_MAX of the usual Linux file systems
+
+const QString kFehler103 = QStringLiteral("Fehler (103) Sichern");
+const QString kFehlerErmitteln = QStringLiteral("Fehler beim ermitteln des Dateinamens! ");
+const QString kFehlerErmittelnHurco = QStringLiteral("Fehler beim ermitteln des Hurco Dateinamens! ");
+
+// Upper case one character at a time, so that positions in the upper-cased
+// text are those of the original ("ß" stays one character).
+QString GrossJeZeichen(const QString& s) {
+  QString aus = s;
+  for (QChar& c : aus) c = c.toUpper();
+  return aus;
+}
+
+// The marker as the search compares it: upper-cased, then its hex groups converted.
+QString SuchMarker(const QString& marker, const TransferUmgebung& u) {
+  return marker.isEmpty() ? QString() : u.wandleHex(GrossJeZeichen(marker));
+}
+
+// 0-based index of the first occurrence of the (upper-cased) marker in text,
+// comparing the text's characters upper-cased; -1 when none or the marker is empty.
+qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab = 0) {
+  if (marker.isEmpty()) return -1;
+  const qsizetype letzte = text.size() - marker.size();
+  const QChar erstes = marker[0];
+  for (qsizetype i = ab; i <= letzte; ++i) {
+    if (text[i].toUpper() != erstes) continue;
+    qsizetype k = 1;
+    while (k < marker.size() && text[i + k].toUpper() == marker[k]) ++k;
+    if (k == marker.size()) return i;
+  }
+  return -1;
+}
+
+QString TrimmeSteuerzeichen(QStringView s) {
+  qsizetype a = 0, e = s.size();
+  while (a < e && s[a].unicode() <= u' ') ++a;
+  while (e > a && s[e - 1].unicode() <= u' ') --e;
+  return s.mid(a, e - a).toString();
+}
+
+struct MarkerFund {
+  QString text;
+  qsizetype anfang = 0;  // 1-based, first character behind the begin marker; 0 not found
+  qsizetype ende = -1;   // length of the text in the window; -1 end marker missing
+};
+
+// The text between a begin marker (Begin, else Begin2) and an end marker (Ende,
+// else Ende2) that lies in the window behind the begin marker.
+MarkerFund MarkerSuche(QStringView daten, const QString& begin, const QString& begin2, const QString& ende,
+                       const QString& ende2, const TransferUmgebung& u) {
+  MarkerFund f;
+  QString marker = SuchMarker(begin, u);
+  qsizetype p = FindeGross(daten, marker);
+  if (p < 0 && !begin2.isEmpty()) {
+    marker = SuchMarker(begin2, u);
+    p = FindeGross(daten, marker);
+  }
+  if (p < 0) return f;
+  f.anfang = p + marker.size() + 1;
+  const QStringView fenster = daten.mid(p + marker.size(), kMarkerFenster);
+  qsizetype e = FindeGross(fenster, SuchMarker(ende, u));
+  if (e < 0 && !ende2.isEmpty()) e = FindeGross(fenster, SuchMarker(ende2, u));
+  f.ende = e;
+  if (e > 0) f.text = TrimmeSteuerzeichen(fenster.left(e));
+  return f;
+}
+
+// Windows drops a trailing point of a file name; "." as save extension means none.
+QString MitEndung(const QString& name, const QString& endung) {
+  return endung == QLatin1String(".") ? name : name + endung;
+}
+
+QString FehlerText(const QString& pfad, const QString& name) {
+  if (pfad.isEmpty() || name.isEmpty()) return kFehlerErmitteln + pfad + name;
+  return kFehlerErmitteln + pfad + u'\\' + name;
+}
+
+bool Abgelehnt(const QString& meldung, const TransferUmgebung& u) {
+  u.meldeFehler(kFehler103, meldung);
+  return false;
+}
+
+// Steps shared by both paths: template, save extension, a folder the template
+// builds, and the safe form of name and folder.
+bool NameAusVorlage(QString& DateiName, QString& DateiPfad, const NamensRegeln& r, const TransferUmgebung& u) {
+  DateiName = MitEndung(ErweitereDateinamenVorlage(r.DateinameModifizierung, DateiName, false), r.DatenEXTSichern);
+  const qsizetype t = qMax(DateiName.lastIndexOf(u'\\'), DateiName.lastIndexOf(u'/'));
+  if (t >= 0) {
+    DateiPfad += QStringLiteral("\\") + DateiName.left(t);
+    DateiName = DateiName.mid(t + 1);
+  }
+  QString normiert;
+  const bool nameSicher = !DateiName.isEmpty() && DateiName != u"." && DateiName != u".." &&
+                          !DateiName.contains(QChar(0)) && QFile::encodeName(DateiName).size() <= kMaxNameBytes;
+  if (!nameSicher || !NormiereFremdenPfad(DateiPfad, normiert)) return Abgelehnt(FehlerText(DateiPfad, DateiName), u);
+  DateiPfad = normiert;
+  return true;
+}
+
+bool NormalerWeg(QStringView daten, QString& DateiName, QString& DateiPfad, bool MitHandSichernLeer,
+                 NamensRegeln& r, const TransferUmgebung& u, DateinamenPositionen& pos) {
+  if (!r.BeginVerz.isEmpty() && !r.EndeVerz.isEmpty()) {
+    const MarkerFund f = MarkerSuche(daten, r.BeginVerz, QString(), r.EndeVerz, QString(), u);
+    pos.DateiVerzPosAnfang = f.anfang;
+    pos.DateiVerzPosEnde = f.ende;
+    if (!f.text.isEmpty()) DateiPfad = QStringLiteral("\\") + f.text;
+  }
+  const bool nameMarker = (!r.BeginName.isEmpty() || !r.BeginName2.isEmpty()) &&
+                          (!r.EndeName.isEmpty() || !r.EndeName2.isEmpty());
+  if (nameMarker) {
+    const MarkerFund f = MarkerSuche(daten, r.BeginName, r.BeginName2, r.EndeName, r.EndeName2, u);
+    pos.DateiNamePosAnfang = f.anfang;
+    pos.DateiNamePosEnde = f.ende;
+    DateiName = f.text;
+  }
+  if (MitHandSichernLeer && r.AutoHandSichern && DateiName.isEmpty() && r.BeginName.isEmpty() &&
+      r.BeginName2.isEmpty() && r.EndeName.isEmpty() && r.EndeName2.isEmpty()) {
+    DateiName = r.DatenEXTSichern;  // the dialog proposes the extension alone
+    return true;
+  }
+  if (DateiName.isEmpty() || DateiName == r.DatenEXTSichern || !PruefeDateinamen(DateiName, true, r, u))
+    return Abgelehnt(kFehlerErmitteln + DateiName, u);
+  return NameAusVorlage(DateiName, DateiPfad, r, u);
+}
+
+bool HurcoWeg(const QString& daten, QString& DateiName, QString& DateiPfad, NamensRegeln& r,
+              const TransferUmgebung& u, const THurcoZeichen& hurco, DateinamenPositionen& pos) {
+  pos = {1, 1, 1, 1};
+  DateiName = HurcoDateiname(hurco, daten, r.DatenEXTSichern);
+  if (DateiName.isEmpty() || DateiName == r.DatenEXTSichern || !PruefeDateinamen(DateiName, true, r, u)) {
+    if ((r.BeginName.isEmpty() && r.BeginName2.isEmpty()) || (r.EndeName.isEmpty() && r.EndeName2.isEmpty()))
+      return Abgelehnt(kFehlerErmittelnHurco + DateiName, u);
+    const MarkerFund f = MarkerSuche(daten, r.BeginName, r.BeginName2, r.EndeName, r.EndeName2, u);
+    DateiName = f.anfang > 0 ? (f.text + r.DatenEXTSichern).toUpper() : QString();
+    if (DateiName.isEmpty() || DateiName == r.DatenEXTSichern || !PruefeDateinamen(DateiName, true, r, u))
+      return Abgelehnt(kFehlerErmitteln + DateiName, u);
+  }
+  if (r.HurcoVerzeichnisErmitteln) DateiPfad = HurcoVerzeichnis(hurco, daten, DateiName);
+  DateiName = DateinameOhneExt(DateiName, false);
+  return NameAusVorlage(DateiName, DateiPfad, r, u);
+}
+
+} // namespace
+
+NamensRegeln NamensRegelnAus(const MachineSettings& e) {
+  NamensRegeln r;
+  r.AutoDateiname = e.F.AutoDateiname;
+  r.AutoHandSichern = e.U.AutoHandSichern;
+  r.HurcoDateinameErmitteln = e.U.HurcoDateinameErmitteln;
+  r.HurcoVerzeichnisErmitteln = e.U.HurcoVerzeichnisErmitteln;
+  r.BeginVerz = e.U.BeginVerz;
+  r.EndeVerz = e.U.EndeVerz;
+  r.BeginName = e.U.BeginName;
+  r.BeginName2 = e.U.BeginName2;
+  r.EndeName = e.U.EndeName;
+  r.EndeName2 = e.U.EndeName2;
+  r.DateinameModifizierung = e.U.DateinameModifizierung;
+  r.DatenEXTSichern = e.F.DatenEXTSichern;
+  r.DateinameUZEntfernen = e.U.DateinameUZEntfernen;
+  r.DateinameUZErsetzen = e.U.DateinameUZErsetzen;
+  return r;
+}
+
+bool PruefeDateinamen(QString& Name, bool Meldung, NamensRegeln& Regeln, const TransferUmgebung& Umgebung) {
+  if (Regeln.DateinameUZErsetzen.isEmpty()) Regeln.DateinameUZErsetzen = QStringLiteral("_");
+  if (Name.size() > kMaxNameZeichen) throw std::length_error("Dateiname zu lang");
+  for (QChar& c : Name) {
+    if (!kUnerlaubteDateinamenZeichen.contains(c)) continue;
+    if (Regeln.DateinameUZEntfernen) {
+      c = Regeln.DateinameUZErsetzen[0];
+      continue;
+    }
+    if (Meldung)
+      Umgebung.meldeFehler(kFehler103, QStringLiteral("Fehler, unerlaubte Zeichen / \\ ? \"  * : < > | im Dateinamen ") +
+                                           Name);
+    return false;
+  }
+  return true;
+}
+
+bool ErmittleDateinamen(const QString& EmpfDaten, QString& DateiName, QString& DateiPfad, bool MitHandSichernLeer,
+                        NamensRegeln& Regeln, const TransferUmgebung& Umgebung, const THurcoZeichen* Hurco,
+                        DateinamenPositionen* Positionen) {
+  DateiName.clear();
+  DateiPfad.clear();
+  DateinamenPositionen pos;
+  bool ok = true;
+  try {
+    if (!Regeln.AutoDateiname && !Regeln.AutoHandSichern) {
+      ok = true;
+    } else if (Regeln.HurcoDateinameErmitteln && Hurco) {
+      ok = HurcoWeg(EmpfDaten, DateiName, DateiPfad, Regeln, Umgebung, *Hurco, pos);
+    } else {
+      ok = NormalerWeg(EmpfDaten, DateiName, DateiPfad, MitHandSichernLeer, Regeln, Umgebung, pos);
+    }
+  } catch (const std::exception&) {
+    ok = Abgelehnt(FehlerText(DateiPfad, DateiName), Umgebung);
+  }
+  if (Positionen) *Positionen = pos;
+  return ok;
+}
+
+QString ZielImEmpfangsordner(const QString& Empfangsordner, const QString& DateiPfad, const QString& DateiName) {
+  if (DateiName.isEmpty() || DateiName.contains(u'/') || DateiName.contains(u'\\')) return QString();
+  return PfadImOrdner(Empfangsordner, DateiPfad + u'/' + DateiName);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Writing a received or edited program over its file: backup copy first,
+// then the new bytes into a temporary file that replaces the program only
+// when complete. A failure leaves the old program intact.
+#include "transfer/Sicherungskopie.h"
+
+#include <QString>
+
+struct ProgrammSchreibErgebnis {
+  bool ok = false;
+  SicherungsErgebnis Sicherung = SicherungsErgebnis::Aus;
+  QString Fehler;  // the reason of a failed write; empty after a refused backup (already reported)
+};
+
+// Writes Daten (program text, one byte per character in the program's code
+// page) as Datei. With backups on and no backup made, nothing is written.
+ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Daten, const SicherungsRegeln& Regeln,
+                                         const TransferUmgebung& Umgebung);
+
+// Test seam: a hook that makes the final replace of a name fail.
+void SetzeProgrammSchreibenFehler(std::function<bool(const QString&)> hook);

@@ -1,0 +1,141 @@
+#include "transfer/Sicherungskopie.h"
+
+#include "app/MaschinenEinstellungen.h"
+#include "common/DateiVorlage.h"
+#include "common/Mil_VAR.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kFehler119 = QStringLiteral("Fehler (119) Sicherungsdatei erstellen");
+constexpr qint64 kKopierBlock = 1 << 20;  // bytes per read while copying
+constexpr qsizetype kMaxEndungOhnePunkt = 10;
+
+bool IstAbsolut(const QString& t) { return t.startsWith(u'/'); }
+
+// Copies quelle over ziel through a temporary file, so ziel is replaced only
+// by a complete copy; the copy keeps the source's modification time.
+bool KopiereErsetzend(const QString& quelle, const QString& ziel, QString& fehler) {
+  QFile ein(quelle);
+  if (!ein.open(QIODevice::ReadOnly)) {
+    fehler = ein.errorString();
+    return false;
+  }
+  QSaveFile aus(ziel);
+  if (!aus.open(QIODevice::WriteOnly)) {
+    fehler = aus.errorString();
+    return false;
+  }
+  while (!ein.atEnd()) {
+    const QByteArray block = ein.read(kKopierBlock);
+    if (block.isEmpty() && ein.error() != QFileDevice::NoError) {
+      fehler = ein.errorString();
+      aus.cancelWriting();
+      return false;
+    }
+    if (aus.write(block) != block.size()) {
+      fehler = aus.errorString();
+      aus.cancelWriting();
+      return false;
+    }
+  }
+  const QDateTime geaendert = QFileInfo(quelle).lastModified();
+  if (!aus.commit()) {
+    fehler = aus.errorString();
+    return false;
+  }
+  QFile kopie(ziel);
+  if (kopie.open(QIODevice::ReadWrite)) kopie.setFileTime(geaendert, QFileDevice::FileModificationTime);
+  return true;
+}
+
+} // namespace
+
+SicherungsRegeln SicherungsRegelnAus(const MachineSettings& e, const QString& DatenEXTDoku) {
+  SicherungsRegeln r;
+  r.BAKDateiErstellen = e.U.BAKDateiErstellen;
+  r.SicherungskopieModifizierung = e.U.SicherungskopieModifizierung;
+  r.DatenEXTKopie = e.F.DatenEXTKopie;
+  r.DatenEXTBem = e.F.DatenEXTBem;
+  r.DatenEXTDoku = DatenEXTDoku;
+  r.DatenEXTSichern = e.F.DatenEXTSichern;
+  return r;
+}
+
+SicherungsNamen BildeSicherungsNamen(const QString& Datei, const SicherungsRegeln& Regeln) {
+  const qsizetype t = qMax(Datei.lastIndexOf(u'/'), Datei.lastIndexOf(u'\\'));
+  const QString ordner = Datei.left(t + 1);
+  const QString basis = DateinameOhneExtSichern(Datei.mid(t + 1), Regeln.DatenEXTSichern);
+  QString vorlage = ErweitereDateinamenVorlage(Regeln.SicherungskopieModifizierung, basis, false);
+  vorlage.replace(u'\\', u'/');
+  // "D:\Sicherung\..." names a drive; Linux has one root.
+  if (vorlage.size() >= 2 && vorlage[1] == u':' && vorlage[0].isLetter()) vorlage = vorlage.mid(2);
+  const QString ort = IstAbsolut(vorlage) ? vorlage : ordner + vorlage;
+  const QString begleit = ort + u'-' + Regeln.DatenEXTKopie.mid(1, kMaxEndungOhnePunkt);
+  SicherungsNamen n;
+  n.Kopie = ort + Regeln.DatenEXTKopie;
+  n.BemKopie = begleit + Regeln.DatenEXTBem;
+  n.DokuKopie = begleit + Regeln.DatenEXTDoku;
+  n.BemQuelle = ordner + basis + Regeln.DatenEXTBem;
+  n.DokuQuelle = ordner + basis + Regeln.DatenEXTDoku;
+  return n;
+}
+
+SicherungsErgebnis ErstelleBAKDatei(const QString& Datei, const SicherungsRegeln& Regeln,
+                                    const TransferUmgebung& Umgebung) {
+  if (!Regeln.BAKDateiErstellen) return SicherungsErgebnis::Aus;
+  QString kopieName;
+  try {
+    const SicherungsNamen n = BildeSicherungsNamen(Datei, Regeln);
+    kopieName = n.Kopie;
+    // Both write protections are tested before anything changes.
+    for (const QString& geschuetzt : {n.Kopie, Datei}) {
+      if (IstDateiSchreibgeschuetzt(geschuetzt)) {
+        Umgebung.meldeFehler(kFehler119, QStringLiteral("Fehler beim erstellen der Sicherungsdatei (") + geschuetzt +
+                                             QStringLiteral(") ist schreibgeschützt!"));
+        return SicherungsErgebnis::Fehler;
+      }
+    }
+    SicherungsErgebnis ergebnis = SicherungsErgebnis::KeinProgramm;
+    if (QFileInfo(Datei).isFile()) {
+      const QString kopieOrdner = QFileInfo(n.Kopie).absolutePath();
+      QString fehler;
+      if (!QDir().mkpath(kopieOrdner)) {
+        fehler = QStringLiteral("Verzeichnis ") + kopieOrdner + QStringLiteral(" kann nicht erstellt werden");
+      } else if (KopiereErsetzend(Datei, n.Kopie, fehler)) {
+        ergebnis = SicherungsErgebnis::Erstellt;
+      }
+      if (ergebnis != SicherungsErgebnis::Erstellt) {
+        Umgebung.meldeFehler(kFehler119, QStringLiteral("Fehler beim erstellen der Sicherungsdatei (") + n.Kopie +
+                                             QStringLiteral(")! ") + fehler);
+        return SicherungsErgebnis::Fehler;
+      }
+    }
+    // Companion files follow silently; a program without remark keeps an older remark copy.
+    QString egal;
+    if (QFileInfo(n.BemQuelle).isFile()) KopiereErsetzend(n.BemQuelle, n.BemKopie, egal);
+    if (QFileInfo(n.DokuQuelle).isFile()) KopiereErsetzend(n.DokuQuelle, n.DokuKopie, egal);
+    return ergebnis;
+  } catch (const std::exception& e) {
+    Umgebung.meldeFehler(kFehler119, QStringLiteral("Fehler beim erstellen der Sicherungsdatei (") + kopieName +
+                                         QStringLiteral(")! ") + QString::fromLocal8Bit(e.what()));
+    return SicherungsErgebnis::Fehler;
+  }
+}
+
+QString BakInfoText(const QString& DatenEXTKopie) {
+  return QStringLiteral("Info: vor dem Sichern, wurde vom bereits vorhandenen Programm eine Sicherungskopie (") +
+         DatenEXTKopie + QStringLiteral(") erstellt!");
+}
+
+bool IstDateiSchreibgeschuetzt(const QString& Datei) {
+  try {
+    return DateiIstSchreibgeschuetzt(Datei);
+  } catch (...) {
+    return false;
+  }
+}
