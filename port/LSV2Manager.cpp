@@ -75,14 +75,8 @@ TLSV2Manager1::TLSV2Manager1(TSendEmpf1& Hauptfenster, QWidget* parent)
   setProperty("HelpContext", kHilfeKontext);
   ErzeugeOberflaeche();
   resize(kDesignBreite, kDesignHoehe);
-  // Until the transfer engine's lock joins: the main window's central widget
-  // and this window's panel, nested.
-  SetzeEnabled = [this](bool setze) {
-    m_sperrTiefe = std::max(0, m_sperrTiefe + (setze ? -1 : 1));
-    const bool frei = m_sperrTiefe == 0;
-    Panel1->setEnabled(frei);
-    if (QWidget* c = m_haupt.centralWidget()) c->setEnabled(frei);
-  };
+  // A command of this window locks the main window, which locks this window's panel too.
+  SetzeEnabled = [this](bool setze) { m_haupt.SetzeEnabled(setze); };
   // The mask of the listings the PC sends to the control.
   connect(ComboBoxFilter, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (TLSV2DateiDienst* d = Dienst()) d->DateiFilter = t;

@@ -136,7 +136,6 @@ private:
   void LokalerOrdnerUebernehmen(QLineEdit* Edit, bool Empfang);
 
   TSendEmpf1& m_haupt;
-  int m_sperrTiefe = 0;
   bool m_programmAenderung = false;  // the program changes a selection or an edit, not the user
   bool m_fetchAls = false;           // "Empf. als...": a new name is asked per file
 };

@@ -86,9 +86,7 @@ void TSendEmpf1::LSV2ManagerEinhaengen() {
     d->StatusListe.prepend(t);
     while (d->StatusListe.size() > TLSV2DateiDienst::kStatusZeilen) d->StatusListe.removeLast();
   };
-  u.SetzeEnabled = [](bool setze) {
-    if (LSV2Manager1 && LSV2Manager1->SetzeEnabled) LSV2Manager1->SetzeEnabled(setze);
-  };
+  u.SetzeEnabled = [this](bool setze) { SetzeEnabled(setze); };
   u.MaschinenInfo = [](const QString& t) {
     if (LSV2Manager1) LSV2Manager1->LabelMaschinenInfo->setText(t);
   };

@@ -162,6 +162,14 @@ void TSendEmpf1::TransferEinrichten() {
   CTSTimer = std::make_unique<TIntervallTimer>(TimerCTSTimeout);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(TimerCTSTimeout, &QTimer::timeout, this, [this] { TimerCTSTimeoutTimer(); });
+  // The Kermit handlers lock the window and end a reception by silence as a plain one does.
+  KermitNachbarn.SetzeEnabled = [this](bool setze) { SetzeEnabled(setze); };
+  KermitNachbarn.Timer1Starten = [this](int ms) {
+    Empfang->Timer().setInterval(ms);
+    Empfang->Timer().start();
+  };
+  KermitNachbarn.Timer1Stoppen = [this] { Empfang->Timer().stop(); };
+  KermitNachbarn.EmpfangsOrdnerZeigen = [this](const QString& pfad) { EditEEmpfV->setText(pfad); };
   CpDrv->OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32 e) {
     CpDrvReceiveData(s, p, n, e);
   };

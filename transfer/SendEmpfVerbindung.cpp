@@ -5,6 +5,8 @@
 
 #include "app/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
+#include "port/KermitManager.h"
+#include "port/LSV2Manager.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QComboBox>
@@ -135,16 +137,21 @@ void TSendEmpf1::TrennenClick(QObject*) {
 // Nested: the controls come back when the last lock is released, so that a
 // reception ending inside a send does not free the window under the send.
 void TSendEmpf1::SetzeEnabled(bool Setze) {
-  SetzeSanduhr(!Setze);
-  if (!Setze) ++SperrTiefe;
-  else if (SperrTiefe > 0) --SperrTiefe;
+  if (!Setze) {
+    ++SperrTiefe;
+    SetzeSanduhr(true);
+  } else if (SperrTiefe > 0) {
+    --SperrTiefe;
+    SetzeSanduhr(false);
+  }
   const bool frei = SperrTiefe == 0;
   for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(BitBtn1),
                      static_cast<QWidget*>(BitBtn4), static_cast<QWidget*>(BitBtn12),
                      static_cast<QWidget*>(BitBtn45), static_cast<QWidget*>(ComboBox1)})
     if (w) w->setEnabled(frei);
   if (auto* liste = findChild<QWidget*>(QStringLiteral("ListBoxMEinst"))) liste->setEnabled(frei);
-  // The manager windows' panels follow once those windows join.
+  if (KermitManager1 && KermitManager1->Panel1) KermitManager1->Panel1->setEnabled(frei);
+  if (LSV2Manager1 && LSV2Manager1->Panel1) LSV2Manager1->Panel1->setEnabled(frei);
 }
 
 void TSendEmpf1::TimerCTSTimeoutTimer() {

@@ -4,6 +4,8 @@
 #include "app/SendEmpfVariablen.h"
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"
+#include "port/KermitManager.h"
+#include "port/LSV2Manager.h"
 #include "port/Pty.h"
 #include "common/Mil_VAR.h"
 #include "transfer/EmpfangsEngine.h"
@@ -138,6 +140,28 @@ TEST_F(VerbindungTest, TheLockNestsAndLeavesTheDisconnectButtonUsable) {
   f().SetzeEnabled(true);
   EXPECT_TRUE(f().PageControl1->isEnabled());
   EXPECT_EQ(SanduhrTiefe(), 0);
+}
+
+TEST_F(VerbindungTest, TheLockReachesTheManagerWindowsAndTheirCommandsLockTheMainWindow) {
+  f().LSV2ManagerAnzeigen(true);
+  f().KermitManagerAnzeigen(true);
+  ASSERT_TRUE(LSV2Manager1 && KermitManager1);
+  f().SetzeEnabled(false);
+  EXPECT_FALSE(LSV2Manager1->Panel1->isEnabled());
+  EXPECT_FALSE(KermitManager1->Panel1->isEnabled());
+  f().SetzeEnabled(true);
+  EXPECT_TRUE(KermitManager1->Panel1->isEnabled());
+  // A command of the LSV2 manager and the Kermit server take the same nested lock.
+  LSV2Manager1->SetzeEnabled(false);
+  f().KermitNachbarn.SetzeEnabled(false);
+  EXPECT_FALSE(f().PageControl1->isEnabled());
+  LSV2Manager1->SetzeEnabled(true);
+  EXPECT_FALSE(LSV2Manager1->Panel1->isEnabled());
+  f().KermitNachbarn.SetzeEnabled(true);
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  EXPECT_TRUE(LSV2Manager1->Panel1->isEnabled());
+  f().KermitManagerAnzeigen(false);
+  f().LSV2ManagerAnzeigen(false);
 }
 
 TEST_F(VerbindungTest, ACtsTimeoutOfZeroSecondsNeverFires) {
