@@ -35,6 +35,7 @@ TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
   ErzeugeOberflaeche();
   ErzeugePortTreiber();
   ErzeugeDruckEinrichtung();
+  RegisterEinrichten();
   FormCreate();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -45,7 +46,10 @@ void TSendEmpf1::RemoteAnforderungLeeren() {}
 QString TSendEmpf1::ErstelleDatenPfad(const QString& Stri) { return ::ErstelleDatenPfad(Stri); }
 QString TSendEmpf1::ErstelleKurzenDatenPfad(const QString& Stri) { return ::ErstelleKurzenDatenPfad(Stri); }
 
-QString TSendEmpf1::AngezeigterSendeOrdner() { return ErstelleDatenPfad(DatenPfadO); }
+QString TSendEmpf1::AngezeigterSendeOrdner() {
+  const QString gezeigt = DirectoryListBox1 ? DirectoryListBox1->property("Directory").toString() : QString();
+  return gezeigt.isEmpty() ? ErstelleDatenPfad(DatenPfadO) : gezeigt;
+}
 void TSendEmpf1::SendeDateiListeAktualisieren() {}
 void TSendEmpf1::SendeOrdnerListeAktualisieren() {}
 void TSendEmpf1::SendeDateiListeLeeren() {}
