@@ -40,6 +40,7 @@ TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
 }
 
 TSendEmpf1::~TSendEmpf1() {
+  qApp->removeEventFilter(this);
   if (!m_geschlossen) FormClose();
   FreigebenPortTreiber();
   delete m_fehlerAnzeige;

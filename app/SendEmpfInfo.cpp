@@ -373,7 +373,8 @@ void TSendEmpf1::CheckBox16Click() {}
 void TSendEmpf1::CheckBox17Click() {
   FileListBox1->SetTag(CheckBox17->isChecked() ? TCFileListBox::kTagErweitert : 0);
   try {
-    if (!FileListBox1->Directory().isEmpty()) FileListBox1->Update();
+    // A shown list is read again for its columns; an empty one waits for its folder.
+    if (FileListBox1->count() > 0) FileListBox1->Update();
   } catch (...) {
   }
 }
@@ -407,8 +408,11 @@ void TSendEmpf1::SpeedButtonHomeVClick() {
 // Shows a folder in the send tab's folder list, watches it and scrolls it to the top.
 void TSendEmpf1::SendeOrdnerZeigen(const QString& ordner) {
   try {
-    DirectoryListBox1->setProperty("Directory", ErstelleDatenPfad(ordner));
-    EditFolder->setText(ErstelleDatenPfad(ordner));
+    const QString pfad = ErstelleDatenPfad(ordner);
+    DirectoryListBox1->setProperty("Directory", pfad);
+    EditFolder->setText(pfad);
+    if (QDir(pfad).exists()) FileListBox1->SetDirectory(pfad);
+    else FileListBox1->Clear();
   } catch (...) {
   }
   try {

@@ -75,6 +75,9 @@ void TSendEmpf1::RegisterEinrichten() {
   for (const RegisterKontext& r : kRegisterKontexte)
     if (QWidget* seite = findChild<QWidget*>(QString::fromLatin1(r.name))) seite->setProperty("HelpContext", r.kontext);
   setProperty("HelpContext", 6300);
+  // The connection status stays readable from its start.
+  Edit1->setMinimumWidth(140);
+  connect(Edit1, &QLineEdit::textChanged, Edit1, [this] { Edit1->setCursorPosition(0); });
   PageControl1->setMinimumHeight(kRegisterMindestHoehe);
 
   // The settings list beside the tabs.
@@ -208,6 +211,11 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
         }
       }
       auto* unter = findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+      if (unter && !unter->property("MitFokusRegel").toBool()) {
+        // The settings page joins after the frame: its sub-tabs take their rule on first entry.
+        unter->setProperty("MitFokusRegel", true);
+        connect(unter, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+      }
       QWidget* unterSeite = tiefsteSeite(unter);
       EinstellungsFokus(unterSeite);
       if (unter && unter->currentWidget() && unter->currentWidget()->objectName() == QLatin1String("TabSheet9"))

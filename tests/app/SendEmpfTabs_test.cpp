@@ -339,3 +339,29 @@ TEST_F(SendEmpfTabsTest, TheSupportLinkOpensThePageAndAResizeShowsTheWindowSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SendEmpfTabsTest, EnteringTheSettingsPageFocusesTheFirstFieldOfTheShownSubTab) {
+  TSendEmpf1& w = starte();
+  // The settings page's sub-tabs as the settings page builds them.
+  auto* unter = new QTabWidget(w.TabSheet2);
+  unter->setObjectName("PageControl2");
+  auto seite = [unter](const char* name, const char* feld) {
+    auto* s = new QWidget;
+    s->setObjectName(name);
+    auto* e = new QLineEdit(s);
+    e->setObjectName(feld);
+    unter->addTab(s, name);
+    return e;
+  };
+  QLineEdit* ae = seite("TabSheet10", "EditAE");
+  QLineEdit* dpo = seite("TabSheet11", "EditDPO");
+  unter->show();
+  w.PageControl1->setCurrentWidget(w.TabSheet2);
+  EXPECT_EQ(w.focusWidget(), ae);
+  unter->setCurrentIndex(1);
+  EXPECT_EQ(w.focusWidget(), dpo);
+}
+
+} // namespace
