@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -286,7 +287,9 @@ void TSendEmpf1::PageControl2Change() {
 // Runs whenever the program is idle; reads states only where they are shown.
 void TSendEmpf1::ActionListAUpdate() {
   try {
-    const int gewaehlt = static_cast<int>(FileListBox1->selectedItems().size());
+    // Counted by selection ranges: a list of thousands of selected files is not walked.
+    int gewaehlt = 0;
+    for (const QItemSelectionRange& r : FileListBox1->selectionModel()->selection()) gewaehlt += r.height();
     LabelMehrfachInfo->setText(gewaehlt >= 2 ? QStringLiteral("Achtung! es sind ") + QString::number(gewaehlt) +
                                                    QStringLiteral(" Dateien zum Senden ausgew\u00e4hlt!")
                                              : QString());
