@@ -7,6 +7,7 @@
 #include "common/MilLed.h"
 #include "platform/MemIniFile.h"
 #include "platform/TastenStatus.h"
+#include "platform/TestPort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ protected:
     delete TRechner;
     setzeTastenStatus(nullptr);
     SendEmpfTest::TearDown();
+    setzePortFabrik({});
   }
   // Sends a key to the focused control, as the user types it.
   void taste(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
@@ -362,6 +364,41 @@ TEST_F(SendEmpfTabsTest, EnteringTheSettingsPageFocusesTheFirstFieldOfTheShownSu
   EXPECT_EQ(w.focusWidget(), ae);
   unter->setCurrentIndex(1);
   EXPECT_EQ(w.focusWidget(), dpo);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SendEmpfTabsTest, ThePortLampsFollowTheLinesAndTheConnectionInformationFollowsThePort) {
+  auto port = InstalliereTestPort();
+  TSendEmpf1& w = starte();
+  w.CpDrv->SetHwFlow(hfRTSCTS);
+  ASSERT_TRUE(w.CpDrv->Connect());
+  port->leitungen = PortLeitung::Cts;
+  w.PageControl1->setCurrentWidget(w.TabSheet5);
+  w.ActionListAUpdate();
+  EXPECT_TRUE(w.MilLed1->LedOn());   // CTS
+  EXPECT_TRUE(w.MilLed2->LedOn());   // RTS driven by the handshake
+  EXPECT_FALSE(w.MilLed3->LedOn());  // DSR
+  EXPECT_TRUE(w.MilLed4->LedOn());   // DTR: connected
+  // On the send tab the CTS lamp shows with hardware handshake on a COM port.
+  w.PageControl1->setCurrentWidget(w.TabSheet3);
+  ASSERT_TRUE(w.MilLed5->isVisibleTo(&w));
+  port->leitungen = PortLeitung::Dsr;
+  w.ActionListAUpdate();
+  EXPECT_FALSE(w.MilLed5->LedOn());
+  w.CpDrv->Disconnect();
+
+  // Over TCP/IP the connection's information moves onto the info tab, and back with a COM port.
+  w.CpDrv->SetSchnittstType(stTCPIP);
+  w.PageControl1->setCurrentWidget(w.TabSheet5);
+  EXPECT_EQ(w.MemoTCPIPInfo->parentWidget(), w.Panel2);
+  EXPECT_EQ(w.Button1->parentWidget(), w.Panel2);
+  w.CpDrv->SetSchnittstType(stCOMRS232);
+  w.PageControl1->setCurrentWidget(w.TabSheet3);
+  w.PageControl1->setCurrentWidget(w.TabSheet5);
+  EXPECT_EQ(w.MemoTCPIPInfo->parentWidget(), w.TabSheet2);
 }
 
 } // namespace
