@@ -8,6 +8,9 @@
 #include <algorithm>
 
 namespace {
+// The part of a window's top edge that must lie on a monitor to reach it with the mouse (pixels).
+constexpr int kTitelHoehe = 30;
+constexpr int kSichtbarBreite = 100;
 const QString kProgrammStatus = QStringLiteral("Programm-Status");
 const QString kSonstiges = QStringLiteral("Sonstiges");
 const QString kBemSuchen = QStringLiteral("BemSuchen");
@@ -137,7 +140,17 @@ QRect PruefeFensterposition(const QRect& gespeichert, const QList<QRect>& monito
   QRect r = gespeichert;
   if (r.left() >= rechts) r.moveLeft(0);
   if (r.top() >= unten) r.moveTop(0);
-  return r;
+  // A monitor that is gone can leave the window in a gap between the others
+  // or left of them: unless a piece of its title bar lies on a monitor, it
+  // moves onto the first monitor, no larger than that.
+  const QRect titel(r.left(), r.top(), r.width(), std::min(r.height(), kTitelHoehe));
+  const QSize noetig(std::min(r.width(), kSichtbarBreite), titel.height());
+  for (const QRect& m : monitore) {
+    const QRect teil = titel.intersected(m);
+    if (teil.width() >= noetig.width() && teil.height() >= noetig.height()) return r;
+  }
+  const QRect& m = monitore.first();
+  return QRect(m.topLeft(), r.size().boundedTo(m.size()));
 }
 
 QString LeseEinstellungenPfad(const TMemIniFile& ini) {

@@ -24,6 +24,7 @@ int StarteProgramm(int argc, char** argv) {
   TMilloraAnwendung app(argc, argv);
   RichteAnwendungEin(app);
   auto fenster = std::make_unique<TSendEmpf1>();
+  fenster->Befehlszeile = app.arguments().mid(1);
   ErzeugeEditorModul();
   // Closing the main window ends the program, whatever other windows are open.
   QObject::connect(fenster.get(), &TSendEmpf1::Geschlossen, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -36,10 +36,12 @@ TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
   ErzeugeOberflaeche();
   ErzeugePortTreiber();
   ErzeugeDruckEinrichtung();
+  RegisterEinrichten();
   FormCreate();
 }
 
 TSendEmpf1::~TSendEmpf1() {
+  qApp->removeEventFilter(this);
   if (!m_geschlossen) FormClose();
   FreigebenPortTreiber();
   delete m_fehlerAnzeige;

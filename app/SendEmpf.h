@@ -15,7 +15,14 @@
 //   transfer/SendEmpfVerbindung.cpp connecting, disconnecting, the lock of the window
 //   transfer/SendEmpfEmpfang.cpp    reception and its end, the receive tab
 //   transfer/SendEmpfDatenPfad.cpp  data folders and the line-end fields
+//   SendEmpfTabs.cpp          entering and leaving tabs, idle update, layout
+//   SendEmpfFunktionstasten.cpp function keys and Ctrl keys per tab
+//   SendEmpfInfo.cpp          help, info tab, log tab, option boxes, small handlers
+//   SendEmpfSendenRegister.cpp the send tab's controls the frame works with
+//   SendEmpfStart.cpp         the deferred start-up
 #include "app/FarbProfil.h"
+#include "app/Funktionstasten.h"
+#include "transfer/HurcoKonvertierung.h"
 #include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
 #include "app/ProgrammOptionen.h"
@@ -30,6 +37,7 @@
 
 #include <QCursor>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QSet>
@@ -66,6 +74,12 @@ enum TErrorEvent : int;
 class QGroupBox;
 class QListWidget;
 class QMenu;
+class QAction;
+class QProgressBar;
+class TCFileListBox;
+class QUrl;
+struct TBefehlszeile;
+class TMilLed;
 
 // What the log tab's print command hands to the print set-up window.
 struct LogDruckAuftrag {
@@ -433,6 +447,82 @@ public:
   void DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo);
   void SetzeDokuStatusUndDateiname(const QString& Dateiname, QWidget* Edit);
 
+  // === tabs, keys, idle update and layout (SendEmpfTabs.cpp, SendEmpfFunktionstasten.cpp) ===
+  // Leaving the tab verlassen; false keeps it.
+  bool PageControl1Changing(QWidget* verlassen);
+  // Entering the shown tab; Sender is null when called to refresh it.
+  void PageControl1Change(QObject* Sender);
+  void PageControl2Change();
+  // The key tables; true when the key is consumed.
+  bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+  bool FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
+  // Runs a handler the key tables name; false when there is none.
+  bool TastenHandlerAusfuehren(const QString& Handler);
+  void ActionListAUpdate();
+  void FormResize(QObject* Sender);
+  void BitBtn3Click();
+  THauptRegister GezeigtesRegister() const;
+  // Handlers the key tables run by name, for those that are no button click;
+  // the subsystems that own them put them here.
+  QHash<QString, std::function<void()>> TastenHandler;
+  QTimer* TimerLeerlauf = nullptr;  // drives ActionListAUpdate while the program is idle
+
+  // === help, info tab, log tab, option boxes (SendEmpfInfo.cpp) ==============================
+  void DirektHilfePopup(QWidget* Sender);
+  void Direkthilfe1Click();
+  void DirekthilfeMausClick();
+  // The application's message hook while the direct-help cursor is on; true: swallowed.
+  bool HilfeMessage(QObject* obj, QEvent* ev);
+  void InfoRegisterAktualisieren(bool VomBenutzer);
+  void PageControlLogfileChange();
+  void FileListBoxMLogfileChange();
+  void CheckBox11Click();
+  void CheckBox16Click();
+  void CheckBox17Click();
+  void CheckBox19Click();
+  void CheckBox20Click();
+  void SpeedButtonOrdnerAktuallisierenClick();
+  void SpeedButtonHomeVClick();
+  void ListBoxMEinstItemsAssignComboBox1Items();
+  void BitBtn12Click();
+  void Label128Click();
+  void Button2Click();
+  // The support page; tests put their own opener here.
+  std::function<void(const QUrl&)> WebSeiteOeffnen;
+
+  QPushButton* DirekthilfeMaus = nullptr;
+  QMenu* PopupMenu2 = nullptr;
+  QAction* Direkthilfe1 = nullptr;
+  QListWidget* ListBoxMEinst = nullptr;
+  QFrame *Panel1 = nullptr, *Panel2 = nullptr;
+  QLabel *PhysMem = nullptr, *FreeRes = nullptr, *Label35 = nullptr, *Label84 = nullptr, *Label128 = nullptr;
+  TMilLed *MilLed1 = nullptr, *MilLed2 = nullptr, *MilLed3 = nullptr, *MilLed4 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QCheckBox *CheckBox3 = nullptr, *CheckBox4 = nullptr, *CheckBox18 = nullptr, *CheckBoxImportierenDisketteDialog = nullptr,
+            *CheckBox16 = nullptr, *CheckBox17 = nullptr, *CheckBox20 = nullptr, *CheckBox11 = nullptr;
+  QLineEdit* EditEBreite = nullptr;
+  QComboBox* ComboBoxStartRegister = nullptr;
+  TCFileListBox* FileListBoxMLogfile = nullptr;
+
+  // === the send tab's controls the frame works with (SendEmpfSendenRegister.cpp) =============
+  QListWidget* DirectoryListBox1 = nullptr;
+  TCFileListBox* FileListBox1 = nullptr;
+  QLineEdit *EditFile = nullptr, *EditFolder = nullptr, *EditS3 = nullptr, *EditSBem = nullptr;
+  QPlainTextEdit* SynMemoS = nullptr;
+  QLabel *Label17 = nullptr, *LabelMehrfachInfo = nullptr, *LabelCTSLed5 = nullptr;
+  QPushButton *SpeedButtonHomeV = nullptr, *SpeedButtonOrdnerAktuallisieren = nullptr, *SpeedButtonEditSBem = nullptr;
+  QPushButton *BitBtn31 = nullptr, *BitBtn33 = nullptr, *BitBtn34 = nullptr, *BitBtn32 = nullptr, *BitBtn20 = nullptr,
+              *BitBtn44 = nullptr, *BitBtn35 = nullptr, *BitBtn62 = nullptr, *BitBtn63 = nullptr;
+  QCheckBox *CheckBox10 = nullptr, *CheckBox19 = nullptr;
+  TMilLed* MilLed5 = nullptr;
+  QProgressBar* ProgressBarSendestatus1 = nullptr;
+
+  // === deferred start-up (SendEmpfStart.cpp) ================================================
+  // The Hurco code table, filled at the start.
+  THurcoZeichen HurcoZeichen;
+  // The program's arguments without the program name; the start-up reads the first.
+  QStringList Befehlszeile;
+
 private:
   void ErzeugeTCPIPSteuerelemente();
   void ErzeugeTerminalRegister();
@@ -492,11 +582,26 @@ private:
   void SendeOrdnerListeAktualisieren();
   void SendeDateiListeLeeren();
   bool EntwicklungsumgebungLaeuft() const;
+  // tabs, keys and the info tab
+  void ErzeugeSendenRegister();
+  void ErzeugeInfoRegister();
+  void ErzeugeHilfe();
+  void RegisterEinrichten();
+  bool TasteVorschau(QObject* obj, QEvent* ev);
+  void EinstellungsFokus(QWidget* unterRegister);
+  QWidget* m_vorigesRegister = nullptr;
+  bool m_registerWechsel = false;
+  int m_letzteZeileB = 0, m_letzteSpalteB = 0;
+  // start-up steps
+  void StartTabellenFuellen();
+  void StartDialogOrdner();
+  void StartEinstellungWaehlen(const TBefehlszeile& befehl);
+  void StartNCProgrammLaden(const TBefehlszeile& befehl);
+  void SendeOrdnerZeigen(const QString& ordner);
   // start-up and program options
   void ProgrammOptionenOeffnen();
   void StartRegisterZeigen();
   void FensterpositionAnwenden();
-  void PruefeEinstellungsRegister();
   bool PasswortPruefen(const QString& text);
   bool ProgIniSichern();
   // life cycle steps

@@ -125,7 +125,6 @@ void TSendEmpf1::ErzeugeRegister() {
   bearbeiten->addStretch(1);
 
   ErzeugeLogfileRegister();
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PruefeEinstellungsRegister(); });
 }
 
 void TSendEmpf1::ErzeugeLogfileRegister() {

@@ -41,8 +41,3 @@ void TSendEmpf1::BitBtn46Click() {
   SchreibePasswortStand(*ProgIni, Passwoerter);
   ProgIniSichern();
 }
-
-// Entering the settings tab asks the settings password; a refusal shows the send tab.
-void TSendEmpf1::PruefeEinstellungsRegister() {
-  if (PageControl1->currentWidget() == TabSheet2 && !Passwort(false)) PageControl1->setCurrentWidget(TabSheet3);
-}

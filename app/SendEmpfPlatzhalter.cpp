@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -41,7 +42,10 @@ void TSendEmpf1::OrdnerUeberwTimerFree() {
 void TSendEmpf1::EditFileChange(QObject*) {}
 void TSendEmpf1::RemoteAnforderungLeeren() {}
 
-QString TSendEmpf1::AngezeigterSendeOrdner() { return ErstelleDatenPfad(DatenPfadO); }
+QString TSendEmpf1::AngezeigterSendeOrdner() {
+  const QString gezeigt = DirectoryListBox1 ? DirectoryListBox1->property("Directory").toString() : QString();
+  return gezeigt.isEmpty() ? ErstelleDatenPfad(DatenPfadO) : gezeigt;
+}
 void TSendEmpf1::SendeDateiListeAktualisieren() {}
 void TSendEmpf1::SendeOrdnerListeAktualisieren() {}
 void TSendEmpf1::SendeDateiListeLeeren() {}

@@ -17,7 +17,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int kTimerEnterNachStartMs = 300;
 const QString kProgrammOptionenDatei = QStringLiteral("Millora.INI");
 const QString kNormal = QStringLiteral("wsNormal");
 const QString kMaximiert = QStringLiteral("wsMaximized");
@@ -34,6 +33,10 @@ void TSendEmpf1::AnzeigeOptionenLesen(const TMemIniFile& ini) {
   LogfilePfad = Optionen.LogfilePfad;
   CheckBoxImFehlerfallAusfuehrenAktiv->setChecked(Optionen.ImFehlerfallAusfuehrenAktiv);
   EditImFehlerfallAusfuehrenText->setText(Optionen.ImFehlerfallAusfuehrenText);
+  CheckBox16->setChecked(Optionen.XPStyle);
+  CheckBox16Click();
+  CheckBox17->setChecked(Optionen.DatumUndGroesseEinblenden);
+  CheckBox17Click();
 }
 
 void TSendEmpf1::ProgrammOptionenLesen() {
@@ -41,13 +44,47 @@ void TSendEmpf1::ProgrammOptionenLesen() {
   Optionen.FensterRechteck = normalGeometry();
   Optionen.LogfilePfad = LogfilePfad;
   LeseProgrammOptionen(*ProgIni, Optionen);
-  CheckBoxInfoFenster->setChecked(Optionen.BeiEmpfangInfoFenster);
-  CheckBox22->setChecked(Optionen.LogfilesFuerJedeMaschine);
+  const ProgrammOptionen& o = Optionen;
+  CheckBox3->setChecked(o.MaximiertStarten);
+  CheckBox4->setChecked(o.FensterpositionMerken);
+  CheckBox18->setChecked(o.BeiEmpfangFensterAktiveren);
+  CheckBoxInfoFenster->setChecked(o.BeiEmpfangInfoFenster);
+  CheckBoxImportierenDisketteDialog->setChecked(o.ImportierenDisketteDialog);
+  CheckBox19->setChecked(o.DateiLoeschen);
+  CheckBox20->setChecked(o.EinstellungenAlsListe);
+  EditEBreite->setText(o.EinstellungenBreite);
+  CheckBox21->setChecked(o.TerminalRegisterAnzeigen);
+  CheckBoxBESTerminal->setChecked(o.TerminalBeiEingabeSenden);
+  CheckBoxSSTTerminal->setChecked(o.TerminalStrgSonderTastenSenden);
+  CheckBoxSzETerminal->setChecked(o.TerminalSonderzeichen);
+  ComboBoxStartRegister->setCurrentIndex(o.StartRegister >= 0 && o.StartRegister < ComboBoxStartRegister->count()
+                                             ? o.StartRegister
+                                             : 0);
+  CheckBox22->setChecked(o.LogfilesFuerJedeMaschine);
+  SpeedButtonEditSBem->setProperty("Tag", o.SpeedButtonEditSBem);
+  if (auto* e = findChild<QWidget*>(QStringLiteral("SpeedButtonEditEBem"))) e->setProperty("Tag", o.SpeedButtonEditEBem);
   DirectoryListBox1ItemIndexSave = 0;
 }
 
 void TSendEmpf1::ProgrammOptionenSchreiben() {
   Optionen.Einstellung = ComboBox1->currentText();
+  Optionen.DatumUndGroesseEinblenden = CheckBox17->isChecked();
+  Optionen.XPStyle = CheckBox16->isChecked();
+  Optionen.MaximiertStarten = CheckBox3->isChecked();
+  Optionen.FensterpositionMerken = CheckBox4->isChecked();
+  Optionen.BeiEmpfangFensterAktiveren = CheckBox18->isChecked();
+  Optionen.ImportierenDisketteDialog = CheckBoxImportierenDisketteDialog->isChecked();
+  Optionen.DateiLoeschen = CheckBox19->isChecked();
+  Optionen.EinstellungenAlsListe = CheckBox20->isChecked();
+  Optionen.EinstellungenBreite = EditEBreite->text();
+  Optionen.TerminalRegisterAnzeigen = CheckBox21->isChecked();
+  Optionen.TerminalBeiEingabeSenden = CheckBoxBESTerminal->isChecked();
+  Optionen.TerminalStrgSonderTastenSenden = CheckBoxSSTTerminal->isChecked();
+  Optionen.TerminalSonderzeichen = CheckBoxSzETerminal->isChecked();
+  Optionen.StartRegister = ComboBoxStartRegister->currentIndex();
+  Optionen.SpeedButtonEditSBem = SpeedButtonEditSBem->property("Tag").toInt();
+  if (auto* e = findChild<QWidget*>(QStringLiteral("SpeedButtonEditEBem")))
+    Optionen.SpeedButtonEditEBem = e->property("Tag").toInt();
   Optionen.BeiEmpfangInfoFenster = CheckBoxInfoFenster->isChecked();
   Optionen.LogfilesFuerJedeMaschine = CheckBox22->isChecked();
   Optionen.LogfilePfad = LogfilePfad;
@@ -70,6 +107,8 @@ void TSendEmpf1::ProgrammOptionenOeffnen() {
     {
       const TMemIniFile EinstIni(name);
       IniLesen(EinstIni);
+      FarbIniLesen(EinstIni);
+      ListenIniLesen(EinstIni);
     }
     const QString pfad = LeseEinstellungenPfad(*ProgIni);
     if (!pfad.isEmpty()) EinstPfad = pfad;
@@ -82,6 +121,8 @@ void TSendEmpf1::ProgrammOptionenOeffnen() {
                              "Lesen Sie die Hilfestellung!!!"));
   ProgIni = std::make_unique<TMemIniFile>(name);
   IniSchreiben(*ProgIni);
+  FarbIniSchreiben(*ProgIni);
+  ListenIniSchreiben(*ProgIni);
   SchreibeEinstellungenPfad(*ProgIni, EinstPfad);
   ProgIniSichern();
 }
@@ -98,59 +139,22 @@ bool TSendEmpf1::ProgIniSichern() {
 
 void TSendEmpf1::StartRegisterZeigen() {
   QWidget* const seiten[] = {TabSheet3, TabSheet1, TabSheet6, TabSheetTerminal, TabSheet4, TabSheet5};
-  const int i = Optionen.StartRegister;
+  const int i = ComboBoxStartRegister->currentIndex();
   if (i >= 0 && i < int(std::size(seiten))) PageControl1->setCurrentWidget(seiten[i]);
 }
 
 // The stored position only with "Fensterposition-Merken"; its state unless the
 // window is to start maximised anyway.
 void TSendEmpf1::FensterpositionAnwenden() {
-  if (Optionen.FensterpositionMerken) {
+  if (CheckBox4->isChecked()) {
     QList<QRect> monitore;
     for (const QScreen* s : QGuiApplication::screens()) monitore.append(s->geometry());
     setGeometry(PruefeFensterposition(Optionen.FensterRechteck, monitore));
-    if (!Optionen.MaximiertStarten) {
+    if (!CheckBox3->isChecked()) {
       if (Optionen.Fensterstatus == kMaximiert) showMaximized();
       else if (Optionen.Fensterstatus == kNormal) showNormal();
       if (Optionen.AppFensterstatus == kMinimiert) showMinimized();
     }
     QCoreApplication::processEvents();
   }
-  if (Optionen.MaximiertStarten && !isMaximized() && !isMinimized()) showMaximized();
-}
-
-// Runs once, from the first tick after the window is shown.
-void TSendEmpf1::TimerEnterTimer() {
-  TimerEnter->stop();
-  if (StartAusgefuehrt) return;
-  StartAusgefuehrt = true;
-  TimerEnter->setInterval(kTimerEnterNachStartMs);
-  // Nothing is asked until the stored password is read.
-  Passwoerter = PasswortStand();
-  PasswordDlg1SitzungOK = false;
-  try {
-    LogfilesLaden();
-    ProgrammOptionenOeffnen();
-    ProgrammOptionenLesen();
-    try {
-      StartRegisterZeigen();
-    } catch (...) {
-    }
-    FensterpositionAnwenden();
-    // Until the settings files are listed, the last used one is shown by name.
-    const QString& einstellung = Optionen.Einstellung;
-    if (!einstellung.isEmpty() && ComboBox1->findText(einstellung, Qt::MatchFixedString) < 0)
-      ComboBox1->addItem(einstellung);
-    ComboBox1->setCurrentIndex(ComboBox1->findText(einstellung, Qt::MatchFixedString));
-  } catch (...) {
-  }
-  if (ProgIni) LesePasswortStand(*ProgIni, Passwoerter);
-  if (!Passwort(true)) {
-    // A refused start password ends the program.
-    FormClose();
-    hide();
-    Q_EMIT Geschlossen();
-    return;
-  }
-  EditorGesichert = true;
 }

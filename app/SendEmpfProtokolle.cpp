@@ -297,6 +297,7 @@ void TSendEmpf1::TimerSITimer() {
 }
 
 bool TSendEmpf1::eventFilter(QObject* obj, QEvent* ev) {
+  if (TasteVorschau(obj, ev)) return true;
   if ((obj == GroupBoxSI || obj == LabelSI) && ev->type() == QEvent::MouseButtonPress) {
     TimerSITimer();
     return true;

@@ -81,6 +81,17 @@ TEST(PruefeFensterposition, APositionBeyondEveryMonitorStartsAtZero) {
     EXPECT_EQ(PruefeFensterposition(f.gespeichert, zwei), f.erwartet) << f.gespeichert.x() << "," << f.gespeichert.y();
 }
 
+TEST(PruefeFensterposition, AWindowLeftOnAMonitorThatIsGoneMovesOntoTheFirstMonitor) {
+  // The second monitor is shorter; a third one left of the first has been removed.
+  const QList<QRect> zwei = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  struct Fall { QRect gespeichert; QRect erwartet; };
+  for (const Fall& f : {Fall{QRect(-1500, 100, 800, 600), QRect(0, 0, 800, 600)},
+                        Fall{QRect(2500, 1040, 800, 600), QRect(0, 0, 800, 600)},      // below the shorter one
+                        Fall{QRect(-700, 100, 800, 600), QRect(-700, 100, 800, 600)},  // its title reaches onto one
+                        Fall{QRect(-3000, 100, 2400, 1400), QRect(0, 0, 1920, 1080)}})
+    EXPECT_EQ(PruefeFensterposition(f.gespeichert, zwei), f.erwartet) << f.gespeichert.x() << "," << f.gespeichert.y();
+}
+
 TEST_F(ProgrammOptionenTest, TheSettingsFolderIsStoredRelativeBelowTheProgramFolder) {
   struct Fall { QString gespeichert; QString gelesen; };
   for (const Fall& f : {Fall{"", ""}, Fall{"Konfig", ProgPfad() + "Konfig/"}, Fall{"Konfig\\", ProgPfad() + "Konfig/"},

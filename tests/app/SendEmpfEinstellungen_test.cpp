@@ -92,7 +92,8 @@ TEST_F(SendEmpfEinstellungenTest, AFirstStartMakesAnOptionsFileWithTheStartValue
   EXPECT_TRUE(gezeigteDialoge_.isEmpty());
   const TMemIniFile ini(pfad("Millora.INI"));
   EXPECT_EQ(ini.ReadSections(),
-            (QStringList{"Schnittstelle", "Protokoll", "Protokoll-Kermit", "Sonstiges", "Ueberwachung", "Editor"}));
+            (QStringList{"Schnittstelle", "Protokoll", "Protokoll-Kermit", "Sonstiges", "Ueberwachung", "Editor",
+                         "Farben-Bearbeiten", "Farben-Zeichenfolge", "Schriftart", "Listen-Funktionen"}));
   // The start values, not the defaults of missing keys.
   EXPECT_EQ(ini.ReadString("Schnittstelle", "Hardware-Flu\u00df", ""), "0");
   EXPECT_EQ(ini.ReadString("Schnittstelle", "Software-Flu\u00df", ""), "1");

@@ -44,6 +44,8 @@ protected:
     port = InstalliereTestPort();
     treiber = std::make_unique<TCommPortDriver>();
     treiber->SetPollingDelay(65535);
+    // The terminal tab shown, control characters shown plainly until a test ticks the box.
+    SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\nTerminal-Register-Anzeigen=1\r\nTerminal-Sonderzeichen=0\r\n");
     starteFenster();
   }
   void TearDown() override {
@@ -243,15 +245,16 @@ TEST_F(SendEmpfTerminalTest, TheSnifferOpensWithTheSettingsPageAsShownAndTagsIts
   empfange("1:X");
   EXPECT_EQ(zeilen(), (QStringList{"2:AB" + m("0D"), "1:X"}));
   EXPECT_TRUE(f().TerminalEmpfDaten.isEmpty());  // the sniffer's lines are only shown
+  // Leaving the terminal tab ends sniffing and hides the choice.
   f().PageControl1->setCurrentWidget(f().TabSheet3);
+  EXPECT_FALSE(schnueffler->Connected());
+  EXPECT_EQ(f().ComboBoxPortSniffler->currentText(), "Port nicht aktiv");
+  EXPECT_TRUE(f().ComboBoxPortSniffler->isHidden());
   port->eingang = "C";
   schnueffler->TimerWndProc();
   EXPECT_EQ(zeilen().size(), 2);
 
-  f().ComboBoxPortSniffler->setCurrentIndex(f().ComboBoxPortSniffler->count() - 1);
-  EXPECT_FALSE(schnueffler->Connected());
-  EXPECT_EQ(f().ComboBoxPortSniffler->currentText(), "Port nicht aktiv");
-
+  f().ComboBoxPortSniffler->setVisible(true);
   port->oeffnenScheitert = true;
   f().ComboBoxPortSniffler->setCurrentIndex(4);
   ASSERT_EQ(fehlerDialoge().size(), 1);

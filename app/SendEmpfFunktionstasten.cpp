@@ -1,0 +1,133 @@
+// The window previews every key: function keys act when pressed, Ctrl and Alt
+// combinations when released, each per tab (the tables are in Funktionstasten).
+#include "app/SendEmpf.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+// Controls whose right click offers direct help (SendEmpfInfo.cpp).
+bool DirekthilfeKlasse(const QWidget* w);
+
+namespace {
+TUmschalt umschaltVon(Qt::KeyboardModifiers m) {
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
+}
+
+bool liegtIn(const QWidget* w, const QString& name) {
+  for (; w; w = w->parentWidget())
+    if (w->objectName() == name) return true;
+  return false;
+}
+} // namespace
+
+bool TSendEmpf1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
+  try {
+    if (Key == Qt::Key_F1) {
+      // The help of the focused control, or of the nearest parent that has one.
+      int kontext = 0;
+      for (QWidget* w = QApplication::focusWidget(); w && !kontext; w = w->parentWidget())
+        kontext = w->property("HelpContext").toInt();
+      HilfeAnzeigen(kontext ? kontext : 6300);
+      return true;
+    }
+    TTastenLage lage;
+    lage.Register = GezeigtesRegister();
+    lage.Taste = Key;
+    lage.Umschalt = umschaltVon(Shift);
+    QWidget* f = QApplication::focusWidget();
+    lage.FokusAufAktivemEditor = f && ActiveSynMemo && f == ActiveSynMemo;
+    lage.Aktiv = [this](const QString& name) {
+      if (auto* w = findChild<QWidget*>(name)) return w->isEnabled();
+      if (auto* a = findChild<QAction*>(name)) return a->isEnabled();
+      return false;
+    };
+    const TTastenAktion a = FunktionstasteGedrueckt(lage);
+    if (!a.Handler.isEmpty()) TastenHandlerAusfuehren(a.Handler);
+    return a.Verbraucht;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TSendEmpf1::FormKeyUp(int Key, Qt::KeyboardModifiers Shift) {
+  try {
+    TTastenLage lage;
+    lage.Register = GezeigtesRegister();
+    lage.Taste = Key;
+    lage.Umschalt = umschaltVon(Shift);
+    QWidget* f = QApplication::focusWidget();
+    lage.FokusAufTabelleB = liegtIn(f, QStringLiteral("TabelleB"));
+    // While a cell is edited its editor has the focus, not the tree.
+    lage.FokusAufTabelleH = f && f->objectName() == QLatin1String("TabelleH");
+    lage.Aktiv = [this](const QString& name) {
+      if (auto* w = findChild<QWidget*>(name)) return w->isEnabled();
+      if (auto* a = findChild<QAction*>(name)) return a->isEnabled();
+      return false;
+    };
+    const TTastenAktion a = TasteLosgelassen(lage);
+    if (!a.Handler.isEmpty()) TastenHandlerAusfuehren(a.Handler);
+    return a.Verbraucht;
+  } catch (...) {
+    return false;
+  }
+}
+
+// A registered handler first; then the frame's own; else the click of the
+// control the handler is named after ("BitBtn62Click" clicks BitBtn62, also
+// while it is disabled: the tables have checked what they need).
+bool TSendEmpf1::TastenHandlerAusfuehren(const QString& Handler) {
+  if (auto it = TastenHandler.constFind(Handler); it != TastenHandler.constEnd()) {
+    if (*it) (*it)();
+    return true;
+  }
+  if (Handler == QLatin1String("BitBtn12Click")) BitBtn12Click();
+  else if (Handler == QLatin1String("BitBtn3Click")) BitBtn3Click();
+  else if (Handler == QLatin1String("SpeedButtonTSendenClick")) SpeedButtonTSendenClick();
+  else if (Handler == QLatin1String("ComboBoxFADropDown")) {
+    auto* fa = findChild<QComboBox*>(QStringLiteral("ComboBoxFA"));
+    if (!fa) return false;
+    fa->showPopup();
+  } else {
+    QString name = Handler;
+    if (!name.endsWith(QLatin1String("Click"))) return false;
+    name.chop(5);
+    if (name.endsWith(QLatin1String("Ex"))) name.chop(2);
+    if (auto* b = findChild<QAbstractButton*>(name)) Q_EMIT b->clicked(false);
+    else if (auto* act = findChild<QAction*>(name)) Q_EMIT act->triggered(false);
+    else return false;
+  }
+  return true;
+}
+
+// The application's events that the main window looks at first: keys for the
+// key tables, the direct-help click, context menus for direct help, and its own resize.
+bool TSendEmpf1::TasteVorschau(QObject* obj, QEvent* ev) {
+  const QEvent::Type typ = ev->type();
+  if (typ == QEvent::MouseButtonPress) return HilfeMessage(obj, ev);
+  if (typ == QEvent::Resize && obj == this) {
+    FormResize(this);
+    return false;
+  }
+  if (typ == QEvent::ContextMenu) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != this) return false;
+    if (!DirekthilfeKlasse(w)) return false;
+    DirektHilfePopup(w);
+    PopupMenu2->popup(static_cast<QContextMenuEvent*>(ev)->globalPos());
+    return true;
+  }
+  if (typ != QEvent::KeyPress && typ != QEvent::KeyRelease) return false;
+  auto* w = qobject_cast<QWidget*>(obj);
+  if (!w || w->window() != this) return false;
+  // Only the first delivery: a key that the focused control ignores travels on to its parents.
+  QWidget* ziel = QApplication::focusWidget();
+  if (ziel ? obj != ziel : obj != this) return false;
+  auto* k = static_cast<QKeyEvent*>(ev);
+  return typ == QEvent::KeyPress ? FormKeyDown(k->key(), k->modifiers()) : FormKeyUp(k->key(), k->modifiers());
+}

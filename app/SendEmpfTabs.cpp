@@ -1,0 +1,343 @@
+// Entering and leaving the tabs, the idle update of buttons, menu items and
+// port lamps, and the layout rules of the window.
+#include "app/SendEmpf.h"
+
+#include "app/FensterLayout.h"
+#include "app/RechnerPlatzhalter.h"
+#include "common/CFileListBox.h"
+#include "common/Meldungen.h"
+#include "common/MilLed.h"
+#include "platform/TastenStatus.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// How often the idle update runs; it only reads states and sets flags.
+constexpr int kLeerlaufMs = 100;
+// The tab page does not shrink below its design height (pixels).
+constexpr int kRegisterMindestHoehe = 435;
+constexpr int kListenAbstand = 6;
+
+// Help contexts of the tabs.
+struct RegisterKontext {
+  const char* name;
+  int kontext;
+};
+constexpr RegisterKontext kRegisterKontexte[] = {
+    {"TabSheet3", 6100}, {"TabSheet1", 6200}, {"TabSheet6", 6800},        {"TabSheet7", 6700}, {"TabSheet8", 6900},
+    {"TabSheetTerminal", 6650}, {"TabSheet2", 7100}, {"TabSheet4", 8420}, {"TabSheet5", 6300},
+};
+
+// The first field of each settings sub-tab.
+struct UnterRegisterFokus {
+  const char* seite;
+  const char* feld;
+};
+constexpr UnterRegisterFokus kEinstellungsFokus[] = {
+    {"TabSheet17", "ComboBoxCP"},   {"TabSheet18", "ComboBoxPTyp"},  {"TabSheet10", "EditAE"},
+    {"TabSheet11", "EditDPO"},      {"TabSheet12", "EditSOSe"},      {"TabSheet20", "EditRVerz"},
+    {"TabSheet21", "EditRVerBE"},   {"TabSheet22", "EditSV1"},       {"TabSheet19", "EditOrdnerUeberwUPfad"},
+    {"TabSheet14", "MultiTaskCheckListBox1"},
+};
+
+void fokus(QWidget* w) {
+  if (w && w->isVisible() && w->isEnabled()) w->setFocus();
+}
+
+// The shown page of a page control, and of a page control on that page, down to the last.
+QWidget* tiefsteSeite(QTabWidget* tabs) {
+  QWidget* seite = tabs ? tabs->currentWidget() : nullptr;
+  while (seite) {
+    auto* innen = seite->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!innen || !innen->currentWidget()) break;
+    seite = innen->currentWidget();
+  }
+  return seite;
+}
+} // namespace
+
+void TSendEmpf1::RegisterEinrichten() {
+  for (const RegisterKontext& r : kRegisterKontexte)
+    if (QWidget* seite = findChild<QWidget*>(QString::fromLatin1(r.name))) seite->setProperty("HelpContext", r.kontext);
+  setProperty("HelpContext", 6300);
+  // The connection status stays readable from its start.
+  Edit1->setMinimumWidth(140);
+  connect(Edit1, &QLineEdit::textChanged, Edit1, [this] { Edit1->setCursorPosition(0); });
+  PageControl1->setMinimumHeight(kRegisterMindestHoehe);
+
+  // The settings list beside the tabs.
+  ListBoxMEinst = new QListWidget;
+  ListBoxMEinst->setObjectName(QStringLiteral("ListBoxMEinst"));
+  ListBoxMEinst->setVisible(false);
+  if (auto* l = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
+    const int i = l->indexOf(PageControl1);
+    auto* reihe = new QHBoxLayout;
+    reihe->setSpacing(kListenAbstand);
+    l->removeWidget(PageControl1);
+    reihe->addWidget(ListBoxMEinst);
+    reihe->addWidget(PageControl1, 1);
+    l->insertLayout(i, reihe, 1);
+  }
+  connect(ListBoxMEinst, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int i = ListBoxMEinst->row(item);
+    if (i < 0 || i >= ComboBox1->count() || i == ComboBox1->currentIndex()) return;
+    ComboBox1->setCurrentIndex(i);
+    ComboBox1Change(ComboBox1);
+  });
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (ListBoxMEinst->count() == ComboBox1->count()) ListBoxMEinst->setCurrentRow(i);
+  });
+
+  ErzeugeSendenRegister();
+  ErzeugeInfoRegister();
+  ErzeugeHilfe();
+  connect(BitBtn12, &QPushButton::clicked, this, [this] { BitBtn12Click(); });
+  // The calculator goes with the program.
+  connect(this, &QObject::destroyed, [] { delete TRechner; });
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (m_registerWechsel) return;
+    QWidget* neu = PageControl1->currentWidget();
+    QWidget* alt = m_vorigesRegister;
+    if (alt && alt != neu && !PageControl1Changing(alt)) {
+      m_registerWechsel = true;
+      PageControl1->setCurrentWidget(alt);
+      m_registerWechsel = false;
+      return;
+    }
+    m_vorigesRegister = neu;
+    PageControl1Change(PageControl1);
+  });
+  m_vorigesRegister = PageControl1->currentWidget();
+
+  TimerLeerlauf = new QTimer(this);
+  TimerLeerlauf->setObjectName(QStringLiteral("TimerLeerlauf"));
+  TimerLeerlauf->setInterval(kLeerlaufMs);
+  connect(TimerLeerlauf, &QTimer::timeout, this, [this] { ActionListAUpdate(); });
+  qApp->installEventFilter(this);
+}
+
+THauptRegister TSendEmpf1::GezeigtesRegister() const {
+  QWidget* s = PageControl1->currentWidget();
+  if (s == TabSheet1) return THauptRegister::Empfangen;
+  if (s == TabSheet6) return THauptRegister::Bearbeiten;
+  if (s == TabSheet7) return THauptRegister::Farben;
+  if (s == TabSheet8) return THauptRegister::Funktionen;
+  if (s == TabSheetTerminal) return THauptRegister::Terminal;
+  if (s == TabSheet2) return THauptRegister::Einstellungen;
+  if (s == TabSheet4) return THauptRegister::Logfile;
+  if (s == TabSheet5) return THauptRegister::Info;
+  return THauptRegister::Senden;
+}
+
+bool TSendEmpf1::PageControl1Changing(QWidget* verlassen) {
+  try {
+    if (verlassen == TabSheet2 && EinstellungenGeaendert) {
+      LoescheDialogBeiMaus();
+      bool merken = false;
+      const int antwort = MeldungMitMerken(
+          QStringLiteral("Sie haben Einstellungen ver\u00e4ndert!\n\n"
+                         "Wenn Sie jetzt das Register verlassen, werden diese \u00c4nderungen verworfen!\n\n"
+                         "Das verlassen mit Zur\u00fcck abbrechen?"),
+          dlg::Typ::Warnung, dlg::Ja | dlg::Nein, 0, dlg::Ja, {QStringLiteral("Zur\u00fcck"), QStringLiteral("Verwerfen")},
+          merken);
+      if (antwort != dlg::Nein) return false;
+      // The changes stay on the page only; showing it again fills it from the active settings.
+      EinstellungenGeaendert = false;
+    } else if (verlassen == TabSheet7) {
+      TastenHandlerAusfuehren(QStringLiteral("FarbenZuweisen"));
+    } else if (verlassen == TabSheet8) {
+      TastenHandlerAusfuehren(QStringLiteral("FunktionanBearbeitenAuswahl"));
+    } else if (verlassen == TabSheet4) {
+      LabelFehlerHinweis->clear();
+      QPalette p = LabelFehlerHinweis->palette();
+      p.setColor(QPalette::WindowText, QColor(0x00, 0x5B, 0x00));
+      LabelFehlerHinweis->setPalette(p);
+      LabelFehlerHinweis->setVisible(false);
+    }
+  } catch (...) {
+  }
+  return true;
+}
+
+void TSendEmpf1::EinstellungsFokus(QWidget* unterRegister) {
+  if (!unterRegister) return;
+  for (const UnterRegisterFokus& f : kEinstellungsFokus)
+    if (unterRegister->objectName() == QLatin1String(f.seite))
+      fokus(findChild<QWidget*>(QString::fromLatin1(f.feld)));
+}
+
+void TSendEmpf1::PageControl1Change(QObject* Sender) {
+  try {
+    QWidget* seite = PageControl1->currentWidget();
+    auto* sniffer = ComboBoxPortSniffler;
+    // Hidden with its tab, the choice still counts as shown.
+    if (seite != TabSheetTerminal && sniffer && !sniffer->isHidden()) {
+      // Leaving the terminal ends sniffing.
+      sniffer->setCurrentIndex(sniffer->count() - 1);
+      ComboBoxPortSnifflerChange();
+      sniffer->setVisible(false);
+    }
+    if (seite == TabSheet2) {
+      if (!Passwort(false)) {
+        PageControl1->setCurrentWidget(TabSheet3);
+        return;
+      }
+      QWidget* tcpSeite = findChild<QWidget*>(QStringLiteral("TabSheet18"));
+      if (!tcpSeite) tcpSeite = TabSheet2;
+      if (MemoTCPIPInfo && MemoTCPIPInfo->parentWidget() != tcpSeite) {
+        MemoTCPIPInfo->setParent(tcpSeite);
+        MemoTCPIPInfo->move(365, 70);
+        MemoTCPIPInfo->show();
+        if (Button1) {
+          Button1->setParent(tcpSeite);
+          Button1->move(MemoTCPIPInfo->x(), MemoTCPIPInfo->geometry().bottom() + 1 + 6);
+          Button1->show();
+        }
+      }
+      auto* unter = findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+      if (unter && !unter->property("MitFokusRegel").toBool()) {
+        // The settings page joins after the frame: its sub-tabs take their rule on first entry.
+        unter->setProperty("MitFokusRegel", true);
+        connect(unter, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+      }
+      QWidget* unterSeite = tiefsteSeite(unter);
+      EinstellungsFokus(unterSeite);
+      if (unter && unter->currentWidget() && unter->currentWidget()->objectName() == QLatin1String("TabSheet9"))
+        SetTCPIPInfo(nullptr);
+      if (unterSeite && unterSeite->objectName() == QLatin1String("TabSheet14"))
+        TastenHandlerAusfuehren(QStringLiteral("Button3Click"));
+      EinstellungUebergeben();
+      TastenHandlerAusfuehren(QStringLiteral("MultiTaskCheckListBox1NeuSetzen"));
+      EinstellungenGeaendert = false;
+    } else if (seite == TabSheet4) {
+      PageControlLogfileChange();
+    } else if (seite == TabSheet1) {
+      if (auto* memo = findChild<QWidget*>(QStringLiteral("SynMemoE"))) {
+        fokus(memo);
+        ActiveSynMemo = memo;
+      }
+    } else if (seite == TabSheet3) {
+      const bool cts = CpDrv && CpDrv->HwFlow() == hfRTSCTS && CpDrv->SchnittstType() == stCOMRS232;
+      MilLed5->setVisible(cts);
+      LabelCTSLed5->setVisible(cts);
+      if (Sender) FormResize(nullptr);
+      fokus(DirectoryListBox1);
+      ActiveSynMemo = SynMemoS;
+    } else if (seite == TabSheet5) {
+      InfoRegisterAktualisieren(Sender != nullptr);
+    } else if (seite == TabSheet6) {
+      // The editor tab's own part comes with the editor; here the focus and the active editor.
+      TastenHandlerAusfuehren(QStringLiteral("BearbeitenRegisterBetreten"));
+      QWidget* text = findChild<QWidget*>(QStringLiteral("SynMemoB"));
+      QWidget* baum = findChild<QWidget*>(QStringLiteral("TabelleH"));
+      fokus(baum && baum->isVisible() ? baum : text);
+      if (text) ActiveSynMemo = text;
+    } else if (seite == TabSheet7) {
+      fokus(findChild<QWidget*>(QStringLiteral("ListBoxFarben")));
+      TastenHandlerAusfuehren(QStringLiteral("ListBoxFarbenClick"));
+    } else if (seite == TabSheet8) {
+      fokus(findChild<QWidget*>(QStringLiteral("TabelleA")));
+      TastenHandlerAusfuehren(QStringLiteral("TabelleAClick"));
+    } else if (seite == TabSheetTerminal) {
+      fokus(MemoTerminalS);
+      const bool strg = tastenStatus().gedrueckt(Taste::Strg) ||
+                        QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+      if (strg && sniffer) sniffer->setVisible(true);
+    }
+    if (FarbenGeaendert) TastenHandlerAusfuehren(QStringLiteral("CheckBox7Click"));
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::PageControl2Change() {
+  try {
+    auto* unter = findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    QWidget* seite = unter ? unter->currentWidget() : nullptr;
+    if (seite && seite->objectName() == QLatin1String("TabSheet9")) {
+      auto* port = findChild<QTabWidget*>(QStringLiteral("PageControl3"));
+      auto* com = findChild<QAbstractButton*>(QStringLiteral("RadioButtonCOM"));
+      QWidget* ziel = findChild<QWidget*>(com && com->isChecked() ? QStringLiteral("TabSheet17") : QStringLiteral("TabSheet18"));
+      if (port && ziel) port->setCurrentWidget(ziel);
+      if (!com || !com->isChecked()) SetTCPIPInfo(nullptr);
+    }
+    QWidget* tief = tiefsteSeite(unter);
+    EinstellungsFokus(tief);
+    if (tief && tief->objectName() == QLatin1String("TabSheet14")) TastenHandlerAusfuehren(QStringLiteral("Button3Click"));
+  } catch (...) {
+  }
+}
+
+// Runs whenever the program is idle; reads states only where they are shown.
+void TSendEmpf1::ActionListAUpdate() {
+  try {
+    // Counted by selection ranges: a list of thousands of selected files is not walked.
+    int gewaehlt = 0;
+    for (const QItemSelectionRange& r : FileListBox1->selectionModel()->selection()) gewaehlt += r.height();
+    LabelMehrfachInfo->setText(gewaehlt >= 2 ? QStringLiteral("Achtung! es sind ") + QString::number(gewaehlt) +
+                                                   QStringLiteral(" Dateien zum Senden ausgew\u00e4hlt!")
+                                             : QString());
+  } catch (...) {
+  }
+  try {
+    // The function table's menu items follow the focused list.
+    if (auto* sichern = findChild<QAction*>(QStringLiteral("Sichern1"))) sichern->setEnabled(!GesichertA);
+    QWidget* f = QApplication::focusWidget();
+    const bool a = f && f->objectName() == QLatin1String("TabelleA");
+    const bool b = f && f->objectName() == QLatin1String("TabelleB");
+    for (const char* name : {"ErsteZeile1", "LetzteZeile1", "ZeileLoesch1", "PosCopy1", "PosEinf1", "AusschneitenPos1"})
+      if (auto* act = findChild<QAction*>(QString::fromLatin1(name))) act->setEnabled(a || b);
+    if (auto* act = findChild<QAction*>(QStringLiteral("ZeileEinf1"))) act->setEnabled(a);
+  } catch (...) {
+  }
+  try {
+    // The port lamps from the line state, only while they are shown.
+    const THauptRegister r = GezeigtesRegister();
+    const bool verbunden = CpDrv && CpDrv->Connected();
+    TLineStatusSet linien;
+    if (verbunden && (r == THauptRegister::Info || (r == THauptRegister::Senden && MilLed5->isVisible())))
+      linien = CpDrv->GetLineStatus();
+    if (r == THauptRegister::Senden && MilLed5->isVisible()) MilLed5->SetLedOn(linien.contains(lsCTS));
+    if (r == THauptRegister::Info) {
+      const THwFlowControl hw = CpDrv ? CpDrv->HwFlow() : hfNONE;
+      MilLed1->SetLedOn(linien.contains(lsCTS));
+      MilLed2->SetLedOn(verbunden && (hw == hfNONERTSON || hw == hfRTSCTS));
+      MilLed3->SetLedOn(linien.contains(lsDSR));
+      MilLed4->SetLedOn(verbunden);
+    }
+  } catch (...) {
+  }
+  TastenHandlerAusfuehren(QStringLiteral("EditorStatusAktualisieren"));
+}
+
+void TSendEmpf1::FormResize(QObject* Sender) {
+  try {
+    const bool liste = CheckBox20->isChecked();
+    if (liste) ListBoxMEinst->setFixedWidth(EinstellungsListenBreite(EditEBreite->text(), centralWidget()->width()));
+    ListBoxMEinst->setVisible(liste);
+    FileListBox1->viewport()->update();
+    if (Sender)
+      StatusBar1->showMessage(QStringLiteral("Fenster Breite: ") + QString::number(frameGeometry().width()) +
+                              QStringLiteral(" px  H\u00f6he: ") + QString::number(frameGeometry().height()) +
+                              QStringLiteral(" px"));
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::BitBtn3Click() { close(); }
