@@ -58,6 +58,9 @@ void TSendEmpf1::FormCreate() {
   FehlerMessageAktiv = false;
   AnwendungEinhaengen();
   ErzeugeSockets();
+  ErzeugeEinstellungsSeite();
+  ErzeugeFarbRegister();
+  MausradEinrichten();
   SetzeStartwerte();
   ZentriereFenster();
   ErzeugeOrdnerWaechter();

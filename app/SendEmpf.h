@@ -12,6 +12,7 @@
 //   SendEmpfEinstellungen.cpp machine settings: reading, writing, the three homes of the values
 //   SendEmpfProgrammOptionen.cpp program options file, window position, the start-up's reading
 //   SendEmpfPasswort.cpp      settings password
+#include "app/EinstellungsPruefungen.h"
 #include "app/FarbProfil.h"
 #include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
@@ -48,6 +49,11 @@ class TLogAnzeige;
 class TMemIniFile;
 class TLSV2DateiDienst;
 class MultiTaskKanal;
+class QAbstractScrollArea;
+class QTableWidget;
+struct TSeitenWerte;
+struct TRadScroll;
+struct TransferUmgebung;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 // TCP/IP transport and terminal
@@ -138,6 +144,7 @@ public:
 
   // --- neighbours: declared here, defined by their subsystems (stand-ins until then) ---
   void TrennenClick(QObject* Sender);
+  void VerbindungClick(QObject* Sender);
   void OrdnerUeberwTimerFree();
   void FreeTimerClientSocketOpen();
   void EditFileChange(QObject* Sender);
@@ -193,6 +200,56 @@ public:
   TFarbProfil FarbProfil = StandardFarbProfil();  // ZFarben, ZFarbenHV, ZFarbenZeichenfolge
   TAuswahlListen AuswahlListen;
   bool FarbenGeaendert = false;
+
+  // --- settings page (SendEmpfEinstellungsSeite.cpp, SendEmpfEinstellungsPruefungen.cpp) ---
+  void ErzeugeEinstellungsSeite();
+  void SetzeFilter();
+  void SetzeComboBoxPTypChange(QObject* Sender);
+  void SetzeComboBoxKPTChange(QObject* Sender);
+  void EinstellungenChange(QObject* Sender);
+  // A control of the settings tab by its name.
+  QWidget* EinstellungsElement(const QString& name) const;
+  // Key filters (true: the key is dropped) and exit checks of the checked fields.
+  bool EinstellungTaste(QLineEdit* Edit, QChar Key);
+  void EinstellungVerlassen(QLineEdit* Edit);
+  bool EditEAZKeyPress(QObject* Sender, QChar Key);
+  bool EditLBKeyPress(QObject* Sender, QChar Key);
+  void EditEAZExit(QObject* Sender);
+  void EditLBExit(QObject* Sender);
+  void EditDELExit(QObject* Sender);
+  void EditFSSExit(QObject* Sender);
+  // The data-filter editor of pair 0..3 (buttons BitBtn24, BitBtn69, BitBtn76, BitBtn77).
+  void DatenfilterBearbeiten(int Paar);
+  void BitBtn71Click(QObject* Sender);
+  void OrdnerWaehlen(const QString& Feld);
+  // Wheel turns scroll the list or memo under the mouse pointer.
+  void MausradEinrichten();
+  void ScrolleMitRad(QAbstractScrollArea* Ziel, const TRadScroll& r);
+  TDateiFilter DateiFilter;  // masks and dialog filters of the extensions
+  bool MultiTaskAuswahlUebernommen = false;
+  QTabWidget *PageControl2 = nullptr, *PageControl3 = nullptr, *PageControl4 = nullptr;
+
+  // --- colour profile and selection lists tab (SendEmpfFarbProfil.cpp) ---
+  void ErzeugeFarbRegister();
+  void FarbRegisterAnzeigen();
+  void FarbenZuweisen();
+  void ListBoxFarbenClick();
+  void REdit4Change();
+  void BitBtn16Click();
+  void ComboBox2Change();
+  void CheckBox9Click();
+  void StringGrid4SetEditText(int Zeile, const QString& Text);
+  void BitBtn18Click();  // "Farben Speichern"
+  void BitBtn40Click();  // "Listen Speichern"
+  void BitBtn17Click();  // "Farbprofil Importieren"
+  QListWidget* ListBoxFarben = nullptr;
+  QComboBox* REdit4 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QCheckBox* CheckBox9 = nullptr;
+  QTableWidget *StringGrid4 = nullptr, *StringGrid1 = nullptr, *StringGrid2 = nullptr, *StringGrid3 = nullptr;
+  int FarbZeilenHoehe = 15;
+  // The colour dialog; tests put their own here.
+  std::function<std::optional<TProfilFarbe>(TProfilFarbe)> FarbDialog;
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
@@ -391,6 +448,15 @@ public:
   void SetzeDokuStatusUndDateiname(const QString& Dateiname, QWidget* Edit);
 
 private:
+  void EinstellungsSeiteVerbinden();
+  void SchnittstellenSeiteZeigen();
+  void SeiteSchreiben(const TSeitenWerte& w);
+  TSeitenWerte SeiteLesen(const TSeitenWerte& vorlage) const;
+  void ProgrammOptionenAnzeigen();
+  TransferUmgebung SeitenUmgebung();
+  void FarbListenSchrift();
+  bool FarbOderListenSichern(bool farben);
+  bool m_farbRegisterFuellt = false;
   void ErzeugeTCPIPSteuerelemente();
   void ErzeugeTerminalRegister();
   void VerbindungsStatusTexte(const QString& senden, const QString& empfangen);

@@ -47,6 +47,7 @@ void TSendEmpf1::FarbIniLesen(const TMemIniFile& IniFile) {
     FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Farb-Einstellungen"),
                 QStringLiteral("Allgemeiner Fehler beim Laden der Farb-Einstellungen!"));
   FarbenGeaendert = true;
+  FarbRegisterAnzeigen();
 }
 
 void TSendEmpf1::ListenIniSchreiben(TMemIniFile& IniFile) {
@@ -61,6 +62,7 @@ void TSendEmpf1::ListenIniSchreiben(TMemIniFile& IniFile) {
 void TSendEmpf1::ListenIniLesen(const TMemIniFile& IniFile) {
   try {
     LeseAuswahlListen(IniFile, AuswahlListen);
+    FarbRegisterAnzeigen();
   } catch (...) {
     FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Listen-Einstellungen"),
                 QStringLiteral("Allgemeiner Fehler beim Laden der Listen-Einstellungen!"));

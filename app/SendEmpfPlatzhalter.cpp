@@ -33,6 +33,7 @@ void TSendEmpf1::ErzeugeDruckEinrichtung() {
 // --- transfer engine -------------------------------------------------------------------------
 
 void TSendEmpf1::TrennenClick(QObject*) {}
+void TSendEmpf1::VerbindungClick(QObject*) {}
 
 void TSendEmpf1::OrdnerUeberwTimerFree() {
   delete OrdnerUeberwTimer;
@@ -61,7 +62,6 @@ void TSendEmpf1::ManagerFensterSchliessen() {
   KermitManagerAnzeigen(false);
   LSV2ManagerAnzeigen(false);
 }
-void TSendEmpf1::BildschirmschonerAusblenden() {}
 // --- transfer-engine services that the socket reception and the terminal call ---------------
 
 void TSendEmpf1::SetzeEnabled(bool Setze) {
@@ -78,7 +78,3 @@ void TSendEmpf1::DatenAnSynMemo(QChar, int, const QString&, QWidget*) {}
 bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int, const QString&) {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
-
-// The settings page joins with its controls; until then there is nothing to show or take back.
-void TSendEmpf1::EinstellungUebergeben() {}
-bool TSendEmpf1::EinstellungUebernehmen() { return true; }
