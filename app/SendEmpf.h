@@ -193,6 +193,10 @@ public:
   void BitBtn21Click(QObject* Sender);  // "Einstellungen sichern"
   void BitBtn22Click(QObject* Sender);  // "Einstellungen sichern a&ls"
   void BitBtn13Click(QObject* Sender);  // "Löschen"
+  // The settings files as a list beside the tabs; it follows ComboBox1.
+  void ListBoxMEinstClick();
+  void EinstellungsListeAbgleichen();
+  QListWidget* ListBoxMEinst = nullptr;
   // The settings page: filled from the active settings, and taken back; false
   // when a field is refused (the active settings and the port stay as they were).
   void EinstellungUebergeben();
@@ -554,6 +558,8 @@ extern TSendEmpf1* SendEmpf1;
 extern bool EditorGesichert;
 // The settings page was edited since it was shown, applied or saved.
 extern bool EinstellungenGeaendert;
+// The function table file in use (beside the active settings file).
+extern QString FunktionenDateiName;
 // The deferred start-up has run.
 extern bool StartAusgefuehrt;
 

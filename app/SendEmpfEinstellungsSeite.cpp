@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -321,11 +322,20 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   fu.edit("EditWVS", QStringLiteral("Wartezeit vor dem Senden"), QStringLiteral("sec. (0=aus)"), 90);
   auto* eazEntf = neu<QCheckBox>("CheckBoxEAZ");
   eazEntf->setText(QStringLiteral("Entferne Abschlussz."));
-  auto* eaz = neu<QLineEdit>("EditEAZ");
-  fu.zeile2(QStringLiteral("Empfang-Abschlusszeichen"), eaz, eazEntf);
+  // A hex field with its note and a check box behind it.
+  auto hexZeile = [](QLineEdit* feld, QCheckBox* haken) {
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(feld, 1);
+    h->addWidget(new QLabel(QStringLiteral("HEX (z.B. $04)")));
+    h->addWidget(haken);
+    return box;
+  };
+  fu.zeile(QStringLiteral("Empfang-Abschlusszeichen"), hexZeile(neu<QLineEdit>("EditEAZ"), eazEntf));
   auto* deckel = neu<QCheckBox>("CheckBoxChecksummeDeckelDialog11");
   deckel->setText(QStringLiteral("Checksumme-Deckel-Dialog11"));
-  fu.zeile2(QStringLiteral("Sende-Abschluss-Zeichen"), neu<QLineEdit>("EditSAZ"), deckel);
+  fu.zeile(QStringLiteral("Sende-Abschluss-Zeichen"), hexZeile(neu<QLineEdit>("EditSAZ"), deckel));
   fu.edit("EditSBZ", QStringLiteral("Sende-Beginn-Zeichen"), QStringLiteral("HEX (z.B. $11)"));
   fu.edit("EditEDV", QStringLiteral("Empfangene Daten verwerfen"), QStringLiteral("wenn kleiner x Byte"), 90);
   auto* vonSenden = neu<QLineEdit>("EditBeimEmpfVonSendenVon");
@@ -622,6 +632,15 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   connect(b21, &QPushButton::clicked, this, [this] { BitBtn21Click(this); });
   connect(b22, &QPushButton::clicked, this, [this] { BitBtn22Click(this); });
   connect(b13, &QPushButton::clicked, this, [this] { BitBtn13Click(this); });
+
+  // The settings files as a list beside the tabs, shown and placed with the
+  // option "Einstellungen als Liste anzeigen".
+  ListBoxMEinst = neu<QListWidget>("ListBoxMEinst", centralWidget());
+  ListBoxMEinst->setVisible(false);
+  QFont fett = ListBoxMEinst->font();
+  fett.setBold(true);
+  ListBoxMEinst->setFont(fett);
+  connect(ListBoxMEinst, &QListWidget::currentRowChanged, this, [this] { ListBoxMEinstClick(); });
 
   EinstellungsSeiteVerbinden();
 }
