@@ -50,6 +50,8 @@ QWidget* neueSeite(QTabWidget* tabs, const char* name, const QString& titel) {
   auto* rahmen = new QScrollArea;
   rahmen->setWidgetResizable(true);
   rahmen->setFrameShape(QFrame::NoFrame);
+  // The fields share the width; only a low window scrolls.
+  rahmen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* seite = neu<QWidget>(name);
   rahmen->setWidget(seite);
   tabs->addTab(rahmen, titel);
@@ -75,6 +77,9 @@ public:
     auto* c = neu<QComboBox>(name);
     c->addItems(eintraege);
     c->setMaxVisibleItems(20);
+    // Long items do not widen the page; the open list shows them whole.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
     zeile(label, c, einheit);
     return c;
   }
@@ -315,7 +320,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
 
   // --- Übertragung ---
   QWidget* ueb = neueSeite(PageControl2, "TabSheetUebertragung", QStringLiteral("\u00dcbertragung"));
-  auto* uebL = new QHBoxLayout(ueb);
+  auto* uebL = new QVBoxLayout(ueb);
   auto* ueb1 = new QWidget;
   Formular fu(ueb1);
   fu.edit("EditAE", QStringLiteral("Auto Empfangsende nach"), QStringLiteral("sec. (0=Standard 60 sec)"), 90);
@@ -367,12 +372,14 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   fu2.zeile2(QStringLiteral("Identifizierung Beginn Dateiname"), neu<QLineEdit>("EditBD"), neu<QLineEdit>("EditBD2"));
   fu2.zeile2(QStringLiteral("Identifizierung Ende Dateiname"), neu<QLineEdit>("EditED"), neu<QLineEdit>("EditED2"));
   fu2.ende();
-  uebL->addWidget(ueb1, 1);
-  uebL->addWidget(ueb2, 1);
+  uebL->addWidget(ueb1);
+  uebL->addWidget(ueb2);
+  uebL->addStretch(1);
 
   // --- Daten ---
   QWidget* daten = neueSeite(PageControl2, "TabSheetDaten", QStringLiteral("Daten"));
-  auto* datenL = new QHBoxLayout(daten);
+  auto* datenL = new QVBoxLayout(daten);
+  auto* datenOben = new QVBoxLayout;
   auto* d1 = new QWidget;
   Formular fd(d1);
   fd.haken("CheckBoxEADS", QStringLiteral("Empf. Auto-Dateiname+Sichern"));
@@ -403,7 +410,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
            {QString(), QStringLiteral("HURCO \u00dcbertragungsformat")});
   fd.combo("ComboBoxDVK", QStringLiteral("Daten im Editor/Vergleich Konvertieren in"),
            {QString(), QStringLiteral("HURCO in Text format"), QStringLiteral("HURCO in Spezial Editor/Vergleich")});
-  fd.titel(QStringLiteral("Datenfilter:"));
+  fd.ende();
   auto filterZeile = [&](const char* haken, const QString& text, const char* knopf, const char* such,
                          const char* ersetz) {
     auto* box = new QWidget;
@@ -425,9 +432,12 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
     h->addWidget(neu<QLineEdit>(ersetz), 1);
     return box;
   };
-  fd.widget(filterZeile("CheckBoxFS", QStringLiteral("Filter vor Senden"), "BitBtn24", "EditFSS", "EditFSE"));
-  fd.widget(filterZeile("CheckBoxFE", QStringLiteral("Filter nach Empfang"), "BitBtn69", "EditFES", "EditFEE"));
-  fd.ende();
+  // The data filters take the whole width below the two columns.
+  auto* filterBox = new QWidget;
+  Formular ff(filterBox);
+  ff.titel(QStringLiteral("Datenfilter:"));
+  ff.widget(filterZeile("CheckBoxFS", QStringLiteral("Filter vor Senden"), "BitBtn24", "EditFSS", "EditFSE"));
+  ff.widget(filterZeile("CheckBoxFE", QStringLiteral("Filter nach Empfang"), "BitBtn69", "EditFES", "EditFEE"));
   auto* d2 = new QWidget;
   Formular fd2(d2);
   auto ordnerKnopf = [this](const char* name, const char* feld) {
@@ -465,8 +475,11 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
                                   QStringLiteral("Dateiname Sicherungskopie Modifizierung erstellen/bearbeiten"));
   fd2.zeile2(QStringLiteral("Sicherungskopie"), lKopie, bKopie);
   fd2.ende();
-  datenL->addWidget(d1, 3);
-  datenL->addWidget(d2, 2);
+  datenOben->addWidget(d1);
+  datenOben->addWidget(d2);
+  datenL->addLayout(datenOben);
+  datenL->addWidget(filterBox);
+  datenL->addStretch(1);
 
   // --- DNC Remote ---
   QWidget* remote = neueSeite(PageControl2, "TabSheetRemote", QStringLiteral("DNC Remote"));

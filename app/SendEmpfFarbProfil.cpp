@@ -87,6 +87,7 @@ QTableWidget* neuesGitter(const char* name, const QStringList& kopf, int zeilen)
   g->setObjectName(QString::fromLatin1(name));
   g->setHorizontalHeaderLabels(kopf);
   g->horizontalHeader()->setStretchLastSection(true);
+  g->setColumnWidth(0, 70);
   g->verticalHeader()->setDefaultSectionSize(20);
   return g;
 }
