@@ -4,7 +4,9 @@
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"
+#include "transfer/DateinameEx.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFocusEvent>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -232,6 +235,30 @@ TEST_F(SendEmpfEinstellungsSeiteTest, WakingTheScreenFollowsTheOptionAndAnOpenEr
   f().FehlerProdoMessageDlgActivCount = 0;
   f().BildschirmschonerAusblenden();
   EXPECT_FALSE(f().isMinimized());
+}
+
+TEST_F(SendEmpfEinstellungsSeiteTest, TheTemplateButtonEditsItsLabelInTheTemplateDialog) {
+  lade("A.CNC", "[Sonstiges]\r\nDatenEXTKopie=.ALT\r\n");
+  QString endung;
+  QTimer::singleShot(0, [&endung] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TDateinameEx1*>(w); d && d->isVisible()) {
+        endung = d->DateiEndung;
+        d->EditBesNrAufbau->setText(QStringLiteral("(%KW%)-(%DATEINAME%)"));
+        d->UebernehmenClick();
+        return;
+      }
+    // No dialog: end the modal loop rather than hang.
+    if (QWidget* m = QApplication::activeModalWidget()) m->close();
+  });
+  f().BitBtn71Click(el("BitBtn72"));
+  EXPECT_EQ(endung, ".ALT");
+  EXPECT_EQ(el<QLabel>("LabelSicherungskopieModifizierung")->text(), "(%KW%)-(%DATEINAME%)");
+  EXPECT_EQ(el<QLabel>("LabelDateinameModifizierung")->text(), "(%DATEINAME%)");
+  EXPECT_TRUE(EinstellungenGeaendert);
+  ordnerAnlegen();
+  ASSERT_TRUE(f().EinstellungUebernehmen());
+  EXPECT_EQ(SicherungskopieModifizierung, "(%KW%)-(%DATEINAME%)");
 }
 
 // --- colour profile tab ---------------------------------------------------------------------------
