@@ -172,3 +172,29 @@ void LeseAuswahlListen(const TMemIniFile& ini, TAuswahlListen& l) {
     }
   }
 }
+
+QStringList FarbListenTexte() {
+  QStringList l = {QStringLiteral("  (Hindergrund-Vergleich)"), QStringLiteral("  (Hindergrundfarbe)"),
+                   QStringLiteral("\u0160 (Steuerzeichen \u0160XX)"), QStringLiteral("x (Dateiname)"),
+                   QStringLiteral("x (Sonstige Zeichen)"),        QStringLiteral("; (Kommentar)"),
+                   QStringLiteral(", (Komma)"),                   QStringLiteral("- (Minus)"),
+                   QStringLiteral(". (Punkt)"),                   QStringLiteral("0 (Zahlen 0..9)")};
+  for (char c = 'A'; c <= 'Z'; ++c) l << QChar(c) + QStringLiteral(" (Zeichen)");
+  for (int i = 1; i <= kAnzahlZeichenfolgen; ++i) l << QStringLiteral("x (Zeichenfolge %1)").arg(i);
+  return l;
+}
+
+TProfilFarbe& ZeilenFarbe(TFarbProfil& p, int zeile) {
+  if (zeile <= 0) return p.ZFarbenHV;
+  if (zeile <= 9) return p.ZFarben[fkHintergrund + zeile - 1];
+  if (zeile <= 35) return p.ZFarben['A' + zeile - 10];
+  return p.ZFarbenZeichenfolge[qMin(zeile - 35, kAnzahlZeichenfolgen)];
+}
+
+QStringList StandardFarbAuswahl() {
+  QStringList l;
+  for (TProfilFarbe f : {0x000000u, 0x0000FFu, 0x008000u, 0x00FFFFu, 0xFF0000u, 0xFFFFFFu, 0x808080u, 0xFF00FFu,
+                         0x808000u, 0x800000u, 0x000080u, 0x00FF00u, 0x008080u, 0x800080u, 0xC0C0C0u, 0xFFFF00u})
+    l << FarbeZuText(f);
+  return l;
+}

@@ -5,6 +5,7 @@
 // settings file holds them. Colours are written as the settings files always
 // had them: a colour name ("clBlack") or "$" and eight hex digits ($00BBGGRR).
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -74,3 +75,11 @@ struct TAuswahlListen {
 // [Listen-Funktionen]: values and remarks unquoted, missing keys read empty.
 void SchreibeAuswahlListen(TMemIniFile& ini, const TAuswahlListen& l);
 void LeseAuswahlListen(const TMemIniFile& ini, TAuswahlListen& l);
+
+// The rows of the colour tab's list: row text (its first character is the
+// sample shown) and the colour each row edits.
+inline constexpr int kFarbListenZeilen = 56;
+QStringList FarbListenTexte();
+TProfilFarbe& ZeilenFarbe(TFarbProfil& p, int zeile);
+// The colours the colour choice offers first, as colour texts.
+QStringList StandardFarbAuswahl();

@@ -61,6 +61,9 @@ void TSendEmpf1::FormCreate() {
   FehlerMessageAktiv = false;
   AnwendungEinhaengen();
   ErzeugeSockets();
+  ErzeugeEinstellungsSeite();
+  ErzeugeFarbRegister();
+  MausradEinrichten();
   SetzeStartwerte();
   ZentriereFenster();
   ErzeugeOrdnerWaechter();

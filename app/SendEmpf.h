@@ -20,6 +20,7 @@
 //   SendEmpfInfo.cpp          help, info tab, log tab, option boxes, small handlers
 //   SendEmpfSendenRegister.cpp the send tab's controls the frame works with
 //   SendEmpfStart.cpp         the deferred start-up
+#include "app/EinstellungsPruefungen.h"
 #include "app/FarbProfil.h"
 #include "app/Funktionstasten.h"
 #include "transfer/HurcoKonvertierung.h"
@@ -62,6 +63,11 @@ class TEmpfangsEngine;
 class TEmpfangsSenke;
 class TIntervallTimer;
 class MultiTaskKanal;
+class QAbstractScrollArea;
+class QTableWidget;
+struct TSeitenWerte;
+struct TRadScroll;
+struct TransferUmgebung;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 // TCP/IP transport and terminal
@@ -158,6 +164,7 @@ public:
 
   // --- neighbours: declared here, defined by their subsystems (stand-ins until then) ---
   void TrennenClick(QObject* Sender);
+  void VerbindungClick(QObject* Sender);
   void OrdnerUeberwTimerFree();
   void FreeTimerClientSocketOpen();
   void EditFileChange(QObject* Sender);
@@ -172,7 +179,6 @@ public:
   // --- transfer engine: connecting and disconnecting (transfer/SendEmpfVerbindung.cpp) ---
   // Creates the receive tab's controls and binds the engine to CpDrv.
   void TransferEinrichten();
-  void VerbindungClick(QObject* Sender);
   bool VerbindungSuchen();
   // False locks the window for a transfer, true releases one level.
   void SetzeEnabled(bool Setze);
@@ -240,6 +246,10 @@ public:
   void BitBtn21Click(QObject* Sender);  // "Einstellungen sichern"
   void BitBtn22Click(QObject* Sender);  // "Einstellungen sichern a&ls"
   void BitBtn13Click(QObject* Sender);  // "Löschen"
+  // The settings files as a list beside the tabs; it follows ComboBox1.
+  void ListBoxMEinstClick();
+  void EinstellungsListeAbgleichen();
+  QListWidget* ListBoxMEinst = nullptr;
   // The settings page: filled from the active settings, and taken back; false
   // when a field is refused (the active settings and the port stay as they were).
   void EinstellungUebergeben();
@@ -247,6 +257,56 @@ public:
   TFarbProfil FarbProfil = StandardFarbProfil();  // ZFarben, ZFarbenHV, ZFarbenZeichenfolge
   TAuswahlListen AuswahlListen;
   bool FarbenGeaendert = false;
+
+  // --- settings page (SendEmpfEinstellungsSeite.cpp, SendEmpfEinstellungsPruefungen.cpp) ---
+  void ErzeugeEinstellungsSeite();
+  void SetzeFilter();
+  void SetzeComboBoxPTypChange(QObject* Sender);
+  void SetzeComboBoxKPTChange(QObject* Sender);
+  void EinstellungenChange(QObject* Sender);
+  // A control of the settings tab by its name.
+  QWidget* EinstellungsElement(const QString& name) const;
+  // Key filters (true: the key is dropped) and exit checks of the checked fields.
+  bool EinstellungTaste(QLineEdit* Edit, QChar Key);
+  void EinstellungVerlassen(QLineEdit* Edit);
+  bool EditEAZKeyPress(QObject* Sender, QChar Key);
+  bool EditLBKeyPress(QObject* Sender, QChar Key);
+  void EditEAZExit(QObject* Sender);
+  void EditLBExit(QObject* Sender);
+  void EditDELExit(QObject* Sender);
+  void EditFSSExit(QObject* Sender);
+  // The data-filter editor of pair 0..3 (buttons BitBtn24, BitBtn69, BitBtn76, BitBtn77).
+  void DatenfilterBearbeiten(int Paar);
+  void BitBtn71Click(QObject* Sender);
+  void OrdnerWaehlen(const QString& Feld);
+  // Wheel turns scroll the list or memo under the mouse pointer.
+  void MausradEinrichten();
+  void ScrolleMitRad(QAbstractScrollArea* Ziel, const TRadScroll& r);
+  TDateiFilter DateiFilter;  // masks and dialog filters of the extensions
+  bool MultiTaskAuswahlUebernommen = false;
+  QTabWidget *PageControl2 = nullptr, *PageControl3 = nullptr, *PageControl4 = nullptr;
+
+  // --- colour profile and selection lists tab (SendEmpfFarbProfil.cpp) ---
+  void ErzeugeFarbRegister();
+  void FarbRegisterAnzeigen();
+  void FarbenZuweisen();
+  void ListBoxFarbenClick();
+  void REdit4Change();
+  void BitBtn16Click();
+  void ComboBox2Change();
+  void CheckBox9Click();
+  void StringGrid4SetEditText(int Zeile, const QString& Text);
+  void BitBtn18Click();  // "Farben Speichern"
+  void BitBtn40Click();  // "Listen Speichern"
+  void BitBtn17Click();  // "Farbprofil Importieren"
+  QListWidget* ListBoxFarben = nullptr;
+  QComboBox* REdit4 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QCheckBox* CheckBox9 = nullptr;
+  QTableWidget *StringGrid4 = nullptr, *StringGrid1 = nullptr, *StringGrid2 = nullptr, *StringGrid3 = nullptr;
+  int FarbZeilenHoehe = 15;
+  // The colour dialog; tests put their own here.
+  std::function<std::optional<TProfilFarbe>(TProfilFarbe)> FarbDialog;
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
@@ -474,6 +534,7 @@ public:
   // The application's message hook while the direct-help cursor is on; true: swallowed.
   bool HilfeMessage(QObject* obj, QEvent* ev);
   void InfoRegisterAktualisieren(bool VomBenutzer);
+  void TCPIPInfoZurueckstellen();
   void PageControlLogfileChange();
   void FileListBoxMLogfileChange();
   void CheckBox11Click();
@@ -493,7 +554,6 @@ public:
   QPushButton* DirekthilfeMaus = nullptr;
   QMenu* PopupMenu2 = nullptr;
   QAction* Direkthilfe1 = nullptr;
-  QListWidget* ListBoxMEinst = nullptr;
   QFrame *Panel1 = nullptr, *Panel2 = nullptr;
   QLabel *PhysMem = nullptr, *FreeRes = nullptr, *Label35 = nullptr, *Label84 = nullptr, *Label128 = nullptr;
   TMilLed *MilLed1 = nullptr, *MilLed2 = nullptr, *MilLed3 = nullptr, *MilLed4 = nullptr;
@@ -524,6 +584,15 @@ public:
   QStringList Befehlszeile;
 
 private:
+  void EinstellungsSeiteVerbinden();
+  void SchnittstellenSeiteZeigen();
+  void SeiteSchreiben(const TSeitenWerte& w);
+  TSeitenWerte SeiteLesen(const TSeitenWerte& vorlage) const;
+  void ProgrammOptionenAnzeigen();
+  TransferUmgebung SeitenUmgebung();
+  void FarbListenSchrift();
+  bool FarbOderListenSichern(bool farben);
+  bool m_farbRegisterFuellt = false;
   void ErzeugeTCPIPSteuerelemente();
   void ErzeugeTerminalRegister();
   void VerbindungsStatusTexte(const QString& senden, const QString& empfangen);
@@ -635,6 +704,8 @@ extern TSendEmpf1* SendEmpf1;
 extern bool EditorGesichert;
 // The settings page was edited since it was shown, applied or saved.
 extern bool EinstellungenGeaendert;
+// The function table file in use (beside the active settings file).
+extern QString FunktionenDateiName;
 // The deferred start-up has run.
 extern bool StartAusgefuehrt;
 

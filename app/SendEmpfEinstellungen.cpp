@@ -118,6 +118,8 @@ void TSendEmpf1::IniLesen(const TMemIniFile& IniFile) {
       KermitManagerAnzeigen(CpDrv->ProtokollMode() == pkmKermit);
       LSV2ManagerNachEinstellungen();
     }
+    // The masks follow the extensions just read; the manager windows offer them too.
+    SetzeFilter();
     if (!fehler.isEmpty())
       FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Einstellungen"),
                   QStringLiteral("Ung\u00fcltige Werte in ") + IniFile.FileName() + QStringLiteral("\r\n") +

@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
 
 bool EinstellungenGeaendert = false;
+QString FunktionenDateiName;
 
 namespace {
 
@@ -47,6 +50,7 @@ void TSendEmpf1::FarbIniLesen(const TMemIniFile& IniFile) {
     FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Farb-Einstellungen"),
                 QStringLiteral("Allgemeiner Fehler beim Laden der Farb-Einstellungen!"));
   FarbenGeaendert = true;
+  FarbRegisterAnzeigen();
 }
 
 void TSendEmpf1::ListenIniSchreiben(TMemIniFile& IniFile) {
@@ -61,6 +65,7 @@ void TSendEmpf1::ListenIniSchreiben(TMemIniFile& IniFile) {
 void TSendEmpf1::ListenIniLesen(const TMemIniFile& IniFile) {
   try {
     LeseAuswahlListen(IniFile, AuswahlListen);
+    FarbRegisterAnzeigen();
   } catch (...) {
     FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Listen-Einstellungen"),
                 QStringLiteral("Allgemeiner Fehler beim Laden der Listen-Einstellungen!"));
@@ -73,6 +78,7 @@ void TSendEmpf1::SucheDateien(const QString& Pfad, QStringList& StringListDateie
 }
 
 void TSendEmpf1::ComboBox1Change(QObject*) {
+  EinstellungsListeAbgleichen();
   const QString name = ComboBox1->currentText();
   if (name.isEmpty()) return;
   const QString datei = EinstPfad + name;
@@ -181,8 +187,10 @@ void TSendEmpf1::BitBtn22Click(QObject*) {
     ComboBox1->clear();
     ComboBox1->addItems(liste);
     ComboBox1->setCurrentIndex(liste.indexOf(AuswahlNachSichern(liste, datei)));
-    // The function table is saved always; it belongs beside the file just
-    // written (FunktionenDateiZu), wherever that lies.
+    EinstellungsListeAbgleichen();
+    // The function table is saved always, beside the file just written,
+    // wherever that lies.
+    FunktionenDateiName = FunktionenDateiZu(datei);
     ASichernClick(this);
     EinstellungenGeaendert = false;
   } catch (...) {
@@ -213,5 +221,27 @@ void TSendEmpf1::BitBtn13Click(QObject*) {
   ComboBox1->clear();
   ComboBox1->addItems(liste);
   ComboBox1->setCurrentIndex(-1);
+  EinstellungsListeAbgleichen();
   ComboBox1->setFocus();
+}
+
+void TSendEmpf1::EinstellungsListeAbgleichen() {
+  if (!ListBoxMEinst) return;
+  QStringList eintraege;
+  for (int i = 0; i < ComboBox1->count(); ++i) eintraege << ComboBox1->itemText(i);
+  QStringList liste;
+  for (int i = 0; i < ListBoxMEinst->count(); ++i) liste << ListBoxMEinst->item(i)->text();
+  const QSignalBlocker sperre(ListBoxMEinst);
+  if (liste != eintraege) {
+    ListBoxMEinst->clear();
+    ListBoxMEinst->addItems(eintraege);
+  }
+  ListBoxMEinst->setCurrentRow(ComboBox1->currentIndex());
+}
+
+void TSendEmpf1::ListBoxMEinstClick() {
+  // Only the user's own choice in the list loads a file, and only another one.
+  if (!ListBoxMEinst->hasFocus() || ListBoxMEinst->currentRow() == ComboBox1->currentIndex()) return;
+  ComboBox1->setCurrentIndex(ListBoxMEinst->currentRow());
+  ComboBox1Change(ListBoxMEinst);
 }

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -269,6 +270,29 @@ bool TSendEmpf1::HilfeMessage(QObject* obj, QEvent* ev) {
 
 // --- information tab ----------------------------------------------------------------------------
 
+// The TCP/IP memo and its button go back to their place on the settings page.
+void TSendEmpf1::TCPIPInfoZurueckstellen() {
+  if (!MemoTCPIPInfo) return;
+  QWidget* platz = findChild<QWidget*>(QStringLiteral("PanelTCPIPInfo"));
+  if (platz && MemoTCPIPInfo->parentWidget() == platz) return;
+  if (auto* l = platz ? qobject_cast<QBoxLayout*>(platz->layout()) : nullptr) {
+    l->insertWidget(0, MemoTCPIPInfo, 1);
+    if (Button1) l->insertWidget(1, Button1, 0, Qt::AlignLeft);
+  } else {
+    QWidget* tcpSeite = findChild<QWidget*>(QStringLiteral("TabSheet18"));
+    if (!tcpSeite) tcpSeite = TabSheet2;
+    if (MemoTCPIPInfo->parentWidget() == tcpSeite) return;
+    MemoTCPIPInfo->setParent(tcpSeite);
+    MemoTCPIPInfo->move(365, 70);
+    if (Button1) {
+      Button1->setParent(tcpSeite);
+      Button1->move(MemoTCPIPInfo->x(), MemoTCPIPInfo->geometry().bottom() + 1 + 6);
+    }
+  }
+  MemoTCPIPInfo->show();
+  if (Button1) Button1->show();
+}
+
 void TSendEmpf1::InfoRegisterAktualisieren(bool VomBenutzer) {
   try {
     if (MemoTCPIPInfo) {
@@ -285,14 +309,7 @@ void TSendEmpf1::InfoRegisterAktualisieren(bool VomBenutzer) {
           if (VomBenutzer) SetTCPIPInfo(nullptr);
         }
       } else if (MemoTCPIPInfo->parentWidget() == Panel2) {
-        QWidget* tcpSeite = findChild<QWidget*>(QStringLiteral("TabSheet18"));
-        if (!tcpSeite) tcpSeite = TabSheet2;
-        MemoTCPIPInfo->setParent(tcpSeite);
-        MemoTCPIPInfo->move(365, 70);
-        if (Button1) {
-          Button1->setParent(tcpSeite);
-          Button1->move(MemoTCPIPInfo->x(), MemoTCPIPInfo->geometry().bottom() + 1 + 6);
-        }
+        TCPIPInfoZurueckstellen();
       }
     }
   } catch (...) {

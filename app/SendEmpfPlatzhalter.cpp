@@ -61,7 +61,6 @@ void TSendEmpf1::ManagerFensterSchliessen() {
   KermitManagerAnzeigen(false);
   LSV2ManagerAnzeigen(false);
 }
-void TSendEmpf1::BildschirmschonerAusblenden() {}
 
 // --- saving, remote status ----------------------------------------------------------------
 
@@ -78,7 +77,3 @@ void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() { EmpfDatenSichern(); }
 bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
-
-// The settings page joins with its controls; until then there is nothing to show or take back.
-void TSendEmpf1::EinstellungUebergeben() {}
-bool TSendEmpf1::EinstellungUebernehmen() { return true; }

@@ -82,9 +82,11 @@ void TSendEmpf1::RegisterEinrichten() {
   PageControl1->setMinimumHeight(kRegisterMindestHoehe);
 
   // The settings list beside the tabs.
-  ListBoxMEinst = new QListWidget;
-  ListBoxMEinst->setObjectName(QStringLiteral("ListBoxMEinst"));
-  ListBoxMEinst->setVisible(false);
+  if (!ListBoxMEinst) {
+    ListBoxMEinst = new QListWidget;
+    ListBoxMEinst->setObjectName(QStringLiteral("ListBoxMEinst"));
+    ListBoxMEinst->setVisible(false);
+  }
   if (auto* l = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
     const int i = l->indexOf(PageControl1);
     auto* reihe = new QHBoxLayout;
@@ -178,9 +180,13 @@ bool TSendEmpf1::PageControl1Changing(QWidget* verlassen) {
 
 void TSendEmpf1::EinstellungsFokus(QWidget* unterRegister) {
   if (!unterRegister) return;
+  // The sub-tab's first field is the one of the table that lies on it.
   for (const UnterRegisterFokus& f : kEinstellungsFokus)
-    if (unterRegister->objectName() == QLatin1String(f.seite))
+    if (unterRegister->objectName() == QLatin1String(f.seite) ||
+        unterRegister->findChild<QWidget*>(QString::fromLatin1(f.feld))) {
       fokus(findChild<QWidget*>(QString::fromLatin1(f.feld)));
+      return;
+    }
 }
 
 void TSendEmpf1::PageControl1Change(QObject* Sender) {
@@ -199,18 +205,7 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
         PageControl1->setCurrentWidget(TabSheet3);
         return;
       }
-      QWidget* tcpSeite = findChild<QWidget*>(QStringLiteral("TabSheet18"));
-      if (!tcpSeite) tcpSeite = TabSheet2;
-      if (MemoTCPIPInfo && MemoTCPIPInfo->parentWidget() != tcpSeite) {
-        MemoTCPIPInfo->setParent(tcpSeite);
-        MemoTCPIPInfo->move(365, 70);
-        MemoTCPIPInfo->show();
-        if (Button1) {
-          Button1->setParent(tcpSeite);
-          Button1->move(MemoTCPIPInfo->x(), MemoTCPIPInfo->geometry().bottom() + 1 + 6);
-          Button1->show();
-        }
-      }
+      TCPIPInfoZurueckstellen();
       auto* unter = findChild<QTabWidget*>(QStringLiteral("PageControl2"));
       if (unter && !unter->property("MitFokusRegel").toBool()) {
         // The settings page joins after the frame: its sub-tabs take their rule on first entry.

@@ -5,7 +5,9 @@
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QListWidget>
 
 namespace {
 
@@ -113,6 +115,45 @@ TEST_F(SendEmpfEinstellungsDateienTest, DeletingAMissingFileIsRefused) {
   f().BitBtn13Click(nullptr);
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
   EXPECT_EQ(dialoge().gezeigt[0].text, QString::fromUtf8("Aktueller Dateiname ungültig!"));
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, SaveAsOutsideTheSettingsFolderKeepsTheFunctionTableBesideTheFile) {
+  legeAn("A.CNC", "[Schnittstelle]\r\n");
+  waehleEinstellung("A.CNC");
+  QDir().mkpath(pfad("Anderswo"));
+  dialoge().antworteDatei(pfad("Anderswo/Drehen.CNC"));
+  f().BitBtn22Click(nullptr);
+  EXPECT_TRUE(QFile::exists(pfad("Anderswo/Drehen.CNC")));
+  EXPECT_EQ(FunktionenDateiName, pfad("Anderswo/Drehen.FUN"));
+  EXPECT_EQ(f().ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(f().ListBoxMEinst->currentRow(), -1);
+}
+
+TEST_F(SendEmpfEinstellungsDateienTest, TheListLoadsOnlyAnotherRowChosenInIt) {
+  legeAn("A.CNC", "[Schnittstelle]\r\nBaud-Rate=4800\r\n");
+  legeAn("B.CNC", "[Schnittstelle]\r\nBaud-Rate=19200\r\n");
+  f().ComboBox1->addItems({"A.CNC", "B.CNC"});
+  f().ComboBox1->setCurrentIndex(0);
+  f().ComboBox1Change(nullptr);
+  QListWidget* liste = f().ListBoxMEinst;
+  ASSERT_EQ(liste->count(), 2);
+  EXPECT_EQ(liste->currentRow(), 0);
+  // Not focused: a change of the row is not the user's choice.
+  liste->setCurrentRow(1);
+  EXPECT_EQ(f().CpDrv->BaudRateValue(), 4800u);
+  EXPECT_EQ(f().ComboBox1->currentIndex(), 0);
+
+  liste->setVisible(true);
+  QApplication::setActiveWindow(&f());
+  liste->setFocus();
+  ASSERT_TRUE(liste->hasFocus());
+  f().CpDrv->SetBaudRateValue(9600);
+  liste->setCurrentRow(0);  // the row already selected: nothing is loaded
+  f().ListBoxMEinstClick();
+  EXPECT_EQ(f().CpDrv->BaudRateValue(), 9600u);
+  liste->setCurrentRow(1);
+  EXPECT_EQ(f().ComboBox1->currentText(), "B.CNC");
+  EXPECT_EQ(f().CpDrv->BaudRateValue(), 19200u);
 }
 
 }  // namespace

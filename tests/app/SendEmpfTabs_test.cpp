@@ -351,23 +351,20 @@ namespace {
 
 TEST_F(SendEmpfTabsTest, EnteringTheSettingsPageFocusesTheFirstFieldOfTheShownSubTab) {
   TSendEmpf1& w = starte();
-  // The settings page's sub-tabs as the settings page builds them.
-  auto* unter = new QTabWidget(w.TabSheet2);
-  unter->setObjectName("PageControl2");
-  auto seite = [unter](const char* name, const char* feld) {
-    auto* s = new QWidget;
-    s->setObjectName(name);
-    auto* e = new QLineEdit(s);
-    e->setObjectName(feld);
-    unter->addTab(s, name);
-    return e;
+  auto* unter = w.findChild<QTabWidget*>("PageControl2");
+  ASSERT_NE(unter, nullptr);
+  auto* ae = w.findChild<QLineEdit*>("EditAE");
+  auto* dpo = w.findChild<QLineEdit*>("EditDPO");
+  ASSERT_TRUE(ae && dpo);
+  auto seiteMit = [unter](QWidget* feld) {
+    for (int i = 0; i < unter->count(); ++i)
+      if (unter->widget(i)->isAncestorOf(feld)) return i;
+    return -1;
   };
-  QLineEdit* ae = seite("TabSheet10", "EditAE");
-  QLineEdit* dpo = seite("TabSheet11", "EditDPO");
-  unter->show();
+  unter->setCurrentIndex(seiteMit(ae));
   w.PageControl1->setCurrentWidget(w.TabSheet2);
   EXPECT_EQ(w.focusWidget(), ae);
-  unter->setCurrentIndex(1);
+  unter->setCurrentIndex(seiteMit(dpo));
   EXPECT_EQ(w.focusWidget(), dpo);
 }
 
@@ -403,7 +400,7 @@ TEST_F(SendEmpfTabsTest, ThePortLampsFollowTheLinesAndTheConnectionInformationFo
   w.CpDrv->SetSchnittstType(stCOMRS232);
   w.PageControl1->setCurrentWidget(w.TabSheet3);
   w.PageControl1->setCurrentWidget(w.TabSheet5);
-  EXPECT_EQ(w.MemoTCPIPInfo->parentWidget(), w.TabSheet2);
+  EXPECT_EQ(w.MemoTCPIPInfo->parentWidget(), w.findChild<QWidget*>("PanelTCPIPInfo"));
 }
 
 } // namespace
