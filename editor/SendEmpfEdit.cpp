@@ -198,6 +198,7 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
   Label67 = neu<QLabel>("Label67", QStringLiteral("&Funktionsauswahl:"));
   ComboBoxFA = neu<QComboBox>("ComboBoxFA");
   ComboBoxFA->setMinimumWidth(120);
+  Label67->setBuddy(ComboBoxFA);
   BitBtn38 = knopf("BitBtn38", QStringLiteral("(F7)"), QStringLiteral("Funktion einf\u00fcgen"));
   ComboBox3 = neu<QComboBox>("ComboBox3");
   ComboBox3->addItems({QStringLiteral("Dialog"), QStringLiteral("Editor")});
