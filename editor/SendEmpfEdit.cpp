@@ -33,12 +33,16 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 namespace {
+
+// Narrowest a control of the tab gets when the window is small.
+constexpr int kMindestBreite = 8;
 
 template <typename T, typename... Args>
 T* neu(const char* name, Args&&... args) {
@@ -293,6 +297,9 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
   for (QLineEdit* e : {EditKA, EditFN, EditSW}) connect(e, &QLineEdit::textEdited, this, merke);
   connect(ComboBox3, &QComboBox::activated, this, merke);
   connect(EditKA, &QLineEdit::editingFinished, this, [this] { CheckBox7Click(nullptr); });
+  // The rows of controls may shrink with the window instead of widening it.
+  for (QWidget* w : TabSheet6->findChildren<QWidget*>())
+    if (w->parentWidget() == TabSheet6 && w->minimumWidth() == 0) w->setMinimumWidth(kMindestBreite);
   BearbeitenEinstellungenAnzeigen();
   SetzeEditorSynMemoBTabelleH(false);
 }
@@ -300,6 +307,8 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
 void TSendEmpf1::BearbeitenEinstellungenAnzeigen() {
   if (!SynMemoB) return;
   const MaschinenSteuerelemente c = SteuerelementEinstellungen;
+  // Showing the values must not write the half-shown state back.
+  const QSignalBlocker b5(CheckBox5), b6(CheckBox6), b7(CheckBox7), b8(CheckBox8), bn(CheckBoxNAlle), b3(ComboBox3);
   CheckBox5->setChecked(c.Grossschreibung);
   CheckBox6->setChecked(c.UmlauteErsetzen);
   CheckBox7->setChecked(c.Farbig);
