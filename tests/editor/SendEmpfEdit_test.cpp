@@ -229,6 +229,48 @@ TEST_F(EditTabTest, ReplaceFromTheDialogCountsAndReports) {
   f().ReplaceDialog1->hide();
 }
 
+TEST_F(EditTabTest, SaveAsNamesTheFileAndTakesTheDocumentAssignmentAlong) {
+  f().SynMemoB->SetText("%_N_WELLE_MPF\r\nG0");
+  dialoge().antworteDatei(pfad("empfang/WELLE.CNC"));
+  f().BitBtn6Click(f().BitBtn6);  // a new program goes through "Speichern als ..."
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(LeseDatei(pfad("empfang/WELLE.CNC")), "%_N_WELLE_MPF\r\nG0");
+  EXPECT_EQ(f().LabelBDateiName->text(), "WELLE.CNC");
+  EXPECT_EQ(f().LabelPDateiStatus->text(), "gesichert");
+
+  SchreibeDatei(pfad("empfang/WELLE.DZO"), "Zuordnung");
+  dialoge().antworteDatei(pfad("empfang/WELLE9.CNC"));
+  dialoge().antworte(dlg::Nein);
+  f().BitBtn7Click(f().BitBtn7);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(dialoge().gezeigt[0].text.startsWith("Programm Sichern als \"WELLE9.CNC\""));
+  EXPECT_EQ(LeseDatei(pfad("empfang/WELLE9.DZO")), "Zuordnung");
+  EXPECT_EQ(f().EditorDateiname, pfad("empfang/WELLE9.CNC"));
+
+  // The templates folder takes any name without a question.
+  dialoge().reset();
+  QDir().mkpath(f().ProgPfad + "Vorlagen-Neu");
+  dialoge().antworteDatei(f().ProgPfad + "Vorlagen-Neu/DREHEN.CNC");
+  f().BitBtn7Click(f().BitBtn7);
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(LeseDatei(f().ProgPfad + "Vorlagen-Neu/DREHEN.CNC"), "%_N_WELLE_MPF\r\nG0");
+}
+
+TEST_F(EditTabTest, ColouringFallsBackToTheStandardStringsAndFontSize) {
+  for (QString& z : f().FarbProfil.Zeichenfolge) z.clear();
+  f().FarbProfil.Groese.clear();
+  f().FarbenGeaendert = true;
+  f().CheckBox7->setChecked(false);
+  f().CheckBox7Click(f().CheckBox7);
+  const QStringList erwartet{"g", "m", "t", "d", "h", "s", "f", "$0d", "$0a", "$00"};
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(f().FarbProfil.Zeichenfolge[size_t(r)], erwartet[r - 1]);
+  EXPECT_EQ(SynEditDataModule1->SynCNCSyn1->KeyWords.size(), 10);
+  EXPECT_EQ(f().SynMemoB->Font().pointSize(), 10);
+  EXPECT_EQ(f().SynMemoB->Color(), TColor(0xFFFFFF));
+  EXPECT_EQ(f().SynMemoB->Highlighter(), nullptr);
+  EXPECT_FALSE(f().FarbenGeaendert);
+}
+
 // Leaves a picture of the edit tab with a coloured program where MILLORA_SCREENSHOT names it.
 TEST_F(EditTabTest, ShowsAColouredProgram) {
   SchreibeDatei(pfad("empfang/TEIL1/WELLE.CNC"),
