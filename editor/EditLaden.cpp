@@ -57,11 +57,13 @@ QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& Gelad
   ZEnde = Format.ZeilenEnde;
   if (ZEnde.isEmpty() || !Stri.contains(ZEnde)) ZEnde = ErkenneZeilenende(Stri);
 
-  // One pass; the buffer grows only where a character expands into a group.
-  QString aus;
-  aus.reserve(Stri.size() + 2);
   const QStringView text(Stri);
   const qsizetype n = text.size();
+  // Sized once: each control character may become a group of three.
+  qsizetype steuer = 0;
+  for (const QChar c : text) steuer += IstSteuerzeichen(c);
+  QString aus;
+  aus.reserve(n + 2 * steuer + 2);
   qsizetype lauf = 0;  // start of the run of plain characters not yet copied
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text[i];
@@ -71,7 +73,11 @@ QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& Gelad
       aus.append(kCRLF);
       i += ZEnde.size() - 1;
     } else if (!MemoAktiv) {
-      aus.append(ZeichenInHexSteuerString(c));
+      // Only codes below 32 and the marker itself (byte 8A) come here.
+      static constexpr char16_t hex[] = u"0123456789ABCDEF";
+      const int b = c == SZZeichen ? 0x8A : c.unicode();
+      const QChar gruppe[3] = {SZZeichen, QChar(hex[b >> 4]), QChar(hex[b & 15])};
+      aus.append(gruppe, 3);
     }
     lauf = i + 1;
   }
