@@ -443,7 +443,6 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) throw std::runtime_error(f.errorString().toStdString());
     f.close();
-    QString typ;
     const QString text = DatenFormatiereInZeilenendeCRLF(cp1252::decode(bytes), false, EditorGeladenKonvertierenTyp,
                                                          EditorZeilenende, LabelPDateiTyp);
     SynMemoB->SetText(EditorText(text));
