@@ -86,6 +86,11 @@ class TCFileListBox;
 class QUrl;
 struct TBefehlszeile;
 class TMilLed;
+// edit tab
+class TSynEdit;
+class TStatusBar;
+class TFindDialog;
+class QPlainTextEdit;
 
 // What the log tab's print command hands to the print set-up window.
 struct LogDruckAuftrag {
@@ -582,6 +587,102 @@ public:
   THurcoZeichen HurcoZeichen;
   // The program's arguments without the program name; the start-up reads the first.
   QStringList Befehlszeile;
+  // === edit tab (editor/SendEmpfEdit*.cpp) ===================================================
+  // Opening programs (SendEmpfEdit.cpp)
+  void ErzeugeBearbeitenRegister();
+  void SetzeEditorSynMemoBTabelleH(bool Tabelle);
+  // The tab shows the Hurco program tree instead of the text editor.
+  bool TabelleHAktiv() const;
+  // Puts the Hurco program tree into the tab (hidden until the tree view is chosen).
+  void EditorTabelleHEinsetzen(QWidget* Baum);
+  void BitBtn8Click(QObject* Sender);
+  void EditorLaden(QObject* Sender);
+  QString DatenFormatiereInZeilenendeCRLF(const QString& Stri, bool MemoAktiv, int& GeladenKonvertierenTyp,
+                                          QString& ZEnde, QLabel* LabelTyp);
+  // Writes one file; throws std::runtime_error with the reason when it cannot be written.
+  void DatenFormatiereCRLFInZeilenendeSichereDatei(const QString& Stri, const QString& DateiName, const QString& ZEnde,
+                                                   int GeladenKonvertierenTyp, QLabel* LabelTyp);
+  QString ZeichenInHexSteuerString(QChar Ch);
+  void BitBtn20Click(QObject* Sender);
+  void BitBtn19Click(QObject* Sender);
+  // Saving programs (SendEmpfEditSpeichern.cpp)
+  void BitBtn7Click(QObject* Sender);
+  // True when the file was written.
+  bool ProgrammSichern();
+  bool ErmittleProgrammEditDateinamen(QString& DateiName, QString& DateiPfad, bool Meldung);
+  QString HurcoProgrammEditDateiname();
+  void BitBtn10Click(QObject* Sender);
+  // Send tab (transfer engine): reset its send mode, and load OpenDialog1FileName by hand.
+  void BitBtn28Click(QObject* Sender);
+  void BitBtn29Click(QObject* Sender);
+  // Typing aids, colouring, cursor buttons, printing (SendEmpfEditEingabe.cpp)
+  // Returns true when the key was handled here and must not reach the editor.
+  bool SynMemoBKeyPress(QChar& Key);
+  void SynMemoBKeyUp(int& Key, Qt::KeyboardModifiers Shift);
+  void SynMemoBChange();
+  int KommentarAbZeichen(const QString& Stri);
+  bool SetzeSynMemoBSelStartUndLength(const QString& Stri);
+  void CheckBox7Click(QObject* Sender);
+  void SetzeSynCNCSyn1Filename();
+  void CheckBox8Click(QObject* Sender);
+  void BitBtn54Click(QObject* Sender);
+  void BitBtn55Click(QObject* Sender);
+  void BitBtn59Click(QObject* Sender);
+  void BitBtn9Click(QObject* Sender);
+  // The edit tab's controls show the active settings' values (after reading settings).
+  void BearbeitenEinstellungenAnzeigen();
+  // Search, replace and clipboard (SendEmpfEditSuchen.cpp)
+  void SynMemoEnter(QWidget* Sender);
+  void BitBtn14Click(QObject* Sender);
+  void SuchenTextDialogClick(QObject* Sender);
+  void ReplaceDialog1Find(TFindDialog* Sender);
+  void ReplaceDialog1Replace(TFindDialog* Sender);
+  void ReplaceDialog1Close(TFindDialog* Sender);
+  void Kopieren1Click(QObject* Sender);
+  void Ausschneiden1Click(QObject* Sender);
+  void Einfuegen1Click(QObject* Sender);
+  void Loeschen1Click(QObject* Sender);
+  void Allesauswaehlen1Click(QObject* Sender);
+  void RueckgaengigClick(QObject* Sender);
+  void Hilfestellung1Click(QObject* Sender);
+  // Call points of the Hurco program tree and the NC function table (stand-ins until they join).
+  int EditorLadenHurco(QObject* Sender);      // 1: the chosen file is no Hurco program
+  void ProgrammSichernHurco();
+  QStringList TabelleHDatenTexte(int Anzahl);  // Daten of the first nodes in tree order
+  void SetzeTabelleHFont();
+  // Commands of the edit tab in the tree view: "Kopieren", "Ausschneiden", "Einfuegen", "Loeschen",
+  // "Erster", "Letzter", "Drucken", "Vorbelegen" (find text from the focused node), "Suchen"
+  // (with FindDialog1's text and options), "Schliessen" (a search dialog closed).
+  void TabelleHBefehl(const QString& Befehl);
+  QStringList FunktionsNamen();                // names of the active machine's NC functions
+  void BitBtn38Click(QObject* Sender);
+  // Program remarks of the document manager (stand-ins until it joins).
+  void ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld);
+  void ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFeld);
+
+  QString EditorDateiname = QStringLiteral("NoName");
+  QString EditorZeilenende = QStringLiteral("\r\n");
+  int EditorGeladenKonvertierenTyp = -1;
+  QString OpenDialog1FileName, OpenDialog1InitialDir, SaveDialog1FileName;
+  int SaveDialog1FilterIndex = 0;
+  QWidget* TabelleH = nullptr;  // the Hurco program tree, once the tree puts itself in
+  TSynEdit* SynMemoB = nullptr;
+  TStatusBar* StatusBarSynMemo = nullptr;
+  TFindDialog *FindDialog1 = nullptr, *ReplaceDialog1 = nullptr;
+  QLabel *Label56 = nullptr, *Label55 = nullptr, *LabelPDateiStatus = nullptr, *LabelPDateiTyp = nullptr,
+         *Label37 = nullptr, *Label58 = nullptr, *Label59 = nullptr, *Label60 = nullptr, *Label66 = nullptr,
+         *Label67 = nullptr, *PanelEsc = nullptr;
+  QPushButton *BitBtn5 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn8 = nullptr, *BitBtn9 = nullptr,
+              *BitBtn10 = nullptr, *BitBtn14 = nullptr, *BitBtn15 = nullptr, *BitBtn37 = nullptr, *BitBtn38 = nullptr,
+              *BitBtn41 = nullptr, *BitBtn49 = nullptr, *BitBtn50 = nullptr, *BitBtn51 = nullptr, *BitBtn52 = nullptr,
+              *BitBtn53 = nullptr, *BitBtn54 = nullptr, *BitBtn55 = nullptr, *BitBtn57 = nullptr, *BitBtn58 = nullptr,
+              *BitBtn59 = nullptr, *BitBtn66 = nullptr, *BitBtn67 = nullptr;
+  QCheckBox *CheckBox5 = nullptr, *CheckBox6 = nullptr, *CheckBox7 = nullptr, *CheckBox8 = nullptr,
+            *CheckBoxNAlle = nullptr;
+  QLineEdit *EditKA = nullptr, *EditFN = nullptr, *EditSW = nullptr;
+  QComboBox *ComboBoxFA = nullptr, *ComboBox3 = nullptr;
+  QListWidget* ListBoxFA = nullptr;
+  QPlainTextEdit* EditBBem = nullptr;
 
 private:
   void EinstellungsSeiteVerbinden();

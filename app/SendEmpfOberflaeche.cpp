@@ -119,10 +119,7 @@ void TSendEmpf1::ErzeugeRegister() {
   empfang->addWidget(new QLabel(QStringLiteral("Empfangsergebnis:")), 0, 0);
   empfang->addWidget(EditE3, 0, 1);
   empfang->setRowStretch(1, 1);
-  auto* bearbeiten = new QVBoxLayout(TabSheet6);
-  LabelBDateiName = neu<QLabel>("LabelBDateiName", QStringLiteral("NoName"));
-  bearbeiten->addWidget(LabelBDateiName);
-  bearbeiten->addStretch(1);
+  ErzeugeBearbeitenRegister();
 
   ErzeugeLogfileRegister();
 }

@@ -8,11 +8,15 @@
 #include "app/DatenPfad.h"
 #include "common/DruckHilfen.h"
 #include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QFile>
 #include <QFont>
+#include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,8 +56,6 @@ void TSendEmpf1::SendeDateiListeLeeren() {}
 
 // --- background channels, editor, settings, manager windows --------------------------------
 
-void TSendEmpf1::EditorOptionenLaden() {}
-void TSendEmpf1::BitBtn6Click(QObject*) {}
 void TSendEmpf1::ASichernClick(QObject*) {}
 void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
@@ -77,3 +79,47 @@ void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() { EmpfDatenSichern(); }
 bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
+
+// --- Hurco program tree and NC function table of the edit tab ------------------------------
+
+// Until the tree joins no file is taken as a Hurco program: it opens as text.
+int TSendEmpf1::EditorLadenHurco(QObject*) { return 1; }
+void TSendEmpf1::ProgrammSichernHurco() {}
+QStringList TSendEmpf1::TabelleHDatenTexte(int) { return {}; }
+void TSendEmpf1::SetzeTabelleHFont() {}
+void TSendEmpf1::TabelleHBefehl(const QString&) {}
+QStringList TSendEmpf1::FunktionsNamen() { return {}; }
+void TSendEmpf1::BitBtn28Click(QObject*) {}
+void TSendEmpf1::BitBtn29Click(QObject*) {}
+void TSendEmpf1::BitBtn38Click(QObject*) {}
+
+// --- program remarks of the document manager -----------------------------------------------
+
+void TSendEmpf1::ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld) {
+  if (!EditFeld) return;
+  EditFeld->clear();
+  SetzeDokuStatusUndDateiname(DateiName, EditFeld);
+  const QString bem = ::DateinameOhneExtSichern(DateiName, DatenEXTSichern) + DatenEXTBem;
+  QFile f(bem);
+  if (!DateiName.isEmpty() && f.open(QIODevice::ReadOnly)) EditFeld->setPlainText(cp1252::decode(f.readAll()));
+  EditFeld->document()->setModified(false);
+}
+
+void TSendEmpf1::ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFeld) {
+  if (!EditFeld) return;
+  const QString bem = ::DateinameOhneExtSichern(DateiName, DatenEXTSichern) + DatenEXTBem;
+  QString text = EditFeld->toPlainText();
+  bool ok = true;
+  if (text.isEmpty()) {
+    ok = !QFile::exists(bem) || QFile::remove(bem);
+  } else {
+    QSaveFile f(bem);
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    ok = f.open(QIODevice::WriteOnly) && f.write(cp1252::encode(text)) >= 0 && f.commit();
+  }
+  if (!ok)
+    FehlerProdo(QStringLiteral("Fehler (120) Bemerkung-Sichern"),
+                QStringLiteral("Fehler beim Sichern der Bemerkung (") + bem + QStringLiteral(")!"));
+  if (BitBtn37) BitBtn37->setEnabled(false);
+  EditFeld->document()->setModified(false);
+}

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -21,6 +22,8 @@ class QComboBox;
 class QIODevice;
 class QMenu;
 class QsciLexer;
+class QRect;
+class TConfirmReplaceDialog;
 class TStatusBar;
 class TSynCNCSyn;
 class TSynEditOptionsDialog;
@@ -35,6 +38,9 @@ struct THighlighterEintrag {
   QsciLexer* Highlighter = nullptr;
 };
 using THighlighterListe = QVector<THighlighterEintrag>;
+
+// The answer to the editor for one match of a prompted replace.
+enum TSynReplaceAction : int { raCancel = 0, raSkip = 1, raReplace = 2, raReplaceAll = 3 };
 
 // Formats of the clipboard and stream export.
 enum TExportTyp : int { etRtfFormatiert = 1, etHtmlFormatiert = 2, etRtfQuelltext = 3, etHtmlQuelltext = 4 };
@@ -106,6 +112,23 @@ public:
   // --- highlights -------------------------------------------------------------------
   void SetSearchTextHighlight(TSynEdit* Sender, const QString& FindText);
   void SetBlockTextHighlight(TSynEdit* Sender, const QString& BlockText);
+
+  // --- search and replace (SynEditSuchenErsetzen.cpp) ---------------------------------
+  // Searches or replaces in Sender from its caret or selection and reports in
+  // panel 4 of StatusBar (when given); the number of matches found or replaced.
+  // With ssoPrompt each match is confirmed through OnReplaceText (the editor's
+  // replace-text event; without one every match is replaced).
+  int SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* StatusBar, const QString& FindText, const QString& ReplaceText,
+                           TSynSearchOptions Options1);
+  // Asks whether one match is to be replaced.
+  void SynEditReplaceText(TSynEdit* Sender, const QString& ASearch, const QString& AReplace, int Line, int Column,
+                          TSynReplaceAction& Action, const QRect& Monitor);
+  // The editor's replace-text event for the running replace.
+  std::function<void(TSynEdit* Sender, const QString& ASearch, const QString& AReplace, int Line, int Column,
+                     TSynReplaceAction& Action)>
+      OnReplaceText;
+  // Shows the confirmation modally and gives its result; tests put their own here.
+  std::function<int(TConfirmReplaceDialog& Dialog)> ErsetzenDialogZeigen;
 
   // --- status bar -------------------------------------------------------------------
   void StatusBarPanelsUpdate(TStatusBar* StatusBar, TSynEdit* Editor) const;

@@ -4,7 +4,7 @@
 #include "editor/SynRegExpr.h"
 
 void TSynEditSearchCustom::Treffer(const QString& text, int pos, int laenge) {
-  if (laenge <= 0) return;
+  if (laenge < 0 || (laenge == 0 && !LeereTreffer)) return;
   if (m_options.testFlag(ssoWholeWord)) {
     const bool links = pos == 0 || IsWordBreakChar(text[pos - 1]);
     const bool rechts = pos + laenge >= text.size() || IsWordBreakChar(text[pos + laenge]);

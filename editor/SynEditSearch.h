@@ -23,6 +23,9 @@ public:
   // The text that replaces one found occurrence.
   virtual QString Replace(const QString& fund, const QString& ersatz) { return ersatz; }
   int ResultCount() const { return int(m_results.size()); }
+  // Whether matches of no length ("^", "$") count; off for highlights, which
+  // have nothing to paint there, on for search and replace.
+  bool LeereTreffer = false;
   int Results(int i) const { return m_results.value(i); }
   int Lengths(int i) const { return m_lengths.value(i); }
 

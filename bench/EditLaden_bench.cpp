@@ -1,0 +1,43 @@
+// Opening and saving in the edit tab run over the whole program: a 100 MB
+// program must open and save in seconds, so each pass is linear in its size.
+#include "editor/EditLaden.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qsizetype kZehnMB = 10 << 20;
+
+QString programm(qsizetype laenge) {
+  QString s;
+  s.reserve(laenge);
+  const QString zeile = QStringLiteral("N100 G01 X123.456 Y-78.9 Z0.5 F1200 ; Kontur\t\x01\r\n");
+  while (s.size() < laenge) s += zeile;
+  s.truncate(laenge);
+  return s;
+}
+
+void Laden(benchmark::State& state) {
+  const QString text = programm(kZehnMB);
+  LadeFormat f;
+  for (auto _ : state) {
+    int typ = 0;
+    QString ende;
+    benchmark::DoNotOptimize(DatenFormatiereInZeilenendeCRLF(text, false, typ, ende, f));
+  }
+  state.SetBytesProcessed(state.iterations() * kZehnMB);
+}
+BENCHMARK(Laden)->Unit(benchmark::kMillisecond);
+
+void Sichern(benchmark::State& state) {
+  LadeFormat f;
+  int typ = 0;
+  QString ende;
+  const QStringList zeilen =
+      EditorText(DatenFormatiereInZeilenendeCRLF(programm(kZehnMB), false, typ, ende, f)).split(QStringLiteral("\r\n"));
+  for (auto _ : state) benchmark::DoNotOptimize(DatenFormatiereCRLFInZeilenende(zeilen, ende, -1, f, {}));
+  state.SetBytesProcessed(state.iterations() * kZehnMB);
+}
+BENCHMARK(Sichern)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// Loading and saving the edit tab's program without a window: the bytes of a
+// file become editor lines (line end detected, control characters shown as
+// marker groups, Hurco forms decoded) and editor lines become the bytes of the
+// file again (the program's own line end, Hurco forms coded back).
+#include "app/Protokolle.h"
+#include "transfer/TransferUmgebung.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+class THurcoZeichen;
+
+// A file above this size is opened only after a question.
+constexpr qint64 kGrosseDateiBytes = 100'000'000;
+// The line that the compare panes show opposite a missing one; never saved.
+extern const QString kZeileNichtVorhanden;
+
+// Hurco form a program was loaded in.
+enum EditorKonvertierenTyp : int { kktText = -1, kktUebertragung = 1, kktDisk = 2 };
+
+struct LadeFormat {
+  // The machine's line end as characters (HEXStriToStri of the setting; " " when unset).
+  QString ZeilenEnde = QStringLiteral("\r\n");
+  // "Daten im Editor/Vergleich Konvertieren in": 1 and 2 decode Hurco forms.
+  int EditorVergleichKonvertierenTyp = -1;
+  const THurcoZeichen* Hurco = nullptr;
+  TransferUmgebung Umgebung;
+};
+
+// The marker followed by the two upper-case hex digits of the character's byte
+// in the program's code page; the marker and "??" for a character without one.
+QString ZeichenInHexSteuerString(QChar Ch);
+
+// The line end the text itself uses: CR LF unless it holds CR, LF, CR LF or
+// LF CR CR, the later of these winning.
+QString ErkenneZeilenende(QStringView Stri);
+
+// Load side. MemoAktiv: control-window mode (no Hurco decoding, other control
+// characters dropped). GeladenKonvertierenTyp gets the form found, ZEnde the line
+// end in effect; TypText (when given) the text of the type label. The result has
+// CR LF between lines and after the last one.
+QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& GeladenKonvertierenTyp, QString& ZEnde,
+                                        const LadeFormat& Format, QString* TypText = nullptr);
+
+// The loaded text as the editor takes it: the final CR LF belongs to the last
+// line, so a file and its saved form keep the same number of line ends.
+QString EditorText(const QString& Formatiert);
+
+// Save side: the bytes (one character each) to write for the editor lines.
+// ZEnde " " means no line end; placeholder lines are dropped; marker groups
+// turn back into their characters; a program loaded in a Hurco form is coded
+// back into it. TypText as on the load side.
+QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString& ZEnde, int GeladenKonvertierenTyp,
+                                        const LadeFormat& Format, const TFehlerProdoEvent& Fehler,
+                                        QString* TypText = nullptr);
+
+// The text of the type label for a form (-1 "Text-Typ", 1, 2).
+QString KonvertierenTypText(int Typ);
+
+// "1023 Byte " below 1024 bytes, else the rounded kilobytes with thousands points and " KB ".
+QString GroessenText(qint64 Bytes);
+// The size question is asked above kGrosseDateiBytes.
+inline bool GroesseErfragen(qint64 Bytes) { return Bytes > kGrosseDateiBytes; }
+QString GrosseDateiFrage(const QString& Pfad, qint64 Bytes);

@@ -1,0 +1,144 @@
+#include "editor/EditSpeichern.h"
+
+#include "app/SteuerzeichenText.h"
+#include "common/DateiVorlage.h"
+#include "common/Mil_VAR.h"
+#include "transfer/HurcoKonvertierung.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kDQ = QStringLiteral("\"");
+const QString kVorlagenOrdner = QStringLiteral("Vorlagen-Neu");
+
+QString OhneSchraegstrich(QString s) {
+  while (s.size() > 1 && (s.endsWith(u'/') || s.endsWith(u'\\'))) s.chop(1);
+  return s;
+}
+
+QString Ordner(const QString& datei) { return QFileInfo(datei).path(); }
+} // namespace
+
+QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex) {
+  return Zeilen.join(DollarStriToSZStri(ZeilenEndeHex));
+}
+
+EditNamensErgebnis ErmittleProgrammEditDateinamen(const QString& SuchText, const NamensRegeln& Regeln,
+                                                  const THurcoZeichen* Hurco) {
+  EditNamensErgebnis e;
+  if (!Regeln.AutoDateiname && !Regeln.AutoHandSichern) return e;
+  // The receive detection with the editor's forms: markers in the marker form the
+  // editor shows, no template, no folder from Hurco data, and no error log entry
+  // (the caller asks the user instead).
+  NamensRegeln r = Regeln;
+  r.DateinameModifizierung = QStringLiteral("(%DATEINAME%)");
+  r.HurcoVerzeichnisErmitteln = false;
+  TransferUmgebung still;
+  still.WandleHEXimStriNachStrimitSteuerzeichen = [](const QString& s) { return DollarStriToSZStri(s); };
+  const bool hurco = r.HurcoDateinameErmitteln && Hurco;
+  try {
+    QString name, pfad;
+    const bool ok = ErmittleDateinamen(SuchText, name, pfad, false, r, still, hurco ? Hurco : nullptr);
+    e.DateiName = name.toUpper();
+    e.DateiPfad = pfad;
+    e.art = ok && !e.DateiName.isEmpty() && e.DateiName != Regeln.DatenEXTSichern.toUpper()
+                ? EditNamensErgebnis::Gefunden
+                : EditNamensErgebnis::NichtGefunden;
+  } catch (...) {
+    e = EditNamensErgebnis{EditNamensErgebnis::Fehler, {}, {}};
+  }
+  return e;
+}
+
+QString ErwarteterPfad(const QString& Ziel, const EditNamensErgebnis& Name, const QString& DatenPfadO,
+                       const QString& DatenPfadS) {
+  const QString o = OhneSchraegstrich(DatenPfadO), s = OhneSchraegstrich(DatenPfadS);
+  QString basis = Ordner(Ziel);
+  if (!o.isEmpty() && Ziel.startsWith(o + Name.DateiPfad + u'/')) basis = o;
+  else if (!s.isEmpty() && Ziel.startsWith(s + Name.DateiPfad + u'/')) basis = s;
+  return (OhneSchraegstrich(basis) + Name.DateiPfad + u'/' + Name.DateiName).toUpper();
+}
+
+bool ZielPasst(const QString& Ziel, const EditNamensErgebnis& Name, const QString& DatenPfadO,
+               const QString& DatenPfadS) {
+  if (Ziel.contains(Name.DateiPfad + u'/' + Name.DateiName)) return true;
+  return ErwarteterPfad(Ziel, Name, DatenPfadO, DatenPfadS) == Ziel.toUpper();
+}
+
+QString SpeichernAlsVorschlag(const EditNamensErgebnis& Name, const QString& EditorDateiname, bool HatDatei,
+                              const NamensRegeln& Regeln, const QString& DatenPfadS) {
+  const QString s = OhneSchraegstrich(DatenPfadS);
+  if (!Regeln.AutoDateiname && !Regeln.AutoHandSichern)
+    return HatDatei ? EditorDateiname : s + u'/' + Regeln.DatenEXTSichern.toUpper();
+  QString name = Name.art == EditNamensErgebnis::Gefunden ? Name.DateiName
+                 : HatDatei                               ? QFileInfo(EditorDateiname).fileName()
+                                                          : Regeln.DatenEXTSichern;
+  try {
+    name = ErweitereDateinamenVorlage(Regeln.DateinameModifizierung, name, false);
+  } catch (...) {
+  }
+  // The template may name a folder; only the name part is proposed.
+  name = name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+  if (!Name.DateiPfad.isEmpty()) {
+    const QString ziel = ZielImEmpfangsordner(s, Name.DateiPfad, name);
+    if (!ziel.isEmpty()) return ziel;
+  }
+  return s + u'/' + name;
+}
+
+bool IstVorlagenDatei(const QString& Datei, const QString& ProgPfad) {
+  QString p = ProgPfad;
+  if (!p.endsWith(u'/')) p += u'/';
+  return Datei.startsWith(p + kVorlagenOrdner);
+}
+
+QString DokuDateiname(const QString& Programm, const QString& DatenEXTSichern, const QString& DatenEXTDoku) {
+  QString basis = Programm;
+  if (!DatenEXTSichern.isEmpty() && DatenEXTSichern != u"." && basis.endsWith(DatenEXTSichern, Qt::CaseInsensitive))
+    basis.chop(DatenEXTSichern.size());
+  return basis + DatenEXTDoku;
+}
+
+QString KeinNameFrage(const QString& Kopf, const QString& Caption) {
+  return Kopf + kDQ + Caption + kDQ +
+         QStringLiteral("\r\rEs konnte im Programmtext kein Dateiname ermittelt werden!\r\rDas Sichern abbrechen?");
+}
+
+QString NamensFehlerFrage(const QString& Caption) {
+  return QStringLiteral("Programm Sichern ") + kDQ + Caption + kDQ +
+         QStringLiteral("\r\rEs ist ein Fehler beim ermitteln des Dateinamens im Programmtext aufgetreten!\r\r"
+                        "Das Sichern abbrechen?");
+}
+
+QString AbweichungFrageSichern(const QString& Ziel, const QString& Erwartet) {
+  return QStringLiteral("Programm Sichern ") + kDQ + QFileInfo(Ziel).fileName().toUpper() + kDQ +
+         QStringLiteral("\r\rDer Programmpfad oder/und Dateiname, weichen von dem im CNC-Programm ermittelten ab!"
+                        "\r\rErmittelt : \r") +
+         Erwartet + QStringLiteral("\r\rSichern/geladen : \r") + Ziel.toUpper() +
+         QStringLiteral("\r\rDas Sichern abbrechen?");
+}
+
+QString AbweichungFrageSichernAls(const QString& Ziel, const QString& Erwartet) {
+  return QStringLiteral("Programm Sichern als ") + kDQ + QFileInfo(Ziel).fileName().toUpper() + kDQ +
+         QStringLiteral("\r\rDer eingegebene Programmpfad oder/und Dateiname, weichen von dem im CNC-Programm "
+                        "ermittelten ab!\r\rErmittelt : \r") +
+         Erwartet + QStringLiteral("\r\rEingegeben/ausgew\u00e4hlt : \r") + Ziel.toUpper() +
+         QStringLiteral("\r\rDas Sichern abbrechen?");
+}
+
+QString AbweichungInfoOeffnen(const QString& Caption, const QString& Erwartet, const QString& Geoeffnet) {
+  return QStringLiteral("Info: Programm \u00f6ffnen ") + kDQ + Caption + kDQ +
+         QStringLiteral("\r\rDer Programmpfad oder/und Dateiname, weichen von dem im CNC-Programm ermittelten ab!"
+                        "\r\rErmittelt : \r") +
+         Erwartet + QStringLiteral("\r\rGe\u00f6ffnet : \r") + Geoeffnet.toUpper() + QStringLiteral("\r\r");
+}
+
+QString KeinNameInfoOeffnen(const QString& Caption) {
+  return QStringLiteral("Info: Programm \u00f6ffnen ") + kDQ + Caption + kDQ +
+         QStringLiteral("\r\rEs konnte im CNC-Programm kein Dateiname ermittelt werden!");
+}
+
+QString NichtGesichertText(const QString& Caption) {
+  return QStringLiteral("Programm ") + kDQ + Caption + kDQ +
+         QStringLiteral(" wurde noch nicht gesichert!\r\rBitte zuvor Sichern!");
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What saving the edit tab's program decides without a window: the file name
+// and sub-folder written in the program text, the path they ask for, the
+// proposal of "Speichern als ...", and the texts of the questions.
+#include "transfer/ProgrammName.h"
+
+#include <QString>
+#include <QStringList>
+
+class THurcoZeichen;
+
+struct EditNamensErgebnis {
+  enum Art { Aus, Gefunden, NichtGefunden, Fehler };
+  Art art = Aus;          // Aus: neither AutoDateiname nor AutoHandSichern is set
+  QString DateiName;      // upper case, with the save extension
+  QString DateiPfad;      // empty or "/SUB/TEIL" (safe form, below the data folder)
+};
+
+// The text the name is searched in: the lines joined with the machine's line
+// end in hex text, each "$" turned into the marker (the form the editor shows).
+QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex);
+
+// Finds the name and sub-folder written in the program text: by the begin and
+// end markers, or for Hurco programs (HurcoDateinameErmitteln) from the first
+// characters. Hurco is needed only for the Hurco variant.
+EditNamensErgebnis ErmittleProgrammEditDateinamen(const QString& SuchText, const NamensRegeln& Regeln,
+                                                  const THurcoZeichen* Hurco);
+
+// The path the program text asks for, in upper case: the base folder (DatenPfadO
+// or DatenPfadS when the target lies in its sub-folder DateiPfad, else the
+// target's own folder) + DateiPfad + "/" + DateiName.
+QString ErwarteterPfad(const QString& Ziel, const EditNamensErgebnis& Name, const QString& DatenPfadO,
+                       const QString& DatenPfadS);
+// The target agrees with the program text.
+bool ZielPasst(const QString& Ziel, const EditNamensErgebnis& Name, const QString& DatenPfadO,
+               const QString& DatenPfadS);
+
+// The proposal of "Speichern als ...": the name from the text (else the
+// program's own name, else the extension alone) through the file-name template,
+// in the sub-folder of DatenPfadS that the text names. Never outside DatenPfadS:
+// a sub-folder that would lead out of it is dropped.
+QString SpeichernAlsVorschlag(const EditNamensErgebnis& Name, const QString& EditorDateiname, bool HatDatei,
+                              const NamensRegeln& Regeln, const QString& DatenPfadS);
+
+// A file chosen in the templates folder is saved as a template, without checks.
+bool IstVorlagenDatei(const QString& Datei, const QString& ProgPfad);
+
+// The document-assignment file of a program.
+QString DokuDateiname(const QString& Programm, const QString& DatenEXTSichern, const QString& DatenEXTDoku);
+
+// Texts of the questions and messages.
+QString KeinNameFrage(const QString& Kopf, const QString& Caption);  // "Programm Sichern " ...
+QString NamensFehlerFrage(const QString& Caption);
+QString AbweichungFrageSichern(const QString& Ziel, const QString& Erwartet);
+QString AbweichungFrageSichernAls(const QString& Ziel, const QString& Erwartet);
+QString AbweichungInfoOeffnen(const QString& Caption, const QString& Erwartet, const QString& Geoeffnet);
+QString KeinNameInfoOeffnen(const QString& Caption);
+QString NichtGesichertText(const QString& Caption);

@@ -1,0 +1,214 @@
+// Saving the edit tab's program: save, save as, and handing it to the send tab.
+#include "app/SendEmpf.h"
+
+#include "app/DatenPfad.h"
+#include "app/SendEmpfVariablen.h"
+#include "editor/EditSpeichern.h"
+#include "editor/SendEmpfEditIntern.h"
+#include "editor/SynEdit.h"
+#include "platform/Dialoge.h"
+#include "transfer/HurcoKonvertierung.h"
+#include "transfer/Sicherungskopie.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+// Questions of this part: a warning in which Yes abandons the save.
+bool Abbrechen(const QString& text) { return MessageDlg(text, dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja; }
+} // namespace
+
+bool TSendEmpf1::ErmittleProgrammEditDateinamen(QString& DateiName, QString& DateiPfad, bool Meldung) {
+  DateiName.clear();
+  DateiPfad.clear();
+  const NamensRegeln r = NamensRegelnAus(AktiveEinstellungen());
+  const bool hurco = HurcoDateinameErmitteln && (r.AutoDateiname || r.AutoHandSichern);
+  QString text;
+  if (TabelleHAktiv()) {
+    const QStringList daten = TabelleHDatenTexte(101);
+    text = hurco ? daten.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") : NamensSuchText(daten, ZeilenEnde);
+  } else {
+    const QStringList zeilen = SynMemoB->Lines().Zeilen();
+    text = hurco ? zeilen.join(QStringLiteral("\r\n")) : NamensSuchText(zeilen, ZeilenEnde);
+  }
+  const EditNamensErgebnis e = ::ErmittleProgrammEditDateinamen(text, r, &EditHurcoZeichen());
+  switch (e.art) {
+    case EditNamensErgebnis::Aus: return true;
+    case EditNamensErgebnis::Gefunden:
+      DateiName = e.DateiName;
+      DateiPfad = e.DateiPfad;
+      return true;
+    case EditNamensErgebnis::NichtGefunden:
+      return Meldung && !Abbrechen(KeinNameFrage(QStringLiteral("Programm Sichern "), LabelBDateiName->text()));
+    case EditNamensErgebnis::Fehler:
+      return Meldung && !Abbrechen(NamensFehlerFrage(LabelBDateiName->text()));
+  }
+  return false;
+}
+
+QString TSendEmpf1::HurcoProgrammEditDateiname() {
+  QString text;
+  if (TabelleHAktiv()) text = TabelleHDatenTexte(101).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  else text = SynMemoB->Lines().Zeilen().join(QStringLiteral("\r\n"));
+  try {
+    return HurcoDateiname(EditHurcoZeichen(), text, DatenEXTSichern);
+  } catch (...) {
+    return QString();
+  }
+}
+
+bool TSendEmpf1::ProgrammSichern() {
+  EditWarten warten;
+  try {
+    // A write-protected program is refused even where the user could replace it.
+    if (IstDateiSchreibgeschuetzt(EditorDateiname)) {
+      FehlerProdo(QStringLiteral("Fehler (119) Daten-Sichern"),
+                  QStringLiteral("Fehler beim Programm-Sichern der Datei (") + EditorDateiname +
+                      QStringLiteral(") , Datei ist Schreibgesch\u00fctzt! "));
+      return false;
+    }
+    SchreibeProgrammZeilen(this, SynMemoB->Lines().Zeilen(), EditorDateiname, EditorZeilenende,
+                           EditorGeladenKonvertierenTyp, LabelPDateiTyp);
+  } catch (const std::exception& e) {
+    FehlerProdo(QStringLiteral("Fehler (119) Daten-Sichern"), QStringLiteral("Fehler beim Programm-Sichern der Datei (") +
+                                                                  EditorDateiname + QStringLiteral(")! ") +
+                                                                  QString::fromStdString(e.what()));
+    return false;
+  }
+  if (BitBtn37->isEnabled()) ProgBemSichern(EditorDateiname, EditBBem);
+  SetzeDokuStatusUndDateiname(EditorDateiname, EditBBem);
+  return true;
+}
+
+namespace {
+// Writes the view that is shown; true when it was written.
+bool SchreibeAnsicht(TSendEmpf1* w) {
+  if (w->TabelleHAktiv()) {
+    w->ProgrammSichernHurco();
+    return true;
+  }
+  return w->ProgrammSichern();
+}
+
+void NachSichern(TSendEmpf1* w, bool ok) {
+  if (ok) {
+    w->LabelPDateiStatus->setText(QStringLiteral("gesichert"));
+    EditorGesichert = true;
+    w->SynMemoB->SetModified(false);
+  }
+}
+} // namespace
+
+void TSendEmpf1::BitBtn6Click(QObject*) {
+  if (LabelBDateiName->text() == u"NoName") {
+    BitBtn7Click(BitBtn7);
+    return;
+  }
+  [&] {
+    if ((AutoDateiname || AutoHandSichern) && PruefungDateinamEditor) {
+      QString name, pfad;
+      if (!ErmittleProgrammEditDateinamen(name, pfad, true)) return;
+      const EditNamensErgebnis n{EditNamensErgebnis::Gefunden, name, pfad};
+      const QString o = ErstelleDatenPfad(DatenPfadO), s = ErstelleDatenPfad(DatenPfadS);
+      if (!name.isEmpty() && !ZielPasst(EditorDateiname, n, o, s) &&
+          Abbrechen(AbweichungFrageSichern(EditorDateiname, ErwarteterPfad(EditorDateiname, n, o, s))))
+        return;
+    }
+    NachSichern(this, SchreibeAnsicht(this));
+  }();
+  EditorFokus(this);
+  TimerEnter->start();
+}
+
+void TSendEmpf1::BitBtn7Click(QObject*) {
+  const bool hatDatei = LabelBDateiName->text() != u"NoName";
+  const NamensRegeln r = NamensRegelnAus(AktiveEinstellungen());
+  QString vorschlag;
+  try {
+    EditNamensErgebnis n;
+    if (AutoDateiname || AutoHandSichern) {
+      QString name, pfad;
+      if (ErmittleProgrammEditDateinamen(name, pfad, false) && !name.isEmpty())
+        n = EditNamensErgebnis{EditNamensErgebnis::Gefunden, name, pfad};
+    }
+    vorschlag = SpeichernAlsVorschlag(n, EditorDateiname, hatDatei, r, ErstelleDatenPfad(DatenPfadS));
+  } catch (...) {
+  }
+  if (TabelleHAktiv() && EditorVergleichKonvertierenTyp == 2)
+    SaveDialog1FilterIndex = EditorGeladenKonvertierenTyp == 1 ? 1 : EditorGeladenKonvertierenTyp == 2 ? 2 : 3;
+  const QString datei = dialoge().speichereDatei(QStringLiteral("Speichern als"), vorschlag,
+                                                 QStringLiteral("CNC-Dateien (*") + DatenEXTSichern +
+                                                     QStringLiteral(");;Alle Dateien (*)"));
+  if (datei.isEmpty()) {
+    EditorFokus(this);
+    TimerEnter->start();
+    return;
+  }
+  SaveDialog1FileName = datei;
+  const QString alterName = EditorDateiname;
+  auto setzeName = [this](const QString& name) {
+    EditorDateiname = name;
+    LabelBDateiName->setToolTip(name == u"NoName" ? QString() : name);
+    LabelBDateiName->setText(name == u"NoName" ? name : QFileInfo(name).fileName());
+  };
+  auto typAusFilter = [this] {
+    if (TabelleHAktiv()) EditorGeladenKonvertierenTyp = SaveDialog1FilterIndex == 1 ? 1 : SaveDialog1FilterIndex == 2 ? 2 : -1;
+  };
+  [&] {
+    if (IstVorlagenDatei(datei, ProgPfad)) {
+      setzeName(datei);
+      typAusFilter();
+      const bool ok = SchreibeAnsicht(this);
+      if (!ok) setzeName(alterName);
+      NachSichern(this, ok);
+      CheckBox7Click(nullptr);
+      return;
+    }
+    if ((AutoDateiname || AutoHandSichern) && PruefungDateinamEditor) {
+      QString name, pfad;
+      if (!ErmittleProgrammEditDateinamen(name, pfad, true)) return;
+      const EditNamensErgebnis n{EditNamensErgebnis::Gefunden, name, pfad};
+      const QString o = ErstelleDatenPfad(DatenPfadO), s = ErstelleDatenPfad(DatenPfadS);
+      if (!name.isEmpty() && !ZielPasst(datei, n, o, s) &&
+          Abbrechen(AbweichungFrageSichernAls(datei, ErwarteterPfad(datei, n, o, s))))
+        return;
+    }
+    QString dokuAlt, dokuNeu;
+    if (datei != EditorDateiname) {
+      dokuAlt = DokuDateiname(EditorDateiname, DatenEXTSichern, DatenEXTDoku);
+      dokuNeu = DokuDateiname(datei, DatenEXTSichern, DatenEXTDoku);
+    }
+    setzeName(datei);
+    if (!EditBBem->toPlainText().isEmpty()) BitBtn37->setEnabled(true);
+    if (EditorVergleichKonvertierenTyp == 2) typAusFilter();
+    const bool ok = SchreibeAnsicht(this);
+    if (!ok) setzeName(alterName);
+    NachSichern(this, ok);
+    CheckBox7Click(nullptr);
+    if (ok && !dokuAlt.isEmpty() && QFile::exists(dokuAlt)) {
+      QFile::remove(dokuNeu);
+      QFile::copy(dokuAlt, dokuNeu);
+      SetzeDokuStatusUndDateiname(EditorDateiname, EditBBem);
+    }
+  }();
+  EditorFokus(this);
+  TimerEnter->start();
+}
+
+void TSendEmpf1::BitBtn10Click(QObject*) {
+  if (!EditorGesichert || LabelBDateiName->text() == u"NoName") {
+    MessageDlg(NichtGesichertText(LabelBDateiName->text()), dlg::Typ::Information, dlg::OK);
+    EditorFokus(this);
+    return;
+  }
+  PageControl1->setCurrentWidget(TabSheet3);
+  BitBtn28Click(SenderMarke("BitBtn10"));
+  EditFileModified = true;
+  OpenDialog1FileName = EditorDateiname;
+  BitBtn29Click(SenderMarke("BitBtn10"));
+}

@@ -1,0 +1,120 @@
+#include "editor/EditLaden.h"
+
+#include "platform/Cp1252.h"
+#include "support/TestHelpers.h"
+#include "transfer/HurcoKonvertierung.h"
+
+namespace {
+
+const QString kS = QString(QChar(0x0160));
+
+QString Laden(const QByteArray& bytes, const QString& zeilenEnde, QString* zEnde = nullptr, bool memo = false) {
+  LadeFormat f;
+  f.ZeilenEnde = zeilenEnde;
+  int typ = 0;
+  QString ende;
+  const QString aus = DatenFormatiereInZeilenendeCRLF(cp1252::decode(bytes), memo, typ, ende, f);
+  if (zEnde) *zEnde = ende;
+  return aus;
+}
+
+// What the editor holds after loading, and the bytes it saves again.
+QByteArray LadenUndSichern(const QByteArray& bytes, const QString& zeilenEnde) {
+  QString ende;
+  const QString text = EditorText(Laden(bytes, zeilenEnde, &ende));
+  LadeFormat f;
+  return cp1252::encode(DatenFormatiereCRLFInZeilenende(text.split(QStringLiteral("\r\n")), ende, -1, f, {}));
+}
+
+} // namespace
+
+TEST(EditLaden, FormatsLineEndsAndControlCharactersAsTheFileHasThem) {
+  struct Fall {
+    const char* name;
+    QByteArray datei;
+    QString zeilenEnde;
+    QString erwartet;
+    QString ende;
+  } faelle[] = {
+      {"CR LF as set", "A\r\nB\r\n", "\r\n", "A\r\nB\r\n\r\n", "\r\n"},
+      {"LF detected", "A\nB", "\r\n", "A\r\nB\r\n", "\n"},
+      {"LF CR CR wins over CR LF", "A\r\nB\n\r\rC", "\x01", "A" + kS + "0D" + kS + "0AB\r\nC\r\n", "\n\r\r"},
+      {"CR ends, LF shown", "A\r\nB", "\r", "A\r\n" + kS + "0AB\r\n", "\r"},
+      {"NUL shown", QByteArray("A\0B", 3), "\r\n", "A" + kS + "00B\r\n", "\r\n"},
+      {"marker character shown", "A\x8A" "B", "\r\n", "A" + kS + "8AB\r\n", "\r\n"},
+      {"tab kept", "A\tB", "\r\n", "A\tB\r\n", "\r\n"},
+      {"empty file", "", "\r\n", "\r\n", "\r\n"},
+      {"blank line end: one line", "A B\r\nC", " ", "A B" + kS + "0D" + kS + "0AC\r\n", " "},
+  };
+  for (const Fall& f : faelle) {
+    QString ende;
+    EXPECT_EQ(Laden(f.datei, f.zeilenEnde, &ende), f.erwartet) << f.name;
+    EXPECT_EQ(ende, f.ende) << f.name;
+  }
+}
+
+TEST(EditLaden, ControlWindowModeDropsControlCharacters) {
+  EXPECT_EQ(Laden(QByteArray("A\0B\r\nC", 6), "\r\n", nullptr, true), "AB\r\nC\r\n");
+}
+
+TEST(EditLaden, EveryByteValueRoundTripsUnchanged) {
+  QByteArray alle;
+  for (int i = 0; i < 256; ++i) alle += char(i);
+  const QByteArray dateien[] = {alle + "\r\nN10 G0\r\n", alle + "\r\n" + alle, "\r\n\r\n", "", "A\r\nB"};
+  for (const QByteArray& d : dateien) EXPECT_EQ(LadenUndSichern(d, "\r\n"), d);
+  EXPECT_EQ(LadenUndSichern("A B\r\nC\n", " "), QByteArray("A B\r\nC\n"));
+  EXPECT_EQ(LadenUndSichern("N1\nN2\n", "\r\n"), QByteArray("N1\nN2\n"));
+}
+
+TEST(EditLaden, SavingWritesTheLineEndOnlyBetweenLinesAndDropsPlaceholders) {
+  LadeFormat f;
+  const QStringList zeilen{"N10", kZeileNichtVorhanden, "N20" + kS + "0D", "N30"};
+  EXPECT_EQ(DatenFormatiereCRLFInZeilenende(zeilen, "\r\n", -1, f, {}), "N10\r\nN20\r\r\nN30");
+  EXPECT_EQ(DatenFormatiereCRLFInZeilenende(zeilen, " ", -1, f, {}), "N10N20\rN30");
+  EXPECT_EQ(DatenFormatiereCRLFInZeilenende({"N10", kZeileNichtVorhanden}, "\n", -1, f, {}), "N10");
+}
+
+TEST(EditLaden, HurcoTransferFormIsDecodedAndCodedBackByteForByte) {
+  THurcoZeichen tabelle;
+  tabelle.Fuellen();
+  QString uebertragung = QStringLiteral("_ULTIMAX3_\r\n1,2,PART7.HD3\r\n3,4\r\n");
+  ASSERT_EQ(KonvertiereDatenSenden(tabelle, 100, uebertragung), 0);
+  LadeFormat f;
+  f.EditorVergleichKonvertierenTyp = 1;
+  f.Hurco = &tabelle;
+  int typ = 0;
+  QString ende, typText;
+  const QString text = DatenFormatiereInZeilenendeCRLF(uebertragung, false, typ, ende, f, &typText);
+  EXPECT_EQ(typ, kktUebertragung);
+  EXPECT_EQ(typText, QStringLiteral("\u00dcbertragungs-Typ"));
+  EXPECT_EQ(text, "_ULTIMAX3_\r\n1,2,PART7.HD3\r\n3,4\r\n\r\n");
+  const QString zurueck = DatenFormatiereCRLFInZeilenende(EditorText(text).split("\r\n"), ende, typ, f, {}, &typText);
+  EXPECT_EQ(zurueck, uebertragung);
+
+  // Without the setting the same data are plain text and the label is empty.
+  f.EditorVergleichKonvertierenTyp = 0;
+  typText = "x";
+  DatenFormatiereInZeilenendeCRLF(uebertragung, false, typ, ende, f, &typText);
+  EXPECT_EQ(typ, kktText);
+  EXPECT_TRUE(typText.isEmpty());
+}
+
+TEST(EditLaden, SizeTextsAndTheSizeQuestionThreshold) {
+  EXPECT_EQ(GroessenText(0), "0 Byte ");
+  EXPECT_EQ(GroessenText(1023), "1023 Byte ");
+  EXPECT_EQ(GroessenText(1024), "1 KB ");
+  EXPECT_EQ(GroessenText(1536), "2 KB ");
+  EXPECT_EQ(GroessenText(100000001), "97.656 KB ");
+  EXPECT_FALSE(GroesseErfragen(100000000));
+  EXPECT_TRUE(GroesseErfragen(100000001));
+  EXPECT_EQ(GrosseDateiFrage("/d/a.CNC", 100000001),
+            QStringLiteral("Datei \u00f6ffnen \"/d/a.CNC\"\r\rDie Datei ist relativ gro\u00df! 97.656 KB \r\r"
+                           "Das einlesen kann deshalb relativ lange dauern!\r\rDas \u00f6ffnen Abrechen?"));
+}
+
+TEST(EditLaden, HexGroupOfACharacterUsesItsCodePageByte) {
+  EXPECT_EQ(ZeichenInHexSteuerString(u'\r'), kS + "0D");
+  EXPECT_EQ(ZeichenInHexSteuerString(QChar(0x0160)), kS + "8A");
+  EXPECT_EQ(ZeichenInHexSteuerString(QChar(0x20AC)), kS + "80");
+  EXPECT_EQ(ZeichenInHexSteuerString(QChar(0x4E00)), kS + "??");
+}
