@@ -24,6 +24,7 @@
 #include "port/CommPortDriver.h"
 #include "common/ShellNotify.h"
 #include "port/KermitServer.h"
+#include "editor/FunktionsAuswahl.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -60,6 +61,14 @@ enum TErrorEvent : int;
 class QGroupBox;
 class QListWidget;
 class QMenu;
+class QAction;
+class QListWidget;
+class QTableView;
+class QToolBar;
+class QAbstractButton;
+class TSynEdit;
+class TFunktionsListenModell;
+class TFunktionEingabe1;
 
 // What the log tab's print command hands to the print set-up window.
 struct LogDruckAuftrag {
@@ -193,6 +202,92 @@ public:
   TFarbProfil FarbProfil = StandardFarbProfil();  // ZFarben, ZFarbenHV, ZFarbenZeichenfolge
   TAuswahlListen AuswahlListen;
   bool FarbenGeaendert = false;
+
+
+  // === NC function table, function tab, inserting functions, renumbering, templates ===========
+  //   editor/SendEmpfFunktionsTabelle.cpp  the table, its file and the tab "Funktionen"
+  //   editor/SendEmpfFunktionEinfuegen.cpp the edit tab's function lists, insertion,
+  //                                        renumbering and new programs from templates
+  void ErzeugeFunktionsRegister();
+  void FunktionenLesen(const QString& DateiName);
+  void Import2Click(QObject* Sender);
+  void SetzeAnzahlPosA();
+  void SetzeAnzahlPosB();
+  void TabelleAClick();
+  void TabelleBClick();
+  void DatenAnTabelleOnChange(QObject* Sender);
+  void SetzeSpeedButtonBlochEundEditF5nachEditF6();
+  void FunktionVorschau();
+  void TabelleEZeileClick();
+  void TabelleLZeileClick();
+  void TabelleZEinfClick();
+  void TabelleZLoechClick();
+  void AusschneitenPosClick();
+  void PosCopyClick();
+  void PosEinfClick();
+  void PosCopyBAlleClick();
+  void PosEinfBAlleClick();
+  void SpeedButtonBlochEClick();
+  void BitBtn39Click();
+  // Enables the tab's actions by the saved state and the focused list (the idle update).
+  void FunktionsAktionenAktualisieren();
+  // The function input dialog, created on first use and kept.
+  TFunktionEingabe1* FunktionEingabeDialog();
+  // Edit tab: function lists, insertion, renumbering, new program.
+  void FunktionanBearbeitenAuswahl();
+  void FunktionsVorauswahlAktualisieren();
+  void BitBtn38Click(QObject* Sender);
+  void BitBtn15Click(QObject* Sender);
+  void BitBtn5Click(QObject* Sender);
+  void ErzeugeFunktionsAuswahl();
+  // --- meeting points with the Hurco tree (editor/Hurco*), which sets them ---
+  // The tree is shown instead of the text editor.
+  std::function<bool()> HurcoBaumSichtbar;
+  // The focused node's values; false when none is focused or the tree is editing.
+  std::function<bool(THurcoKnotenWerte&)> HurcoFokusKnoten;
+  // Inserts function Nr as a block after the focused node (BaueHurcoFunktionsBlock,
+  // HurcoBegleitFunktion), marks the tree changed and computes its check digit.
+  std::function<void(int Nr)> TabelleHFunktionEinfuegen;
+  // Builds an empty program from these functions, each after the last root-level node.
+  std::function<void(const QList<int>& Nr)> HurcoGeruestAufbauen;
+  // --- meeting points with the edit tab, which sets them ---
+  // Selects the call of table function Name standing in the caret line, so that an insertion replaces it.
+  std::function<void(const QString& Name)> FunktionsAufrufMarkieren;
+  // Loads a program file into the editor with the edit tab's load formatting.
+  std::function<void(const QString& Datei)> ProgrammLaden;
+  // Colours the editor again (the edit tab's CheckBox7Click).
+  std::function<void()> EditorFaerben;
+
+  TFunktionsTabelle Funktionen;      // TabelleAS, TabelleBS, the copies, AktPosA, AktPosB
+  QString FunktionenDateiName;       // table file of the active settings; empty until one was read
+  bool NochBeimEinlesen = false;
+  int CaretMerkerZeile = -1, CaretMerkerSpalte = -1;  // caret when the preselection was computed
+  QTableView *TabelleA = nullptr, *TabelleB = nullptr;
+  TFunktionsListenModell *TabelleAModell = nullptr, *TabelleBModell = nullptr;
+  QLineEdit *EditF1 = nullptr, *EditF2 = nullptr, *EditF3 = nullptr, *EditF4 = nullptr, *EditF5 = nullptr,
+            *EditF7 = nullptr, *EditF8 = nullptr;
+  QComboBox *EditF6 = nullptr, *EditF9 = nullptr, *EditF10 = nullptr;
+  QPushButton *SpeedButtonBlochE = nullptr, *BitBtn39 = nullptr;
+  QLabel* LabelFunktionVorschau = nullptr;
+  QToolBar* ToolBarA = nullptr;
+  QAction *Sichern1 = nullptr, *Import1 = nullptr, *ErsteZeile1 = nullptr, *LetzteZeile1 = nullptr,
+          *ZeileEinf1 = nullptr, *ZeileLoesch1 = nullptr, *AusschneitenPos1 = nullptr, *PosCopy1 = nullptr,
+          *PosEinf1 = nullptr, *PosCopyBAlle1 = nullptr, *PosEinfBAlle1 = nullptr;
+  QComboBox* ComboBoxFA = nullptr;
+  QListWidget* ListBoxFA = nullptr;
+  QPushButton* BitBtn38 = nullptr;
+  QComboBox* ComboBox3 = nullptr;  // "Dialog", "Editor"
+  QLineEdit *EditFN = nullptr, *EditSW = nullptr;
+  QCheckBox* CheckBoxNAlle = nullptr;
+  QPushButton *BitBtn15 = nullptr, *BitBtn5 = nullptr, *BitBtn41 = nullptr;
+  // Edit-tab state that the insertion, renumbering and templates use; the edit tab owns it.
+  TSynEdit* SynMemoB = nullptr;    // the edit tab's text editor
+  QString EditorZeilenende = QStringLiteral("\r\n");
+  QString EditorDateiname = QStringLiteral("NoName");
+  QLabel* LabelPDateiStatus = nullptr;
+  QLabel* LabelPDateiTyp = nullptr;
+  QPlainTextEdit* EditBBem = nullptr;
+  int EditorGeladenKonvertierenTyp = -1;
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;

@@ -102,6 +102,8 @@ void TSendEmpf1::ComboBox1Change(QObject*) {
       FarbIniLesen(EinstIni);
       ListenIniLesen(EinstIni);
     }
+    FunktionenLesen(datei);
+    FunktionanBearbeitenAuswahl();
     EinstellungUebergeben();
     if (!SchnittstelleAutoVerbinden && Edit1) Edit1->setText(QStringLiteral("nicht verbunden"));
   } catch (...) {
@@ -183,6 +185,7 @@ void TSendEmpf1::BitBtn22Click(QObject*) {
     ComboBox1->setCurrentIndex(liste.indexOf(AuswahlNachSichern(liste, datei)));
     // The function table is saved always; it belongs beside the file just
     // written (FunktionenDateiZu), wherever that lies.
+    FunktionenDateiName = FunktionenDateiZu(datei);
     ASichernClick(this);
     EinstellungenGeaendert = false;
   } catch (...) {

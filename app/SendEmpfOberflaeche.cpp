@@ -125,6 +125,7 @@ void TSendEmpf1::ErzeugeRegister() {
   bearbeiten->addStretch(1);
 
   ErzeugeLogfileRegister();
+  ErzeugeFunktionsRegister();
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PruefeEinstellungsRegister(); });
 }
 

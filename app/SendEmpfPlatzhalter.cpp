@@ -54,8 +54,6 @@ void TSendEmpf1::SendeDateiListeLeeren() {}
 
 void TSendEmpf1::EditorOptionenLaden() {}
 void TSendEmpf1::BitBtn6Click(QObject*) {}
-void TSendEmpf1::ASichernClick(QObject*) {}
-void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
 void TSendEmpf1::ManagerFensterSchliessen() {
   KermitManagerAnzeigen(false);
