@@ -56,6 +56,7 @@ TBemSuchErgebnis SucheBemerkungen(const TBemSuchAuftrag& a) {
     }
   }
   e.Durchsucht = true;
+  if (a.Gesammelt) a.Gesammelt();
   const QString such = a.SuchText.toUpper();
   if (such.isEmpty()) return e;
   TBemSuchAuftrag mitExt = a;
@@ -74,7 +75,7 @@ TBemSuchErgebnis SucheBemerkungen(const TBemSuchAuftrag& a) {
         t.ImNamen = true;
         t.Text = QStringLiteral("Im Dateinamen gefunden");
         e.Treffer.append(t);
-        if (a.NachTreffer) a.NachTreffer();
+        if (a.NachTreffer) a.NachTreffer(t);
       }
       continue;
     }
@@ -83,7 +84,7 @@ TBemSuchErgebnis SucheBemerkungen(const TBemSuchAuftrag& a) {
       if (!zeile.isNull() && QFileInfo::exists(t.Programm)) {
         t.Text = zeile;
         e.Treffer.append(t);
-        if (a.NachTreffer) a.NachTreffer();
+        if (a.NachTreffer) a.NachTreffer(t);
       }
     }
     if (abbrechen()) {

@@ -5,6 +5,15 @@
 #include <QStringList>
 #include <functional>
 
+struct TBemTreffer {
+  QString Dateiname;     // name of the hit file
+  QString Unterordner;   // its folder relative to the searched folder, empty at the top
+  QString Text;          // "Im Dateinamen gefunden" or the first matching line as it stands
+  bool ImNamen = false;
+  QString Pfad;          // full path of the hit file
+  QString Programm;      // full path of the NC program
+};
+
 struct TBemSuchAuftrag {
   QString Ordner;
   QStringList Masken;        // e.g. "*.BEM", "*.NC"; "*.*" alone when all files are searched
@@ -18,17 +27,10 @@ struct TBemSuchAuftrag {
   std::function<QString(const QString&)> OhneExt;
   // Asked after each mask and each content test: true ends the search.
   std::function<bool()> Abbrechen;
-  // Called after each hit (the window keeps itself alive there).
-  std::function<void()> NachTreffer;
-};
-
-struct TBemTreffer {
-  QString Dateiname;     // name of the hit file
-  QString Unterordner;   // its folder relative to the searched folder, empty at the top
-  QString Text;          // "Im Dateinamen gefunden" or the first matching line as it stands
-  bool ImNamen = false;
-  QString Pfad;          // full path of the hit file
-  QString Programm;      // full path of the NC program
+  // Called once the names are collected and before any file is examined.
+  std::function<void()> Gesammelt;
+  // Called with each hit as it is found (the window lists it and keeps itself alive).
+  std::function<void(const TBemTreffer&)> NachTreffer;
 };
 
 struct TBemSuchErgebnis {

@@ -181,7 +181,7 @@ void TFunktionEingabe1::FormShow() {
   if (m_zeilen == 0)
     MessageDlg(QStringLiteral("Fehler im Funktionsaufbau, Keine Eingabe erforderlich!"), dlg::Typ::Fehler, dlg::OK);
   else
-    FokusAufZeile(0);
+    FokusAufZeile(0, false);
   ActionList1Update();
 }
 
@@ -241,11 +241,11 @@ int TFunktionEingabe1::ZeileVon(QObject* feld) const {
   return -1;
 }
 
-void TFunktionEingabe1::FokusAufZeile(int z) {
+void TFunktionEingabe1::FokusAufZeile(int z, bool oeffnen) {
   if (z < 0 || z >= m_zeilen) return;
   QWidget* ziel = Zeilen[z].Liste->isVisibleTo(this) ? static_cast<QWidget*>(Zeilen[z].Liste) : Zeilen[z].Edit;
   ziel->setFocus();
-  if (auto* liste = qobject_cast<QComboBox*>(ziel); liste && liste->currentText().isEmpty() && isVisible())
+  if (auto* liste = qobject_cast<QComboBox*>(ziel); oeffnen && liste && liste->currentText().isEmpty() && isVisible())
     liste->showPopup();
 }
 

@@ -61,7 +61,8 @@ private:
   void FormShow();
   void WandernFunktionen(QWidget* feld, int taste);
   int ZeileVon(QObject* feld) const;
-  void FokusAufZeile(int z);
+  // A list moved to opens its drop-down when it has no text (oeffnen).
+  void FokusAufZeile(int z, bool oeffnen = true);
   const ASatz* m_satz = nullptr;
   int m_zeilen = 0;
   bool m_selbstUebernommen = false;  // accept by itself at most once per showing

@@ -73,7 +73,7 @@ int Nummeriere(QStringList& zeilen, const TNummerFormat& format, int beginnZeile
     nummer += schritt;
     return nummer >= std::numeric_limits<int>::min() && nummer <= std::numeric_limits<int>::max();
   };
-  const auto neu = [&](const QString& rest) {
+  const auto neu = [&](const QString& rest) -> QString {
     return format.Praefix + QString::number(nummer).rightJustified(format.Breite, u' ') + format.Suffix + rest;
   };
   const int von = std::max(beginnZeile, 1);

@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +44,18 @@ struct Fuellen {
 TFunktionEingabe1* g_funktionEingabe = nullptr;
 
 enum class Liste { Keine, A, B };
+
+// Up, Down, Enter, Page Up and Page Down in the tab's fields move between
+// fields, functions and argument rows; Enter never beeps.
+class FeldTasten : public QObject {
+public:
+  FeldTasten(TSendEmpf1* w, QList<QWidget*> reihe) : QObject(w), m_w(w), m_reihe(std::move(reihe)) {}
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  TSendEmpf1* m_w;
+  QList<QWidget*> m_reihe;  // tab order
+};
 
 }  // namespace
 
@@ -285,6 +299,9 @@ void TSendEmpf1::ErzeugeFunktionsRegister() {
   const QList<QWidget*> reihe = {EditF1, BitBtn39, EditF2, TabelleB, EditF3, EditF4,
                                  EditF10, EditF5, EditF6, EditF9, EditF7, EditF8};
   for (qsizetype i = 1; i < reihe.size(); ++i) QWidget::setTabOrder(reihe[i - 1], reihe[i]);
+  auto* tasten = new FeldTasten(this, reihe);
+  for (QWidget* w : reihe)
+    if (w != BitBtn39 && w != TabelleB) w->installEventFilter(tasten);
 
   for (QLineEdit* e : {EditF1, EditF2, EditF3, EditF4, EditF5, EditF7, EditF8})
     connect(e, &QLineEdit::textEdited, this, [this, e] { DatenAnTabelleOnChange(e); });
@@ -561,4 +578,46 @@ void TSendEmpf1::BitBtn39Click() {
   d->AktPosA = Funktionen.AktPosA;
   d->exec();
   EditF1->setFocus();
+}
+
+bool FeldTasten::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+  if (auto* c = qobject_cast<QComboBox*>(o); c && c->view() && c->view()->isVisible()) return false;
+  auto* feld = static_cast<QWidget*>(o);
+  const qsizetype i = m_reihe.indexOf(feld);
+  const auto gehe = [&](qsizetype ziel) {
+    ziel = (ziel + m_reihe.size()) % m_reihe.size();
+    m_reihe[ziel]->setFocus();
+  };
+  switch (k->key()) {
+    case Qt::Key_Up:
+      gehe(feld == m_w->EditF1 ? m_reihe.size() - 1 : i - 1);
+      return true;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      gehe(feld == m_w->EditF8 ? 0 : i + 1);
+      return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      const bool funktion = feld == m_w->EditF1 || feld == m_w->EditF2;
+      QTableView* t = funktion ? m_w->TabelleA : m_w->TabelleB;
+      const int anzahl = t->model()->rowCount();
+      const int jetzt = funktion ? m_w->Funktionen.AktPosA : m_w->Funktionen.AktPosB;
+      const int ziel = jetzt + (k->key() == Qt::Key_PageUp ? -1 : 1);
+      if (ziel < 0 || ziel >= anzahl) {
+        Beep();
+      } else {
+        zeigeZeile(*m_w, t, ziel);
+      }
+      feld->setFocus();
+      if (auto* edit = qobject_cast<QLineEdit*>(feld)) edit->selectAll();
+      if (auto* c = qobject_cast<QComboBox*>(feld); c && c->lineEdit()) c->lineEdit()->selectAll();
+      return true;
+    }
+    default:
+      return false;
+  }
 }

@@ -1,6 +1,7 @@
 #include "SendEmpfTest.h"
 
 #include "app/SendEmpfVariablen.h"
+#include "editor/BemSuchen.h"
 #include "editor/FunktionsEingabeDialog.h"
 #include "editor/SynEdit.h"
 
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -49,6 +51,7 @@ protected:
   void setzeTabelle(const TSatzListe& t) {
     f().Funktionen.SetzeTabelle(t);
     f().SetzeAnzahlPosA();
+    f().TabelleAClick();
     f().FunktionanBearbeitenAuswahl();
   }
   // The function tab in front with the focus in one of its lists.
@@ -137,7 +140,7 @@ TEST_F(SendEmpfFunktionenTest, CopyAndPasteByKeysInTheFunctionList) {
   EXPECT_TRUE(f().GesichertA);  // copying changes nothing
   QTest::keyClick(f().TabelleA, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(f().TabelleA, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(namen(), QStringList({"G0", "G81", "G81??", "G81?"}));
+  EXPECT_EQ(namen(), QStringList({"G0", "G81", "G81?", "G81??"}));
   EXPECT_FALSE(f().GesichertA);
   EXPECT_EQ(f().EditF1->text(), "G81??");
 }
@@ -157,6 +160,18 @@ TEST_F(SendEmpfFunktionenTest, DeletingAnArgumentRowKeepsSixtyRowsAndTheArgument
   // The row now shown is a text block: the button stands in place of the input field.
   EXPECT_TRUE(f().SpeedButtonBlochE->isVisibleTo(f().TabSheet8));
   EXPECT_FALSE(f().EditF5->isVisibleTo(f().TabSheet8));
+}
+
+TEST_F(SendEmpfFunktionenTest, PageKeysInTheFieldsWalkThroughFunctionsAndBeepAtTheEnd) {
+  setzeTabelle({Funktion("G0"), Funktion("G81")});
+  fokus(f().EditF1);
+  QTest::keyClick(f().EditF1, Qt::Key_PageDown);
+  EXPECT_EQ(f().EditF1->text(), "G81");
+  QTest::keyClick(f().EditF1, Qt::Key_PageDown);
+  EXPECT_EQ(dialoge().piepser, 1);
+  EXPECT_EQ(f().EditF1->text(), "G81");
+  EXPECT_TRUE(f().EditF1->hasFocus());
+  EXPECT_TRUE(f().GesichertA);  // showing another function changes nothing
 }
 
 // Runs the function input dialog of the next insertion with a script.
@@ -315,6 +330,54 @@ TEST_F(SendEmpfFunktionenTest, ANewProgramFromATemplateKeepsItsTextButNotItsName
   f().BitBtn5Click(f().BitBtn41);
   EXPECT_EQ(editor()->Text(), "");
   EXPECT_TRUE(EditorGesichert);
+}
+
+class BemSuchenTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    SchreibeDatei(pfad("Teil.BEM"), "Spannen\tin Vorrichtung\r\n");
+    SchreibeDatei(pfad("Waise.BEM"), "Vorrichtung\r\n");
+    SchreibeDatei(pfad("Teil.NC"), "%\r\nN10 G0\r\n");
+    d.LabelSuchVerzeichnis->setText(m_dir.path());
+    d.SetzeDateiArten({"*.BEM", "*.NC", "*.BAK", "*.*"}, {true, true, false, false});
+    d.DatenEXTBem = ".BEM";
+    d.DatenEXT2 = ".NC";
+    d.ZeileAnzeigen = [](const QString& z) { return QString(z).replace('\t', "$09"); };
+  }
+  TBemSuchen1 d;
+};
+
+TEST_F(BemSuchenTest, ARemarkHitShowsItsLineAndHandsOverItsProgram) {
+  d.EditSuch->setText("vorrichtung");
+  d.CheckBoxImDateinamen->setChecked(false);
+  d.CheckBoxImDateininhalt->setChecked(false);
+  d.BitBtn43Click();
+  EXPECT_TRUE(d.CheckBoxImDateinamen->isChecked());
+  EXPECT_TRUE(d.CheckBoxImDateininhalt->isChecked());
+  ASSERT_EQ(d.TabelleA->topLevelItemCount(), 1);
+  const QTreeWidgetItem* t = d.TabelleA->topLevelItem(0);
+  EXPECT_EQ(t->text(0), "Teil.BEM");
+  EXPECT_EQ(t->text(2), "Spannen$09in Vorrichtung");
+  EXPECT_EQ(t->text(4), pfad("Teil.NC"));
+  EXPECT_TRUE(d.BitBtn1->isEnabled());
+  EXPECT_EQ(d.SynMemoS->Lines().Strings(0), "Spannen\tin Vorrichtung");
+  QString uebergeben;
+  d.Uebernehmen = [&](const QString& p) {
+    uebergeben = p;
+    return true;
+  };
+  d.UebernehmenClick();
+  EXPECT_EQ(uebergeben, pfad("Teil.NC"));
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_F(BemSuchenTest, NoHitSaysSo) {
+  d.EditSuch->setText("Gibtsnicht");
+  d.BitBtn43Click();
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Suchtext nicht gefunden!");
+  EXPECT_FALSE(d.BitBtn1->isEnabled());
 }
 
 }  // namespace
