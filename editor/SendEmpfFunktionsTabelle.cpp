@@ -102,10 +102,8 @@ void TSendEmpf1::ASichernClick(QObject*) {
                dlg::Typ::Fehler, dlg::OK);
     return;
   }
-  // Written for the settings file selected now; a file saved outside the
-  // settings folder (no selection) keeps the name its save gave.
-  if (ComboBox1 && !ComboBox1->currentText().isEmpty())
-    FunktionenDateiName = EinstPfad + DateinameOhneExt(ComboBox1->currentText(), false) + QStringLiteral(".FUN");
+  // Written for the settings the table was read with (or saved as): when another
+  // file is being selected, the selector already shows the new name.
   QString fehler;
   if (SchreibeFunktionenDatei(FunktionenDateiName, Funktionen.TabelleAS, &fehler)) {
     GesichertA = true;

@@ -110,6 +110,27 @@ TEST_F(SendEmpfFunktionenTest, TypingANameShowsItAndSavingWritesTheGoldenFile) {
   EXPECT_EQ(LeseDatei(konfig("M1.FUN")), LeseDatei(TestDaten("funktionen/G81.FUN")));
 }
 
+TEST_F(SendEmpfFunktionenTest, AnImportIsWrittenToTheCurrentSettingsWhenTheNextSelectionSavesIt) {
+  SchreibeDatei(konfig("A.CNC"), "[Schnittstelle]\r\n");
+  SchreibeDatei(konfig("B.CNC"), "[Schnittstelle]\r\n");
+  SchreibeDatei(pfad("Fremd.FUN"), LeseDatei(TestDaten("funktionen/G81.FUN")));
+  waehleEinstellung("A.CNC");
+  f().ComboBox1Change(nullptr);
+  dialoge().antworteDatei(pfad("Fremd.FUN"));
+  f().Import2Click(nullptr);
+  EXPECT_EQ(namen(), QStringList({"G81"}));
+  EXPECT_FALSE(f().GesichertA);
+  EXPECT_EQ(f().FunktionenDateiName, konfig("A.FUN"));
+
+  dialoge().antworte(dlg::Ja);
+  waehleEinstellung("B.CNC");
+  f().ComboBox1Change(nullptr);
+  ASSERT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_TRUE(dialoge().gezeigt.last().text.startsWith("Die Funktionen wurden ge\u00e4ndert"));
+  EXPECT_EQ(LeseDatei(konfig("A.FUN")), LeseDatei(TestDaten("funktionen/G81.FUN")));
+  EXPECT_EQ(namen(), QStringList({""}));
+}
+
 TEST_F(SendEmpfFunktionenTest, SavingBeforeAnySettingsWereReadIsRefused) {
   f().ASichernClick(nullptr);
   ASSERT_EQ(fehlerDialoge().size(), 1);

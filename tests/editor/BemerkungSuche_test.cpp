@@ -26,7 +26,8 @@ protected:
   }
   static QStringList namen(const TBemSuchErgebnis& e) {
     QStringList n;
-    for (const TBemTreffer& t : e.Treffer) n << QDir(t.Unterordner).filePath(t.Dateiname) + "|" + t.Text;
+    for (const TBemTreffer& t : e.Treffer)
+      n << (t.Unterordner.isEmpty() ? t.Dateiname : t.Unterordner + "/" + t.Dateiname) + "|" + t.Text;
     return n;
   }
 };
