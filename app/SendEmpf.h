@@ -240,6 +240,8 @@ public:
   void BitBtn15Click(QObject* Sender);
   void BitBtn5Click(QObject* Sender);
   void ErzeugeFunktionsAuswahl();
+  // Insert mode and numbering fields from the machine settings (their changes go back there).
+  void FunktionsSteuerelementeSetzen();
   // --- meeting points with the Hurco tree (editor/Hurco*), which sets them ---
   // The tree is shown instead of the text editor.
   std::function<bool()> HurcoBaumSichtbar;

@@ -141,10 +141,25 @@ void TSendEmpf1::ErzeugeFunktionsAuswahl() {
   connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(BitBtn15); });
   connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(BitBtn5); });
   connect(BitBtn41, &QPushButton::clicked, this, [this] { BitBtn5Click(BitBtn41); });
+  connect(ComboBox3, &QComboBox::currentIndexChanged, this,
+          [this](int i) { SteuerelementEinstellungen.EinfuegemodusFunktion = std::max(i, 0); });
+  connect(EditFN, &QLineEdit::textChanged, this, [this](const QString& t) { SteuerelementEinstellungen.Nummerierung = t; });
+  connect(EditSW, &QLineEdit::textChanged, this, [this](const QString& t) { SteuerelementEinstellungen.Schrittweite = t; });
+  connect(CheckBoxNAlle, &QCheckBox::toggled, this, [this](bool an) { SteuerelementEinstellungen.NummerierungAlle = an; });
+  FunktionsSteuerelementeSetzen();
   auto* takt = new QTimer(this);
   takt->setInterval(kVorauswahlMs);
   connect(takt, &QTimer::timeout, this, [this] { FunktionsVorauswahlAktualisieren(); });
   takt->start();
+}
+
+void TSendEmpf1::FunktionsSteuerelementeSetzen() {
+  if (!ComboBox3) return;
+  const MaschinenSteuerelemente c = SteuerelementEinstellungen;
+  ComboBox3->setCurrentIndex(c.EinfuegemodusFunktion == 1 ? 1 : 0);
+  EditFN->setText(c.Nummerierung.toUpper());
+  EditSW->setText(c.Schrittweite);
+  CheckBoxNAlle->setChecked(c.NummerierungAlle);
 }
 
 // --- the lists ----------------------------------------------------------------------------------

@@ -85,12 +85,17 @@ TEST_F(SendEmpfFunktionenTest, SelectingSettingsReadsTheTableAndAMissingFileGive
   EXPECT_EQ(f().ComboBoxFA->count(), 1);
   EXPECT_TRUE(f().GesichertA);
 
-  SchreibeDatei(konfig("Leer.CNC"), "[Schnittstelle]\r\n");
+  SchreibeDatei(konfig("Leer.CNC"), "[Editor]\r\nEinfuegemodus-Funktion=1\r\nSchrittweite=10\r\n");
   waehleEinstellung("Leer.CNC");
   f().ComboBox1Change(nullptr);
   EXPECT_EQ(namen(), QStringList({""}));
   EXPECT_EQ(f().FunktionenDateiName, konfig("Leer.FUN"));
   EXPECT_TRUE(f().GesichertA);
+  // The machine's insert mode and numbering come with it, and edits go back into its settings.
+  EXPECT_EQ(f().ComboBox3->currentText(), "Editor");
+  EXPECT_EQ(f().EditSW->text(), "10");
+  f().EditSW->setText("2");
+  EXPECT_EQ(f().AktiveEinstellungen().C.Schrittweite, "2");
 }
 
 TEST_F(SendEmpfFunktionenTest, TypingANameShowsItAndSavingWritesTheGoldenFile) {
