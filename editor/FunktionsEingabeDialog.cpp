@@ -55,7 +55,11 @@ TFunktionEingabe1::TFunktionEingabe1(QWidget* parent) : QDialog(parent) {
     r.Edit->setObjectName(QStringLiteral("Edit%1").arg(z + 1));
     r.Liste = new QComboBox(r.Panel);
     r.Liste->setObjectName(QStringLiteral("ComboBox%1").arg(z + 1));
+    // The same column widths in every row, so the fields line up.
+    r.LabelS->setMinimumWidth(140);
+    r.LabelB->setMinimumWidth(50);
     r.LabelM = farbLabel(r.Panel, "red");
+    r.LabelM->setMinimumWidth(10);
     r.LabelE = farbLabel(r.Panel, "blue");
     g->addWidget(r.LabelI, 0, 2, 1, 3);
     g->addWidget(r.LabelS, 1, 0);

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -109,6 +110,7 @@ void TSendEmpf1::ErzeugeFunktionsAuswahl() {
   BitBtn41 = new QPushButton(panel);
   BitBtn41->setObjectName(QStringLiteral("BitBtn41"));
   BitBtn41->setToolTip(QStringLiteral("Neue CNC-Datei erstellen"));
+  BitBtn41->setIcon(BitBtn41->style()->standardIcon(QStyle::SP_FileIcon));
   auto* zeile = new QHBoxLayout;
   zeile->addWidget(new QLabel(QStringLiteral("Nummerier."), panel));
   zeile->addWidget(EditFN);
