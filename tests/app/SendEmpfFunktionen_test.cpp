@@ -3,6 +3,7 @@
 #include "app/SendEmpfVariablen.h"
 #include "editor/BemSuchen.h"
 #include "editor/FunktionsEingabeDialog.h"
+#include "editor/SatzEingabeDialog.h"
 #include "editor/SynEdit.h"
 
 #include <QAction>
@@ -404,6 +405,21 @@ TEST_F(BemSuchenTest, NoHitSaysSo) {
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
   EXPECT_EQ(dialoge().gezeigt[0].text, "Suchtext nicht gefunden!");
   EXPECT_FALSE(d.BitBtn1->isEnabled());
+}
+
+TEST_F(BemSuchenTest, BlockInputTakesAFileInPlaceOfTheBlockAndKeepsItOnCancel) {
+  TBlockEingabe1 b;
+  b.SynMemoB->SetText("G17\r\nG90");
+  b.BitBtn8Click();  // open dialog cancelled
+  EXPECT_EQ(b.SynMemoB->Text(), "G17\r\nG90");
+  SchreibeDatei(pfad("Kopf.MPF"), "%\r\nG54\r\n");
+  dialoge().antworteDatei(pfad("Kopf.MPF"));
+  b.BitBtn8Click();
+  EXPECT_EQ(b.SynMemoB->Lines().Strings(1), "G54");
+  SchreibeDatei(pfad("Leer.MPF"), "");
+  dialoge().antworteDatei(pfad("Leer.MPF"));
+  b.BitBtn8Click();
+  EXPECT_EQ(b.SynMemoB->Text(), "");
 }
 
 }  // namespace
