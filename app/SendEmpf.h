@@ -35,6 +35,7 @@
 #include "port/CommPortDriver.h"
 #include "common/ShellNotify.h"
 #include "port/KermitServer.h"
+#include "editor/FunktionsAuswahl.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -91,6 +92,13 @@ class TSynEdit;
 class TStatusBar;
 class TFindDialog;
 class QPlainTextEdit;
+class QListWidget;
+class QTableView;
+class QToolBar;
+class QAbstractButton;
+class TSynEdit;
+class TFunktionsListenModell;
+class TFunktionEingabe1;
 
 // What the log tab's print command hands to the print set-up window.
 struct LogDruckAuftrag {
@@ -312,6 +320,79 @@ public:
   int FarbZeilenHoehe = 15;
   // The colour dialog; tests put their own here.
   std::function<std::optional<TProfilFarbe>(TProfilFarbe)> FarbDialog;
+
+  // === NC function table, function tab, inserting functions, renumbering, templates ===========
+  //   editor/SendEmpfFunktionsTabelle.cpp  the table, its file and the tab "Funktionen"
+  //   editor/SendEmpfFunktionEinfuegen.cpp the edit tab's function lists, insertion,
+  //                                        renumbering and new programs from templates
+  void ErzeugeFunktionsRegister();
+  void FunktionenLesen(const QString& DateiName);
+  void Import2Click(QObject* Sender);
+  void SetzeAnzahlPosA();
+  void SetzeAnzahlPosB();
+  void TabelleAClick();
+  void TabelleBClick();
+  void DatenAnTabelleOnChange(QObject* Sender);
+  void SetzeSpeedButtonBlochEundEditF5nachEditF6();
+  void FunktionVorschau();
+  void TabelleEZeileClick();
+  void TabelleLZeileClick();
+  void TabelleZEinfClick();
+  void TabelleZLoechClick();
+  void AusschneitenPosClick();
+  void PosCopyClick();
+  void PosEinfClick();
+  void PosCopyBAlleClick();
+  void PosEinfBAlleClick();
+  void SpeedButtonBlochEClick();
+  void BitBtn39Click();
+  // Enables the tab's actions by the saved state and the focused list (the idle update).
+  void FunktionsAktionenAktualisieren();
+  // The function input dialog, created on first use and kept.
+  TFunktionEingabe1* FunktionEingabeDialog();
+  // Edit tab: function lists, insertion, renumbering, new program.
+  void FunktionanBearbeitenAuswahl();
+  void FunktionsVorauswahlAktualisieren();
+  void BitBtn38Click(QObject* Sender);
+  void BitBtn15Click(QObject* Sender);
+  void BitBtn5Click(QObject* Sender);
+  void ErzeugeFunktionsAuswahl();
+  // Insert mode and numbering fields from the machine settings (their changes go back there).
+  void FunktionsSteuerelementeSetzen();
+  // --- meeting points with the Hurco tree (editor/Hurco*), which sets them ---
+  // The tree is shown instead of the text editor.
+  std::function<bool()> HurcoBaumSichtbar;
+  // The focused node's values; false when none is focused or the tree is editing.
+  std::function<bool(THurcoKnotenWerte&)> HurcoFokusKnoten;
+  // Inserts function Nr as a block after the focused node (BaueHurcoFunktionsBlock,
+  // HurcoBegleitFunktion), marks the tree changed and computes its check digit.
+  std::function<void(int Nr)> TabelleHFunktionEinfuegen;
+  // Builds an empty program from these functions, each after the last root-level node.
+  std::function<void(const QList<int>& Nr)> HurcoGeruestAufbauen;
+  // --- meeting points with the edit tab, which sets them ---
+  // Selects the call of table function Name standing in the caret line, so that an insertion replaces it.
+  std::function<void(const QString& Name)> FunktionsAufrufMarkieren;
+  // Loads a program file into the editor with the edit tab's load formatting.
+  std::function<void(const QString& Datei)> ProgrammLaden;
+  // Colours the editor again (the edit tab's CheckBox7Click).
+  std::function<void()> EditorFaerben;
+
+  TFunktionsTabelle Funktionen;      // TabelleAS, TabelleBS, the copies, AktPosA, AktPosB
+  QString FunktionenDateiName;       // table file of the active settings; empty until one was read
+  bool NochBeimEinlesen = false;
+  int CaretMerkerZeile = -1, CaretMerkerSpalte = -1;  // caret when the preselection was computed
+  QTableView *TabelleA = nullptr, *TabelleB = nullptr;
+  TFunktionsListenModell *TabelleAModell = nullptr, *TabelleBModell = nullptr;
+  QLineEdit *EditF1 = nullptr, *EditF2 = nullptr, *EditF3 = nullptr, *EditF4 = nullptr, *EditF5 = nullptr,
+            *EditF7 = nullptr, *EditF8 = nullptr;
+  QComboBox *EditF6 = nullptr, *EditF9 = nullptr, *EditF10 = nullptr;
+  QPushButton *SpeedButtonBlochE = nullptr, *BitBtn39 = nullptr;
+  QLabel* LabelFunktionVorschau = nullptr;
+  QToolBar* ToolBarA = nullptr;
+  QAction *Sichern1 = nullptr, *Import1 = nullptr, *ErsteZeile1 = nullptr, *LetzteZeile1 = nullptr,
+          *ZeileEinf1 = nullptr, *ZeileLoesch1 = nullptr, *AusschneitenPos1 = nullptr, *PosCopy1 = nullptr,
+          *PosEinf1 = nullptr, *PosCopyBAlle1 = nullptr, *PosEinfBAlle1 = nullptr;
+  // The insertion, renumbering and template controls and the editor are the edit tab's.
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
@@ -655,7 +736,6 @@ public:
   // (with FindDialog1's text and options), "Schliessen" (a search dialog closed).
   void TabelleHBefehl(const QString& Befehl);
   QStringList FunktionsNamen();                // names of the active machine's NC functions
-  void BitBtn38Click(QObject* Sender);
   // Program remarks of the document manager (stand-ins until it joins).
   void ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld);
   void ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFeld);
@@ -805,8 +885,6 @@ extern TSendEmpf1* SendEmpf1;
 extern bool EditorGesichert;
 // The settings page was edited since it was shown, applied or saved.
 extern bool EinstellungenGeaendert;
-// The function table file in use (beside the active settings file).
-extern QString FunktionenDateiName;
 // The deferred start-up has run.
 extern bool StartAusgefuehrt;
 

@@ -102,6 +102,7 @@ void TSendEmpf1::SetzeAktiveEinstellungen(const MachineSettings& e) {
   CpDrv->LSV2Zeilenende = HEXStriToStri(e.U.ZeilenEnde);
   SteuerelementEinstellungen = e.C;
   BearbeitenEinstellungenAnzeigen();
+  FunktionsSteuerelementeSetzen();
 }
 
 void TSendEmpf1::IniLesen(const TMemIniFile& IniFile) {

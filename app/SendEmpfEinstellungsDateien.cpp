@@ -19,7 +19,6 @@
 #include <QSignalBlocker>
 
 bool EinstellungenGeaendert = false;
-QString FunktionenDateiName;
 
 namespace {
 
@@ -108,6 +107,8 @@ void TSendEmpf1::ComboBox1Change(QObject*) {
       FarbIniLesen(EinstIni);
       ListenIniLesen(EinstIni);
     }
+    FunktionenLesen(datei);
+    FunktionanBearbeitenAuswahl();
     EinstellungUebergeben();
     if (!SchnittstelleAutoVerbinden && Edit1) Edit1->setText(QStringLiteral("nicht verbunden"));
   } catch (...) {

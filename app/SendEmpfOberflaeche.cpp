@@ -122,6 +122,7 @@ void TSendEmpf1::ErzeugeRegister() {
   ErzeugeBearbeitenRegister();
 
   ErzeugeLogfileRegister();
+  ErzeugeFunktionsRegister();
 }
 
 void TSendEmpf1::ErzeugeLogfileRegister() {

@@ -56,8 +56,6 @@ void TSendEmpf1::SendeDateiListeLeeren() {}
 
 // --- background channels, editor, settings, manager windows --------------------------------
 
-void TSendEmpf1::ASichernClick(QObject*) {}
-void TSendEmpf1::FunktionsTabellenFreigeben() {}
 void TSendEmpf1::ProtokollListenFreigeben() {}
 void TSendEmpf1::ManagerFensterSchliessen() {
   KermitManagerAnzeigen(false);
@@ -88,10 +86,8 @@ void TSendEmpf1::ProgrammSichernHurco() {}
 QStringList TSendEmpf1::TabelleHDatenTexte(int) { return {}; }
 void TSendEmpf1::SetzeTabelleHFont() {}
 void TSendEmpf1::TabelleHBefehl(const QString&) {}
-QStringList TSendEmpf1::FunktionsNamen() { return {}; }
 void TSendEmpf1::BitBtn28Click(QObject*) {}
 void TSendEmpf1::BitBtn29Click(QObject*) {}
-void TSendEmpf1::BitBtn38Click(QObject*) {}
 
 // --- program remarks of the document manager -----------------------------------------------
 

@@ -124,7 +124,7 @@ TEST_F(SendEmpfEinstellungsDateienTest, SaveAsOutsideTheSettingsFolderKeepsTheFu
   dialoge().antworteDatei(pfad("Anderswo/Drehen.CNC"));
   f().BitBtn22Click(nullptr);
   EXPECT_TRUE(QFile::exists(pfad("Anderswo/Drehen.CNC")));
-  EXPECT_EQ(FunktionenDateiName, pfad("Anderswo/Drehen.FUN"));
+  EXPECT_EQ(f().FunktionenDateiName, pfad("Anderswo/Drehen.FUN"));
   EXPECT_EQ(f().ComboBox1->currentIndex(), -1);
   EXPECT_EQ(f().ListBoxMEinst->currentRow(), -1);
 }

@@ -156,14 +156,16 @@ TEST_F(SendEmpfTest, CancellingTheUnsavedEditorQuestionKeepsTheWindowAndTheChann
   EXPECT_EQ(kanal->AktEinstellung, "Drehen.CNC");
   EXPECT_TRUE(w.isVisible());
 
-  // "Nein" goes on to the function table; saving it fails, so the window stays.
+  // "Nein" goes on to the function table; saving it fails (no settings were
+  // read, so there is no table file), so the window stays.
   dialoge().reset();
   w.GesichertA = false;
   dialoge().antworte(dlg::Nein);
   dialoge().antworte(dlg::Ja);
   EXPECT_FALSE(w.close());
-  ASSERT_EQ(dialoge().gezeigt.size(), 2);
+  ASSERT_EQ(dialoge().gezeigt.size(), 3);
   EXPECT_EQ(dialoge().gezeigt[1].text, "Die Funktionen wurden ge\u00e4ndert, sind aber noch nicht gesichert!\r\n\r\nSichern?");
+  EXPECT_TRUE(dialoge().gezeigt[2].text.startsWith("Funktionen sichern nicht m\u00f6glich!"));
   EXPECT_EQ(kanal->getrennt, 0);
 
   dialoge().reset();

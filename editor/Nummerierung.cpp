@@ -1,0 +1,97 @@
+#include "editor/Nummerierung.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kMaxFormatTeil = 30;  // characters of the digit field and of the suffix
+
+bool istZifferOderLeer(QChar c) { return (c >= u'0' && c <= u'9') || c == u' '; }
+
+}  // namespace
+
+TNummerFormat LeseNummerFormat(const QString& format) {
+  TNummerFormat f;
+  if (format.isEmpty()) return f;
+  f.Buchstabe = format[0];
+  f.LeerAmEnde = format.endsWith(u' ');
+  const qsizetype x = format.indexOf(u'X');
+  if (x < 0) {
+    f.Praefix = format;
+    return f;
+  }
+  f.Praefix = format.left(x);
+  f.Breite = int(format.mid(x, kMaxFormatTeil).trimmed().size());
+  f.Suffix = format.mid(x + f.Breite, kMaxFormatTeil);
+  return f;
+}
+
+QStringList TeileInZeilen(const QString& text) {
+  QStringList zeilen;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    zeilen.append(text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) zeilen.append(text.mid(start));
+  return zeilen;
+}
+
+int VorschlagBeginnZeile(const QStringList& zeilen, QChar buchstabe) {
+  for (int i = 0; i < zeilen.size(); ++i)
+    if (zeilen[i].startsWith(buchstabe)) return i + 1;
+  return 1;
+}
+
+int VorschlagEndeZeile(const QStringList& zeilen, QChar buchstabe) {
+  for (int i = int(zeilen.size()) - 1; i >= 0; --i)
+    if (zeilen[i].startsWith(buchstabe)) return i + 1;
+  return int(zeilen.size());
+}
+
+int BegrenzeZeile(int zeile, int anzahl) { return std::min(std::max(zeile, 1), anzahl); }
+
+int StartNummer(const QStringList& zeilen, int beginnZeile, QChar buchstabe) {
+  if (beginnZeile < 2 || beginnZeile - 2 >= zeilen.size()) return 0;
+  const QString& davor = zeilen[beginnZeile - 2];
+  if (!davor.startsWith(buchstabe)) return 0;
+  qsizetype e = 1;
+  while (e < davor.size() && istZifferOderLeer(davor[e])) ++e;
+  bool ok = false;
+  const int n = davor.mid(1, e - 1).trimmed().toInt(&ok);
+  return ok ? n : 0;
+}
+
+int Nummeriere(QStringList& zeilen, const TNummerFormat& format, int beginnZeile, int endeZeile, int schritt,
+               bool alle, int startNummer) {
+  qint64 nummer = startNummer;
+  const auto naechste = [&]() {
+    nummer += schritt;
+    return nummer >= std::numeric_limits<int>::min() && nummer <= std::numeric_limits<int>::max();
+  };
+  const auto neu = [&](const QString& rest) -> QString {
+    return format.Praefix + QString::number(nummer).rightJustified(format.Breite, u' ') + format.Suffix + rest;
+  };
+  const int von = std::max(beginnZeile, 1);
+  const int bis = std::min(endeZeile, int(zeilen.size()));
+  for (int z = von; z <= bis; ++z) {
+    QString& zeile = zeilen[z - 1];
+    if (!zeile.isEmpty() && zeile[0] == format.Buchstabe) {
+      qsizetype e = 1;
+      while (e < zeile.size() && istZifferOderLeer(zeile[e])) ++e;
+      const bool rLeer = e == 1;
+      const bool zahlDirektVorZeichen = !rLeer && zeile[e - 1] != u' ' && e < zeile.size();
+      if (format.LeerAmEnde && (rLeer || zahlDirektVorZeichen)) continue;
+      if (!naechste()) return z;
+      zeile = neu(zeile.mid(e));
+    } else if (alle) {
+      if (!naechste()) return z;
+      zeile = neu(zeile);
+    }
+  }
+  return 0;
+}
