@@ -48,6 +48,8 @@ class TLogAnzeige;
 class TMemIniFile;
 class TLSV2DateiDienst;
 class MultiTaskKanal;
+class THurcoBaum;
+class THurcoFunktionen;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 // TCP/IP transport and terminal
@@ -389,6 +391,31 @@ public:
   bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info);
   void SetzeDokuStatusUndDateiname(const QString& Dateiname, QWidget* Edit);
+
+  // === Hurco program tree of the edit tab (editor/SendEmpfHurco.cpp) ===========================
+  // -1: the open has ended; 1: the chosen file is to be opened as a text program.
+  int EditorLadenHurco(QObject* Sender);
+  void ProgrammSichernHurco();
+  // Check-digit test of raw Hurco data in transfer or disk form (messages only).
+  void PruefzifferPruefung(const QString& Stri);
+  QString PruefzifferTabelleHBerechen(THurcoBaum* Tabelle, bool Eintragen, bool Pruefen);
+  void TabelleHInStringlist(QStringList& StringList);
+  void TabelleHBerechneSatzMENeu(THurcoBaum* Tabelle);
+  void BemerkungenZuNodesEintragen(THurcoBaum* Sender);
+  void SetzeTabelleHFont(THurcoBaum* Sender);
+  void SetzeTabelleHGeaendert();
+  void LeseTabelleHSpalten();
+  void TabelleHClick();
+  // Creates TabelleH in the given parent (the edit tab) and binds its hooks.
+  THurcoBaum* ErzeugeTabelleH(QWidget* Eltern);
+  THurcoBaum* TabelleH = nullptr;
+  // The function table's name index for remarks and insertion; set by the function table.
+  const THurcoFunktionen* HurcoFunktionen = nullptr;
+  // Edit-tab state used by the Hurco open and save (shared with the edit tab).
+  QString EditorDateiname = QStringLiteral("NoName");
+  int EditorGeladenKonvertierenTyp = -1;
+  QString OpenDialog1Dateiname;  // the file named in the open dialog
+  QLabel *LabelPDateiTyp = nullptr, *LabelPDateiStatus = nullptr;
 
 private:
   void ErzeugeTCPIPSteuerelemente();
