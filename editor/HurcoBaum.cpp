@@ -3,6 +3,7 @@
 #include "common/DruckHilfen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 
 #include <QApplication>
@@ -282,6 +283,22 @@ bool THurcoBaum::Suchen(const QString& Text, bool rueckwaerts, bool grossKlein, 
   return k != nullptr;
 }
 
+bool THurcoBaum::SuchenMitFrage(const QString& Text, bool rueckwaerts, bool grossKlein, bool ganzesWort) {
+  const QString such = grossKlein ? Text : Text.toLower();
+  while (!Suchen(Text, rueckwaerts, grossKlein, ganzesWort)) {
+    const QString frage = QStringLiteral("Der Suchtext \"") + such +
+                          QStringLiteral("\" konnte nicht gefunden werden.\r\r") +
+                          (rueckwaerts ? QStringLiteral("Soll vom Ende an weitergesucht werden?")
+                                       : QStringLiteral("Soll vom Begin an weitergesucht werden?"));
+    if (MessageDlg(frage, dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein) != dlg::Ja) return false;
+    // Like every search, the repeat starts behind the node it focuses.
+    const THurcoKnoten* k = rueckwaerts ? letzterKnoten(m_modell->wurzel()) : ersterKnoten(m_modell->wurzel());
+    if (!k) return false;
+    fokussiere(k);
+  }
+  return true;
+}
+
 bool THurcoBaum::Ablegen(THurcoBaum* quelle, THurcoKnoten* ziel, bool kopieren) {
   if (!quelle || !THurcoBaumModell::dropErlaubt(quelle->fokusKnoten(), ziel)) return false;
   QList<THurcoKnoten*> knoten;
@@ -348,7 +365,8 @@ void THurcoBaum::keyPressEvent(QKeyEvent* e) {
   const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
       state() != QAbstractItemView::EditingState) {
-    if (const THurcoKnoten* k = fokusKnoten()) edit(m_modell->indexVon(k, THurcoBaumModell::SpalteDaten));
+    const QModelIndex i = m_modell->indexVon(fokusKnoten(), THurcoBaumModell::SpalteDaten);
+    if (m_modell->flags(i) & Qt::ItemIsEditable) edit(i);
     return;
   }
   if (mods == Qt::ControlModifier && state() != QAbstractItemView::EditingState) {

@@ -31,6 +31,7 @@ public:
 
   THurcoBaumModell* modell() const { return m_modell; }
   THurcoKnoten* fokusKnoten() const;
+  bool bearbeitet() const { return state() == QAbstractItemView::EditingState; }
   void fokussiere(const THurcoKnoten* k, bool zentriert = false);
 
   // Hooks of the owner.
@@ -60,6 +61,9 @@ public:
 
   // Finds and focuses the next (previous) matching node after the focused one.
   bool Suchen(const QString& Text, bool rueckwaerts, bool grossKlein, bool ganzesWort);
+  // The find dialog's tree search: when nothing is found up to the end (start),
+  // asks whether to go on from the start (end) and searches again on Yes.
+  bool SuchenMitFrage(const QString& Text, bool rueckwaerts, bool grossKlein, bool ganzesWort);
 
   // Font, row height and colours (from the text editor and the colour profile).
   void setzeSchrift(const QFont& schrift, const QColor& hintergrund, const QColor& statisch);

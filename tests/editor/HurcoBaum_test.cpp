@@ -2,6 +2,7 @@
 
 #include "HurcoTestHilfen.h"
 #include "platform/MemIniFile.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -38,6 +39,7 @@ TEST(HurcoBaum, EnterEditsTheDataColumnOfALineAndTheCheckDigitFollows) {
   editor->selectAll();
   QTest::keyClicks(editor, "INCH");
   QTest::keyClick(editor, Qt::Key_Return);
+  QTRY_VERIFY(!f.baum.bearbeitet());  // the delegate commits through a queued call
   EXPECT_EQ(f.k(1)->kind(1)->Satz.Daten, "INCH");
   EXPECT_EQ(f.geaendert.count(), 1);
   EXPECT_NE(f.ziffer(), alt);
@@ -45,7 +47,7 @@ TEST(HurcoBaum, EnterEditsTheDataColumnOfALineAndTheCheckDigitFollows) {
   // A block opens no editor.
   f.baum.fokussiere(f.k(1));
   QTest::keyClick(&f.baum, Qt::Key_Return);
-  EXPECT_NE(f.baum.state(), QAbstractItemView::EditingState);
+  EXPECT_FALSE(f.baum.bearbeitet());
 }
 
 TEST(HurcoBaum, DeletingTheLastSubBlockFocusesTheParentsNextSibling) {
@@ -155,4 +157,24 @@ TEST(HurcoBaum, ColumnLayoutSurvivesTheSettingsFileAndStatusCountsTreeOrder) {
   EXPECT_EQ(f.baum.StatusText(), "Ze: 0/ 15");
   f.baum.fokussiere(f.k(2)->kind(2)->kind(0));  // X1.0 in the 35 sub-block
   EXPECT_EQ(f.baum.StatusText(), "Ze:   9/ 15");
+}
+
+TEST(HurcoBaum, SearchAsksToGoOnFromTheStartAndSkipsTheNodeItFocuses) {
+  BaumFenster f;
+  auto& d = ScriptedDialogs::aktiv();
+  d.reset();
+  f.baum.fokussiere(f.k(2));
+  d.antworte(dlg::Ja);
+  EXPECT_TRUE(f.baum.SuchenMitFrage("MM", false, false, false));  // found after going round
+  EXPECT_EQ(f.baum.fokusKnoten(), f.k(1)->kind(1));
+  ASSERT_EQ(d.gezeigt.size(), 1);
+  EXPECT_EQ(d.gezeigt[0].text, "Der Suchtext \"mm\" konnte nicht gefunden werden.\r\rSoll vom Begin an weitergesucht werden?");
+
+  d.reset();
+  d.antworte(dlg::Ja);
+  d.antworte(dlg::Nein);
+  // Only the first node holds the text: the repeat starts behind it and never finds it.
+  EXPECT_FALSE(f.baum.SuchenMitFrage("_ultimax3_", false, false, true));
+  EXPECT_EQ(d.gezeigt.size(), 2);
+  EXPECT_EQ(f.baum.fokusKnoten(), f.k(0));
 }

@@ -85,11 +85,16 @@ TEST_F(SendEmpfHurcoTest, OtherProgramsAndUnreadableCountsOpenAsText) {
 
 TEST_F(SendEmpfHurcoTest, LineEndWarningAndLargeFileQuestion) {
   ZeilenEnde = QStringLiteral("$0A$0D");
-  SchreibeDatei(pfad("P.HD3"), cp1252::encode(richtigesProgramm(HurcoTextForm)));
+  // No empty line: LF CR does not occur in the CR LF text.
+  SchreibeDatei(pfad("P.HD3"), "_ULTIMAX3_\r\n2\r\n255\r\n2088");
   EXPECT_EQ(oeffne(pfad("P.HD3")), -1);
   ASSERT_EQ(texte().size(), 1);
   EXPECT_TRUE(texte()[0].contains("Das von Ihnen angegebene Zeilenende wurde im Programm nicht gefunden!"));
-  EXPECT_EQ(f().TabelleH->modell()->wurzel().anzahl(), 5);  // opened all the same
+  EXPECT_EQ(f().TabelleH->modell()->wurzel().anzahl(), 2);  // opened all the same
+  dialoge().reset();
+  ZeilenEnde = QStringLiteral("$0D");
+  EXPECT_EQ(oeffne(pfad("P.HD3")), -1);
+  EXPECT_TRUE(texte().isEmpty());
 
   dialoge().reset();
   SchreibeDatei(pfad("G.HD3"), QByteArray(10'000'001, 'x'));
