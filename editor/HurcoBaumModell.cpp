@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QMimeData>
-#include <QtEndian>
 
 namespace {
 
@@ -159,8 +158,14 @@ THurcoKnoten* THurcoBaumModell::suche(const THurcoKnoten* start, const QString& 
     if (!k) return rueckwaerts ? letzterKnoten(m_wurzel) : ersterKnoten(m_wurzel);
     return rueckwaerts ? k->vorheriger() : k->naechster();
   };
+  const THurcoKnoten* aufgefrischt = nullptr;  // a block's lines share its refresh
   for (THurcoKnoten* k = weiter(start); k; k = weiter(k)) {
-    bemerkungAuffrischen(*k);
+    const bool zeile = k->Satz.IstSatz == HurcoZeile && k->Satz.Typ != -1;
+    const THurcoKnoten* traeger = zeile ? k->eltern() : k;
+    if (traeger != aufgefrischt) {
+      bemerkungAuffrischen(*k);
+      aufgefrischt = traeger;
+    }
     const TMySatzH& s = k->Satz;
     if (passt(s.Daten, such, grossKlein, ganzesWort) || passt(s.Bem, such, grossKlein, ganzesWort) ||
         passt(s.Info, such, grossKlein, ganzesWort))

@@ -9,6 +9,8 @@
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
+// A count line's promise is reserved up to this many lines; a larger count may be a damaged file.
+constexpr std::int32_t kReserveMax = 1000;
 
 bool alsZahl(const QString& s, std::int32_t& wert) {
   bool ok = false;
@@ -95,6 +97,7 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
         block->Satz.Daten = zeile;
         block->Satz.SatzME = anzahl;
         block->Satz.IstSatz = HurcoBlock;
+        block->reserviere(std::min<std::int32_t>(anzahl - 1, kReserveMax));
         aktuell = wurzel.anhaengen(std::move(block));
         if (IstBesitzerTyp(aktuell->Satz.Typ)) sammleUnterBloecke(wurzel, *aktuell);
       } else if (aktuell) {
@@ -148,6 +151,12 @@ QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {
     aus << s.Daten;
     k = k->naechster();
   }
+  return aus;
+}
+
+QStringList HurcoErsteDaten(const THurcoKnoten& wurzel, int Anzahl) {
+  QStringList aus;
+  for (const THurcoKnoten* k = ersterKnoten(wurzel); k && aus.size() < Anzahl; k = k->naechster()) aus << k->Satz.Daten;
   return aus;
 }
 

@@ -39,6 +39,8 @@ QString HurcoSteuerzeichenText(QChar Ch);
 // The program lines of the tree: count line, type line and data lines of every
 // block, sub-blocks in front of their owner, free lines as they are.
 QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel);
+// Daten of the first Anzahl nodes in tree order (where the program's name is looked for).
+QStringList HurcoErsteDaten(const THurcoKnoten& wurzel, int Anzahl);
 // Recounts SatzME of every block and sub-block from its lines.
 void HurcoSatzMENeuBerechnen(THurcoKnoten& wurzel);
 

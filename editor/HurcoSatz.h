@@ -5,6 +5,7 @@
 // type-49 or type-69 block that closes them (sub-blocks).
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,7 @@ public:
   THurcoKnoten* anhaengen(std::unique_ptr<THurcoKnoten> k) { return einfuegen(anzahl(), std::move(k)); }
   std::unique_ptr<THurcoKnoten> entnehmen(int pos);
   void leeren() { m_kinder.clear(); }
+  void reserviere(int n) { m_kinder.reserve(size_t(std::max(0, n))); }
   // Node and all its descendants.
   qint64 knotenAnzahl() const;
   std::unique_ptr<THurcoKnoten> kopie() const;

@@ -52,6 +52,8 @@ TEST(HurcoProgramm, TreeGivesBackTheProgramLinesInTheirOrder) {
   const QStringList zeilen = HurcoBeispielZeilen("1234");
   THurcoKnoten w;
   EXPECT_EQ(HurcoBaumInZeilen(wurzelVon(zeilen, w)), zeilen);
+  // The name search reads the first nodes in tree order: the owner before its sub-blocks.
+  EXPECT_EQ(HurcoErsteDaten(w, 8), QStringList({"_ULTIMAX3_", "0", "MASCHINE", "MM", "49", "TIEFE 3", "VORSCHUB 100", "35"}));
 }
 
 TEST(HurcoProgramm, OnlyTheFamilyRunDirectlyInFrontIsGathered) {
