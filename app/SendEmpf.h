@@ -69,6 +69,8 @@ class QTableWidget;
 struct TSeitenWerte;
 struct TRadScroll;
 struct TransferUmgebung;
+class THurcoBaum;
+class THurcoFunktionen;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 // TCP/IP transport and terminal
@@ -675,7 +677,7 @@ public:
   // The tab shows the Hurco program tree instead of the text editor.
   bool TabelleHAktiv() const;
   // Puts the Hurco program tree into the tab (hidden until the tree view is chosen).
-  void EditorTabelleHEinsetzen(QWidget* Baum);
+  void EditorTabelleHEinsetzen(THurcoBaum* Baum);
   void BitBtn8Click(QObject* Sender);
   void EditorLaden(QObject* Sender);
   QString DatenFormatiereInZeilenendeCRLF(const QString& Stri, bool MemoAktiv, int& GeladenKonvertierenTyp,
@@ -727,8 +729,6 @@ public:
   void RueckgaengigClick(QObject* Sender);
   void Hilfestellung1Click(QObject* Sender);
   // Call points of the Hurco program tree and the NC function table (stand-ins until they join).
-  int EditorLadenHurco(QObject* Sender);      // 1: the chosen file is no Hurco program
-  void ProgrammSichernHurco();
   QStringList TabelleHDatenTexte(int Anzahl);  // Daten of the first nodes in tree order
   void SetzeTabelleHFont();
   // Commands of the edit tab in the tree view: "Kopieren", "Ausschneiden", "Einfuegen", "Loeschen",
@@ -745,7 +745,6 @@ public:
   int EditorGeladenKonvertierenTyp = -1;
   QString OpenDialog1FileName, OpenDialog1InitialDir, SaveDialog1FileName;
   int SaveDialog1FilterIndex = 0;
-  QWidget* TabelleH = nullptr;  // the Hurco program tree, once the tree puts itself in
   TSynEdit* SynMemoB = nullptr;
   TStatusBar* StatusBarSynMemo = nullptr;
   TFindDialog *FindDialog1 = nullptr, *ReplaceDialog1 = nullptr;
@@ -763,6 +762,25 @@ public:
   QComboBox *ComboBoxFA = nullptr, *ComboBox3 = nullptr;
   QListWidget* ListBoxFA = nullptr;
   QPlainTextEdit* EditBBem = nullptr;
+  // === Hurco program tree of the edit tab (editor/SendEmpfHurco.cpp) ===========================
+  // -1: the open has ended; 1: the chosen file is to be opened as a text program.
+  int EditorLadenHurco(QObject* Sender);
+  void ProgrammSichernHurco();
+  // Check-digit test of raw Hurco data in transfer or disk form (messages only).
+  void PruefzifferPruefung(const QString& Stri);
+  QString PruefzifferTabelleHBerechen(THurcoBaum* Tabelle, bool Eintragen, bool Pruefen);
+  void TabelleHInStringlist(QStringList& StringList);
+  void TabelleHBerechneSatzMENeu(THurcoBaum* Tabelle);
+  void BemerkungenZuNodesEintragen(THurcoBaum* Sender);
+  void SetzeTabelleHFont(THurcoBaum* Sender);
+  void SetzeTabelleHGeaendert();
+  void LeseTabelleHSpalten();
+  void TabelleHClick();
+  // Creates TabelleH in the given parent (the edit tab) and binds its hooks.
+  THurcoBaum* ErzeugeTabelleH(QWidget* Eltern);
+  THurcoBaum* TabelleH = nullptr;
+  // The function table's name index for remarks and insertion; set by the function table.
+  const THurcoFunktionen* HurcoFunktionen = nullptr;
 
 private:
   void EinstellungsSeiteVerbinden();

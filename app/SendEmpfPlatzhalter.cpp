@@ -81,8 +81,6 @@ void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
 // --- Hurco program tree and NC function table of the edit tab ------------------------------
 
 // Until the tree joins no file is taken as a Hurco program: it opens as text.
-int TSendEmpf1::EditorLadenHurco(QObject*) { return 1; }
-void TSendEmpf1::ProgrammSichernHurco() {}
 QStringList TSendEmpf1::TabelleHDatenTexte(int) { return {}; }
 void TSendEmpf1::SetzeTabelleHFont() {}
 void TSendEmpf1::TabelleHBefehl(const QString&) {}

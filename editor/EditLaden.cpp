@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-const QString kZeileNichtVorhanden = QStringLiteral("\u00abZeile nicht vorhanden\u00bb");
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");

@@ -15,7 +15,7 @@ class THurcoZeichen;
 // A file above this size is opened only after a question.
 constexpr qint64 kGrosseDateiBytes = 100'000'000;
 // The line that the compare panes show opposite a missing one; never saved.
-extern const QString kZeileNichtVorhanden;
+inline const QString kZeileNichtVorhanden = QStringLiteral("\u00abZeile nicht vorhanden\u00bb");
 
 // Hurco form a program was loaded in.
 enum EditorKonvertierenTyp : int { kktText = -1, kktUebertragung = 1, kktDisk = 2 };

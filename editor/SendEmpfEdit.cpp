@@ -1,6 +1,7 @@
 // The edit tab of the main window: its controls, the switch between text and
 // tree view, opening a program and handing files from the send and receive tabs.
 #include "app/SendEmpf.h"
+#include "editor/HurcoBaum.h"
 
 #include "app/DatenPfad.h"
 #include "app/SendEmpfVariablen.h"
@@ -300,6 +301,7 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
   // The rows of controls may shrink with the window instead of widening it.
   for (QWidget* w : TabSheet6->findChildren<QWidget*>())
     if (w->parentWidget() == TabSheet6 && w->minimumWidth() == 0) w->setMinimumWidth(kMindestBreite);
+  EditorTabelleHEinsetzen(ErzeugeTabelleH(TabSheet6));
   BearbeitenEinstellungenAnzeigen();
   SetzeEditorSynMemoBTabelleH(false);
 }
@@ -324,7 +326,7 @@ void TSendEmpf1::BearbeitenEinstellungenAnzeigen() {
 
 bool TSendEmpf1::TabelleHAktiv() const { return TabelleH && !TabelleH->isHidden(); }
 
-void TSendEmpf1::EditorTabelleHEinsetzen(QWidget* Baum) {
+void TSendEmpf1::EditorTabelleHEinsetzen(THurcoBaum* Baum) {
   TabelleH = Baum;
   QLayout* seite = TabSheet6->layout();
   for (int i = 0; i < seite->count(); ++i)

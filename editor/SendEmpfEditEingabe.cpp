@@ -1,6 +1,7 @@
 // The edit tab while the user types: converted characters, block numbers on
 // Enter, the changed status, colouring and font, cursor buttons and printing.
 #include "app/SendEmpf.h"
+#include "editor/HurcoBaum.h"
 
 #include "app/SteuerzeichenText.h"
 #include "editor/Eingabehilfen.h"

@@ -1,0 +1,95 @@
+// A Hurco program of about 10 MB (about a million nodes): loading it into the
+// tree with remarks from a function table, scrolling through the cells,
+// recomputing the check digit and writing it back in transfer form.
+#include "editor/HurcoBaumModell.h"
+#include "transfer/HurcoKonvertierung.h"
+
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr int kBloecke = 110'000;  // 9 lines each: about 1,000,000 nodes and 10 MB
+
+const QString& programm() {
+  static const QString text = [] {
+    QStringList z;
+    z.reserve(kBloecke * 10 + 8);
+    z << "_ULTIMAX3_";
+    for (int b = 0; b < kBloecke; ++b) {
+      const int typ = b % 7 == 6 ? 49 : (b % 7 == 0 ? 0 : 31 + b % 7);
+      z << "9" << QString::number(typ);
+      for (int i = 0; i < 8; ++i) z << QStringLiteral("X%1.%2").arg(b % 1000).arg(i * 125, 3, 10, QLatin1Char('0'));
+    }
+    z << "2" << "255" << "0";
+    return z.join(QStringLiteral("\r\n"));
+  }();
+  return text;
+}
+
+struct Tabelle {
+  std::vector<QStringList> saetze;
+  THurcoNamensIndex index{[this] { return int(saetze.size()); },
+                          [this](int p, int i) { return i < saetze[size_t(p)].size() ? saetze[size_t(p)][i] : QString(); }};
+  Tabelle() {
+    for (int i = 0; i < 300; ++i) {
+      QStringList s(2 + 8 * 10);
+      s[0] = QString::number(i);
+      s[1] = QStringLiteral("Funktion %1").arg(i);
+      for (int j = 0; j < 10; ++j) s[7 + 8 * j] = QStringLiteral("Eingabe %1").arg(j);
+      saetze.push_back(s);
+    }
+  }
+};
+
+void HurcoProgrammLaden(benchmark::State& state) {
+  Tabelle t;
+  const QString& text = programm();
+  for (auto _ : state) {
+    THurcoBaumModell m;
+    m.setzeFunktionen(&t.index);
+    benchmark::DoNotOptimize(m.ladeText(text).ok);
+    state.counters["Knoten"] = double(m.knotenAnzahl());
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(HurcoProgrammLaden)->Unit(benchmark::kMillisecond);
+
+// One screen of 60 rows and three columns at random places, as a view asks.
+void HurcoBaumBlaettern(benchmark::State& state) {
+  Tabelle t;
+  THurcoBaumModell m;
+  m.setzeFunktionen(&t.index);
+  m.ladeText(programm());
+  std::mt19937 zufall(1);
+  const int wurzeln = m.rowCount();
+  for (auto _ : state) {
+    const int start = int(zufall() % unsigned(wurzeln - 10));
+    int zeilen = 0;
+    for (int r = start; zeilen < 60 && r < wurzeln; ++r) {
+      const QModelIndex b = m.index(r, 0);
+      for (int c = 0; c < 3; ++c) benchmark::DoNotOptimize(m.data(m.index(r, c)));
+      ++zeilen;
+      for (int k = 0; k < m.rowCount(b) && zeilen < 60; ++k, ++zeilen)
+        for (int c = 0; c < 3; ++c) benchmark::DoNotOptimize(m.data(m.index(k, c, b)));
+    }
+  }
+}
+BENCHMARK(HurcoBaumBlaettern)->Unit(benchmark::kMicrosecond);
+
+void HurcoPruefzifferUndSichern(benchmark::State& state) {
+  THurcoZeichen tabelle;
+  tabelle.Fuellen();
+  THurcoBaumModell m;
+  m.ladeText(programm());
+  for (auto _ : state) {
+    m.satzMENeu();
+    m.pruefziffer(true, false);
+    const QString datei = HurcoDateiInhalt(tabelle, m.programmZeilen(), HurcoUebertragungsForm, 2, "\r\n");
+    benchmark::DoNotOptimize(datei.size());
+  }
+}
+BENCHMARK(HurcoPruefzifferUndSichern)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,305 @@
+#include "editor/HurcoBaumModell.h"
+
+#include <QColor>
+#include <QMimeData>
+
+namespace {
+
+const QColor kSpaltenFarbe(0xE4, 0xE4, 0xE4);
+
+QString nummer(int n) { return n < 10 ? QStringLiteral(" ") + QString::number(n) : QString::number(n); }
+
+bool passt(const QString& text, const QString& such, bool grossKlein, bool ganzesWort) {
+  const QString t = grossKlein ? text : text.toLower();
+  return ganzesWort ? t == such : t.contains(such);
+}
+
+} // namespace
+
+THurcoBaumModell::THurcoBaumModell(QObject* parent) : QAbstractItemModel(parent) {}
+THurcoBaumModell::~THurcoBaumModell() = default;
+
+THurcoKnoten* THurcoBaumModell::knoten(const QModelIndex& i) const {
+  return i.isValid() ? static_cast<THurcoKnoten*>(i.internalPointer()) : nullptr;
+}
+
+QModelIndex THurcoBaumModell::indexVon(const THurcoKnoten* k, int spalte) const {
+  if (!k || !k->eltern()) return {};
+  return createIndex(k->zeile(), spalte, const_cast<THurcoKnoten*>(k));
+}
+
+THurcoLeseErgebnis THurcoBaumModell::ladeText(QStringView Text) {
+  beginResetModel();
+  const THurcoLeseErgebnis e = HurcoTextEinlesen(Text, m_wurzel);
+  if (e.ok) BemerkungenZuNodesEintragen(m_wurzel, m_funktionen);
+  endResetModel();
+  return e;
+}
+
+void THurcoBaumModell::setzeBaum(std::unique_ptr<THurcoKnoten> wurzel) {
+  beginResetModel();
+  m_wurzel.leeren();
+  while (wurzel && wurzel->anzahl() > 0) m_wurzel.anhaengen(wurzel->entnehmen(0));
+  BemerkungenZuNodesEintragen(m_wurzel, m_funktionen);
+  endResetModel();
+}
+
+void THurcoBaumModell::leeren() {
+  beginResetModel();
+  m_wurzel.leeren();
+  endResetModel();
+}
+
+void THurcoBaumModell::satzMENeu() {
+  HurcoSatzMENeuBerechnen(m_wurzel);
+  if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SpaltenAnzahl - 1));
+}
+
+void THurcoBaumModell::meldeZiffernZeile() {
+  for (int i = m_wurzel.anzahl() - 1; i >= 0; --i) {
+    const THurcoKnoten* b = m_wurzel.kind(i);
+    if (b->Satz.IstSatz == HurcoBlock && b->Satz.Daten == QLatin1String("255")) {
+      if (const THurcoKnoten* z = b->erstesKind())
+        Q_EMIT dataChanged(indexVon(z, 0), indexVon(z, SpaltenAnzahl - 1));
+      return;
+    }
+  }
+}
+
+THurcoPruefung THurcoBaumModell::pruefziffer(bool Eintragen, bool Pruefen) {
+  const THurcoPruefung p = PruefzifferTabelleHBerechen(m_wurzel, Eintragen, Pruefen);
+  if (Eintragen) meldeZiffernZeile();
+  return p;
+}
+
+void THurcoBaumModell::nachAenderung() {
+  Q_EMIT Geaendert();
+  pruefziffer(true, false);
+}
+
+bool THurcoBaumModell::kopiere(const THurcoKnoten& k, QByteArray& Strom) {
+  if (k.Satz.IstSatz == HurcoZeile) return false;
+  Strom.clear();
+  SchreibeKnoten(k, Strom);
+  return true;
+}
+
+THurcoKnoten* THurcoBaumModell::einfuegenNach(THurcoKnoten* ziel, const QByteArray& Strom) {
+  if (!ziel || !ziel->eltern() || ziel->Satz.IstSatz == HurcoZeile) return nullptr;
+  std::vector<std::unique_ptr<THurcoKnoten>> neu;
+  for (qsizetype pos = 0; pos < Strom.size();) {
+    auto k = LeseKnoten(Strom, pos);
+    if (!k) break;
+    neu.push_back(std::move(k));
+  }
+  if (neu.empty()) return nullptr;
+  THurcoKnoten* eltern = ziel->eltern();
+  const int pos = ziel->zeile() + 1;
+  beginInsertRows(indexVon(eltern), pos, pos + int(neu.size()) - 1);
+  THurcoKnoten* erster = nullptr;
+  for (size_t i = 0; i < neu.size(); ++i) {
+    THurcoKnoten* k = eltern->einfuegen(pos + int(i), std::move(neu[i]));
+    if (!erster) erster = k;
+  }
+  endInsertRows();
+  return erster;
+}
+
+THurcoKnoten* THurcoBaumModell::loesche(THurcoKnoten* k) {
+  if (!k || !k->eltern()) return nullptr;
+  THurcoKnoten* eltern = k->eltern();
+  THurcoKnoten* fokus = k->naechsterGeschwister();
+  if (!fokus) fokus = eltern->naechsterGeschwister();
+  const int pos = k->zeile();
+  beginRemoveRows(indexVon(eltern), pos, pos);
+  eltern->entnehmen(pos);
+  endRemoveRows();
+  return fokus ? fokus : ersterKnoten(m_wurzel);
+}
+
+bool THurcoBaumModell::dropErlaubt(const THurcoKnoten* quelle, const THurcoKnoten* ziel) {
+  if (!quelle || !ziel || quelle == ziel) return false;
+  const TMySatzH &q = quelle->Satz, &z = ziel->Satz;
+  if (q.IstSatz == HurcoZeile || q.IstSatz != z.IstSatz) return false;
+  return q.IstSatz == HurcoBlock || PruefeTypFamilie(q.Typ, z.Typ);
+}
+
+THurcoKnoten* THurcoBaumModell::verschiebeNach(const QList<THurcoKnoten*>& liste, THurcoKnoten* ziel, bool kopieren) {
+  THurcoKnoten* anker = ziel;
+  THurcoKnoten* erster = nullptr;
+  for (THurcoKnoten* k : liste) {
+    if (!anker || !anker->eltern() || !k || !k->eltern()) break;
+    std::unique_ptr<THurcoKnoten> neu;
+    if (kopieren) {
+      neu = k->kopie();
+    } else {
+      bool vorfahr = false;  // a node cannot move below itself
+      for (const THurcoKnoten* a = anker; a; a = a->eltern()) vorfahr = vorfahr || a == k;
+      if (vorfahr) continue;
+      THurcoKnoten* eltern = k->eltern();
+      beginRemoveRows(indexVon(eltern), k->zeile(), k->zeile());
+      neu = eltern->entnehmen(k->zeile());
+      endRemoveRows();
+    }
+    THurcoKnoten* eltern = anker->eltern();
+    const int pos = anker->zeile() + 1;
+    beginInsertRows(indexVon(eltern), pos, pos);
+    anker = eltern->einfuegen(pos, std::move(neu));
+    endInsertRows();
+    if (!erster) erster = anker;
+  }
+  return erster;
+}
+
+THurcoKnoten* THurcoBaumModell::suche(const THurcoKnoten* start, const QString& Text, bool rueckwaerts,
+                                      bool grossKlein, bool ganzesWort) const {
+  const QString such = grossKlein ? Text : Text.toLower();
+  auto weiter = [&](const THurcoKnoten* k) -> THurcoKnoten* {
+    if (!k) return rueckwaerts ? letzterKnoten(m_wurzel) : ersterKnoten(m_wurzel);
+    return rueckwaerts ? k->vorheriger() : k->naechster();
+  };
+  const THurcoKnoten* aufgefrischt = nullptr;  // a block's lines share its refresh
+  for (THurcoKnoten* k = weiter(start); k; k = weiter(k)) {
+    const bool zeile = k->Satz.IstSatz == HurcoZeile && k->Satz.Typ != -1;
+    const THurcoKnoten* traeger = zeile ? k->eltern() : k;
+    if (traeger != aufgefrischt) {
+      bemerkungAuffrischen(*k);
+      aufgefrischt = traeger;
+    }
+    const TMySatzH& s = k->Satz;
+    if (passt(s.Daten, such, grossKlein, ganzesWort) || passt(s.Bem, such, grossKlein, ganzesWort) ||
+        passt(s.Info, such, grossKlein, ganzesWort))
+      return k;
+  }
+  return nullptr;
+}
+
+void THurcoBaumModell::bemerkungAuffrischen(const THurcoKnoten& k) const {
+  // The remarks follow the current function table: blocks, sub-blocks and free
+  // lines look theirs up; a line takes it from its block.
+  auto* n = const_cast<THurcoKnoten*>(&k);
+  if (n->Satz.IstSatz == HurcoZeile && n->Satz.Typ != -1) n = n->eltern();
+  if (n && n->eltern()) BemerkungZuNodeEintragen(*n, m_funktionen);
+}
+
+QString THurcoBaumModell::zellText(const THurcoKnoten& k, int spalte) const {
+  const TMySatzH& s = k.Satz;
+  const int n = k.zeile() + 1;
+  const bool block = s.IstSatz != HurcoZeile;
+  switch (spalte) {
+    case SpalteDaten:
+      return block ? s.Bem : s.Daten;
+    case SpalteBemerkung:
+      if (block && s.Typ != -1) return QStringLiteral("(") + s.Daten + QStringLiteral(")");
+      return s.Bem;
+    case SpalteZeile:
+      if (s.IstSatz == HurcoBlock || s.Typ == -1) return QString::number(n) + QStringLiteral("      ");
+      if (s.IstSatz == HurcoUnterBlock) return QStringLiteral(".") + nummer(n) + QStringLiteral("   ");
+      return QStringLiteral(".") + nummer(n);
+    default:
+      return QString();
+  }
+}
+
+QModelIndex THurcoBaumModell::index(int row, int column, const QModelIndex& parent) const {
+  if (column < 0 || column >= SpaltenAnzahl) return {};
+  const THurcoKnoten* p = parent.isValid() ? knoten(parent) : &m_wurzel;
+  THurcoKnoten* k = p ? p->kind(row) : nullptr;
+  return k ? createIndex(row, column, k) : QModelIndex();
+}
+
+QModelIndex THurcoBaumModell::parent(const QModelIndex& child) const {
+  const THurcoKnoten* k = knoten(child);
+  if (!k || !k->eltern() || k->eltern() == &m_wurzel) return {};
+  return indexVon(k->eltern());
+}
+
+int THurcoBaumModell::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() && parent.column() != 0) return 0;
+  const THurcoKnoten* p = parent.isValid() ? knoten(parent) : &m_wurzel;
+  return p ? p->anzahl() : 0;
+}
+
+int THurcoBaumModell::columnCount(const QModelIndex&) const { return SpaltenAnzahl; }
+
+QVariant THurcoBaumModell::data(const QModelIndex& index, int role) const {
+  const THurcoKnoten* k = knoten(index);
+  if (!k) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+      bemerkungAuffrischen(*k);
+      return zellText(*k, index.column());
+    case Qt::EditRole:
+      return index.column() == SpalteDaten ? k->Satz.Daten : zellText(*k, index.column());
+    case InfoRolle:
+      if (index.column() != SpalteDaten || k->Satz.IstSatz != HurcoZeile) return QString();
+      bemerkungAuffrischen(*k);
+      return k->Satz.Info;
+    case Qt::TextAlignmentRole:
+      return index.column() == SpalteZeile ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                           : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::BackgroundRole:
+      return index.column() == SpalteDaten ? QVariant() : QVariant(kSpaltenFarbe);
+    default:
+      return {};
+  }
+}
+
+bool THurcoBaumModell::setData(const QModelIndex& index, const QVariant& value, int role) {
+  THurcoKnoten* k = knoten(index);
+  if (!k || role != Qt::EditRole || index.column() != SpalteDaten || k->Satz.IstSatz != HurcoZeile) return false;
+  const QString text = value.toString();
+  if (text == k->Satz.Daten) return true;
+  k->Satz.Daten = text;
+  Q_EMIT dataChanged(indexVon(k, 0), indexVon(k, SpaltenAnzahl - 1));
+  nachAenderung();
+  return true;
+}
+
+Qt::ItemFlags THurcoBaumModell::flags(const QModelIndex& index) const {
+  const THurcoKnoten* k = knoten(index);
+  if (!k) return Qt::ItemIsDropEnabled;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+  if (k->Satz.IstSatz != HurcoZeile) f |= Qt::ItemIsDragEnabled;
+  else if (index.column() == SpalteDaten) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+QVariant THurcoBaumModell::headerData(int section, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) {
+    static const char* const titel[] = {"Daten", "Bemerkung", "Zeile"};
+    return section >= 0 && section < SpaltenAnzahl ? QString::fromLatin1(titel[section]) : QString();
+  }
+  if (role == Qt::TextAlignmentRole)
+    return int((section == SpalteZeile ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  return {};
+}
+
+QStringList THurcoBaumModell::mimeTypes() const { return {kMimeTyp}; }
+
+QMimeData* THurcoBaumModell::mimeData(const QModelIndexList& indexes) const {
+  QByteArray daten;
+  for (const QModelIndex& i : indexes) {
+    const THurcoKnoten* k = knoten(i);
+    if (k && i.column() == 0 && k->Satz.IstSatz != HurcoZeile) SchreibeKnoten(*k, daten);
+  }
+  if (daten.isEmpty()) return nullptr;
+  auto* m = new QMimeData;
+  m->setData(kMimeTyp, daten);
+  return m;
+}
+
+Qt::DropActions THurcoBaumModell::supportedDropActions() const { return Qt::MoveAction | Qt::CopyAction; }
+Qt::DropActions THurcoBaumModell::supportedDragActions() const { return Qt::MoveAction | Qt::CopyAction; }
+
+std::vector<std::unique_ptr<THurcoKnoten>> HurcoKnotenAusMime(const QByteArray& daten) {
+  std::vector<std::unique_ptr<THurcoKnoten>> aus;
+  for (qsizetype pos = 0; pos < daten.size();) {
+    auto k = LeseKnoten(daten, pos);
+    if (!k) return {};
+    aus.push_back(std::move(k));
+  }
+  return aus;
+}

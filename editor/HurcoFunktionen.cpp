@@ -1,0 +1,69 @@
+#include "editor/HurcoFunktionen.h"
+
+THurcoNamensIndex::THurcoNamensIndex(std::function<int()> anzahl, std::function<QString(int, int)> element)
+    : m_anzahl(std::move(anzahl)), m_element(std::move(element)) {}
+
+int THurcoNamensIndex::Anzahl() const { return m_anzahl ? m_anzahl() : 0; }
+
+QString THurcoNamensIndex::Element(int Pos, int Index) const {
+  if (!m_element || Pos < 0 || Pos >= Anzahl() || Index < 0) return QString();
+  return m_element(Pos, Index);
+}
+
+int THurcoNamensIndex::Suche(const QString& Name) const {
+  if (!m_gebaut) {
+    m_index.clear();
+    const int n = Anzahl();
+    m_index.reserve(n);
+    for (int i = n - 1; i >= 0; --i) m_index[m_element(i, kFunktionName)] = i;  // the first record wins
+    m_gebaut = true;
+  }
+  return m_index.value(Name, -1);
+}
+
+void BemerkungZuNodeEintragen(THurcoKnoten& k, const THurcoFunktionen* f) {
+  if (k.Satz.Bem.isEmpty()) {
+    k.Satz.Bem = k.Satz.Daten;
+    k.Satz.Info.clear();
+  }
+  if (!f) return;
+  const int pos = f->Suche(k.Satz.Daten);
+  if (pos < 0) return;
+  k.Satz.Bem = f->Element(pos, kFunktionInfo);
+  int j = 0;
+  for (int i = 0; i < k.anzahl() && j < kBemerkungMaxZeilen; ++i) {
+    THurcoKnoten& z = *k.kind(i);
+    if (z.Satz.IstSatz != HurcoZeile) continue;
+    z.Satz.Bem = f->Element(pos, FunktionEingabeInfo(j));
+    z.Satz.Info = f->Element(pos, FunktionArgumentInfo(j));
+    ++j;
+  }
+}
+
+void BemerkungenZuNodesEintragen(THurcoKnoten& wurzel, const THurcoFunktionen* f) {
+  for (THurcoKnoten* k = ersterKnoten(wurzel); k; k = k->naechster())
+    if (k->Satz.IstSatz != HurcoZeile || k->Satz.Typ == -1) BemerkungZuNodeEintragen(*k, f);
+}
+
+int FunktionsTyp(const QString& Name) {
+  if (Name.isEmpty()) return -1;
+  for (QChar c : Name)
+    if (c < u'0' || c > u'9') return -1;
+  bool ok = false;
+  const int t = Name.toInt(&ok);
+  return ok ? t : -1;
+}
+
+std::vector<int> EinfuegbareFunktionen(const THurcoKnoten& fokus, const THurcoFunktionen& f) {
+  std::vector<int> aus;
+  const auto& s = fokus.Satz;
+  const bool unterBlock = s.IstSatz == HurcoUnterBlock;
+  const bool blockOderFrei = s.IstSatz == HurcoBlock || s.Typ == -1;
+  if (!unterBlock && !blockOderFrei) return aus;
+  auto inFamilie = [](int t) { return (t >= 31 && t <= 48) || (t >= 50 && t <= 68); };
+  for (int i = 0, n = f.Anzahl(); i < n; ++i) {
+    const int t = FunktionsTyp(f.Element(i, kFunktionName));
+    if (unterBlock ? PruefeTypFamilie(s.Typ, t) : !inFamilie(t)) aus.push_back(i);
+  }
+  return aus;
+}

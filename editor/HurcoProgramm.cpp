@@ -1,0 +1,256 @@
+#include "editor/HurcoProgramm.h"
+
+#include "app/SteuerzeichenText.h"
+#include "common/Mil_VAR.h"
+#include "transfer/HurcoKonvertierung.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+// A count line's promise is reserved up to this many lines; a larger count may be a damaged file.
+constexpr std::int32_t kReserveMax = 1000;
+
+bool alsZahl(const QString& s, std::int32_t& wert) {
+  bool ok = false;
+  wert = s.toInt(&ok, 10);
+  return ok;
+}
+
+bool istPlatzhalter(const THurcoKnoten& k) { return k.Satz.Daten == kZeileNichtVorhanden; }
+
+int zeilenKinder(const THurcoKnoten& k) {
+  int n = 0;
+  for (int i = 0; i < k.anzahl(); ++i) n += k.kind(i)->Satz.IstSatz == HurcoZeile ? 1 : 0;
+  return n;
+}
+
+// A type-49 or type-69 block takes the run of its family's blocks in front of it.
+void sammleUnterBloecke(THurcoKnoten& wurzel, THurcoKnoten& block) {
+  int start = block.zeile();
+  while (start > 0) {
+    const TMySatzH& s = wurzel.kind(start - 1)->Satz;
+    if (s.IstSatz != HurcoBlock || !PruefeTypFamilie(s.Typ, block.Satz.Typ == 49 ? 31 : 50)) break;
+    --start;
+  }
+  for (int i = 0, n = block.zeile() - start; i < n; ++i) {
+    auto k = wurzel.entnehmen(start);
+    k->Satz.IstSatz = HurcoUnterBlock;
+    block.einfuegen(i, std::move(k));
+  }
+}
+
+QString ausTabelle(const TransferUmgebung& u, const QString& s) {
+  return WandleSZimStriNachStrimitSteuerzeichen(s, [&u](const QString& a, const QString& b) { u.meldeFehler(a, b); });
+}
+
+} // namespace
+
+QString HurcoFormText(int Form) {
+  switch (Form) {
+    case HurcoTextForm: return QStringLiteral("Text-Typ");
+    case HurcoUebertragungsForm: return QStringLiteral("Übertragungs-Typ");
+    case HurcoDiskForm: return QStringLiteral("Disk-Typ");
+    default: return QString();
+  }
+}
+
+QString HurcoSteuerzeichenText(QChar Ch) {
+  return QString(SZZeichen) + QStringLiteral("%1").arg(Ch.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
+  wurzel.leeren();
+  THurcoKnoten* aktuell = nullptr;
+  std::int32_t anzahl = 0, rest = 0;
+  qint64 nr = 0;
+  qsizetype pos = 0;
+  for (bool weiter = true; weiter;) {
+    qsizetype ende = Text.indexOf(kCRLF, pos);
+    if (ende < 0) {
+      ende = Text.size();
+      weiter = false;
+    }
+    const QStringView roh = Text.mid(pos, ende - pos);
+    pos = ende + 2;
+    ++nr;
+
+    QString zeile;
+    bool steuer = false;
+    for (QChar c : roh)
+      if (c.unicode() < 32) steuer = true;
+    if (steuer) {
+      zeile.reserve(roh.size() + 8);
+      for (QChar c : roh) zeile += c.unicode() < 32 ? HurcoSteuerzeichenText(c) : QString(c);
+      rest = 0;
+      aktuell = nullptr;
+    } else {
+      zeile = roh.toString();
+    }
+    if (zeile.isEmpty() && rest == 0) aktuell = nullptr;
+
+    if (rest > 0) {
+      if (rest == anzahl) {
+        auto block = std::make_unique<THurcoKnoten>();
+        if (!alsZahl(zeile, block->Satz.Typ)) return {false, nr, zeile};
+        block->Satz.Daten = zeile;
+        block->Satz.SatzME = anzahl;
+        block->Satz.IstSatz = HurcoBlock;
+        block->reserviere(std::min<std::int32_t>(anzahl - 1, kReserveMax));
+        aktuell = wurzel.anhaengen(std::move(block));
+        if (IstBesitzerTyp(aktuell->Satz.Typ)) sammleUnterBloecke(wurzel, *aktuell);
+      } else if (aktuell) {
+        auto k = std::make_unique<THurcoKnoten>();
+        k->Satz.Daten = zeile;
+        k->Satz.Typ = aktuell->Satz.Typ;
+        k->Satz.SatzME = aktuell->Satz.SatzME;
+        // An owner block keeps its data lines in program order in front of its sub-blocks.
+        if (IstBesitzerTyp(aktuell->Satz.Typ)) aktuell->einfuegen(zeilenKinder(*aktuell), std::move(k));
+        else aktuell->anhaengen(std::move(k));
+      }
+      --rest;
+    } else if (aktuell) {
+      if (!alsZahl(zeile, anzahl)) return {false, nr, zeile};
+      rest = anzahl;
+    } else {
+      auto k = std::make_unique<THurcoKnoten>();
+      k->Satz.Daten = zeile;
+      aktuell = wurzel.anhaengen(std::move(k));
+    }
+  }
+  return {};
+}
+
+QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {
+  QStringList aus;
+  const THurcoKnoten* k = ersterKnoten(wurzel);
+  while (k) {
+    const TMySatzH& s = k->Satz;
+    if (istPlatzhalter(*k)) {
+      k = k->naechsterNachTeilbaum();
+      continue;
+    }
+    if (s.IstSatz != HurcoZeile && IstBesitzerTyp(s.Typ)) {
+      for (int i = 0; i < k->anzahl(); ++i) {
+        const THurcoKnoten& u = *k->kind(i);
+        if (u.Satz.IstSatz != HurcoUnterBlock || istPlatzhalter(u)) continue;
+        aus << QString::number(u.Satz.SatzME) << u.Satz.Daten;
+        for (int j = 0; j < u.anzahl(); ++j)
+          if (!istPlatzhalter(*u.kind(j))) aus << u.kind(j)->Satz.Daten;
+      }
+      aus << QString::number(s.SatzME) << s.Daten;
+      for (int i = 0; i < k->anzahl(); ++i) {
+        const THurcoKnoten& z = *k->kind(i);
+        if (z.Satz.IstSatz == HurcoZeile && !istPlatzhalter(z)) aus << z.Satz.Daten;
+      }
+      k = k->naechsterNachTeilbaum();
+      continue;
+    }
+    if (s.IstSatz != HurcoZeile) aus << QString::number(s.SatzME);
+    aus << s.Daten;
+    k = k->naechster();
+  }
+  return aus;
+}
+
+QStringList HurcoErsteDaten(const THurcoKnoten& wurzel, int Anzahl) {
+  QStringList aus;
+  for (const THurcoKnoten* k = ersterKnoten(wurzel); k && aus.size() < Anzahl; k = k->naechster()) aus << k->Satz.Daten;
+  return aus;
+}
+
+void HurcoSatzMENeuBerechnen(THurcoKnoten& wurzel) {
+  for (int i = 0; i < wurzel.anzahl(); ++i) {
+    THurcoKnoten& b = *wurzel.kind(i);
+    if (istPlatzhalter(b) || b.Satz.IstSatz == HurcoZeile) continue;
+    int zeilen = 0;
+    for (int j = 0; j < b.anzahl(); ++j) {
+      THurcoKnoten& k = *b.kind(j);
+      if (istPlatzhalter(k)) continue;
+      if (k.Satz.IstSatz == HurcoZeile) {
+        ++zeilen;
+      } else if (k.Satz.IstSatz == HurcoUnterBlock) {
+        int n = 0;
+        for (int m = 0; m < k.anzahl(); ++m) n += istPlatzhalter(*k.kind(m)) ? 0 : 1;
+        k.Satz.SatzME = 1 + n;
+      }
+    }
+    b.Satz.SatzME = 1 + zeilen;
+  }
+}
+
+THurcoDateiText HurcoDateiDekodieren(const THurcoZeichen& Tabelle, QString Daten, int EditorVergleichKonvertierenTyp,
+                                     const TransferUmgebung& Umgebung) {
+  THurcoDateiText d;
+  if (EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) {
+    const int f = KonvertiereDatenEmpfangen(Tabelle, 1, Daten, Umgebung);
+    d.Form = f > 0 ? f : HurcoTextForm;
+  }
+  d.IstHurco = Daten.startsWith(QLatin1String("_ULTIMAX"));
+  d.Text = std::move(Daten);
+  return d;
+}
+
+QString HurcoDateiInhalt(const THurcoZeichen& Tabelle, const QStringList& Zeilen, int Form,
+                         int EditorVergleichKonvertierenTyp, const QString& Zeilenende,
+                         const TransferUmgebung& Umgebung) {
+  if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && Form > 0) {
+    QString text = ausTabelle(Umgebung, Zeilen.join(kCRLF));
+    // The coding refuses a text that is no Hurco text program; writing it
+    // uncoded would silently change the file's form.
+    if (KonvertiereDatenSenden(Tabelle, Form * 100, text, Umgebung) < 0)
+      throw std::runtime_error("Das Programm ist kein HURCO Ultimax Programm und kann nicht als " +
+                               HurcoFormText(Form).toStdString() + " gesichert werden!");
+    return text;
+  }
+  const QString ende = Zeilenende == QLatin1String(" ") ? QString() : Zeilenende;
+  QString aus;
+  qsizetype laenge = 0;
+  for (const QString& z : Zeilen) laenge += z.size() + ende.size();
+  aus.reserve(laenge);
+  for (qsizetype i = 0; i < Zeilen.size(); ++i) {
+    if (i > 0) aus += ende;
+    aus += ausTabelle(Umgebung, Zeilen[i]);
+  }
+  return aus;
+}
+
+bool HurcoZeilenendeFehlt(const QString& Text, const QString& Zeilenende) {
+  return !Zeilenende.isEmpty() && !Text.contains(Zeilenende);
+}
+
+QString HurcoGroessenText(qint64 Bytes) {
+  if (Bytes < 1024) return QString::number(Bytes) + QStringLiteral(" Byte ");
+  return ZahlMitTausendern(double(qRound64(Bytes / 1024.0)), 0) + QStringLiteral(" KB ");
+}
+
+QString HurcoMeldungGross(const QString& Pfad, qint64 Bytes) {
+  return QStringLiteral("Datei öffnen \"") + Pfad + QStringLiteral("\"\r\rDie Datei ist relativ groß! ") +
+         HurcoGroessenText(Bytes) +
+         QStringLiteral("\r\rDas einlesen kann deshalb relativ lange dauern!\r\rDas öffnen Abrechen?");
+}
+
+QString HurcoMeldungNichtErkannt(const QString& Name) {
+  return QStringLiteral("Programm öffnen \"") + Name +
+         QStringLiteral("\"\r\rDas ausgewählte Programm wurde nicht als Hurco Ultimax erkannt!\r\r"
+                        "Es wird deshalb als Standard Programm in den Editor geladen!");
+}
+
+QString HurcoMeldungZeilenende(const QString& Name, const QString& Text, const QString& ZeilenendeHex) {
+  const QString gefunden = Text.contains(kCRLF) ? QStringLiteral("$0D$0A") : QString();
+  return QStringLiteral("Programm öffnen \"") + Name +
+         QStringLiteral("\"\r\rDas von Ihnen angegebene Zeilenende wurde im Programm nicht gefunden!\r\r"
+                        "Ermittelt : \r") +
+         gefunden + QStringLiteral("\r\rEingegeben : \r") + ZeilenendeHex +
+         QStringLiteral("\r\rBitte stellen Sie sicher, das Sie die richtigen Einstellungen verwenden!\r\r"
+                        "Wenn Sie diese Datei Sichern, wird Sie eventuell Fehlerhaft gesichert!!!");
+}
+
+QString HurcoMeldungLesefehler(const QString& Name, const THurcoLeseErgebnis& e) {
+  return QStringLiteral("Programm öffnen \"") + Name +
+         QStringLiteral("\"\r\rDas ausgewählte Programm konnte nicht als Hurco Ultimax eingelesen werden!\r\r"
+                        "Fehler in Zeile=") +
+         QString::number(e.Zeile) + QStringLiteral("  Daten=") + e.Daten +
+         QStringLiteral("\r\rEs wird deshalb als Standard Programm in den Editor geladen!");
+}

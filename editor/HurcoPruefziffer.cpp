@@ -1,0 +1,160 @@
+#include "editor/HurcoPruefziffer.h"
+
+#include "platform/Cp1252.h"
+#include "transfer/HurcoKonvertierung.h"
+
+#include <exception>
+
+namespace {
+
+const QString kFehlerKopf = QStringLiteral("Fehler beim berechnen der HURCO Prüfziffer!");
+constexpr int kCR = 13, kLF = 10;
+constexpr int kBit7 = 128;
+constexpr qsizetype kKopfZeichen = 12;  // the header line and its CR LF stay plain
+
+// CR LF "2" CR LF "255" CR LF with bit 7 set, in transfer coding and in disk form.
+const QString kEndeUebertragung = QStringLiteral("8=8:;28=8:;2;5;58=8:");
+const QString kEndeDisk = QStringLiteral(u"\u008D\u0160\u00B2\u008D\u0160\u00B2\u00B5\u00B5\u008D\u0160");
+const QString kCRLFUebertragung = QStringLiteral("8=8:");
+const QString kCRLFDisk = QStringLiteral(u"\u008D\u0160");
+constexpr qsizetype kZifferUebertragung = 14;  // characters looked at behind the pattern
+constexpr qsizetype kZifferDisk = 7;
+
+int byteVon(QChar c) { return cp1252::byteOder(c.unicode()); }
+
+void addiereText(std::int32_t& s, const QString& t, int plus) {
+  for (QChar c : t) HurcoSummeAddieren(s, byteVon(c) + plus);
+}
+
+void addiereZeile(std::int32_t& s, const QString& t) {
+  addiereText(s, t, kBit7);
+  HurcoSummeAddieren(s, kCR + kBit7);
+  HurcoSummeAddieren(s, kLF + kBit7);
+}
+
+THurcoPruefung vergleiche(std::int32_t summe, const QString& vorhanden) {
+  THurcoPruefung p;
+  p.Berechnet = QString::number(summe);
+  p.Vorhanden = vorhanden;
+  if (vorhanden == p.Berechnet) {
+    p.Status = HurcoPruefStatus::Stimmt;
+    p.Ergebnis = p.Berechnet;
+  } else {
+    p.Status = HurcoPruefStatus::Abweichung;
+    p.Ergebnis = QStringLiteral("-1");
+  }
+  return p;
+}
+
+THurcoPruefung status(HurcoPruefStatus s, std::int32_t summe) {
+  THurcoPruefung p;
+  p.Status = s;
+  p.Ergebnis = p.Berechnet = QString::number(summe);
+  return p;
+}
+
+} // namespace
+
+THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen, bool Pruefen) {
+  std::int32_t summe = 0;
+  try {
+    THurcoKnoten* k = ersterKnoten(wurzel);
+    if (k) {
+      if (k->Satz.Daten != kHurcoKopfzeile) return status(HurcoPruefStatus::ErsterFalsch, 0);
+      addiereText(summe, k->Satz.Daten, 0);
+      HurcoSummeAddieren(summe, kCR);
+      HurcoSummeAddieren(summe, kLF);
+      k = k->naechster();
+    }
+    while (k) {
+      const TMySatzH& s = k->Satz;
+      if (s.Daten == kZeileNichtVorhanden) {
+        k = s.IstSatz == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
+        continue;
+      }
+      if (s.IstSatz != HurcoZeile) addiereZeile(summe, QString::number(s.SatzME));
+      addiereZeile(summe, s.Daten);
+      if (s.IstSatz == HurcoBlock && s.Daten == QLatin1String("255")) {
+        // A 255 block without a data line has no place for the digit: nothing
+        // else may receive it, and a test finds no stored digit.
+        THurcoKnoten* ziffer = k->erstesKind();
+        if (Pruefen) {
+          const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->Satz.Daten : QString());
+          if (p.Status == HurcoPruefStatus::Abweichung) return p;
+        }
+        if (Eintragen && ziffer) ziffer->Satz.Daten = QString::number(summe);
+        return status(HurcoPruefStatus::Stimmt, summe);
+      }
+      k = k->naechster();
+    }
+    return status(HurcoPruefStatus::NichtGefunden, summe);
+  } catch (const std::exception&) {
+    return status(HurcoPruefStatus::Ausnahme, summe);
+  }
+}
+
+THurcoPruefung PruefzifferPruefen(const THurcoZeichen& Tabelle, const QString& Stri) {
+  if (Stri.isEmpty()) return {};
+  try {
+    std::int32_t summe = 0;
+    if (Stri.startsWith(kHurcoKopfCodiert)) {
+      const qsizetype p = Stri.indexOf(kEndeUebertragung);
+      if (p < 0) return status(HurcoPruefStatus::NichtGefunden, 0);
+      const qsizetype ende = p + kEndeUebertragung.size();
+      QString ziffer = Stri.mid(ende, kZifferUebertragung);
+      const qsizetype cut = ziffer.indexOf(kCRLFUebertragung);
+      if (cut >= 0) ziffer.truncate(cut);
+      QString vorhanden;
+      for (qsizetype i = 0; i < ziffer.size(); i += 2) vorhanden += Tabelle.HurcoZZinZ(ziffer.mid(i, 2));
+      qsizetype n = 0;  // decoded characters so far
+      for (qsizetype i = 0; i < ende; i += 2, ++n) {
+        // A pair not in the table reads as "?"; a single character left stays itself.
+        int z = Stri[i].unicode();
+        if (i + 1 < ende) {
+          z = Tabelle.zeichenVon(Stri[i].unicode(), Stri[i + 1].unicode());
+          if (z < 0) z = u'?';
+        }
+        HurcoSummeAddieren(summe, byteVon(QChar(char16_t(z))) + (n < kKopfZeichen ? 0 : kBit7));
+      }
+      return vergleiche(summe, vorhanden);
+    }
+    if (Stri.startsWith(QLatin1String("_ULTIMAX")) && Stri.size() > kKopfZeichen &&
+        Stri[kKopfZeichen].unicode() > 0x7F) {
+      const qsizetype p = Stri.indexOf(kEndeDisk);
+      if (p < 0) return status(HurcoPruefStatus::NichtGefunden, 0);
+      const qsizetype ende = p + kEndeDisk.size();
+      QString ziffer = Stri.mid(ende, kZifferDisk);
+      const qsizetype cut = ziffer.indexOf(kCRLFDisk);
+      if (cut >= 0) ziffer.truncate(cut);
+      QString vorhanden;
+      for (QChar c : ziffer) {
+        const int b = byteVon(c);
+        vorhanden += QChar(cp1252::zeichen(static_cast<unsigned char>(b >= kBit7 ? b - kBit7 : b)));
+      }
+      for (qsizetype i = 0; i < ende; ++i) HurcoSummeAddieren(summe, byteVon(Stri[i]));
+      return vergleiche(summe, vorhanden);
+    }
+    return {};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+THurcoPruefMeldung HurcoPruefMeldung(const THurcoPruefung& p) {
+  switch (p.Status) {
+    case HurcoPruefStatus::NichtGefunden:
+      return {kFehlerKopf + QStringLiteral("\r\rPüfziffer in den Daten nicht gefunden!"), true};
+    case HurcoPruefStatus::ErsterFalsch:
+      return {kFehlerKopf + QStringLiteral("\r\rDer erste Eintrag muss _ULTIMAX3_ sein!"), true};
+    case HurcoPruefStatus::Ausnahme:
+      return {kFehlerKopf + QStringLiteral(" Daten können Fehlerhaft sein!"), true};
+    case HurcoPruefStatus::Abweichung:
+      return {QStringLiteral("Warnung!\rDie berechnette Prüfziffer stimmt nicht mit der in den HURCO Daten "
+                             "überein!\r\rBerechnet: ") +
+                  p.Berechnet + QStringLiteral("\rVorhandene: ") + p.Vorhanden +
+                  QStringLiteral("\r\rDie Daten können Fehlerhaft sein!"),
+              false};
+    default:
+      return {};
+  }
+}

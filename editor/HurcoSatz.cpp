@@ -1,0 +1,154 @@
+#include "editor/HurcoSatz.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace {
+
+// The tree has root nodes, blocks' children and sub-blocks' children; a
+// stream that nests deeper is damaged, and the limit keeps recursion bounded.
+constexpr int kMaxStromTiefe = 8;
+
+void schreibe32(QByteArray& z, std::int32_t v) {
+  char b[4];
+  qToLittleEndian<qint32>(v, b);
+  z.append(b, 4);
+}
+
+void schreibeText(QByteArray& z, const QString& s) {
+  schreibe32(z, std::int32_t(s.size() * 2));
+  for (QChar c : s) {
+    char b[2];
+    qToLittleEndian<quint16>(c.unicode(), b);
+    z.append(b, 2);
+  }
+}
+
+bool lese32(const QByteArray& d, qsizetype& pos, std::int32_t& v) {
+  if (pos < 0 || d.size() - pos < 4) return false;
+  v = qFromLittleEndian<qint32>(d.constData() + pos);
+  pos += 4;
+  return true;
+}
+
+bool leseText(const QByteArray& d, qsizetype& pos, QString& s) {
+  std::int32_t n = 0;
+  if (!lese32(d, pos, n) || n < 0 || (n & 1) || d.size() - pos < n) return false;
+  s.resize(n / 2);
+  for (int i = 0; i < n / 2; ++i) s[i] = QChar(qFromLittleEndian<quint16>(d.constData() + pos + 2 * i));
+  pos += n;
+  return true;
+}
+
+std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, int tiefe) {
+  if (tiefe > kMaxStromTiefe) return nullptr;
+  auto k = std::make_unique<THurcoKnoten>();
+  std::int32_t kinder = 0;
+  if (!lese32(d, pos, k->Satz.Typ) || !lese32(d, pos, k->Satz.SatzME) || !lese32(d, pos, k->Satz.Vergleich))
+    return nullptr;
+  if (pos >= d.size()) return nullptr;
+  k->Satz.IstSatz = std::uint8_t(d[pos++]);
+  if (!leseText(d, pos, k->Satz.Daten) || !leseText(d, pos, k->Satz.Bem) || !leseText(d, pos, k->Satz.Info))
+    return nullptr;
+  if (!lese32(d, pos, kinder) || kinder < 0) return nullptr;
+  // Each child needs at least its fixed part; a larger count is damage.
+  constexpr qsizetype kMinKnoten = 4 * 3 + 1 + 4 * 3 + 4;
+  if (qsizetype(kinder) > (d.size() - pos) / kMinKnoten) return nullptr;
+  for (std::int32_t i = 0; i < kinder; ++i) {
+    auto kind = leseKnoten(d, pos, tiefe + 1);
+    if (!kind) return nullptr;
+    k->anhaengen(std::move(kind));
+  }
+  return k;
+}
+
+} // namespace
+
+bool PruefeTypFamilie(int Typ1, int Typ2) {
+  auto in = [](int t, int a, int b) { return t >= a && t <= b; };
+  return (in(Typ1, 31, 48) && in(Typ2, 31, 48)) || (in(Typ1, 50, 68) && in(Typ2, 50, 68));
+}
+
+int THurcoKnoten::ebene() const {
+  int e = -1;
+  for (const THurcoKnoten* k = this; k->m_eltern; k = k->m_eltern) ++e;
+  return e;
+}
+
+THurcoKnoten* THurcoKnoten::naechsterNachTeilbaum() const {
+  for (const THurcoKnoten* k = this; k->m_eltern; k = k->m_eltern)
+    if (THurcoKnoten* n = k->naechsterGeschwister()) return n;
+  return nullptr;
+}
+
+THurcoKnoten* THurcoKnoten::naechster() const {
+  if (!m_kinder.empty()) return m_kinder.front().get();
+  return naechsterNachTeilbaum();
+}
+
+THurcoKnoten* THurcoKnoten::vorheriger() const {
+  if (!m_eltern) return nullptr;
+  THurcoKnoten* v = vorherigerGeschwister();
+  if (!v) return m_eltern->m_eltern ? m_eltern : nullptr;
+  while (v->anzahl() > 0) v = v->letztesKind();
+  return v;
+}
+
+THurcoKnoten* THurcoKnoten::einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) {
+  pos = std::clamp(pos, 0, anzahl());
+  k->m_eltern = this;
+  THurcoKnoten* roh = k.get();
+  m_kinder.insert(m_kinder.begin() + pos, std::move(k));
+  for (int i = pos; i < anzahl(); ++i) m_kinder[size_t(i)]->m_zeile = i;
+  return roh;
+}
+
+std::unique_ptr<THurcoKnoten> THurcoKnoten::entnehmen(int pos) {
+  if (pos < 0 || pos >= anzahl()) return nullptr;
+  std::unique_ptr<THurcoKnoten> k = std::move(m_kinder[size_t(pos)]);
+  m_kinder.erase(m_kinder.begin() + pos);
+  for (int i = pos; i < anzahl(); ++i) m_kinder[size_t(i)]->m_zeile = i;
+  k->m_eltern = nullptr;
+  k->m_zeile = 0;
+  return k;
+}
+
+qint64 THurcoKnoten::knotenAnzahl() const {
+  qint64 n = 1;
+  for (const auto& k : m_kinder) n += k->knotenAnzahl();
+  return n;
+}
+
+std::unique_ptr<THurcoKnoten> THurcoKnoten::kopie() const {
+  auto k = std::make_unique<THurcoKnoten>();
+  k->Satz = Satz;
+  for (const auto& kind : m_kinder) k->anhaengen(kind->kopie());
+  return k;
+}
+
+THurcoKnoten* ersterKnoten(const THurcoKnoten& wurzel) { return wurzel.erstesKind(); }
+
+THurcoKnoten* letzterKnoten(const THurcoKnoten& wurzel) {
+  THurcoKnoten* k = wurzel.letztesKind();
+  while (k && k->anzahl() > 0) k = k->letztesKind();
+  return k;
+}
+
+void SchreibeKnoten(const THurcoKnoten& k, QByteArray& ziel) {
+  schreibe32(ziel, k.Satz.Typ);
+  schreibe32(ziel, k.Satz.SatzME);
+  schreibe32(ziel, k.Satz.Vergleich);
+  ziel.append(char(k.Satz.IstSatz));
+  schreibeText(ziel, k.Satz.Daten);
+  schreibeText(ziel, k.Satz.Bem);
+  schreibeText(ziel, k.Satz.Info);
+  schreibe32(ziel, k.anzahl());
+  for (int i = 0; i < k.anzahl(); ++i) SchreibeKnoten(*k.kind(i), ziel);
+}
+
+std::unique_ptr<THurcoKnoten> LeseKnoten(const QByteArray& daten, qsizetype& pos) {
+  qsizetype p = pos;
+  auto k = leseKnoten(daten, p, 0);
+  if (k) pos = p;
+  return k;
+}

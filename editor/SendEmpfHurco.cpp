@@ -1,0 +1,241 @@
+// The main window's Hurco program tree on the edit tab: open and save in the
+// three file forms, the check digit, remarks, font and column layout. The
+// logic lives in the window-free Hurco units; these methods show its results.
+#include "app/SendEmpf.h"
+
+#include "app/SendEmpfVariablen.h"
+#include "common/Mil_VAR.h"
+#include "editor/HurcoBaum.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialoge.h"
+#include "platform/MemIniFile.h"
+#include "transfer/HurcoKonvertierung.h"
+#include "transfer/ProgrammSchreiben.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// The code table, filled once on first use.
+const THurcoZeichen& hurcoTabelle() {
+  static const THurcoZeichen t = [] {
+    THurcoZeichen z;
+    z.Fuellen();
+    return z;
+  }();
+  return t;
+}
+
+struct Sanduhr {
+  Sanduhr() { SetzeSanduhr(true); }
+  ~Sanduhr() { SetzeSanduhr(false); }
+};
+
+bool istSender(QObject* Sender, const char* name) { return Sender && Sender->objectName() == QLatin1String(name); }
+
+QColor profilFarbe(TProfilFarbe c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+void zeigePruefung(const THurcoPruefung& p) {
+  const THurcoPruefMeldung m = HurcoPruefMeldung(p);
+  if (!m.Text.isEmpty()) MessageDlg(m.Text, m.Fehler ? dlg::Typ::Fehler : dlg::Typ::Warnung, dlg::OK);
+}
+
+} // namespace
+
+THurcoBaum* TSendEmpf1::ErzeugeTabelleH(QWidget* Eltern) {
+  TabelleH = new THurcoBaum(Eltern);
+  TabelleH->modell()->setzeFunktionen(HurcoFunktionen);
+  TabelleH->setzeAblage({&TabelleHSaveStream, &TabelleHSaveStreamTyp, &TabelleHSaveStreamIstSatz});
+  TabelleH->Hilfe = [this](int kontext) { HilfeAnzeigen(kontext); };
+  TabelleH->ProgIni = [this] { return ProgIni.get(); };
+  connect(TabelleH->modell(), &THurcoBaumModell::Geaendert, this, [this] { SetzeTabelleHGeaendert(); });
+  connect(TabelleH, &THurcoBaum::FokusGeaendert, this, [this] { TabelleHClick(); });
+  return TabelleH;
+}
+
+void TSendEmpf1::SetzeTabelleHGeaendert() {
+  EditorGesichert = false;
+  if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("geändert"));
+}
+
+void TSendEmpf1::TabelleHClick() {
+  if (!TabelleH) return;
+  // Panel 0 of the edit tab's status bar belongs to the edit tab; until it is
+  // there the text goes into the tree's status tip.
+  TabelleH->setStatusTip(TabelleH->StatusText());
+}
+
+QString TSendEmpf1::PruefzifferTabelleHBerechen(THurcoBaum* Tabelle, bool Eintragen, bool Pruefen) {
+  if (!Tabelle) return QStringLiteral("0");
+  const THurcoPruefung p = Tabelle->modell()->pruefziffer(Eintragen, Pruefen);
+  zeigePruefung(p);
+  return p.Ergebnis;
+}
+
+void TSendEmpf1::PruefzifferPruefung(const QString& Stri) { zeigePruefung(PruefzifferPruefen(hurcoTabelle(), Stri)); }
+
+void TSendEmpf1::TabelleHInStringlist(QStringList& StringList) {
+  StringList = TabelleH ? TabelleH->modell()->programmZeilen() : QStringList();
+}
+
+void TSendEmpf1::TabelleHBerechneSatzMENeu(THurcoBaum* Tabelle) {
+  if (Tabelle) Tabelle->modell()->satzMENeu();
+}
+
+void TSendEmpf1::BemerkungenZuNodesEintragen(THurcoBaum* Sender) {
+  if (!Sender) return;
+  Sender->modell()->setzeFunktionen(HurcoFunktionen);
+  ::BemerkungenZuNodesEintragen(Sender->modell()->wurzel(), HurcoFunktionen);
+  Sender->viewport()->update();
+}
+
+void TSendEmpf1::SetzeTabelleHFont(THurcoBaum* Sender) {
+  if (!Sender) return;
+  std::array<QColor, 256> farben;
+  for (int i = 0; i < 256; ++i) farben[size_t(i)] = profilFarbe(FarbProfil.ZFarben[size_t(i)]);
+  // The text editor's font and background belong to the edit tab; the tree keeps its own until then.
+  Sender->setzeSchrift(Sender->font(), Sender->palette().color(QPalette::Base), farben[26]);
+  const auto* farbig = findChild<QCheckBox*>(QStringLiteral("CheckBox7"));  // "Farbig" of the edit tab
+  Sender->setzeFarben(farben, farbig && farbig->isChecked());
+}
+
+void TSendEmpf1::LeseTabelleHSpalten() {
+  if (TabelleH && ProgIni) TabelleH->SpaltenLesen(*ProgIni);
+}
+
+int TSendEmpf1::EditorLadenHurco(QObject* Sender) {
+  if (!TabelleH) return -1;
+  THurcoBaumModell& modell = *TabelleH->modell();
+  const QString dq = QStringLiteral("\"");
+  auto name = [this] { return LabelBDateiName ? LabelBDateiName->text() : QFileInfo(EditorDateiname).fileName(); };
+
+  if (!istSender(Sender, "BitBtn5") && !EditorGesichert) {
+    TabelleH->setFocus();
+    const int a = MessageDlg(QStringLiteral("Programm ") + dq + name() + dq +
+                                 QStringLiteral(" wurde noch nicht gesichert!\n\r\n\rSichern?"),
+                             dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein | dlg::Abbrechen);
+    if (a == dlg::Abbrechen || a == dlg::Kein) return -1;
+    if (a == dlg::Ja) {
+      BitBtn6Click(nullptr);
+      if (!EditorGesichert) return -1;
+    }
+  }
+
+  QString datei = OpenDialog1FileName;
+  if (!istSender(Sender, "BitBtn20") && !istSender(Sender, "BitBtn19")) {
+    const QString start = datei.isEmpty() ? QString() : QFileInfo(datei).absolutePath();
+    datei = dialoge().oeffneDatei(QStringLiteral("Öffnen"), start, QString());
+    if (datei.isEmpty()) {
+      TabelleH->setFocus();
+      TabelleHClick();
+      SetzeDokuStatusUndDateiname(QString(), nullptr);
+      return -1;
+    }
+    OpenDialog1FileName = datei;
+  }
+
+  Sanduhr sanduhr;
+  EditorDateiname = datei;
+  if (LabelBDateiName) {
+    LabelBDateiName->setToolTip(datei);
+    LabelBDateiName->setText(QFileInfo(datei).fileName());
+  }
+  modell.leeren();
+
+  auto zuruecksetzen = [this] {
+    if (LabelBDateiName) {
+      LabelBDateiName->setText(QStringLiteral("NoName"));
+      LabelBDateiName->setToolTip(QString());
+    }
+    if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("nicht geändert"));
+    EditorDateiname = QStringLiteral("NoName");
+    EditorGesichert = true;
+  };
+
+  QFile f(datei);
+  if (!f.open(QIODevice::ReadOnly)) {
+    zuruecksetzen();
+    AppException(this, QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geöffnet werden! ") +
+                           f.errorString());
+    return -1;
+  }
+  if (f.size() > kHurcoGrosseDatei &&
+      MessageDlg(HurcoMeldungGross(datei, f.size()), dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja) {
+    zuruecksetzen();
+    return -1;
+  }
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    zuruecksetzen();
+    AppException(this, f.errorString());
+    return -1;
+  }
+  f.close();
+
+  TransferUmgebung umgebung;
+  umgebung.FehlerProdo = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
+  THurcoDateiText d = HurcoDateiDekodieren(hurcoTabelle(), cp1252::decode(bytes), EditorVergleichKonvertierenTyp, umgebung);
+  EditorGeladenKonvertierenTyp = d.Form;
+  if (!d.IstHurco) {
+    MessageDlg(HurcoMeldungNichtErkannt(name()), dlg::Typ::Warnung, dlg::OK);
+    return 1;
+  }
+  if (LabelPDateiTyp) LabelPDateiTyp->setText(HurcoFormText(EditorGeladenKonvertierenTyp));
+
+  if (HurcoZeilenendeFehlt(d.Text, HEXStriToStri(ZeilenEnde)))
+    MessageDlg(HurcoMeldungZeilenende(name(), d.Text, ZeilenEnde), dlg::Typ::Warnung, dlg::OK);
+
+  modell.setzeFunktionen(HurcoFunktionen);
+  TabelleH->setUpdatesEnabled(false);
+  const THurcoLeseErgebnis e = modell.ladeText(d.Text);
+  TabelleH->setUpdatesEnabled(true);
+  if (!e.ok) {
+    MessageDlg(HurcoMeldungLesefehler(name(), e), dlg::Typ::Warnung, dlg::OK);
+    return 1;
+  }
+
+  PruefzifferTabelleHBerechen(TabelleH, false, true);
+
+  if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("geladen"));
+  EditorGesichert = true;
+  TabelleH->setFocus();
+  TabelleH->fokussiere(ersterKnoten(modell.wurzel()));
+  SetzeTabelleHFont(TabelleH);
+  TabelleHClick();
+  if (TimerEnter) TimerEnter->start();
+  return -1;
+}
+
+void TSendEmpf1::ProgrammSichernHurco() {
+  if (!TabelleH) return;
+  Sanduhr sanduhr;
+  try {
+    TabelleHBerechneSatzMENeu(TabelleH);
+    PruefzifferTabelleHBerechen(TabelleH, true, false);
+    QStringList zeilen;
+    TabelleHInStringlist(zeilen);
+
+    TransferUmgebung umgebung;
+    umgebung.FehlerProdo = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
+    const QString inhalt = HurcoDateiInhalt(hurcoTabelle(), zeilen, EditorGeladenKonvertierenTyp,
+                                            EditorVergleichKonvertierenTyp, HEXStriToStri(ZeilenEnde), umgebung);
+    const ProgrammSchreibErgebnis r =
+        SchreibeProgramm(EditorDateiname, inhalt, SicherungsRegelnAus(AktiveEinstellungen(), DatenEXTDoku), umgebung);
+    if (!r.ok && r.Sicherung != SicherungsErgebnis::Fehler) throw std::runtime_error(r.Fehler.toStdString());
+    if (LabelPDateiTyp) LabelPDateiTyp->setText(HurcoFormText(EditorGeladenKonvertierenTyp));
+    SetzeDokuStatusUndDateiname(EditorDateiname, nullptr);
+  } catch (const std::exception& ex) {
+    const QString meldung = QString::fromStdString(ex.what());
+    FehlerProdo(QStringLiteral("Fehler (119) Daten-Sichern"),
+                IstDateiSchreibgeschuetzt(EditorDateiname)
+                    ? QStringLiteral("Fehler beim Programm-Sichern der Datei (") + EditorDateiname +
+                          QStringLiteral(") , Datei ist Schreibgeschützt! ") + meldung
+                    : QStringLiteral("Fehler beim Programm-Sichern der Datei (") + EditorDateiname +
+                          QStringLiteral(")! ") + meldung);
+  }
+}

@@ -1,0 +1,189 @@
+#include "editor/HurcoProgramm.h"
+
+#include "HurcoTestHilfen.h"
+#include "platform/Cp1252.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+const THurcoKnoten& wurzelVon(const QStringList& zeilen, THurcoKnoten& w) {
+  const THurcoLeseErgebnis e = HurcoTextEinlesen(HurcoText(zeilen), w);
+  EXPECT_TRUE(e.ok) << e.Zeile;
+  return w;
+}
+
+QString datenVon(const THurcoKnoten* k) { return k ? k->Satz.Daten : QStringLiteral("<keiner>"); }
+
+} // namespace
+
+TEST(HurcoProgramm, BuildsBlocksLinesAndSubBlocksUnderTheirOwner) {
+  THurcoKnoten w;
+  wurzelVon(HurcoBeispielZeilen(), w);
+  // Root: header, block 0, owner 49 (with the 35 and 40 sub-blocks), empty free line, 255.
+  ASSERT_EQ(w.anzahl(), 5);
+  const TMySatzH& kopf = w.kind(0)->Satz;
+  EXPECT_EQ(kopf.Typ, -1);
+  EXPECT_EQ(kopf.IstSatz, HurcoZeile);
+  const THurcoKnoten& b0 = *w.kind(1);
+  EXPECT_EQ(b0.Satz.IstSatz, HurcoBlock);
+  EXPECT_EQ(b0.Satz.Typ, 0);
+  EXPECT_EQ(b0.Satz.SatzME, 3);
+  ASSERT_EQ(b0.anzahl(), 2);
+  EXPECT_EQ(b0.kind(1)->Satz.Daten, "MM");
+  EXPECT_EQ(b0.kind(1)->Satz.Typ, 0);
+  EXPECT_EQ(b0.kind(1)->Satz.SatzME, 3);
+
+  const THurcoKnoten& b49 = *w.kind(2);
+  EXPECT_EQ(b49.Satz.Typ, 49);
+  ASSERT_EQ(b49.anzahl(), 4);  // both data lines in program order, then the sub-blocks
+  EXPECT_EQ(b49.kind(0)->Satz.Daten, "TIEFE 3");
+  EXPECT_EQ(b49.kind(1)->Satz.Daten, "VORSCHUB 100");
+  EXPECT_EQ(b49.kind(2)->Satz.Typ, 35);
+  EXPECT_EQ(b49.kind(2)->Satz.IstSatz, HurcoUnterBlock);
+  EXPECT_EQ(b49.kind(2)->anzahl(), 2);
+  EXPECT_EQ(b49.kind(3)->Satz.Typ, 40);
+  EXPECT_EQ(w.kind(3)->Satz.Daten, "");
+  EXPECT_EQ(w.kind(4)->Satz.Typ, 255);
+}
+
+TEST(HurcoProgramm, TreeGivesBackTheProgramLinesInTheirOrder) {
+  const QStringList zeilen = HurcoBeispielZeilen("1234");
+  THurcoKnoten w;
+  EXPECT_EQ(HurcoBaumInZeilen(wurzelVon(zeilen, w)), zeilen);
+  // The name search reads the first nodes in tree order: the owner before its sub-blocks.
+  EXPECT_EQ(HurcoErsteDaten(w, 8), QStringList({"_ULTIMAX3_", "0", "MASCHINE", "MM", "49", "TIEFE 3", "VORSCHUB 100", "35"}));
+}
+
+TEST(HurcoProgramm, OnlyTheFamilyRunDirectlyInFrontIsGathered) {
+  // 55 belongs to the other family and stops the run; the 33 in front of it stays a block.
+  THurcoKnoten w;
+  wurzelVon({"_ULTIMAX3_", "1", "33", "1", "55", "1", "36", "2", "49", "A"}, w);
+  ASSERT_EQ(w.anzahl(), 4);
+  EXPECT_EQ(w.kind(1)->Satz.Typ, 33);
+  EXPECT_EQ(w.kind(1)->Satz.IstSatz, HurcoBlock);
+  EXPECT_EQ(w.kind(2)->Satz.Typ, 55);
+  ASSERT_EQ(w.kind(3)->anzahl(), 2);
+  EXPECT_EQ(w.kind(3)->kind(1)->Satz.Typ, 36);
+}
+
+TEST(HurcoProgramm, LineRulesForEndsControlCharactersEmptyLinesAndShortBlocks) {
+  struct Fall {
+    const char* name;
+    QString text;
+    QStringList erwartet;  // Daten of the nodes in tree order
+  };
+  const Fall faelle[] = {
+      {"final CR LF gives an empty free line", "_ULTIMAX3_\r\n2\r\n0\r\nA\r\n", {"_ULTIMAX3_", "0", "A", ""}},
+      {"tab line becomes a marker free line and ends the block",
+       "_ULTIMAX3_\r\n3\r\n0\r\n\tX\r\n1\r\n7", {"_ULTIMAX3_", "0", QString::fromUtf16(u"\u016009X"), "7"}},
+      {"empty line between blocks", "_ULTIMAX3_\r\n1\r\n5\r\n\r\n1\r\n6", {"_ULTIMAX3_", "5", "", "6"}},
+      {"count 1 gives a block without lines", "_ULTIMAX3_\r\n1\r\n8\r\n1\r\n9", {"_ULTIMAX3_", "8", "9"}},
+      {"lone CR stays inside the line", "_ULTIMAX3_\rX", {QString::fromUtf16(u"_ULTIMAX3_\u01600DX")}},
+  };
+  for (const Fall& f : faelle) {
+    THurcoKnoten w;
+    ASSERT_TRUE(HurcoTextEinlesen(f.text, w).ok) << f.name;
+    QStringList daten;
+    for (const THurcoKnoten* k = ersterKnoten(w); k; k = k->naechster()) daten << k->Satz.Daten;
+    EXPECT_EQ(daten, f.erwartet) << f.name;
+  }
+}
+
+TEST(HurcoProgramm, ACountOrTypeLineThatIsNoNumberNamesItsLine) {
+  THurcoKnoten w;
+  THurcoLeseErgebnis e = HurcoTextEinlesen(HurcoText({"_ULTIMAX3_", "2", "0", "A", "1a", "0"}), w);
+  EXPECT_FALSE(e.ok);
+  EXPECT_EQ(e.Zeile, 5);
+  EXPECT_EQ(e.Daten, "1a");
+  const QString m = HurcoMeldungLesefehler("P.HD3", e);
+  EXPECT_TRUE(m.contains("Fehler in Zeile=5  Daten=1a\r\r")) << m.toStdString();
+  EXPECT_TRUE(m.startsWith("Programm öffnen \"P.HD3\"\r\r"));
+
+  // An empty type line is no number either.
+  e = HurcoTextEinlesen(HurcoText({"_ULTIMAX3_", "2", "", "A"}), w);
+  EXPECT_EQ(e.Zeile, 3);
+  EXPECT_EQ(e.Daten, "");
+}
+
+TEST(HurcoProgramm, RecountTakesTheLinesOfBlocksAndSubBlocks) {
+  THurcoKnoten w;
+  wurzelVon(HurcoBeispielZeilen(), w);
+  THurcoKnoten& b49 = *w.kind(2);
+  b49.entnehmen(1);                                    // one data line less
+  b49.kind(1)->anhaengen(std::make_unique<THurcoKnoten>());  // one line more in the 35 sub-block
+  HurcoSatzMENeuBerechnen(w);
+  EXPECT_EQ(b49.Satz.SatzME, 2);
+  EXPECT_EQ(b49.kind(1)->Satz.SatzME, 4);
+  EXPECT_EQ(w.kind(0)->Satz.SatzME, 0);  // free lines keep theirs
+  EXPECT_EQ(w.kind(1)->Satz.SatzME, 3);
+}
+
+TEST(HurcoProgramm, CodedFilesRoundTripByteForByte) {
+  QString text = HurcoText(HurcoBeispielZeilen("77"));
+  for (int form : {HurcoUebertragungsForm, HurcoDiskForm}) {
+    QString datei = text;
+    ASSERT_EQ(KonvertiereDatenSenden(HurcoTabelle(), form * 100, datei), 0);
+    const QByteArray bytes = cp1252::encode(datei);
+
+    const THurcoDateiText d = HurcoDateiDekodieren(HurcoTabelle(), cp1252::decode(bytes), 2);
+    EXPECT_EQ(d.Form, form);
+    EXPECT_TRUE(d.IstHurco);
+    THurcoKnoten w;
+    ASSERT_TRUE(HurcoTextEinlesen(d.Text, w).ok);
+    const QString zurueck = HurcoDateiInhalt(HurcoTabelle(), HurcoBaumInZeilen(w), form, 2, "\r\n");
+    EXPECT_EQ(cp1252::encode(zurueck), bytes) << form;
+  }
+}
+
+TEST(HurcoProgramm, DiskFormKeepsByte8AAndControlCharactersAsMarkerGroups) {
+  // A disk-form line holding a tab (bit 7 set: 0x89) and the LF code 0x8A.
+  const QByteArray bytes("_ULTIMAX3_\r\n\xB1\x8D\x8A\xB7\x8D\x8A\xC1\x89\xC2\x8D\x8A");
+  const THurcoDateiText d = HurcoDateiDekodieren(HurcoTabelle(), cp1252::decode(bytes), 2);
+  ASSERT_EQ(d.Form, HurcoDiskForm);
+  THurcoKnoten w;
+  ASSERT_TRUE(HurcoTextEinlesen(d.Text, w).ok);
+  ASSERT_EQ(w.anzahl(), 4);
+  EXPECT_EQ(w.kind(1)->Satz.Typ, 7);
+  EXPECT_EQ(w.kind(2)->Satz.Daten, QString::fromUtf16(u"A\u016009B"));
+  EXPECT_EQ(w.kind(3)->Satz.Daten, "");
+  EXPECT_EQ(cp1252::encode(HurcoDateiInhalt(HurcoTabelle(), HurcoBaumInZeilen(w), HurcoDiskForm, 2, "\r\n")), bytes);
+}
+
+TEST(HurcoProgramm, TextFormIsWrittenWithTheConfiguredLineEnd) {
+  THurcoKnoten w;
+  wurzelVon({"_ULTIMAX3_", "2", "0", QString::fromUtf16(u"A\u016009"), ""}, w);
+  const QStringList zeilen = HurcoBaumInZeilen(w);
+  EXPECT_EQ(HurcoDateiInhalt(HurcoTabelle(), zeilen, HurcoTextForm, 2, "\r\n"), "_ULTIMAX3_\r\n2\r\n0\r\nA\t\r\n");
+  EXPECT_EQ(HurcoDateiInhalt(HurcoTabelle(), zeilen, HurcoTextForm, 2, "\n\r\r"), "_ULTIMAX3_\n\r\r2\n\r\r0\n\r\rA\t\n\r\r");
+  EXPECT_EQ(HurcoDateiInhalt(HurcoTabelle(), zeilen, HurcoTextForm, 2, " "), "_ULTIMAX3_20A\t");
+  // A transfer-form program whose header was edited away cannot be coded: no silent change of form.
+  EXPECT_THROW(HurcoDateiInhalt(HurcoTabelle(), {"KEIN", "2", "255", "0"}, HurcoUebertragungsForm, 2, "\r\n"),
+               std::runtime_error);
+}
+
+TEST(HurcoProgramm, DecodingOnlyWhenTheSettingAsksAndRecognisesHurcoText) {
+  QString coded = HurcoText(HurcoBeispielZeilen());
+  KonvertiereDatenSenden(HurcoTabelle(), 100, coded);
+  EXPECT_EQ(HurcoDateiDekodieren(HurcoTabelle(), coded, 0).Form, HurcoTextForm);
+  EXPECT_FALSE(HurcoDateiDekodieren(HurcoTabelle(), coded, 0).IstHurco);
+  EXPECT_EQ(HurcoDateiDekodieren(HurcoTabelle(), coded, 1).Form, HurcoUebertragungsForm);
+  const THurcoDateiText t = HurcoDateiDekodieren(HurcoTabelle(), "_ULTIMAX3_\r\n1\r\n0", 2);
+  EXPECT_EQ(t.Form, HurcoTextForm);
+  EXPECT_TRUE(t.IstHurco);
+  EXPECT_FALSE(HurcoDateiDekodieren(HurcoTabelle(), "%\r\nO1000", 2).IstHurco);
+}
+
+TEST(HurcoProgramm, LineEndCheckAndSizeTexts) {
+  const QString crlf = HurcoText({"_ULTIMAX3_", "1", "0"});
+  EXPECT_TRUE(HurcoZeilenendeFehlt(crlf, "\n\r"));
+  EXPECT_FALSE(HurcoZeilenendeFehlt(crlf, "\r"));
+  const QString m = HurcoMeldungZeilenende("P", crlf, "$0A$0D");
+  EXPECT_TRUE(m.contains("Ermittelt : \r$0D$0A\r\rEingegeben : \r$0A$0D\r\r")) << m.toStdString();
+  EXPECT_TRUE(HurcoMeldungZeilenende("P", "_ULTIMAX3_", "$0D").contains("Ermittelt : \r\r\rEingegeben"));
+  EXPECT_EQ(HurcoGroessenText(1023), "1023 Byte ");
+  EXPECT_EQ(HurcoGroessenText(10'000'001), "9.766 KB ");
+  EXPECT_TRUE(HurcoMeldungGross("/a/P", 2048).contains("Die Datei ist relativ groß! 2 KB \r\r"));
+  EXPECT_EQ(HurcoFormText(HurcoUebertragungsForm), "Übertragungs-Typ");
+}
