@@ -54,6 +54,8 @@ class TEmpfangsEngine;
 class TEmpfangsSenke;
 class TIntervallTimer;
 class MultiTaskKanal;
+struct SicherungsEinstellungen;
+struct TransferUmgebung;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 // TCP/IP transport and terminal
@@ -181,6 +183,14 @@ public:
   void EmpfDatenMehrfacherkennungSichern();
   bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
 
+  // --- saving received programs (transfer/SendEmpfSicherung.cpp) ----------------------
+  SicherungsEinstellungen SicherungsEinstellungenFenster() const;
+  // Opens the save-received-data dialog with a proposed name and folder.
+  void HandSichernAuto(const QString& DateiName, const QString& DateiPfad);
+  // "&Hand-Sichern": the received data under any name.
+  void BitBtn25Click();
+  TransferUmgebung EmpfSichernUmgebung();
+
   // --- data folders (transfer/SendEmpfDatenPfad.cpp) ----------------------------------
   void BitBtnPfadAuswaehlen(QObject* Sender);
   void BitBtn60Click();
@@ -292,8 +302,6 @@ public:
   bool DatenSendenAktiv = false;
   QString EmpfDatenVerz;
   QString EmpfangenerDateiName;
-  // Until saving joins: every program handed to saving, in order.
-  QStringList EmpfangeneProgramme;
   std::unique_ptr<TEmpfangsSenke> EmpfangsSenke;
   std::unique_ptr<TEmpfangsEngine> Empfang;
   std::unique_ptr<TIntervallTimer> CTSTimer;
@@ -356,6 +364,7 @@ public:
   QLabel *LabelBakInfoEmpf = nullptr, *LabelMehrfachInfoEmpf = nullptr,
          *LabelMultiTaskStatus = nullptr;
   QPushButton *BitBtn19 = nullptr, *BitBtn27 = nullptr, *BitBtn60 = nullptr;
+  QPushButton* BitBtn25 = nullptr;  // "&Hand-Sichern"
   QComboBox* ComboBoxCP = nullptr;  // the 32 selectable COM ports
   QStatusBar* StatusBar1 = nullptr;
 
