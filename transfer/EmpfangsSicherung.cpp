@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 // --- defaults of the neighbours that join later ------------------------------------------------
 
@@ -165,17 +166,6 @@ void NichtGesichert(TSicherungsSenke& S, const QString& text, bool status) {
   S.SetzeEmpfangsStatus(kBereit);
 }
 
-QString GrossJeZeichen(const QString& s) {
-  QString aus = s;
-  for (QChar& c : aus) c = c.toUpper();
-  return aus;
-}
-
-// 1-based position of the marker in the (upper-cased) text; 0 when missing or the marker is empty.
-qsizetype Pos(const QString& marker, const QString& text) {
-  return marker.isEmpty() ? 0 : text.indexOf(marker) + 1;
-}
-
 } // namespace
 
 QString SichernFehlerText(const QString& Anfang, const QString& Datei, const QString& Grund) {
@@ -305,44 +295,81 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   S.SetzeEmpfangsStatus(kBereit);
 }
 
-qsizetype MehrfachSchnitt(const QString& Rest, const DateinamenPositionen& Positionen, const SicherungsEinstellungen& E,
+qsizetype MehrfachSchnitt(QStringView Rest, const DateinamenPositionen& Positionen, const SicherungsEinstellungen& E,
                           const TransferUmgebung& U) {
   const NamensRegeln& r = E.Namen;
-  auto marker = [&U](const QString& m) { return m.isEmpty() ? QString() : U.wandleHex(GrossJeZeichen(m)); };
-  const QString gross = GrossJeZeichen(Rest);
+  auto finde = [&](const QString& m, qsizetype ab, QStringView in) { return FindeGross(in, SuchMarker(m, U), ab); };
   const qsizetype e = Positionen.DateiVerzPosAnfang > Positionen.DateiNamePosAnfang
                           ? Positionen.DateiVerzPosAnfang + Positionen.DateiVerzPosEnde
                           : Positionen.DateiNamePosAnfang + Positionen.DateiNamePosEnde;
-  if (e < 1 || e > gross.size() + 1) return Rest.size();
-  QString rest = gross.mid(e - 1);
-  qsizetype R = 0;
-  const QString ende1 = marker(E.MehrfacherkennungProgrammEnde);
-  const QString ende2 = marker(E.MehrfacherkennungProgrammEnde2);
-  if (!ende1.isEmpty() || !ende2.isEmpty()) {
-    const qsizetype p1 = Pos(ende1, rest), p2 = Pos(ende2, rest);
-    if (p1 == 0 && p2 == 0) return Rest.size();
-    const bool erster = p1 > 0 && (p2 == 0 || p1 <= p2);
-    R = erster ? p1 + ende1.size() - 1 : p2 + ende2.size() - 1;
-    rest = rest.mid(R);
+  if (e < 1 || e > Rest.size() + 1) return Rest.size();
+  // Positions are 0-based in Rest; the rest of the split rule begins at ab.
+  qsizetype ab = e - 1;
+  if (!E.MehrfacherkennungProgrammEnde.isEmpty() || !E.MehrfacherkennungProgrammEnde2.isEmpty()) {
+    const QString m1 = SuchMarker(E.MehrfacherkennungProgrammEnde, U);
+    const QString m2 = SuchMarker(E.MehrfacherkennungProgrammEnde2, U);
+    const qsizetype p1 = FindeGross(Rest, m1, ab);
+    // The second marker counts only when it comes first.
+    const qsizetype p2 = FindeGross(p1 >= 0 ? Rest.left(p1 + m2.size()) : Rest, m2, ab);
+    if (p1 < 0 && p2 < 0) return Rest.size();
+    ab = (p1 >= 0 && (p2 < 0 || p1 <= p2)) ? p1 + m1.size() : p2 + m2.size();
   }
   const bool nameMarker = (!r.BeginName.isEmpty() || !r.BeginName2.isEmpty()) &&
                           (!r.EndeName.isEmpty() || !r.EndeName2.isEmpty());
   if (!nameMarker) return Rest.size();
-  const qsizetype b1 = Pos(marker(r.BeginName), rest), b2 = Pos(marker(r.BeginName2), rest);
-  qsizetype K = (b1 > 0 && (b2 == 0 || b1 <= b2)) ? b1 : b2;
-  if (K == 0) return Rest.size();
-  if (Pos(marker(r.EndeName), rest) == 0 && Pos(marker(r.EndeName2), rest) == 0) return Rest.size();
+  const qsizetype b1 = finde(r.BeginName, ab, Rest);
+  const QString mb2 = SuchMarker(r.BeginName2, U);
+  const qsizetype b2 = FindeGross(b1 >= 0 ? Rest.left(b1 + mb2.size()) : Rest, mb2, ab);
+  qsizetype k = (b1 >= 0 && (b2 < 0 || b1 <= b2)) ? b1 : b2;
+  if (k < 0) return Rest.size();
+  if (finde(r.EndeName, ab, Rest) < 0 && finde(r.EndeName2, ab, Rest) < 0) return Rest.size();
   // A folder in front of the next name starts the next program; a program
   // without folder does not end the splitting.
   if (!r.BeginVerz.isEmpty() && !r.EndeVerz.isEmpty()) {
-    const qsizetype v = Pos(marker(r.BeginVerz), rest);
-    if (v > 0 && v < K && Pos(marker(r.EndeVerz), rest) > 0) K = v;
+    const QString mv = SuchMarker(r.BeginVerz, U);
+    const qsizetype v = FindeGross(Rest.left(k + mv.size() - 1), mv, ab);
+    if (v >= 0 && finde(r.EndeVerz, ab, Rest) >= 0) k = v;
   }
-  const qsizetype C = e + K - 2 + R - E.MehrfacherkennungProgrammBeginZeichen;
+  const qsizetype C = k - E.MehrfacherkennungProgrammBeginZeichen;
   // Every cut moves on; one at or before the start leaves the rest as the last program.
   if (C <= 0 || C >= Rest.size()) return Rest.size();
   return C;
 }
+
+namespace {
+
+// Markers that no longer occur in the rest of a reception are switched off for
+// the programs that follow, so that no search runs over the whole rest again
+// for each program. Only markers whose absence changes nothing are watched.
+class FehlendeMarker {
+public:
+  FehlendeMarker(SicherungsEinstellungen& E, const TransferUmgebung& U) {
+    beobachte(E.Namen.BeginVerz, U);
+    beobachte(E.Namen.BeginName2, U);
+    beobachte(E.Namen.EndeName2, U);
+    if (!E.MehrfacherkennungProgrammEnde.isEmpty()) beobachte(E.MehrfacherkennungProgrammEnde2, U);
+  }
+  void pruefe(const QString& ganz, qsizetype ab) {
+    for (Marker& m : m_marker) {
+      if (m.feld->isEmpty() || m.naechste >= ab) continue;
+      m.naechste = FindeGross(ganz, m.such, ab);
+      if (m.naechste < 0) m.feld->clear();
+    }
+  }
+
+private:
+  struct Marker {
+    QString* feld;
+    QString such;
+    qsizetype naechste = -1;
+  };
+  void beobachte(QString& feld, const TransferUmgebung& U) {
+    if (!feld.isEmpty()) m_marker.push_back({&feld, SuchMarker(feld, U)});
+  }
+  std::vector<Marker> m_marker;
+};
+
+} // namespace
 
 void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDaten D) {
   const QString n = QString::number(D.EmpfDatenLaenge);
@@ -384,10 +411,14 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
         S.LogfileEmpfangen(S.EmpfangsErgebnis());
         return;
       }
-      QString rest = ganz;
       QString letzte;
+      FehlendeMarker fehlend(E, U);
+      qsizetype ab = 0;
       bool weiter = true;
       while (weiter) {
+        // The rest is a view of the whole reception, never a copy of it.
+        const QString rest = QString::fromRawData(ganz.constData() + ab, ganz.size() - ab);
+        fehlend.pruefe(ganz, ab);
         DateinamenPositionen pos;
         if (!ErmittleDateinamen(rest, N, Sub, false, E.Namen, U, E.Hurco, &pos)) {
           NichtGesichert(S, NichtGesichertVonHand(n), false);
@@ -398,7 +429,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
         const qsizetype schnitt = MehrfachSchnitt(rest, pos, E, U);
         const QString X = rest.left(schnitt);
         weiter = schnitt < rest.size();
-        rest = rest.mid(schnitt);
+        ab += schnitt;
 
         QString ordner;
         const QString P = ZielPfad(B, Sub, N, ordner, U);

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 class THurcoZeichen;
 class TEmpfangsEngine;
@@ -102,7 +103,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
 // One program cut off the front of Rest by the split rule: the program's
 // length, or Rest.size() when it is the last one. Pos are the positions the
 // name detection found in Rest.
-qsizetype MehrfachSchnitt(const QString& Rest, const DateinamenPositionen& Pos, const SicherungsEinstellungen& E,
+qsizetype MehrfachSchnitt(QStringView Rest, const DateinamenPositionen& Pos, const SicherungsEinstellungen& E,
                           const TransferUmgebung& U);
 
 // The text of a failed save: "(" + Datei + ") , Datei ist Schreibgeschützt! "

@@ -299,4 +299,13 @@ TEST_F(SicherungTest, SplittingHandlesMissingMarkersDeclinedOverwritesAndCutsBef
   EXPECT_EQ(datei("T1.CNC"), kDrei.toLatin1());
 }
 
+TEST_F(SicherungTest, AFolderInFrontOfTheNextNameStartsTheNextProgram) {
+  E.MehrfacherkennungProgrammEnde = QStringLiteral("M30");
+  const QString a = QStringLiteral("WKS.DIR\\A.WPD\\_N_T1_MPF\r\nM30\r\n");
+  const QString b = QStringLiteral("WKS.DIR\\B.WPD\\_N_T2_MPF\r\nM30\r\n");
+  sichereMehrfach(a + b);
+  EXPECT_EQ(LeseDatei(pfad("E/A/T1.CNC")), a.toLatin1());
+  EXPECT_EQ(LeseDatei(pfad("E/B/T2.CNC")), b.toLatin1());
+}
+
 } // namespace
