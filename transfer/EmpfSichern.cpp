@@ -179,8 +179,6 @@ void TEmpfSichern1::resizeEvent(QResizeEvent* ev) {
   QDialog::resizeEvent(ev);
 }
 
-void TEmpfSichern1::closeEvent(QCloseEvent* ev) { QDialog::closeEvent(ev); }
-
 void TEmpfSichern1::done(int r) {
   FileListBox1->Clear();
   QDialog::done(r);

@@ -30,7 +30,6 @@ class TEmpfSichern1 : public QDialog {
   Q_OBJECT
 public:
   static constexpr int kHilfeKontext = 6500;
-  static constexpr int kMaxFehlerZeilen = 2000;
 
   explicit TEmpfSichern1(const TransferUmgebung& Umgebung, QWidget* parent = nullptr);
 
@@ -84,7 +83,6 @@ public:
 protected:
   void showEvent(QShowEvent* ev) override;
   void resizeEvent(QResizeEvent* ev) override;
-  void closeEvent(QCloseEvent* ev) override;
   void done(int r) override;
   bool eventFilter(QObject* obj, QEvent* ev) override;
 
@@ -94,7 +92,6 @@ private:
   void FuelleVerzeichnisse();
   TransferUmgebung m_umgebung;
   QString m_verzeichnis;
-  bool m_pruefeName = false;
 };
 
 // The main window's one instance, created at the first hand-save.
