@@ -80,21 +80,33 @@ SicherungsEinstellungen TSendEmpf1::SicherungsEinstellungenFenster() const {
   return e;
 }
 
+namespace {
+// A reception is never lost to an exception: it is reported and the data stay.
+template <typename F>
+void Gefangen(TSendEmpf1& w, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    w.FehlerProdo(QStringLiteral("Fehler (105) Sichern"),
+                  QStringLiteral("Fehler beim Sichern der Daten! ") + QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    w.FehlerProdo(QStringLiteral("Fehler (105) Sichern"), QStringLiteral("Fehler beim Sichern der Daten! "));
+  }
+}
+} // namespace
+
 void TSendEmpf1::EmpfDatenSichern() {
   FensterSicherung senke(*this);
-  try {
+  Gefangen(*this, [&] {
     ::EmpfDatenSichern(senke, SicherungsEinstellungenFenster(), EmpfangsDatenVon(*Empfang, *CpDrv));
-  } catch (const std::exception& e) {
-    FehlerProdo(QStringLiteral("Fehler (105) Sichern"),
-                QStringLiteral("Fehler beim Sichern der Daten! ") + QString::fromLocal8Bit(e.what()));
-  } catch (...) {
-    FehlerProdo(QStringLiteral("Fehler (105) Sichern"), QStringLiteral("Fehler beim Sichern der Daten! "));
-  }
+  });
 }
 
 void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() {
   FensterSicherung senke(*this);
-  ::EmpfDatenMehrfacherkennungSichern(senke, SicherungsEinstellungenFenster(), EmpfangsDatenVon(*Empfang, *CpDrv));
+  Gefangen(*this, [&] {
+    ::EmpfDatenMehrfacherkennungSichern(senke, SicherungsEinstellungenFenster(), EmpfangsDatenVon(*Empfang, *CpDrv));
+  });
 }
 
 void TSendEmpf1::HandSichernAuto(const QString& DateiName, const QString& DateiPfad) {
