@@ -71,6 +71,8 @@ struct TRadScroll;
 struct TransferUmgebung;
 class THurcoBaum;
 class THurcoFunktionen;
+struct SicherungsEinstellungen;
+struct TransferUmgebung;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 // TCP/IP transport and terminal
@@ -215,6 +217,14 @@ public:
   void EmpfDatenSichern();
   void EmpfDatenMehrfacherkennungSichern();
   bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
+
+  // --- saving received programs (transfer/SendEmpfSicherung.cpp) ----------------------
+  SicherungsEinstellungen SicherungsEinstellungenFenster() const;
+  // Opens the save-received-data dialog with a proposed name and folder.
+  void HandSichernAuto(const QString& DateiName, const QString& DateiPfad);
+  // "&Hand-Sichern": the received data under any name.
+  void BitBtn25Click();
+  TransferUmgebung EmpfSichernUmgebung();
 
   // --- data folders (transfer/SendEmpfDatenPfad.cpp) ----------------------------------
   void BitBtnPfadAuswaehlen(QObject* Sender);
@@ -454,8 +464,6 @@ public:
   bool DatenSendenAktiv = false;
   QString EmpfDatenVerz;
   QString EmpfangenerDateiName;
-  // Until saving joins: every program handed to saving, in order.
-  QStringList EmpfangeneProgramme;
   std::unique_ptr<TEmpfangsSenke> EmpfangsSenke;
   std::unique_ptr<TEmpfangsEngine> Empfang;
   std::unique_ptr<TIntervallTimer> CTSTimer;
@@ -518,6 +526,7 @@ public:
   QLabel *LabelBakInfoEmpf = nullptr, *LabelMehrfachInfoEmpf = nullptr,
          *LabelMultiTaskStatus = nullptr;
   QPushButton *BitBtn19 = nullptr, *BitBtn27 = nullptr, *BitBtn60 = nullptr;
+  QPushButton* BitBtn25 = nullptr;  // "&Hand-Sichern"
   QComboBox* ComboBoxCP = nullptr;  // the 32 selectable COM ports
   QStatusBar* StatusBar1 = nullptr;
 

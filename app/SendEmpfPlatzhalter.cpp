@@ -62,18 +62,8 @@ void TSendEmpf1::ManagerFensterSchliessen() {
   LSV2ManagerAnzeigen(false);
 }
 
-// --- saving, remote status ----------------------------------------------------------------
+// --- remote status ----------------------------------------------------------------
 
-// Until saving joins, a received program is kept in memory in the order of arrival.
-void TSendEmpf1::EmpfDatenSichern() {
-  EmpfangeneProgramme.append(Empfang ? Empfang->EmpfDaten : QString());
-  if (EditE3) {
-    EditE3->setText(QStringLiteral("empfangene Daten: ") + QString::number(EmpfangeneProgramme.constLast().size()) +
-                    QStringLiteral(" Byte"));
-    SetzeFarbeEdit(2, EditE3);
-  }
-}
-void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() { EmpfDatenSichern(); }
 bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}

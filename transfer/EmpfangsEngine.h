@@ -86,6 +86,7 @@ public:
   qint64 EmpfVerzeichnisGetTickCount = 0;
   // A file name announced by the machine for the next program, and when.
   QString RemoteDateinameEmpfangenStri;
+  QString RemoteVerzeichnisEmpfangenStri;
   QDateTime RemoteVerzeichnisDateinameEmpfangenDateTime;
 
   // Limits, with their units.

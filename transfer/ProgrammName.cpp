@@ -29,26 +29,6 @@ QString GrossJeZeichen(const QString& s) {
   return aus;
 }
 
-// The marker as the search compares it: upper-cased, then its hex groups converted.
-QString SuchMarker(const QString& marker, const TransferUmgebung& u) {
-  return marker.isEmpty() ? QString() : u.wandleHex(GrossJeZeichen(marker));
-}
-
-// 0-based index of the first occurrence of the (upper-cased) marker in text,
-// comparing the text's characters upper-cased; -1 when none or the marker is empty.
-qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab = 0) {
-  if (marker.isEmpty()) return -1;
-  const qsizetype letzte = text.size() - marker.size();
-  const QChar erstes = marker[0];
-  for (qsizetype i = ab; i <= letzte; ++i) {
-    if (text[i].toUpper() != erstes) continue;
-    qsizetype k = 1;
-    while (k < marker.size() && text[i + k].toUpper() == marker[k]) ++k;
-    if (k == marker.size()) return i;
-  }
-  return -1;
-}
-
 QString TrimmeSteuerzeichen(QStringView s) {
   qsizetype a = 0, e = s.size();
   while (a < e && s[a].unicode() <= u' ') ++a;
@@ -159,6 +139,23 @@ bool HurcoWeg(const QString& daten, QString& DateiName, QString& DateiPfad, Name
 }
 
 } // namespace
+
+QString SuchMarker(const QString& marker, const TransferUmgebung& u) {
+  return marker.isEmpty() ? QString() : u.wandleHex(GrossJeZeichen(marker));
+}
+
+qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab) {
+  if (marker.isEmpty()) return -1;
+  const qsizetype letzte = text.size() - marker.size();
+  const QChar erstes = marker[0];
+  for (qsizetype i = qMax<qsizetype>(ab, 0); i <= letzte; ++i) {
+    if (text[i].toUpper() != erstes) continue;
+    qsizetype k = 1;
+    while (k < marker.size() && text[i + k].toUpper() == marker[k]) ++k;
+    if (k == marker.size()) return i;
+  }
+  return -1;
+}
 
 NamensRegeln NamensRegelnAus(const MachineSettings& e) {
   NamensRegeln r;

@@ -9,6 +9,7 @@
 #include "transfer/TransferUmgebung.h"
 
 #include <QString>
+#include <QStringView>
 
 class THurcoZeichen;
 struct MachineSettings;
@@ -50,6 +51,13 @@ struct DateinamenPositionen {
 extern const QString kUnerlaubteDateinamenZeichen;  // " * / : < > ? \ |
 // Characters the marker window spans behind a begin marker.
 constexpr qsizetype kMarkerFenster = 100;
+
+// A marker as the searches compare it: upper-cased, then its hex groups converted.
+QString SuchMarker(const QString& Marker, const TransferUmgebung& Umgebung);
+// 0-based index of the first occurrence of the (upper-cased) marker in Text
+// from Ab on, comparing Text's characters upper-cased; -1 when none or the
+// marker is empty.
+qsizetype FindeGross(QStringView Text, QStringView Marker, qsizetype Ab = 0);
 
 // Replaces invalid characters of Name by the first character of
 // DateinameUZErsetzen, or (DateinameUZEntfernen cleared) stops at the first one

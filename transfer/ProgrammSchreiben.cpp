@@ -13,6 +13,12 @@ ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Da
   ProgrammSchreibErgebnis e;
   e.Sicherung = ErstelleBAKDatei(Datei, Regeln, Umgebung);
   if (e.Sicherung == SicherungsErgebnis::Fehler) return e;
+  // The rename of the temporary file would replace a read-only program; a
+  // write protection must hold as it does for every other writer.
+  if (IstDateiSchreibgeschuetzt(Datei)) {
+    e.Fehler = QStringLiteral("Zugriff verweigert");
+    return e;
+  }
   QSaveFile f(Datei);
   if (!f.open(QIODevice::WriteOnly)) {
     e.Fehler = f.errorString();

@@ -116,6 +116,8 @@ void TSendEmpf1::TransferEinrichten() {
   LabelMehrfachInfoEmpf = neu<QLabel>("LabelMehrfachInfoEmpf");
   BitBtn19 = neu<QPushButton>("BitBtn19", QStringLiteral("Bearbeiten"));
   BitBtn19->setEnabled(false);
+  BitBtn25 = neu<QPushButton>("BitBtn25", QStringLiteral("&Hand-Sichern"));
+  BitBtn25->setToolTip(QStringLiteral("Sichert die empfangenen Daten unter einen beliebigen Dateinamen"));
   BitBtn27 = neu<QPushButton>("BitBtn27", QStringLiteral("&Zur\u00fccksetzen"));
   BitBtn27->setToolTip(QStringLiteral("Setzt den Empfangsmodus zur\u00fcck und verwirft die aktuellen Daten"));
   ComboBoxE = neu<QComboBox>("ComboBoxE");
@@ -133,7 +135,7 @@ void TSendEmpf1::TransferEinrichten() {
     empfang->addLayout(ordner, z++, 1);
     empfang->addWidget(EditEBem, z++, 1);
     auto* knoepfe = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(BitBtn19), static_cast<QWidget*>(BitBtn27),
+    for (QWidget* w : {static_cast<QWidget*>(BitBtn19), static_cast<QWidget*>(BitBtn25), static_cast<QWidget*>(BitBtn27),
                        static_cast<QWidget*>(ComboBoxE), static_cast<QWidget*>(LabelBakInfoEmpf),
                        static_cast<QWidget*>(LabelMehrfachInfoEmpf)})
       knoepfe->addWidget(w);
@@ -152,6 +154,7 @@ void TSendEmpf1::TransferEinrichten() {
   Edit1->setText(QStringLiteral("nicht verbunden"));
   BitBtn1->setToolTip(QStringLiteral("Programm mit Schnittstelle verbinden"));
   connect(BitBtn1, &QPushButton::clicked, this, [this] { VerbindungClick(BitBtn1); });
+  connect(BitBtn25, &QPushButton::clicked, this, [this] { BitBtn25Click(); });
   connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
   connect(BitBtn60, &QPushButton::clicked, this, [this] { BitBtn60Click(); });
   connect(EditEEmpfV, &QLineEdit::textEdited, this, [this] { EditEEmpfVChange(); });

@@ -56,13 +56,14 @@ TEST_F(VerbindungTest, APseudoTerminalConnectsReceivesAProgramAndDisconnects) {
   EXPECT_EQ(f().LabelTerminalSStatus->text(), "bereit zum senden");
   EXPECT_TRUE(f().IfConnected());
 
-  pty.schreibe("%\r\nG0\r\n");
+  f().DatenPfadS = m_dir.filePath("Empfang");
+  pty.schreibe("%_N_TEIL1_MPF\r\nG0\r\n");
   QTRY_VERIFY(f().Empfang->EmpfDatenAktiv);
   EXPECT_FALSE(f().PageControl1->isEnabled());  // locked while receiving
   EXPECT_TRUE(f().Trennen->isEnabled());
   pty.schreibe("M30\r\n\x1A");
-  QTRY_COMPARE(f().EmpfangeneProgramme.size(), 1);
-  EXPECT_EQ(f().EmpfangeneProgramme[0], "%\r\nG0\r\nM30\r\n");
+  QTRY_VERIFY(QFile::exists(m_dir.filePath("Empfang/TEIL1.CNC")));
+  EXPECT_EQ(LeseDatei(m_dir.filePath("Empfang/TEIL1.CNC")), "%_N_TEIL1_MPF\r\nG0\r\nM30\r\n");
   EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
   EXPECT_TRUE(f().PageControl1->isEnabled());
   EXPECT_EQ(f().PageControl1->currentWidget(), f().TabSheet1);
@@ -175,14 +176,14 @@ TEST_F(VerbindungTest, ACtsTimeoutOfZeroSecondsNeverFires) {
 
 TEST_F(VerbindungTest, SimulatedReceptionGoesInPiecesOfAHundredAndSilenceSavesIt) {
   EmpfAbschlussZ.clear();
-  const QString programm = QString(250, u'X');
+  f().DatenPfadS = m_dir.filePath("Empfang");
+  const QString programm = QStringLiteral("_N_TEIL2_MPF") + QString(238, u'X');
   f().EmpfangSimulieren(programm);
   EXPECT_TRUE(f().Empfang->EmpfDatenAktiv);
   EXPECT_EQ(f().EditE2->text(), "empfange Daten: 250 Byte (0.000 sec)");
   EXPECT_TRUE(f().Timer1->isActive());
   f().Timer1Timer();
-  ASSERT_EQ(f().EmpfangeneProgramme.size(), 1);
-  EXPECT_EQ(f().EmpfangeneProgramme[0], programm);
+  EXPECT_EQ(LeseDatei(m_dir.filePath("Empfang/TEIL2.CNC")), programm.toLatin1());
   EXPECT_TRUE(f().EditE3->text().endsWith(" (nach 5 sec. Auto-Empfangsende)"));
   EXPECT_TRUE(f().EmpfangenLog().Zeilen().join('\n').contains(" (nach 5 sec. Auto-Empfangsende)"));
   EXPECT_TRUE(f().PageControl1->isEnabled());

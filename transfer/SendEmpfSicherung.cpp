@@ -1,0 +1,201 @@
+// The main window's side of saving received programs: its sink for the
+// saving core, the hand-save button and the save-received-data dialog.
+#include "app/SendEmpf.h"
+
+#include "app/DatenPfad.h"
+#include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
+#include "transfer/EmpfangsEngine.h"
+#include "transfer/EmpfangsSicherung.h"
+#include "transfer/EmpfSichern.h"
+#include "transfer/HurcoKonvertierung.h"
+#include "transfer/ProgrammSchreiben.h"
+#include "port/DateinameImOrdner.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <exception>
+
+namespace {
+
+const THurcoZeichen& HurcoTabelle() {
+  static const THurcoZeichen t = [] {
+    THurcoZeichen z;
+    z.Fuellen();
+    return z;
+  }();
+  return t;
+}
+
+class FensterSicherung final : public TSicherungsSenke {
+public:
+  explicit FensterSicherung(TSendEmpf1& f) : W(f) {}
+  void Nachrichten() override { QCoreApplication::processEvents(); }
+  void SetzeSanduhr(bool An) override { ::SetzeSanduhr(An); }
+  void SetzeEmpfangsStatus(const QString& t) override { W.EditE2->setText(t); }
+  QString EmpfangsStatus() const override { return W.EditE2->text(); }
+  void SetzeEmpfangsErgebnis(const QString& t, int Farbe) override {
+    W.EditE3->setText(t);
+    if (Farbe != 0) W.SetzeFarbeEdit(Farbe, W.EditE3);
+  }
+  QString EmpfangsErgebnis() const override { return W.EditE3->text(); }
+  void SetzeMehrfachInfo(const QString& t) override { W.LabelMehrfachInfoEmpf->setText(t); }
+  void SetzeBakInfo(const QString& t) override { W.LabelBakInfoEmpf->setText(t); }
+  void ZeigeDaten(const QString& d) override { W.DatenAnSynMemo(u'$', W.ComboBoxE->currentIndex(), d, W.SynMemoE); }
+  void LeereDaten() override { W.SynMemoE->clear(); }
+  void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) override {
+    W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);
+  }
+  void FehlerProdo(const QString& a, const QString& b) override { W.FehlerProdo(a, b); }
+  void LogfileEmpfangen(const QString& t) override { W.LogfileEmpfangen(t); }
+  QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& s) override {
+    return W.WandleHEXimStriNachStrimitSteuerzeichen(s);
+  }
+  void Gesichert(const QString& Datei) override {
+    W.EmpfangenerDateiName = Datei;
+    W.BitBtn19->setEnabled(true);
+  }
+  void HandSichernAuto(const QString& N, const QString& Pfad) override { W.HandSichernAuto(N, Pfad); }
+  void PruefzifferPruefung(QString& Stri) override { W.PruefzifferPruefung(Stri); }
+  void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) override {
+    W.PruefeUndSetzteRemoteStatusSenden(Fehler, Status);
+  }
+
+private:
+  TSendEmpf1& W;
+};
+
+} // namespace
+
+SicherungsEinstellungen TSendEmpf1::SicherungsEinstellungenFenster() const {
+  SicherungsEinstellungen e = SicherungsEinstellungenAus(AktiveEinstellungen(), DatenEXTDoku);
+  e.DatenPfadS = ::ErstelleDatenPfad(DatenPfadS);
+  e.Hurco = &HurcoTabelle();
+  return e;
+}
+
+namespace {
+// A reception is never lost to an exception: it is reported and the data stay.
+template <typename F>
+void Gefangen(TSendEmpf1& w, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    w.FehlerProdo(QStringLiteral("Fehler (105) Sichern"),
+                  QStringLiteral("Fehler beim Sichern der Daten! ") + QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    w.FehlerProdo(QStringLiteral("Fehler (105) Sichern"), QStringLiteral("Fehler beim Sichern der Daten! "));
+  }
+}
+} // namespace
+
+void TSendEmpf1::EmpfDatenSichern() {
+  FensterSicherung senke(*this);
+  Gefangen(*this, [&] {
+    ::EmpfDatenSichern(senke, SicherungsEinstellungenFenster(), EmpfangsDatenVon(*Empfang, *CpDrv));
+  });
+}
+
+void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() {
+  FensterSicherung senke(*this);
+  Gefangen(*this, [&] {
+    ::EmpfDatenMehrfacherkennungSichern(senke, SicherungsEinstellungenFenster(), EmpfangsDatenVon(*Empfang, *CpDrv));
+  });
+}
+
+void TSendEmpf1::HandSichernAuto(const QString& DateiName, const QString& DateiPfad) {
+  try {
+    EditE2->setText(QStringLiteral("nicht bereit"));
+    if (!QFileInfo(DateiPfad).isDir() && !QDir().mkpath(DateiPfad))
+      FehlerProdo(QStringLiteral("Fehler (104) Hand-Sichern"), QStringLiteral("Fehler beim Hand-Sichern, Verzeichnis ") +
+                                                                   DateiPfad +
+                                                                   QStringLiteral(" kann nicht erstellt werden"));
+    if (!EmpfSichern1) {
+      EmpfSichern1 = new TEmpfSichern1(EmpfSichernUmgebung(), this);
+      QObject::connect(EmpfSichern1, &QObject::destroyed, [] { EmpfSichern1 = nullptr; });
+      EmpfSichern1->EmpfangsSeiteGesichert = [this](const QString& datei, const QString& name) {
+        if (EmpfFensterZuruecksetzen) SynMemoE->clear();
+        EditE3->setText(EditE3->text() + QStringLiteral(", von Hand gesichert (") + name + u')');
+        SetzeFarbeEdit(2, EditE3);
+        EmpfangenerDateiName = datei;
+        BitBtn19->setEnabled(true);
+        EditE2->setText(QStringLiteral("bereit zum empfangen "));
+      };
+    } else {
+      EmpfSichern1->setWindowState(EmpfSichern1->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    }
+    EmpfSichern1->DatumUndGroesse = Optionen.DatumUndGroesseEinblenden;
+    EmpfSichern1->DateiLoeschenErlaubt = Optionen.DateiLoeschen;
+    EmpfSichern1->Filter = {QStringLiteral("Alle Dateien (*.*)|*.*"),
+                            QStringLiteral("CNC-Dateien (*%1)|*%1").arg(DatenEXTSichern)};
+    EmpfSichern1->Sicherung = SicherungsEinstellungenFenster().Kopie;
+    EmpfSichern1->EditFile->setText(DateiName);
+    EmpfSichern1->DatenEXT = DatenEXTSichern;
+    EmpfSichern1->DatenPfad = DateiPfad;
+    EmpfSichern1->EmpfDaten = Empfang->EmpfDaten;
+    EmpfSichern1->MultitaskAktiv = false;
+    EmpfSichern1->FehlerNurInLogfile = FehlerNurInLogfile;
+    EmpfSichern1->AktEinstellung.clear();
+    EmpfSichern1->exec();
+    EditE2->setText(QStringLiteral("bereit zum empfangen "));
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::BitBtn25Click() {
+  QString datei;
+  try {
+    // The Hurco file types of the dialog: 1 transfer, 2 disk, 3 text form.
+    const bool hurco = EditorVergleichKonvertierenTyp == 2;
+    QString filter = QStringLiteral("CNC-Dateien (*%1);;Alle Dateien (*)").arg(DatenEXTSichern);
+    if (hurco)
+      filter = QStringLiteral("Hurco \u00dcbertragungs-Typ (*);;Hurco Disk-Typ (*);;Hurco Text-Typ (*)");
+    QString start = ::ErstelleDatenPfad(DatenPfadS);
+    if (CpDrv->ProtokollMode() != pkmNone && !CpDrv->FProtokollDateiname.isEmpty())
+      start = DateiImOrdner(start, CpDrv->FProtokollDateiname);
+    datei = dialoge().speichereDatei(QString(), start, filter);
+    if (datei.isEmpty()) return;
+    QString daten = Empfang->EmpfDaten;
+    if (hurco) {
+      // The dialog's Hurco type follows the receive conversion: transfer, text or disk form.
+      const int typ = EmpfangKonvertierenTyp >= 0 && EmpfangKonvertierenTyp <= 2 ? EmpfangKonvertierenTyp : 0;
+      TransferUmgebung u;
+      u.FehlerProdo = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
+      KonvertiereDatenEmpfangen(HurcoTabelle(), typ, daten, u);
+    }
+    const SicherungsEinstellungen e = SicherungsEinstellungenFenster();
+    TransferUmgebung u;
+    u.FehlerProdo = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
+    const ProgrammSchreibErgebnis r = SchreibeProgramm(datei, daten, e.Kopie, u);
+    if (!r.ok) {
+      FehlerProdo(QStringLiteral("Fehler (108) Hand-Sichern"),
+                  SichernFehlerText(QStringLiteral("Fehler beim Hand-Sichern der Daten"), datei, r.Fehler));
+      return;
+    }
+    EditE3->setText(EditE3->text() + QStringLiteral(", von Hand gesichert"));
+    LogfileEmpfangen(EditE3->text() + u' ' + datei);
+    EmpfangenerDateiName = datei;
+    BitBtn19->setEnabled(true);
+    SetzeFarbeEdit(2, EditE3);
+    SetzeDokuStatusUndDateiname(datei, EditEBem);
+  } catch (...) {
+  }
+}
+
+TransferUmgebung TSendEmpf1::EmpfSichernUmgebung() {
+  TransferUmgebung u;
+  u.FehlerProdo = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
+  u.WandleHEXimStriNachStrimitSteuerzeichen = [this](const QString& t) {
+    return WandleHEXimStriNachStrimitSteuerzeichen(t);
+  };
+  u.ZeigeHilfe = [this](int k) { HilfeAnzeigen(k); };
+  u.SetzeToolHelpContext = [this](int k) { ToolHelpContext = k; };
+  return u;
+}
