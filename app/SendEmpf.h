@@ -15,6 +15,7 @@
 //   transfer/SendEmpfVerbindung.cpp connecting, disconnecting, the lock of the window
 //   transfer/SendEmpfEmpfang.cpp    reception and its end, the receive tab
 //   transfer/SendEmpfDatenPfad.cpp  data folders and the line-end fields
+//   transfer/SendEmpfRemote.cpp     DNC remote requests, status programs and their answers
 #include "app/FarbProfil.h"
 #include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
@@ -53,6 +54,8 @@ class TLSV2DateiDienst;
 class TEmpfangsEngine;
 class TEmpfangsSenke;
 class TIntervallTimer;
+class TRemoteSenke;
+class TRemoteBearbeitung;
 class MultiTaskKanal;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
@@ -180,6 +183,22 @@ public:
   void EmpfDatenSichern();
   void EmpfDatenMehrfacherkennungSichern();
   bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
+
+  // --- DNC remote requests and their answers (transfer/SendEmpfRemote.cpp) ------------
+  // True when the received data are a remote request (they are then not saved).
+  bool PruefeUndSetzteRemote(QString& Daten);
+  void TimerRemoteTimer();
+  // The remote request state and its logic, made on first use.
+  TRemoteBearbeitung& RemoteKern();
+  QTimer* TimerRemote = nullptr;  // answer to a remote request
+  std::unique_ptr<TIntervallTimer> TimerRemoteIntervall;
+  std::unique_ptr<TRemoteSenke> RemoteSenke;
+  std::unique_ptr<TRemoteBearbeitung> Remote;
+
+  // --- sending: the send buffer, loading and sending (joins with the send tab) ---------
+  bool DatenLadenZumSenden(const QString& Datei);
+  void DatenSenden();
+  QString SendDaten;
 
   // --- data folders (transfer/SendEmpfDatenPfad.cpp) ----------------------------------
   void BitBtnPfadAuswaehlen(QObject* Sender);

@@ -8,10 +8,12 @@
 #include "app/DatenPfad.h"
 #include "common/DruckHilfen.h"
 #include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QFile>
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +41,6 @@ void TSendEmpf1::OrdnerUeberwTimerFree() {
 }
 
 void TSendEmpf1::EditFileChange(QObject*) {}
-void TSendEmpf1::RemoteAnforderungLeeren() {}
 
 QString TSendEmpf1::AngezeigterSendeOrdner() { return ErstelleDatenPfad(DatenPfadO); }
 void TSendEmpf1::SendeDateiListeAktualisieren() {}
@@ -71,10 +72,21 @@ void TSendEmpf1::EmpfDatenSichern() {
   }
 }
 void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() { EmpfDatenSichern(); }
-bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
 
 // The settings page joins with its controls; until then there is nothing to show or take back.
 void TSendEmpf1::EinstellungUebergeben() {}
 bool TSendEmpf1::EinstellungUebernehmen() { return true; }
+
+// STAND-IN until the send tab joins (its own definitions replace these): loading
+// only fills the send buffer, sending only records the text in the send log.
+bool TSendEmpf1::DatenLadenZumSenden(const QString& Datei) {
+  QFile f(Datei);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  SendDaten = cp1252::decode(f.readAll());
+  return true;
+}
+void TSendEmpf1::DatenSenden() {
+  DatenSendenFehler = !CpDrv || !CpDrv->SendString(SendDaten);
+}

@@ -85,6 +85,7 @@ public:
   bool EmpfRemoteDateiAktiv = false;
   qint64 EmpfVerzeichnisGetTickCount = 0;
   // A file name announced by the machine for the next program, and when.
+  QString RemoteVerzeichnisEmpfangenStri;
   QString RemoteDateinameEmpfangenStri;
   QDateTime RemoteVerzeichnisDateinameEmpfangenDateTime;
 
