@@ -4,6 +4,7 @@
 #include "app/LogAnzeige.h"
 #include "app/MultiTaskKanal.h"
 #include "transfer/EmpfangsEngine.h"
+#include "transfer/RemoteAnforderung.h"
 #include "common/Mil_VAR.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"

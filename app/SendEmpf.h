@@ -21,6 +21,7 @@
 //   SendEmpfSendenRegister.cpp the send tab's controls the frame works with
 //   SendEmpfStart.cpp         the deferred start-up
 #include "app/EinstellungsPruefungen.h"
+//   transfer/SendEmpfRemote.cpp     DNC remote requests, status programs and their answers
 #include "app/FarbProfil.h"
 #include "app/Funktionstasten.h"
 #include "transfer/HurcoKonvertierung.h"
@@ -63,6 +64,8 @@ class TLSV2DateiDienst;
 class TEmpfangsEngine;
 class TEmpfangsSenke;
 class TIntervallTimer;
+class TRemoteSenke;
+class TRemoteBearbeitung;
 class MultiTaskKanal;
 class QAbstractScrollArea;
 class QTableWidget;
@@ -225,6 +228,21 @@ public:
   // "&Hand-Sichern": the received data under any name.
   void BitBtn25Click();
   TransferUmgebung EmpfSichernUmgebung();
+  // --- DNC remote requests and their answers (transfer/SendEmpfRemote.cpp) ------------
+  // True when the received data are a remote request (they are then not saved).
+  bool PruefeUndSetzteRemote(QString& Daten);
+  void TimerRemoteTimer();
+  // The remote request state and its logic, made on first use.
+  TRemoteBearbeitung& RemoteKern();
+  QTimer* TimerRemote = nullptr;  // answer to a remote request
+  std::unique_ptr<TIntervallTimer> TimerRemoteIntervall;
+  std::unique_ptr<TRemoteSenke> RemoteSenke;
+  std::unique_ptr<TRemoteBearbeitung> Remote;
+
+  // --- sending: the send buffer, loading and sending (joins with the send tab) ---------
+  bool DatenLadenZumSenden(const QString& Datei);
+  void DatenSenden();
+  QString SendDaten;
 
   // --- data folders (transfer/SendEmpfDatenPfad.cpp) ----------------------------------
   void BitBtnPfadAuswaehlen(QObject* Sender);

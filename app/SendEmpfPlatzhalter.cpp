@@ -44,7 +44,6 @@ void TSendEmpf1::OrdnerUeberwTimerFree() {
 }
 
 void TSendEmpf1::EditFileChange(QObject*) {}
-void TSendEmpf1::RemoteAnforderungLeeren() {}
 
 QString TSendEmpf1::AngezeigterSendeOrdner() {
   const QString gezeigt = DirectoryListBox1 ? DirectoryListBox1->property("Directory").toString() : QString();
@@ -64,7 +63,6 @@ void TSendEmpf1::ManagerFensterSchliessen() {
 
 // --- remote status ----------------------------------------------------------------
 
-bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
 
@@ -106,4 +104,16 @@ void TSendEmpf1::ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFe
                 QStringLiteral("Fehler beim Sichern der Bemerkung (") + bem + QStringLiteral(")!"));
   if (BitBtn37) BitBtn37->setEnabled(false);
   EditFeld->document()->setModified(false);
+}
+
+// STAND-IN until the send tab joins (its own definitions replace these): loading
+// only fills the send buffer, sending only records the text in the send log.
+bool TSendEmpf1::DatenLadenZumSenden(const QString& Datei) {
+  QFile f(Datei);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  SendDaten = cp1252::decode(f.readAll());
+  return true;
+}
+void TSendEmpf1::DatenSenden() {
+  DatenSendenFehler = !CpDrv || !CpDrv->SendString(SendDaten);
 }

@@ -85,8 +85,8 @@ public:
   bool EmpfRemoteDateiAktiv = false;
   qint64 EmpfVerzeichnisGetTickCount = 0;
   // A file name announced by the machine for the next program, and when.
-  QString RemoteDateinameEmpfangenStri;
   QString RemoteVerzeichnisEmpfangenStri;
+  QString RemoteDateinameEmpfangenStri;
   QDateTime RemoteVerzeichnisDateinameEmpfangenDateTime;
 
   // Limits, with their units.

@@ -10,6 +10,7 @@
 #include "transfer/EmpfSichern.h"
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/ProgrammSchreiben.h"
+#include "transfer/RemoteAnforderung.h"
 #include "port/DateinameImOrdner.h"
 
 #include <QApplication>
@@ -64,6 +65,8 @@ public:
   }
   void HandSichernAuto(const QString& N, const QString& Pfad) override { W.HandSichernAuto(N, Pfad); }
   void PruefzifferPruefung(QString& Stri) override { W.PruefzifferPruefung(Stri); }
+  bool PruefeUndSetzteRemote(QString& Daten) override { return W.PruefeUndSetzteRemote(Daten); }
+  void RemoteAntwortenLeeren() override { W.RemoteKern().Anforderung.EmpfangsEndeLeeren(); }
   void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) override {
     W.PruefeUndSetzteRemoteStatusSenden(Fehler, Status);
   }
