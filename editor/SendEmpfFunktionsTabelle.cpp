@@ -457,6 +457,19 @@ static void zeigeZeile(TSendEmpf1& w, QTableView* t, int zeile) {
   else w.TabelleBClick();
 }
 
+// After an edit of a list: its count, its current row shown, the table marked unsaved.
+static void nachListenAenderung(TSendEmpf1& w, Liste l) {
+  if (l == Liste::A) {
+    w.SetzeAnzahlPosA();
+    zeigeZeile(w, w.TabelleA, w.Funktionen.AktPosA);
+  } else {
+    w.SetzeAnzahlPosB();
+    zeigeZeile(w, w.TabelleB, w.Funktionen.AktPosB);
+  }
+  w.GesichertA = false;
+  w.FunktionsAktionenAktualisieren();
+}
+
 void TSendEmpf1::TabelleEZeileClick() {
   const Liste l = fokusListe(*this);
   if (l == Liste::A) zeigeZeile(*this, TabelleA, 0);
@@ -472,10 +485,7 @@ void TSendEmpf1::TabelleLZeileClick() {
 void TSendEmpf1::TabelleZEinfClick() {
   if (fokusListe(*this) != Liste::A) return;
   Funktionen.NeueFunktion(fokusZeile(TabelleA));
-  SetzeAnzahlPosA();
-  zeigeZeile(*this, TabelleA, Funktionen.AktPosA);
-  GesichertA = false;
-  FunktionsAktionenAktualisieren();
+  nachListenAenderung(*this, Liste::A);
 }
 
 void TSendEmpf1::TabelleZLoechClick() {
@@ -483,35 +493,20 @@ void TSendEmpf1::TabelleZLoechClick() {
   if (l == Liste::A) {
     const bool einzige = Funktionen.TabelleAS.size() == 1;
     Funktionen.LoescheFunktion(fokusZeile(TabelleA));
-    SetzeAnzahlPosA();
-    zeigeZeile(*this, TabelleA, Funktionen.AktPosA);
+    nachListenAenderung(*this, l);
     if (einzige) Beep();
   } else if (l == Liste::B) {
     Funktionen.LoescheArgument(fokusZeile(TabelleB));
-    SetzeAnzahlPosB();
-    zeigeZeile(*this, TabelleB, Funktionen.AktPosB);
-  } else {
-    return;
+    nachListenAenderung(*this, l);
   }
-  GesichertA = false;
-  FunktionsAktionenAktualisieren();
 }
 
 void TSendEmpf1::AusschneitenPosClick() {
   const Liste l = fokusListe(*this);
-  if (l == Liste::A) {
-    Funktionen.SchneideFunktionAus(fokusZeile(TabelleA));
-    SetzeAnzahlPosA();
-    zeigeZeile(*this, TabelleA, Funktionen.AktPosA);
-  } else if (l == Liste::B) {
-    Funktionen.SchneideArgumentAus(fokusZeile(TabelleB));
-    SetzeAnzahlPosB();
-    zeigeZeile(*this, TabelleB, Funktionen.AktPosB);
-  } else {
-    return;
-  }
-  GesichertA = false;
-  FunktionsAktionenAktualisieren();
+  if (l == Liste::A) Funktionen.SchneideFunktionAus(fokusZeile(TabelleA));
+  else if (l == Liste::B) Funktionen.SchneideArgumentAus(fokusZeile(TabelleB));
+  else return;
+  nachListenAenderung(*this, l);
 }
 
 void TSendEmpf1::PosCopyClick() {
@@ -522,19 +517,10 @@ void TSendEmpf1::PosCopyClick() {
 
 void TSendEmpf1::PosEinfClick() {
   const Liste l = fokusListe(*this);
-  if (l == Liste::A) {
-    Funktionen.FuegeFunktionEin(fokusZeile(TabelleA));
-    SetzeAnzahlPosA();
-    zeigeZeile(*this, TabelleA, Funktionen.AktPosA);
-  } else if (l == Liste::B) {
-    Funktionen.FuegeArgumentEin(fokusZeile(TabelleB));
-    SetzeAnzahlPosB();
-    zeigeZeile(*this, TabelleB, Funktionen.AktPosB);
-  } else {
-    return;
-  }
-  GesichertA = false;
-  FunktionsAktionenAktualisieren();
+  if (l == Liste::A) Funktionen.FuegeFunktionEin(fokusZeile(TabelleA));
+  else if (l == Liste::B) Funktionen.FuegeArgumentEin(fokusZeile(TabelleB));
+  else return;
+  nachListenAenderung(*this, l);
 }
 
 void TSendEmpf1::PosCopyBAlleClick() {
