@@ -530,10 +530,7 @@ void TSendEmpf1::PosCopyBAlleClick() {
 void TSendEmpf1::PosEinfBAlleClick() {
   if (fokusListe(*this) != Liste::B) return;
   Funktionen.FuegeAlleArgumenteEin();
-  SetzeAnzahlPosB();
-  zeigeZeile(*this, TabelleB, Funktionen.AktPosB);
-  GesichertA = false;
-  FunktionsAktionenAktualisieren();
+  nachListenAenderung(*this, Liste::B);
 }
 
 void TSendEmpf1::SpeedButtonBlochEClick() {
