@@ -234,6 +234,43 @@ public:
   TAuswahlListen AuswahlListen;
   bool FarbenGeaendert = false;
 
+  // --- transfer engine: sending (transfer/SendEmpfSenden.cpp) ------------------------
+  // Creates the send tab's controls and the send engine on CpDrv.
+  void SendenEinrichten();
+  void DatenSenden(QObject* Sender);
+  void DatenLadenZumSenden(const QString& FileName);
+  void BitBtn33ExClick(QObject* Sender);  // "Sen&den (F4)"
+  void BitBtn33Click(QObject* Sender);
+  void ButtonTestBlockSClick();
+  void BitBtn34Click();                   // "L&aden und Senden (F2)"
+  void FileListBox1DblClick();
+  void BitBtn31Click(QObject* Sender);    // "&Laden (F7)"
+  void BitBtn29Click(QObject* Sender);    // "&Hand-Laden"
+  void BitBtn28Click(QObject* Sender);    // "&Zurücksetzen" of the send tab
+  void BitBtn32Click();                   // "Datei-Löschen"
+  QString& SendDaten();
+  // --- send-tab file list (transfer/SendEmpfSendeListe.cpp) ---------------------------
+  void FileListBox1Change(QObject* Sender);
+  void ComboBoxSortChange();
+  void DirectoryListBox1MouseUp();
+  void EditFolderEnter();
+  void EditFolderChange();
+  void SendeListeNachEinstellungen();
+  // --- control windows (transfer/Kontrollfenster.cpp) ----------------------------------
+  void ComboBoxEChange();
+  void ComboBoxSChange();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void BitBtn26Click();  // print the receive control window
+  void BitBtn30Click();  // print the send control window
+  // The view forms and word wrap of the settings onto the control windows.
+  void KontrollfensterEinstellungenAnwenden();
+  void KontrollfensterEinrichten();
+  // Remarks and document assignments of programs (document manager).
+  void ProgBemLesen(const QString& Datei, QWidget* Edit);
+  void ProgBemSichern(const QString& Datei, const QString& Bemerkung);
+  void LoescheDokuDatei(const QString& Datei);
+
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
   QString DatenPfadO, DatenPfadS, DatenPfadOSave, DatenPfadSSave, DokuPfad, DokuPfadSave;
@@ -358,6 +395,23 @@ public:
   QPushButton *BitBtn19 = nullptr, *BitBtn27 = nullptr, *BitBtn60 = nullptr;
   QComboBox* ComboBoxCP = nullptr;  // the 32 selectable COM ports
   QStatusBar* StatusBar1 = nullptr;
+  // The send tab.
+  std::shared_ptr<class TSendeSenke> SendeSenke;
+  std::shared_ptr<class TSendeEngine> Senden;
+  class TCFileListBox* FileListBox1 = nullptr;
+  class TDirectoryListBox* DirectoryListBox1 = nullptr;
+  QComboBox *FilterComboBox1 = nullptr, *ComboBoxSort = nullptr, *ComboBoxS = nullptr;
+  QLineEdit *EditFile = nullptr, *EditFolder = nullptr, *EditS3 = nullptr;
+  QCheckBox *CheckBox10 = nullptr, *CheckBox19 = nullptr, *CheckBox1 = nullptr, *CheckBox2 = nullptr;
+  QPushButton *BitBtn31 = nullptr, *BitBtn20 = nullptr, *BitBtn34 = nullptr, *BitBtn32 = nullptr, *BitBtn33 = nullptr,
+              *BitBtn29 = nullptr, *BitBtn28 = nullptr, *BitBtn44 = nullptr, *BitBtn30 = nullptr, *BitBtn26 = nullptr,
+              *ButtonTestBlockS = nullptr;
+  QPlainTextEdit *EditSBem = nullptr, *SynMemoS = nullptr;
+  QLabel *Label18 = nullptr, *LabelBakInfo = nullptr;
+  class QProgressBar* ProgressBarSendestatus1 = nullptr;
+  class TMilLed* MilLed5 = nullptr;
+  QString OpenDialog1FileName;  // the file of the hand-load dialog
+  bool EditFileUserChange = false;  // the edit's Modified flag: set by typing
 
   // === TCP/IP and UDP transport (port/SendEmpfTCPIP.cpp) ====================================
   int TCPIPSendeString(const QString& Stri);
@@ -412,6 +466,8 @@ public:
   void CpDrv2ReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
   void CheckBox21Click();
   void TimerCTSTimeoutTimer();
+  // Esc is held down while this window is active: every send and wait loop breaks off.
+  bool TerminalEscGedrueckt();
 
   int TerminalEmpfDatenLaenge = 0;
   QPlainTextEdit* MemoTerminalS = nullptr;
@@ -438,7 +494,6 @@ private:
   void ErzeugeTerminalRegister();
   void VerbindungsStatusTexte(const QString& senden, const QString& empfangen);
   void TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent);
-  bool TerminalEscGedrueckt();
   QString TerminalZeilenende();
   void TerminalNeueZeileNachZeilenende();
   void TerminalListeUebernehmen(const QString& zeile);

@@ -101,6 +101,8 @@ void TSendEmpf1::SetzeAktiveEinstellungen(const MachineSettings& e) {
   CpDrv->FProtokollSendeVerzoegerung = e.U.SendeVerzoegerung;
   CpDrv->LSV2Zeilenende = HEXStriToStri(e.U.ZeilenEnde);
   SteuerelementEinstellungen = e.C;
+  KontrollfensterEinstellungenAnwenden();
+  SendeListeNachEinstellungen();
 }
 
 void TSendEmpf1::IniLesen(const TMemIniFile& IniFile) {

@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,13 +39,8 @@ void TSendEmpf1::OrdnerUeberwTimerFree() {
   OrdnerUeberwTimer = nullptr;
 }
 
-void TSendEmpf1::EditFileChange(QObject*) {}
 void TSendEmpf1::RemoteAnforderungLeeren() {}
 
-QString TSendEmpf1::AngezeigterSendeOrdner() { return ErstelleDatenPfad(DatenPfadO); }
-void TSendEmpf1::SendeDateiListeAktualisieren() {}
-void TSendEmpf1::SendeOrdnerListeAktualisieren() {}
-void TSendEmpf1::SendeDateiListeLeeren() {}
 
 // --- background channels, editor, settings, manager windows --------------------------------
 
@@ -74,6 +70,12 @@ void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() { EmpfDatenSichern(); }
 bool TSendEmpf1::PruefeUndSetzteRemoteStatusSenden(bool, const QString&) { return false; }
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
+// Until the document manager joins, a program has no remark and no document assignment.
+void TSendEmpf1::ProgBemLesen(const QString&, QWidget* Edit) {
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(Edit)) memo->clear();
+}
+void TSendEmpf1::ProgBemSichern(const QString&, const QString&) {}
+void TSendEmpf1::LoescheDokuDatei(const QString&) {}
 
 // The settings page joins with its controls; until then there is nothing to show or take back.
 void TSendEmpf1::EinstellungUebergeben() {}
