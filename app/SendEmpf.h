@@ -256,6 +256,13 @@ public:
   void EditFolderEnter();
   void EditFolderChange();
   void SendeListeNachEinstellungen();
+  // --- block protocol orders (port/SendEmpfBLOCK.cpp) ------------------------------------
+  void BLOCKEinrichten();
+  void CpDrvBLOCKOrder(TCommPortDriver* Sender, const QString& TelegrammFunktion, const QString& Daten, QString& Error);
+  void Button4Click();  // "Test BLOCK Anfordern"
+  std::shared_ptr<class TBLOCKFenster> BLOCKFenster;
+  std::shared_ptr<class TBLOCKDateiAnfragen> BLOCKAnfragen;
+  QPushButton* Button4 = nullptr;
   // --- control windows (transfer/Kontrollfenster.cpp) ----------------------------------
   void ComboBoxEChange();
   void ComboBoxSChange();
@@ -411,7 +418,6 @@ public:
   class QProgressBar* ProgressBarSendestatus1 = nullptr;
   class TMilLed* MilLed5 = nullptr;
   QString OpenDialog1FileName;  // the file of the hand-load dialog
-  bool EditFileUserChange = false;  // the edit's Modified flag: set by typing
 
   // === TCP/IP and UDP transport (port/SendEmpfTCPIP.cpp) ====================================
   int TCPIPSendeString(const QString& Stri);

@@ -61,8 +61,9 @@ void TSendEmpf1::EditFileChange(QObject*) {
   try {
     if (!FileListBox1) return;
     if (FileListBox1->count() == 0) FileListBox1->setCurrentRow(-1);
-    if (!EditFileUserChange && !EditFileModified) return;
-    EditFileUserChange = false;
+    // The edit's own flag marks typing; EditFileModified a change the program asks to count.
+    if (!EditFile->isModified() && !EditFileModified) return;
+    EditFile->setModified(false);
     EditFileModified = false;
     const QString text = EditFile->text();
     const QListWidgetItem* akt = FileListBox1->currentItem();
@@ -81,6 +82,7 @@ void TSendEmpf1::EditFileChange(QObject*) {
       }
       BitBtn28Click(nullptr);
       if (treffer < 0) {
+        FileListBox1->clearSelection();
         FileListBox1->setCurrentRow(-1);
         dateiBefehle(*this, false);
       } else {

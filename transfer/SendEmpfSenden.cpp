@@ -230,7 +230,10 @@ void TSendEmpf1::SendenEinrichten() {
   connect(BitBtn44, &QPushButton::clicked, this, [this] { EmpfangSimulieren(SendDaten()); });
   connect(ButtonTestBlockS, &QPushButton::clicked, this, [this] { ButtonTestBlockSClick(); });
   connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
-  connect(FileListBox1, &QListWidget::itemClicked, this, [this] { FileListBox1Change(FileListBox1); });
+  // A click or a key in the list; the program's own changes of the row do not count.
+  connect(FileListBox1, &QListWidget::currentRowChanged, this, [this] {
+    if (FileListBox1->hasFocus()) FileListBox1Change(FileListBox1);
+  });
   DirectoryListBox1->OnChange = [this] { FileListBox1Change(DirectoryListBox1); };
   connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { DirectoryListBox1MouseUp(); });
   connect(FilterComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& maske) {
@@ -238,11 +241,11 @@ void TSendEmpf1::SendenEinrichten() {
     FileListBox1Change(FilterComboBox1);
   });
   connect(ComboBoxSort, &QComboBox::currentIndexChanged, this, [this] { ComboBoxSortChange(); });
-  connect(EditFile, &QLineEdit::textEdited, this, [this] { EditFileUserChange = true; });
   connect(EditFile, &QLineEdit::textChanged, this, [this] { EditFileChange(EditFile); });
   connect(EditFolder, &QLineEdit::textChanged, this, [this] { EditFolderChange(); });
   EditFolder->installEventFilter(new FokusBeobachter(EditFolder, [this] { EditFolderEnter(); }));
   KontrollfensterEinrichten();
+  BLOCKEinrichten();
 }
 
 QString& TSendEmpf1::SendDaten() { return Senden->SendDaten; }
