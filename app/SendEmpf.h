@@ -249,6 +249,8 @@ public:
   void BitBtn28Click(QObject* Sender);    // "&Zurücksetzen" of the send tab
   void BitBtn32Click();                   // "Datei-Löschen"
   QString& SendDaten();
+  // A program is loaded for sending: the send button's own state, also while the window is locked.
+  bool Geladen() const;
   // --- send-tab file list (transfer/SendEmpfSendeListe.cpp) ---------------------------
   void FileListBox1Change(QObject* Sender);
   void ComboBoxSortChange();
@@ -256,6 +258,7 @@ public:
   void EditFolderEnter();
   void EditFolderChange();
   void SendeListeNachEinstellungen();
+  void SendeDateiListeLesen(const std::function<void()>& Lesen);
   // --- block protocol orders (port/SendEmpfBLOCK.cpp) ------------------------------------
   void BLOCKEinrichten();
   void CpDrvBLOCKOrder(TCommPortDriver* Sender, const QString& TelegrammFunktion, const QString& Daten, QString& Error);

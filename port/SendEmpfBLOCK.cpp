@@ -32,7 +32,7 @@ public:
   QString EmpfangsOrdner() const override { return W.ErstelleDatenPfad(W.DatenPfadS); }
   bool DatenLadenZumSenden(const QString& pfad) override {
     W.DatenLadenZumSenden(pfad);
-    return W.BitBtn33->isEnabled();
+    return W.Geladen();
   }
   void DatenSenden() override { W.DatenSenden(nullptr); }
   void LogfileSenden(const QString& text) override { W.LogfileSenden(text); }

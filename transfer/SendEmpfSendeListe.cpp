@@ -33,7 +33,7 @@ void TSendEmpf1::FileListBox1Change(QObject* Sender) {
   try {
     if (FileListBox1->count() == 0) FileListBox1->setCurrentRow(-1);
     if (Sender == DirectoryListBox1) {
-      FileListBox1->SetDirectory(DirectoryListBox1->Directory());
+      SendeDateiListeLesen([this] { FileListBox1->SetDirectory(DirectoryListBox1->Directory()); });
       SetzeShellNotifyD(true);
     }
     const QListWidgetItem* it = FileListBox1->currentItem();
@@ -41,7 +41,7 @@ void TSendEmpf1::FileListBox1Change(QObject* Sender) {
     if (zaehlt) {
       BitBtn20->setEnabled(true);
       if (CheckBox19->isChecked()) BitBtn32->setEnabled(true);
-      if (EditFile->text() == it->text() && BitBtn33->isEnabled()) return;
+      if (EditFile->text() == it->text() && Geladen()) return;
       BitBtn28Click(nullptr);
       dateiBefehle(*this, true);
       EditFile->setText(it->text());
@@ -67,7 +67,7 @@ void TSendEmpf1::EditFileChange(QObject*) {
     EditFileModified = false;
     const QString text = EditFile->text();
     const QListWidgetItem* akt = FileListBox1->currentItem();
-    if (akt && FileListBox1->currentRow() >= 0 && akt->text() == text && BitBtn33->isEnabled() &&
+    if (akt && FileListBox1->currentRow() >= 0 && akt->text() == text && Geladen() &&
         GebeDateiAlter(FileListBox1->FileName()) == GeladenFileAge)
       return;
     // Selecting below must not count as a click on the list.
@@ -151,7 +151,7 @@ void TSendEmpf1::SendeDateiListeAktualisieren() {
     const QString gewaehlt = FileListBox1->currentItem() ? FileListBox1->currentItem()->text() : QString();
     {
       const QSignalBlocker still(FileListBox1);
-      FileListBox1->SetDirectory(AngezeigterSendeOrdner());
+      SendeDateiListeLesen([this] { FileListBox1->SetDirectory(AngezeigterSendeOrdner()); });
       for (int i = 0; i < FileListBox1->count(); ++i)
         if (FileListBox1->item(i)->text() == gewaehlt) FileListBox1->setCurrentRow(i);
     }
@@ -192,9 +192,20 @@ void TSendEmpf1::SendeListeNachEinstellungen() {
       FilterComboBox1->addItem(QStringLiteral("*.*"));
       FilterComboBox1->setCurrentIndex(0);
     }
-    FileListBox1->SetMask(FilterComboBox1->currentText());
     DirectoryListBox1->SetDirectory(ErstelleDatenPfad(DatenPfadO));
-    FileListBox1->SetDirectory(DirectoryListBox1->Directory());
   } catch (...) {
+  }
+  SendeDateiListeLesen([this] {
+    FileListBox1->SetDirectory(DirectoryListBox1->Directory());
+    FileListBox1->SetMask(FilterComboBox1->currentText());
+  });
+}
+
+// Reads the file list; a folder that cannot be read leaves it empty.
+void TSendEmpf1::SendeDateiListeLesen(const std::function<void()>& Lesen) {
+  try {
+    Lesen();
+  } catch (...) {
+    FileListBox1->Clear();
   }
 }

@@ -237,7 +237,7 @@ void TSendEmpf1::SendenEinrichten() {
   DirectoryListBox1->OnChange = [this] { FileListBox1Change(DirectoryListBox1); };
   connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { DirectoryListBox1MouseUp(); });
   connect(FilterComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& maske) {
-    if (!maske.isEmpty()) FileListBox1->SetMask(maske.section(u'|', -1));
+    if (!maske.isEmpty()) SendeDateiListeLesen([this, maske] { FileListBox1->SetMask(maske.section(u'|', -1)); });
     FileListBox1Change(FilterComboBox1);
   });
   connect(ComboBoxSort, &QComboBox::currentIndexChanged, this, [this] { ComboBoxSortChange(); });
@@ -249,6 +249,8 @@ void TSendEmpf1::SendenEinrichten() {
 }
 
 QString& TSendEmpf1::SendDaten() { return Senden->SendDaten; }
+
+bool TSendEmpf1::Geladen() const { return BitBtn33 && !BitBtn33->testAttribute(Qt::WA_ForceDisabled); }
 
 // --- sending -------------------------------------------------------------------------------
 
@@ -263,7 +265,7 @@ void TSendEmpf1::BitBtn33ExClick(QObject* Sender) {
   if (!DatenGeladenDateinameMitPfad.isEmpty() && GeladenFileAge.isValid() &&
       GebeDateiAlter(DatenGeladenDateinameMitPfad) != GeladenFileAge) {
     DatenLadenZumSenden(DatenGeladenDateinameMitPfad);
-    if (!BitBtn33->isEnabled()) {
+    if (!Geladen()) {
       LoescheDialogBeiMaus();
       MessageDlg(QStringLiteral("Das Senden, wurde durch einen Ladefehler (siehe Logfile) abgebrochen!"),
                  dlg::Typ::Information, dlg::OK);
@@ -379,7 +381,7 @@ void TSendEmpf1::BitBtn33Click(QObject* Sender) {
       if (!erstes && WartezeitMehrfachSenden > 0) uhr().schlafe(WartezeitMehrfachSenden);
       erstes = false;
       DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
-      if (!BitBtn33->isEnabled()) {
+      if (!Geladen()) {
         LoescheDialogBeiMaus();
         MessageDlg(QStringLiteral("Das Mehrfachsenden, wurde durch einen Ladefehler (siehe Logfile) abgebrochen!"),
                    dlg::Typ::Information, dlg::OK);
@@ -408,7 +410,7 @@ void TSendEmpf1::ButtonTestBlockSClick() { BitBtn33Click(ButtonTestBlockS); }
 void TSendEmpf1::BitBtn34Click() {
   try {
     BitBtn31Click(nullptr);
-    if (BitBtn33->isEnabled()) BitBtn33Click(BitBtn34);
+    if (Geladen()) BitBtn33Click(BitBtn34);
   } catch (...) {
   }
 }
@@ -579,9 +581,6 @@ void TSendEmpf1::BitBtn32Click() {
   }
   EditFileModified = true;
   EditFile->clear();
-  try {
-    FileListBox1->Update();
-  } catch (...) {
-  }
+  SendeDateiListeLesen([this] { FileListBox1->Update(); });
   if (PageControl1->currentWidget() == TabSheet3) FileListBox1->setFocus();
 }

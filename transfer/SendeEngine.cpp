@@ -244,7 +244,7 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
       S.SetzeCTSLampe(false);
       const TWarteEnde w =
           Warte([this] { return !Drv.GetLineStatus().contains(lsCTS); },
-                [] { return QStringLiteral("warte auf CTS Signal von Maschine") + kAbbruchHinweis; });
+                []() -> QString { return QStringLiteral("warte auf CTS Signal von Maschine") + kAbbruchHinweis; });
       if (w != TWarteEnde::Frei) {
         Fehler(QStringLiteral("Fehler (106.7) Senden"),
                QStringLiteral("Timeout beim Senden (CTS an Schnittstelle nicht an)!"), kCTSNichtAn);

@@ -5,7 +5,11 @@
 
 namespace {
 
-QString s(std::u16string_view t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
+// A text with NUL characters inside.
+template <size_t N>
+QString s(const char16_t (&t)[N]) {
+  return QString::fromUtf16(t, qsizetype(N - 1));
+}
 
 TEST(KontrollText, OriginalShowsEveryControlCharacterAndKeepsTheDatasLines) {
   struct Fall {

@@ -165,6 +165,7 @@ TEST_F(SendenTest, ASendErrorInTheMiddleOfSeveralProgramsStopsTheRest) {
   f().FileListBox1->setCurrentRow(0, QItemSelectionModel::Current);
   dialoge().gezeigt.clear();
   f().BitBtn33Click(f().BitBtn33);
+  f().LogAnzeigenAktualisieren();
   EXPECT_EQ(port->geschrieben, QByteArray("A1"));
   ASSERT_FALSE(dialoge().gezeigt.isEmpty());
   EXPECT_EQ(dialoge().gezeigt.last().text,

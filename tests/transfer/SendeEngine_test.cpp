@@ -201,7 +201,7 @@ TEST_F(SendeEngineTest, CTSOffBeforeTheStartWaitsWithItsTextAndEscEndsIt) {
   sende(QStringLiteral("G0"));
   EXPECT_TRUE(senke.statusVerlauf.contains("warte auf CTS Signal von Maschine (Abbruch mit \"Trennen\" oder \"Esc\" Taste)"));
   ASSERT_EQ(senke.fehler.size(), 1);
-  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.7) Senden");
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.7) Senden") << senke.fehler[0].second.toStdString();
   EXPECT_EQ(senke.ergebnis, "Timeout beim Senden (CTS nicht an)");
   EXPECT_TRUE(port->geschrieben.isEmpty());
 }
