@@ -239,11 +239,6 @@ public:
   std::unique_ptr<TRemoteSenke> RemoteSenke;
   std::unique_ptr<TRemoteBearbeitung> Remote;
 
-  // --- sending: the send buffer, loading and sending (joins with the send tab) ---------
-  bool DatenLadenZumSenden(const QString& Datei);
-  void DatenSenden();
-  QString SendDaten;
-
   // --- data folders (transfer/SendEmpfDatenPfad.cpp) ----------------------------------
   void BitBtnPfadAuswaehlen(QObject* Sender);
   void BitBtn60Click();
@@ -423,6 +418,50 @@ public:
           *ZeileEinf1 = nullptr, *ZeileLoesch1 = nullptr, *AusschneitenPos1 = nullptr, *PosCopy1 = nullptr,
           *PosEinf1 = nullptr, *PosCopyBAlle1 = nullptr, *PosEinfBAlle1 = nullptr;
   // The insertion, renumbering and template controls and the editor are the edit tab's.
+  // --- transfer engine: sending (transfer/SendEmpfSenden.cpp) ------------------------
+  // Creates the send tab's controls and the send engine on CpDrv.
+  void SendenEinrichten();
+  void DatenSenden(QObject* Sender);
+  void DatenLadenZumSenden(const QString& FileName);
+  void BitBtn33ExClick(QObject* Sender);  // "Sen&den (F4)"
+  void BitBtn33Click(QObject* Sender);
+  void ButtonTestBlockSClick();
+  void BitBtn34Click();                   // "L&aden und Senden (F2)"
+  void FileListBox1DblClick();
+  void BitBtn31Click(QObject* Sender);    // "&Laden (F7)"
+  void BitBtn29Click(QObject* Sender);    // "&Hand-Laden"
+  void BitBtn28Click(QObject* Sender);    // "&Zurücksetzen" of the send tab
+  void BitBtn32Click();                   // "Datei-Löschen"
+  QString& SendDaten();
+  // A program is loaded for sending: the send button's own state, also while the window is locked.
+  bool Geladen() const;
+  // --- send-tab file list (transfer/SendEmpfSendeListe.cpp) ---------------------------
+  void FileListBox1Change(QObject* Sender);
+  void ComboBoxSortChange();
+  void DirectoryListBox1MouseUp();
+  void EditFolderEnter();
+  void EditFolderChange();
+  void SendeListeNachEinstellungen();
+  void SendeDateiListeLesen(const std::function<void()>& Lesen);
+  // --- block protocol orders (port/SendEmpfBLOCK.cpp) ------------------------------------
+  void BLOCKEinrichten();
+  void CpDrvBLOCKOrder(TCommPortDriver* Sender, const QString& TelegrammFunktion, const QString& Daten, QString& Error);
+  void Button4Click();  // "Test BLOCK Anfordern"
+  std::shared_ptr<class TBLOCKFenster> BLOCKFenster;
+  std::shared_ptr<class TBLOCKDateiAnfragen> BLOCKAnfragen;
+  QPushButton* Button4 = nullptr;
+  // --- control windows (transfer/Kontrollfenster.cpp) ----------------------------------
+  void ComboBoxEChange();
+  void ComboBoxSChange();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void BitBtn26Click();  // print the receive control window
+  void BitBtn30Click();  // print the send control window
+  // The view forms and word wrap of the settings onto the control windows.
+  void KontrollfensterEinstellungenAnwenden();
+  void KontrollfensterEinrichten();
+  // Document assignments of programs (document manager).
+  void LoescheDokuDatei(const QString& Datei);
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
@@ -547,6 +586,21 @@ public:
   QPushButton* BitBtn25 = nullptr;  // "&Hand-Sichern"
   QComboBox* ComboBoxCP = nullptr;  // the 32 selectable COM ports
   QStatusBar* StatusBar1 = nullptr;
+  // The send tab.
+  std::shared_ptr<class TSendeSenke> SendeSenke;
+  std::shared_ptr<class TSendeEngine> Senden;
+  class TCFileListBox* FileListBox1 = nullptr;
+  class TDirectoryListBox* DirectoryListBox1 = nullptr;
+  QComboBox *FilterComboBox1 = nullptr, *ComboBoxSort = nullptr, *ComboBoxS = nullptr;
+  QLineEdit *EditFile = nullptr, *EditFolder = nullptr, *EditS3 = nullptr;
+  QCheckBox *CheckBox10 = nullptr, *CheckBox19 = nullptr, *CheckBox1 = nullptr, *CheckBox2 = nullptr;
+  QPushButton *BitBtn31 = nullptr, *BitBtn20 = nullptr, *BitBtn34 = nullptr, *BitBtn32 = nullptr, *BitBtn33 = nullptr,
+              *BitBtn29 = nullptr, *BitBtn28 = nullptr, *BitBtn44 = nullptr, *BitBtn30 = nullptr, *BitBtn26 = nullptr,
+              *ButtonTestBlockS = nullptr;
+  QPlainTextEdit *EditSBem = nullptr, *SynMemoS = nullptr;
+  QLabel *Label18 = nullptr, *LabelBakInfo = nullptr;
+  class QProgressBar* ProgressBarSendestatus1 = nullptr;
+  class TMilLed* MilLed5 = nullptr;
 
   // === TCP/IP and UDP transport (port/SendEmpfTCPIP.cpp) ====================================
   int TCPIPSendeString(const QString& Stri);
@@ -601,6 +655,8 @@ public:
   void CpDrv2ReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
   void CheckBox21Click();
   void TimerCTSTimeoutTimer();
+  // Esc is held down while this window is active: every send and wait loop breaks off.
+  bool TerminalEscGedrueckt();
 
   int TerminalEmpfDatenLaenge = 0;
   QPlainTextEdit* MemoTerminalS = nullptr;
@@ -679,18 +735,10 @@ public:
   QComboBox* ComboBoxStartRegister = nullptr;
   TCFileListBox* FileListBoxMLogfile = nullptr;
 
-  // === the send tab's controls the frame works with (SendEmpfSendenRegister.cpp) =============
-  QListWidget* DirectoryListBox1 = nullptr;
-  TCFileListBox* FileListBox1 = nullptr;
-  QLineEdit *EditFile = nullptr, *EditFolder = nullptr, *EditS3 = nullptr, *EditSBem = nullptr;
-  QPlainTextEdit* SynMemoS = nullptr;
+  // === the send tab's controls only the frame works with (created with the send tab) =========
   QLabel *Label17 = nullptr, *LabelMehrfachInfo = nullptr, *LabelCTSLed5 = nullptr;
   QPushButton *SpeedButtonHomeV = nullptr, *SpeedButtonOrdnerAktuallisieren = nullptr, *SpeedButtonEditSBem = nullptr;
-  QPushButton *BitBtn31 = nullptr, *BitBtn33 = nullptr, *BitBtn34 = nullptr, *BitBtn32 = nullptr, *BitBtn20 = nullptr,
-              *BitBtn44 = nullptr, *BitBtn35 = nullptr, *BitBtn62 = nullptr, *BitBtn63 = nullptr;
-  QCheckBox *CheckBox10 = nullptr, *CheckBox19 = nullptr;
-  TMilLed* MilLed5 = nullptr;
-  QProgressBar* ProgressBarSendestatus1 = nullptr;
+  QPushButton *BitBtn35 = nullptr, *BitBtn62 = nullptr, *BitBtn63 = nullptr;
 
   // === deferred start-up (SendEmpfStart.cpp) ================================================
   // The Hurco code table, filled at the start.
@@ -722,9 +770,6 @@ public:
   bool ErmittleProgrammEditDateinamen(QString& DateiName, QString& DateiPfad, bool Meldung);
   QString HurcoProgrammEditDateiname();
   void BitBtn10Click(QObject* Sender);
-  // Send tab (transfer engine): reset its send mode, and load OpenDialog1FileName by hand.
-  void BitBtn28Click(QObject* Sender);
-  void BitBtn29Click(QObject* Sender);
   // Typing aids, colouring, cursor buttons, printing (SendEmpfEditEingabe.cpp)
   // Returns true when the key was handled here and must not reach the editor.
   bool SynMemoBKeyPress(QChar& Key);
@@ -766,6 +811,7 @@ public:
   // Program remarks of the document manager (stand-ins until it joins).
   void ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld);
   void ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFeld);
+  void ProgBemSichern(const QString& DateiName, const QString& Bemerkung);
 
   QString EditorDateiname = QStringLiteral("NoName");
   QString EditorZeilenende = QStringLiteral("\r\n");
@@ -823,7 +869,6 @@ private:
   void ErzeugeTerminalRegister();
   void VerbindungsStatusTexte(const QString& senden, const QString& empfangen);
   void TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent);
-  bool TerminalEscGedrueckt();
   QString TerminalZeilenende();
   void TerminalNeueZeileNachZeilenende();
   void TerminalListeUebernehmen(const QString& zeile);

@@ -103,6 +103,8 @@ void TSendEmpf1::SetzeAktiveEinstellungen(const MachineSettings& e) {
   SteuerelementEinstellungen = e.C;
   BearbeitenEinstellungenAnzeigen();
   FunktionsSteuerelementeSetzen();
+  KontrollfensterEinstellungenAnwenden();
+  SendeListeNachEinstellungen();
 }
 
 void TSendEmpf1::IniLesen(const TMemIniFile& IniFile) {

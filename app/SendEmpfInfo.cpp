@@ -2,7 +2,9 @@
 // browser, the option boxes that act at once, the send tab's folder buttons and
 // the small buttons of the frame.
 #include "app/SendEmpf.h"
+
 #include "port/LSV2DateiDienst.h"
+#include "transfer/OrdnerListe.h"
 
 #include "app/RechnerPlatzhalter.h"
 #include "app/SystemSpeicher.h"
@@ -433,10 +435,9 @@ void TSendEmpf1::SpeedButtonHomeVClick() {
 void TSendEmpf1::SendeOrdnerZeigen(const QString& ordner) {
   try {
     const QString pfad = ErstelleDatenPfad(ordner);
-    DirectoryListBox1->setProperty("Directory", pfad);
-    EditFolder->setText(pfad);
-    if (QDir(pfad).exists()) FileListBox1->SetDirectory(pfad);
-    else FileListBox1->Clear();
+    // A new folder in the list reads its files through the list's change handler.
+    DirectoryListBox1->SetDirectory(pfad);
+    if (!QDir(pfad).exists()) FileListBox1->Clear();
   } catch (...) {
   }
   try {

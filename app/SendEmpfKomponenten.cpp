@@ -30,6 +30,7 @@ void TSendEmpf1::ErzeugePortTreiber() {
   LSV2DienstEinrichten();
   KermitEinrichten();
   TransferEinrichten();
+  SendenEinrichten();
 }
 
 void TSendEmpf1::FreigebenPortTreiber() {

@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -43,15 +42,6 @@ void TSendEmpf1::OrdnerUeberwTimerFree() {
   OrdnerUeberwTimer = nullptr;
 }
 
-void TSendEmpf1::EditFileChange(QObject*) {}
-
-QString TSendEmpf1::AngezeigterSendeOrdner() {
-  const QString gezeigt = DirectoryListBox1 ? DirectoryListBox1->property("Directory").toString() : QString();
-  return gezeigt.isEmpty() ? ErstelleDatenPfad(DatenPfadO) : gezeigt;
-}
-void TSendEmpf1::SendeDateiListeAktualisieren() {}
-void TSendEmpf1::SendeOrdnerListeAktualisieren() {}
-void TSendEmpf1::SendeDateiListeLeeren() {}
 
 // --- background channels, editor, settings, manager windows --------------------------------
 
@@ -65,6 +55,8 @@ void TSendEmpf1::ManagerFensterSchliessen() {
 
 void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
+// Until the document manager joins, a program has no document assignment.
+void TSendEmpf1::LoescheDokuDatei(const QString&) {}
 
 // --- Hurco program tree and NC function table of the edit tab ------------------------------
 
@@ -72,8 +64,6 @@ void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
 QStringList TSendEmpf1::TabelleHDatenTexte(int) { return {}; }
 void TSendEmpf1::SetzeTabelleHFont() {}
 void TSendEmpf1::TabelleHBefehl(const QString&) {}
-void TSendEmpf1::BitBtn28Click(QObject*) {}
-void TSendEmpf1::BitBtn29Click(QObject*) {}
 
 // --- program remarks of the document manager -----------------------------------------------
 
@@ -89,8 +79,15 @@ void TSendEmpf1::ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld
 
 void TSendEmpf1::ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFeld) {
   if (!EditFeld) return;
+  ProgBemSichern(DateiName, EditFeld->toPlainText());
+  if (BitBtn37) BitBtn37->setEnabled(false);
+  EditFeld->document()->setModified(false);
+}
+
+// An empty remark removes the remark file.
+void TSendEmpf1::ProgBemSichern(const QString& DateiName, const QString& Bemerkung) {
   const QString bem = ::DateinameOhneExtSichern(DateiName, DatenEXTSichern) + DatenEXTBem;
-  QString text = EditFeld->toPlainText();
+  QString text = Bemerkung;
   bool ok = true;
   if (text.isEmpty()) {
     ok = !QFile::exists(bem) || QFile::remove(bem);
@@ -102,18 +99,4 @@ void TSendEmpf1::ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFe
   if (!ok)
     FehlerProdo(QStringLiteral("Fehler (120) Bemerkung-Sichern"),
                 QStringLiteral("Fehler beim Sichern der Bemerkung (") + bem + QStringLiteral(")!"));
-  if (BitBtn37) BitBtn37->setEnabled(false);
-  EditFeld->document()->setModified(false);
-}
-
-// STAND-IN until the send tab joins (its own definitions replace these): loading
-// only fills the send buffer, sending only records the text in the send log.
-bool TSendEmpf1::DatenLadenZumSenden(const QString& Datei) {
-  QFile f(Datei);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  SendDaten = cp1252::decode(f.readAll());
-  return true;
-}
-void TSendEmpf1::DatenSenden() {
-  DatenSendenFehler = !CpDrv || !CpDrv->SendString(SendDaten);
 }

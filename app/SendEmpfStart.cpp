@@ -1,6 +1,7 @@
 // The deferred start-up: runs once, from the first tick of TimerEnter after the
 // window is shown, so that dialogs appear over a painted window.
 #include "app/SendEmpf.h"
+#include "transfer/OrdnerListe.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include "app/Befehlszeile.h"

@@ -1,6 +1,7 @@
 // Entering and leaving the tabs, the idle update of buttons, menu items and
 // port lamps, and the layout rules of the window.
 #include "app/SendEmpf.h"
+#include "transfer/OrdnerListe.h"
 
 #include "app/FensterLayout.h"
 #include "app/RechnerPlatzhalter.h"

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -315,4 +317,14 @@ QString TCFileListBox::FileName() const {
   QString name = it->text();
   if (name.size() > 2 && name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
   return FuegeBackslashAn(m_directory.isEmpty() ? QDir::currentPath() : m_directory) + name;
+}
+
+// Focus alone picks no entry; the item view would make the first one current,
+// and a current entry counts as chosen for loading and deleting.
+void TCFileListBox::focusInEvent(QFocusEvent* e) {
+  const bool ohneAuswahl = !currentIndex().isValid();
+  const QSignalBlocker still(this);
+  QListWidget::focusInEvent(e);
+  if (ohneAuswahl && currentIndex().isValid())
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }

@@ -68,6 +68,9 @@ public:
 
   std::function<void()> OnChange;
 
+protected:
+  void focusInEvent(QFocusEvent* e) override;
+
 private:
   void tausche(int a, int b);
 

@@ -3,6 +3,7 @@
 #include "common/Mil_VAR.h"
 #include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
+#include "port/SendeWarten.h"
 #include "port/TCPIPTransport.h"
 
 #include <QCoreApplication>
@@ -30,28 +31,22 @@ void leererDurchlauf() {
   uhr().schlafe(kTerminalWarteSchlafMs);
 }
 
-enum class Warten { Frei, Timeout, Getrennt };
+using Warten = TWarteEnde;
 
 // Waits while the hold lasts; gives up on the time-out, a lost port or Esc.
 Warten warteSolange(const TerminalSendeUmgebung& u, const std::function<bool()>& halt, const QString& text) {
-  u.WarteBeginn();
-  Warten ergebnis = Warten::Frei;
+  TSendeWarten w;
+  w.IfConnected = u.IfConnected;
+  w.WarteBeginn = u.WarteBeginn;
+  w.WarteEnde = u.WarteEnde;
+  w.Timeout = u.Timeout;
+  w.Abbruch = u.Abbruch;
+  w.Nachrichten = nachrichten;
   bool textGezeigt = false;
-  while (halt()) {
-    if (u.Timeout()) {
-      ergebnis = Warten::Timeout;
-      break;
-    }
-    if (!u.IfConnected() || u.Abbruch()) {
-      ergebnis = Warten::Getrennt;
-      break;
-    }
+  return WarteSolange(w, halt, [&] {
     if (!textGezeigt) u.Status(text);
     textGezeigt = true;
-    leererDurchlauf();
-  }
-  u.WarteEnde();
-  return ergebnis;
+  });
 }
 
 QString erfolg(qint64 anzahl, qint64 start, const QString& daten, const TerminalSendeUmgebung& u) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "port/SendeWarten.h"
+
 class TCommPortDriver;
 
 struct TerminalSendeUmgebung {
@@ -32,4 +34,4 @@ struct TerminalSendeUmgebung {
 bool TerminalDatenSenden(const QString& SendDaten, const TerminalSendeUmgebung& u);
 
 // Pause of a wait pass with nothing to do.
-inline constexpr int kTerminalWarteSchlafMs = 2;
+inline constexpr int kTerminalWarteSchlafMs = kSendeWarteSchlafMs;

@@ -233,10 +233,6 @@ void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
   QCoreApplication::processEvents();
 }
 
-void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int, const QString& Stri, QWidget* AnMemo) {
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(AnMemo)) memo->setPlainText(WandleStriMitSteuerzeichenNachHEXimStri(SZ1, Stri));
-}
-
 void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int, const QString& Info) {
   if (LabelMultiTaskStatus) LabelMultiTaskStatus->setText(Info);
 }

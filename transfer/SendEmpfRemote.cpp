@@ -95,7 +95,7 @@ public:
       if (auto* liste = W.findChild<QWidget*>(QStringLiteral("DirectoryListBox1"))) liste->setFocus();
   }
   void SetzeSendDaten(const QString& Daten, const QString& DateiInfo) override {
-    W.SendDaten = Daten;
+    W.SendDaten() = Daten;
     if (auto* memo = W.findChild<QWidget*>(QStringLiteral("SynMemoS"))) {
       auto* ansicht = W.findChild<QComboBox*>(QStringLiteral("ComboBoxS"));
       W.DatenAnSynMemo(u'$', ansicht ? ansicht->currentIndex() : 0, Daten, memo);
@@ -105,10 +105,11 @@ public:
   }
   bool DatenLadenZumSenden(const QString& Datei) override {
     m_dateiInfo = Datei;
-    return W.DatenLadenZumSenden(Datei);
+    W.DatenLadenZumSenden(Datei);
+    return W.Geladen();
   }
   bool DatenSenden() override {
-    W.DatenSenden();
+    W.DatenSenden(nullptr);
     return !W.DatenSendenFehler;
   }
   QString DateiInformation() const override {

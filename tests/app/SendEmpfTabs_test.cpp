@@ -280,6 +280,7 @@ TEST_F(SendEmpfTabsTest, TheStartFillsTheHurcoTableAndSetsTheStatusTexts) {
 
 TEST_F(SendEmpfTabsTest, TheIdleUpdateWarnsOfSeveralSelectedFiles) {
   TSendEmpf1& w = starte();
+  w.FileListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several files may be sent
   w.FileListBox1->addItems({"A.NC", "B.NC", "C.NC"});
   w.FileListBox1->item(0)->setSelected(true);
   w.ActionListAUpdate();

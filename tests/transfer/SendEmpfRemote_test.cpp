@@ -47,6 +47,7 @@ protected:
     f().CpDrv->SetPortName(pty.pfad);
     f().CpDrv->SetPollingDelay(5);
     f().CpDrv->SetSwFlow(sfNONE);
+    f().CpDrv->SetHwFlow(hfNONE);  // a pseudo-terminal has no CTS line
     f().BitBtn1->click();
     ASSERT_TRUE(f().IfConnected());
   }

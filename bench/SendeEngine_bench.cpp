@@ -1,0 +1,170 @@
+// A 10 MB program through the send loop: over a pseudo-terminal at the
+// highest baud rate (character path) and over TCP loopback (block path). The
+// counters give bytes per second and that rate against the line's rate
+// (10 bits per character on the serial line).
+#include "app/MaschinenEinstellungen.h"
+#include "port/CommPortDriver.h"
+#include "transfer/SendeEngine.h"
+
+#include <QCoreApplication>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kGroesse = 10 << 20;
+
+// A sink that shows nothing; the network offer goes to a non-blocking socket.
+struct StilleSenke final : TSendeSenke {
+  int socket = -1;
+  void Nachrichten() override { QCoreApplication::processEvents(); }
+  bool IfConnected() override { return true; }
+  bool EscGedrueckt() override { return false; }
+  int TCPIPSendeString(const QString& s) override {
+    const QByteArray b = s.toLatin1();
+    const ssize_t n = ::send(socket, b.constData(), size_t(b.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    return n > 0 ? int(n) : 0;
+  }
+  void StarteTimerCTSTimeout() override {}
+  void StoppeTimerCTSTimeout() override {}
+  bool CTSTimeout() const override { return false; }
+  void SetzeCTSTimeout(bool) override {}
+  void SetzeSendeStatus(const QString&) override {}
+  void SetzeEmpfangsStatus(const QString&) override {}
+  void SetzeSendeErgebnis(const QString& t, int f) override { ergebnis = t; farbe = f; }
+  void SetzeCTSLampe(bool) override {}
+  void ZeigeFortschritt(bool) override {}
+  void SetzeFortschrittMax(int) override {}
+  void SetzeFortschritt(int) override {}
+  void SetzeLSV2ManagerStatus(const QString&) override {}
+  void FehlerProdo(const QString&, const QString&) override {}
+  void LogfileSenden(const QString&) override {}
+  QString DateiInfo() const override { return {}; }
+  void SendeSeiteZuruecksetzen(QObject*) override {}
+  void SetzeFilterDaten(const QString&, const QString&, QString&) override {}
+  void KonvertiereDatenSenden(int, QString&) override {}
+  QString HEXStriToStri(const QString& h) override { return h; }
+  QString ergebnis;
+  int farbe = 0;
+};
+
+QString programm() {
+  QString p;
+  p.reserve(kGroesse);
+  while (p.size() < kGroesse) p += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n");
+  p.truncate(kGroesse);
+  return p;
+}
+
+// Reads and drops everything from fd until stop is set.
+void leere(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen) {
+  char puffer[65536];
+  while (!stop) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    const ssize_t r = ::read(fd, puffer, sizeof puffer);
+    if (r > 0) gelesen += r;
+  }
+}
+
+} // namespace
+
+static void BM_SendenPseudoTerminal(benchmark::State& state) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    state.SkipWithError("kein Pseudo-Terminal");
+    return;
+  }
+  TCommPortDriver drv;
+  drv.SetPortName(QString::fromLocal8Bit(name));
+  drv.SetBaudRate(br256000);
+  drv.SetHwFlow(hfNONE);
+  drv.SetSwFlow(sfNONE);
+  drv.SetPollingDelay(65535);
+  if (!drv.Connect()) {
+    state.SkipWithError("Verbinden gescheitert");
+    return;
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<qint64> gelesen{0};
+  std::thread leser(leere, master, std::ref(stop), std::ref(gelesen));
+  MaschinenVariablen e;
+  e.SendBeginnZ.clear();
+  e.SendAbschlussZ.clear();
+  StilleSenke senke;
+  bool aktiv = false, fehler = false;
+  TSendeEngine engine(senke, e, drv, aktiv, fehler);
+  engine.SendDaten = programm();
+  for (auto _ : state) engine.DatenSenden(nullptr);
+  stop = true;
+  leser.join();
+  drv.Disconnect();
+  ::close(master);
+  ::close(slave);
+  if (fehler) state.SkipWithError(senke.ergebnis.toStdString().c_str());
+  state.SetBytesProcessed(state.iterations() * kGroesse);
+  const double linie = 256000.0 / 10.0;
+  // Above 1 the loop outruns the line: the line is the only limit.
+  state.counters["gegenLeitung"] =
+      benchmark::Counter(double(kGroesse) / linie, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SendenPseudoTerminal)->Unit(benchmark::kSecond)->Iterations(1);
+
+static void BM_SendenTCPLoopback(benchmark::State& state) {
+  const int hoerer = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t l = sizeof a;
+  ::bind(hoerer, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::listen(hoerer, 1);
+  ::getsockname(hoerer, reinterpret_cast<sockaddr*>(&a), &l);
+  StilleSenke senke;
+  senke.socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (::connect(senke.socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    state.SkipWithError("kein Loopback");
+    return;
+  }
+  const int gegenstelle = ::accept(hoerer, nullptr, nullptr);
+  std::atomic<bool> stop{false};
+  std::atomic<qint64> gelesen{0};
+  std::thread leser(leere, gegenstelle, std::ref(stop), std::ref(gelesen));
+  TCommPortDriver drv;
+  drv.SetSchnittstType(stTCPIP);
+  MaschinenVariablen e;
+  e.SendBeginnZ.clear();
+  e.SendAbschlussZ.clear();
+  bool aktiv = false, fehler = false;
+  TSendeEngine engine(senke, e, drv, aktiv, fehler);
+  engine.TCPIPSendeBlocklaenge = 128;
+  engine.SendDaten = programm();
+  for (auto _ : state) engine.DatenSenden(nullptr);
+  stop = true;
+  leser.join();
+  ::close(senke.socket);
+  ::close(gegenstelle);
+  ::close(hoerer);
+  if (fehler) state.SkipWithError(senke.ergebnis.toStdString().c_str());
+  state.SetBytesProcessed(state.iterations() * kGroesse);
+  state.counters["gegenLeitung"] =
+      benchmark::Counter(double(kGroesse) / (256000.0 / 10.0), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SendenTCPLoopback)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,328 @@
+// The send loop on a recording sink, the scripted port and the fake clock.
+#include "TestUmgebung.h"
+#include "platform/TestPort.h"
+#include "support/TestHelpers.h"
+#include "transfer/SendeEngine.h"
+
+namespace {
+
+// Records what the engine shows and logs; its time-out timer follows the fake clock.
+struct TestSenke final : TSendeSenke {
+  bool verbunden = true;
+  bool esc = false;
+  int ctsSekunden = 2;
+  qint64 timerStart = -1;  // -1: not running
+  bool timeout = false;
+  QString sendeStatus, empfStatus, ergebnis, info = QStringLiteral("P1.MPF (4 Byte)  01.02.2026 10:00:00");
+  QStringList statusVerlauf, logs, manager;
+  int farbe = 0, zurueckgesetzt = 0;
+  QList<QPair<QString, QString>> fehler;
+  bool lampe = true;
+  // How much the network takes of each offer; empty: everything.
+  std::function<int(const QString&)> netz;
+  QStringList bloecke;
+
+  std::function<void()> beiNachrichten;
+  void Nachrichten() override {
+    if (beiNachrichten) beiNachrichten();
+    if (timerStart >= 0 && uhr().tickMs() - timerStart >= ctsSekunden * 1000) {
+      timerStart = -1;
+      timeout = true;
+    }
+  }
+  bool IfConnected() override { return verbunden; }
+  bool EscGedrueckt() override { return esc; }
+  int TCPIPSendeString(const QString& s) override {
+    const int n = netz ? netz(s) : int(s.size());
+    if (n > 0) bloecke << s.left(n);
+    return n;
+  }
+  void StarteTimerCTSTimeout() override {
+    if (timerStart < 0 && ctsSekunden > 0) timerStart = uhr().tickMs();
+  }
+  void StoppeTimerCTSTimeout() override { timerStart = -1; }
+  bool CTSTimeout() const override { return timeout; }
+  void SetzeCTSTimeout(bool an) override { timeout = an; }
+  void SetzeSendeStatus(const QString& t) override {
+    sendeStatus = t;
+    statusVerlauf << t;
+  }
+  void SetzeEmpfangsStatus(const QString& t) override { empfStatus = t; }
+  void SetzeSendeErgebnis(const QString& t, int f) override {
+    ergebnis = t;
+    farbe = f;
+  }
+  void SetzeCTSLampe(bool an) override { lampe = an; }
+  void ZeigeFortschritt(bool) override {}
+  void SetzeFortschrittMax(int) override {}
+  void SetzeFortschritt(int) override {}
+  void SetzeLSV2ManagerStatus(const QString& t) override { manager << t; }
+  void FehlerProdo(const QString& a, const QString& b) override { fehler.append({a, b}); }
+  void LogfileSenden(const QString& t) override { logs << t; }
+  QString DateiInfo() const override { return info; }
+  void SendeSeiteZuruecksetzen(QObject*) override { ++zurueckgesetzt; }
+  void SetzeFilterDaten(const QString& such, const QString& ersetz, QString& d) override { d.replace(such, ersetz); }
+  void KonvertiereDatenSenden(int, QString& d) override { d = d.toLower(); }
+  QString HEXStriToStri(const QString& h) override { return TestUmgebung::wandleHex(h); }
+};
+
+class SendeEngineTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    port = InstalliereTestPort();
+    drv.SetPollingDelay(65535);
+    drv.SetCheckLineStatus(true);
+    ASSERT_TRUE(drv.Connect());
+    e.SendBeginnZ.clear();
+    e.SendAbschlussZ.clear();
+    e.CTSSendeTimeout = 2;
+  }
+  void TearDown() override {
+    drv.Disconnect();
+    setzePortFabrik({});
+    MilloraTest::TearDown();
+  }
+  void sende(const QString& daten) {
+    engine.SendDaten = daten;
+    engine.DatenSenden(nullptr);
+  }
+  void tcpip() {
+    drv.Disconnect();
+    drv.SetSchnittstType(stTCPIP);
+  }
+
+  TestUhr uhr;
+  std::shared_ptr<TestPortZustand> port;
+  TCommPortDriver drv;
+  MaschinenVariablen e;
+  TestSenke senke;
+  bool aktiv = false, fehler = false;
+  TSendeEngine engine{senke, e, drv, aktiv, fehler};
+};
+
+TEST_F(SendeEngineTest, StartDataAndEndCharactersGoOutAndTheResultIsLogged) {
+  e.SendBeginnZ = QStringLiteral("$12");
+  e.SendAbschlussZ = QStringLiteral("$14");
+  sende(QStringLiteral("G0\r\n"));
+  EXPECT_EQ(port->geschrieben, QByteArray("\x12G0\r\n\x14"));
+  EXPECT_TRUE(senke.ergebnis.startsWith("6 Byte gesendet (in ")) << senke.ergebnis.toStdString();
+  EXPECT_EQ(senke.farbe, 2);
+  ASSERT_EQ(senke.logs.size(), 1);
+  EXPECT_EQ(senke.logs[0], senke.ergebnis + " Datei: " + senke.info);
+  EXPECT_FALSE(fehler);
+  EXPECT_FALSE(aktiv);
+  EXPECT_EQ(senke.sendeStatus, "bereit zum senden");
+  EXPECT_EQ(senke.empfStatus, "bereit zum empfangen");
+  EXPECT_TRUE(drv.IsPolling());
+}
+
+TEST_F(SendeEngineTest, AnEmptyProgramIsASuccessfulSendOfNothing) {
+  sende(QString());
+  EXPECT_TRUE(port->geschrieben.isEmpty());
+  EXPECT_EQ(senke.ergebnis, "0 Byte gesendet (in 0.000 sec)");
+  EXPECT_EQ(senke.logs.size(), 1);
+  EXPECT_FALSE(fehler);
+}
+
+TEST_F(SendeEngineTest, FilterConversionNulRemovalAndResetAfterSending) {
+  e.FilterSendenAktiv = true;
+  e.FilterSendenSuchen = QStringLiteral("X");
+  e.FilterSendenErsetzen = QStringLiteral("Y");
+  e.NullZeichenSendEntfernen = true;
+  engine.SendenKonvertierenTyp = 1;
+  engine.SendFensterZuruecksetzen = true;
+  sende(QString::fromUtf16(u"G0X\0\0Z", 6));
+  EXPECT_EQ(port->geschrieben, QByteArray("g0yz"));
+  EXPECT_TRUE(senke.ergebnis.startsWith("4 Byte gesendet")) << senke.ergebnis.toStdString();
+  EXPECT_EQ(senke.zurueckgesetzt, 1);
+}
+
+TEST_F(SendeEngineTest, NotConnectedIsReportedAndNothingElseChanges) {
+  senke.verbunden = false;
+  sende(QStringLiteral("G0"));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (151) Keine Verbindung mit dem COM-Port");
+  EXPECT_EQ(senke.fehler[0].second, "Fehler beim Senden! COM-Port nicht verbunden! Datei: " + senke.info);
+  EXPECT_EQ(senke.ergebnis, "Fehler beim senden, COM-Port nicht verbunden");
+  EXPECT_TRUE(fehler);
+  EXPECT_TRUE(senke.sendeStatus.isEmpty());
+}
+
+TEST_F(SendeEngineTest, CTSHeldInTheDataEndsByTimeOutOrByDisconnectWithTheCharacterNumber) {
+  drv.SetHwFlow(hfRTSCTS);
+  struct Fall {
+    const char* name;
+    bool trennen;
+    QString kopf, text;
+  };
+  const Fall faelle[] = {
+      {"time-out", false, "Fehler (106.12) Senden (Daten)",
+       "Timeout beim Senden (CTS an der Schnittstelle nicht an)! (Zeichen Nr.: 500 ) Datei: "},
+      {"disconnect", true, "Fehler (106.13) Senden (Daten)",
+       "Verbindung zur Schnittstelle wurde getrennt! (Zeichen Nr.: 500 ) Datei: "},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    port->geschrieben.clear();
+    port->halt = 0;
+    senke.fehler.clear();
+    senke.verbunden = true;
+    // The machine drops CTS once 499 characters are on the line.
+    port->beiStatus = [this, &f](TestPortZustand& z) {
+      if (z.geschrieben.size() >= 499) z.halt = PortHalt::Cts;
+    };
+    // The user presses "Trennen" while the wait text shows.
+    senke.beiNachrichten = [this, &f] {
+      if (f.trennen && senke.sendeStatus.startsWith("gesendet: 499 Byte")) senke.verbunden = false;
+    };
+    sende(QString(1000, u'x'));
+    EXPECT_EQ(port->geschrieben.size(), 499);
+    ASSERT_EQ(senke.fehler.size(), 1);
+    EXPECT_EQ(senke.fehler[0].first, f.kopf);
+    EXPECT_EQ(senke.fehler[0].second, f.text + senke.info);
+    EXPECT_TRUE(fehler);
+    EXPECT_FALSE(aktiv);
+    EXPECT_FALSE(senke.lampe);
+    EXPECT_EQ(senke.timerStart, -1);
+    EXPECT_FALSE(senke.timeout);
+    EXPECT_TRUE(drv.IsPolling());
+    EXPECT_EQ(senke.sendeStatus, "bereit zum senden");
+  }
+}
+
+TEST_F(SendeEngineTest, CTSOffBeforeTheStartWaitsWithItsTextAndEscEndsIt) {
+  drv.SetHwFlow(hfRTSCTS);
+  port->leitungen = PortLeitung::Dsr;
+  int durchlaeufe = 0;
+  port->beiStatus = [&](TestPortZustand&) {
+    if (++durchlaeufe == 5) senke.esc = true;
+  };
+  sende(QStringLiteral("G0"));
+  EXPECT_TRUE(senke.statusVerlauf.contains("warte auf CTS Signal von Maschine (Abbruch mit \"Trennen\" oder \"Esc\" Taste)"));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.7) Senden") << senke.fehler[0].second.toStdString();
+  EXPECT_EQ(senke.ergebnis, "Timeout beim Senden (CTS nicht an)");
+  EXPECT_TRUE(port->geschrieben.isEmpty());
+}
+
+TEST_F(SendeEngineTest, XOFFIsWaitedOutAndTheHeldCharacterSentAgain) {
+  drv.SetSwFlow(sfXONXOFF);
+  e.SendAbschlussZ = QStringLiteral("$03");
+  port->beiStatus = [&](TestPortZustand& z) {
+    if (z.geschrieben == "AB" && z.halt == 0 && uhr.tickMs() < 1000000 + 5000) z.halt = PortHalt::Xoff;
+    if (z.halt && uhr.tickMs() > 1000000 + 1500) z.halt = 0;  // XON after a second and a half
+  };
+  sende(QStringLiteral("ABC"));
+  EXPECT_EQ(port->geschrieben, QByteArray("ABC\x03"));
+  EXPECT_TRUE(senke.fehler.isEmpty());
+  EXPECT_TRUE(senke.statusVerlauf.filter("warte auf XON Signal von Maschine").size() > 0);
+  // The XON wait of the end characters has its own code.
+  port->geschrieben.clear();
+  senke.ergebnis.clear();
+  port->beiStatus = [](TestPortZustand& z) {
+    if (z.geschrieben == "ABC") z.halt = PortHalt::Xoff;
+  };
+  sende(QStringLiteral("ABC"));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.16) Senden (Abschluss)");
+  EXPECT_EQ(senke.ergebnis, "Timeout beim Senden (XON nicht empfangen)");
+}
+
+TEST_F(SendeEngineTest, AStallBeforeOnlyLineEndsIsNoErrorWhenTheSettingSaysSo) {
+  drv.SetHwFlow(hfRTSCTS);
+  e.ZeichenSendEndeIgnorieren = true;
+  struct Fall {
+    const char* name;
+    QString daten;
+    bool ok;
+  };
+  const Fall faelle[] = {{"only CR LF NUL left", QString::fromUtf16(u"M30\r\n\0", 6), true},
+                         {"a letter left", QStringLiteral("M30\r\nX"), false}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    port->geschrieben.clear();
+    port->halt = 0;
+    senke.fehler.clear();
+    port->beiStatus = [](TestPortZustand& z) {
+      if (z.geschrieben.size() >= 3) z.halt = PortHalt::Cts;
+    };
+    sende(f.daten);
+    EXPECT_EQ(port->geschrieben, QByteArray("M30"));
+    EXPECT_EQ(!fehler, f.ok);
+    EXPECT_EQ(senke.fehler.isEmpty(), f.ok);
+  }
+}
+
+TEST_F(SendeEngineTest, AFullBufferWithoutAHoldIsABufferError) {
+  port->ausgangFliesst = false;
+  port->ausgangKapazitaet = 2;
+  drv.SetOutputTimeout(50);
+  sende(QStringLiteral("ABCD"));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.14) Senden (Daten)");
+  EXPECT_TRUE(senke.fehler[0].second.startsWith(
+      "Fehler beim Senden, Sendebuffer voll, Abbruch nach Timeout! (Zeichen Nr.: "))
+      << senke.fehler[0].second.toStdString();
+  EXPECT_EQ(senke.ergebnis, "Fehler beim senden");
+}
+
+TEST_F(SendeEngineTest, OverTCPIPTheTextGoesOutInBlocksWithAnEmptyLastOne) {
+  tcpip();
+  engine.TCPIPSendeBlocklaenge = 128;
+  struct Fall {
+    qsizetype laenge;
+    QList<qsizetype> bloecke;
+  };
+  const Fall faelle[] = {{300, {128, 128, 44}}, {256, {128, 128}}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.laenge);
+    senke.bloecke.clear();
+    sende(QString(f.laenge, u'x'));
+    QList<qsizetype> groessen;
+    for (const QString& b : senke.bloecke) groessen << b.size();
+    EXPECT_EQ(groessen, f.bloecke);
+    EXPECT_TRUE(senke.ergebnis.startsWith(QString::number(f.laenge) + " Byte gesendet"));
+  }
+}
+
+TEST_F(SendeEngineTest, APeerThatTakesPartOfABlockGetsTheRestUntilTheTimeOut) {
+  tcpip();
+  e.SendAbschlussZ = QStringLiteral("$14");
+  int angebote = 0;
+  senke.netz = [&](const QString& s) { return ++angebote == 1 ? 100 : int(s.size()); };
+  sende(QString(128, u'x'));
+  EXPECT_EQ(senke.bloecke.join(QString()).size(), 129);
+  EXPECT_FALSE(fehler);
+  // A peer that stops taking: the time-out ends the send with the block code.
+  senke.netz = [](const QString&) { return 0; };
+  sende(QString(10, u'x'));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.20) Senden (Daten)");
+  EXPECT_EQ(senke.fehler[0].second, "Timeout beim Senden! Datei: " + senke.info);
+  EXPECT_TRUE(senke.statusVerlauf.filter("warte auf Empfangsbereitschaft von Maschine").size() > 0);
+  // A disconnect instead names the characters sent.
+  senke.fehler.clear();
+  angebote = 0;
+  senke.netz = [&](const QString&) {
+    if (++angebote == 3) senke.verbunden = false;
+    return angebote == 1 ? 4 : 0;
+  };
+  sende(QString(10, u'x'));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.21) Senden (Daten)");
+  EXPECT_EQ(senke.fehler[0].second, "Verbindung zur Schnittstelle wurde getrennt! (Zeichen Nr.: 4 ) Datei: " + senke.info);
+}
+
+TEST_F(SendeEngineTest, AKermitErrorInTheDriverEndsWithoutAMessageOfItsOwn) {
+  drv.SetProtokollMode(pkmKermit);
+  drv.KermitTimeoutSend = 10;
+  drv.KermitRetryLimitSend = 1;
+  sende(QStringLiteral("G0\r\n"));
+  EXPECT_TRUE(fehler);
+  EXPECT_TRUE(senke.fehler.isEmpty());
+  EXPECT_FALSE(drv.FKermitSendError.isEmpty());
+  EXPECT_TRUE(senke.ergebnis.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The texts of the control windows: raw transfer data rendered for display,
+// never changed themselves.
+#include <QString>
+
+// View forms of a control window (the item index of its combo box).
+enum TAnsichtsform { afOriginal = 0, afOptimiert = 1, afKeine = 2, afHurco = 3 };
+
+// "wie Original": every character visible; control characters as the marker
+// SZ1 and two upper-case hex digits; line breaks where the data break lines.
+// Z is the machine line end as characters: a single control character equal
+// to it is followed by a line break.
+QString KontrollTextOriginal(QChar SZ1, QStringView Stri, QStringView Z);
+
+// "optimiert": control characters dropped, the line end of the data (Z when it
+// occurs, else the one found) turned into CR LF.
+QString KontrollTextOptimiert(QStringView Stri, QStringView Z);
+
+// Length of the longest line of a text (lines broken by CR LF, CR or LF).
+qsizetype LaengsteZeile(QStringView Text);
+
+// Word wrap is switched off above this many characters.
+inline constexpr qsizetype kKontrollUmbruchMax = 100000;
+// The horizontal scroll range never falls below this many columns.
+inline constexpr int kKontrollScrollMin = 256;

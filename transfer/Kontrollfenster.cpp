@@ -1,0 +1,198 @@
+// The control windows of the send and the receive tab: the raw data of the
+// transfer in the chosen view form, word wrap and printing.
+#include "app/SendEmpf.h"
+
+#include "app/SendEmpfVariablen.h"
+#include "common/Mil_VAR.h"
+#include "platform/MemIniFile.h"
+#include "transfer/EmpfangsEngine.h"
+#include "transfer/HurcoKonvertierung.h"
+#include "transfer/KontrollText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTextBlock>
+
+namespace {
+
+const char* const kSonstiges = "Sonstiges";
+
+// The window shows lines broken by LF only.
+QString zeilen(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+// The longest line of the window, at least the scroll minimum, as the horizontal range.
+void setzeScrollweite(QPlainTextEdit* memo) {
+  memo->setProperty("MaxScrollWidth",
+                    int(qMax<qsizetype>(kKontrollScrollMin, LaengsteZeile(memo->toPlainText()))));
+}
+
+void zeilenumbruch(QPlainTextEdit* memo, bool an) {
+  memo->setLineWrapMode(an ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  // One pixel wider and back: the window lays out its lines anew.
+  memo->resize(memo->width() + 1, memo->height());
+  memo->resize(memo->width() - 1, memo->height());
+}
+
+} // namespace
+
+void TSendEmpf1::KontrollfensterEinrichten() {
+  const QStringList formen = {QStringLiteral("wie Original"), QStringLiteral("optimiert"), QStringLiteral("keine"),
+                              QStringLiteral("Hurco \u00fcbersetzt")};
+  const QString hinweis = QStringLiteral("Auswahl der Ansichtsform im Kontrollfenster");
+  for (QComboBox* c : {ComboBoxE, ComboBoxS}) {
+    c->addItems(formen);
+    c->setCurrentIndex(0);
+    c->setToolTip(hinweis);
+  }
+  CheckBox1 = new QCheckBox(QStringLiteral("Zeilenumbr&uch"));
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  BitBtn26 = new QPushButton(QStringLiteral("Druc&ken"));
+  BitBtn26->setObjectName(QStringLiteral("BitBtn26"));
+  for (QCheckBox* c : {CheckBox1, CheckBox2})
+    c->setToolTip(QStringLiteral("Zeilenumbruch im Kontrollfenster ein und ausschalten"));
+  for (QPushButton* b : {BitBtn26, BitBtn30}) b->setToolTip(QStringLiteral("Druck den Inhalt des Kontrollfensters aus"));
+  // Beside the receive tab's view form.
+  if (auto* gitter = qobject_cast<QGridLayout*>(TabSheet1->layout())) {
+    for (int i = 0; i < gitter->count(); ++i) {
+      auto* zeile = qobject_cast<QHBoxLayout*>(gitter->itemAt(i)->layout());
+      if (!zeile || zeile->indexOf(ComboBoxE) < 0) continue;
+      zeile->insertWidget(zeile->indexOf(ComboBoxE) + 1, CheckBox1);
+      zeile->insertWidget(zeile->indexOf(CheckBox1) + 1, BitBtn26);
+    }
+  }
+  connect(ComboBoxE, &QComboBox::activated, this, [this] { ComboBoxEChange(); });
+  connect(ComboBoxS, &QComboBox::activated, this, [this] { ComboBoxSChange(); });
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+  connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+  connect(BitBtn26, &QPushButton::clicked, this, [this] { BitBtn26Click(); });
+  connect(BitBtn30, &QPushButton::clicked, this, [this] { BitBtn30Click(); });
+}
+
+void TSendEmpf1::KontrollfensterEinstellungenAnwenden() {
+  if (!ComboBoxS || !CheckBox1) return;
+  const MaschinenSteuerelemente& c = SteuerelementEinstellungen;
+  ComboBoxE->setCurrentIndex(c.AnsichtsformE >= 0 && c.AnsichtsformE < ComboBoxE->count() ? c.AnsichtsformE : -1);
+  ComboBoxS->setCurrentIndex(c.AnsichtsformS >= 0 && c.AnsichtsformS < ComboBoxS->count() ? c.AnsichtsformS : -1);
+  CheckBox1->setChecked(c.ZeilenumbruchE);
+  CheckBox2->setChecked(c.ZeilenumbruchS);
+  CheckBox1Click();
+  CheckBox2Click();
+}
+
+void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo) {
+  auto* memo = qobject_cast<QPlainTextEdit*>(AnMemo);
+  if (!memo) return;
+  SetzeSanduhr(true);
+  const auto aus = qScopeGuard([] { SetzeSanduhr(false); });
+  try {
+    QCheckBox* umbruch = memo == SynMemoS ? CheckBox2 : memo == SynMemoE ? CheckBox1 : nullptr;
+    if (umbruch && umbruch->isChecked() && Stri.size() > kKontrollUmbruchMax) {
+      memo->clear();
+      umbruch->setChecked(false);
+      umbruch == CheckBox2 ? CheckBox2Click() : CheckBox1Click();
+    }
+    memo->setProperty("MaxScrollWidth", kKontrollScrollMin);
+    switch (Art) {
+    case afOriginal:
+      memo->setPlainText(zeilen(KontrollTextOriginal(SZ1, Stri, HEXStriToStri(ZeilenEnde))));
+      break;
+    case afOptimiert:
+      memo->setPlainText(zeilen(KontrollTextOptimiert(Stri, HEXStriToStri(ZeilenEnde))));
+      break;
+    case afKeine: memo->clear(); break;
+    case afHurco: {
+      static THurcoZeichen tabelle;
+      if (!tabelle.gefuellt()) tabelle.Fuellen();
+      QString text = Stri;
+      HurcoInAssci(tabelle, text);
+      memo->setPlainText(zeilen(text));
+      break;
+    }
+    default: return;
+    }
+    setzeScrollweite(memo);
+  } catch (...) {
+  }
+}
+
+namespace {
+// The view form into the program options and the active settings file; a
+// settings file that cannot be written does not stop the change.
+void merkeAnsichtsform(TSendEmpf1& W, const QString& schluessel, int index) {
+  if (W.ProgIni) W.ProgIni->WriteInteger(QString::fromLatin1(kSonstiges), schluessel, index);
+  try {
+    if (W.ComboBox1->currentText().isEmpty()) return;
+    TMemIniFile ini(FuegeBackslashAn(W.EinstPfad) + W.ComboBox1->currentText());
+    ini.WriteInteger(QString::fromLatin1(kSonstiges), schluessel, index);
+    ini.UpdateFile();
+  } catch (...) {
+  }
+}
+} // namespace
+
+void TSendEmpf1::ComboBoxEChange() {
+  try {
+    const int i = ComboBoxE->currentIndex();
+    SteuerelementEinstellungen.AnsichtsformE = i;
+    merkeAnsichtsform(*this, QStringLiteral("AnsichtsformE"), i);
+    DatenAnSynMemo(u'$', i, Empfang->EmpfDaten, SynMemoE);
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::ComboBoxSChange() {
+  try {
+    const int i = ComboBoxS->currentIndex();
+    SteuerelementEinstellungen.AnsichtsformS = i;
+    merkeAnsichtsform(*this, QStringLiteral("AnsichtsformS"), i);
+    DatenAnSynMemo(u'$', i, SendDaten(), SynMemoS);
+  } catch (...) {
+  }
+}
+
+void TSendEmpf1::CheckBox1Click() {
+  SteuerelementEinstellungen.ZeilenumbruchE = CheckBox1->isChecked();
+  zeilenumbruch(SynMemoE, CheckBox1->isChecked());
+}
+
+void TSendEmpf1::CheckBox2Click() {
+  SteuerelementEinstellungen.ZeilenumbruchS = CheckBox2->isChecked();
+  zeilenumbruch(SynMemoS, CheckBox2->isChecked());
+}
+
+namespace {
+// Hands the window's selection, or its whole text, to the print set-up window.
+void druckeKontrollfenster(TSendEmpf1& W, QPlainTextEdit* memo, QWidget* seite, const QString& programm) {
+  SetzeSanduhr(true);
+  bool an = true;
+  try {
+    LogDruckAuftrag auftrag;
+    auftrag.TextModusAktiv = true;
+    const QString auswahl = memo->textCursor().selectedText();
+    auftrag.QRMemo1 = auswahl.isEmpty() ? memo->toPlainText().split(u'\n')
+                                        : auswahl.split(QChar::ParagraphSeparator);
+    auftrag.GBox2 = programm;
+    auftrag.ZoomBox = QStringLiteral("100");
+    SetzeSanduhr(false);
+    an = false;
+    if (W.DruckEinrichtungZeigen) W.DruckEinrichtungZeigen(auftrag);
+  } catch (...) {
+  }
+  if (an) SetzeSanduhr(false);
+  try {
+    if (W.PageControl1->currentWidget() == seite) memo->setFocus();
+  } catch (...) {
+  }
+}
+} // namespace
+
+void TSendEmpf1::BitBtn26Click() { druckeKontrollfenster(*this, SynMemoE, TabSheet1, GeladeneDokuProgramm2); }
+
+void TSendEmpf1::BitBtn30Click() { druckeKontrollfenster(*this, SynMemoS, TabSheet3, GeladeneDokuProgramm1); }

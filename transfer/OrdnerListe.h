@@ -1,0 +1,28 @@
+#pragma once
+// The folder list of the send tab: the folders from the root down to the
+// current one, then the current folder's subfolders. A click selects an
+// entry; OpenCurrent makes it the current folder.
+#include <QListWidget>
+#include <functional>
+
+class TDirectoryListBox : public QListWidget {
+  Q_OBJECT
+public:
+  explicit TDirectoryListBox(QWidget* parent = nullptr);
+
+  QString Directory() const { return m_directory; }
+  // Shows the folder; OnChange runs when it differs from the one shown.
+  void SetDirectory(const QString& Ordner);
+  // Makes the selected entry the current folder.
+  void OpenCurrent();
+  // Full path of an entry.
+  QString Pfad(int Index) const;
+  // Index of the current folder's own entry.
+  int OrdnerIndex() const { return m_ordnerIndex; }
+
+  std::function<void()> OnChange;
+
+private:
+  QString m_directory;
+  int m_ordnerIndex = -1;
+};

@@ -1,0 +1,108 @@
+#pragma once
+// Sending of a loaded program to a machine: start characters, each character
+// of the program, end characters, with the machine's handshake (CTS, XON/XOFF,
+// a socket that takes less than offered) watched under a time-out. The main
+// window and each background channel run one engine on their own port; what
+// the engine shows and logs goes through the owner's sink.
+#include "app/MaschinenEinstellungen.h"
+#include "port/CommPortDriver.h"
+#include "port/SendeWarten.h"
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// What the engine needs of its owner.
+class TSendeSenke {
+public:
+  virtual ~TSendeSenke() = default;
+  virtual void Nachrichten() = 0;
+  virtual bool IfConnected() = 0;
+  // Esc is held down while the owner's window is active.
+  virtual bool EscGedrueckt() = 0;
+  // Puts text on the network connection; the number of characters taken.
+  virtual int TCPIPSendeString(const QString& Stri) = 0;
+  // The CTS/XON time-out: arm it (a running one keeps running), stop it, and its flag.
+  virtual void StarteTimerCTSTimeout() = 0;
+  virtual void StoppeTimerCTSTimeout() = 0;
+  virtual bool CTSTimeout() const = 0;
+  virtual void SetzeCTSTimeout(bool An) = 0;
+
+  virtual void SetzeSendeStatus(const QString& Text) = 0;     // EditS2
+  virtual void SetzeEmpfangsStatus(const QString& Text) = 0;  // EditE2
+  // EditS3; Farbe 1 normal, 2 green, 3 red.
+  virtual void SetzeSendeErgebnis(const QString& Text, int Farbe) = 0;
+  virtual void SetzeCTSLampe(bool An) = 0;  // MilLed5
+  virtual void ZeigeFortschritt(bool Zeigen) = 0;
+  virtual void SetzeFortschrittMax(int Max) = 0;
+  virtual void SetzeFortschritt(int Position) = 0;
+  // Status line of the LSV2 manager window.
+  virtual void SetzeLSV2ManagerStatus(const QString& Text) = 0;
+
+  virtual void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2) = 0;
+  virtual void LogfileSenden(const QString& Text) = 0;
+  // The loaded program's file information (name, size, date) for every message.
+  virtual QString DateiInfo() const = 0;
+  // Resets the send side after a successful send (SendFensterZuruecksetzen).
+  virtual void SendeSeiteZuruecksetzen(QObject* Sender) = 0;
+  virtual void SetzeFilterDaten(const QString& Suchen, const QString& Ersetzen, QString& Daten) = 0;
+  virtual void KonvertiereDatenSenden(int Typ, QString& Daten) = 0;
+  // Hex text of a setting into characters.
+  virtual QString HEXStriToStri(const QString& HStri) = 0;
+};
+
+class TSendeEngine {
+public:
+  // Settings and driver belong to the owner and outlive the engine; so do the
+  // two state flags, which other parts of the owner read.
+  TSendeEngine(TSendeSenke& Senke, const MaschinenVariablen& Einstellungen, TCommPortDriver& CpDrv,
+               bool& DatenSendenAktiv, bool& DatenSendenFehler);
+
+  // Sends SendDaten. The outcome is DatenSendenFehler, the result line, a
+  // send log entry on success and an error log entry on failure. TestBlock:
+  // the block protocol's test send, which first announces the file.
+  void DatenSenden(QObject* Sender, bool TestBlock = false);
+
+  QString SendDaten;
+  // Owner settings held outside the machine variables.
+  int TCPIPSendeBlocklaenge = 128;
+  bool SendFensterZuruecksetzen = false;
+  int SendenKonvertierenTyp = -1;
+
+  // Labels and events are served at most this often while characters flow.
+  static constexpr qint64 kAnzeigeAbstandMs = 10;
+  static constexpr int kPufferLeerenWarteMs = 200;
+
+private:
+  enum class Phase { Beginn, Daten, Abschluss };
+  enum class Schritt { Gesendet, RestUnwichtig, Fehler };
+
+  void ZeichenPfad(QObject* Sender, bool TestBlock);
+  void BlockPfad(QObject* Sender);
+  QString Vorbereiten();
+  Schritt ZeichenSchritt(QChar c, Phase p, qsizetype Nr, const std::function<bool()>& RestUnwichtig);
+  bool Abbruch();
+  TWarteEnde Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text);
+  bool StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig);
+  void Erfolg(QObject* Sender);
+  void Aufraeumen(bool ZeichenPfad);
+  void Fehler(const QString& Kopf, const QString& Text, const QString& Ergebnis);
+  void Ausnahme(const QString& Meldung);
+  QString Sekunden() const;
+  QString GesendetText(const QString& Warte) const;
+  QString PortFehlerText() const;
+  void Anzeigen(qsizetype Position, bool Erzwingen);
+
+  TSendeSenke& S;
+  const MaschinenVariablen& E;
+  TCommPortDriver& Drv;
+  bool& Aktiv;
+  bool& Fehlerhaft;
+  qint64 m_start = 0;
+  qint64 m_gesendet = 0;
+  qint64 m_letzteAnzeige = 0;
+};
+
+// Control characters that may stay unsent at the end of a program.
+bool NurUnwichtigeZeichen(QStringView Rest);
