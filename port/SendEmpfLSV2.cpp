@@ -25,6 +25,13 @@ void TSendEmpf1::LSV2DienstEinrichten() {
     DatenPfadS = s;
   };
   u.BemerkungZuruecksetzen = [this] { GeladenerBemerkungDateiName.clear(); };
+  // A requested program goes out like one sent by hand: loaded with the send
+  // conversions and filters, sent through the window's send engine.
+  u.DatenLadenZumSenden = [this](const QString& Datei) {
+    DatenLadenZumSenden(Datei);
+    return Geladen();
+  };
+  u.DatenSenden = [this] { DatenSenden(nullptr); };
   u.VorDateianforderung = [this] {
     if (PageControl1 && TabSheet3 && PageControl1->currentWidget() != TabSheet3) PageControl1->setCurrentWidget(TabSheet3);
     EditFileModified = true;
