@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -163,9 +164,7 @@ bool TSendEmpf1::PageControl1Changing(QWidget* verlassen) {
       // The changes stay on the page only; showing it again fills it from the active settings.
       EinstellungenGeaendert = false;
     } else if (verlassen == TabSheet7) {
-      TastenHandlerAusfuehren(QStringLiteral("FarbenZuweisen"));
-    } else if (verlassen == TabSheet8) {
-      TastenHandlerAusfuehren(QStringLiteral("FunktionanBearbeitenAuswahl"));
+      FarbenZuweisen();
     } else if (verlassen == TabSheet4) {
       LabelFehlerHinweis->clear();
       QPalette p = LabelFehlerHinweis->palette();
@@ -238,25 +237,25 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
     } else if (seite == TabSheet5) {
       InfoRegisterAktualisieren(Sender != nullptr);
     } else if (seite == TabSheet6) {
-      // The editor tab's own part comes with the editor; here the focus and the active editor.
-      TastenHandlerAusfuehren(QStringLiteral("BearbeitenRegisterBetreten"));
+      BearbeitenRegisterBetreten();
       QWidget* text = findChild<QWidget*>(QStringLiteral("SynMemoB"));
       QWidget* baum = findChild<QWidget*>(QStringLiteral("TabelleH"));
       fokus(baum && baum->isVisible() ? baum : text);
       if (text) ActiveSynMemo = text;
     } else if (seite == TabSheet7) {
       fokus(findChild<QWidget*>(QStringLiteral("ListBoxFarben")));
-      TastenHandlerAusfuehren(QStringLiteral("ListBoxFarbenClick"));
+      if (ListBoxFarben) ListBoxFarbenClick();
     } else if (seite == TabSheet8) {
-      fokus(findChild<QWidget*>(QStringLiteral("TabelleA")));
-      TastenHandlerAusfuehren(QStringLiteral("TabelleAClick"));
+      // The function tab shows its current function itself when it is entered, and hands
+      // its list to the edit tab when it is left (SendEmpfFunktionsTabelle.cpp).
+      fokus(TabelleA);
     } else if (seite == TabSheetTerminal) {
       fokus(MemoTerminalS);
       const bool strg = tastenStatus().gedrueckt(Taste::Strg) ||
                         QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
       if (strg && sniffer) sniffer->setVisible(true);
     }
-    if (FarbenGeaendert) TastenHandlerAusfuehren(QStringLiteral("CheckBox7Click"));
+    if (FarbenGeaendert) CheckBox7Click(nullptr);
   } catch (...) {
   }
 }
@@ -318,7 +317,10 @@ void TSendEmpf1::ActionListAUpdate() {
     }
   } catch (...) {
   }
-  TastenHandlerAusfuehren(QStringLiteral("EditorStatusAktualisieren"));
+  try {
+    BearbeitenAktionenAktualisieren();
+  } catch (...) {
+  }
 }
 
 void TSendEmpf1::FormResize(QObject* Sender) {
