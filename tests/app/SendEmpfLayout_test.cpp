@@ -4,6 +4,8 @@
 #include "SendEmpfTest.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QTabWidget>
 
 namespace {
@@ -43,8 +45,11 @@ QStringList Ueberlappungen(QWidget* wurzel) {
 class SendEmpfLayoutTest : public SendEmpfTest {};
 
 TEST_F(SendEmpfLayoutTest, EveryTabShowsItsCaptionAndItsControlsWithoutOverlap) {
-  SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\nTerminal-Register-Anzeigen=1\r\n");
+  // A first start: the options file gets the default colours and lists, as the window shows them.
+  QFile::remove(pfad("Millora.INI"));
   TSendEmpf1& w = starte();
+  w.CheckBox21->setChecked(true);
+  w.CheckBox21Click();
   const QString ordner = qEnvironmentVariable("MILLORA_BILDSCHIRMFOTOS");
   const QStringList beschriftungen = {"&Senden",  "&Empfangen",     "&Bearbeiten", "Farben/Listen", "Funktionen",
                                       "Terminal", "Ei&nstellungen", "Logfile",     " &Info "};
