@@ -303,6 +303,15 @@ TEST_F(SendEmpfTabsTest, TheStartBeginsWithOneEmptyFunctionAndReadsTheTreeColumn
   EXPECT_EQ(w.TabelleH->header()->sectionSize(0), 321);
 }
 
+TEST_F(SendEmpfTabsTest, LeavingTheColourTabSpreadsTheClassColoursOverTheCharacters) {
+  TSendEmpf1& w = starte();
+  w.PageControl1->setCurrentWidget(w.TabSheet7);
+  w.FarbProfil.ZFarben[fkZahlen] = 0x00123456;
+  EXPECT_NE(w.FarbProfil.ZFarben['7'], 0x00123456u);
+  w.PageControl1->setCurrentWidget(w.TabSheet3);
+  EXPECT_EQ(w.FarbProfil.ZFarben['7'], 0x00123456u);
+}
+
 TEST_F(SendEmpfTabsTest, TheIdleUpdateWarnsOfSeveralSelectedFiles) {
   TSendEmpf1& w = starte();
   w.FileListBox1->addItems({"A.NC", "B.NC", "C.NC"});
