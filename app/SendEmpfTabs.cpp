@@ -291,13 +291,7 @@ void TSendEmpf1::ActionListAUpdate() {
   }
   try {
     // The function table's menu items follow the focused list.
-    if (auto* sichern = findChild<QAction*>(QStringLiteral("Sichern1"))) sichern->setEnabled(!GesichertA);
-    QWidget* f = QApplication::focusWidget();
-    const bool a = f && f->objectName() == QLatin1String("TabelleA");
-    const bool b = f && f->objectName() == QLatin1String("TabelleB");
-    for (const char* name : {"ErsteZeile1", "LetzteZeile1", "ZeileLoesch1", "PosCopy1", "PosEinf1", "AusschneitenPos1"})
-      if (auto* act = findChild<QAction*>(QString::fromLatin1(name))) act->setEnabled(a || b);
-    if (auto* act = findChild<QAction*>(QStringLiteral("ZeileEinf1"))) act->setEnabled(a);
+    FunktionsAktionenAktualisieren();
   } catch (...) {
   }
   try {
