@@ -223,9 +223,9 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
     } else if (seite == TabSheet4) {
       PageControlLogfileChange();
     } else if (seite == TabSheet1) {
-      if (auto* memo = findChild<QWidget*>(QStringLiteral("SynMemoE"))) {
-        fokus(memo);
-        ActiveSynMemo = memo;
+      if (SynMemoE) {
+        fokus(SynMemoE);
+        SynMemoEnter(SynMemoE);
       }
     } else if (seite == TabSheet3) {
       const bool cts = CpDrv && CpDrv->HwFlow() == hfRTSCTS && CpDrv->SchnittstType() == stCOMRS232;
@@ -239,9 +239,8 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
     } else if (seite == TabSheet6) {
       BearbeitenRegisterBetreten();
       QWidget* text = findChild<QWidget*>(QStringLiteral("SynMemoB"));
-      QWidget* baum = findChild<QWidget*>(QStringLiteral("TabelleH"));
-      fokus(baum && baum->isVisible() ? baum : text);
-      if (text) ActiveSynMemo = text;
+      fokus(TabelleHAktiv() ? findChild<QWidget*>(QStringLiteral("TabelleH")) : text);
+      if (text) SynMemoEnter(text);
     } else if (seite == TabSheet7) {
       fokus(findChild<QWidget*>(QStringLiteral("ListBoxFarben")));
       if (ListBoxFarben) ListBoxFarbenClick();

@@ -169,8 +169,12 @@ TEST_F(EditAktionenTest, EnteringTheTabCountsAnEmptyUnnamedProgramAsSavedAndChoo
   f().SynMemoB->SetText("N10");
   EditorGesichert = false;
   f().LabelPDateiStatus->setText(QStringLiteral("ge\u00e4ndert"));
+  SynEditDataModule1->SynEdit = nullptr;
   betrete();
   EXPECT_FALSE(EditorGesichert);
+  // The tab's editor is the one the services module and the search work on.
+  EXPECT_EQ(SynEditDataModule1->SynEdit, f().SynMemoB);
+  EXPECT_EQ(f().ActiveSynMemo, f().SynMemoB);
 
   f().SynMemoB->SetText("");
   betrete();
