@@ -351,6 +351,8 @@ public:
   //   editor/SendEmpfFunktionEinfuegen.cpp the edit tab's function lists, insertion,
   //                                        renumbering and new programs from templates
   void ErzeugeFunktionsRegister();
+  // The start-up's empty table: one empty function, empty argument rows and copies, first rows shown.
+  void FunktionsTabellenAnlegen();
   void FunktionenLesen(const QString& DateiName);
   void Import2Click(QObject* Sender);
   void SetzeAnzahlPosA();
@@ -786,6 +788,10 @@ public:
   void BitBtn9Click(QObject* Sender);
   // The edit tab's controls show the active settings' values (after reading settings).
   void BearbeitenEinstellungenAnzeigen();
+  // The edit tab's part of the idle update: buttons and menu entries, the caret line's function, the status bar.
+  void BearbeitenAktionenAktualisieren();
+  // Entering the edit tab: the view for a saved program; an empty unnamed program counts as saved.
+  void BearbeitenRegisterBetreten();
   // Search, replace and clipboard (SendEmpfEditSuchen.cpp)
   void SynMemoEnter(QWidget* Sender);
   void BitBtn14Click(QObject* Sender);

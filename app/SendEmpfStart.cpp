@@ -39,10 +39,13 @@ void setzeText(QWidget* fenster, const char* name, const QString& text) {
 } // namespace
 
 void TSendEmpf1::StartTabellenFuellen() {
-  TastenHandlerAusfuehren(QStringLiteral("FunktionsTabellenAnlegen"));
+  EmpfangenerDateiName.clear();
   for (const char* name : {"ComboBoxE", "ComboBoxS"})
     if (auto* c = findChild<QComboBox*>(QString::fromLatin1(name)); c && c->count()) c->setCurrentIndex(0);
+  FunktionsTabellenAnlegen();
   if (Empfang) Empfang->EmpfDaten.clear();
+  SendDaten.clear();
+  EmpfDatenVerz.clear();
   FarbProfil = StandardFarbProfil();
   FarbenGeaendert = false;
 }

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -164,9 +165,7 @@ bool TSendEmpf1::PageControl1Changing(QWidget* verlassen) {
       // The changes stay on the page only; showing it again fills it from the active settings.
       EinstellungenGeaendert = false;
     } else if (verlassen == TabSheet7) {
-      TastenHandlerAusfuehren(QStringLiteral("FarbenZuweisen"));
-    } else if (verlassen == TabSheet8) {
-      TastenHandlerAusfuehren(QStringLiteral("FunktionanBearbeitenAuswahl"));
+      FarbenZuweisen();
     } else if (verlassen == TabSheet4) {
       LabelFehlerHinweis->clear();
       QPalette p = LabelFehlerHinweis->palette();
@@ -225,9 +224,9 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
     } else if (seite == TabSheet4) {
       PageControlLogfileChange();
     } else if (seite == TabSheet1) {
-      if (auto* memo = findChild<QWidget*>(QStringLiteral("SynMemoE"))) {
-        fokus(memo);
-        ActiveSynMemo = memo;
+      if (SynMemoE) {
+        fokus(SynMemoE);
+        SynMemoEnter(SynMemoE);
       }
     } else if (seite == TabSheet3) {
       const bool cts = CpDrv && CpDrv->HwFlow() == hfRTSCTS && CpDrv->SchnittstType() == stCOMRS232;
@@ -239,25 +238,24 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
     } else if (seite == TabSheet5) {
       InfoRegisterAktualisieren(Sender != nullptr);
     } else if (seite == TabSheet6) {
-      // The editor tab's own part comes with the editor; here the focus and the active editor.
-      TastenHandlerAusfuehren(QStringLiteral("BearbeitenRegisterBetreten"));
+      BearbeitenRegisterBetreten();
       QWidget* text = findChild<QWidget*>(QStringLiteral("SynMemoB"));
-      QWidget* baum = findChild<QWidget*>(QStringLiteral("TabelleH"));
-      fokus(baum && baum->isVisible() ? baum : text);
-      if (text) ActiveSynMemo = text;
+      fokus(TabelleHAktiv() ? findChild<QWidget*>(QStringLiteral("TabelleH")) : text);
+      if (text) SynMemoEnter(text);
     } else if (seite == TabSheet7) {
       fokus(findChild<QWidget*>(QStringLiteral("ListBoxFarben")));
-      TastenHandlerAusfuehren(QStringLiteral("ListBoxFarbenClick"));
+      if (ListBoxFarben) ListBoxFarbenClick();
     } else if (seite == TabSheet8) {
-      fokus(findChild<QWidget*>(QStringLiteral("TabelleA")));
-      TastenHandlerAusfuehren(QStringLiteral("TabelleAClick"));
+      // The function tab shows its current function itself when it is entered, and hands
+      // its list to the edit tab when it is left (SendEmpfFunktionsTabelle.cpp).
+      fokus(TabelleA);
     } else if (seite == TabSheetTerminal) {
       fokus(MemoTerminalS);
       const bool strg = tastenStatus().gedrueckt(Taste::Strg) ||
                         QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
       if (strg && sniffer) sniffer->setVisible(true);
     }
-    if (FarbenGeaendert) TastenHandlerAusfuehren(QStringLiteral("CheckBox7Click"));
+    if (FarbenGeaendert) CheckBox7Click(nullptr);
   } catch (...) {
   }
 }
@@ -293,13 +291,7 @@ void TSendEmpf1::ActionListAUpdate() {
   }
   try {
     // The function table's menu items follow the focused list.
-    if (auto* sichern = findChild<QAction*>(QStringLiteral("Sichern1"))) sichern->setEnabled(!GesichertA);
-    QWidget* f = QApplication::focusWidget();
-    const bool a = f && f->objectName() == QLatin1String("TabelleA");
-    const bool b = f && f->objectName() == QLatin1String("TabelleB");
-    for (const char* name : {"ErsteZeile1", "LetzteZeile1", "ZeileLoesch1", "PosCopy1", "PosEinf1", "AusschneitenPos1"})
-      if (auto* act = findChild<QAction*>(QString::fromLatin1(name))) act->setEnabled(a || b);
-    if (auto* act = findChild<QAction*>(QStringLiteral("ZeileEinf1"))) act->setEnabled(a);
+    FunktionsAktionenAktualisieren();
   } catch (...) {
   }
   try {
@@ -319,7 +311,10 @@ void TSendEmpf1::ActionListAUpdate() {
     }
   } catch (...) {
   }
-  TastenHandlerAusfuehren(QStringLiteral("EditorStatusAktualisieren"));
+  try {
+    BearbeitenAktionenAktualisieren();
+  } catch (...) {
+  }
 }
 
 void TSendEmpf1::FormResize(QObject* Sender) {

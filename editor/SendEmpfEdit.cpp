@@ -176,8 +176,7 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
   EditSW->setToolTip(QStringLiteral("Schrittweite der Nummerierung"));
   EditSW->setMaximumWidth(40);
   CheckBoxNAlle = neu<QCheckBox>("CheckBoxNAlle", QStringLiteral("alle"));
-  for (QWidget* w : std::initializer_list<QWidget*>{CheckBox5, CheckBox6, CheckBox8, Label58, EditKA, CheckBox7, BitBtn15,
-                                                    Label59, EditFN, Label60, EditSW, CheckBoxNAlle})
+  for (QWidget* w : std::initializer_list<QWidget*>{CheckBox5, CheckBox6, CheckBox8, Label58, EditKA, CheckBox7})
     hilfen->addWidget(w);
   hilfen->addStretch(1);
   seite->addLayout(hilfen);
@@ -200,6 +199,10 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
     werkzeug->addWidget(b);
   }
   werkzeug->addStretch(1);
+  seite->addLayout(werkzeug);
+
+  // The function choice and the numbering get a row of their own, so that no caption is cut at the usual width.
+  auto* auswahl = new QHBoxLayout;
   Label67 = neu<QLabel>("Label67", QStringLiteral("&Funktionsauswahl:"));
   ComboBoxFA = neu<QComboBox>("ComboBoxFA");
   ComboBoxFA->setMinimumWidth(120);
@@ -207,8 +210,13 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
   BitBtn38 = knopf("BitBtn38", QStringLiteral("(F7)"), QStringLiteral("Funktion einf\u00fcgen"));
   ComboBox3 = neu<QComboBox>("ComboBox3");
   ComboBox3->addItems({QStringLiteral("Dialog"), QStringLiteral("Editor")});
-  for (QWidget* w : std::initializer_list<QWidget*>{Label67, ComboBoxFA, BitBtn38, ComboBox3}) werkzeug->addWidget(w);
-  seite->addLayout(werkzeug);
+  auswahl->addWidget(Label67);
+  auswahl->addWidget(ComboBoxFA, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn38, ComboBox3}) auswahl->addWidget(w);
+  auswahl->addSpacing(12);
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn15, Label59, EditFN, Label60, EditSW, CheckBoxNAlle})
+    auswahl->addWidget(w);
+  seite->addLayout(auswahl);
 
   auto* mitte = new QHBoxLayout;
   ListBoxFA = neu<QListWidget>("ListBoxFA");

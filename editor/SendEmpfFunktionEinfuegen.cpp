@@ -23,12 +23,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
-
-// The preselection follows the caret at this pace while the edit tab is shown.
-constexpr int kVorauswahlMs = 200;
 
 bool baumSichtbar(const TSendEmpf1& w) { return w.HurcoBaumSichtbar && w.HurcoBaumSichtbar(); }
 
@@ -151,11 +147,8 @@ void TSendEmpf1::ErzeugeFunktionsAuswahl() {
   connect(EditFN, &QLineEdit::textChanged, this, [this](const QString& t) { SteuerelementEinstellungen.Nummerierung = t; });
   connect(EditSW, &QLineEdit::textChanged, this, [this](const QString& t) { SteuerelementEinstellungen.Schrittweite = t; });
   connect(CheckBoxNAlle, &QCheckBox::toggled, this, [this](bool an) { SteuerelementEinstellungen.NummerierungAlle = an; });
+  // The preselection follows the caret from the window's idle update.
   FunktionsSteuerelementeSetzen();
-  auto* takt = new QTimer(this);
-  takt->setInterval(kVorauswahlMs);
-  connect(takt, &QTimer::timeout, this, [this] { FunktionsVorauswahlAktualisieren(); });
-  takt->start();
 }
 
 QStringList TSendEmpf1::FunktionsNamen() {

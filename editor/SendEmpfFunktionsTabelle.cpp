@@ -140,6 +140,25 @@ void TSendEmpf1::Import2Click(QObject*) {
   FunktionsAktionenAktualisieren();
 }
 
+void TSendEmpf1::FunktionsTabellenAnlegen() {
+  // The copy of all argument rows belongs to the window and outlives the start-up.
+  const ASatz alleArgumente = Funktionen.AArrayBAlleCopy;
+  Funktionen = TFunktionsTabelle();
+  Funktionen.AArrayBAlleCopy = alleArgumente;
+  GesichertA = true;
+  NochBeimEinlesen = false;
+  SetzeAnzahlPosA();
+  SetzeAnzahlPosB();
+  if (TabelleA && TabelleB) {
+    Fuellen fuellen;
+    TabelleA->setCurrentIndex(TabelleAModell->index(0, 0));
+    TabelleB->setCurrentIndex(TabelleBModell->index(0, 0));
+  }
+  TabelleAClick();
+  TabelleBClick();
+  FunktionsAktionenAktualisieren();
+}
+
 void TSendEmpf1::FunktionsTabellenFreigeben() {
   delete g_funktionEingabe;
   g_funktionEingabe = nullptr;

@@ -1,9 +1,11 @@
-// Every tab of the main window after the start: the controls do not cover each
-// other. With MILLORA_BILDSCHIRMFOTOS naming a folder, a picture of each tab is
+// Every tab of the main window after the start: its German caption, and the
+// controls do not cover each other. With MILLORA_BILDSCHIRMFOTOS naming a folder, a picture of each tab is
 // saved there (for looking at the window under a real display server).
 #include "SendEmpfTest.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QTabWidget>
 
 namespace {
@@ -42,13 +44,20 @@ QStringList Ueberlappungen(QWidget* wurzel) {
 
 class SendEmpfLayoutTest : public SendEmpfTest {};
 
-TEST_F(SendEmpfLayoutTest, EveryTabShowsItsControlsWithoutOverlap) {
-  SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\nTerminal-Register-Anzeigen=1\r\n");
+TEST_F(SendEmpfLayoutTest, EveryTabShowsItsCaptionAndItsControlsWithoutOverlap) {
+  // A first start: the options file gets the default colours and lists, as the window shows them.
+  QFile::remove(pfad("Millora.INI"));
   TSendEmpf1& w = starte();
+  w.CheckBox21->setChecked(true);
+  w.CheckBox21Click();
   const QString ordner = qEnvironmentVariable("MILLORA_BILDSCHIRMFOTOS");
+  const QStringList beschriftungen = {"&Senden",  "&Empfangen",     "&Bearbeiten", "Farben/Listen", "Funktionen",
+                                      "Terminal", "Ei&nstellungen", "Logfile",     " &Info "};
+  ASSERT_EQ(w.PageControl1->count(), beschriftungen.size());
   int gezeigt = 0;
   for (int i = 0; i < w.PageControl1->count(); ++i) {
     ASSERT_TRUE(w.PageControl1->isTabVisible(i)) << i;
+    EXPECT_EQ(w.PageControl1->tabText(i), beschriftungen[i]);
     w.PageControl1->setCurrentIndex(i);
     QApplication::processEvents();
     const QString name = w.PageControl1->currentWidget()->objectName();

@@ -6,6 +6,7 @@
 #include "port/LSV2DateiDienst.h"
 #include "common/CFileListBox.h"
 #include "common/MilLed.h"
+#include "editor/HurcoBaum.h"
 #include "platform/MemIniFile.h"
 #include "platform/TastenStatus.h"
 #include "platform/TestPort.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -276,6 +279,37 @@ TEST_F(SendEmpfTabsTest, TheStartFillsTheHurcoTableAndSetsTheStatusTexts) {
   for (QPushButton* b : {w.BitBtn33, w.BitBtn31, w.BitBtn34, w.BitBtn32, w.BitBtn20, w.BitBtn44})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_TRUE(w.TimerLeerlauf->isActive());
+}
+
+TEST_F(SendEmpfTabsTest, TheStartBeginsWithOneEmptyFunctionAndReadsTheTreeColumns) {
+  SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\n[TabelleHE-Spalten]\r\nNr 0=0\r\nBreite 0=321\r\n");
+  fenster_ = std::make_unique<TSendEmpf1>();
+  TSendEmpf1& w = *fenster_;
+  // What was there before the start goes.
+  w.Funktionen.SetzeTabelle({NeuerSatz(), NeuerSatz()});
+  w.Funktionen.TabelleAS[1][kFeldName] = "G0";
+  w.Funktionen.ZeigeFunktion(1);
+  w.GesichertA = false;
+  w.show();
+  w.TimerEnterTimer();
+  ASSERT_EQ(w.Funktionen.TabelleAS.size(), 1);
+  EXPECT_TRUE(w.Funktionen.TabelleAS[0][kFeldName].isEmpty());
+  EXPECT_EQ(w.Funktionen.AktPosA, 0);
+  EXPECT_TRUE(w.GesichertA);
+  EXPECT_FALSE(w.Sichern1->isEnabled());
+  EXPECT_EQ(w.TabelleA->model()->rowCount(), 1);
+  EXPECT_EQ(w.TabelleA->currentIndex().row(), 0);
+  EXPECT_EQ(w.TabelleB->currentIndex().row(), 0);
+  EXPECT_EQ(w.TabelleH->header()->sectionSize(0), 321);
+}
+
+TEST_F(SendEmpfTabsTest, LeavingTheColourTabSpreadsTheClassColoursOverTheCharacters) {
+  TSendEmpf1& w = starte();
+  w.PageControl1->setCurrentWidget(w.TabSheet7);
+  w.FarbProfil.ZFarben[fkZahlen] = 0x00123456;
+  EXPECT_NE(w.FarbProfil.ZFarben['7'], 0x00123456u);
+  w.PageControl1->setCurrentWidget(w.TabSheet3);
+  EXPECT_EQ(w.FarbProfil.ZFarben['7'], 0x00123456u);
 }
 
 TEST_F(SendEmpfTabsTest, TheIdleUpdateWarnsOfSeveralSelectedFiles) {
