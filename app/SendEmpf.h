@@ -482,6 +482,8 @@ public:
   int FehlerProdoMessageDlgActivCount = 0;
   TTCPProdokollType AktTCPProdokollType = ptTCPClient;
   bool SchnittstelleAutoVerbinden = true;
+  // The start may connect the default port; tests that start the window switch this off.
+  bool StartVerbindet = true;
   QString LokalerHostPort, RemoteHostPort, RemoteHostIPName;
   int TCPIPSendeBlocklaenge = 128;
   int TCPClientTimeout = 0;

@@ -44,7 +44,7 @@ void TSendEmpf1::StartTabellenFuellen() {
     if (auto* c = findChild<QComboBox*>(QString::fromLatin1(name)); c && c->count()) c->setCurrentIndex(0);
   FunktionsTabellenAnlegen();
   if (Empfang) Empfang->EmpfDaten.clear();
-  SendDaten.clear();
+  SendDaten().clear();
   EmpfDatenVerz.clear();
   FarbProfil = StandardFarbProfil();
   FarbenGeaendert = false;
@@ -68,8 +68,8 @@ void TSendEmpf1::StartEinstellungWaehlen(const TBefehlszeile& befehl) {
     return;
   }
   SendeOrdnerZeigen(DatenPfadO);
-  if (SchnittstelleAutoVerbinden && TastenHandler.contains(QStringLiteral("VerbindungClick")))
-    TastenHandlerAusfuehren(QStringLiteral("VerbindungClick"));
+  if (SchnittstelleAutoVerbinden && StartVerbindet)
+    VerbindungClick(this);
   else
     Edit1->setText(QStringLiteral("nicht verbunden"));
 }
@@ -80,7 +80,7 @@ void TSendEmpf1::StartNCProgrammLaden(const TBefehlszeile& befehl) {
   if (programm.isEmpty()) return;
   const QFileInfo info(programm);
   PageControl1->setCurrentWidget(TabSheet3);
-  TastenHandlerAusfuehren(QStringLiteral("BitBtn28Click"));
+  BitBtn28Click(this);
   EditFileModified = true;
   EditFile->clear();
   SendeOrdnerZeigen(info.absolutePath());
@@ -92,13 +92,12 @@ void TSendEmpf1::StartNCProgrammLaden(const TBefehlszeile& befehl) {
   } catch (...) {
   }
   if (BitBtn31->isEnabled()) {
-    TastenHandlerAusfuehren(QStringLiteral("BitBtn31Click"));
+    BitBtn31Click(this);
   } else if (FileListBox1->selectedItems().isEmpty()) {
     // The manual load starts in the program's folder with its name.
-    if (auto it = TastenHandler.constFind(QStringLiteral("BitBtn29Click")); it != TastenHandler.constEnd()) {
-      EditFolder->setText(info.absolutePath());
-      (*it)();
-    }
+    OpenDialog1InitialDir = info.absolutePath();
+    OpenDialog1FileName = info.absoluteFilePath();
+    BitBtn29Click(this);
   }
 }
 

@@ -231,7 +231,7 @@ TEST_F(SendEmpfEinstellungenTest, WithoutAPasswordNothingAsksAndTheButtonSetsOne
 TEST_F(SendEmpfEinstellungenTest, ThreeWrongEntriesAtTheStartEndTheProgram) {
   mitPasswort("geheim", true, true);
   skript({tippe("eins"), tippe("zwei"), tippe("drei")});
-  fenster_ = std::make_unique<TSendEmpf1>();
+  erzeuge();
   QSignalSpy geschlossen(fenster_.get(), &TSendEmpf1::Geschlossen);
   fenster_->show();
   fenster_->TimerEnterTimer();
@@ -243,7 +243,7 @@ TEST_F(SendEmpfEinstellungenTest, ThreeWrongEntriesAtTheStartEndTheProgram) {
   fenster_.reset();
   dialoge().reset();
   skript({tippe("vier"), tippe("geheim")});
-  fenster_ = std::make_unique<TSendEmpf1>();
+  erzeuge();
   QSignalSpy nochmal(fenster_.get(), &TSendEmpf1::Geschlossen);
   fenster_->show();
   fenster_->TimerEnterTimer();

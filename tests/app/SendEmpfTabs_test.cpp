@@ -7,6 +7,7 @@
 #include "common/CFileListBox.h"
 #include "common/MilLed.h"
 #include "editor/HurcoBaum.h"
+#include "transfer/OrdnerListe.h"
 #include "platform/MemIniFile.h"
 #include "platform/TastenStatus.h"
 #include "platform/TestPort.h"
@@ -225,7 +226,7 @@ TEST_F(SendEmpfTabsTest, ASettingsNameOnTheCommandLineWinsOverTheLastUsedOne) {
   schreibeEinstellung("Fraese.CNC");
   auto lauf = [this](const QStringList& argumente) {
     SchreibeDatei(pfad("Millora.INI"), "[Programm-Status]\r\nEinstellung=Drehen.CNC\r\n");
-    fenster_ = std::make_unique<TSendEmpf1>();
+    erzeuge();
     fenster_->Befehlszeile = argumente;
     fenster_->show();
     fenster_->TimerEnterTimer();
@@ -253,18 +254,17 @@ TEST_F(SendEmpfTabsTest, TheSettingsFilesAreListedInTheComboAndBesideTheTabs) {
 TEST_F(SendEmpfTabsTest, AnNCProgramOnTheCommandLineEndsOnTheSendTab) {
   QDir().mkpath(pfad("Teile"));
   SchreibeDatei(pfad("Teile/Welle.NC"), "%\r\nG0\r\n");
-  fenster_ = std::make_unique<TSendEmpf1>();
-  int manuell = 0;
-  fenster_->TastenHandler["BitBtn29Click"] = [&] { ++manuell; };
+  erzeuge();
   fenster_->Befehlszeile = {pfad("Teile/Welle.NC")};
   SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\nStart-Register=5\r\n");
+  // "Laden" is not enabled without a selected file: the manual load opens and takes the program.
+  dialoge().antworteDatei(pfad("Teile/Welle.NC"));
   fenster_->show();
   fenster_->TimerEnterTimer();
   EXPECT_EQ(f().PageControl1->currentWidget(), f().TabSheet3);
-  EXPECT_EQ(f().EditFile->text(), "Welle.NC");
-  EXPECT_EQ(f().EditFolder->text(), pfad("Teile"));
-  // "Laden" is not enabled without a selected file: the manual load opens.
-  EXPECT_EQ(manuell, 1);
+  EXPECT_EQ(f().OpenDialog1FileName, pfad("Teile/Welle.NC"));
+  EXPECT_TRUE(f().BitBtn33->isEnabled());
+  EXPECT_EQ(f().SendDaten(), "%\r\nG0\r\n");
 }
 
 TEST_F(SendEmpfTabsTest, TheStartFillsTheHurcoTableAndSetsTheStatusTexts) {
@@ -283,7 +283,7 @@ TEST_F(SendEmpfTabsTest, TheStartFillsTheHurcoTableAndSetsTheStatusTexts) {
 
 TEST_F(SendEmpfTabsTest, TheStartBeginsWithOneEmptyFunctionAndReadsTheTreeColumns) {
   SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\n[TabelleHE-Spalten]\r\nNr 0=0\r\nBreite 0=321\r\n");
-  fenster_ = std::make_unique<TSendEmpf1>();
+  erzeuge();
   TSendEmpf1& w = *fenster_;
   // What was there before the start goes.
   w.Funktionen.SetzeTabelle({NeuerSatz(), NeuerSatz()});

@@ -23,12 +23,19 @@ protected:
   }
   // Created, shown and started as the program does it.
   TSendEmpf1& starte() {
-    fenster_ = std::make_unique<TSendEmpf1>();
+    erzeuge();
     fenster_->show();
     fenster_->TimerEnterTimer();
     return *fenster_;
   }
   TSendEmpf1& f() { return *fenster_; }
+  // Created, not yet started.
+  TSendEmpf1& erzeuge() {
+    fenster_ = std::make_unique<TSendEmpf1>();
+    // Without a chosen settings file the start connects the default port: not the machine's real one in a test.
+    fenster_->StartVerbindet = false;
+    return *fenster_;
+  }
   // The time stamp the logs write now.
   QString stempel() const { return LogZeitStempel(uhr_->jetzt()); }
   void waehleEinstellung(const QString& name) {

@@ -48,7 +48,7 @@ TEST_F(SendEmpfTest, TheLogsOfEarlierRunsStayBelowTheNewEntries) {
   SchreibeDatei(pfad("FehlerProtokoll.TXT"), "Wann: alt\r\n");
   // Closed before the start-up has loaded anything: an early report and the
   // old entries both survive.
-  fenster_ = std::make_unique<TSendEmpf1>();
+  erzeuge();
   fenster_->FehlerNurInLogfile = true;
   fenster_->FehlerProdo("Fehler (1) frueh", "");
   fenster_.reset();
@@ -114,7 +114,7 @@ struct AnkreuzendeDialoge : DialogService {
 TEST_F(SendEmpfTest, The96DpiNoticeIsShownUntilItsBoxIsTicked) {
   SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\n");
   auto lauf = [this](int dpi) {
-    fenster_ = std::make_unique<TSendEmpf1>();
+    erzeuge();
     fenster_->BildschirmDpi = [dpi] { return dpi; };
     fenster_->show();
     fenster_->TimerEnterTimer();
@@ -260,7 +260,7 @@ TEST_F(SendEmpfTest, CreationSetsUpThePortsTheDocumentGlobalsAndTheExceptionLogO
   for (const bool entwicklung : {false, true}) {
     EntwicklungsumgebungAktiv = entwicklung;
     SetzeVectoredExceptionLog(false);
-    fenster_ = std::make_unique<TSendEmpf1>();
+    erzeuge();
     TSendEmpf1& w = *fenster_;
     EXPECT_EQ(ExceptionLogAktiv(), entwicklung);
     ASSERT_NE(w.CpDrv, nullptr);
