@@ -68,10 +68,6 @@ void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
 
 // --- Hurco program tree and NC function table of the edit tab ------------------------------
 
-// Until the tree joins no file is taken as a Hurco program: it opens as text.
-QStringList TSendEmpf1::TabelleHDatenTexte(int) { return {}; }
-void TSendEmpf1::SetzeTabelleHFont() {}
-void TSendEmpf1::TabelleHBefehl(const QString&) {}
 void TSendEmpf1::BitBtn28Click(QObject*) {}
 void TSendEmpf1::BitBtn29Click(QObject*) {}
 

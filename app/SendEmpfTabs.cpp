@@ -165,7 +165,7 @@ bool TSendEmpf1::PageControl1Changing(QWidget* verlassen) {
     } else if (verlassen == TabSheet7) {
       TastenHandlerAusfuehren(QStringLiteral("FarbenZuweisen"));
     } else if (verlassen == TabSheet8) {
-      TastenHandlerAusfuehren(QStringLiteral("FunktionanBearbeitenAuswahl"));
+      FunktionanBearbeitenAuswahl();
     } else if (verlassen == TabSheet4) {
       LabelFehlerHinweis->clear();
       QPalette p = LabelFehlerHinweis->palette();

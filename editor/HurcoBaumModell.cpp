@@ -105,6 +105,16 @@ THurcoKnoten* THurcoBaumModell::einfuegenNach(THurcoKnoten* ziel, const QByteArr
   return erster;
 }
 
+THurcoKnoten* THurcoBaumModell::einfuegenKnoten(THurcoKnoten* eltern, int pos, std::unique_ptr<THurcoKnoten> k) {
+  if (!k) return nullptr;
+  if (!eltern) eltern = &m_wurzel;
+  pos = std::clamp(pos, 0, eltern->anzahl());
+  beginInsertRows(indexVon(eltern), pos, pos);
+  THurcoKnoten* neu = eltern->einfuegen(pos, std::move(k));
+  endInsertRows();
+  return neu;
+}
+
 THurcoKnoten* THurcoBaumModell::loesche(THurcoKnoten* k) {
   if (!k || !k->eltern()) return nullptr;
   THurcoKnoten* eltern = k->eltern();

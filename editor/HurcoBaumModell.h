@@ -46,6 +46,8 @@ public:
   // Inserts the streamed nodes after ziel as its following siblings; nullptr
   // when ziel is no block or sub-block or the stream holds no node.
   THurcoKnoten* einfuegenNach(THurcoKnoten* ziel, const QByteArray& Strom);
+  // Inserts k as child pos of eltern (nullptr: the root level); pos is clamped.
+  THurcoKnoten* einfuegenKnoten(THurcoKnoten* eltern, int pos, std::unique_ptr<THurcoKnoten> k);
   // Deletes the node with its subtree; returns the node to focus: its next
   // sibling, else its parent's next sibling, else the first node (or none).
   THurcoKnoten* loesche(THurcoKnoten* k);

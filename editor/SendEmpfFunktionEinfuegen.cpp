@@ -5,6 +5,7 @@
 
 #include "common/Mil_VAR.h"
 #include "editor/FunktionsEingabeDialog.h"
+#include "editor/HurcoBaum.h"
 #include "editor/Nummerierung.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
@@ -30,7 +31,21 @@ namespace {
 // The preselection follows the caret at this pace while the edit tab is shown.
 constexpr int kVorauswahlMs = 200;
 
-bool baumSichtbar(const TSendEmpf1& w) { return w.HurcoBaumSichtbar && w.HurcoBaumSichtbar(); }
+bool baumSichtbar(const TSendEmpf1& w) { return w.TabelleHAktiv(); }
+
+// The values of the tree's focused node; false when none is focused or the tree is editing.
+bool fokusKnotenWerte(const TSendEmpf1& w, THurcoKnotenWerte& werte) {
+  const THurcoKnoten* k = w.TabelleH ? w.TabelleH->fokusKnoten() : nullptr;
+  if (!k || w.TabelleH->bearbeitet()) return false;
+  werte.Typ = k->Satz.Typ;
+  werte.SatzME = k->Satz.SatzME;
+  werte.IstSatz = k->Satz.IstSatz;
+  werte.Vergleich = k->Satz.Vergleich;
+  werte.Daten = k->Satz.Daten;
+  werte.Bem = k->Satz.Bem;
+  werte.Info = k->Satz.Info;
+  return true;
+}
 
 bool editTabAktiv(const TSendEmpf1& w) { return w.PageControl1 && w.PageControl1->currentWidget() == w.TabSheet6; }
 
@@ -133,11 +148,8 @@ void TSendEmpf1::ErzeugeFunktionsAuswahl() {
     BitBtn38->setEnabled(i >= 0);
   });
   connect(ListBoxFA, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
-    if (baumSichtbar(*this)) {
-      // the tree takes the focus itself
-    } else if (SynMemoB && SynMemoB->isVisible()) {
-      SynMemoB->setFocus();
-    }
+    if (SynMemoB && SynMemoB->isVisible()) SynMemoB->setFocus();
+    else if (baumSichtbar(*this)) TabelleH->setFocus();
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) && QGuiApplication::mouseButtons() != Qt::NoButton)
       return;
     ComboBoxFA->setCurrentIndex(ListBoxFA->row(item));
@@ -196,7 +208,7 @@ void TSendEmpf1::FunktionanBearbeitenAuswahl() {
     return;
   }
   THurcoKnotenWerte knoten;
-  if (!HurcoFokusKnoten || !HurcoFokusKnoten(knoten)) {
+  if (!fokusKnotenWerte(*this, knoten)) {
     fuelleListen(*this, {});
     return;
   }
@@ -224,10 +236,14 @@ void TSendEmpf1::BitBtn38Click(QObject* Sender) {
   if (nr < 0 || nr >= Funktionen.TabelleAS.size()) return;
 
   if (baumSichtbar(*this)) {
+    if (Sender) TabelleH->setFocus();
+    // Lines of a block take no function, nor does a node being edited.
+    THurcoKnotenWerte knoten;
+    if (!fokusKnotenWerte(*this, knoten) || (knoten.IstSatz == 0 && knoten.Typ != -1)) return;
     // The entry's name is its text up to the first blank.
     const QString name = ComboBoxFA->currentText().section(u' ', 0, 0);
     const int i = SucheFunktion(Funktionen.TabelleAS, name);
-    if (i >= 0 && TabelleHFunktionEinfuegen) TabelleHFunktionEinfuegen(i);
+    if (i >= 0) HurcoFunktionEinfuegen(i);
     return;
   }
   if (!SynMemoB) return;
@@ -235,7 +251,7 @@ void TSendEmpf1::BitBtn38Click(QObject* Sender) {
   if (ComboBoxFA->currentText() == QLatin1String("  \"\"")) return;
   const QString name = Funktionen.TabelleAS[nr][kFeldName];
   const bool editorModus = ComboBox3->currentIndex() != 0;
-  if (FunktionsAufrufMarkieren) FunktionsAufrufMarkieren(name);
+  SetzeSynMemoBSelStartUndLength(name);
   if (editorModus) {
     const QString text =
         ZeilenumbruchDekodieren(GetFunktionanBearbeitenAuswahlText(Funktionen.TabelleAS[nr], 0, 0, true));
@@ -316,7 +332,7 @@ void TSendEmpf1::BitBtn15Click(QObject*) {
                    QStringLiteral("! Es wurde abgebrochen! Bitte Nummerierung Pr\u00fcfen!"),
                dlg::Typ::Fehler, dlg::OK);
   EditorGesichert = false;
-  if (EditorFaerben) EditorFaerben();
+  CheckBox7Click(nullptr);
   if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("ge\u00e4ndert"));
   editorFokus(*this);
 }
@@ -340,24 +356,21 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   }
   if (!baum) EditorZeilenende = HEXStriToStri(ZeilenEnde);
   if (SynMemoB && !baum) SynMemoB->SetText(QString());
+  if (baum) TabelleH->modell()->leeren();
   if (EditBBem) EditBBem->clear();
   SetzeDokuStatusUndDateiname(QString(), EditBBem);
   if (baum && Sender == BitBtn41) {
     EditorGeladenKonvertierenTyp = 2;
-    if (HurcoGeruestAufbauen) HurcoGeruestAufbauen(HurcoGeruestIndizes(Funktionen.TabelleAS));
+    HurcoGeruestAufbauen(HurcoGeruestIndizes(Funktionen.TabelleAS));
   } else if (Sender != BitBtn41) {
     // A template keeps its text but not its name; a cancelled choice leaves an empty program.
+    const QString gemerkt = OpenDialog1FileName;
+    OpenDialog1FileName = ::ProgPfad() + QStringLiteral("Vorlagen-Neu/");
     try {
-      const QString datei = dialoge().oeffneDatei(QString(), ::ProgPfad() + QStringLiteral("Vorlagen-Neu/"),
-                                                  QStringLiteral("Alle-Dateien (*)"));
-      if (!datei.isEmpty()) {
-        if (ProgrammLaden)
-          ProgrammLaden(datei);
-        else if (SynMemoB)
-          SynMemoB->LoadFromFile(datei);
-      }
+      BitBtn8Click(BitBtn5);
     } catch (...) {
     }
+    OpenDialog1FileName = gemerkt;
   }
   if (baum && LabelPDateiTyp) {
     if (EditorGeladenKonvertierenTyp == -1) LabelPDateiTyp->setText(QStringLiteral("Text-Typ"));
@@ -375,5 +388,5 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   EditorGesichert = true;
   if (SynMemoB && !baum) SynMemoB->SetModified(false);
   editorFokus(*this);
-  if (EditorFaerben) EditorFaerben();
+  CheckBox7Click(nullptr);
 }

@@ -239,7 +239,7 @@ TEST_F(SendEmpfFunktionenTest, DialogCancelCollapsesTheSelectionAndChangesNothin
   Argument(g0, 0, "X-Wert", "X", "Komma Zahl");
   setzeTabelle({g0});
   editor()->SetText("G0 X1");
-  f().FunktionsAufrufMarkieren = [this](const QString&) { editor()->SetSelection({1, 1}, {6, 1}); };
+  // The call standing in the caret line is selected for the replacement.
   f().ComboBoxFA->setCurrentIndex(0);
   imDialog(f(), [](TFunktionEingabe1& d) { d.BitBtn1Click(); });
   f().BitBtn38Click(nullptr);

@@ -78,6 +78,10 @@ TEST(HurcoBaumModell, RemarksComeFromTheFunctionTableThroughTheNameIndex) {
   tab.elementAufrufe = 0;
   for (int i = 0; i < 100; ++i) tab.index.Suche("0");
   EXPECT_EQ(tab.elementAufrufe, 0);
+
+  // A record added to the table is found without an explicit rebuild.
+  tab.saetze.push_back(HurcoFunktion("7", "neu", 1));
+  EXPECT_EQ(b.text(b.k(2), 0), "neu");
 }
 
 TEST(HurcoBaumModell, EditingALineMarksChangedAndRewritesTheCheckDigit) {
