@@ -288,6 +288,22 @@ TEST_F(SendEmpfFunktionenTest, EditorModeInsertsG81XWithTheCaretBehindTheX) {
   EXPECT_EQ(editor()->CaretXY().Char, 5);
 }
 
+TEST_F(SendEmpfFunktionenTest, ShiftSpaceReplacesTheCallInTheCaretLineByThePreselectedFunction) {
+  ASatz g81 = Funktion("G81");
+  Argument(g81, 0, "X", "X", "Komma Zahl");
+  setzeTabelle({Funktion("G0"), g81});
+  editor()->SetText("N5 G81 X7 (alt)");
+  editor()->SetCaretXY({3, 1});
+  f().PageControl1->setCurrentWidget(f().TabSheet6);
+  f().TimerEnter->stop();
+  f().ComboBox3->setCurrentIndex(1);
+  f().FunktionsVorauswahlAktualisieren();
+  int taste = Qt::Key_Space;
+  f().SynMemoBKeyUp(taste, Qt::ShiftModifier);
+  EXPECT_EQ(taste, 0);
+  EXPECT_EQ(editor()->Lines().Strings(0), "N5 G81X(alt)");
+}
+
 TEST_F(SendEmpfFunktionenTest, TheCaretLinePreselectsTheFunctionStandingFirst) {
   setzeTabelle({Funktion("G81"), Funktion("G0")});
   editor()->SetText("G0 X10 G81 R2");
