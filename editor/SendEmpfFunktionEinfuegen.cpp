@@ -6,6 +6,7 @@
 #include "common/Mil_VAR.h"
 #include "editor/FunktionsEingabeDialog.h"
 #include "editor/HurcoBaum.h"
+#include "editor/SendEmpfEditIntern.h"
 #include "editor/Nummerierung.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
@@ -49,9 +50,6 @@ bool fokusKnotenWerte(const TSendEmpf1& w, THurcoKnotenWerte& werte) {
 
 bool editTabAktiv(const TSendEmpf1& w) { return w.PageControl1 && w.PageControl1->currentWidget() == w.TabSheet6; }
 
-void editorFokus(TSendEmpf1& w) {
-  if (w.SynMemoB && editTabAktiv(w)) w.SynMemoB->setFocus();
-}
 
 // Enter in the function list inserts instead of closing the list or pressing a default button.
 class EnterFilter : public QObject {
@@ -272,7 +270,7 @@ void TSendEmpf1::BitBtn38Click(QObject* Sender) {
       SynMemoB->SetSelLength(0);
     }
   }
-  editorFokus(*this);
+  EditorFokus(this);
   CaretMerkerZeile = CaretMerkerSpalte = -1;
 }
 
@@ -293,7 +291,7 @@ void TSendEmpf1::BitBtn15Click(QObject*) {
   if (format.isEmpty()) {
     MessageDlg(QStringLiteral("Sie m\u00fcssen im Feld \"Nummerier.\" zuerst ein Format angeben!"), dlg::Typ::Warnung,
                dlg::OK);
-    editorFokus(*this);
+    EditorFokus(this);
     return;
   }
   const TNummerFormat f = LeseNummerFormat(format);
@@ -305,14 +303,14 @@ void TSendEmpf1::BitBtn15Click(QObject*) {
   if (!frageZeile(QStringLiteral("Begin Zeile eingeben?"), VorschlagBeginnZeile(zeilen, f.Buchstabe), beginn) ||
       !frageZeile(QStringLiteral("Ende Zeile eingeben? (Max ist ") + QString::number(anzahl) + u')',
                   VorschlagEndeZeile(zeilen, f.Buchstabe), ende)) {
-    editorFokus(*this);
+    EditorFokus(this);
     return;
   }
   bool schrittOk = false;
   const int schritt = EditSW->text().trimmed().toInt(&schrittOk);
   if (!schrittOk) {
     MessageDlg(QStringLiteral("Falsche Eingabe! Geben sie nur ganze Zahlen ein!"), dlg::Typ::Fehler, dlg::OK);
-    editorFokus(*this);
+    EditorFokus(this);
     return;
   }
   beginn = BegrenzeZeile(beginn, anzahl);
@@ -334,7 +332,7 @@ void TSendEmpf1::BitBtn15Click(QObject*) {
   EditorGesichert = false;
   CheckBox7Click(nullptr);
   if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("ge\u00e4ndert"));
-  editorFokus(*this);
+  EditorFokus(this);
 }
 
 // --- new program --------------------------------------------------------------------------------
@@ -343,7 +341,7 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   const bool baum = baumSichtbar(*this);
   CaretMerkerZeile = CaretMerkerSpalte = -1;
   if (!EditorGesichert) {
-    editorFokus(*this);
+    EditorFokus(this);
     const int antwort =
         MessageDlg(QStringLiteral("Programm \"") + (LabelBDateiName ? LabelBDateiName->text() : EditorDateiname) +
                        QStringLiteral("\" wurde noch nicht gesichert!\r\rSichern?"),
@@ -387,6 +385,6 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("nicht ge\u00e4ndert"));
   EditorGesichert = true;
   if (SynMemoB && !baum) SynMemoB->SetModified(false);
-  editorFokus(*this);
+  EditorFokus(this);
   CheckBox7Click(nullptr);
 }
