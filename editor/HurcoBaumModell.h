@@ -24,7 +24,11 @@ public:
   const THurcoKnoten& wurzel() const { return m_wurzel; }
   THurcoKnoten* knoten(const QModelIndex& i) const;
   QModelIndex indexVon(const THurcoKnoten* k, int spalte = 0) const;
-  qint64 knotenAnzahl() const { return m_wurzel.knotenAnzahl() - 1; }
+  // Node count and the 1-based position of k in tree order (0 for none); the
+  // counts in front of each root-level node are kept until the rows change,
+  // so a focus change in a big program does not count the whole tree.
+  qint64 knotenAnzahl() const;
+  qint64 position(const THurcoKnoten* k) const;
 
   // The remark source; nullptr: remarks are the type lines.
   void setzeFunktionen(const THurcoFunktionen* f) { m_funktionen = f; }
@@ -88,7 +92,10 @@ Q_SIGNALS:
 
 private:
   void meldeZiffernZeile();
+  const std::vector<qint64>& praefix() const;
   THurcoKnoten m_wurzel;
+  mutable std::vector<qint64> m_praefix;  // nodes in front of root-level node i; back(): all
+  mutable bool m_praefixGueltig = false;
   const THurcoFunktionen* m_funktionen = nullptr;
 };
 

@@ -90,8 +90,9 @@ void TSendEmpf1::SetzeTabelleHGeaendert() {
 
 void TSendEmpf1::TabelleHClick() {
   if (!TabelleH) return;
-  if (StatusBarSynMemo) StatusBarSynMemo->SetPanelText(0, TabelleH->StatusText());
-  TabelleH->setStatusTip(TabelleH->StatusText());
+  const QString status = TabelleH->StatusText();
+  if (StatusBarSynMemo) StatusBarSynMemo->SetPanelText(0, status);
+  TabelleH->setStatusTip(status);
   FunktionanBearbeitenAuswahl();
 }
 

@@ -213,3 +213,26 @@ TEST(HurcoBaumModell, InsertionMenuOffersFunctionsByFamily) {
   EXPECT_EQ(namen(b.k(0)), namen(b.k(1)));
   EXPECT_TRUE(namen(b.k(1)->kind(0)).isEmpty());
 }
+
+TEST(HurcoBaumModell, PositionsFollowTreeOrderThroughInsertsAndDeletes) {
+  Baum b;
+  auto pruefe = [&](const char* schritt) {
+    qint64 i = 0;
+    for (const THurcoKnoten* k = ersterKnoten(b.m.wurzel()); k; k = k->naechster())
+      ASSERT_EQ(b.m.position(k), ++i) << schritt;
+    EXPECT_EQ(b.m.knotenAnzahl(), i) << schritt;
+  };
+  pruefe("loaded");
+  QByteArray strom;
+  ASSERT_TRUE(THurcoBaumModell::kopiere(*b.k(1), strom));
+  b.m.einfuegenNach(b.k(1), strom);
+  pruefe("block pasted");
+  b.m.einfuegenKnoten(b.k(1), 0, std::make_unique<THurcoKnoten>());
+  pruefe("line inserted into the first block");
+  b.m.loesche(b.k(2)->erstesKind());
+  pruefe("line deleted from the pasted block");
+  b.m.loesche(b.k(0));
+  pruefe("header deleted");
+  THurcoKnoten fremd;
+  EXPECT_EQ(b.m.position(&fremd), 0);
+}
