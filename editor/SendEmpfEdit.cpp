@@ -394,7 +394,7 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
   const bool vorlage = IstSender(Sender, "BitBtn5");
   const bool ohneDialog = IstSender(Sender, "BitBtn20") || IstSender(Sender, "BitBtn19");
   // The function preselection works out the caret's line afresh.
-  SynMemoB->setProperty("FunktionsVorauswahlZeile", -1);
+  CaretMerkerZeile = CaretMerkerSpalte = -1;
   if (!vorlage && !EditorGesichert) {
     EditorFokus(this);
     const int a = MessageDlg(QStringLiteral("Programm \"") + LabelBDateiName->text() +

@@ -304,6 +304,22 @@ TEST_F(SendEmpfFunktionenTest, ShiftSpaceReplacesTheCallInTheCaretLineByThePrese
   EXPECT_EQ(editor()->Lines().Strings(0), "N5 G81X(alt)");
 }
 
+TEST_F(SendEmpfFunktionenTest, AnOpenedProgramGetsItsOwnPreselectionWithTheCaretOnTheSamePlace) {
+  setzeTabelle({Funktion("G81"), Funktion("G0")});
+  f().PageControl1->setCurrentWidget(f().TabSheet6);
+  editor()->SetText("G0 X1");
+  editor()->SetCaretXY({1, 1});
+  f().FunktionsVorauswahlAktualisieren();
+  ASSERT_EQ(f().ComboBoxFA->currentIndex(), 1);
+  SchreibeDatei(pfad("P.NC"), "G81 R2\r\n");
+  dialoge().antworteDatei(pfad("P.NC"));
+  f().BitBtn8Click(f().BitBtn8);
+  ASSERT_EQ(editor()->CaretXY().Line, 1);
+  ASSERT_EQ(editor()->CaretXY().Char, 1);
+  f().FunktionsVorauswahlAktualisieren();
+  EXPECT_EQ(f().ComboBoxFA->currentIndex(), 0);
+}
+
 TEST_F(SendEmpfFunktionenTest, TheCaretLinePreselectsTheFunctionStandingFirst) {
   setzeTabelle({Funktion("G81"), Funktion("G0")});
   editor()->SetText("G0 X10 G81 R2");
