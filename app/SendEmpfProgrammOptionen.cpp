@@ -112,6 +112,7 @@ void TSendEmpf1::ProgrammOptionenOeffnen() {
     }
     const QString pfad = LeseEinstellungenPfad(*ProgIni);
     if (!pfad.isEmpty()) EinstPfad = pfad;
+    LeseTabelleHSpalten();
     return;
   }
   FehlerProdo(QStringLiteral("Programmstart"),

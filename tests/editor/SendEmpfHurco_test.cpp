@@ -10,6 +10,7 @@
 #include "editor/SynEdit.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -368,4 +369,16 @@ TEST_F(HurcoEditTabTest, OpeningChecksTheNameReadsTheRemarkAndTakesTheEditorsFon
   dialoge().antworteDatei(datei);
   f().EditorLadenHurco(f().BitBtn5);
   EXPECT_TRUE(texte().isEmpty()) << texte().join('|').toStdString();
+}
+
+class HurcoStartTest : public SendEmpfTest {};
+
+TEST_F(HurcoStartTest, TheStartReadsTheTreesColumnLayoutFromTheOptionsFile) {
+  SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\n[TabelleHE-Spalten]\r\nNr 0=1\r\nNr 1=0\r\nNr 2=2\r\n"
+                                     "Breite 0=300\r\nBreite 1=200\r\nBreite 2=60\r\n");
+  starte();
+  QHeaderView* kopf = f().TabelleH->header();
+  EXPECT_EQ(kopf->visualIndex(THurcoBaumModell::SpalteBemerkung), 0);
+  EXPECT_EQ(kopf->visualIndex(THurcoBaumModell::SpalteDaten), 1);
+  EXPECT_EQ(kopf->sectionSize(THurcoBaumModell::SpalteDaten), 300);
 }
