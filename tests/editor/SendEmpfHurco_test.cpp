@@ -218,7 +218,8 @@ protected:
 
 TEST_F(HurcoEditTabTest, InsertingAFunctionFollowsTheFocusedNodeAndItsFamily) {
   setzeTabelle({Funktion("_ULTIMAX3_", "Kopf"), Funktion("49", "Tasche", {{"Tiefe", "3", "in mm"}}),
-                Funktion("31", "Kontur", {{"X", "1", ""}, {"Y", "2", ""}}), Funktion("255", "Ende", {{"Ziffer", "0", ""}})});
+                Funktion("31", "Kontur", {{"X", "1", ""}, {"Y", "2", ""}}), Funktion("255", "Ende", {{"Ziffer", "0", ""}}),
+                Funktion("43", "Nut", {{"B", "5", ""}}), Funktion("44", "Nut Ende", {{"C", "6", ""}})});
   oeffne(programm("P.HD3", {"_ULTIMAX3_", "2", "255", "0"}));
   ASSERT_TRUE(texte().isEmpty()) << texte().join('|').toStdString();
   // The header line is focused: functions outside the families, its own name preselected.
@@ -243,13 +244,23 @@ TEST_F(HurcoEditTabTest, InsertingAFunctionFollowsTheFocusedNodeAndItsFamily) {
   EXPECT_TRUE(zifferStimmt());
   EXPECT_TRUE(texte().isEmpty()) << texte().join('|').toStdString();
 
-  // A sub-block is offered its family, a line of a block nothing.
-  EXPECT_EQ(listenNamen(), QStringList({"31"}));
+  // A sub-block is offered its family; a 43 brings its 44 along behind it.
+  EXPECT_EQ(listenNamen(), QStringList({"31", "43", "44"}));
+  f().ComboBoxFA->setCurrentIndex(1);
+  f().BitBtn38Click(f().BitBtn38);
+  ASSERT_EQ(block->anzahl(), 4);
+  EXPECT_EQ(block->kind(2)->Satz.Daten, "43");
+  EXPECT_EQ(block->kind(2)->Satz.IstSatz, HurcoUnterBlock);
+  EXPECT_EQ(block->kind(3)->Satz.Daten, "44");
+  EXPECT_EQ(baum().fokusKnoten(), block->kind(2));
+  EXPECT_TRUE(zifferStimmt());
+
+  // A line of a block is offered nothing.
   baum().fokussiere(block->kind(0));
   EXPECT_TRUE(listenNamen().isEmpty());
   EXPECT_FALSE(f().BitBtn38->isEnabled());
   f().BitBtn38Click(nullptr);
-  EXPECT_EQ(block->anzahl(), 2);
+  EXPECT_EQ(block->anzahl(), 4);
 
   // The context menu inserts through the same route; a function without rows is a free line.
   baum().fokussiere(wurzel().kind(0));
