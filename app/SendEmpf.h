@@ -74,6 +74,8 @@ struct TRadScroll;
 struct TransferUmgebung;
 class THurcoBaum;
 class THurcoFunktionen;
+class THurcoNamensIndex;
+class THurcoKnoten;
 struct SicherungsEinstellungen;
 struct TransferUmgebung;
 
@@ -386,24 +388,11 @@ public:
   void ErzeugeFunktionsAuswahl();
   // Insert mode and numbering fields from the machine settings (their changes go back there).
   void FunktionsSteuerelementeSetzen();
-  // --- meeting points with the Hurco tree (editor/Hurco*), which sets them ---
-  // The tree is shown instead of the text editor.
-  std::function<bool()> HurcoBaumSichtbar;
-  // The focused node's values; false when none is focused or the tree is editing.
-  std::function<bool(THurcoKnotenWerte&)> HurcoFokusKnoten;
-  // Inserts function Nr as a block after the focused node (BaueHurcoFunktionsBlock,
-  // HurcoBegleitFunktion), marks the tree changed and computes its check digit.
-  std::function<void(int Nr)> TabelleHFunktionEinfuegen;
-  // Builds an empty program from these functions, each after the last root-level node.
-  std::function<void(const QList<int>& Nr)> HurcoGeruestAufbauen;
-  // --- meeting points with the edit tab, which sets them ---
-  // Selects the call of table function Name standing in the caret line, so that an insertion replaces it.
-  std::function<void(const QString& Name)> FunktionsAufrufMarkieren;
-  // Loads a program file into the editor with the edit tab's load formatting.
-  std::function<void(const QString& Datei)> ProgrammLaden;
-  // Colours the editor again (the edit tab's CheckBox7Click).
-  std::function<void()> EditorFaerben;
-
+  // Typing in the comment field colours the editor again when "Farbig" is ticked.
+  void EditKAChange();
+  // Points the remark and insertion index at the current function table and
+  // refreshes the tree's remarks; runs after every read or change of the table.
+  void FunktionsIndexErneuern();
   TFunktionsTabelle Funktionen;      // TabelleAS, TabelleBS, the copies, AktPosA, AktPosB
   QString FunktionenDateiName;       // table file of the active settings; empty until one was read
   bool NochBeimEinlesen = false;
@@ -759,6 +748,8 @@ public:
   void EditorTabelleHEinsetzen(THurcoBaum* Baum);
   void BitBtn8Click(QObject* Sender);
   void EditorLaden(QObject* Sender);
+  // After opening: the name in the program against the file's name and folder, warnings only.
+  void EditorNamenPruefen();
   QString DatenFormatiereInZeilenendeCRLF(const QString& Stri, bool MemoAktiv, int& GeladenKonvertierenTyp,
                                           QString& ZEnde, QLabel* LabelTyp);
   // Writes one file; throws std::runtime_error with the reason when it cannot be written.
@@ -808,13 +799,7 @@ public:
   void Allesauswaehlen1Click(QObject* Sender);
   void RueckgaengigClick(QObject* Sender);
   void Hilfestellung1Click(QObject* Sender);
-  // Call points of the Hurco program tree and the NC function table (stand-ins until they join).
-  QStringList TabelleHDatenTexte(int Anzahl);  // Daten of the first nodes in tree order
-  void SetzeTabelleHFont();
-  // Commands of the edit tab in the tree view: "Kopieren", "Ausschneiden", "Einfuegen", "Loeschen",
-  // "Erster", "Letzter", "Drucken", "Vorbelegen" (find text from the focused node), "Suchen"
-  // (with FindDialog1's text and options), "Schliessen" (a search dialog closed).
-  void TabelleHBefehl(const QString& Befehl);
+  QStringList TabelleHDatenTexte(int Anzahl);  // Daten of the first nodes of TabelleH in tree order
   QStringList FunktionsNamen();                // names of the active machine's NC functions
   // Program remarks of the document manager (stand-ins until it joins).
   void ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld);
@@ -860,8 +845,16 @@ public:
   // Creates TabelleH in the given parent (the edit tab) and binds its hooks.
   THurcoBaum* ErzeugeTabelleH(QWidget* Eltern);
   THurcoBaum* TabelleH = nullptr;
-  // The function table's name index for remarks and insertion; set by the function table.
+  // Inserts function Nr of the table as a block after the tree's focused node
+  // (with the companions of its family) and focuses it; returns the block.
+  THurcoKnoten* TabelleHFunktionEinfuegen(THurcoBaum* Tabelle, int Nr);
+  // The same into TabelleH, then the program is marked changed and its check digit written.
+  void HurcoFunktionEinfuegen(int Nr);
+  // Empties TabelleH and builds an empty program from these functions, each after the last root-level node.
+  void HurcoGeruestAufbauen(const QList<int>& Nr);
+  // The function table's name index for remarks and insertion (FunktionsIndexErneuern).
   const THurcoFunktionen* HurcoFunktionen = nullptr;
+  std::shared_ptr<THurcoNamensIndex> HurcoNamensIndex;
 
 private:
   void EinstellungsSeiteVerbinden();

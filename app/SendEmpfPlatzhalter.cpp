@@ -58,13 +58,6 @@ void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
 // Until the document manager joins, a program has no document assignment.
 void TSendEmpf1::LoescheDokuDatei(const QString&) {}
 
-// --- Hurco program tree and NC function table of the edit tab ------------------------------
-
-// Until the tree joins no file is taken as a Hurco program: it opens as text.
-QStringList TSendEmpf1::TabelleHDatenTexte(int) { return {}; }
-void TSendEmpf1::SetzeTabelleHFont() {}
-void TSendEmpf1::TabelleHBefehl(const QString&) {}
-
 // --- program remarks of the document manager -----------------------------------------------
 
 void TSendEmpf1::ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld) {

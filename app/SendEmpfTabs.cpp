@@ -166,6 +166,8 @@ bool TSendEmpf1::PageControl1Changing(QWidget* verlassen) {
       EinstellungenGeaendert = false;
     } else if (verlassen == TabSheet7) {
       FarbenZuweisen();
+    } else if (verlassen == TabSheet8) {
+      FunktionanBearbeitenAuswahl();
     } else if (verlassen == TabSheet4) {
       LabelFehlerHinweis->clear();
       QPalette p = LabelFehlerHinweis->palette();

@@ -78,6 +78,21 @@ void HurcoBaumBlaettern(benchmark::State& state) {
 }
 BENCHMARK(HurcoBaumBlaettern)->Unit(benchmark::kMicrosecond);
 
+// The status line of a focus change ("Ze: pos/count") at random nodes, as
+// moving through the tree with the keys asks for it.
+void HurcoFokusStatus(benchmark::State& state) {
+  THurcoBaumModell m;
+  m.ladeText(programm());
+  std::vector<const THurcoKnoten*> knoten;
+  for (const THurcoKnoten* k = ersterKnoten(m.wurzel()); k; k = k->naechster()) knoten.push_back(k);
+  std::mt19937 zufall(2);
+  for (auto _ : state) {
+    const THurcoKnoten* k = knoten[zufall() % knoten.size()];
+    benchmark::DoNotOptimize(m.position(k) + m.knotenAnzahl());
+  }
+}
+BENCHMARK(HurcoFokusStatus)->Unit(benchmark::kMicrosecond);
+
 void HurcoPruefzifferUndSichern(benchmark::State& state) {
   THurcoZeichen tabelle;
   tabelle.Fuellen();

@@ -396,16 +396,7 @@ void THurcoBaum::currentChanged(const QModelIndex& current, const QModelIndex& p
 
 QString THurcoBaum::StatusText() const {
   const THurcoKnoten* k = fokusKnoten();
-  qint64 pos = 0;
-  if (k) {
-    // Position in tree order: everything in front of the node on each level.
-    for (const THurcoKnoten* n = k; n->eltern(); n = n->eltern()) {
-      for (int i = 0; i < n->zeile(); ++i) pos += n->eltern()->kind(i)->knotenAnzahl();
-      pos += n->eltern()->eltern() ? 1 : 0;
-    }
-    ++pos;
-  }
-  const QString vorn = k ? QStringLiteral("%1").arg(pos, 3) : QStringLiteral("0");
+  const QString vorn = k ? QStringLiteral("%1").arg(m_modell->position(k), 3) : QStringLiteral("0");
   return QStringLiteral("Ze: ") + vorn + QStringLiteral("/") + QStringLiteral("%1").arg(m_modell->knotenAnzahl(), 3);
 }
 

@@ -16,7 +16,38 @@ bool passt(const QString& text, const QString& such, bool grossKlein, bool ganze
 
 } // namespace
 
-THurcoBaumModell::THurcoBaumModell(QObject* parent) : QAbstractItemModel(parent) {}
+THurcoBaumModell::THurcoBaumModell(QObject* parent) : QAbstractItemModel(parent) {
+  const auto ungueltig = [this] { m_praefixGueltig = false; };
+  connect(this, &QAbstractItemModel::rowsInserted, this, ungueltig);
+  connect(this, &QAbstractItemModel::rowsRemoved, this, ungueltig);
+  connect(this, &QAbstractItemModel::rowsMoved, this, ungueltig);
+  connect(this, &QAbstractItemModel::modelReset, this, ungueltig);
+  connect(this, &QAbstractItemModel::layoutChanged, this, ungueltig);
+}
+
+const std::vector<qint64>& THurcoBaumModell::praefix() const {
+  // A root level changed behind the model's back is counted afresh as well.
+  if (!m_praefixGueltig || m_praefix.size() != size_t(m_wurzel.anzahl()) + 1) {
+    m_praefix.assign(size_t(m_wurzel.anzahl()) + 1, 0);
+    for (int i = 0; i < m_wurzel.anzahl(); ++i) m_praefix[size_t(i) + 1] = m_praefix[size_t(i)] + m_wurzel.kind(i)->knotenAnzahl();
+    m_praefixGueltig = true;
+  }
+  return m_praefix;
+}
+
+qint64 THurcoBaumModell::knotenAnzahl() const { return praefix().back(); }
+
+qint64 THurcoBaumModell::position(const THurcoKnoten* k) const {
+  if (!k || !k->eltern()) return 0;
+  qint64 pos = 0;
+  const THurcoKnoten* n = k;
+  for (; n->eltern() && n->eltern() != &m_wurzel; n = n->eltern()) {
+    for (int i = 0; i < n->zeile(); ++i) pos += n->eltern()->kind(i)->knotenAnzahl();
+    ++pos;  // the parent itself
+  }
+  if (n->eltern() != &m_wurzel) return 0;  // a node of another tree
+  return pos + praefix()[size_t(n->zeile())] + 1;
+}
 THurcoBaumModell::~THurcoBaumModell() = default;
 
 THurcoKnoten* THurcoBaumModell::knoten(const QModelIndex& i) const {
@@ -103,6 +134,16 @@ THurcoKnoten* THurcoBaumModell::einfuegenNach(THurcoKnoten* ziel, const QByteArr
   }
   endInsertRows();
   return erster;
+}
+
+THurcoKnoten* THurcoBaumModell::einfuegenKnoten(THurcoKnoten* eltern, int pos, std::unique_ptr<THurcoKnoten> k) {
+  if (!k) return nullptr;
+  if (!eltern) eltern = &m_wurzel;
+  pos = std::clamp(pos, 0, eltern->anzahl());
+  beginInsertRows(indexVon(eltern), pos, pos);
+  THurcoKnoten* neu = eltern->einfuegen(pos, std::move(k));
+  endInsertRows();
+  return neu;
 }
 
 THurcoKnoten* THurcoBaumModell::loesche(THurcoKnoten* k) {

@@ -24,7 +24,11 @@ public:
   const THurcoKnoten& wurzel() const { return m_wurzel; }
   THurcoKnoten* knoten(const QModelIndex& i) const;
   QModelIndex indexVon(const THurcoKnoten* k, int spalte = 0) const;
-  qint64 knotenAnzahl() const { return m_wurzel.knotenAnzahl() - 1; }
+  // Node count and the 1-based position of k in tree order (0 for none); the
+  // counts in front of each root-level node are kept until the rows change,
+  // so a focus change in a big program does not count the whole tree.
+  qint64 knotenAnzahl() const;
+  qint64 position(const THurcoKnoten* k) const;
 
   // The remark source; nullptr: remarks are the type lines.
   void setzeFunktionen(const THurcoFunktionen* f) { m_funktionen = f; }
@@ -46,6 +50,8 @@ public:
   // Inserts the streamed nodes after ziel as its following siblings; nullptr
   // when ziel is no block or sub-block or the stream holds no node.
   THurcoKnoten* einfuegenNach(THurcoKnoten* ziel, const QByteArray& Strom);
+  // Inserts k as child pos of eltern (nullptr: the root level); pos is clamped.
+  THurcoKnoten* einfuegenKnoten(THurcoKnoten* eltern, int pos, std::unique_ptr<THurcoKnoten> k);
   // Deletes the node with its subtree; returns the node to focus: its next
   // sibling, else its parent's next sibling, else the first node (or none).
   THurcoKnoten* loesche(THurcoKnoten* k);
@@ -86,7 +92,10 @@ Q_SIGNALS:
 
 private:
   void meldeZiffernZeile();
+  const std::vector<qint64>& praefix() const;
   THurcoKnoten m_wurzel;
+  mutable std::vector<qint64> m_praefix;  // nodes in front of root-level node i; back(): all
+  mutable bool m_praefixGueltig = false;
   const THurcoFunktionen* m_funktionen = nullptr;
 };
 

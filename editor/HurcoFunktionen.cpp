@@ -11,11 +11,12 @@ QString THurcoNamensIndex::Element(int Pos, int Index) const {
 }
 
 int THurcoNamensIndex::Suche(const QString& Name) const {
-  if (!m_gebaut) {
+  const int n = Anzahl();
+  if (!m_gebaut || m_gebautFuer != n) {
     m_index.clear();
-    const int n = Anzahl();
     m_index.reserve(n);
     for (int i = n - 1; i >= 0; --i) m_index[m_element(i, kFunktionName)] = i;  // the first record wins
+    m_gebautFuer = n;
     m_gebaut = true;
   }
   return m_index.value(Name, -1);

@@ -21,7 +21,8 @@ public:
 };
 
 // A name index over a table given by its record count and element access.
-// Built on first use; Neuaufbau() after the table has changed.
+// Built on first use and again when the record count changed; Neuaufbau()
+// after names were changed in place.
 class THurcoNamensIndex final : public THurcoFunktionen {
 public:
   THurcoNamensIndex(std::function<int()> anzahl, std::function<QString(int, int)> element);
@@ -34,6 +35,7 @@ private:
   std::function<int()> m_anzahl;
   std::function<QString(int, int)> m_element;
   mutable QHash<QString, int> m_index;
+  mutable int m_gebautFuer = 0;  // record count when built
   mutable bool m_gebaut = false;
 };
 

@@ -305,7 +305,7 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
   for (QCheckBox* c : {CheckBox5, CheckBox6, CheckBox7, CheckBox8, CheckBoxNAlle}) connect(c, &QCheckBox::toggled, this, merke);
   for (QLineEdit* e : {EditKA, EditFN, EditSW}) connect(e, &QLineEdit::textEdited, this, merke);
   connect(ComboBox3, &QComboBox::activated, this, merke);
-  connect(EditKA, &QLineEdit::editingFinished, this, [this] { CheckBox7Click(nullptr); });
+  connect(EditKA, &QLineEdit::textEdited, this, [this] { EditKAChange(); });
   // The rows of controls may shrink with the window instead of widening it.
   for (QWidget* w : TabSheet6->findChildren<QWidget*>())
     if (w->parentWidget() == TabSheet6 && w->minimumWidth() == 0) w->setMinimumWidth(kMindestBreite);
@@ -332,6 +332,10 @@ void TSendEmpf1::BearbeitenEinstellungenAnzeigen() {
   if (EditorGesichert) SetzeEditorSynMemoBTabelleH(EditorVergleichKonvertierenTyp == 2 && TabelleH);
 }
 
+void TSendEmpf1::EditKAChange() {
+  if (CheckBox7->isChecked()) CheckBox7Click(nullptr);
+}
+
 bool TSendEmpf1::TabelleHAktiv() const { return TabelleH && !TabelleH->isHidden(); }
 
 void TSendEmpf1::EditorTabelleHEinsetzen(THurcoBaum* Baum) {
@@ -340,6 +344,8 @@ void TSendEmpf1::EditorTabelleHEinsetzen(THurcoBaum* Baum) {
   for (int i = 0; i < seite->count(); ++i)
     if (auto* l = qobject_cast<QBoxLayout*>(seite->itemAt(i)->layout()); l && l->indexOf(SynMemoB) >= 0) l->addWidget(Baum, 1);
   Baum->setVisible(false);
+  connect(BitBtn57, &QPushButton::clicked, Baum, &THurcoBaum::AlleAusblenden);
+  connect(BitBtn58, &QPushButton::clicked, Baum, &THurcoBaum::AlleEinblenden);
 }
 
 void TSendEmpf1::SetzeEditorSynMemoBTabelleH(bool Tabelle) {
@@ -396,7 +402,7 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
   const bool vorlage = IstSender(Sender, "BitBtn5");
   const bool ohneDialog = IstSender(Sender, "BitBtn20") || IstSender(Sender, "BitBtn19");
   // The function preselection works out the caret's line afresh.
-  SynMemoB->setProperty("FunktionsVorauswahlZeile", -1);
+  CaretMerkerZeile = CaretMerkerSpalte = -1;
   if (!vorlage && !EditorGesichert) {
     EditorFokus(this);
     const int a = MessageDlg(QStringLiteral("Programm \"") + LabelBDateiName->text() +
@@ -462,19 +468,7 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
     EditorFokus(this);
     SynMemoB->SetCaretXY({1, 1});
     SynMemoB->SetModified(false);
-    if (!vorlage && (AutoDateiname || AutoHandSichern) && PruefungDateinamEditor) {
-      QString name, pfad;
-      if (!ErmittleProgrammEditDateinamen(name, pfad, false)) {
-        MessageDlg(KeinNameInfoOeffnen(LabelBDateiName->text()), dlg::Typ::Warnung, dlg::OK);
-      } else {
-        const EditNamensErgebnis n{EditNamensErgebnis::Gefunden, name, pfad};
-        const QString o = ErstelleDatenPfad(DatenPfadO), s = ErstelleDatenPfad(DatenPfadS);
-        if (!ZielPasst(EditorDateiname, n, o, s))
-          MessageDlg(AbweichungInfoOeffnen(LabelBDateiName->text(), ErwarteterPfad(EditorDateiname, n, o, s),
-                                           EditorDateiname),
-                     dlg::Typ::Warnung, dlg::OK);
-      }
-    }
+    if (!vorlage) EditorNamenPruefen();
     ProgBemLesen(EditorDateiname, EditBBem);
     TimerEnter->start();
   } catch (const std::exception& e) {
@@ -482,6 +476,20 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
                                                                datei + QStringLiteral(")! ") + QString::fromStdString(e.what()));
     zuruecksetzen();
   }
+}
+
+void TSendEmpf1::EditorNamenPruefen() {
+  if (!(AutoDateiname || AutoHandSichern) || !PruefungDateinamEditor) return;
+  QString name, pfad;
+  if (!ErmittleProgrammEditDateinamen(name, pfad, false)) {
+    MessageDlg(KeinNameInfoOeffnen(LabelBDateiName->text()), dlg::Typ::Warnung, dlg::OK);
+    return;
+  }
+  const EditNamensErgebnis n{EditNamensErgebnis::Gefunden, name, pfad};
+  const QString o = ErstelleDatenPfad(DatenPfadO), s = ErstelleDatenPfad(DatenPfadS);
+  if (!ZielPasst(EditorDateiname, n, o, s))
+    MessageDlg(AbweichungInfoOeffnen(LabelBDateiName->text(), ErwarteterPfad(EditorDateiname, n, o, s), EditorDateiname),
+               dlg::Typ::Warnung, dlg::OK);
 }
 
 QString TSendEmpf1::DatenFormatiereInZeilenendeCRLF(const QString& Stri, bool MemoAktiv, int& GeladenKonvertierenTyp,

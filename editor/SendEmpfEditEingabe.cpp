@@ -123,7 +123,7 @@ void TSendEmpf1::CheckBox7Click(QObject* Sender) {
       e->SetColor(SynMemoB->Color());
     }
   if (TabelleHAktiv()) {
-    SetzeTabelleHFont();
+    SetzeTabelleHFont(TabelleH);
     TabelleH->update();
     if (Sender == CheckBox7) TabelleH->setFocus();
   }
@@ -150,7 +150,7 @@ void TSendEmpf1::CheckBox8Click(QObject*) {
 
 void TSendEmpf1::BitBtn54Click(QObject* Sender) {
   if (TabelleHAktiv()) {
-    TabelleHBefehl(QStringLiteral("Erster"));
+    TabelleH->ZumErsten();
     return;
   }
   if (Sender == BitBtn54) EditorFokus(this);
@@ -159,7 +159,7 @@ void TSendEmpf1::BitBtn54Click(QObject* Sender) {
 
 void TSendEmpf1::BitBtn55Click(QObject* Sender) {
   if (TabelleHAktiv()) {
-    TabelleHBefehl(QStringLiteral("Letzter"));
+    TabelleH->ZumLetzten();
     return;
   }
   if (Sender == BitBtn55) EditorFokus(this);
@@ -175,7 +175,7 @@ void TSendEmpf1::BitBtn59Click(QObject* Sender) {
 
 void TSendEmpf1::BitBtn9Click(QObject*) {
   if (TabelleHAktiv()) {
-    TabelleHBefehl(QStringLiteral("Drucken"));
+    TabelleH->Drucken();
   } else {
     LogDruckAuftrag auftrag;
     {

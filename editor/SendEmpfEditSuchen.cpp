@@ -3,6 +3,7 @@
 #include "app/SendEmpf.h"
 
 #include "app/SteuerzeichenText.h"
+#include "editor/HurcoBaum.h"
 #include "editor/Eingabehilfen.h"
 #include "editor/SendEmpfEditIntern.h"
 #include "editor/StatusBar.h"
@@ -79,7 +80,11 @@ void TSendEmpf1::SuchenTextDialogClick(QObject*) {
     ReplaceDialog1FirstSearch = false;
   }
   if (PageControl1->currentWidget() == TabSheet6 && TabelleHAktiv()) {
-    TabelleHBefehl(QStringLiteral("Vorbelegen"));
+    // Blocks are found by their remark, lines by their data.
+    if (const THurcoKnoten* k = TabelleH->fokusKnoten()) {
+      TabelleH->modell()->bemerkungAuffrischen(*k);
+      FindDialog1->SetFindText(k->Satz.IstSatz != HurcoZeile ? k->Satz.Bem : k->Satz.Daten);
+    }
     FindDialog1->Execute();
     return;
   }
@@ -101,7 +106,8 @@ void TSendEmpf1::ReplaceDialog1Find(TFindDialog* Sender) {
   try {
     StatusBarSynMemo->SetPanelText(4, Sender->FindText());
     if (PageControl1->currentWidget() == TabSheet6 && TabelleHAktiv()) {
-      TabelleHBefehl(QStringLiteral("Suchen"));
+      TabelleH->SuchenMitFrage(FindDialog1->FindText(), !FindDialog1->Down(), FindDialog1->MatchCase(),
+                               FindDialog1->WholeWord());
       return;
     }
     if (!SuchRegister(this)) return;
@@ -155,7 +161,10 @@ void TSendEmpf1::ReplaceDialog1Replace(TFindDialog* Sender) {
 
 void TSendEmpf1::ReplaceDialog1Close(TFindDialog* Sender) {
   try {
-    if (PageControl1->currentWidget() == TabSheet6 && TabelleHAktiv()) TabelleHBefehl(QStringLiteral("Schliessen"));
+    if (PageControl1->currentWidget() == TabSheet6 && TabelleHAktiv()) {
+      TabelleH->setFocus();
+      TabelleHClick();
+    }
     if (SuchRegister(this)) {
       TSynEdit* editor = SuchEditor(this);
       if (!editor) return;
@@ -179,22 +188,22 @@ bool TextModus(TSendEmpf1* w, QObject* Sender) {
 } // namespace
 
 void TSendEmpf1::Kopieren1Click(QObject* Sender) {
-  if (TabelleHAktiv()) TabelleHBefehl(QStringLiteral("Kopieren"));
+  if (TabelleHAktiv()) TabelleH->Kopieren();
   else if (TextModus(this, Sender)) SynMemoB->copy();
 }
 
 void TSendEmpf1::Ausschneiden1Click(QObject* Sender) {
-  if (TabelleHAktiv()) TabelleHBefehl(QStringLiteral("Ausschneiden"));
+  if (TabelleHAktiv()) TabelleH->Ausschneiden();
   else if (TextModus(this, Sender)) SynMemoB->cut();
 }
 
 void TSendEmpf1::Einfuegen1Click(QObject* Sender) {
-  if (TabelleHAktiv()) TabelleHBefehl(QStringLiteral("Einfuegen"));
+  if (TabelleHAktiv()) TabelleH->Einfuegen();
   else if (TextModus(this, Sender)) SynMemoB->paste();
 }
 
 void TSendEmpf1::Loeschen1Click(QObject* Sender) {
-  if (TabelleHAktiv()) TabelleHBefehl(QStringLiteral("Loeschen"));
+  if (TabelleHAktiv()) TabelleH->Loeschen();
   else if (TextModus(this, Sender) && SynMemoB->SelAvail()) SynMemoB->SetSelText(QString());
 }
 

@@ -5,6 +5,8 @@
 
 #include "common/Mil_VAR.h"
 #include "editor/FunktionsEingabeDialog.h"
+#include "editor/HurcoBaum.h"
+#include "editor/SendEmpfEditIntern.h"
 #include "editor/Nummerierung.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
@@ -26,13 +28,23 @@
 
 namespace {
 
-bool baumSichtbar(const TSendEmpf1& w) { return w.HurcoBaumSichtbar && w.HurcoBaumSichtbar(); }
+bool baumSichtbar(const TSendEmpf1& w) { return w.TabelleHAktiv(); }
+
+// The values of the tree's focused node; false when none is focused or the tree is editing.
+bool fokusKnotenWerte(const TSendEmpf1& w, THurcoKnotenWerte& werte) {
+  const THurcoKnoten* k = w.TabelleH ? w.TabelleH->fokusKnoten() : nullptr;
+  if (!k || w.TabelleH->bearbeitet()) return false;
+  werte.Typ = k->Satz.Typ;
+  werte.SatzME = k->Satz.SatzME;
+  werte.IstSatz = k->Satz.IstSatz;
+  werte.Vergleich = k->Satz.Vergleich;
+  werte.Daten = k->Satz.Daten;
+  werte.Bem = k->Satz.Bem;
+  werte.Info = k->Satz.Info;
+  return true;
+}
 
 bool editTabAktiv(const TSendEmpf1& w) { return w.PageControl1 && w.PageControl1->currentWidget() == w.TabSheet6; }
-
-void editorFokus(TSendEmpf1& w) {
-  if (w.SynMemoB && editTabAktiv(w)) w.SynMemoB->setFocus();
-}
 
 // Enter in the function list inserts instead of closing the list or pressing a default button.
 class EnterFilter : public QObject {
@@ -129,11 +141,8 @@ void TSendEmpf1::ErzeugeFunktionsAuswahl() {
     BitBtn38->setEnabled(i >= 0);
   });
   connect(ListBoxFA, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
-    if (baumSichtbar(*this)) {
-      // the tree takes the focus itself
-    } else if (SynMemoB && SynMemoB->isVisible()) {
-      SynMemoB->setFocus();
-    }
+    if (SynMemoB && SynMemoB->isVisible()) SynMemoB->setFocus();
+    else if (baumSichtbar(*this)) TabelleH->setFocus();
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) && QGuiApplication::mouseButtons() != Qt::NoButton)
       return;
     ComboBoxFA->setCurrentIndex(ListBoxFA->row(item));
@@ -189,7 +198,7 @@ void TSendEmpf1::FunktionanBearbeitenAuswahl() {
     return;
   }
   THurcoKnotenWerte knoten;
-  if (!HurcoFokusKnoten || !HurcoFokusKnoten(knoten)) {
+  if (!fokusKnotenWerte(*this, knoten)) {
     fuelleListen(*this, {});
     return;
   }
@@ -217,10 +226,14 @@ void TSendEmpf1::BitBtn38Click(QObject* Sender) {
   if (nr < 0 || nr >= Funktionen.TabelleAS.size()) return;
 
   if (baumSichtbar(*this)) {
+    if (Sender) TabelleH->setFocus();
+    // Lines of a block take no function, nor does a node being edited.
+    THurcoKnotenWerte knoten;
+    if (!fokusKnotenWerte(*this, knoten) || (knoten.IstSatz == 0 && knoten.Typ != -1)) return;
     // The entry's name is its text up to the first blank.
     const QString name = ComboBoxFA->currentText().section(u' ', 0, 0);
     const int i = SucheFunktion(Funktionen.TabelleAS, name);
-    if (i >= 0 && TabelleHFunktionEinfuegen) TabelleHFunktionEinfuegen(i);
+    if (i >= 0) HurcoFunktionEinfuegen(i);
     return;
   }
   if (!SynMemoB) return;
@@ -228,7 +241,7 @@ void TSendEmpf1::BitBtn38Click(QObject* Sender) {
   if (ComboBoxFA->currentText() == QLatin1String("  \"\"")) return;
   const QString name = Funktionen.TabelleAS[nr][kFeldName];
   const bool editorModus = ComboBox3->currentIndex() != 0;
-  if (FunktionsAufrufMarkieren) FunktionsAufrufMarkieren(name);
+  SetzeSynMemoBSelStartUndLength(name);
   if (editorModus) {
     const QString text =
         ZeilenumbruchDekodieren(GetFunktionanBearbeitenAuswahlText(Funktionen.TabelleAS[nr], 0, 0, true));
@@ -249,7 +262,7 @@ void TSendEmpf1::BitBtn38Click(QObject* Sender) {
       SynMemoB->SetSelLength(0);
     }
   }
-  editorFokus(*this);
+  EditorFokus(this);
   CaretMerkerZeile = CaretMerkerSpalte = -1;
 }
 
@@ -270,7 +283,7 @@ void TSendEmpf1::BitBtn15Click(QObject*) {
   if (format.isEmpty()) {
     MessageDlg(QStringLiteral("Sie m\u00fcssen im Feld \"Nummerier.\" zuerst ein Format angeben!"), dlg::Typ::Warnung,
                dlg::OK);
-    editorFokus(*this);
+    EditorFokus(this);
     return;
   }
   const TNummerFormat f = LeseNummerFormat(format);
@@ -282,14 +295,14 @@ void TSendEmpf1::BitBtn15Click(QObject*) {
   if (!frageZeile(QStringLiteral("Begin Zeile eingeben?"), VorschlagBeginnZeile(zeilen, f.Buchstabe), beginn) ||
       !frageZeile(QStringLiteral("Ende Zeile eingeben? (Max ist ") + QString::number(anzahl) + u')',
                   VorschlagEndeZeile(zeilen, f.Buchstabe), ende)) {
-    editorFokus(*this);
+    EditorFokus(this);
     return;
   }
   bool schrittOk = false;
   const int schritt = EditSW->text().trimmed().toInt(&schrittOk);
   if (!schrittOk) {
     MessageDlg(QStringLiteral("Falsche Eingabe! Geben sie nur ganze Zahlen ein!"), dlg::Typ::Fehler, dlg::OK);
-    editorFokus(*this);
+    EditorFokus(this);
     return;
   }
   beginn = BegrenzeZeile(beginn, anzahl);
@@ -309,9 +322,9 @@ void TSendEmpf1::BitBtn15Click(QObject*) {
                    QStringLiteral("! Es wurde abgebrochen! Bitte Nummerierung Pr\u00fcfen!"),
                dlg::Typ::Fehler, dlg::OK);
   EditorGesichert = false;
-  if (EditorFaerben) EditorFaerben();
+  CheckBox7Click(nullptr);
   if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("ge\u00e4ndert"));
-  editorFokus(*this);
+  EditorFokus(this);
 }
 
 // --- new program --------------------------------------------------------------------------------
@@ -320,7 +333,7 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   const bool baum = baumSichtbar(*this);
   CaretMerkerZeile = CaretMerkerSpalte = -1;
   if (!EditorGesichert) {
-    editorFokus(*this);
+    EditorFokus(this);
     const int antwort =
         MessageDlg(QStringLiteral("Programm \"") + (LabelBDateiName ? LabelBDateiName->text() : EditorDateiname) +
                        QStringLiteral("\" wurde noch nicht gesichert!\r\rSichern?"),
@@ -333,24 +346,21 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   }
   if (!baum) EditorZeilenende = HEXStriToStri(ZeilenEnde);
   if (SynMemoB && !baum) SynMemoB->SetText(QString());
+  if (baum) TabelleH->modell()->leeren();
   if (EditBBem) EditBBem->clear();
   SetzeDokuStatusUndDateiname(QString(), EditBBem);
   if (baum && Sender == BitBtn41) {
     EditorGeladenKonvertierenTyp = 2;
-    if (HurcoGeruestAufbauen) HurcoGeruestAufbauen(HurcoGeruestIndizes(Funktionen.TabelleAS));
+    HurcoGeruestAufbauen(HurcoGeruestIndizes(Funktionen.TabelleAS));
   } else if (Sender != BitBtn41) {
     // A template keeps its text but not its name; a cancelled choice leaves an empty program.
+    const QString gemerkt = OpenDialog1FileName;
+    OpenDialog1FileName = ::ProgPfad() + QStringLiteral("Vorlagen-Neu/");
     try {
-      const QString datei = dialoge().oeffneDatei(QString(), ::ProgPfad() + QStringLiteral("Vorlagen-Neu/"),
-                                                  QStringLiteral("Alle-Dateien (*)"));
-      if (!datei.isEmpty()) {
-        if (ProgrammLaden)
-          ProgrammLaden(datei);
-        else if (SynMemoB)
-          SynMemoB->LoadFromFile(datei);
-      }
+      BitBtn8Click(BitBtn5);
     } catch (...) {
     }
+    OpenDialog1FileName = gemerkt;
   }
   if (baum && LabelPDateiTyp) {
     if (EditorGeladenKonvertierenTyp == -1) LabelPDateiTyp->setText(QStringLiteral("Text-Typ"));
@@ -367,6 +377,6 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("nicht ge\u00e4ndert"));
   EditorGesichert = true;
   if (SynMemoB && !baum) SynMemoB->SetModified(false);
-  editorFokus(*this);
-  if (EditorFaerben) EditorFaerben();
+  EditorFokus(this);
+  CheckBox7Click(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "common/Mil_VAR.h"
 #include "editor/FunktionsEingabeDialog.h"
 #include "editor/FunktionsListenModell.h"
+#include "editor/HurcoBaum.h"
 #include "editor/SatzEingabeDialog.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
@@ -93,6 +94,30 @@ void TSendEmpf1::FunktionenLesen(const QString& DateiName) {
   }
   TabelleAClick();
   FunktionsAktionenAktualisieren();
+  FunktionsIndexErneuern();
+}
+
+void TSendEmpf1::FunktionsIndexErneuern() {
+  if (!HurcoNamensIndex) {
+    auto* index = new THurcoNamensIndex([this] { return int(Funktionen.TabelleAS.size()); },
+                                        [this](int Pos, int Index) {
+                                          return Index < kSatzFelder ? Funktionen.TabelleAS[Pos][size_t(Index)] : QString();
+                                        });
+    // The window's trees are freed after its members, and a closing window still
+    // lays them out: they must stop looking into the table with the index.
+    HurcoNamensIndex = std::shared_ptr<THurcoNamensIndex>(index, [this](THurcoNamensIndex* p) {
+      for (THurcoBaum* b : findChildren<THurcoBaum*>())
+        if (b->modell()->funktionen() == p) b->modell()->setzeFunktionen(nullptr);
+      delete p;
+    });
+  } else {
+    HurcoNamensIndex->Neuaufbau();
+  }
+  HurcoFunktionen = HurcoNamensIndex.get();
+  if (TabelleH) {
+    TabelleH->modell()->setzeFunktionen(HurcoFunktionen);
+    TabelleH->viewport()->update();
+  }
 }
 
 void TSendEmpf1::ASichernClick(QObject*) {
@@ -329,10 +354,9 @@ void TSendEmpf1::ErzeugeFunktionsRegister() {
   connect(BitBtn39, &QPushButton::clicked, this, [this] { BitBtn39Click(); });
   connect(qApp, &QApplication::focusChanged, this, [this] { FunktionsAktionenAktualisieren(); });
 
-  // Entering the tab shows the current function; leaving it rebuilds the edit tab's lists.
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this, vorher = PageControl1->currentWidget()](int) mutable {
+  // Entering the tab shows the current function (leaving it rebuilds the edit tab's lists, PageControl1Changing).
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
     QWidget* jetzt = PageControl1->currentWidget();
-    if (vorher == TabSheet8 && jetzt != TabSheet8) FunktionanBearbeitenAuswahl();
     if (jetzt == TabSheet8) {
       TabelleA->setFocus();
       {
@@ -342,11 +366,11 @@ void TSendEmpf1::ErzeugeFunktionsRegister() {
       TabelleA->scrollTo(TabelleAModell->index(Funktionen.AktPosA, 0));
       TabelleAClick();
     }
-    vorher = jetzt;
   });
   Funktionen.ZeigeFunktion(0);
   TabelleAClick();
   FunktionsAktionenAktualisieren();
+  FunktionsIndexErneuern();
   ErzeugeFunktionsAuswahl();
   FunktionanBearbeitenAuswahl();
 }
@@ -450,6 +474,7 @@ void TSendEmpf1::DatenAnTabelleOnChange(QObject* Sender) {
   GesichertA = false;
   FunktionVorschau();
   FunktionsAktionenAktualisieren();
+  FunktionsIndexErneuern();
 }
 
 void TSendEmpf1::SetzeSpeedButtonBlochEundEditF5nachEditF6() {
@@ -487,6 +512,7 @@ static void nachListenAenderung(TSendEmpf1& w, Liste l) {
   }
   w.GesichertA = false;
   w.FunktionsAktionenAktualisieren();
+  w.FunktionsIndexErneuern();
 }
 
 void TSendEmpf1::TabelleEZeileClick() {

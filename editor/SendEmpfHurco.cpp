@@ -5,7 +5,10 @@
 
 #include "app/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
+#include "editor/FunktionsAuswahl.h"
 #include "editor/HurcoBaum.h"
+#include "editor/StatusBar.h"
+#include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <stdexcept>
 
@@ -40,6 +44,25 @@ bool istSender(QObject* Sender, const char* name) { return Sender && Sender->obj
 
 QColor profilFarbe(TProfilFarbe c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
+std::unique_ptr<THurcoKnoten> knotenAus(const THurcoKnotenWerte& w) {
+  auto k = std::make_unique<THurcoKnoten>();
+  k->Satz.Typ = w.Typ;
+  k->Satz.SatzME = w.SatzME;
+  k->Satz.Vergleich = w.Vergleich;
+  k->Satz.IstSatz = std::uint8_t(w.IstSatz);
+  k->Satz.Daten = w.Daten;
+  k->Satz.Bem = w.Bem;
+  k->Satz.Info = w.Info;
+  return k;
+}
+
+std::unique_ptr<THurcoKnoten> blockKnoten(const THurcoFunktionsBlock& b) {
+  auto k = knotenAus(b.Block);
+  k->reserviere(int(b.Zeilen.size()));
+  for (const THurcoKnotenWerte& z : b.Zeilen) k->anhaengen(knotenAus(z));
+  return k;
+}
+
 void zeigePruefung(const THurcoPruefung& p) {
   const THurcoPruefMeldung m = HurcoPruefMeldung(p);
   if (!m.Text.isEmpty()) MessageDlg(m.Text, m.Fehler ? dlg::Typ::Fehler : dlg::Typ::Warnung, dlg::OK);
@@ -53,6 +76,8 @@ THurcoBaum* TSendEmpf1::ErzeugeTabelleH(QWidget* Eltern) {
   TabelleH->setzeAblage({&TabelleHSaveStream, &TabelleHSaveStreamTyp, &TabelleHSaveStreamIstSatz});
   TabelleH->Hilfe = [this](int kontext) { HilfeAnzeigen(kontext); };
   TabelleH->ProgIni = [this] { return ProgIni.get(); };
+  TabelleH->FunktionEinfuegen = [this](int Nr) { HurcoFunktionEinfuegen(Nr); };
+  TabelleH->SuchenDialog = [this] { BitBtn14Click(nullptr); };
   connect(TabelleH->modell(), &THurcoBaumModell::Geaendert, this, [this] { SetzeTabelleHGeaendert(); });
   connect(TabelleH, &THurcoBaum::FokusGeaendert, this, [this] { TabelleHClick(); });
   return TabelleH;
@@ -65,9 +90,60 @@ void TSendEmpf1::SetzeTabelleHGeaendert() {
 
 void TSendEmpf1::TabelleHClick() {
   if (!TabelleH) return;
-  // Panel 0 of the edit tab's status bar belongs to the edit tab; until it is
-  // there the text goes into the tree's status tip.
-  TabelleH->setStatusTip(TabelleH->StatusText());
+  const QString status = TabelleH->StatusText();
+  if (StatusBarSynMemo) StatusBarSynMemo->SetPanelText(0, status);
+  TabelleH->setStatusTip(status);
+  FunktionanBearbeitenAuswahl();
+}
+
+QStringList TSendEmpf1::TabelleHDatenTexte(int Anzahl) {
+  return TabelleH ? HurcoErsteDaten(TabelleH->modell()->wurzel(), Anzahl) : QStringList();
+}
+
+THurcoKnoten* TSendEmpf1::TabelleHFunktionEinfuegen(THurcoBaum* Tabelle, int Nr) {
+  if (!Tabelle || Nr < 0 || Nr >= Funktionen.TabelleAS.size()) return nullptr;
+  THurcoBaumModell& m = *Tabelle->modell();
+  THurcoKnoten* fokus = Tabelle->fokusKnoten();
+  THurcoKnoten* eltern = fokus ? fokus->eltern() : &m.wurzel();
+  const int pos = fokus ? fokus->zeile() + 1 : m.wurzel().anzahl();
+  const THurcoFunktionsBlock b = BaueHurcoFunktionsBlock(Funktionen.TabelleAS[Nr], eltern == &m.wurzel());
+  THurcoKnoten* neu = m.einfuegenKnoten(eltern, pos, blockKnoten(b));
+  Tabelle->fokussiere(neu);
+
+  // Family companions: "31" under a 49, "50" under a 69, "44" after a sub-block 43.
+  bool alsKind = false;
+  const QString begleiter = HurcoBegleitFunktion(b.Block, alsKind);
+  const int bNr = begleiter.isEmpty() ? -1 : SucheFunktion(Funktionen.TabelleAS, begleiter);
+  if (bNr < 0) return neu;
+  THurcoFunktionsBlock u = BaueHurcoFunktionsBlock(Funktionen.TabelleAS[bNr], false);
+  if (u.Block.IstSatz != HurcoUnterBlock) {
+    // A companion without argument rows is still a sub-block of its family.
+    u.Block.IstSatz = HurcoUnterBlock;
+    u.Block.SatzME = 1;
+    u.Block.Typ = begleiter.toInt();
+  }
+  if (alsKind) Tabelle->fokussiere(m.einfuegenKnoten(neu, neu->anzahl(), blockKnoten(u)));
+  else m.einfuegenKnoten(neu->eltern(), neu->zeile() + 1, blockKnoten(u));
+  return neu;
+}
+
+void TSendEmpf1::HurcoFunktionEinfuegen(int Nr) {
+  if (!TabelleH || !TabelleHFunktionEinfuegen(TabelleH, Nr)) return;
+  SetzeTabelleHGeaendert();
+  PruefzifferTabelleHBerechen(TabelleH, true, false);
+}
+
+void TSendEmpf1::HurcoGeruestAufbauen(const QList<int>& Nr) {
+  if (!TabelleH) return;
+  THurcoBaumModell& m = *TabelleH->modell();
+  m.leeren();
+  for (int nr : Nr) {
+    TabelleHFunktionEinfuegen(TabelleH, nr);
+    // The next block follows the last one of the root level.
+    TabelleH->fokussiere(m.wurzel().letztesKind());
+  }
+  SetzeTabelleHGeaendert();
+  PruefzifferTabelleHBerechen(TabelleH, true, false);
 }
 
 QString TSendEmpf1::PruefzifferTabelleHBerechen(THurcoBaum* Tabelle, bool Eintragen, bool Pruefen) {
@@ -98,8 +174,15 @@ void TSendEmpf1::SetzeTabelleHFont(THurcoBaum* Sender) {
   if (!Sender) return;
   std::array<QColor, 256> farben;
   for (int i = 0; i < 256; ++i) farben[size_t(i)] = profilFarbe(FarbProfil.ZFarben[size_t(i)]);
-  // The text editor's font and background belong to the edit tab; the tree keeps its own until then.
-  Sender->setzeSchrift(Sender->font(), Sender->palette().color(QPalette::Base), farben[26]);
+  // Font and background come from the text editor; a tree without one keeps its own.
+  QFont schrift = Sender->font();
+  QColor hintergrund = Sender->palette().color(QPalette::Base);
+  if (SynMemoB) {
+    schrift = SynMemoB->Font();
+    const TColor c = FarbeAufgeloest(SynMemoB->Color());
+    hintergrund = QColor(RotVon(c), GruenVon(c), BlauVon(c));
+  }
+  Sender->setzeSchrift(schrift, hintergrund, farben[26]);
   const auto* farbig = findChild<QCheckBox*>(QStringLiteral("CheckBox7"));  // "Farbig" of the edit tab
   Sender->setzeFarben(farben, farbig && farbig->isChecked());
 }
@@ -133,7 +216,8 @@ int TSendEmpf1::EditorLadenHurco(QObject* Sender) {
     if (datei.isEmpty()) {
       TabelleH->setFocus();
       TabelleHClick();
-      SetzeDokuStatusUndDateiname(QString(), nullptr);
+      if (EditBBem) EditBBem->clear();
+      SetzeDokuStatusUndDateiname(QString(), EditBBem);
       return -1;
     }
     OpenDialog1FileName = datei;
@@ -207,6 +291,8 @@ int TSendEmpf1::EditorLadenHurco(QObject* Sender) {
   TabelleH->fokussiere(ersterKnoten(modell.wurzel()));
   SetzeTabelleHFont(TabelleH);
   TabelleHClick();
+  if (!istSender(Sender, "BitBtn5")) EditorNamenPruefen();
+  ProgBemLesen(EditorDateiname, EditBBem);
   if (TimerEnter) TimerEnter->start();
   return -1;
 }

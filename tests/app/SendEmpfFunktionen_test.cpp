@@ -239,7 +239,7 @@ TEST_F(SendEmpfFunktionenTest, DialogCancelCollapsesTheSelectionAndChangesNothin
   Argument(g0, 0, "X-Wert", "X", "Komma Zahl");
   setzeTabelle({g0});
   editor()->SetText("G0 X1");
-  f().FunktionsAufrufMarkieren = [this](const QString&) { editor()->SetSelection({1, 1}, {6, 1}); };
+  // The call standing in the caret line is selected for the replacement.
   f().ComboBoxFA->setCurrentIndex(0);
   imDialog(f(), [](TFunktionEingabe1& d) { d.BitBtn1Click(); });
   f().BitBtn38Click(nullptr);
@@ -286,6 +286,38 @@ TEST_F(SendEmpfFunktionenTest, EditorModeInsertsG81XWithTheCaretBehindTheX) {
   EXPECT_EQ(editor()->Lines().Strings(1), "G81X");
   EXPECT_EQ(editor()->CaretXY().Line, 2);
   EXPECT_EQ(editor()->CaretXY().Char, 5);
+}
+
+TEST_F(SendEmpfFunktionenTest, ShiftSpaceReplacesTheCallInTheCaretLineByThePreselectedFunction) {
+  ASatz g81 = Funktion("G81");
+  Argument(g81, 0, "X", "X", "Komma Zahl");
+  setzeTabelle({Funktion("G0"), g81});
+  editor()->SetText("N5 G81 X7 (alt)");
+  editor()->SetCaretXY({3, 1});
+  f().PageControl1->setCurrentWidget(f().TabSheet6);
+  f().TimerEnter->stop();
+  f().ComboBox3->setCurrentIndex(1);
+  f().FunktionsVorauswahlAktualisieren();
+  int taste = Qt::Key_Space;
+  f().SynMemoBKeyUp(taste, Qt::ShiftModifier);
+  EXPECT_EQ(taste, 0);
+  EXPECT_EQ(editor()->Lines().Strings(0), "N5 G81X(alt)");
+}
+
+TEST_F(SendEmpfFunktionenTest, AnOpenedProgramGetsItsOwnPreselectionWithTheCaretOnTheSamePlace) {
+  setzeTabelle({Funktion("G81"), Funktion("G0")});
+  f().PageControl1->setCurrentWidget(f().TabSheet6);
+  editor()->SetText("G0 X1");
+  editor()->SetCaretXY({1, 1});
+  f().FunktionsVorauswahlAktualisieren();
+  ASSERT_EQ(f().ComboBoxFA->currentIndex(), 1);
+  SchreibeDatei(pfad("P.NC"), "G81 R2\r\n");
+  dialoge().antworteDatei(pfad("P.NC"));
+  f().BitBtn8Click(f().BitBtn8);
+  ASSERT_EQ(editor()->CaretXY().Line, 1);
+  ASSERT_EQ(editor()->CaretXY().Char, 1);
+  f().FunktionsVorauswahlAktualisieren();
+  EXPECT_EQ(f().ComboBoxFA->currentIndex(), 0);
 }
 
 TEST_F(SendEmpfFunktionenTest, TheCaretLinePreselectsTheFunctionStandingFirst) {

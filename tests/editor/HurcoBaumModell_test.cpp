@@ -78,6 +78,10 @@ TEST(HurcoBaumModell, RemarksComeFromTheFunctionTableThroughTheNameIndex) {
   tab.elementAufrufe = 0;
   for (int i = 0; i < 100; ++i) tab.index.Suche("0");
   EXPECT_EQ(tab.elementAufrufe, 0);
+
+  // A record added to the table is found without an explicit rebuild.
+  tab.saetze.push_back(HurcoFunktion("7", "neu", 1));
+  EXPECT_EQ(b.text(b.k(2), 0), "neu");
 }
 
 TEST(HurcoBaumModell, EditingALineMarksChangedAndRewritesTheCheckDigit) {
@@ -208,4 +212,27 @@ TEST(HurcoBaumModell, InsertionMenuOffersFunctionsByFamily) {
   EXPECT_EQ(namen(b.k(1)), QStringList({"_ULTIMAX3_", "0", "49", "255", "G1"}));
   EXPECT_EQ(namen(b.k(0)), namen(b.k(1)));
   EXPECT_TRUE(namen(b.k(1)->kind(0)).isEmpty());
+}
+
+TEST(HurcoBaumModell, PositionsFollowTreeOrderThroughInsertsAndDeletes) {
+  Baum b;
+  auto pruefe = [&](const char* schritt) {
+    qint64 i = 0;
+    for (const THurcoKnoten* k = ersterKnoten(b.m.wurzel()); k; k = k->naechster())
+      ASSERT_EQ(b.m.position(k), ++i) << schritt;
+    EXPECT_EQ(b.m.knotenAnzahl(), i) << schritt;
+  };
+  pruefe("loaded");
+  QByteArray strom;
+  ASSERT_TRUE(THurcoBaumModell::kopiere(*b.k(1), strom));
+  b.m.einfuegenNach(b.k(1), strom);
+  pruefe("block pasted");
+  b.m.einfuegenKnoten(b.k(1), 0, std::make_unique<THurcoKnoten>());
+  pruefe("line inserted into the first block");
+  b.m.loesche(b.k(2)->erstesKind());
+  pruefe("line deleted from the pasted block");
+  b.m.loesche(b.k(0));
+  pruefe("header deleted");
+  THurcoKnoten fremd;
+  EXPECT_EQ(b.m.position(&fremd), 0);
 }

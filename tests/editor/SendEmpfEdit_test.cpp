@@ -256,6 +256,17 @@ TEST_F(EditTabTest, SaveAsNamesTheFileAndTakesTheDocumentAssignmentAlong) {
   EXPECT_EQ(LeseDatei(f().ProgPfad + "Vorlagen-Neu/DREHEN.CNC"), "%_N_WELLE_MPF\r\nG0");
 }
 
+TEST_F(EditTabTest, TypedCommentCharactersColourAgainOnlyWhileColouringIsOn) {
+  f().CheckBox7->setChecked(true);
+  f().CheckBox7Click(nullptr);
+  f().EditKA->setFocus();
+  QTest::keyClicks(f().EditKA, "#");
+  EXPECT_EQ(SynEditDataModule1->SynCNCSyn1->CommentChars, f().EditKA->text());
+  f().CheckBox7->setChecked(false);
+  QTest::keyClicks(f().EditKA, "!");
+  EXPECT_NE(SynEditDataModule1->SynCNCSyn1->CommentChars, f().EditKA->text());
+}
+
 TEST_F(EditTabTest, ColouringFallsBackToTheStandardStringsAndFontSize) {
   for (QString& z : f().FarbProfil.Zeichenfolge) z.clear();
   f().FarbProfil.Groese.clear();
