@@ -32,7 +32,19 @@ target_precompile_headers(millora_pch_ui PRIVATE ${MILLORA_PCH_UI})
 add_library(millora_pch_test OBJECT ${CMAKE_BINARY_DIR}/pch/leer.cpp)
 target_link_libraries(millora_pch_test PRIVATE Qt6::Widgets GTest::gtest)
 target_precompile_headers(millora_pch_test PRIVATE ${MILLORA_PCH_UI} <gtest/gtest.h>)
+# Test code itself needs no -O2 (the libraries under test keep it); -O1 compiles
+# the large test sources about a fifth faster.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+  target_compile_options(millora_pch_test PRIVATE -O1)
+endif()
 set_target_properties(millora_pch_core millora_pch_ui millora_pch_test PROPERTIES AUTOMOC OFF)
+
+# The collected moc output of a test or benchmark program is mostly empty; loading
+# a precompiled header for it would cost more than it saves.
+function(millora_moc_ohne_pch target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
 
 # millora_library(<target> [UI|GUI] SOURCES ... [DEPS ...])
 function(millora_library target)
@@ -60,6 +72,11 @@ function(millora_test name)
   add_executable(${target} ${MT_SOURCES})
   target_link_libraries(${target} PRIVATE millora_testsupport ${MT_DEPS})
   target_precompile_headers(${target} REUSE_FROM millora_pch_test)
+  get_target_property(optionen millora_pch_test COMPILE_OPTIONS)
+  if(optionen)
+    target_compile_options(${target} PRIVATE ${optionen})
+  endif()
+  millora_moc_ohne_pch(${target})
   set(suiten ${CMAKE_CURRENT_BINARY_DIR}/${target}_suiten.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     BYPRODUCTS ${suiten}
