@@ -146,9 +146,14 @@ TEST_F(SendEmpfMultiTaskTest, PassesRefuseTheMainPortDropAFailedSetUpAndReuseSto
   for (MultiTaskKanal* k : f().MultiTaskListe) EXPECT_TRUE(k->AktEinstellung.isEmpty());
 
   // Started again: the stopped objects are reused, the list does not grow.
+  // (Weg.CNC is unticked: a stopped object re-read for a vanished file would
+  // take the default port, which may exist on this machine.)
+  ASSERT_EQ(f().MultiTaskCheckListBox1->item(1)->text(), "Weg.CNC");
+  f().MultiTaskCheckListBox1->item(1)->setCheckState(Qt::Unchecked);
   f().CheckBoxMultiTask->setChecked(true);
   f().MultiTaskVerbinden();
-  EXPECT_EQ(f().MultiTaskListe.size(), 2);
+  EXPECT_EQ(f().MultiTaskListe.size(), 2) << liste().join(" | ").toStdString() << " / "
+                                          << f().FehlerLog().Zeilen().join(" | ").toStdString();
   ASSERT_TRUE(kanal("Maschine1.CNC"));
   EXPECT_TRUE(kanal("Maschine1.CNC")->IfConnected());
 
