@@ -147,8 +147,9 @@ private:
 
 // Every key once, in the order of a new file. E is MachineSettings or its const
 // form; the reader gets references to fill, the writer references to store.
+// Kanal: the defaults a background channel reads with where they differ.
 template <typename V, typename E>
-void JederSchluessel(V& v, E& e) {
+void JederSchluessel(V& v, E& e, bool Kanal = false) {
   auto& u = e.U;
   auto& f = e.F;
   auto& p = e.P;
@@ -170,13 +171,13 @@ void JederSchluessel(V& v, E& e) {
   v.Ordinal(S, "Daten-Bits", p.DataBits, db8BITS, db8BITS);
   v.Ordinal(S, "Parity", p.Parity, ptNONE, ptSPACE);
   v.Ordinal(S, "Stop-Bits", p.StopBits, sb1BITS, sb2BITS);
-  v.Ordinal(S, "Hardware-Flu\u00df", p.HwFlow, hfRTSCTS, hfRTSCTS);
-  v.Ordinal(S, "Software-Flu\u00df", p.SwFlow, sfNONE, sfXONXOFF);
+  v.Ordinal(S, "Hardware-Flu\u00df", p.HwFlow, Kanal ? hfNONE : hfRTSCTS, hfRTSCTS);
+  v.Ordinal(S, "Software-Flu\u00df", p.SwFlow, Kanal ? sfXONXOFF : sfNONE, sfXONXOFF);
   v.BoolUmgekehrt(S, "DTR", p.EnableDTROnOpen, false);
   v.Zahl(S, "Lese-Buffer", p.InBufSize, 2048, 0);
   v.Zahl(S, "Schreib-Buffer", p.OutBufSize, 2048, 0);
-  v.Zahl(S, "Lese-Zeit", p.InputTimeout, 500, 0);
-  v.Zahl(S, "Schreib-Zeit", p.OutputTimeout, 1000, 0, 65535);
+  v.Zahl(S, "Lese-Zeit", p.InputTimeout, Kanal ? 1000 : 500, 0);
+  v.Zahl(S, "Schreib-Zeit", p.OutputTimeout, Kanal ? 2000 : 1000, 0, 65535);
   v.Zahl(S, "LS-Verz\u00f6gerung", p.PollingDelay, 200, 0, 65535);
   v.Zahl(S, "Verbindung-Suchen-Typ", u.VerbindungSuchenTyp, 0);
 
@@ -208,7 +209,7 @@ void JederSchluessel(V& v, E& e) {
   v.Zahl(O, "WarteZeitVorSenden", u.WarteZeitVorSenden, 0);
   v.Zahl(O, "SendeVerzoegerung", u.SendeVerzoegerung, 0);
   v.Zahl(O, "EmpfangVerzoegerung", u.EmpfangVerzoegerung, 0);
-  v.Zahl(O, "CTSSendeTimeout", u.CTSSendeTimeout, u.CTSSendeTimeout, 0, kSekundenMax);
+  v.Zahl(O, "CTSSendeTimeout", u.CTSSendeTimeout, Kanal ? 3 : u.CTSSendeTimeout, 0, kSekundenMax);
   v.Bool(O, "SchnittstellenFehlerMelden", u.SchnittstellenFehlerMelden, true);
   v.Bool(O, "SendenInBufferLoeschen", u.SendenInBufferLoeschen, false);
   v.Bool(O, "EmpfangenInBufferLoeschen", u.EmpfangenInBufferLoeschen, true);
@@ -338,10 +339,10 @@ void JederSchluessel(V& v, E& e) {
 }
 } // namespace
 
-QStringList LeseMaschinenEinstellungen(const TMemIniFile& ini, MachineSettings& e) {
+QStringList LeseMaschinenEinstellungen(const TMemIniFile& ini, MachineSettings& e, bool Kanal) {
   QStringList fehler;
   Leser leser(ini, fehler);
-  JederSchluessel(leser, e);
+  JederSchluessel(leser, e, Kanal);
   return fehler;
 }
 

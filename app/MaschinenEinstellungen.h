@@ -212,8 +212,10 @@ struct MachineSettings {
 
 // Reads every key of the machine sections into e. Keys without a default of
 // their own keep the value e holds (the settings read before). Returns one
-// line per key whose number lay outside its range.
-QStringList LeseMaschinenEinstellungen(const TMemIniFile& ini, MachineSettings& e);
+// line per key whose number lay outside its range. Kanal: a background
+// channel's reading, whose defaults differ for the handshake, the port
+// time-outs and the CTS time-out.
+QStringList LeseMaschinenEinstellungen(const TMemIniFile& ini, MachineSettings& e, bool Kanal = false);
 // Writes every key in the order of a new file; unknown keys of the object stay.
 // Password values never go into a machine settings file: stale ones are removed.
 void SchreibeMaschinenEinstellungen(TMemIniFile& ini, const MachineSettings& e);

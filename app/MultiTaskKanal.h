@@ -13,6 +13,9 @@ public:
   // Its port driver works over TCP/IP (then the socket needs a moment after disconnecting).
   virtual bool IstTCPIP() const = 0;
   virtual void TrennenClick() = 0;
+  // The port text of the status list, and whether the port is connected.
+  virtual QString GetAktivePortName() const { return QStringLiteral("?"); }
+  virtual bool IfConnected() const { return false; }
   // The channel's own shut-down, before the main window frees it.
   virtual void FormClose() = 0;
 };

@@ -55,10 +55,12 @@ bool FehlerMeldungVerwerfen(const QString& FehlerM1, const QString& FehlerM2) {
 }
 
 QStringList FehlerEintrag(const QDateTime& wann, const QString& FehlerM1, const QString& FehlerM2,
-                          const QString& einstellung) {
+                          const QString& einstellung, bool multitask) {
   QStringList e;
   e << QStringLiteral("Wann: ") + LogZeitStempel(wann)
-    << QStringLiteral("Wo  : ") + FehlerM1 + QStringLiteral("  (Einstellung: ") + einstellung + u')';
+    << QStringLiteral("Wo  : ") + FehlerM1 +
+           (multitask ? QStringLiteral("  (Multitask Einstellung: ") : QStringLiteral("  (Einstellung: ")) +
+           einstellung + u')';
   const QStringList was = zeilenVon(FehlerM2);
   for (qsizetype i = 0; i < was.size(); ++i) {
     if (i == 0) e << QStringLiteral("Was : ") + was[0];
@@ -68,8 +70,9 @@ QStringList FehlerEintrag(const QDateTime& wann, const QString& FehlerM1, const 
   return e;
 }
 
-QStringList InfoEintrag(const QDateTime& wann, const QString& text, const QString& einstellung) {
-  return {QStringLiteral("Wann: ") + LogZeitStempel(wann) + QStringLiteral("  Einstellung: ") + einstellung,
+QStringList InfoEintrag(const QDateTime& wann, const QString& text, const QString& einstellung, bool multitask) {
+  return {QStringLiteral("Wann: ") + LogZeitStempel(wann) +
+              (multitask ? QStringLiteral(" Multitask Einstellung: ") : QStringLiteral("  Einstellung: ")) + einstellung,
           QStringLiteral("Info: ") + text, kBlankZeile};
 }
 

@@ -26,10 +26,13 @@ bool FehlerMeldungVerwerfen(const QString& FehlerM1, const QString& FehlerM2);
 
 // "Wann", "Wo", "Was" with the further non-empty message lines indented by
 // six blanks, then a line holding one blank. An empty message gives no "Was".
+// A background channel's entry names it "Multitask Einstellung: ".
 QStringList FehlerEintrag(const QDateTime& wann, const QString& FehlerM1, const QString& FehlerM2,
-                          const QString& einstellung);
-// "Wann: ...  Einstellung: ...", "Info: " + text, a line holding one blank.
-QStringList InfoEintrag(const QDateTime& wann, const QString& text, const QString& einstellung);
+                          const QString& einstellung, bool multitask = false);
+// "Wann: ...  Einstellung: ...", "Info: " + text, a line holding one blank; a
+// channel's: "Wann: ... Multitask Einstellung: ...".
+QStringList InfoEintrag(const QDateTime& wann, const QString& text, const QString& einstellung,
+                        bool multitask = false);
 
 // LogfilePfad/yyyy-<settings name without extension>.LOG
 QString MaschinenLogDateiname(const QString& logfilePfad, const QDate& heute, const QString& einstellung);

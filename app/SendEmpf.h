@@ -139,6 +139,7 @@ public:
   void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2);
   TFehlerProdoEvent FehlerProdoEreignis();
   void MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler);
+  void FehlerAnzeigen(bool NurHinweis, const QString& Text);
   void LogfileSenden(const QString& Text);
   void LogfileEmpfangen(const QString& Text);
   // Protocol traces write their lines below the send log's last line.
@@ -523,6 +524,19 @@ public:
   TCommPortDriver* CpDrv2 = nullptr;  // port sniffer
   std::shared_ptr<TLSV2DateiDienst> LSV2Dienst;  // the LSV2 file service on CpDrv
   QList<MultiTaskKanal*> MultiTaskListe;  // background channels, owned
+  // Background channels: the MultiTask sub-tab, the start and stop passes.
+  void MultiTaskEinrichten();
+  void MultiTaskCheckListBox1NeuSetzen();
+  void MultiTaskCheckListBox1IniSichern();
+  void CheckBoxMultiTaskClick();
+  void MultiTaskVerbinden();
+  void MultiTaskTrennen();
+  void Button3Click();
+  bool MultiTaskAuswahlAktuell = true;
+  QListWidget *MultiTaskCheckListBox1 = nullptr, *ListBox1 = nullptr;
+  QCheckBox* CheckBoxMultiTask = nullptr;
+  std::shared_ptr<class TKanalWirt> KanalWirt;  // what the channels see of this window
+  friend class TKanalWirtFenster;
   std::unique_ptr<TShellNotify> ShellNotifyO, ShellNotifyD;
   QStringList ShellNotifyStringListO, ShellNotifyStringListD;
 

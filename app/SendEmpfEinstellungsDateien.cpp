@@ -111,6 +111,9 @@ void TSendEmpf1::ComboBox1Change(QObject*) {
     FunktionanBearbeitenAuswahl();
     EinstellungUebergeben();
     if (!SchnittstelleAutoVerbinden && Edit1) Edit1->setText(QStringLiteral("nicht verbunden"));
+    MultiTaskCheckListBox1NeuSetzen();
+    MultiTaskTrennen();
+    MultiTaskVerbinden();
   } catch (...) {
     FehlerProdo(QStringLiteral("Fehler (113) Einstellungen Laden"),
                 QStringLiteral("Fehler beim Laden der Einstellungen (") + name + QStringLiteral(")!"));
@@ -137,7 +140,10 @@ static bool SchreibeEinstellungsDatei(TSendEmpf1& w, const QString& datei, const
 
 void TSendEmpf1::BitBtn23Click(QObject*) {
   Sanduhr sanduhr;
-  if (EinstellungUebernehmen()) EinstellungenGeaendert = false;
+  if (EinstellungUebernehmen()) {
+    EinstellungenGeaendert = false;
+    MultiTaskVerbinden();
+  }
 }
 
 void TSendEmpf1::BitBtn21Click(QObject*) {
@@ -161,6 +167,8 @@ void TSendEmpf1::BitBtn21Click(QObject*) {
       ProgIniSichern();
     }
     if (!GesichertA) ASichernClick(this);
+    MultiTaskCheckListBox1IniSichern();
+    MultiTaskVerbinden();
     EinstellungenGeaendert = false;
   } catch (...) {
     FehlerProdo(ueberschrift, QStringLiteral("Fehler beim Sichern der Einstellungen (") + datei + QStringLiteral(")!"));
@@ -193,6 +201,9 @@ void TSendEmpf1::BitBtn22Click(QObject*) {
     // wherever that lies.
     FunktionenDateiName = FunktionenDateiZu(datei);
     ASichernClick(this);
+    MultiTaskCheckListBox1IniSichern();
+    MultiTaskCheckListBox1NeuSetzen();
+    MultiTaskVerbinden();
     EinstellungenGeaendert = false;
   } catch (...) {
     FehlerProdo(ueberschrift, QStringLiteral("Fehler beim Sichern der Einstellungen (") + datei + QStringLiteral(")!"));
@@ -223,6 +234,7 @@ void TSendEmpf1::BitBtn13Click(QObject*) {
   ComboBox1->addItems(liste);
   ComboBox1->setCurrentIndex(-1);
   EinstellungsListeAbgleichen();
+  MultiTaskCheckListBox1NeuSetzen();
   ComboBox1->setFocus();
 }
 

@@ -659,6 +659,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   connect(ListBoxMEinst, &QListWidget::currentRowChanged, this, [this] { ListBoxMEinstClick(); });
 
   EinstellungsSeiteVerbinden();
+  MultiTaskEinrichten();
 }
 
 // Every control marks the settings as changed; the checked fields get their filters.
@@ -813,6 +814,7 @@ static void FrageOrdnerAnlegen(TSendEmpf1& w, const QString& art, const QString&
 
 bool TSendEmpf1::EinstellungUebernehmen() {
   MultiTaskAuswahlUebernommen = true;
+  MultiTaskAuswahlAktuell = true;
   MachineSettings e = AktiveEinstellungen();
   TSeitenWerte w = SeiteLesen(EinstellungenZuSeite(e));
   // Every value is checked before anything changes: a refused field leaves
@@ -861,9 +863,9 @@ bool TSendEmpf1::EinstellungUebernehmen() {
     FrageOrdnerAnlegen(*this, QStringLiteral("Datenverzeichnis f\u00fcr sichern "), DatenPfadS);
     if (EditZETerminal) EditZETerminal->setText(ZeilenEnde);
 
-    // The background channels stop; the buttons that applied start them again.
-    for (MultiTaskKanal* k : MultiTaskListe)
-      if (k) k->TrennenClick();
+    // The background channels that may no longer run stop; the buttons that
+    // applied start the others once the main port is back.
+    MultiTaskTrennen();
     if (SchnittstelleAutoVerbinden) VerbindungClick(this);
     else if (Edit1) Edit1->setText(QStringLiteral("nicht verbunden"));
     try {

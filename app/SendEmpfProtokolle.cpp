@@ -95,28 +95,33 @@ void TSendEmpf1::FehlerProdo(const QString& FehlerM1, const QString& FehlerM2) {
       BildschirmschonerAusblenden();
     } catch (...) {
     }
-    if (FehlerNurInLogfile) {
-      LabelFehlerHinweis->setText(QStringLiteral("Fehler!, siehe Logfile"));
-      QPalette p = LabelFehlerHinweis->palette();
-      p.setColor(QPalette::WindowText, kRot);
-      LabelFehlerHinweis->setPalette(p);
-      LabelFehlerHinweis->setVisible(true);
-    } else {
-      ++FehlerProdoMessageDlgActivCount;
-      try {
-        Nachricht n;
-        n.typ = dlg::Typ::Fehler;
-        n.knoepfe = dlg::OK | dlg::Hilfe;
-        n.hilfeKontext = kHilfeFehlerDialog;
-        n.text = FehlerM1 + QStringLiteral("\r\r") + FehlerM2;
-        if (dialoge().zeige(n) == dlg::Hilfe) HilfeAnzeigen(kHilfeFehlerDialog);
-      } catch (...) {
-      }
-      --FehlerProdoMessageDlgActivCount;
-    }
+    FehlerAnzeigen(FehlerNurInLogfile, FehlerM1 + QStringLiteral("\r\r") + FehlerM2);
     SendeImFehlerfallAusfuehren(nullptr);
   } catch (...) {
   }
+}
+
+// The red hint beside the tabs, or the error box (the background channels too).
+void TSendEmpf1::FehlerAnzeigen(bool NurHinweis, const QString& Text) {
+  if (NurHinweis) {
+    LabelFehlerHinweis->setText(QStringLiteral("Fehler!, siehe Logfile"));
+    QPalette p = LabelFehlerHinweis->palette();
+    p.setColor(QPalette::WindowText, kRot);
+    LabelFehlerHinweis->setPalette(p);
+    LabelFehlerHinweis->setVisible(true);
+    return;
+  }
+  ++FehlerProdoMessageDlgActivCount;
+  try {
+    Nachricht n;
+    n.typ = dlg::Typ::Fehler;
+    n.knoepfe = dlg::OK | dlg::Hilfe;
+    n.hilfeKontext = kHilfeFehlerDialog;
+    n.text = Text;
+    if (dialoge().zeige(n) == dlg::Hilfe) HilfeAnzeigen(kHilfeFehlerDialog);
+  } catch (...) {
+  }
+  --FehlerProdoMessageDlgActivCount;
 }
 
 void TSendEmpf1::MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler) {

@@ -176,7 +176,12 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
     const QString ende = S.HEXStriToStri(E.EmpfAbschlussZ);
     if (!ende.isEmpty() && QStringView(EmpfDaten).endsWith(ende)) Abschlusszeichen(ende);
   }
-  if (EmpfDatenAktiv) {
+  if (EmpfDatenAktiv && KanalModus) {
+    S.ZeigeInfoLabelMultiTaskStatus(4, QStringLiteral("Multitask: empfange Daten: ") + QString::number(EmpfDaten.size()) +
+                                           QStringLiteral(" Byte"));
+    SetzeTimer1Interval();
+    m_timer1.start();
+  } else if (EmpfDatenAktiv) {
     const QString t = QStringLiteral("empfange Daten: ") + QString::number(EmpfDaten.size()) + QStringLiteral(" Byte (") +
                       WandleMillisekundenInSekundenText(quint32(qMax<qint64>(0, uhr().tickMs() - t1E))) +
                       QStringLiteral(" sec)");
@@ -229,7 +234,7 @@ void TEmpfangsEngine::EmpfangStarten() {
   S.EmpfangBeginnt();
   S.SetzeEmpfangsStatus(QStringLiteral("empfange Daten:"));
   S.SetzeEmpfangsErgebnis(QString(), 1);
-  S.ZeigeInfoLabelMultiTaskStatus(4, S.EmpfangsStatus());
+  S.ZeigeInfoLabelMultiTaskStatus(4, KanalModus ? QStringLiteral("Multitask: empfange Daten:") : S.EmpfangsStatus());
   BildschirmschonerBereitsAusgeblendet = false;
 }
 
@@ -263,7 +268,7 @@ void TEmpfangsEngine::ZuKurz(bool gefiltert) {
 }
 
 void TEmpfangsEngine::Abschlusszeichen(const QString& ende) {
-  if (EmpfDaten.size() < qsizetype(E.EmpfDatenVerwerfenByte)) {
+  if (!KanalModus && EmpfDaten.size() < qsizetype(E.EmpfDatenVerwerfenByte)) {
     ZuKurz(false);
     EmpfDatenAktiv = false;
     EmpfRemoteDateiAktiv = false;
@@ -343,7 +348,7 @@ void TEmpfangsEngine::Timer1Timer() {
       S.SetzeManagerStatus(true, QStringLiteral("Datei-Anforderung: Timeout!"));
       EmpfRemoteDateiAktiv = false;
     } else if (EmpfDaten.size() < qsizetype(E.EmpfDatenVerwerfenByte)) {
-      ZuKurz(false);
+      if (!KanalModus) ZuKurz(false);
     } else {
       S.ZeigeEmpfangsSeite();
       if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler102, FehlerListenText());
@@ -365,6 +370,9 @@ void TEmpfangsEngine::Timer1Timer() {
         S.LogfileEmpfangen(t);
         S.SetzeEmpfangsErgebnis(t, 3);
         ZeigeUngesichert();
+        if (KanalModus)
+          S.FehlerProdo(kFehler102, QStringLiteral("Empfangsabbruch nach ") + QString::number(m_timer1.interval() / 1000) +
+                                        QStringLiteral(" sec. wurden nicht gesichert!"));
       } else {
         S.EmpfDatenSichern();
         S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + QStringLiteral(" (nach ") +

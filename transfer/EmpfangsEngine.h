@@ -73,6 +73,13 @@ public:
   void VerbindungZuruecksetzen(bool DatenVerwerfen);
 
   int EmpfDatenLaenge() const { return int(EmpfDaten.size()); }
+
+  // A background channel runs the engine without a window: its progress goes
+  // to the multitask status with the "Multitask: " prefix, a reception ended
+  // by its end characters is saved whatever its length, a too short one ended
+  // by silence is dropped without a word, and a protocol reception ended by
+  // silence is also written to the error log.
+  bool KanalModus = false;
   TIntervallTimer& Timer() { return m_timer1; }
 
   // Reception state, read and written by saving and the protocol handlers.

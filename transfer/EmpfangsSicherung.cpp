@@ -92,8 +92,10 @@ QString Beendet(const QString& n, const QString& wie) {
   return QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte beendet, ") + wie;
 }
 
-QString NichtGesichertVonHand(const QString& n) {
-  return QStringLiteral("empfangene Daten (") + n + QStringLiteral(" Byte) nicht gesichert! (Bitte von Hand sichern)");
+QString NichtGesichertVonHand(const QString& n, bool Kanal = false) {
+  return QStringLiteral("empfangene Daten (") + n +
+         (Kanal ? QStringLiteral(" Byte) nicht gesichert!")
+                : QStringLiteral(" Byte) nicht gesichert! (Bitte von Hand sichern)"));
 }
 
 QString GesichertText(qsizetype laenge, const QString& ordner, const QString& name) {
@@ -140,8 +142,13 @@ Schreiben SchreibeEinProgramm(TSicherungsSenke& S, const SicherungsEinstellungen
   }
   if (E.AutoSichernRueckfrage && mode != pkmLSV2_H && QFileInfo::exists(P)) {
     LoescheDialogBeiMaus();
-    const int antwort = MessageDlg(QStringLiteral("Empfangenes Programm (Datei) ") + N +
-                                       QStringLiteral(" existiert bereits!\n\nDatei \u00dcberschreiben?"),
+    const QString frage =
+        E.KanalModus ? QString(QStringLiteral("Multitask Einstellung: ") + E.AktEinstellung +
+                               QStringLiteral("\r\rEmpfangenes Programm (Datei) ") + N +
+                               QStringLiteral(" existiert bereits!\r\rDatei \u00dcberschreiben?"))
+                     : QString(QStringLiteral("Empfangenes Programm (Datei) ") + N +
+                               QStringLiteral(" existiert bereits!\n\nDatei \u00dcberschreiben?"));
+    const int antwort = MessageDlg(frage,
                                    dlg::Typ::Warnung, dlg::Ja | dlg::Nein);
     if (antwort != dlg::Ja) return Schreiben::Abgelehnt;
   }
@@ -217,7 +224,7 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   S.ZeigeDaten(D.EmpfDaten);
   S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("noch nicht gesichert!")), 3);
 
-  if (D.EmpfDaten.size() == 1 && (D.EmpfDaten[0] == kXON || D.EmpfDaten[0] == kXOFF)) {
+  if (!E.KanalModus && D.EmpfDaten.size() == 1 && (D.EmpfDaten[0] == kXON || D.EmpfDaten[0] == kXOFF)) {
     LoescheDialogBeiMaus();
     MessageDlg(QStringLiteral("Es wurde erkannt, das der Software Fluss: XON/XOFF benutzt wird!\n\n"
                               "Bitte Pr\u00fcfen Sie Ihre Schnittstellen Einstellung"),
@@ -230,6 +237,7 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   if (!autoName && !autoHand) {
     S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("Bitte noch Sichern!")), 3);
     S.SetzeEmpfangsStatus(kBereit);
+    if (E.KanalModus) S.HandSichernAuto(QStringLiteral("NoName"), E.DatenPfadS);
     return;
   }
 
@@ -259,7 +267,7 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
       return;
     }
   } else if (!ErmittleDateinamen(D.EmpfDaten, N, Sub, true, E.Namen, U, E.Hurco)) {
-    NichtGesichert(S, NichtGesichertVonHand(n), false);
+    NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), false);
     if (autoName && ohneProtokoll) S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
     if (autoHand) S.HandSichernAuto(N, B + Sub);
     return;
@@ -274,13 +282,13 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   QString ordner;
   const QString P = ZielPfad(B, Sub, N, ordner, U);
   if (P.isEmpty()) {
-    NichtGesichert(S, NichtGesichertVonHand(n), ohneProtokoll);
+    NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), ohneProtokoll);
     return;
   }
   bool ordnerFehler = false;
   const Schreiben r = SchreibeEinProgramm(S, E, D.ProtokollMode, P, ordner, N, D.EmpfDaten, U, ordnerFehler);
   if (r != Schreiben::Ok) {
-    NichtGesichert(S, NichtGesichertVonHand(n), ohneProtokoll);
+    NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), ohneProtokoll);
     return;
   }
   if (E.EmpfFensterZuruecksetzen) S.LeereDaten();
@@ -399,7 +407,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
       }
       QString N, Sub;
       if (!ErmittleDateinamen(ganz, N, Sub, false, E.Namen, U, E.Hurco)) {
-        NichtGesichert(S, NichtGesichertVonHand(n), false);
+        NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), false);
         S.LogfileEmpfangen(S.EmpfangsErgebnis());
         if (autoName) S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
         return;
@@ -421,7 +429,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
         fehlend.pruefe(ganz, ab);
         DateinamenPositionen pos;
         if (!ErmittleDateinamen(rest, N, Sub, false, E.Namen, U, E.Hurco, &pos)) {
-          NichtGesichert(S, NichtGesichertVonHand(n), false);
+          NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), false);
           S.LogfileEmpfangen(S.EmpfangsErgebnis());
           S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
           return;
@@ -445,7 +453,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
           continue;
         }
         if (w == Schreiben::Fehler) {
-          NichtGesichert(S, NichtGesichertVonHand(n), true);
+          NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), true);
           S.LogfileEmpfangen(S.EmpfangsErgebnis());
           return;
         }
@@ -476,7 +484,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
     }();
   } catch (...) {
     U.meldeFehler(kFehler105, QStringLiteral("Fehler beim Sichern der Daten! ") + AusnahmeText(std::current_exception()));
-    NichtGesichert(S, NichtGesichertVonHand(n), true);
+    NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), true);
   }
   D.EmpfDaten = ganz;
 }

@@ -70,6 +70,11 @@ struct SicherungsEinstellungen {
   int MehrfacherkennungProgrammBeginZeichen = 0;
   bool RemoteSenden = false;
   const THurcoZeichen* Hurco = nullptr;  // needed for Hurco names and conversions
+  // A background channel: no XON/XOFF warning, no "(Bitte von Hand sichern)",
+  // the overwrite question names the channel's settings, and without automatic
+  // names the save dialog opens at once with "NoName".
+  bool KanalModus = false;
+  QString AktEinstellung;
 };
 
 SicherungsEinstellungen SicherungsEinstellungenAus(const MachineSettings& e, const QString& DatenEXTDoku);

@@ -109,7 +109,7 @@ bool NormalerWeg(QStringView daten, QString& DateiName, QString& DateiPfad, bool
     const MarkerFund f = MarkerSuche(daten, r.BeginName, r.BeginName2, r.EndeName, r.EndeName2, u);
     pos.DateiNamePosAnfang = f.anfang;
     pos.DateiNamePosEnde = f.ende;
-    DateiName = f.text;
+    DateiName = r.KanalModus ? f.text.toUpper() : f.text;
   }
   if (MitHandSichernLeer && r.AutoHandSichern && DateiName.isEmpty() && r.BeginName.isEmpty() &&
       r.BeginName2.isEmpty() && r.EndeName.isEmpty() && r.EndeName2.isEmpty()) {
@@ -129,7 +129,8 @@ bool HurcoWeg(const QString& daten, QString& DateiName, QString& DateiPfad, Name
     if ((r.BeginName.isEmpty() && r.BeginName2.isEmpty()) || (r.EndeName.isEmpty() && r.EndeName2.isEmpty()))
       return Abgelehnt(kFehlerErmittelnHurco + DateiName, u);
     const MarkerFund f = MarkerSuche(daten, r.BeginName, r.BeginName2, r.EndeName, r.EndeName2, u);
-    DateiName = f.anfang > 0 ? (f.text + r.DatenEXTSichern).toUpper() : QString();
+    DateiName = f.anfang > 0 ? f.text + r.DatenEXTSichern : QString();
+    if (!r.KanalModus) DateiName = DateiName.toUpper();
     if (DateiName.isEmpty() || DateiName == r.DatenEXTSichern || !PruefeDateinamen(DateiName, true, r, u))
       return Abgelehnt(kFehlerErmitteln + DateiName, u);
   }

@@ -32,6 +32,9 @@ struct NamensRegeln {
   QString DatenEXTSichern = QStringLiteral(".CNC");  // "." means none
   bool DateinameUZEntfernen = true;
   QString DateinameUZErsetzen = QStringLiteral("_");
+  // A background channel upper-cases a name found between the name markers;
+  // its Hurco fallback keeps the name's case.
+  bool KanalModus = false;
 };
 
 NamensRegeln NamensRegelnAus(const MachineSettings& e);

@@ -85,6 +85,16 @@ void TSendeEngine::Fehler(const QString& Kopf, const QString& Text, const QStrin
   S.SetzeSendeErgebnis(Ergebnis, 3);
 }
 
+void TSendeEngine::WarteFehler(bool Xon, const QString& Kopf, const QString& Text, const QString& Ergebnis) {
+  if (!KanalModus) return Fehler(Kopf, Text, Ergebnis);
+  if (Xon)
+    Fehler(QStringLiteral("Fehler (106) Senden"),
+           QStringLiteral("Timeout beim Senden (XON an der Schnittstelle nicht empfangen)!"), kXONNicht);
+  else
+    Fehler(QStringLiteral("Fehler (106) Senden"), QStringLiteral("Timeout beim Senden (CTS an Schnittstelle nicht an)!"),
+           kCTSNichtAn);
+}
+
 void TSendeEngine::Ausnahme(const QString& Meldung) {
   Aktiv = false;
   const QString info = S.DateiInfo();
@@ -165,8 +175,8 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
         static const QString kopf[] = {QStringLiteral("Fehler (106.20) Senden (Beginn)"),
                                        QStringLiteral("Fehler (106.11) Senden (Daten)"),
                                        QStringLiteral("Fehler (106.16) Senden (Abschluss)")};
-        Fehler(kopf[int(p)], QStringLiteral("Timeout beim Senden (XON an der Schnittstelle nicht empfangen)!"),
-               kXONNicht);
+        WarteFehler(true, kopf[int(p)], QStringLiteral("Timeout beim Senden (XON an der Schnittstelle nicht empfangen)!"),
+                    kXONNicht);
         return Schritt::Fehler;
       }
       continue;
@@ -185,7 +195,9 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
                                  [this] { return GesendetText(QStringLiteral("CTS Signal")); });
       if (w != TWarteEnde::Frei) {
         const QString cts = QStringLiteral("Timeout beim Senden (CTS an der Schnittstelle nicht an)!");
-        if (p == Phase::Beginn)
+        if (KanalModus)
+          WarteFehler(false, QString(), QString(), QString());
+        else if (p == Phase::Beginn)
           Fehler(QStringLiteral("Fehler (106.9) Senden (Beginn)"), cts, kCTSNichtAn);
         else if (p == Phase::Abschluss)
           Fehler(QStringLiteral("Fehler (106.17) Senden (Abschluss)"), cts, kCTSNichtAn);
@@ -246,8 +258,8 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
           Warte([this] { return !Drv.GetLineStatus().contains(lsCTS); },
                 []() -> QString { return QStringLiteral("warte auf CTS Signal von Maschine") + kAbbruchHinweis; });
       if (w != TWarteEnde::Frei) {
-        Fehler(QStringLiteral("Fehler (106.7) Senden"),
-               QStringLiteral("Timeout beim Senden (CTS an Schnittstelle nicht an)!"), kCTSNichtAn);
+        WarteFehler(false, QStringLiteral("Fehler (106.7) Senden"),
+                    QStringLiteral("Timeout beim Senden (CTS an Schnittstelle nicht an)!"), kCTSNichtAn);
         throw Abgebrochen{};
       }
       S.SetzeCTSLampe(true);

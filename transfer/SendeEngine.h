@@ -69,6 +69,10 @@ public:
   int TCPIPSendeBlocklaenge = 128;
   bool SendFensterZuruecksetzen = false;
   int SendenKonvertierenTyp = -1;
+  // A background channel reports every wait for CTS or XON that ends without
+  // the signal as one time-out under "Fehler (106) Senden", without a
+  // character number; a lost connection reads as the time-out.
+  bool KanalModus = false;
 
   // Labels and events are served at most this often while characters flow.
   static constexpr qint64 kAnzeigeAbstandMs = 10;
@@ -88,6 +92,7 @@ private:
   void Erfolg(QObject* Sender);
   void Aufraeumen(bool ZeichenPfad);
   void Fehler(const QString& Kopf, const QString& Text, const QString& Ergebnis);
+  void WarteFehler(bool Xon, const QString& Kopf, const QString& Text, const QString& Ergebnis);
   void Ausnahme(const QString& Meldung);
   QString Sekunden() const;
   QString GesendetText(const QString& Warte) const;

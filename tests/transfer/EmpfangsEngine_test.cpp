@@ -305,3 +305,32 @@ TEST(IntervallTimer, ZeroNeverFiresAndAPositiveIntervalDoes) {
 }
 
 } // namespace
+
+// What a background channel's engine does differently from the main window's.
+TEST_F(EmpfangsEngineTest, ChannelModeDiffersFromWindowModeWhereItShould) {
+  struct Fall {
+    const char* name;
+    bool kanal;
+    bool stille;  // ended by silence, else by the end character
+    QStringList gesichert;
+    bool verworfenText;
+  };
+  e.EmpfDatenVerwerfenByte = 5;
+  const Fall faelle[] = {
+      {"window, end character, too short", false, false, {}, true},
+      {"channel, end character, too short", true, false, {"G0"}, false},
+      {"window, silence, too short", false, true, {}, true},
+      {"channel, silence, too short", true, true, {}, false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    senke = TestSenke();
+    senke.engine = &engine;
+    engine.KanalModus = f.kanal;
+    paket(f.stille ? QStringLiteral("G0") : QStringLiteral("G0\x1A"));
+    if (f.stille) engine.Timer1Timer();
+    EXPECT_FALSE(engine.EmpfDatenAktiv);
+    EXPECT_EQ(senke.gesichert, f.gesichert);
+    EXPECT_EQ(senke.ergebnis.contains("verworfen"), f.verworfenText) << senke.ergebnis.toStdString();
+  }
+}

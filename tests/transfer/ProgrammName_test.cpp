@@ -212,3 +212,12 @@ TEST_F(ZielImEmpfangsordnerTest, StaysBelowTheReceiveFolder) {
     EXPECT_EQ(ZielImEmpfangsordner(b, f.ordner, f.name), f.erwartet.isEmpty() ? QString() : b + f.erwartet);
   }
 }
+
+TEST(ErmittleDateinamen, AChannelUpperCasesTheMarkedNameTheWindowKeepsItsCase) {
+  TestUmgebung t;
+  NamensRegeln r;
+  r.DatenEXTSichern = QStringLiteral(".NC");
+  EXPECT_EQ(Ermittle(QStringLiteral("%_N_Welle1_MPF\r\nG0\r\n"), r, t).name, "Welle1.NC");
+  r.KanalModus = true;
+  EXPECT_EQ(Ermittle(QStringLiteral("%_N_Welle1_MPF\r\nG0\r\n"), r, t).name, "WELLE1.NC");
+}

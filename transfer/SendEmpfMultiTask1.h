@@ -1,0 +1,129 @@
+#pragma once
+// A background transfer channel: the transfer engine for one further machine
+// settings file on a port of its own, without a window. It runs the same
+// reception, saving and send engines as the main window through sinks of its
+// own; what it has to show or log goes to the main window through TKanalWirt.
+#include "app/MaschinenEinstellungen.h"
+#include "app/MultiTaskKanal.h"
+#include "transfer/EmpfangsSicherung.h"
+#include "transfer/HurcoKonvertierung.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTimer;
+class TCommPortDriver;
+class TEmpfangsEngine;
+class TEmpfangsSenke;
+class TSendeEngine;
+class TSendeSenke;
+class TMemIniFile;
+class TSendEmpfMultiTask1;
+
+// What a channel needs of the main window.
+class TKanalWirt {
+public:
+  virtual ~TKanalWirt() = default;
+  // Program folder and settings folder, each ending with a separator.
+  virtual QString ProgPfad() const = 0;
+  virtual QString EinstPfad() const = 0;
+  // "Protokoll Logfile aktivieren (nur für Tests)": the send log is not cut.
+  virtual bool ProdokollLogfile() const = 0;
+  virtual QString DatenEXTDoku() const = 0;
+  // The yearly machine logs: on or off, and their folder.
+  virtual bool MaschinenLogAktiv() const = 0;
+  virtual QString LogfilePfad() const = 0;
+  // Entries on top of the main window's error, send and receive logs.
+  virtual void FehlerLogEintrag(const QStringList& Eintrag) = 0;
+  virtual void SendenLogEintrag(const QStringList& Eintrag, bool Begrenzt) = 0;
+  virtual void EmpfangenLogEintrag(const QStringList& Eintrag) = 0;
+  // After an error entry: the red hint (NurHinweis) or the error box with the text.
+  virtual void FehlerMelden(bool NurHinweis, const QString& Text) = 0;
+  virtual void SetzeMultiTaskStatus(const QString& Text) = 0;  // LabelMultiTaskStatus
+  virtual void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) = 0;
+  virtual void BildschirmschonerAusblenden() = 0;
+  // A save-received-data window of its own for the channel's data; the result
+  // text to append to the receive result (", von Hand nicht gesichert!" when cancelled).
+  virtual QString HandSichern(TSendEmpfMultiTask1& Kanal, const QString& DateiName, const QString& DateiPfad) = 0;
+};
+
+class TSendEmpfMultiTask1 : public QObject, public MultiTaskKanal {
+  Q_OBJECT
+public:
+  TSendEmpfMultiTask1(TKanalWirt& Wirt, QObject* Owner = nullptr);
+  ~TSendEmpfMultiTask1() override;
+
+  // Set-up of a new channel whose AktEinstellung the caller has set; true when
+  // it may be connected. A missing settings file is logged and gives false.
+  bool FormCreate();
+  // Forgets the last reception and send data and reads the settings file again.
+  void ZuruecksetzenUndIniLesen();
+  void IniLesen(const TMemIniFile& Ini);
+  void FormClose() override;
+
+  bool VerbindungClick();
+  void TrennenClick() override;
+  bool IstTCPIP() const override;
+  bool IfConnected() const override;
+  // COM port name, or the TCP/IP text of the main window's channel list.
+  QString GetAktivePortName() const override;
+
+  // The port driver's receive event.
+  void CpDrvReceiveData(const char16_t* DataPtr, quint32 DataSize, quint32 Error);
+  void Timer1Timer();
+
+  // Loading and sending (remote answers, file requests, folder monitoring).
+  bool DatenLadenZumSenden(const QString& Pfad);
+  void DatenSenden();
+
+  // The channel's log routines: every entry names it "Multitask Einstellung: ".
+  void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2);
+  void MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler);
+  void LogfileSenden(const QString& Text);
+  void LogfileEmpfangen(int Farbe, const QString& Text);
+  QString HEXStriToStri(const QString& HStri);
+  QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri);
+
+  // The receive folder's saving rules for the shared saving core.
+  SicherungsEinstellungen SicherungsEinstellungenKanal() const;
+  TransferUmgebung Umgebung();
+
+  // "*" before every extension of DatenEXT; "*." becomes "*.*".
+  static QString LadeMaske(const QString& DatenEXT);
+  // A CTS time-out below one second is taken as 60 s.
+  static constexpr int kCTSMindestens = 1;
+  static constexpr int kCTSErsatz = 60;
+
+  TKanalWirt& Wirt;
+  QString ProgPfad, EinstPfad;
+  MachineSettings Einst;
+  QString DatenEXTLadenStern;
+  QString EditS3Text, EditE3Text, Label18Caption, EmpfangenerDateiName;
+  bool DatenSendenFehler = false;
+  bool CTSTimeout = false;
+  THurcoZeichen HurcoZeichen;
+  TCommPortDriver* CpDrv = nullptr;
+  QTimer* Timer1 = nullptr;
+  QTimer* TimerCTSTimeout = nullptr;  // made at the first wait for CTS or XON
+  std::unique_ptr<TEmpfangsEngine> Empfang;
+  std::unique_ptr<TSendeEngine> Senden;
+
+  // Test seam: the engines of a set-up channel.
+  bool Eingerichtet() const { return m_eingerichtet; }
+
+private:
+  void CreateTimerCTSTimeout();
+  void StatusUebernehmen();
+
+  std::unique_ptr<TEmpfangsSenke> m_empfangsSenke;
+  std::unique_ptr<TSendeSenke> m_sendeSenke;
+  bool m_eingerichtet = false;
+};
+
+// Whether a channel would use the main window's port: the same interface kind
+// and, by the main window's TCP kind, the same port texts, compared exactly as
+// the two settings files hold them. Channels are never compared with each other.
+bool GleicheSchnittstelle(const TSendEmpfMultiTask1& Kanal, const TCommPortDriver& HauptPort,
+                          const MaschinenFelder& Haupt);
