@@ -10,6 +10,7 @@
 #include "transfer/OrdnerUeberwachung.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -47,10 +48,17 @@ void TSendEmpf1::ImportExportEinrichten() {
   BitBtnExport = new QPushButton(QStringLiteral("Export"));
   BitBtnExport->setObjectName(QStringLiteral("BitBtnExport"));
   BitBtnExport->setToolTip(QStringLiteral("Kopiert Daten auf Diskette, oder andere Datentr\u00e4ger"));
-  if (QBoxLayout* l = layoutMit(TabSheet1, BitBtn27)) {
-    const int i = l->indexOf(BitBtn27) + 1;
-    l->insertWidget(i, BitBtnImport);
-    l->insertWidget(i + 1, CheckBoxImportDateiLoeschen);
+  // Below the receive tab's controls, so that its button row keeps its width.
+  if (QBoxLayout* reihe = layoutMit(TabSheet1, BitBtn27)) {
+    for (QGridLayout* g : TabSheet1->findChildren<QGridLayout*>()) {
+      if (g->indexOf(reihe) < 0) continue;
+      auto* import = new QHBoxLayout;
+      import->addWidget(BitBtnImport);
+      import->addWidget(CheckBoxImportDateiLoeschen);
+      import->addStretch(1);
+      g->addLayout(import, g->rowCount(), 1);
+      break;
+    }
   }
   if (QBoxLayout* l = layoutMit(TabSheet3, BitBtn28)) l->insertWidget(l->indexOf(BitBtn28) + 1, BitBtnExport);
   connect(BitBtnImport, &QPushButton::clicked, this, [this] { ImportClick(BitBtnImport); });
