@@ -77,6 +77,9 @@ class THurcoFunktionen;
 class THurcoNamensIndex;
 class THurcoKnoten;
 struct SicherungsEinstellungen;
+struct OrdnerUeberwEinstellungen;
+class TOrdnerUeberwachung;
+class TOrdnerUeberwSenke;
 struct TransferUmgebung;
 
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
@@ -210,6 +213,18 @@ public:
   // The port as status texts show it: "COM12" for "\\.\COM12", a device path as it is.
   QString PortAnzeige() const;
   void OrdnerUeberwTimerCreate();
+  // --- folder monitoring (transfer/SendEmpfOrdnerUeberwachung.cpp) ---------------------
+  void OrdnerUeberwTimerTimer(QObject* Sender);
+  OrdnerUeberwEinstellungen OrdnerUeberwEinstellungenFenster() const;
+  TOrdnerUeberwachung& OrdnerUeberwKern();
+  std::shared_ptr<TOrdnerUeberwSenke> OrdnerUeberwSenke;
+  std::shared_ptr<TOrdnerUeberwachung> OrdnerUeberwachung;
+  // --- import and export (transfer/SendEmpfImportExport.cpp) ---------------------------
+  void ImportExportEinrichten();
+  void ImportClick(QObject* Sender);
+  void BitBtnExportClick();
+  QPushButton *BitBtnImport = nullptr, *BitBtnExport = nullptr;
+  QCheckBox* CheckBoxImportDateiLoeschen = nullptr;
 
   // --- transfer engine: reception (transfer/SendEmpfEmpfang.cpp) ----------------------
   void CpDrvReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);

@@ -31,6 +31,7 @@ void TSendEmpf1::ErzeugePortTreiber() {
   KermitEinrichten();
   TransferEinrichten();
   SendenEinrichten();
+  ImportExportEinrichten();
 }
 
 void TSendEmpf1::FreigebenPortTreiber() {

@@ -35,14 +35,6 @@ void TSendEmpf1::ErzeugeDruckEinrichtung() {
 }
 
 
-// --- transfer engine -------------------------------------------------------------------------
-
-void TSendEmpf1::OrdnerUeberwTimerFree() {
-  delete OrdnerUeberwTimer;
-  OrdnerUeberwTimer = nullptr;
-}
-
-
 // --- background channels, editor, settings, manager windows --------------------------------
 
 void TSendEmpf1::ProtokollListenFreigeben() {}
@@ -53,7 +45,6 @@ void TSendEmpf1::ManagerFensterSchliessen() {
 
 // --- remote status ----------------------------------------------------------------
 
-void TSendEmpf1::OrdnerUeberwTimerCreate() {}
 void TSendEmpf1::SetzeDokuStatusUndDateiname(const QString&, QWidget*) {}
 // Until the document manager joins, a program has no document assignment.
 void TSendEmpf1::LoescheDokuDatei(const QString&) {}
