@@ -219,9 +219,9 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
       if (unter && unter->currentWidget() && unter->currentWidget()->objectName() == QLatin1String("TabSheet9"))
         SetTCPIPInfo(nullptr);
       if (unterSeite && unterSeite->objectName() == QLatin1String("TabSheet14"))
-        TastenHandlerAusfuehren(QStringLiteral("Button3Click"));
+        Button3Click();
       EinstellungUebergeben();
-      TastenHandlerAusfuehren(QStringLiteral("MultiTaskCheckListBox1NeuSetzen"));
+      MultiTaskCheckListBox1NeuSetzen();
       EinstellungenGeaendert = false;
     } else if (seite == TabSheet4) {
       PageControlLogfileChange();
@@ -275,7 +275,7 @@ void TSendEmpf1::PageControl2Change() {
     }
     QWidget* tief = tiefsteSeite(unter);
     EinstellungsFokus(tief);
-    if (tief && tief->objectName() == QLatin1String("TabSheet14")) TastenHandlerAusfuehren(QStringLiteral("Button3Click"));
+    if (tief && tief->objectName() == QLatin1String("TabSheet14")) Button3Click();
   } catch (...) {
   }
 }
