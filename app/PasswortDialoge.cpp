@@ -1,6 +1,7 @@
 #include "app/PasswortDialoge.h"
 
 #include "common/Mil_VAR.h"
+#include "common/NeuesElement.h"
 #include "platform/Dialoge.h"
 
 #include <QCheckBox>
@@ -18,13 +19,6 @@ std::function<int(QDialog&)> ZeigeModal = [](QDialog& d) { return d.exec(); };
 namespace {
 constexpr int kLetzterVersuch = 3;
 constexpr int kMindestLaenge = 3;
-
-template <typename T, typename... Args>
-T* neu(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QLineEdit* passwortFeld(const char* name) {
   auto* e = neu<QLineEdit>(name);

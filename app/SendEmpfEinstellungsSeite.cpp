@@ -9,6 +9,7 @@
 #include "app/MultiTaskKanal.h"
 #include "app/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
+#include "common/NeuesElement.h"
 #include "platform/Dialoge.h"
 #include "platform/ProgPfad.h"
 #include "port/KermitManager.h"
@@ -37,13 +38,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T>
-T* neu(const char* name, QWidget* parent = nullptr) {
-  T* w = new T(parent);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 // A page of PageControl2 (or an inner tab control) that scrolls when the window is small.
 QWidget* neueSeite(QTabWidget* tabs, const char* name, const QString& titel) {

@@ -3,6 +3,7 @@
 // the small buttons of the frame.
 #include "app/SendEmpf.h"
 
+#include "common/NeuesElement.h"
 #include "port/LSV2DateiDienst.h"
 #include "transfer/OrdnerListe.h"
 
@@ -48,13 +49,6 @@ const QString kSupportSeite = QStringLiteral("https://www.millora.de/support");
 const QString kVersionsZeile = QStringLiteral("Version 1.0 f\u00fcr Linux");
 const QString kDatumsZeile = QStringLiteral("Stand: Dezember 2026");
 constexpr int kLogListeBreite = 400;  // horizontal scroll extent of the machine-log list (pixels)
-
-template <typename T, typename... Args>
-T* neu(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 constexpr int kLampe = 16;        // size of a port lamp (pixels)
 constexpr int kLampenLinks = 8;

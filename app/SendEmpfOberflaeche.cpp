@@ -1,6 +1,7 @@
 // The frame's widgets: the top area, the tab pages with their captions, the log
 // tab and the info panel. The contents of the other tabs come with their subsystems.
 #include "app/SendEmpf.h"
+#include "common/NeuesElement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,12 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename T, typename... Args>
-T* neu(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QWidget* neueSeite(QTabWidget* tabs, const char* name, const QString& titel) {
   auto* seite = neu<QWidget>(name);

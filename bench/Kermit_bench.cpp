@@ -124,12 +124,3 @@ void BM_KermitAnCKermit(benchmark::State& state) {
 BENCHMARK(BM_KermitAnCKermit)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);  // the send loops process events
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -141,11 +141,3 @@ static void BM_AchtKanaeleEmpfangen(benchmark::State& state) {
   if (!vollstaendig) state.SkipWithError("Daten verloren oder verfaelscht");
 }
 BENCHMARK(BM_AchtKanaeleEmpfangen)->Unit(benchmark::kSecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -160,11 +160,3 @@ static void BM_SendenTCPLoopback(benchmark::State& state) {
       benchmark::Counter(double(kGroesse) / (256000.0 / 10.0), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SendenTCPLoopback)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,6 +1,7 @@
 // The edit tab of the main window: its controls, the switch between text and
 // tree view, opening a program and handing files from the send and receive tabs.
 #include "app/SendEmpf.h"
+#include "common/NeuesElement.h"
 #include "editor/HurcoBaum.h"
 
 #include "app/DatenPfad.h"
@@ -45,19 +46,11 @@ namespace {
 // Narrowest a control of the tab gets when the window is small.
 constexpr int kMindestBreite = 8;
 
-template <typename T, typename... Args>
-T* neu(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
 QPushButton* knopf(const char* name, const QString& text, const QString& hinweis) {
   auto* b = neu<QPushButton>(name, text);
   b->setToolTip(hinweis);
   return b;
 }
-
 
 // Keys of the program editor reach the typing aids first.
 class EditorTastenFilter : public QObject {

@@ -3,6 +3,7 @@
 #include "app/MaschinenEinstellungen.h"
 #include "common/CFileListBox.h"
 #include "common/Mil_VAR.h"
+#include "common/NeuesElement.h"
 #include "platform/Dialoge.h"
 #include "transfer/ProgrammSchreiben.h"
 
@@ -32,13 +33,6 @@ namespace {
 const QString kUngueltig = QStringLiteral("Aktueller Dateiname ung\u00fcltig!");
 constexpr int kRand = 30;     // the dialog is this much smaller than the main window
 constexpr int kAbstand = 10;  // between folder and file list
-
-template <typename T, typename... Args>
-T* neu(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QPushButton* knopf(const char* name, const QString& text, const QString& hinweis = QString()) {
   auto* b = neu<QPushButton>(name, text);

@@ -5,6 +5,7 @@
 
 #include "app/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
+#include "common/NeuesElement.h"
 #include "platform/Uhr.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
@@ -24,13 +25,6 @@
 
 namespace {
 constexpr int kSimulationStueck = 100;  // characters per simulated packet
-
-template <typename T, typename... Args>
-T* neu(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 // The engine's view of the main window.
 class FensterSenke final : public TEmpfangsSenke {

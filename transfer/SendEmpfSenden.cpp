@@ -10,6 +10,7 @@
 #include "common/Meldungen.h"
 #include "common/MilLed.h"
 #include "common/Mil_VAR.h"
+#include "common/NeuesElement.h"
 #include "platform/Cp1252.h"
 #include "platform/TastenStatus.h"
 #include "platform/Uhr.h"
@@ -39,13 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T, typename... Args>
-T* neu(const char* name, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 const QString kBereitSenden = QStringLiteral("bereit zum senden");
 const QString kBereitEmpfangen = QStringLiteral("bereit zum empfangen");
