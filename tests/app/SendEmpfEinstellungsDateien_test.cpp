@@ -15,10 +15,7 @@ class SendEmpfEinstellungsDateienTest : public SendEmpfTest {
 protected:
   void SetUp() override {
     SendEmpfTest::SetUp();
-    SendEmpfVariablen = MaschinenVariablen();
-    starte();
-    QDir().mkpath(pfad("Konfig"));
-    f().EinstPfad = pfad("Konfig") + QLatin1Char('/');
+    starteMitEinstellungsOrdner();
     dialoge().reset();
   }
   QString konfig(const QString& name) { return pfad("Konfig/" + name); }

@@ -27,10 +27,7 @@ class SendEmpfEinstellungsSeiteTest : public SendEmpfTest {
 protected:
   void SetUp() override {
     SendEmpfTest::SetUp();
-    SendEmpfVariablen = MaschinenVariablen();
-    starte();
-    QDir().mkpath(pfad("Konfig"));
-    f().EinstPfad = pfad("Konfig") + QLatin1Char('/');
+    starteMitEinstellungsOrdner();
     dialoge().reset();
   }
   template <typename T = QWidget>

@@ -42,10 +42,7 @@ class SendEmpfFunktionenTest : public SendEmpfTest {
 protected:
   void SetUp() override {
     SendEmpfTest::SetUp();
-    SendEmpfVariablen = MaschinenVariablen();
-    starte();
-    QDir().mkpath(pfad("Konfig"));
-    f().EinstPfad = pfad("Konfig") + QLatin1Char('/');
+    starteMitEinstellungsOrdner();
     dialoge().reset();
   }
   QString konfig(const QString& name) { return pfad("Konfig/" + name); }

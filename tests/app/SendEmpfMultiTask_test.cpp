@@ -22,10 +22,7 @@ class SendEmpfMultiTaskTest : public SendEmpfTest {
 protected:
   void SetUp() override {
     SendEmpfTest::SetUp();
-    SendEmpfVariablen = MaschinenVariablen();
-    starte();
-    QDir().mkpath(pfad("Konfig"));
-    f().EinstPfad = pfad("Konfig") + QLatin1Char('/');
+    starteMitEinstellungsOrdner();
     f().LogfilePfad = pfad("Logs");
     f().CheckBox22->setChecked(true);
     dialoge().reset();

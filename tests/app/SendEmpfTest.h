@@ -2,9 +2,11 @@
 // A main window in a private program folder with a fake clock and scripted dialogs.
 #include "app/MultiTaskKanal.h"
 #include "app/SendEmpf.h"
+#include "app/SendEmpfVariablen.h"
 #include "support/TestHelpers.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <memory>
 
@@ -29,6 +31,14 @@ protected:
     return *fenster_;
   }
   TSendEmpf1& f() { return *fenster_; }
+  // Started with fresh machine variables and an empty settings folder "Konfig".
+  TSendEmpf1& starteMitEinstellungsOrdner() {
+    SendEmpfVariablen = MaschinenVariablen();
+    starte();
+    QDir().mkpath(pfad("Konfig"));
+    f().EinstPfad = pfad("Konfig") + QLatin1Char('/');
+    return f();
+  }
   // Created, not yet started.
   TSendEmpf1& erzeuge() {
     fenster_ = std::make_unique<TSendEmpf1>();
