@@ -2,7 +2,6 @@
 // by size or date must stay n log n.
 #include "common/CFileListBox.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -33,12 +32,3 @@ static void BM_LesenUndSortieren(benchmark::State& state) {
 }
 BENCHMARK(BM_LesenUndSortieren)->Args({1000, 5})->Args({10000, 5})->Args({10000, 3})->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,7 +5,6 @@
 #include "editor/SynEditTextBuffer.h"
 #include "editor/SynHighlighterCNC.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -96,12 +95,3 @@ static void BM_Editor100MBSpeichern(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * (100 << 20));
 }
 BENCHMARK(BM_Editor100MBSpeichern)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,9 +6,7 @@
 #include "common/CFileListBox.h"
 #include "editor/SynEdit.h"
 
-#include <QApplication>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 static void BM_LeerlaufMitAusgewaehltenDateien(benchmark::State& state) {
@@ -60,14 +58,3 @@ static void BM_LeerlaufAufDemBearbeitenRegister(benchmark::State& state) {
   FreigebenEditorModul();
 }
 BENCHMARK(BM_LeerlaufAufDemBearbeitenRegister)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir programmOrdner;  // the window's logs go here, not beside the benchmark
-  qputenv("MILLORA_HOME", programmOrdner.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,9 +3,7 @@
 // whether 1 MB or 8 MB arrive.
 #include "app/SendEmpf.h"
 
-#include <QApplication>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -30,14 +28,3 @@ static void BM_TerminalEmpfangInStuecken(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * stuecke * kStueck);
 }
 BENCHMARK(BM_TerminalEmpfangInStuecken)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir programmOrdner;  // the window's logs go here, not beside the benchmark
-  qputenv("MILLORA_HOME", programmOrdner.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
