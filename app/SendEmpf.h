@@ -154,6 +154,7 @@ public:
   void BitBtn11Click();
   void SetzeFarbeEdit(int Farbe, QLineEdit* Edit1);
   void ZeigeInfoEditE3();
+  void ZeigeInfoFenster(const QColor& Farbe, const QString& Text);
   void TimerSITimer();
   void LogfilesLaden();
   void LogfilesSichern();

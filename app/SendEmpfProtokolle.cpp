@@ -30,6 +30,7 @@ const QString kEmpfangenDatei = QStringLiteral("LogfileEmpfangen.TXT");
 constexpr int kHilfeFehlerDialog = 8425;
 const QColor kGruen(0, 0x80, 0);
 const QColor kRot(0xFF, 0, 0);
+const QColor kBlau(0, 0, 0xFF);
 } // namespace
 
 QString TSendEmpf1::Einstellung() const { return ComboBox1->currentText(); }
@@ -280,15 +281,34 @@ void TSendEmpf1::SetzeFarbeEdit(int Farbe, QLineEdit* Edit1) {
 void TSendEmpf1::ZeigeInfoEditE3() {
   TimerSI->stop();
   if (!CheckBoxInfoFenster->isChecked() || EditE3->text().isEmpty()) return;
-  const QColor farbe = EditE3->palette().color(QPalette::Text);
+  ZeigeInfoFenster(EditE3->palette().color(QPalette::Text), EditE3->text());
+}
+
+void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) {
+  if (!TimerSI) return;
+  TimerSI->stop();
+  if (!CheckBoxInfoFenster->isChecked() || Info.isEmpty()) return;
+  QColor farbe = LabelSI->palette().color(QPalette::Window);
+  switch (Farbe) {
+    case 1: farbe = QApplication::palette().color(QPalette::WindowText); break;
+    case 2: farbe = kGruen; break;
+    case 3: farbe = kRot; break;
+    case 4: farbe = kBlau; break;
+    default: break;
+  }
+  ZeigeInfoFenster(farbe, Info);
+}
+
+// The panel in the middle of the window, hidden again by TimerSI or a click.
+void TSendEmpf1::ZeigeInfoFenster(const QColor& Farbe, const QString& Text) {
   QPalette p = LabelSI->palette();
-  p.setColor(QPalette::Window, farbe);
+  p.setColor(QPalette::Window, Farbe);
   p.setColor(QPalette::WindowText, Qt::white);
   LabelSI->setPalette(p);
   QPalette rahmen = GroupBoxSI->palette();
-  rahmen.setColor(QPalette::Window, farbe);
+  rahmen.setColor(QPalette::Window, Farbe);
   GroupBoxSI->setPalette(rahmen);
-  LabelSI->setText(EditE3->text());
+  LabelSI->setText(Text);
   QWidget* flaeche = centralWidget();
   GroupBoxSI->move((flaeche->width() - GroupBoxSI->width()) / 2, (flaeche->height() - GroupBoxSI->height()) / 2);
   GroupBoxSI->raise();

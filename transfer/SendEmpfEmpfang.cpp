@@ -226,7 +226,3 @@ void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
   SetzeEnabled(true);
   QCoreApplication::processEvents();
 }
-
-void TSendEmpf1::ZeigeInfoLabelMultiTaskStatus(int, const QString& Info) {
-  if (LabelMultiTaskStatus) LabelMultiTaskStatus->setText(Info);
-}

@@ -275,6 +275,27 @@ TEST_F(SendEmpfTest, TheReceiveResultColoursItsFieldAndShowsTheInfoPanel) {
   EXPECT_EQ(w.EditE3->palette().color(QPalette::Text), QColor(0, 0x80, 0));
 }
 
+TEST_F(SendEmpfTest, ChannelInfoTextsShowInThePanelInTheirColour) {
+  TSendEmpf1& w = starte();
+  w.ZeigeInfoLabelMultiTaskStatus(4, "Multitask: empfange Daten:");
+  EXPECT_FALSE(w.GroupBoxSI->isVisible());  // the panel is off
+  w.CheckBoxInfoFenster->setChecked(true);
+  const struct {
+    int farbe;
+    QColor erwartet;
+  } faelle[] = {{2, QColor(0, 0x80, 0)}, {3, QColor(255, 0, 0)}, {4, QColor(0, 0, 255)}, {9, QColor(0, 0, 255)}};
+  for (const auto& f : faelle) {
+    w.ZeigeInfoLabelMultiTaskStatus(f.farbe, "Multitask: 12 Byte");
+    ASSERT_TRUE(w.GroupBoxSI->isVisible()) << f.farbe;
+    EXPECT_EQ(w.LabelSI->text(), "Multitask: 12 Byte");
+    EXPECT_EQ(w.LabelSI->palette().color(QPalette::Window), f.erwartet) << f.farbe;  // 9 keeps the last colour
+    EXPECT_TRUE(w.TimerSI->isActive());
+  }
+  w.TimerSITimer();
+  w.ZeigeInfoLabelMultiTaskStatus(2, "");  // an empty text shows nothing
+  EXPECT_FALSE(w.GroupBoxSI->isVisible());
+}
+
 TEST_F(SendEmpfTest, TheWindowsConvertersReportBadGroupsToTheErrorLog) {
   TSendEmpf1& w = starte();
   w.FehlerNurInLogfile = true;
