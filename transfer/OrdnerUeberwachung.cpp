@@ -46,14 +46,16 @@ QString trimmeSteuerzeichen(const QString& s) {
 int TOrdnerUeberwachung::StartIntervall(const OrdnerUeberwEinstellungen& E) {
   if (E.Aktiv && E.AlleXSec > 4 && E.Dann >= 0 && E.Danach >= 0 && !E.UPfad.isEmpty())
     return E.AlleXSec >= INT_MAX / 1000 ? INT_MAX : E.AlleXSec * 1000;
-  if (E.Aktiv) S.FehlerProdo(kFehlerBereich, QStringLiteral("Einstellungen nicht g\u00fcltig f\u00fcr eine \u00dcberwachung"));
+  if (E.Aktiv && !KanalModus)
+    S.FehlerProdo(kFehlerBereich, QStringLiteral("Einstellungen nicht g\u00fcltig f\u00fcr eine \u00dcberwachung"));
   return 0;
 }
 
 bool TOrdnerUeberwachung::Durchgang(const OrdnerUeberwEinstellungen& E) {
   // "/a/b" and "/a/b/" are the same folder: moving into it would leave every file where it is.
   if (E.Danach == 0 && (E.VPfad.isEmpty() || QDir::cleanPath(E.VPfad) == QDir::cleanPath(E.UPfad))) {
-    S.FehlerProdo(kFehlerBereich, QStringLiteral("Einstellungen Pfade nicht g\u00fcltig f\u00fcr eine Verschiebung"));
+    if (!KanalModus)
+      S.FehlerProdo(kFehlerBereich, QStringLiteral("Einstellungen Pfade nicht g\u00fcltig f\u00fcr eine Verschiebung"));
     return false;
   }
   if (S.EmpfDatenAktiv() || S.DatenSendenAktiv() || !S.IfConnected()) return true;

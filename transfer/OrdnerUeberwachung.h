@@ -62,6 +62,9 @@ public:
   explicit TOrdnerUeberwachung(TOrdnerUeberwSenke& Senke) : S(Senke) {}
 
   static const QString kFehlerBereich;  // "Fehler Ordner Überwachung"
+  // A background channel starts no monitoring on settings that are not valid
+  // and stops at an unusable move folder without a report.
+  bool KanalModus = false;
   static constexpr int kStueck = 100;               // characters per fed piece
   static constexpr qint64 kEmpfangTimeoutMs = 120000;  // wait for a fed reception to end
 

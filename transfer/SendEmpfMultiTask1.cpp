@@ -4,6 +4,7 @@
 #include "app/Protokolle.h"
 #include "app/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
+#include "editor/HurcoPruefziffer.h"
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "platform/Uhr.h"
@@ -89,6 +90,17 @@ public:
     return K.WandleHEXimStriNachStrimitSteuerzeichen(s);
   }
   void Gesichert(const QString& Datei) override { K.EmpfangenerDateiName = Datei; }
+  // The window's dialog texts as error-log entries: the first line is the
+  // heading, the rest the text; the data are saved all the same.
+  void PruefzifferPruefung(QString& Stri) override {
+    const THurcoPruefung p = PruefzifferPruefen(K.HurcoZeichen, Stri);
+    if (p.Status != HurcoPruefStatus::NichtGefunden && p.Status != HurcoPruefStatus::Abweichung) return;
+    const QString text = HurcoPruefMeldung(p).Text;
+    const qsizetype zeile = text.indexOf(u'\r');
+    qsizetype rest = zeile;
+    while (rest >= 0 && rest < text.size() && text[rest] == u'\r') ++rest;
+    K.FehlerProdo(text.left(zeile), zeile < 0 ? QString() : text.mid(rest));
+  }
   void HandSichernAuto(const QString& N, const QString& Pfad) override {
     try {
       K.EditE3Text += K.Wirt.HandSichern(K, N, Pfad);
@@ -260,6 +272,7 @@ void TSendEmpfMultiTask1::IniLesen(const TMemIniFile& Ini) {
 }
 
 void TSendEmpfMultiTask1::FormClose() {
+  OrdnerUeberwTimerFree();
   try {
     TrennenClick();
   } catch (...) {
@@ -313,10 +326,12 @@ bool TSendEmpfMultiTask1::VerbindungClick() {
   Empfang->VerbindungZuruecksetzen(true);
   EmpfDatenAktiv = false;
   DatenSendenAktiv = false;
+  if (ok) OrdnerUeberwTimerCreate();
   return ok;
 }
 
 void TSendEmpfMultiTask1::TrennenClick() {
+  OrdnerUeberwTimerFree();
   if (!CpDrv) return;
   try {
     if (CpDrv->Connected()) CpDrv->Disconnect();

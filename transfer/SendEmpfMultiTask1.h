@@ -20,7 +20,10 @@ class TEmpfangsSenke;
 class TSendeEngine;
 class TSendeSenke;
 class TMemIniFile;
+class TOrdnerUeberwachung;
+class TOrdnerUeberwSenke;
 class TSendEmpfMultiTask1;
+struct OrdnerUeberwEinstellungen;
 
 // What a channel needs of the main window.
 class TKanalWirt {
@@ -78,6 +81,14 @@ public:
   bool DatenLadenZumSenden(const QString& Pfad);
   void DatenSenden();
 
+  // Folder monitoring (SendEmpfMultiTask1Ordner.cpp): on from a successful
+  // connect with valid settings until the next disconnect.
+  void OrdnerUeberwTimerCreate();
+  void OrdnerUeberwTimerFree();
+  void OrdnerUeberwTimerTimer();
+  OrdnerUeberwEinstellungen OrdnerUeberwEinstellungenKanal() const;
+  QTimer* OrdnerUeberwTimer = nullptr;
+
   // The channel's log routines: every entry names it "Multitask Einstellung: ".
   void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2);
   void MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler);
@@ -119,6 +130,9 @@ private:
 
   std::unique_ptr<TEmpfangsSenke> m_empfangsSenke;
   std::unique_ptr<TSendeSenke> m_sendeSenke;
+  TOrdnerUeberwachung& OrdnerUeberwKern();
+  std::shared_ptr<TOrdnerUeberwSenke> m_ordnerSenke;
+  std::shared_ptr<TOrdnerUeberwachung> m_ordner;
   bool m_eingerichtet = false;
 };
 

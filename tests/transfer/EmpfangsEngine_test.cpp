@@ -314,23 +314,42 @@ TEST_F(EmpfangsEngineTest, ChannelModeDiffersFromWindowModeWhereItShould) {
     bool stille;  // ended by silence, else by the end character
     QStringList gesichert;
     bool verworfenText;
+    TProtokollMode mode;
+    QString fehler;  // the error-log entry, empty for none
   };
   e.EmpfDatenVerwerfenByte = 5;
+  const QString abbruch = QStringLiteral("Empfangsabbruch nach 5 sec. wurden nicht gesichert!");
   const Fall faelle[] = {
-      {"window, end character, too short", false, false, {}, true},
-      {"channel, end character, too short", true, false, {"G0"}, false},
-      {"window, silence, too short", false, true, {}, true},
-      {"channel, silence, too short", true, true, {}, false},
+      {"window, end character, too short", false, false, {}, true, pkmNone, {}},
+      {"channel, end character, too short", true, false, {"G0"}, false, pkmNone, {}},
+      {"window, silence, too short", false, true, {}, true, pkmNone, {}},
+      {"channel, silence, too short", true, true, {}, false, pkmNone, {}},
+      {"window, protocol stopped by silence", false, true, {}, false, pkmKermit, {}},
+      {"channel, protocol stopped by silence", true, true, {}, false, pkmKermit, abbruch},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
     senke = TestSenke();
     senke.engine = &engine;
     engine.KanalModus = f.kanal;
-    paket(f.stille ? QStringLiteral("G0") : QStringLiteral("G0\x1A"));
+    drv.SetProtokollMode(f.mode);
+    if (f.mode != pkmNone) paket(QStringLiteral("%\r\nG0\r\n"));
+    else paket(f.stille ? QStringLiteral("G0") : QStringLiteral("G0\x1A"));
     if (f.stille) engine.Timer1Timer();
     EXPECT_FALSE(engine.EmpfDatenAktiv);
     EXPECT_EQ(senke.gesichert, f.gesichert);
     EXPECT_EQ(senke.ergebnis.contains("verworfen"), f.verworfenText) << senke.ergebnis.toStdString();
+    if (f.mode != pkmNone) {
+      // Both modes log the unsaved protocol reception red.
+      EXPECT_EQ(senke.logs, QStringList{"empfangene Daten (7 Byte) (Empfangsabbruch nach 5 sec.) wurden nicht gesichert!"});
+      EXPECT_EQ(senke.farbe, 3);
+    }
+    if (f.fehler.isEmpty()) {
+      EXPECT_TRUE(senke.fehler.isEmpty());
+    } else {
+      ASSERT_EQ(senke.fehler.size(), 1);
+      EXPECT_EQ(senke.fehler[0], qMakePair(QStringLiteral("Fehler (102) Empfang"), f.fehler));
+    }
   }
+  drv.SetProtokollMode(pkmNone);
 }

@@ -2,6 +2,8 @@
 // reception and saving through the shared engines, its logs and its send
 // time-outs.
 #include "KanalTestWirt.h"
+#include "editor/HurcoProgramm.h"
+#include "editor/HurcoPruefziffer.h"
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "platform/TestPort.h"
@@ -142,6 +144,52 @@ TEST_F(KanalTest, SavingDifferencesOfTheChannel) {
   empfange(k, QStringLiteral("G1 X1\r\n\x03"));
   EXPECT_EQ(wirt.handSichern, 1);
   EXPECT_EQ(k.EditE3Text, "empfangene Daten: 7 Byte beendet, Bitte noch Sichern!, von Hand nicht gesichert!");
+}
+
+TEST_F(KanalTest, HurcoCheckDigitFindingsGoToTheErrorLogAndTheProgramIsSavedAllTheSame) {
+  einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nDatenEXT=.HD3\r\nEmpfangAbschlusszeichen=$03\r\n"
+                               "HurcoDateinameErmitteln=1\r\nFehlerNurInLogfile=1\r\n");
+  TSendEmpfMultiTask1 k(wirt);
+  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
+  ASSERT_TRUE(k.FormCreate());
+  // A program in transfer form that names itself TEIL1.HD3, with the given closing block.
+  auto programm = [&](const QStringList& schluss) {
+    return HurcoDateiInhalt(k.HurcoZeichen, QStringList{"_ULTIMAX3_", "2", "0", "TEIL1.HD3"} + schluss,
+                            HurcoUebertragungsForm, 2, "\r\n");
+  };
+  const QString falsch = programm({"2", "255", "1"});
+  const QString summe = PruefzifferPruefen(k.HurcoZeichen, falsch).Berechnet;
+  ASSERT_FALSE(summe.isEmpty());
+  ASSERT_NE(summe, "1");
+  struct Fall {
+    const char* name;
+    QString daten, kopf;
+    QStringList text;  // the lines of the entry's text
+  };
+  const Fall faelle[] = {
+      {"right digit", programm({"2", "255", summe}), {}, {}},
+      {"wrong digit", falsch, "Warnung!",
+       {"Die berechnette Pr\u00fcfziffer stimmt nicht mit der in den HURCO Daten \u00fcberein!", "Berechnet: " + summe,
+        "Vorhandene: 1", "Die Daten k\u00f6nnen Fehlerhaft sein!"}},
+      {"no digit", programm({}), "Fehler beim berechnen der HURCO Pr\u00fcfziffer!",
+       {"P\u00fcfziffer in den Daten nicht gefunden!"}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    wirt.fehlerLog.clear();
+    QFile::remove(pfad("E/TEIL1.HD3"));
+    empfange(k, f.daten + QChar(3));
+    EXPECT_EQ(LeseDatei(pfad("E/TEIL1.HD3")), cp1252::encode(f.daten)) << k.EditE3Text.toStdString();
+    const QString log = alles(wirt.fehlerLog);
+    if (f.kopf.isEmpty()) {
+      EXPECT_TRUE(log.isEmpty()) << log.toStdString();
+      continue;
+    }
+    ASSERT_EQ(wirt.fehlerLog.size(), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("Wo  : " + f.kopf + "  (Multitask Einstellung: Maschine1.CNC)")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Was : " + f.text.join("\n      "))) << log.toStdString();
+  }
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
 }
 
 TEST_F(KanalTest, ATooShortReceptionEndedBySilenceLeavesNoTrace) {
