@@ -677,7 +677,8 @@ void TLSV2DateiDienst::Dateianforderung(const QString& Funktion, const QString& 
         if (!fehler.isEmpty()) {
           Status(label + Daten + QStringLiteral(" , Fehler ") + fehler);
           if (Umgebung.SendeErgebnisFehler) Umgebung.SendeErgebnisFehler(QStringLiteral("Fehler beim senden"), datei);
-          const QString info = Umgebung.DateiInfo ? Umgebung.DateiInfo() : datei;
+          // A channel names the full path; its DateiInfo is the status line's file text.
+          const QString info = !KanalModus && Umgebung.DateiInfo ? Umgebung.DateiInfo() : datei;
           if (Umgebung.FehlerProdo)
             Umgebung.FehlerProdo(QStringLiteral("Fehler (106) Senden"),
                                  QStringLiteral("Dateianforderung, Fehler beim Senden (") + fehler +
