@@ -169,12 +169,48 @@ TEST_F(KanalProtokollTest, ARequestedProgramGoesOutByteExactOverAPseudoTerminal)
 
 // --- LSV2 ----------------------------------------------------------------------------------------
 
-TEST_F(KanalProtokollTest, SystemParametersAreOneNulOverTcpIpToo) {
+TEST_F(KanalProtokollTest, SystemParametersAreOneNulOverTcpIpAndSendNoticesGoToTheMultitaskLabel) {
   auto k = kanal("[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
   lsv2(*k);
   EXPECT_EQ(order(*k, ltR_Anfrage, "PR", QString()), QString());
   EXPECT_EQ(telegramme, std::vector<QByteArray>{lsv2test::tcp("S_PR", QByteArray(1, '\0'))});
   EXPECT_TRUE(wirt.status.isEmpty()) << "no status line for an answer";
+
+  k->Label18Caption = QStringLiteral("P.H (8 Byte)");
+  order(*k, ltT_Kontrolle, "WT", "3");
+  order(*k, ltM_Nachricht, "DR", QString());
+  EXPECT_EQ(wirt.status, (QStringList{"Multitask: Maschine1.CNC  Sende Datei: unterbrochen 3",
+                                      "Multitask: Maschine1.CNC  Sende Datei: P.H (8 Byte)"}));
+}
+
+TEST_F(KanalProtokollTest, AFailedFileRequestNamesTheFullPathInBothLogs) {
+  using namespace lsv2test;
+  TestUhr uhr_;
+  auto port = InstalliereTestPort();
+  SchreibeDatei(f("P.H"), "L1\r\nL2\r\n");
+  auto k = kanal("SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\n[Schnittstelle]\r\nSoftware-Flu\xdf=0\r\n"
+                 "[Protokoll]\r\nProtokollMode=2\r\n");
+  k->CpDrv->SetPollingDelay(65535);
+  ASSERT_TRUE(k->VerbindungClick());
+  k->CpDrv->LSV2BlockRecord.LSV2VerbStatus = lvBinClient;
+  k->CpDrv->LSV2BlockRecord.TelegrammTyp = ltR_Anfrage;
+  // The machine refuses to take the first block.
+  Skript s([&]() -> const QByteArray& { return port->geschrieben; }, [&](const QByteArray& b) { port->eingang += b; });
+  s.wenn(kEnq, kNak).wenn(kEnq, kNak).wenn(kEnq, kNak);
+  port->beiStatus = [&](TestPortZustand&) { s.weiter(); };
+
+  EXPECT_EQ(order(*k, ltR_Anfrage, "FL", "p.h"), QString());
+  EXPECT_TRUE(s.fertig());
+  EXPECT_EQ(k->EditS3Text, QStringLiteral("Fehler beim senden"));
+  ASSERT_EQ(wirt.sendenLog.size(), 1);
+  EXPECT_EQ(wirt.sendenLog[0].value(1), "Info: Fehler beim senden Datei: " + f("P.H"));
+  ASSERT_EQ(wirt.fehlerLog.size(), 1) << alles(wirt.fehlerLog).toStdString();
+  EXPECT_EQ(wirt.fehlerLog[0].value(1), QStringLiteral("Wo  : Fehler (106) Senden  (Multitask Einstellung: Maschine1.CNC)"));
+  EXPECT_EQ(wirt.fehlerLog[0].value(2), "Was : Dateianforderung, Fehler beim Senden (3 mal negative Aufforderungsantwort "
+                                        "erhalten) Datei: " + f("P.H"));
+  port->beiStatus = nullptr;
+  k->TrennenClick();
+  setzePortFabrik({});
 }
 
 TEST_F(KanalProtokollTest, DeletingAProgramTakesItsRemarkAndDocumentFilesAlong) {
