@@ -34,10 +34,7 @@ public:
   virtual void LogfileEmpfangen(const QString& text) = 0;
   virtual void FehlerProdo(const QString& wo, const QString& was) = 0;
   // Background channel: the machine holds the send (Unterbrochen) or goes on.
-  virtual void SetzeMultiTaskSendeStatus(bool Unterbrochen, const QString& Daten) {
-    (void)Unterbrochen;
-    (void)Daten;
-  }
+  virtual void SetzeMultiTaskSendeStatus(bool /*Unterbrochen*/, const QString& /*Daten*/) {}
 };
 
 class TBLOCKDateiAnfragen {

@@ -48,7 +48,7 @@ public:
   // "Datei-Löschen erlauben": machines may delete, rename and copy files.
   virtual bool DateiLoeschenErlaubt() const { return false; }
   // Lines at the end of the send log (the protocol trace); the log is not cut.
-  virtual void SendenLogAnhaengen(const QStringList& Zeilen) { (void)Zeilen; }
+  virtual void SendenLogAnhaengen(const QStringList& /*Zeilen*/) {}
   virtual void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) = 0;
   virtual void BildschirmschonerAusblenden() = 0;
   // A save-received-data window of its own for the channel's data; the result
