@@ -50,6 +50,8 @@ public:
   void SetzeMultiTaskStatus(const QString& Text) override {
     if (W.LabelMultiTaskStatus) W.LabelMultiTaskStatus->setText(Text);
   }
+  bool DateiLoeschenErlaubt() const override { return W.CheckBox19 && W.CheckBox19->isChecked(); }
+  void SendenLogAnhaengen(const QStringList& Zeilen) override { W.LogfileSendenAnhaengen(Zeilen); }
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) override {
     W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);
   }

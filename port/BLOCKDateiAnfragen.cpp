@@ -11,6 +11,7 @@
 
 namespace {
 const QString kDateiFehlt = QStringLiteral("Datei nicht vorhanden!");
+const QString kProgrammFehlt = QStringLiteral("Programm nicht vorhanden!");
 const QString kLadeFehler = QStringLiteral("Kann Datei nicht Laden!");
 const QString kAnforderungsFehler = QStringLiteral("Fehler bei Dateianforderung");
 constexpr int kRot = 3;
@@ -24,6 +25,8 @@ void TBLOCKDateiAnfragen::CpDrvBLOCKOrder(const QString& TelegrammFunktion, cons
     Ankuendigung(Daten, Error);
   } else if (TelegrammFunktion == u"E") {
     DateiAnforderung(Daten, Error);
+  } else if (KanalModus && (TelegrammFunktion == u"W" || TelegrammFunktion == u"WE")) {
+    Fenster.SetzeMultiTaskSendeStatus(TelegrammFunktion == u"W", Daten);
   } else if (TelegrammFunktion == u"W") {
     Fenster.SetzeSendeStatus(Fenster.SendeStatus() + u' ' + Daten + QStringLiteral(" (Abbruch mit \"Trennen\")"));
     Fenster.ZeigeSeite(TBLOCKFenster::Seite::Senden);
@@ -33,7 +36,7 @@ void TBLOCKDateiAnfragen::CpDrvBLOCKOrder(const QString& TelegrammFunktion, cons
     Fenster.ZeigeSeite(TBLOCKFenster::Seite::Senden);
     Nachrichten();
   } else if (TelegrammFunktion == u"F") {
-    const QString text = QStringLiteral("Empfang Info: ") + Daten;
+    const QString text = (KanalModus ? QStringLiteral("Empfang Info/Fehler: ") : QStringLiteral("Empfang Info: ")) + Daten;
     Fenster.SetzeEmpfangsStatus(text);
     Fenster.LogfileEmpfangen(text);
     Fenster.ZeigeSeite(TBLOCKFenster::Seite::Empfangen);
@@ -65,6 +68,7 @@ void TBLOCKDateiAnfragen::Ankuendigung(const QString& Daten, QString& Error) {
 void TBLOCKDateiAnfragen::DateiAnforderung(const QString& Daten, QString& Error) {
   Fenster.ZeigeSeite(TBLOCKFenster::Seite::Senden);
   if (Daten.size() < 2) {
+    if (KanalModus) return;
     Fenster.SetzeSendeStatus(QStringLiteral("Datei Anforderung: Maschine ist Empfangsbereit"));
     Nachrichten();
     return;
@@ -97,7 +101,7 @@ void TBLOCKDateiAnfragen::DateiAnforderung(const QString& Daten, QString& Error)
       const QString text = QStringLiteral("Fehler bei Dateianforderung, Datei nicht vorhanden: ") + name;
       Fenster.SetzeSendeErgebnis(text, kRot);
       Fenster.LogfileSenden(text);
-      Error = kDateiFehlt;
+      Error = KanalModus ? kProgrammFehlt : kDateiFehlt;
     } else if (!Fenster.DatenLadenZumSenden(pfad)) {
       Error = kLadeFehler;
     } else {
@@ -105,8 +109,9 @@ void TBLOCKDateiAnfragen::DateiAnforderung(const QString& Daten, QString& Error)
       Fenster.DatenSenden();
       if (!CpDrv.FLSV2SendError.isEmpty()) {
         const QString fehler = CpDrv.FLSV2SendError;
-        Fenster.SetzeSendeErgebnis(QStringLiteral("Fehler beim senden von ") + name + QStringLiteral(": ") + fehler,
-                                   kRot);
+        const QString text = QStringLiteral("Fehler beim senden von ") + name + QStringLiteral(": ") + fehler;
+        Fenster.SetzeSendeErgebnis(text, kRot);
+        if (KanalModus) Fenster.LogfileSenden(text);
         Fenster.FehlerProdo(QStringLiteral("Fehler (106) Senden"),
                             QStringLiteral("Dateianforderung, Fehler beim Senden (") + fehler +
                                 QStringLiteral(") Datei: ") + pfad);

@@ -33,6 +33,8 @@ public:
   virtual void LogfileSenden(const QString& text) = 0;
   virtual void LogfileEmpfangen(const QString& text) = 0;
   virtual void FehlerProdo(const QString& wo, const QString& was) = 0;
+  // Background channel: the machine holds the send (Unterbrochen) or goes on.
+  virtual void SetzeMultiTaskSendeStatus(bool /*Unterbrochen*/, const QString& /*Daten*/) {}
 };
 
 class TBLOCKDateiAnfragen {
@@ -45,6 +47,11 @@ public:
   // The test button: asks for a program name and requests that program from
   // the machine. The program arrives through the normal reception.
   void TestAnfordern();
+
+  // Background channel: no waiting text in the send status, "F" goes to the
+  // receive log, a missing program is "Programm nicht vorhanden!" and a failed
+  // send is logged in the send log too.
+  bool KanalModus = false;
 
 private:
   void DateiAnforderung(const QString& Daten, QString& Error);

@@ -415,7 +415,8 @@ bool TLSV2DateiDienst::DateiLoeschen(const Befehl& b, const QString& Daten, QStr
     Ablehnen(b, Daten, QStringLiteral(" , nicht vorhanden"), QStringLiteral(" , Datei Löschen, nicht vorhanden"), Error);
     return false;
   }
-  if (!QFile::remove(pfad)) {
+  // Linux would remove a write-protected file from a writable folder; the machine may not.
+  if (DateiIstSchreibgeschuetzt(pfad) || !QFile::remove(pfad)) {
     Ablehnen(b, Daten, QStringLiteral(" , nicht möglich"), QStringLiteral(" , Datei Löschen nicht möglich"), Error);
     return false;
   }
@@ -434,7 +435,7 @@ bool TLSV2DateiDienst::Umbenennen(const Befehl& b, const QString& Quelle, const 
     bool ok = zielGueltig && !QFileInfo(nach).isDir();
     if (ok) {
       ZielVorbereiten(nach);
-      ok = benenneUm(von, nach);
+      ok = !DateiIstSchreibgeschuetzt(nach) && benenneUm(von, nach);
     }
     if (!ok) {
       Ablehnen(b, Daten, QStringLiteral(" , nicht möglich"), QStringLiteral(" , Datei Umbenennen nicht möglich"), Error);
@@ -477,7 +478,7 @@ bool TLSV2DateiDienst::Kopieren(const Befehl& b, const QString& Quelle, const QS
             QFileInfo(von).canonicalFilePath() != QFileInfo(nach).canonicalFilePath();
   if (ok) {
     ZielVorbereiten(nach);
-    ok = kopiere(von, nach);
+    ok = !DateiIstSchreibgeschuetzt(nach) && kopiere(von, nach);
   }
   if (!ok) {
     Ablehnen(b, Daten, QStringLiteral(" , nicht möglich"), QStringLiteral(" , Datei Kopieren nicht möglich"), Error);
@@ -677,7 +678,8 @@ void TLSV2DateiDienst::Dateianforderung(const QString& Funktion, const QString& 
         if (!fehler.isEmpty()) {
           Status(label + Daten + QStringLiteral(" , Fehler ") + fehler);
           if (Umgebung.SendeErgebnisFehler) Umgebung.SendeErgebnisFehler(QStringLiteral("Fehler beim senden"), datei);
-          const QString info = Umgebung.DateiInfo ? Umgebung.DateiInfo() : datei;
+          // A channel names the full path; its DateiInfo is the status line's file text.
+          const QString info = !KanalModus && Umgebung.DateiInfo ? Umgebung.DateiInfo() : datei;
           if (Umgebung.FehlerProdo)
             Umgebung.FehlerProdo(QStringLiteral("Fehler (106) Senden"),
                                  QStringLiteral("Dateianforderung, Fehler beim Senden (") + fehler +

@@ -224,6 +224,7 @@ bool TSendEmpfMultiTask1::FormCreate() {
     });
     Senden = std::make_unique<TSendeEngine>(*m_sendeSenke, Einst.U, *CpDrv, DatenSendenAktiv, DatenSendenFehler);
     Senden->KanalModus = true;
+    ProtokolleEinrichten();
     m_eingerichtet = true;
     ZuruecksetzenUndIniLesen();
     return true;
@@ -249,6 +250,7 @@ void TSendEmpfMultiTask1::ZuruecksetzenUndIniLesen() {
     IniLesen(ini);
   } catch (...) {
   }
+  ProtokolleAktualisieren();
 }
 
 void TSendEmpfMultiTask1::IniLesen(const TMemIniFile& Ini) {
@@ -282,6 +284,7 @@ void TSendEmpfMultiTask1::FormClose() {
     if (TimerCTSTimeout) TimerCTSTimeout->stop();
     Senden.reset();
     Empfang.reset();
+    ProtokolleFreigeben();
     delete CpDrv;
     CpDrv = nullptr;
     m_eingerichtet = false;
@@ -457,6 +460,7 @@ SicherungsEinstellungen TSendEmpfMultiTask1::SicherungsEinstellungenKanal() cons
   e.Hurco = &HurcoZeichen;
   e.Namen.KanalModus = true;
   e.KanalModus = true;
+  e.Kopie.KanalModus = true;
   e.AktEinstellung = AktEinstellung;
   e.EmpfFensterZuruecksetzen = false;
   return e;

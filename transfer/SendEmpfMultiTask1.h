@@ -24,6 +24,9 @@ class TOrdnerUeberwachung;
 class TOrdnerUeberwSenke;
 class TSendEmpfMultiTask1;
 struct OrdnerUeberwEinstellungen;
+class TLSV2DateiDienst;
+class TBLOCKDateiAnfragen;
+class TBLOCKFenster;
 
 // What a channel needs of the main window.
 class TKanalWirt {
@@ -45,6 +48,10 @@ public:
   // After an error entry: the red hint (NurHinweis) or the error box with the text.
   virtual void FehlerMelden(bool NurHinweis, const QString& Text) = 0;
   virtual void SetzeMultiTaskStatus(const QString& Text) = 0;  // LabelMultiTaskStatus
+  // "Datei-Löschen erlauben": machines may delete, rename and copy files.
+  virtual bool DateiLoeschenErlaubt() const { return false; }
+  // Lines at the end of the send log (the protocol trace); the log is not cut.
+  virtual void SendenLogAnhaengen(const QStringList& /*Zeilen*/) {}
   virtual void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) = 0;
   virtual void BildschirmschonerAusblenden() = 0;
   // A save-received-data window of its own for the channel's data; the result
@@ -97,6 +104,18 @@ public:
   QString HEXStriToStri(const QString& HStri);
   QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri);
 
+  // Line protocols: the machine's LSV2 telegrams and trace, its block orders.
+  void CpDrvLSV2Order(TCommPortDriver* Sender, TLSV2TelegrammTyp TelegrammTyp, const QString& TelegrammFunktion,
+                      const QString& Daten, QString& Error);
+  void CpDrvLSV2Logfile(TCommPortDriver* Sender, const QString& Art, const char16_t* DataPtr, quint32 DataSize);
+  void CpDrvBLOCKOrder(TCommPortDriver* Sender, const QString& TelegrammFunktion, const QString& Daten,
+                       QString& Error);
+  // Companion files: the backup before a program is replaced, and removing the
+  // remark and document-assignment files of a deleted program.
+  void ErstelleBAKDatei(const QString& Datei);
+  void LoescheBemDatei(const QString& Datei);
+  void LoescheDokuDatei(const QString& Datei);
+
   // The receive folder's saving rules for the shared saving core.
   SicherungsEinstellungen SicherungsEinstellungenKanal() const;
   TransferUmgebung Umgebung();
@@ -120,6 +139,8 @@ public:
   QTimer* TimerCTSTimeout = nullptr;  // made at the first wait for CTS or XON
   std::unique_ptr<TEmpfangsEngine> Empfang;
   std::unique_ptr<TSendeEngine> Senden;
+  std::shared_ptr<TLSV2DateiDienst> LSV2Dienst;
+  std::shared_ptr<TBLOCKDateiAnfragen> BLOCKAnfragen;
 
   // Test seam: the engines of a set-up channel.
   bool Eingerichtet() const { return m_eingerichtet; }
@@ -127,12 +148,16 @@ public:
 private:
   void CreateTimerCTSTimeout();
   void StatusUebernehmen();
+  void ProtokolleEinrichten();
+  void ProtokolleAktualisieren();  // after the settings were read
+  void ProtokolleFreigeben();
 
   std::unique_ptr<TEmpfangsSenke> m_empfangsSenke;
   std::unique_ptr<TSendeSenke> m_sendeSenke;
   TOrdnerUeberwachung& OrdnerUeberwKern();
   std::shared_ptr<TOrdnerUeberwSenke> m_ordnerSenke;
   std::shared_ptr<TOrdnerUeberwachung> m_ordner;
+  std::shared_ptr<TBLOCKFenster> m_blockFenster;
   bool m_eingerichtet = false;
 };
 

@@ -75,14 +75,25 @@ SicherungsNamen BildeSicherungsNamen(const QString& Datei, const SicherungsRegel
   // "D:\Sicherung\..." names a drive; Linux has one root.
   if (vorlage.size() >= 2 && vorlage[1] == u':' && vorlage[0].isLetter()) vorlage = vorlage.mid(2);
   const QString ort = IstAbsolut(vorlage) ? vorlage : ordner + vorlage;
-  const QString begleit = ort + u'-' + Regeln.DatenEXTKopie.mid(1, kMaxEndungOhnePunkt);
+  const QString endung = u'-' + Regeln.DatenEXTKopie.mid(1, kMaxEndungOhnePunkt);
+  const QString begleit = ort + endung;
   SicherungsNamen n;
   n.Kopie = ort + Regeln.DatenEXTKopie;
-  n.BemKopie = begleit + Regeln.DatenEXTBem;
+  n.BemKopie = (Regeln.KanalModus ? ordner + basis + endung : begleit) + Regeln.DatenEXTBem;
   n.DokuKopie = begleit + Regeln.DatenEXTDoku;
   n.BemQuelle = ordner + basis + Regeln.DatenEXTBem;
   n.DokuQuelle = ordner + basis + Regeln.DatenEXTDoku;
   return n;
+}
+
+QString BegleitdateiName(const QString& Datei, const QString& Endung, const SicherungsRegeln& Regeln) {
+  const QString basis = DateinameOhneExtSichern(Datei, Regeln.DatenEXTSichern);
+  const qsizetype punkt = Datei.lastIndexOf(u'.');
+  const qsizetype trenner = qMax(Datei.lastIndexOf(u'/'), Datei.lastIndexOf(u'\\'));
+  const bool kopie = !Regeln.DatenEXTKopie.isEmpty() && punkt > trenner &&
+                     QStringView(Datei).mid(punkt).compare(Regeln.DatenEXTKopie, Qt::CaseInsensitive) == 0;
+  if (!kopie) return basis + Endung;
+  return basis + u'-' + Regeln.DatenEXTKopie.mid(1, kMaxEndungOhnePunkt) + Endung;
 }
 
 SicherungsErgebnis ErstelleBAKDatei(const QString& Datei, const SicherungsRegeln& Regeln,

@@ -18,6 +18,9 @@ struct SicherungsRegeln {
   QString DatenEXTBem = QStringLiteral(".BEM");
   QString DatenEXTDoku = QStringLiteral(".DZO");
   QString DatenEXTSichern = QStringLiteral(".CNC");
+  // A background channel puts the remark copy beside the program, named
+  // after it, wherever the template puts the backup.
+  bool KanalModus = false;
 };
 
 SicherungsRegeln SicherungsRegelnAus(const MachineSettings& e, const QString& DatenEXTDoku);
@@ -32,6 +35,12 @@ struct SicherungsNamen {
 };
 
 SicherungsNamen BildeSicherungsNamen(const QString& Datei, const SicherungsRegeln& Regeln);
+
+// The companion file (Endung: the remark or document-assignment extension) of
+// program Datei: its base name with Endung; a backup copy (extension
+// DatenEXTKopie) adds "-" and the backup extension without its point, so
+// X.BAK has the remark X-BAK.BEM.
+QString BegleitdateiName(const QString& Datei, const QString& Endung, const SicherungsRegeln& Regeln);
 
 enum class SicherungsErgebnis {
   Aus,           // backups are off

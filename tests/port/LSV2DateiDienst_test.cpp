@@ -210,6 +210,30 @@ TEST_F(LSV2DienstTest, RenameAndCopyKeepABackupOfTheReplacedTarget) {
             QStringLiteral("Befehl FR FEHLT.H:Z.H , Datei Umbenennen, nicht vorhanden"));
 }
 
+TEST_F(LSV2DienstTest, WriteProtectedFilesAreNeitherDeletedNorReplaced) {
+  dienst.DateiLoeschenErlaubt = true;
+  lege(QStringLiteral("RO.H"), "geschützt");
+  lege(QStringLiteral("Q.H"), "neu");
+  QFile::setPermissions(datei(QStringLiteral("RO.H")), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+  struct Fall {
+    const char* funktion;
+    QString daten;
+    const char* fehler;
+  };
+  const Fall faelle[] = {
+      {"FD", QStringLiteral("RO.H"), "Befehl FD RO.H , Datei Löschen nicht möglich"},
+      {"FR", QStringLiteral("Q.H") + NUL + QStringLiteral("RO.H"), "Befehl FR Q.H:RO.H , Datei Umbenennen nicht möglich"},
+      {"FC", QStringLiteral("Q.H") + NUL + QStringLiteral("RO.H"), "Befehl FC Q.H:RO.H , Datei Kopieren nicht möglich"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.funktion);
+    EXPECT_EQ(kommando(QString::fromLatin1(f.funktion), f.daten), QString::fromUtf8(f.fehler));
+    EXPECT_EQ(LeseDatei(datei(QStringLiteral("RO.H"))), "geschützt");
+  }
+  EXPECT_EQ(LeseDatei(datei(QStringLiteral("Q.H"))), "neu");
+  QFile::setPermissions(datei(QStringLiteral("RO.H")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(LSV2DienstTest, TwoNamePayloadWithoutItsSeparatorIsRefusedBeforeAnythingElse) {
   // Even while not allowed and without locking the window.
   for (const QString& f : {QStringLiteral("FR"), QStringLiteral("FC")}) {

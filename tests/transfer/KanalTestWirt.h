@@ -7,6 +7,8 @@
 struct KanalTestWirt final : TKanalWirt {
   QString prog, einst, logPfad;
   bool maschinenLog = true;
+  bool dateiLoeschen = false;
+  QStringList sendenLogAnhang;
   QList<QStringList> fehlerLog, sendenLog, empfangenLog;
   QStringList meldungen, status;
   QList<QPair<int, QString>> info;
@@ -24,6 +26,8 @@ struct KanalTestWirt final : TKanalWirt {
   void EmpfangenLogEintrag(const QStringList& e) override { empfangenLog << e; }
   void FehlerMelden(bool, const QString& t) override { meldungen << t; }
   void SetzeMultiTaskStatus(const QString& t) override { status << t; }
+  bool DateiLoeschenErlaubt() const override { return dateiLoeschen; }
+  void SendenLogAnhaengen(const QStringList& z) override { sendenLogAnhang << z; }
   void ZeigeInfoLabelMultiTaskStatus(int f, const QString& t) override { info.append({f, t}); }
   void BildschirmschonerAusblenden() override {}
   QString HandSichern(TSendEmpfMultiTask1&, const QString&, const QString&) override {
