@@ -247,6 +247,10 @@ public:
   // "&Hand-Sichern": the received data under any name.
   void BitBtn25Click();
   TransferUmgebung EmpfSichernUmgebung();
+  // Backup copy of a program about to be replaced, by the window's backup rules.
+  void ErstelleBAKDatei(const QString& Datei);
+  // Removes the remark and document-assignment files of a deleted or renamed program.
+  void LoescheBegleitdateien(const QString& Datei);
   // --- DNC remote requests and their answers (transfer/SendEmpfRemote.cpp) ------------
   // True when the received data are a remote request (they are then not saved).
   bool PruefeUndSetzteRemote(QString& Daten);

@@ -24,6 +24,8 @@ void TSendEmpf1::LSV2DienstEinrichten() {
     DatenPfadO = o;
     DatenPfadS = s;
   };
+  u.ErstelleBAKDatei = [this](const QString& Datei) { ErstelleBAKDatei(Datei); };
+  u.BegleitdateienLoeschen = [this](const QString& Datei) { LoescheBegleitdateien(Datei); };
   u.BemerkungZuruecksetzen = [this] { GeladenerBemerkungDateiName.clear(); };
   // A requested program goes out like one sent by hand: loaded with the send
   // conversions and filters, sent through the window's send engine.

@@ -10,12 +10,14 @@
 #include "transfer/EmpfSichern.h"
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/ProgrammSchreiben.h"
+#include "transfer/Sicherungskopie.h"
 #include "transfer/RemoteAnforderung.h"
 #include "port/DateinameImOrdner.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,19 @@ void TSendEmpf1::BitBtn25Click() {
     SetzeFarbeEdit(2, EditE3);
     SetzeDokuStatusUndDateiname(datei, EditEBem);
   } catch (...) {
+  }
+}
+
+void TSendEmpf1::ErstelleBAKDatei(const QString& Datei) {
+  ::ErstelleBAKDatei(Datei, SicherungsEinstellungenFenster().Kopie, EmpfSichernUmgebung());
+}
+
+void TSendEmpf1::LoescheBegleitdateien(const QString& Datei) {
+  if (Datei.isEmpty()) return;
+  const SicherungsRegeln regeln = SicherungsEinstellungenFenster().Kopie;
+  for (const QString& endung : {DatenEXTBem, DatenEXTDoku}) {
+    const QString begleiter = BegleitdateiName(Datei, endung, regeln);
+    if (QFileInfo(begleiter).isFile()) QFile::remove(begleiter);
   }
 }
 

@@ -79,3 +79,46 @@ TEST_F(SendEmpfLSV2Test, WindowServesTheControlAndTracesIntoTheSendLog) {
     drv.DisconnectTCPIP();
   }
 }
+
+TEST_F(SendEmpfLSV2Test, WindowBacksUpByItsRulesAndDeletesCompanionFiles) {
+  const QString wurzel = pfad(QStringLiteral("nc"));
+  ASSERT_TRUE(QDir().mkpath(wurzel));
+  const auto f = [&](const char* n) -> QString { return wurzel + u'/' + QLatin1String(n); };
+  TestUhr uhr;
+  TSendEmpf1 w;
+  TCommPortDriver& drv = *w.CpDrv;
+  drv.SetProtokollMode(pkmLSV2_H);
+  drv.SetSchnittstType(stTCPIP);
+  drv.SetPollingDelay(65535);
+  drv.OnTCPIPIfConnected = [] { return true; };
+  drv.OnTCPIPSendeString = [](const QString& s) { return int(s.size()); };
+  drv.ConnectTCPIP();
+  w.DatenPfadO = wurzel;
+  w.DatenPfadS = wurzel;
+  w.DatenEXTSichern = QStringLiteral(".NC");
+  w.DatenEXTKopie = QStringLiteral(".BAK");
+  w.DatenEXTBem = QStringLiteral(".BEM");
+  w.DatenEXTDoku = QStringLiteral(".DZO");
+  const MaschinenVariablen vorher = SendEmpfVariablen;
+  BAKDateiErstellen = true;
+  SicherungskopieModifizierung = QStringLiteral("ALT\\(%DATEINAME%)");
+  w.LSV2DienstEinrichten();
+  w.LSV2Dienst->DateiLoeschenErlaubt = true;
+  for (const char* n : {"P1.NC", "P1.BEM", "P1.DZO", "P2.NC", "P2.BEM"}) SchreibeDatei(f(n), n);
+
+  drv.TCPIPReadFileInBufferString += tcp("A_LG", QByteArray("FILE\0", 5)) +
+                                     tcp("C_FD", QByteArray("P1.NC\0", 6)) +
+                                     tcp("C_FC", QByteArray("P2.NC\0P3.NC\0", 12)) +
+                                     tcp("C_FC", QByteArray("P2.NC\0P3.NC\0", 12));
+  drv.TimerWndProc();
+  drv.TimerWndProc();
+  drv.TimerWndProc();
+  drv.TimerWndProc();
+  for (const char* weg : {"P1.NC", "P1.BEM", "P1.DZO"}) EXPECT_FALSE(QFile::exists(f(weg))) << weg;
+  // The second copy replaced P3.NC: the old one went to the backup the settings name.
+  EXPECT_EQ(LeseDatei(f("P3.NC")), "P2.NC");
+  EXPECT_EQ(LeseDatei(f("ALT/P3.BAK")), "P2.NC");
+  EXPECT_FALSE(QFile::exists(f("P3.BAK")));
+  drv.DisconnectTCPIP();
+  SendEmpfVariablen = vorher;
+}
