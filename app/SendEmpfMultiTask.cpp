@@ -54,6 +54,7 @@ public:
     W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);
   }
   void BildschirmschonerAusblenden() override { W.BildschirmschonerAusblenden(); }
+  bool DateiLoeschenErlaubt() const override { return W.CheckBox19 && W.CheckBox19->isChecked(); }
   // Every call opens a window of its own, so that several channels can save by hand at once.
   QString HandSichern(TSendEmpfMultiTask1& K, const QString& DateiName, const QString& DateiPfad) override {
     const QString abgebrochen = QStringLiteral(", von Hand nicht gesichert!");

@@ -20,6 +20,8 @@ class TEmpfangsSenke;
 class TSendeEngine;
 class TSendeSenke;
 class TMemIniFile;
+class TRemoteBearbeitung;
+class TRemoteSenke;
 class TSendEmpfMultiTask1;
 
 // What a channel needs of the main window.
@@ -47,6 +49,8 @@ public:
   // A save-received-data window of its own for the channel's data; the result
   // text to append to the receive result (", von Hand nicht gesichert!" when cancelled).
   virtual QString HandSichern(TSendEmpfMultiTask1& Kanal, const QString& DateiName, const QString& DateiPfad) = 0;
+  // "Datei-Löschen erlauben": the machine may delete files (Kermit G E).
+  virtual bool DateiLoeschenErlaubt() const { return false; }
 };
 
 class TSendEmpfMultiTask1 : public QObject, public MultiTaskKanal {
@@ -78,6 +82,17 @@ public:
   bool DatenLadenZumSenden(const QString& Pfad);
   void DatenSenden();
 
+  // DNC remote requests, status programs and Kermit server orders
+  // (SendEmpfMultiTask1Remote.cpp). The answer timer is made on first need.
+  bool PruefeUndSetzteRemote(QString& Daten);
+  bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
+  void CreateTimerRemote();
+  void TimerRemoteTimer();
+  void CpDrvKermitOrder(const QString& Order, const QString& Daten, QString& Error);
+  // The first line of the program's remark file; empty when there is none.
+  QString LeseBemerkungErsteZeile(const QString& Pfad) const;
+  TRemoteBearbeitung& RemoteKern();
+
   // The channel's log routines: every entry names it "Multitask Einstellung: ".
   void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2);
   void MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler);
@@ -107,6 +122,7 @@ public:
   TCommPortDriver* CpDrv = nullptr;
   QTimer* Timer1 = nullptr;
   QTimer* TimerCTSTimeout = nullptr;  // made at the first wait for CTS or XON
+  QTimer* TimerRemote = nullptr;      // answer to a remote request or Kermit order
   std::unique_ptr<TEmpfangsEngine> Empfang;
   std::unique_ptr<TSendeEngine> Senden;
 
@@ -116,9 +132,13 @@ public:
 private:
   void CreateTimerCTSTimeout();
   void StatusUebernehmen();
+  void RemoteEinrichten();
+  void RemoteFreigeben();
 
   std::unique_ptr<TEmpfangsSenke> m_empfangsSenke;
   std::unique_ptr<TSendeSenke> m_sendeSenke;
+  std::unique_ptr<TRemoteSenke> m_remoteSenke;
+  std::unique_ptr<TRemoteBearbeitung> m_remote;
   bool m_eingerichtet = false;
 };
 

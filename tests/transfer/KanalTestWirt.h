@@ -7,6 +7,7 @@
 struct KanalTestWirt final : TKanalWirt {
   QString prog, einst, logPfad;
   bool maschinenLog = true;
+  bool loeschenErlaubt = false;
   QList<QStringList> fehlerLog, sendenLog, empfangenLog;
   QStringList meldungen, status;
   QList<QPair<int, QString>> info;
@@ -26,6 +27,7 @@ struct KanalTestWirt final : TKanalWirt {
   void SetzeMultiTaskStatus(const QString& t) override { status << t; }
   void ZeigeInfoLabelMultiTaskStatus(int f, const QString& t) override { info.append({f, t}); }
   void BildschirmschonerAusblenden() override {}
+  bool DateiLoeschenErlaubt() const override { return loeschenErlaubt; }
   QString HandSichern(TSendEmpfMultiTask1&, const QString&, const QString&) override {
     ++handSichern;
     return handErgebnis;
