@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -112,6 +113,24 @@ TEST_F(KanalRemoteTest, ANumberedSendRequestLogsAnEmptyResultAndItsProgramGoesOu
   EXPECT_FALSE(k.DatenSendenFehler);
   EXPECT_TRUE(k.Label18Caption.startsWith("TEIL1.NC (" + QString::number(programm.size()) + " Byte)"));
   EXPECT_TRUE(wirt.fehlerLog.isEmpty()) << alles(wirt.fehlerLog).toStdString();
+}
+
+TEST_F(KanalRemoteTest, AReceiveRequestNamesTheNextProgramWhoseSaveQueuesTheOKStatusProgram) {
+  TSendEmpfMultiTask1& k = starte("/dev/ttyS7", "RemoteStatusProgrammOK=1\r\n");
+  empfange(k, QStringLiteral(";DNC-REMOTEMODUS;\r\n;DNC-DATEIVERZ-E TEILE;\r\n;DNC-DATEINAME-E Neu1;\r\n\x03"));
+  EXPECT_TRUE(k.EditE3Text.isEmpty()) << k.EditE3Text.toStdString();
+  EXPECT_FALSE(k.TimerRemote) << "a receive request arms nothing";
+
+  empfange(k, QStringLiteral("%_N_ANDERS_MPF\r\nG1\r\n\x03"));
+  EXPECT_EQ(LeseDatei(pfad("E/TEILE/Neu1.NC")), "%_N_ANDERS_MPF\r\nG1\r\n");
+  EXPECT_TRUE(k.EditE3Text.endsWith("Neu1.NC  gesichert!")) << k.EditE3Text.toStdString();
+  ASSERT_TRUE(k.TimerRemote && k.TimerRemote->isActive());
+  EXPECT_EQ(k.RemoteKern().Anforderung.RemoteStatusStri1,
+            "%9999 \r\n;DNC-STATUS-EMPFANG;\r\n;" + k.EditE3Text + ";\r\nM30\r\n");
+
+  // Shut down, the channel leaves no answer timer behind.
+  k.FormClose();
+  EXPECT_EQ(k.TimerRemote, nullptr);
 }
 
 class KanalRemotePortTest : public KanalRemoteTest {
@@ -248,6 +267,22 @@ TEST_F(KanalRemotePortTest, KermitOrdersWorkOnTheChannelsFoldersWithItsDifferenc
   k.Einst.U.RemoteSenden = false;
   EXPECT_EQ(order("R", "P2.NC"), "Datei P2.NC Remote ist nicht aktiviert!");
   EXPECT_TRUE(wirt.status.isEmpty()) << "no status texts";
+}
+
+TEST_F(KanalRemotePortTest, AKermitAnswerThatFailsIsLoggedUnderCode106WithTheRequestedFile) {
+  SchreibeDatei(pfad("CNC/A.NC"), "%\r\nM30\r\n");
+  // Nobody answers on the line: the first packet is given up at once.
+  TSendEmpfMultiTask1& k = starte("/dev/ttyS7", "RemoteSendeVerz=0\r\n", "1\r\n[Protokoll-Kermit]\r\nRetryLimitSend=1\r\nTimeoutSend=20");
+  ASSERT_TRUE(k.VerbindungClick());
+  ASSERT_EQ(order("R", "A.NC"), QString());
+  const QString datei = k.RemoteKern().Anforderung.RemoteDateien.value(0);
+  k.TimerRemoteTimer();
+  const QString log = alles(wirt.fehlerLog);
+  EXPECT_TRUE(log.contains("Wo  : Fehler (106) Remote-Senden  (Multitask Einstellung: M1.CNC)")) << log.toStdString();
+  EXPECT_TRUE(log.contains(QRegularExpression("Was : Fehler beim Remote-Senden \\(.+\\) Datei: " +
+                                              QRegularExpression::escape(datei) + "\n")))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains("106.3"));
 }
 
 // --- a real Kermit client ------------------------------------------------------------------
