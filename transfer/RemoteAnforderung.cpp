@@ -275,7 +275,8 @@ bool TRemoteBearbeitung::PruefeUndSetzteRemote(const QString& Daten, int n) {
         sendeFilter(e);
         e = MitEndung(e);
         A.RemoteDateien.append(e);
-        Erkannt(Empf(n, QStringLiteral(" Byte beendet, als Remote sende Datei \"") + e + QStringLiteral("\" Identifiziert!")),
+        Erkannt(Empf(n, QStringLiteral(" Byte beendet, als Remote sende Datei \"") + e +
+                            QStringLiteral("\" Identifiziert!")),
                 0);
       }
       if (f != ListenFehler::Keiner) {

@@ -154,8 +154,9 @@ TEST_F(KanalRemotePortTest, ADirectoryAnswerWithRemarksListsOnlyTheFirstRemarkLi
   ASSERT_TRUE(k.VerbindungClick());
   const QString anfrage = QStringLiteral(";DNC-REMOTEMODUS;\r\n;DNC-VERZ-SENDEN-JA;\r\nM30\r\n");
   empfange(k, anfrage + QChar(3));
-  EXPECT_EQ(k.EditE3Text, QStringLiteral("empfangene Daten: %1 Byte beendet, als Remote-Verzeichnis Senden Identifiziert!")
-                              .arg(anfrage.size()));
+  EXPECT_EQ(k.EditE3Text,
+            QStringLiteral("empfangene Daten: %1 Byte beendet, als Remote-Verzeichnis Senden Identifiziert!")
+                .arg(anfrage.size()));
   ASSERT_TRUE(k.TimerRemote && k.TimerRemote->isActive());
 
   k.TimerRemoteTimer();
@@ -272,7 +273,8 @@ TEST_F(KanalRemotePortTest, KermitOrdersWorkOnTheChannelsFoldersWithItsDifferenc
 TEST_F(KanalRemotePortTest, AKermitAnswerThatFailsIsLoggedUnderCode106WithTheRequestedFile) {
   SchreibeDatei(pfad("CNC/A.NC"), "%\r\nM30\r\n");
   // Nobody answers on the line: the first packet is given up at once.
-  TSendEmpfMultiTask1& k = starte("/dev/ttyS7", "RemoteSendeVerz=0\r\n", "1\r\n[Protokoll-Kermit]\r\nRetryLimitSend=1\r\nTimeoutSend=20");
+  TSendEmpfMultiTask1& k =
+      starte("/dev/ttyS7", "RemoteSendeVerz=0\r\n", "1\r\n[Protokoll-Kermit]\r\nRetryLimitSend=1\r\nTimeoutSend=20");
   ASSERT_TRUE(k.VerbindungClick());
   ASSERT_EQ(order("R", "A.NC"), QString());
   const QString datei = k.RemoteKern().Anforderung.RemoteDateien.value(0);
