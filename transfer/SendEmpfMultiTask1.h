@@ -139,6 +139,7 @@ private:
   std::unique_ptr<TSendeSenke> m_sendeSenke;
   std::unique_ptr<TRemoteSenke> m_remoteSenke;
   std::unique_ptr<TRemoteBearbeitung> m_remote;
+  bool m_remoteAntwortAktiv = false;
   bool m_eingerichtet = false;
 };
 

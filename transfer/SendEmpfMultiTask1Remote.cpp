@@ -142,7 +142,20 @@ void TSendEmpfMultiTask1::CreateTimerRemote() {
   connect(TimerRemote, &QTimer::timeout, this, [this] { TimerRemoteTimer(); });
 }
 
-void TSendEmpfMultiTask1::TimerRemoteTimer() { RemoteKern().TimerRemoteTimer(CpDrv); }
+void TSendEmpfMultiTask1::TimerRemoteTimer() {
+  // The send loops process events: an answer that comes due while another
+  // answer or a send runs waits for the next run instead of cutting in.
+  if (m_remoteAntwortAktiv || DatenSendenAktiv) {
+    if (TimerRemote) TimerRemote->start();
+    return;
+  }
+  m_remoteAntwortAktiv = true;
+  struct Ende {
+    bool& aktiv;
+    ~Ende() { aktiv = false; }
+  } ende{m_remoteAntwortAktiv};
+  RemoteKern().TimerRemoteTimer(CpDrv);
+}
 
 bool TSendEmpfMultiTask1::PruefeUndSetzteRemote(QString& Daten) {
   return RemoteKern().PruefeUndSetzteRemote(Daten, Empfang ? Empfang->EmpfDatenLaenge() : int(Daten.size()));

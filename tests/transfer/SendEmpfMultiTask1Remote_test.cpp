@@ -166,6 +166,22 @@ TEST_F(KanalRemotePortTest, ADirectoryAnswerWithRemarksListsOnlyTheFirstRemarkLi
   EXPECT_FALSE(k.DatenSendenFehler);
 }
 
+TEST_F(KanalRemotePortTest, AnAnswerThatComesDueDuringASendWaitsForTheNextRun) {
+  SchreibeDatei(pfad("CNC/P1.NC"), "%\r\nM30\r\n");
+  TSendEmpfMultiTask1& k = starte("/dev/ttyS7");
+  ASSERT_TRUE(k.VerbindungClick());
+  empfange(k, QStringLiteral(";DNC-REMOTEMODUS;\r\n;DNC-DATEIVERZ ;\r\n;DNC-DATEINAME P1;\r\n\x03"));
+  ASSERT_TRUE(k.TimerRemote && k.TimerRemote->isActive());
+  k.TimerRemote->stop();
+  k.DatenSendenAktiv = true;  // e.g. a program from folder monitoring is on its way
+  k.TimerRemoteTimer();
+  EXPECT_TRUE(port->geschrieben.isEmpty());
+  EXPECT_TRUE(k.TimerRemote->isActive());
+  k.DatenSendenAktiv = false;
+  k.TimerRemoteTimer();
+  EXPECT_EQ(port->geschrieben, "%\r\nM30\r\n");
+}
+
 TEST_F(KanalRemotePortTest, TheRemarkIsTheFirstLineOfTheCompanionFile) {
   TSendEmpfMultiTask1& k = starte("/dev/ttyS7", "DatenEXTKopie=.BAK\r\n");
   SchreibeDatei(pfad("CNC/A.BEM"), "Nur CR\rzweite");
