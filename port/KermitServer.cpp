@@ -115,6 +115,7 @@ TKermitAuftrag KermitAuftragAusfuehren(const QString& Order, const QString& Date
   const QString parameter = Daten.mid(2, kParameterMax).trimmed();
   switch (Daten[0].unicode()) {
   case u'D': {
+    if (Einstellungen.NurVerzeichnisOhneMaske && Daten != QLatin1String("D")) break;
     a.Error.clear();
     a.VerzeichnisSenden = true;
     a.TimerRemoteMs = kVerzeichnisTimerMs;

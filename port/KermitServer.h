@@ -14,6 +14,9 @@ struct TKermitServerEinstellungen {
   int RemoteSendeverz = 30;           // s before requested files are sent
   bool RemoteUnterVerz = false;       // masks also search subfolders
   bool DateiLoeschenErlaubt = false;  // "Datei-Löschen erlauben": G E orders are carried out
+  // A background channel lists its folder only on a bare "D" (always all
+  // files); a "D" with a mask is refused as not supported.
+  bool NurVerzeichnisOhneMaske = false;
 };
 
 // The folders the server works on. Orders address files below DatenPfadO, and

@@ -184,6 +184,10 @@ void TRemoteBearbeitung::ArmiereTimer() {
   S.Nachrichten();
 }
 
+void TRemoteBearbeitung::Erkannt(const QString& Text, int Farbe) {
+  if (!KanalModus) S.SetzeEmpfangsErgebnis(Text, Farbe);
+}
+
 void TRemoteBearbeitung::MeldeFehler(int n, const QString& T, const QString& TLog) {
   S.FehlerProdo(QStringLiteral("Fehler Remote"),
                 QStringLiteral("empfangene Daten (") + QString::number(n) + (TLog.isEmpty() ? T : TLog));
@@ -206,7 +210,7 @@ bool TRemoteBearbeitung::PruefeUndSetzteRemote(const QString& Daten, int n) {
   try {
     const QStringView rumpf = QStringView(Daten).mid(k - 1 + kennung.size());
     S.SetzeEmpfangsZiel(QString(), QString(), QDateTime());
-    S.SetzeEmpfangsErgebnis(Empf(n, QStringLiteral(" Byte beendet, als Remote Datei Identifiziert!")), 2);
+    Erkannt(Empf(n, QStringLiteral(" Byte beendet, als Remote Datei Identifiziert!")), 2);
     S.SetzeEmpfangsStatus(kBereit);
     const TRemoteSenke::Felder F = S.GebeFelder();
     S.ZeigeEmpfangsDaten(F.EmpfFensterZuruecksetzen ? QString() : Daten);
@@ -232,9 +236,9 @@ bool TRemoteBearbeitung::PruefeUndSetzteRemote(const QString& Daten, int n) {
         sendeFilter(name);
         name = MitEndung(name);
         A.RemoteDateien.append(name);
-        S.SetzeEmpfangsErgebnis(Empf(n, QStringLiteral(" Byte beendet, als Remote sende Datei \"") + name +
-                                            QStringLiteral("\" Identifiziert!")),
-                                0);
+        Erkannt(Empf(n, QStringLiteral(" Byte beendet, als Remote sende Datei \"") + name +
+                            QStringLiteral("\" Identifiziert!")),
+                0);
         ArmiereTimer();
         return true;
       }
@@ -248,9 +252,9 @@ bool TRemoteBearbeitung::PruefeUndSetzteRemote(const QString& Daten, int n) {
       }
       // A name that would leave the receive folder counts as no name.
       if (!name.isEmpty() && SichererEmpfangsPfad(name, sicher)) {
-        S.SetzeEmpfangsErgebnis(Empf(n, QStringLiteral(" Byte beendet, als Remote empfang Dateiname \"") + name +
-                                            QStringLiteral("\" Identifiziert!")),
-                                0);
+        Erkannt(Empf(n, QStringLiteral(" Byte beendet, als Remote empfang Dateiname \"") + name +
+                            QStringLiteral("\" Identifiziert!")),
+                0);
         const QString ordner = nummer == u"2"   ? E.RemoteEmpfangsVerzeichnis2
                                : nummer == u"3" ? E.RemoteEmpfangsVerzeichnis3
                                : nummer == u"4" ? E.RemoteEmpfangsVerzeichnis4
@@ -271,9 +275,9 @@ bool TRemoteBearbeitung::PruefeUndSetzteRemote(const QString& Daten, int n) {
         sendeFilter(e);
         e = MitEndung(e);
         A.RemoteDateien.append(e);
-        S.SetzeEmpfangsErgebnis(
-            Empf(n, QStringLiteral(" Byte beendet, als Remote sende Datei \"") + e + QStringLiteral("\" Identifiziert!")),
-            0);
+        Erkannt(Empf(n, QStringLiteral(" Byte beendet, als Remote sende Datei \"") + e +
+                            QStringLiteral("\" Identifiziert!")),
+                0);
       }
       if (f != ListenFehler::Keiner) {
         MeldeFehler(n, ListenFehlerText(f, QStringLiteral("Remote Senden")));
@@ -560,9 +564,10 @@ void TRemoteBearbeitung::TimerRemoteTimerSendenKermit(TCommPortDriver& Drv) {
         S.SetzeKermitStatus(QStringLiteral("Remote Datei Senden: ") + name + QStringLiteral(" fertig!"));
         if (!kermitOk) {
           ok = false;
-          S.FehlerProdo(QStringLiteral("Fehler (106.3) Remote-Senden"),
+          S.FehlerProdo(KanalModus ? QStringLiteral("Fehler (106) Remote-Senden")
+                                   : QStringLiteral("Fehler (106.3) Remote-Senden"),
                         QStringLiteral("Fehler beim Remote-Senden (") + Drv.FKermitSendError +
-                            QStringLiteral(") Datei: ") + S.DateiInformation());
+                            QStringLiteral(") Datei: ") + (KanalModus ? dateien[i] : S.DateiInformation()));
           S.SetzeSendeErgebnis(QStringLiteral("Fehler beim Remote-Senden"), 3);
         } else {
           S.SetzeSendeErgebnis(S.SendeErgebnis() + QStringLiteral(" (Remotemodus)"), 0);
@@ -615,14 +620,17 @@ void TRemoteBearbeitung::TimerRemoteTimerSendenVerzKermit(TCommPortDriver& Drv) 
       }
       if (!ok) {
         if (!Drv.FKermitSendError.isEmpty())
-          S.FehlerProdo(QStringLiteral("Fehler (106.4) Remote-Verzeichnis senden"),
+          S.FehlerProdo(KanalModus ? QStringLiteral("Fehler (106) Remote-Verzeichnis senden")
+                                   : QStringLiteral("Fehler (106.4) Remote-Verzeichnis senden"),
                         QStringLiteral("Fehler beim Remote-Verzeichnis senden, ") + Drv.FKermitSendError);
         else
-          S.FehlerProdo(QStringLiteral("Fehler (106.5) Remote-Verzeichnis senden"),
+          S.FehlerProdo(KanalModus ? QStringLiteral("Fehler (106) Remote-Verzeichnis senden")
+                                   : QStringLiteral("Fehler (106.5) Remote-Verzeichnis senden"),
                         QStringLiteral("Fehler beim Remote-Verzeichnis senden, Sendebuffer voll"));
         S.SetzeKermitStatus(fehlerText);
       } else if (!KermitWarten(Drv)) {
-        S.FehlerProdo(QStringLiteral("Fehler (106.6) Remote-Verzeichnis Senden"),
+        S.FehlerProdo(KanalModus ? QStringLiteral("Fehler (106) Remote-Verzeichnis Senden")
+                                 : QStringLiteral("Fehler (106.6) Remote-Verzeichnis Senden"),
                       QStringLiteral("Fehler beim Remote-Verzeichnis Senden (") + Drv.FKermitSendError +
                           QStringLiteral(")"));
         S.SetzeKermitStatus(fehlerText);

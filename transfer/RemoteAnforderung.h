@@ -99,6 +99,10 @@ public:
   TRemoteBearbeitung(TRemoteSenke& Senke, const MaschinenVariablen& Einstellungen);
 
   TRemoteAnforderung Anforderung;
+  // A background channel: no texts for recognised requests but the listing
+  // and the send list, Kermit answer errors under code 106 naming the
+  // requested file.
+  bool KanalModus = false;
 
   // Examines a finished reception of EmpfDatenLaenge characters. True when it
   // holds the identifier: it is then a request and is not saved as a program.
@@ -131,6 +135,8 @@ public:
 
 private:
   void ArmiereTimer();
+  // The result text of a recognised request, which a channel does not show.
+  void Erkannt(const QString& Text, int Farbe);
   void MeldeFehler(int n, const QString& T, const QString& TLog = QString());
   void Nichtgefunden(const QString& Eintrag);
   void AntwortDateien();

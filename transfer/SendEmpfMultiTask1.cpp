@@ -12,6 +12,7 @@
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
 #include "transfer/IntervallTimer.h"
+#include "transfer/RemoteAnforderung.h"
 #include "transfer/SendeEngine.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,9 @@ public:
   void LogfileEmpfangen(const QString& Text) override { K.LogfileEmpfangen(2, Text); }
   void EmpfDatenSichern() override;
   void EmpfDatenMehrfacherkennungSichern() override;
-  void PruefeUndSetzteRemoteStatusSenden(bool, const QString&) override {}
+  void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) override {
+    K.PruefeUndSetzteRemoteStatusSenden(Fehler, Status);
+  }
   void SetzeFilterDaten(const QString& Suchen, const QString& Ersetzen, QString& Daten) override {
     ::SetzeFilterDaten(Suchen, Ersetzen, Daten, K.Umgebung());
   }
@@ -107,6 +110,11 @@ public:
     } catch (...) {
     }
   }
+  bool PruefeUndSetzteRemote(QString& Daten) override { return K.PruefeUndSetzteRemote(Daten); }
+  void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) override {
+    K.PruefeUndSetzteRemoteStatusSenden(Fehler, Status);
+  }
+  void RemoteAntwortenLeeren() override { K.RemoteKern().Anforderung.EmpfangsEndeLeeren(); }
 
 private:
   TSendEmpfMultiTask1& K;
@@ -208,6 +216,7 @@ bool TSendEmpfMultiTask1::FormCreate() {
       CpDrvReceiveData(p, n, e);
     };
     CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
+    RemoteEinrichten();
     HurcoZeichen.Fuellen();
     m_empfangsSenke = std::make_unique<KanalEmpfangsSenke>(*this);
     Empfang = std::make_unique<TEmpfangsEngine>(*m_empfangsSenke, Einst.U, *CpDrv, Timer1);
@@ -282,6 +291,7 @@ void TSendEmpfMultiTask1::FormClose() {
   try {
     if (Timer1) Timer1->stop();
     if (TimerCTSTimeout) TimerCTSTimeout->stop();
+    RemoteFreigeben();
     Senden.reset();
     Empfang.reset();
     ProtokolleFreigeben();

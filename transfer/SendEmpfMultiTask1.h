@@ -22,6 +22,8 @@ class TSendeSenke;
 class TMemIniFile;
 class TOrdnerUeberwachung;
 class TOrdnerUeberwSenke;
+class TRemoteBearbeitung;
+class TRemoteSenke;
 class TSendEmpfMultiTask1;
 struct OrdnerUeberwEinstellungen;
 class TLSV2DateiDienst;
@@ -95,6 +97,16 @@ public:
   void OrdnerUeberwTimerTimer();
   OrdnerUeberwEinstellungen OrdnerUeberwEinstellungenKanal() const;
   QTimer* OrdnerUeberwTimer = nullptr;
+  // DNC remote requests, status programs and Kermit server orders
+  // (SendEmpfMultiTask1Remote.cpp). The answer timer is made on first need.
+  bool PruefeUndSetzteRemote(QString& Daten);
+  bool PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status);
+  void CreateTimerRemote();
+  void TimerRemoteTimer();
+  void CpDrvKermitOrder(const QString& Order, const QString& Daten, QString& Error);
+  // The first line of the program's remark file; empty when there is none.
+  QString LeseBemerkungErsteZeile(const QString& Pfad) const;
+  TRemoteBearbeitung& RemoteKern();
 
   // The channel's log routines: every entry names it "Multitask Einstellung: ".
   void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2);
@@ -137,6 +149,7 @@ public:
   TCommPortDriver* CpDrv = nullptr;
   QTimer* Timer1 = nullptr;
   QTimer* TimerCTSTimeout = nullptr;  // made at the first wait for CTS or XON
+  QTimer* TimerRemote = nullptr;      // answer to a remote request or Kermit order
   std::unique_ptr<TEmpfangsEngine> Empfang;
   std::unique_ptr<TSendeEngine> Senden;
   std::shared_ptr<TLSV2DateiDienst> LSV2Dienst;
@@ -151,13 +164,18 @@ private:
   void ProtokolleEinrichten();
   void ProtokolleAktualisieren();  // after the settings were read
   void ProtokolleFreigeben();
+  void RemoteEinrichten();
+  void RemoteFreigeben();
+  TOrdnerUeberwachung& OrdnerUeberwKern();
 
   std::unique_ptr<TEmpfangsSenke> m_empfangsSenke;
   std::unique_ptr<TSendeSenke> m_sendeSenke;
-  TOrdnerUeberwachung& OrdnerUeberwKern();
   std::shared_ptr<TOrdnerUeberwSenke> m_ordnerSenke;
   std::shared_ptr<TOrdnerUeberwachung> m_ordner;
   std::shared_ptr<TBLOCKFenster> m_blockFenster;
+  std::unique_ptr<TRemoteSenke> m_remoteSenke;
+  std::unique_ptr<TRemoteBearbeitung> m_remote;
+  bool m_remoteAntwortAktiv = false;
   bool m_eingerichtet = false;
 };
 

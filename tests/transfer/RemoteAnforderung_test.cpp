@@ -256,6 +256,44 @@ TEST_F(RemoteTest, TheListingIdentifierSplitsTheRequestAndKeepsRequestedNamesAsF
   EXPECT_EQ(s.farbe, 2);
 }
 
+TEST_F(RemoteTest, AChannelShowsOnlyTheListingTheSendListAndFailuresOfARequest) {
+  struct Fall {
+    const char* name;
+    QString daten;
+    bool sende14, empfang14;
+    QString fenster;  // the window's result line after the byte count; the channel's when not "="
+    QString kanal;
+  };
+  const QString gleich = QStringLiteral("=");
+  const QList<Fall> faelle = {
+      {"send list", kKennung + Ordnerzeile("") + Namenszeile("A"), false, false,
+       " Byte beendet, als Remote-Senden (1 Datei/en) Identifiziert!", gleich},
+      {"listing", kKennung + ";DNC-VERZ-SENDEN-JA;\r\n", false, false,
+       " Byte beendet, als Remote-Verzeichnis Senden Identifiziert!", gleich},
+      {"no name", kKennung + "M30\r\n", false, false, " Byte beendet, Remote Senden - keinen Dateinamen gefunden!",
+       gleich},
+      {"numbered send", kKennung + Namenszeile("A") + ";DNC-DATEIVERZ 2;\r\n", true, false,
+       " Byte beendet, als Remote sende Datei \"A.CNC\" Identifiziert!", {}},
+      {"numbered receive", kKennung + ";DNC-DATEINAME-E B;\r\n;DNC-DATEIVERZ-E 2;\r\n", false, true,
+       " Byte beendet, als Remote empfang Dateiname \"B.CNC\" Identifiziert!", {}},
+      {"receive path", kKennung + ";DNC-DATEIVERZ-E X;\r\n;DNC-DATEINAME-E B;\r\n", false, false,
+       " Byte beendet, als Remote Datei Identifiziert!", {}},
+  };
+  for (const Fall& f : faelle) {
+    e.RemoteSendeVerzeichnis14 = f.sende14;
+    e.RemoteEmpfangVerzeichnis14 = f.empfang14;
+    const QString n = "empfangene Daten: " + QString::number(f.daten.size());
+    for (const bool kanal : {false, true}) {
+      TRemoteBearbeitung b{s, e};
+      b.KanalModus = kanal;
+      s.ergebnis.clear();
+      EXPECT_TRUE(b.PruefeUndSetzteRemote(f.daten, int(f.daten.size()))) << f.name;
+      const QString text = kanal ? (f.kanal == gleich ? f.fenster : f.kanal) : f.fenster;
+      EXPECT_EQ(s.ergebnis, text.isEmpty() ? QString() : n + text) << f.name << (kanal ? " channel" : " window");
+    }
+  }
+}
+
 // --- status programs ------------------------------------------------------------------
 
 TEST_F(RemoteTest, TheStatusProgramFillsItsPlaceholdersForTheOutcome) {
