@@ -401,6 +401,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
     [&] {
       if (!autoName && !autoHand) {
         S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("Bitte noch Sichern!")), 3);
+        if (E.KanalModus) S.HandSichernAuto(QStringLiteral("NoName"), E.DatenPfadS);
         S.LogfileEmpfangen(S.EmpfangsErgebnis());
         S.SetzeEmpfangsStatus(kBereit);
         return;

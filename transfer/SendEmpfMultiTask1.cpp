@@ -78,7 +78,10 @@ public:
   void SetzeSanduhr(bool An) override { ::SetzeSanduhr(An); }
   void SetzeEmpfangsStatus(const QString&) override {}
   QString EmpfangsStatus() const override { return QString(); }
-  void SetzeEmpfangsErgebnis(const QString& t, int) override { K.EditE3Text = t; }
+  void SetzeEmpfangsErgebnis(const QString& t, int Farbe) override {
+    K.EditE3Text = t;
+    if (Farbe != 0) m_farbe = Farbe;
+  }
   QString EmpfangsErgebnis() const override { return K.EditE3Text; }
   void SetzeMehrfachInfo(const QString&) override {}
   void SetzeBakInfo(const QString&) override {}
@@ -88,7 +91,8 @@ public:
     K.Wirt.ZeigeInfoLabelMultiTaskStatus(Farbe, Info.isEmpty() ? Info : kMultitask + Info);
   }
   void FehlerProdo(const QString& a, const QString& b) override { K.FehlerProdo(a, b); }
-  void LogfileEmpfangen(const QString& t) override { K.LogfileEmpfangen(2, t); }
+  // The colour the result was given: a remote request keeps 1.
+  void LogfileEmpfangen(const QString& t) override { K.LogfileEmpfangen(m_farbe, t); }
   QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& s) override {
     return K.WandleHEXimStriNachStrimitSteuerzeichen(s);
   }
@@ -118,6 +122,7 @@ public:
 
 private:
   TSendEmpfMultiTask1& K;
+  int m_farbe = 1;
 };
 
 void KanalEmpfangsSenke::EmpfDatenSichern() {

@@ -119,6 +119,32 @@ TEST_F(KanalTest, AReceptionEndedByItsEndCharacterIsSavedUpperCasedInTheChannels
   EXPECT_TRUE(wirt.fehlerLog.isEmpty()) << alles(wirt.fehlerLog).toStdString();
 }
 
+TEST_F(KanalTest, SeveralProgramsOfOneReceptionAreLoggedInTheirColoursAndWithoutNamesOpenTheSaveWindow) {
+  einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\n"
+                               "MehrfacherkennungBeimEmpf=1\r\nMehrfacherkennungProgrammEnde=M30\r\n");
+  TSendEmpfMultiTask1 k(wirt);
+  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
+  ASSERT_TRUE(k.FormCreate());
+  empfange(k, QStringLiteral("%_N_P1_MPF\r\nG1\r\nM30\r\n%_N_P2_MPF\r\nG2\r\nM30\r\n\x03"));
+  EXPECT_TRUE(QFileInfo::exists(pfad("E/P1.NC"))) << alles(wirt.empfangenLog).toStdString();
+  EXPECT_TRUE(QFileInfo::exists(pfad("E/P2.NC")));
+  QList<int> farben;
+  for (const auto& [farbe, text] : wirt.info)
+    if (!text.startsWith(QStringLiteral("Multitask: empfange Daten:"))) farben.append(farbe);
+  EXPECT_EQ(farben, (QList<int>{2, 2, 2})) << "two programs and the sum";
+  EXPECT_TRUE(wirt.info.back().second.contains(QStringLiteral("in 2 Dateien gesichert!")));
+
+  // Without automatic names the save window opens with NoName, and the line is red.
+  einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nEmpfangAbschlusszeichen=$03\r\nAutoDateiname=0\r\n"
+                               "MehrfacherkennungBeimEmpf=1\r\nMehrfacherkennungProgrammEnde=M30\r\n");
+  k.ZuruecksetzenUndIniLesen();
+  empfange(k, QStringLiteral("G1 X1\r\nM30\r\n\x03"));
+  EXPECT_EQ(wirt.handSichern, 1);
+  EXPECT_EQ(wirt.info.back().first, 3);
+  EXPECT_TRUE(k.EditE3Text.startsWith(QStringLiteral("empfangene Daten: 12 Byte beendet, Bitte noch Sichern!")))
+      << k.EditE3Text.toStdString();
+}
+
 TEST_F(KanalTest, SavingDifferencesOfTheChannel) {
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\n"
                                "AutoSichernRueckfrage=1\r\n");
