@@ -1,0 +1,254 @@
+// A background channel on TCP/IP and UDP over the loopback, with Qt sockets as
+// the machine: reception and saving, sending, the one-client server, the
+// quiet reconnect of a refused client and the UDP sender filter.
+#include "KanalTestWirt.h"
+#include "platform/Cp1252.h"
+#include "port/CommPortDriver.h"
+#include "support/TestHelpers.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+
+constexpr int kWarteMs = 5000;
+
+quint16 freierPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost);
+  return s.serverPort();
+}
+
+class KanalTCPIPTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    QDir().mkpath(pfad("Einst"));
+    wirt.prog = pfad(QString()) + u'/';
+    wirt.einst = pfad("Einst") + u'/';
+    wirt.logPfad = pfad("Logs");
+  }
+  void TearDown() override {
+    if (kanal) kanal->FormClose();
+    kanal.reset();
+    MilloraTest::TearDown();
+  }
+  // A channel on "Maschine1.CNC" with [Schnittstelle] over TCP/IP and the given further lines.
+  TSendEmpfMultiTask1& starte(int art, const QString& schnittstelle, const QString& sonstiges = QString()) {
+    const QString text = QStringLiteral("[Schnittstelle]\r\nAktSchnittstType=1\r\nAktTCPProdokollType=%1\r\n"
+                                        "RemoteHostIPName=127.0.0.1\r\n")
+                             .arg(art) +
+                         schnittstelle + QStringLiteral("[Sonstiges]\r\n") + sonstiges;
+    SchreibeDatei(wirt.einst + "Maschine1.CNC", cp1252::encode(text));
+    kanal = std::make_unique<TSendEmpfMultiTask1>(wirt);
+    kanal->AktEinstellung = QStringLiteral("Maschine1.CNC");
+    EXPECT_TRUE(kanal->FormCreate());
+    return *kanal;
+  }
+  QString maschinenLog() const {
+    return cp1252::decode(LeseDatei(wirt.logPfad + "/" + QString::number(QDate::currentDate().year()) + "-Maschine1.LOG"));
+  }
+  static QString alles(const QList<QStringList>& log) {
+    QStringList z;
+    for (const QStringList& e : log) z << e;
+    return z.join(u'\n');
+  }
+
+  KanalTestWirt wirt;
+  std::unique_ptr<TSendEmpfMultiTask1> kanal;
+};
+
+TEST_F(KanalTCPIPTest, AClientChannelSavesAShortProgramEndedByItsEndCharacterAndSendsOne) {
+  QTcpServer maschine;
+  ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost));
+  const QString port = QString::number(maschine.serverPort());
+  // The program is shorter than EmpfDatenVerwerfenByte: its end character saves it all the same.
+  auto& k = starte(0, "RemoteHostPort=" + port + "\r\nTCPIPSendeBlocklaenge=7\r\n",
+                   "DatenPfad-S=Empfang1\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\nEmpfDatenVerwerfenByte=500\r\n"
+                   "SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\n");
+  EXPECT_EQ(k.GetAktivePortName(), "Client 127.0.0.1 auf Port " + port);
+  ASSERT_TRUE(k.VerbindungClick());
+  ASSERT_TRUE(maschine.waitForNewConnection(kWarteMs));
+  QTcpSocket* gegenstelle = maschine.nextPendingConnection();
+  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  const QString verbunden = "Client wurde verbunden (127.0.0.1 auf Port " + port + ")";
+  EXPECT_EQ(wirt.status.back(), "Multitask: Maschine1.CNC " + verbunden);
+  EXPECT_TRUE(maschinenLog().contains("Info: " + verbunden));
+  EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
+
+  // Every byte above 127 arrives and is saved as it came, in two pieces.
+  QByteArray programm("%_N_WELLE1_MPF\r\nG0 X1 ");
+  for (int b = 128; b < 256; ++b) programm.append(char(b));
+  programm.append("\r\nM30\r\n");
+  gegenstelle->write(programm.left(9));
+  gegenstelle->flush();
+  QTRY_VERIFY_WITH_TIMEOUT(k.EmpfDatenAktiv, kWarteMs);
+  gegenstelle->write(programm.mid(9) + '\x03');
+  gegenstelle->flush();
+  QTRY_VERIFY_WITH_TIMEOUT(!k.EmpfDatenAktiv, kWarteMs);
+  const QString datei = pfad("Empfang1/WELLE1.NC");
+  ASSERT_TRUE(QFileInfo::exists(datei)) << k.EditE3Text.toStdString();
+  EXPECT_EQ(LeseDatei(datei), programm);
+  EXPECT_TRUE(alles(wirt.empfangenLog).contains("Info: " + k.EditE3Text));
+  EXPECT_TRUE(wirt.fehlerLog.isEmpty()) << alles(wirt.fehlerLog).toStdString();
+
+  // Sending goes out in blocks through the channel's socket, every byte as it is in the file.
+  SchreibeDatei(pfad("P1.NC"), programm);
+  ASSERT_TRUE(k.DatenLadenZumSenden(pfad("P1.NC")));
+  k.DatenSenden();
+  EXPECT_FALSE(k.DatenSendenFehler) << k.EditS3Text.toStdString();
+  QByteArray angekommen;
+  QTRY_COMPARE_WITH_TIMEOUT((angekommen += gegenstelle->readAll()).size(), programm.size(), kWarteMs);
+  EXPECT_EQ(angekommen, programm);
+
+  // Disconnected by hand: said so, and no reconnect.
+  k.TrennenClick();
+  QTRY_VERIFY_WITH_TIMEOUT(maschinenLog().contains("Info: Client Verbindung wurde von Hand getrennt (127.0.0.1 auf Port " +
+                                                   port + ")!"),
+                           kWarteMs);
+  EXPECT_FALSE(k.IfConnected());
+  EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
+}
+
+TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
+  const QString port = QString::number(freierPort());
+  auto& k = starte(1, "LokalerHostPort=" + port + "\r\n");
+  EXPECT_EQ(k.GetAktivePortName(), "Server auf Port " + port);
+  ASSERT_TRUE(k.VerbindungClick());
+  EXPECT_FALSE(k.IfConnected());
+  EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("G1")), 0) << "nothing goes out without a client";
+
+  QTcpSocket client;
+  client.connectToHost(QHostAddress::LocalHost, port.toUShort());
+  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  const QString verbunden = QStringLiteral("Server wurde verbunden (127.0.0.1 auf Port %1)").arg(client.localPort());
+  EXPECT_EQ(wirt.status.back(), "Multitask: Maschine1.CNC " + verbunden);
+  EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("G1")), 2);
+  QTRY_COMPARE_WITH_TIMEOUT(client.bytesAvailable(), 2, kWarteMs);
+
+  // A second machine is turned away and reported once; the first one keeps the server.
+  for (int i = 0; i < 2; ++i) {
+    QTcpSocket fremd;
+    fremd.connectToHost(QHostAddress::LocalHost, port.toUShort());
+    QTRY_COMPARE_WITH_TIMEOUT(fremd.state(), QAbstractSocket::UnconnectedState, kWarteMs);
+  }
+  ASSERT_EQ(wirt.fehlerLog.size(), 1);
+  EXPECT_TRUE(alles(wirt.fehlerLog).contains("Wo  : Fehler (151) Server Verbindung  (Multitask Einstellung: Maschine1.CNC)"));
+  EXPECT_TRUE(k.IfConnected());
+
+  client.disconnectFromHost();
+  const QString getrennt = "Server Verbindung wurde vom Client getrennt (Port " + port + ")";
+  QTRY_COMPARE_WITH_TIMEOUT(wirt.status.back(), "Multitask: Maschine1.CNC " + getrennt, kWarteMs);
+  EXPECT_TRUE(maschinenLog().contains("Info: " + getrennt));
+  EXPECT_FALSE(k.IfConnected());
+  EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("G1")), 0);
+
+  // Still listening: the next client is served.
+  QTcpSocket wieder;
+  wieder.connectToHost(QHostAddress::LocalHost, port.toUShort());
+  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  EXPECT_EQ(wirt.fehlerLog.size(), 1);
+}
+
+TEST_F(KanalTCPIPTest, ARefusedClientRetriesByItsReconnectTimerWithoutReporting) {
+  const quint16 port = freierPort();
+  auto& k = starte(0, QStringLiteral("RemoteHostPort=%1\r\nTCPClientTimeout=0\r\nTCPClientReconectDelay=10\r\n").arg(port));
+  ASSERT_TRUE(k.VerbindungClick());
+  QTRY_VERIFY_WITH_TIMEOUT(k.TimerClientSocketOpen && k.TimerClientSocketOpen->isActive(), kWarteMs);
+  EXPECT_EQ(k.TimerClientSocketOpen->interval(), 10000);
+
+  // The tick after the delay tries again and is refused again, quietly.
+  for (int versuch = 0; versuch < 2; ++versuch) {
+    k.TimerClientSocketOpen->stop();
+    k.TimerClientSocketOpenTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(k.TimerClientSocketOpen->isActive(), kWarteMs);
+  }
+  EXPECT_TRUE(wirt.fehlerLog.isEmpty()) << alles(wirt.fehlerLog).toStdString();
+  EXPECT_TRUE(wirt.meldungen.isEmpty());
+
+  // Once the host listens, the next tick connects and the timer goes.
+  QTcpServer maschine;
+  ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost, port));
+  k.TimerClientSocketOpen->stop();
+  k.TimerClientSocketOpenTimer();
+  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
+
+  // The host goes away: the channel says it will reconnect and arms the timer.
+  QTRY_VERIFY_WITH_TIMEOUT(maschine.hasPendingConnections(), kWarteMs);
+  maschine.nextPendingConnection()->disconnectFromHost();
+  QTRY_VERIFY_WITH_TIMEOUT(k.TimerClientSocketOpen && k.TimerClientSocketOpen->isActive(), kWarteMs);
+  EXPECT_TRUE(wirt.status.back().endsWith(
+      QStringLiteral(" Client Verbindung wurde unerwartet getrennt (127.0.0.1 auf Port %1)! Es wird versucht sich erneut zu verbinden!")
+          .arg(port)));
+  EXPECT_TRUE(maschinenLog().contains("Fehler (151) Client Verbindung wurde unerwartet getrennt"));
+  EXPECT_TRUE(wirt.fehlerLog.isEmpty()) << "the machine log only";
+
+  k.TrennenClick();
+  EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
+}
+
+TEST_F(KanalTCPIPTest, UDPHearsOnlyTheConfiguredHostAndFollowsItsPort) {
+  QUdpSocket station, stationNeu, fremd;
+  ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+  ASSERT_TRUE(stationNeu.bind(QHostAddress::LocalHost, 0));
+  if (!fremd.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0)) GTEST_SKIP() << "no second loopback address";
+  const quint16 lokal = freierPort();
+  auto& k = starte(2, QStringLiteral("RemoteHostPort=%1\r\nLokalerHostPort=%2\r\n").arg(station.localPort()).arg(lokal),
+                   "DatenPfad-S=E\r\nEmpfangAbschlusszeichen=$03\r\n");
+  EXPECT_EQ(k.GetAktivePortName(), "UDP");
+  EXPECT_FALSE(k.IfConnected());
+  ASSERT_TRUE(k.VerbindungClick());
+  const QString amHost = QStringLiteral("UDP 127.0.0.1 auf Port %1").arg(station.localPort());
+  EXPECT_EQ(k.GetAktivePortName(), amHost);
+  EXPECT_TRUE(k.IfConnected());
+
+  // Another address: dropped, reported once, and the answers stay with the host.
+  fremd.writeDatagram("%_N_FREMD_MPF\r\n\x03", QHostAddress::LocalHost, lokal);
+  fremd.writeDatagram("%_N_FREMD_MPF\r\n\x03", QHostAddress::LocalHost, lokal);
+  QTRY_COMPARE_WITH_TIMEOUT(wirt.fehlerLog.size(), 1, kWarteMs);
+  QTest::qWait(50);
+  EXPECT_EQ(wirt.fehlerLog.size(), 1);
+  EXPECT_TRUE(alles(wirt.fehlerLog).contains("Was : Daten von 127.0.0.2 auf Port " + QString::number(fremd.localPort()) +
+                                             " verworfen! Angenommen werden nur Daten von 127.0.0.1."))
+      << alles(wirt.fehlerLog).toStdString();
+  EXPECT_EQ(k.GetAktivePortName(), amHost);
+  EXPECT_FALSE(QFileInfo::exists(pfad("E/FREMD.CNC")));
+  EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("a")), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(station.hasPendingDatagrams(), kWarteMs);
+  EXPECT_EQ(station.receiveDatagram().data(), "a");
+
+  // The host from another port: taken, saved, and answered there.
+  stationNeu.writeDatagram("%_N_P2_MPF\r\nG1\r\n\x03", QHostAddress::LocalHost, lokal);
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pfad("E/P2.CNC")), kWarteMs);
+  EXPECT_EQ(LeseDatei(pfad("E/P2.CNC")), "%_N_P2_MPF\r\nG1\r\n");
+  EXPECT_EQ(k.GetAktivePortName(), QStringLiteral("UDP 127.0.0.1 auf Port %1").arg(stationNeu.localPort()));
+  EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("b")), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(stationNeu.hasPendingDatagrams(), kWarteMs);
+  EXPECT_EQ(stationNeu.receiveDatagram().data(), "b");
+
+  k.TrennenClick();
+  EXPECT_EQ(k.GetAktivePortName(), "UDP");
+  EXPECT_FALSE(k.IfConnected());
+  EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("c")), 0);
+}
+
+TEST_F(KanalTCPIPTest, APortThatCannotBeTakenIsReported) {
+  QUdpSocket belegt;
+  ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, 0));
+  auto& k = starte(2, QStringLiteral("LokalerHostPort=%1\r\n").arg(belegt.localPort()));
+  EXPECT_TRUE(k.VerbindungClick()) << "sockets connect later; the channel stays listed";
+  EXPECT_FALSE(k.IfConnected());
+  const QString log = alles(wirt.fehlerLog);
+  EXPECT_TRUE(log.contains("Wo  : Fehler beim Verbinden  (Multitask Einstellung: Maschine1.CNC)")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Was : Unerwarteter Fehler beim Verbinden mit der Schnittstelle"));
+}
+
+} // namespace
