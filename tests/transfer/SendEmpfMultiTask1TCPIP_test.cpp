@@ -4,6 +4,7 @@
 #include "KanalTestWirt.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
+#include "port/EingangsPuffer.h"
 #include "support/TestHelpers.h"
 
 #include <QDate>
@@ -19,6 +20,12 @@
 namespace {
 
 constexpr int kWarteMs = 5000;
+
+// Waits while processing events; QTest's own waiting macros do not fail a GoogleTest test.
+template <typename F>
+bool warte(F bedingung) {
+  return QTest::qWaitFor(bedingung, kWarteMs);
+}
 
 quint16 freierPort() {
   QTcpServer s;
@@ -77,7 +84,7 @@ TEST_F(KanalTCPIPTest, AClientChannelSavesAShortProgramEndedByItsEndCharacterAnd
   ASSERT_TRUE(k.VerbindungClick());
   ASSERT_TRUE(maschine.waitForNewConnection(kWarteMs));
   QTcpSocket* gegenstelle = maschine.nextPendingConnection();
-  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return k.IfConnected(); }));
   const QString verbunden = "Client wurde verbunden (127.0.0.1 auf Port " + port + ")";
   EXPECT_EQ(wirt.status.back(), "Multitask: Maschine1.CNC " + verbunden);
   EXPECT_TRUE(maschinenLog().contains("Info: " + verbunden));
@@ -89,10 +96,10 @@ TEST_F(KanalTCPIPTest, AClientChannelSavesAShortProgramEndedByItsEndCharacterAnd
   programm.append("\r\nM30\r\n");
   gegenstelle->write(programm.left(9));
   gegenstelle->flush();
-  QTRY_VERIFY_WITH_TIMEOUT(k.EmpfDatenAktiv, kWarteMs);
+  ASSERT_TRUE(warte([&] { return k.EmpfDatenAktiv; }));
   gegenstelle->write(programm.mid(9) + '\x03');
   gegenstelle->flush();
-  QTRY_VERIFY_WITH_TIMEOUT(!k.EmpfDatenAktiv, kWarteMs);
+  ASSERT_TRUE(warte([&] { return !k.EmpfDatenAktiv; }));
   const QString datei = pfad("Empfang1/WELLE1.NC");
   ASSERT_TRUE(QFileInfo::exists(datei)) << k.EditE3Text.toStdString();
   EXPECT_EQ(LeseDatei(datei), programm);
@@ -105,14 +112,13 @@ TEST_F(KanalTCPIPTest, AClientChannelSavesAShortProgramEndedByItsEndCharacterAnd
   k.DatenSenden();
   EXPECT_FALSE(k.DatenSendenFehler) << k.EditS3Text.toStdString();
   QByteArray angekommen;
-  QTRY_COMPARE_WITH_TIMEOUT((angekommen += gegenstelle->readAll()).size(), programm.size(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return (angekommen += gegenstelle->readAll()).size() == programm.size(); }));
   EXPECT_EQ(angekommen, programm);
 
   // Disconnected by hand: said so, and no reconnect.
   k.TrennenClick();
-  QTRY_VERIFY_WITH_TIMEOUT(maschinenLog().contains("Info: Client Verbindung wurde von Hand getrennt (127.0.0.1 auf Port " +
-                                                   port + ")!"),
-                           kWarteMs);
+  ASSERT_TRUE(warte([&] { return maschinenLog().contains("Info: Client Verbindung wurde von Hand getrennt (127.0.0.1 auf Port " +
+                                                   port + ")!"); }));
   EXPECT_FALSE(k.IfConnected());
   EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
 }
@@ -127,17 +133,17 @@ TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
 
   QTcpSocket client;
   client.connectToHost(QHostAddress::LocalHost, port.toUShort());
-  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return k.IfConnected(); }));
   const QString verbunden = QStringLiteral("Server wurde verbunden (127.0.0.1 auf Port %1)").arg(client.localPort());
   EXPECT_EQ(wirt.status.back(), "Multitask: Maschine1.CNC " + verbunden);
   EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("G1")), 2);
-  QTRY_COMPARE_WITH_TIMEOUT(client.bytesAvailable(), 2, kWarteMs);
+  ASSERT_TRUE(warte([&] { return client.bytesAvailable() == 2; }));
 
   // A second machine is turned away and reported once; the first one keeps the server.
   for (int i = 0; i < 2; ++i) {
     QTcpSocket fremd;
     fremd.connectToHost(QHostAddress::LocalHost, port.toUShort());
-    QTRY_COMPARE_WITH_TIMEOUT(fremd.state(), QAbstractSocket::UnconnectedState, kWarteMs);
+    ASSERT_TRUE(warte([&] { return fremd.state() == QAbstractSocket::UnconnectedState; }));
   }
   ASSERT_EQ(wirt.fehlerLog.size(), 1);
   EXPECT_TRUE(alles(wirt.fehlerLog).contains("Wo  : Fehler (151) Server Verbindung  (Multitask Einstellung: Maschine1.CNC)"));
@@ -145,7 +151,7 @@ TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
 
   client.disconnectFromHost();
   const QString getrennt = "Server Verbindung wurde vom Client getrennt (Port " + port + ")";
-  QTRY_COMPARE_WITH_TIMEOUT(wirt.status.back(), "Multitask: Maschine1.CNC " + getrennt, kWarteMs);
+  ASSERT_TRUE(warte([&] { return wirt.status.back() == "Multitask: Maschine1.CNC " + getrennt; }));
   EXPECT_TRUE(maschinenLog().contains("Info: " + getrennt));
   EXPECT_FALSE(k.IfConnected());
   EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("G1")), 0);
@@ -153,22 +159,67 @@ TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
   // Still listening: the next client is served.
   QTcpSocket wieder;
   wieder.connectToHost(QHostAddress::LocalHost, port.toUShort());
-  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return k.IfConnected(); }));
   EXPECT_EQ(wirt.fehlerLog.size(), 1);
+
+  // Stopped by hand: the channel logs it in the same words and stops listening.
+  wirt.status.clear();
+  k.TrennenClick();
+  ASSERT_TRUE(warte([&] { return !wirt.status.isEmpty(); }));
+  EXPECT_EQ(wirt.status.back(), "Multitask: Maschine1.CNC " + getrennt);
+  QTcpSocket danach;
+  danach.connectToHost(QHostAddress::LocalHost, port.toUShort());
+  EXPECT_FALSE(danach.waitForConnected(kWarteMs));
+}
+
+TEST_F(KanalTCPIPTest, InAProtocolModeSocketTextGoesToTheDriversBufferWhileConnected) {
+  QTcpServer maschine;
+  ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost));
+  auto& k = starte(0, "RemoteHostPort=" + QString::number(maschine.serverPort()) + "\r\n");
+  k.CpDrv->SetProtokollMode(pkmKermit);
+  k.CpDrv->SetPollingDelay(65535);  // the protocol engine does not read here
+  ASSERT_TRUE(k.VerbindungClick());
+  ASSERT_TRUE(warte([&] { return maschine.hasPendingConnections(); }));
+  QTcpSocket* gegenstelle = maschine.nextPendingConnection();
+  ASSERT_TRUE(warte([&] { return k.IfConnected(); }));
+  const QByteArray paket("\x01# S~! @-#Y3~^>J)0___E\r");
+  gegenstelle->write(paket);
+  gegenstelle->flush();
+  ASSERT_TRUE(warte([&] { return k.CpDrv->TCPIPReadFileInBufferString.size() == paket.size(); }));
+  EXPECT_FALSE(k.EmpfDatenAktiv) << "no plain reception";
+  k.TrennenClick();
+  ASSERT_TRUE(warte([&] { return !k.IfConnected(); }));
+  k.TCPIPDatenEmpfangen(QStringLiteral("spaet"));
+  EXPECT_EQ(k.CpDrv->TCPIPReadFileInBufferString.size(), 0) << "text after the end is dropped";
+}
+
+TEST_F(KanalTCPIPTest, TheBaudRateEmulationPacesEachSendAtTheChannelsOwnSettings) {
+  QUdpSocket station;
+  ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+  auto& k = starte(2,
+                   QStringLiteral("RemoteHostPort=%1\r\nLokalerHostPort=%2\r\nTCPIPBaudrateEmulieren=1\r\nBaud-Rate=4800\r\n")
+                       .arg(station.localPort())
+                       .arg(freierPort()),
+                   "SendeVerzoegerung=2\r\n");
+  ASSERT_TRUE(k.VerbindungClick());
+  TestUhr uhr;
+  EXPECT_EQ(k.TCPIPSendeString(QString(100, u'X')), 100);
+  // 100 characters of 12 bits at 4800 baud, and 2 ms each.
+  EXPECT_EQ(uhr.geschlafen, 250 + 200);
 }
 
 TEST_F(KanalTCPIPTest, ARefusedClientRetriesByItsReconnectTimerWithoutReporting) {
   const quint16 port = freierPort();
   auto& k = starte(0, QStringLiteral("RemoteHostPort=%1\r\nTCPClientTimeout=0\r\nTCPClientReconectDelay=10\r\n").arg(port));
   ASSERT_TRUE(k.VerbindungClick());
-  QTRY_VERIFY_WITH_TIMEOUT(k.TimerClientSocketOpen && k.TimerClientSocketOpen->isActive(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return k.TimerClientSocketOpen && k.TimerClientSocketOpen->isActive(); }));
   EXPECT_EQ(k.TimerClientSocketOpen->interval(), 10000);
 
   // The tick after the delay tries again and is refused again, quietly.
   for (int versuch = 0; versuch < 2; ++versuch) {
     k.TimerClientSocketOpen->stop();
     k.TimerClientSocketOpenTimer();
-    QTRY_VERIFY_WITH_TIMEOUT(k.TimerClientSocketOpen->isActive(), kWarteMs);
+    ASSERT_TRUE(warte([&] { return k.TimerClientSocketOpen->isActive(); }));
   }
   EXPECT_TRUE(wirt.fehlerLog.isEmpty()) << alles(wirt.fehlerLog).toStdString();
   EXPECT_TRUE(wirt.meldungen.isEmpty());
@@ -178,13 +229,13 @@ TEST_F(KanalTCPIPTest, ARefusedClientRetriesByItsReconnectTimerWithoutReporting)
   ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost, port));
   k.TimerClientSocketOpen->stop();
   k.TimerClientSocketOpenTimer();
-  QTRY_VERIFY_WITH_TIMEOUT(k.IfConnected(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return k.IfConnected(); }));
   EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
 
   // The host goes away: the channel says it will reconnect and arms the timer.
-  QTRY_VERIFY_WITH_TIMEOUT(maschine.hasPendingConnections(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return maschine.hasPendingConnections(); }));
   maschine.nextPendingConnection()->disconnectFromHost();
-  QTRY_VERIFY_WITH_TIMEOUT(k.TimerClientSocketOpen && k.TimerClientSocketOpen->isActive(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return k.TimerClientSocketOpen && k.TimerClientSocketOpen->isActive(); }));
   EXPECT_TRUE(wirt.status.back().endsWith(
       QStringLiteral(" Client Verbindung wurde unerwartet getrennt (127.0.0.1 auf Port %1)! Es wird versucht sich erneut zu verbinden!")
           .arg(port)));
@@ -213,7 +264,7 @@ TEST_F(KanalTCPIPTest, UDPHearsOnlyTheConfiguredHostAndFollowsItsPort) {
   // Another address: dropped, reported once, and the answers stay with the host.
   fremd.writeDatagram("%_N_FREMD_MPF\r\n\x03", QHostAddress::LocalHost, lokal);
   fremd.writeDatagram("%_N_FREMD_MPF\r\n\x03", QHostAddress::LocalHost, lokal);
-  QTRY_COMPARE_WITH_TIMEOUT(wirt.fehlerLog.size(), 1, kWarteMs);
+  ASSERT_TRUE(warte([&] { return wirt.fehlerLog.size() == 1; }));
   QTest::qWait(50);
   EXPECT_EQ(wirt.fehlerLog.size(), 1);
   EXPECT_TRUE(alles(wirt.fehlerLog).contains("Was : Daten von 127.0.0.2 auf Port " + QString::number(fremd.localPort()) +
@@ -222,16 +273,16 @@ TEST_F(KanalTCPIPTest, UDPHearsOnlyTheConfiguredHostAndFollowsItsPort) {
   EXPECT_EQ(k.GetAktivePortName(), amHost);
   EXPECT_FALSE(QFileInfo::exists(pfad("E/FREMD.CNC")));
   EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("a")), 1);
-  QTRY_VERIFY_WITH_TIMEOUT(station.hasPendingDatagrams(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return station.hasPendingDatagrams(); }));
   EXPECT_EQ(station.receiveDatagram().data(), "a");
 
   // The host from another port: taken, saved, and answered there.
   stationNeu.writeDatagram("%_N_P2_MPF\r\nG1\r\n\x03", QHostAddress::LocalHost, lokal);
-  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pfad("E/P2.CNC")), kWarteMs);
+  ASSERT_TRUE(warte([&] { return QFileInfo::exists(pfad("E/P2.CNC")); }));
   EXPECT_EQ(LeseDatei(pfad("E/P2.CNC")), "%_N_P2_MPF\r\nG1\r\n");
   EXPECT_EQ(k.GetAktivePortName(), QStringLiteral("UDP 127.0.0.1 auf Port %1").arg(stationNeu.localPort()));
   EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("b")), 1);
-  QTRY_VERIFY_WITH_TIMEOUT(stationNeu.hasPendingDatagrams(), kWarteMs);
+  ASSERT_TRUE(warte([&] { return stationNeu.hasPendingDatagrams(); }));
   EXPECT_EQ(stationNeu.receiveDatagram().data(), "b");
 
   k.TrennenClick();
