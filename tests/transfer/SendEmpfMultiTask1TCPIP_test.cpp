@@ -3,6 +3,7 @@
 // quiet reconnect of a refused client and the UDP sender filter.
 #include "KanalTestWirt.h"
 #include "platform/Cp1252.h"
+#include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
 #include "port/EingangsPuffer.h"
 #include "support/TestHelpers.h"
@@ -60,7 +61,7 @@ protected:
     return *kanal;
   }
   QString maschinenLog() const {
-    return cp1252::decode(LeseDatei(wirt.logPfad + "/" + QString::number(QDate::currentDate().year()) + "-Maschine1.LOG"));
+    return cp1252::decode(LeseDatei(wirt.logPfad + "/" + QString::number(uhr().jetzt().date().year()) + "-Maschine1.LOG"));
   }
   static QString alles(const QList<QStringList>& log) {
     QStringList z;
@@ -244,6 +245,48 @@ TEST_F(KanalTCPIPTest, ARefusedClientRetriesByItsReconnectTimerWithoutReporting)
 
   k.TrennenClick();
   EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
+}
+
+TEST_F(KanalTCPIPTest, SocketErrorsAreHandledByTheSocketsKindAndWish) {
+  TestUhr uhr;  // the second before a report passes at once
+  const QString port = QString::number(freierPort());
+  auto& k = starte(1, "LokalerHostPort=" + port + "\r\n");
+  ASSERT_TRUE(k.VerbindungClick());
+  // A server whose client vanished starts over and waits again; the machine log says so.
+  int code = 104;
+  k.ClientSocket1Error(k.ServerSocket1, nullptr, eeDisconnect, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(k.ServerSocket1->Active());
+  EXPECT_EQ(k.ServerSocket1->Tag, 1);
+  EXPECT_EQ(wirt.status.back(), "Multitask: Maschine1.CNC Server Verbindung wurde unerwartet getrennt (Port " + port + ")");
+  EXPECT_TRUE(maschinenLog().contains("Fehler (151) Server Verbindung wurde unerwartet getrennt"));
+  EXPECT_TRUE(wirt.fehlerLog.isEmpty());
+  // Other kinds are reported; after a disconnect by hand nothing is.
+  code = 13;
+  k.ClientSocket1Error(k.ServerSocket1, nullptr, eeAccept, code);
+  ASSERT_EQ(wirt.fehlerLog.size(), 1);
+  EXPECT_TRUE(alles(wirt.fehlerLog).contains("Was : Fehler Zugriff verweigert (Nr. 13)  (Port " + port +
+                                             QStringLiteral(")! Einstellungen/Client pr\u00fcfen!")));
+  k.TrennenClick();
+  code = 13;
+  k.ClientSocket1Error(k.ServerSocket1, nullptr, eeAccept, code);
+  EXPECT_EQ(wirt.fehlerLog.size(), 1);
+
+  // A client whose attempts outlast TCPClientTimeout reports the failure once.
+  auto& c = starte(0, "RemoteHostPort=" + port + "\r\nTCPClientTimeout=5\r\n");
+  c.ClientSocket1->Tag = 1;
+  c.TCPClientTimeoutStartTime = uhr.tickMs();
+  code = 111;
+  c.ClientSocket1Error(c.ClientSocket1, nullptr, eeConnect, code);
+  ASSERT_NE(c.TimerClientSocketOpen, nullptr);
+  EXPECT_EQ(c.TimerClientSocketOpen->interval(), 500);
+  EXPECT_EQ(wirt.fehlerLog.size(), 1) << "within the time-out it retries quietly";
+  uhr.vor(5000);
+  code = 111;
+  c.ClientSocket1Error(c.ClientSocket1, nullptr, eeConnect, code);
+  ASSERT_EQ(wirt.fehlerLog.size(), 2);
+  EXPECT_TRUE(alles({wirt.fehlerLog.back()}).contains("Was : Fehler beim Verbinden (Nr. 111)  (127.0.0.1 auf Port " + port +
+                                                      QStringLiteral(")! Einstellungen/Client pr\u00fcfen!")));
 }
 
 TEST_F(KanalTCPIPTest, UDPHearsOnlyTheConfiguredHostAndFollowsItsPort) {
