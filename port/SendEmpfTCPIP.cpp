@@ -333,9 +333,7 @@ void TSendEmpf1::SetTCPIPInfo(QObject*) {
 // --- what arrives ---------------------------------------------------------------------------------
 
 void TSendEmpf1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) {
-  const QByteArray daten = Socket->ReceiveBuf();
-  if (!daten.isEmpty()) TCPIPDatenEmpfangen(cp1252::decode(daten));
-  QCoreApplication::processEvents();
+  SocketLesen(Socket, [this](const QByteArray& daten) { TCPIPDatenEmpfangen(cp1252::decode(daten)); });
 }
 
 void TSendEmpf1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QString& PeerIP, int PeerPort) {

@@ -11,7 +11,6 @@
 #include "port/TCPIPTransport.h"
 #include "transfer/EmpfangsEngine.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 #include <exception>
 
@@ -314,9 +313,7 @@ int TSendEmpfMultiTask1::TCPIPSendeString(const QString& Stri) {
 // --- what arrives ---------------------------------------------------------------------------------
 
 void TSendEmpfMultiTask1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) {
-  const QByteArray daten = Socket->ReceiveBuf();
-  if (!daten.isEmpty()) TCPIPDatenEmpfangen(cp1252::decode(daten));
-  QCoreApplication::processEvents();
+  SocketLesen(Socket, [this](const QByteArray& daten) { TCPIPDatenEmpfangen(cp1252::decode(daten)); });
 }
 
 void TSendEmpfMultiTask1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QString& PeerIP, int PeerPort) {

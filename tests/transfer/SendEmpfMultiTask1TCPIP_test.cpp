@@ -7,6 +7,7 @@
 #include "port/CommPortDriver.h"
 #include "port/EingangsPuffer.h"
 #include "support/TestHelpers.h"
+#include "transfer/EmpfangsEngine.h"
 
 #include <QDate>
 #include <QDir>
@@ -122,6 +123,25 @@ TEST_F(KanalTCPIPTest, AClientChannelSavesAShortProgramEndedByItsEndCharacterAnd
                                                    port + ")!"); }));
   EXPECT_FALSE(k.IfConnected());
   EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
+}
+
+TEST_F(KanalTCPIPTest, BytesThatArriveWhileAPieceIsHandledAreReadToo) {
+  QTcpServer maschine;
+  ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost));
+  auto& k = starte(0, "RemoteHostPort=" + QString::number(maschine.serverPort()) + "\r\n",
+                   "DatenPfad-S=E\r\nEmpfangAbschlusszeichen=$03\r\nAutoEmpfangsEnde=60\r\n");
+  ASSERT_TRUE(k.VerbindungClick());
+  ASSERT_TRUE(warte([&] { return maschine.hasPendingConnections(); }));
+  QTcpSocket* gegenstelle = maschine.nextPendingConnection();
+  ASSERT_TRUE(warte([&] { return k.IfConnected(); }));
+  // Enough for many pieces: the reception processes messages after each one,
+  // and the socket does not announce what came in meanwhile.
+  QByteArray programm("%_N_LANG_MPF\r\n");
+  for (int i = 0; programm.size() < (4 << 20); ++i) programm += "N" + QByteArray::number(i) + " G1 X1\r\n";
+  gegenstelle->write(programm + '\x03');
+  ASSERT_TRUE(warte([&] { return QFileInfo(pfad("E/LANG.CNC")).size() == programm.size(); }))
+      << k.Empfang->EmpfDaten.size();
+  EXPECT_EQ(LeseDatei(pfad("E/LANG.CNC")), programm);
 }
 
 TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
