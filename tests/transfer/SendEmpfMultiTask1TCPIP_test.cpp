@@ -119,8 +119,8 @@ TEST_F(KanalTCPIPTest, AClientChannelSavesAShortProgramEndedByItsEndCharacterAnd
 
   // Disconnected by hand: said so, and no reconnect.
   k.TrennenClick();
-  ASSERT_TRUE(warte([&] { return maschinenLog().contains("Info: Client Verbindung wurde von Hand getrennt (127.0.0.1 auf Port " +
-                                                   port + ")!"); }));
+  const QString vonHand = "Info: Client Verbindung wurde von Hand getrennt (127.0.0.1 auf Port " + port + ")!";
+  ASSERT_TRUE(warte([&] { return maschinenLog().contains(vonHand); }));
   EXPECT_FALSE(k.IfConnected());
   EXPECT_EQ(k.TimerClientSocketOpen, nullptr);
 }
@@ -352,6 +352,44 @@ TEST_F(KanalTCPIPTest, UDPHearsOnlyTheConfiguredHostAndFollowsItsPort) {
   EXPECT_EQ(k.GetAktivePortName(), "UDP");
   EXPECT_FALSE(k.IfConnected());
   EXPECT_EQ(k.TCPIPSendeString(QStringLiteral("c")), 0);
+}
+
+TEST_F(KanalTCPIPTest, TheSamePortTestComparesTheSettingsTextsByTheMainWindowsKind) {
+  struct Fall {
+    int haupt;
+    int kanal;
+    const char* schnittstelle;
+    bool gleich;
+    const char* hauptHost = "127.0.0.1";
+  };
+  // The main window: remote port 1470, local port 1471; the channel's host is 127.0.0.1.
+  const Fall faelle[] = {
+      {0, 0, "RemoteHostPort=1470\r\n", true},
+      {0, 0, "RemoteHostPort=01470\r\n", false},
+      {0, 0, "RemoteHostPort=1470\r\n", false, "localhost"},
+      {0, 1, "LokalerHostPort=1471\r\nRemoteHostPort=1470\r\n", false},
+      {1, 1, "LokalerHostPort=1471\r\n", true},
+      {1, 1, "LokalerHostPort=1472\r\nRemoteHostPort=1470\r\n", false},
+      {2, 2, "LokalerHostPort=1471\r\nRemoteHostPort=9\r\n", true},
+      {2, 2, "LokalerHostPort=1472\r\nRemoteHostPort=1470\r\n", true},
+      {2, 2, "LokalerHostPort=1472\r\nRemoteHostPort=9\r\n", false},
+  };
+  TCommPortDriver hauptPort;
+  hauptPort.SetSchnittstType(stTCPIP);
+  for (const Fall& f : faelle) {
+    MaschinenFelder haupt;
+    haupt.AktTCPProdokollType = f.haupt;
+    haupt.RemoteHostIPName = QString::fromLatin1(f.hauptHost);
+    haupt.RemoteHostPort = QStringLiteral("1470");
+    haupt.LokalerHostPort = QStringLiteral("1471");
+    const auto& k = starte(f.kanal, f.schnittstelle);
+    EXPECT_EQ(GleicheSchnittstelle(k, hauptPort, haupt), f.gleich) << f.haupt << " " << f.kanal << " " << f.schnittstelle;
+  }
+  // A channel on a serial port never shares a network port.
+  SchreibeDatei(wirt.einst + "Maschine1.CNC", "[Schnittstelle]\r\nAktSchnittstType=0\r\n");
+  kanal->ZuruecksetzenUndIniLesen();
+  MaschinenFelder haupt;
+  EXPECT_FALSE(GleicheSchnittstelle(*kanal, hauptPort, haupt));
 }
 
 TEST_F(KanalTCPIPTest, APortThatCannotBeTakenIsReported) {
