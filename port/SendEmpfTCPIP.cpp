@@ -43,23 +43,6 @@ void setzeText(const QObject* fenster, const char* name, const QString& text) {
   if (auto* e = element<QLineEdit>(fenster, name)) e->setText(text);
 }
 
-int portZahl(const QString& text) {
-  try {
-    return TextZuGanzzahl(text.trimmed());
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-// A UDP port must be a number 0..65535: a socket bound to port 0 would take any port.
-int udpPort(const QString& text) {
-  bool ok = false;
-  const int n = text.trimmed().toInt(&ok);
-  if (!ok || n < 0 || n > 65535)
-    throw std::invalid_argument("'" + text.toStdString() + "' ist kein gueltiger Port (0 bis 65535)");
-  return n;
-}
-
 QString meldung(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 } // namespace
@@ -160,7 +143,7 @@ void TSendEmpf1::VerbindeTCPIP() {
   switch (AktTCPProdokollType) {
   case ptTCPClient:
     ClientSocket1->Host = RemoteHostIPName;
-    ClientSocket1->Port = portZahl(RemoteHostPort);
+    ClientSocket1->Port = TCPIPPortZahl(RemoteHostPort);
     // The system's own connect time-out is minutes; a set time-out bounds each attempt.
     ClientSocket1->VerbindungsTimeoutMs = TCPClientTimeout > 0 ? TCPClientTimeout * 1000 : 0;
     Edit1->setText(QStringLiteral("Client wird verbunden... (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
@@ -170,7 +153,7 @@ void TSendEmpf1::VerbindeTCPIP() {
     ClientSocket1->Open();
     break;
   case ptTCPServer:
-    ServerSocket1->Port = portZahl(LokalerHostPort);
+    ServerSocket1->Port = TCPIPPortZahl(LokalerHostPort);
     Edit1->setText(QStringLiteral("Server wird verbunden, warte auf Client... (Port ") +
                    QString::number(ServerSocket1->Port) + u')');
     VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
@@ -178,18 +161,18 @@ void TSendEmpf1::VerbindeTCPIP() {
     ServerSocket1->Open();
     break;
   case ptUDP: {
-    udpPort(RemoteHostPort);
-    udpPort(LokalerHostPort);
+    UDPPortZahl(RemoteHostPort);
+    UDPPortZahl(LokalerHostPort);
     delete IdUDPClient1;
     delete IdUDPServer1;
     IdUDPServer1 = nullptr;
     IdUDPClient1 = new TUDPClient(this);
     IdUDPClient1->SetHost(RemoteHostIPName);
-    IdUDPClient1->Port = portZahl(RemoteHostPort);
+    IdUDPClient1->Port = TCPIPPortZahl(RemoteHostPort);
     IdUDPClient1->BroadcastEnabled = true;
     IdUDPClient1->SetActive(true);
     IdUDPServer1 = new TUDPServer(this);
-    IdUDPServer1->DefaultPort = portZahl(LokalerHostPort);
+    IdUDPServer1->DefaultPort = TCPIPPortZahl(LokalerHostPort);
     IdUDPServer1->BroadcastEnabled = true;
     // Only the configured station is heard, and so only it can be answered.
     IdUDPServer1->ErlaubteAbsender = IdUDPClient1->Adressen();
@@ -350,9 +333,7 @@ void TSendEmpf1::SetTCPIPInfo(QObject*) {
 // --- what arrives ---------------------------------------------------------------------------------
 
 void TSendEmpf1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) {
-  const QByteArray daten = Socket->ReceiveBuf();
-  if (!daten.isEmpty()) TCPIPDatenEmpfangen(cp1252::decode(daten));
-  QCoreApplication::processEvents();
+  SocketLesen(Socket, [this](const QByteArray& daten) { TCPIPDatenEmpfangen(cp1252::decode(daten)); });
 }
 
 void TSendEmpf1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QString& PeerIP, int PeerPort) {

@@ -1,5 +1,6 @@
 #include "port/TCPIPSockets.h"
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -54,6 +55,16 @@ bool SocketFehlerZuordnen(int qtFehler, bool warVerbunden, TErrorEvent& ereignis
     code = warVerbunden ? ECONNRESET : ENETUNREACH;
     return true;
   default: ereignis = warVerbunden ? eeGeneral : eeConnect; code = EIO; return true;
+  }
+}
+
+void SocketLesen(TCustomWinSocket* Socket, const std::function<void(const QByteArray& Daten)>& Verarbeiten) {
+  QPointer<TCustomWinSocket> s(Socket);
+  while (s) {
+    const QByteArray daten = s->ReceiveBuf();
+    if (daten.isEmpty()) break;
+    Verarbeiten(daten);
+    QCoreApplication::processEvents();
   }
 }
 

@@ -195,5 +195,11 @@ private:
   QUdpSocket* m_socket;
 };
 
+// Hands everything that has arrived on the connection to Verarbeiten, processing
+// messages after each piece, until nothing is left or the connection is gone.
+// A socket does not raise its read event again for bytes that came in while its
+// read handler was running, so a handler that processes messages must use this.
+void SocketLesen(TCustomWinSocket* Socket, const std::function<void(const QByteArray& Daten)>& Verarbeiten);
+
 // Whether a sender is one of the allowed addresses (IPv4 and IPv4-mapped IPv6 compare equal).
 bool AbsenderErlaubt(const QHostAddress& absender, const QList<QHostAddress>& erlaubt);

@@ -1,6 +1,10 @@
 #include "port/TCPIPTransport.h"
 
+#include "common/Mil_VAR.h"
+
 #include <cmath>
+#include <exception>
+#include <stdexcept>
 
 namespace {
 constexpr int kBitsJeZeichen = 12;
@@ -16,6 +20,22 @@ QStringList verbindungsZeilen(const TTCPVerbindungsStand& s) {
           QStringLiteral("Remote  Port      : ") + zahl(s.remotePort)};
 }
 } // namespace
+
+int TCPIPPortZahl(const QString& text) {
+  try {
+    return TextZuGanzzahl(text.trimmed());
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int UDPPortZahl(const QString& text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok || n < 0 || n > 65535)
+    throw std::invalid_argument("'" + text.toStdString() + "' ist kein gueltiger Port (0 bis 65535)");
+  return n;
+}
 
 qint64 TCPIPBaudEmulationMs(qint64 n, quint32 baud, int sendeVerzoegerung) {
   if (n <= 0) return 0;

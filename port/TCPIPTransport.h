@@ -5,6 +5,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
+// A TCP port setting as a number; 0 when it is none.
+int TCPIPPortZahl(const QString& text);
+// A UDP port setting must be a number 0..65535 (a socket bound to port 0
+// would take any port): throws std::invalid_argument otherwise.
+int UDPPortZahl(const QString& text);
+
 // Block length used when the setting is below 1.
 inline constexpr int kTCPIPBlocklaengeStandard = 128;
 

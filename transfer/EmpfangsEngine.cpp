@@ -195,6 +195,7 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
 // Text from a network socket in plain mode: the same step without port
 // errors, XON/XOFF test or automatic answer.
 void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
+  bool angehaengt = false;
   try {
     m_timer1.stop();
     if (!EmpfDatenAktiv) ReceiveDataErrorList.clear();
@@ -206,15 +207,23 @@ void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
         m_timer1.start();
       }
     } else {
+      angehaengt = true;
       DatenAnhaengen(daten, pkmNone);
     }
   } catch (...) {
     const QString meldung = ausnahmeText(std::current_exception());
     try {
       S.ZeigeEmpfangsSeite();
-      S.FehlerProdo(kFehler102, QStringLiteral("Allgemeiner Fehler beim Empfang! ") + meldung);
-      S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + kAllgemein, 0);
-      S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
+      // A channel has no window to show the message beside the text: it goes on a line of its own.
+      if (KanalModus && !angehaengt) {
+        S.FehlerProdo(kFehler102, QStringLiteral("Unerwarteter Fehler beim Empfang!\r\n") + meldung);
+        S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + QStringLiteral(" Unerwarteter Fehler beim Empfang!"), 0);
+      } else {
+        S.FehlerProdo(kFehler102, QStringLiteral("Allgemeiner Fehler beim Empfang!") +
+                                      (KanalModus ? QStringLiteral("\r\n") : QStringLiteral(" ")) + meldung);
+        S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + kAllgemein, 0);
+        S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
+      }
       m_timer1.stop();
       EmpfDatenAktiv = false;
       Freigeben();

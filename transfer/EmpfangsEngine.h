@@ -77,8 +77,9 @@ public:
   // A background channel runs the engine without a window: its progress goes
   // to the multitask status with the "Multitask: " prefix, a reception ended
   // by its end characters is saved whatever its length, a too short one ended
-  // by silence is dropped without a word, and a protocol reception ended by
-  // silence is also written to the error log.
+  // by silence is dropped without a word, a protocol reception ended by
+  // silence is also written to the error log, and the message of a failure
+  // in socket text stands on a line of its own.
   bool KanalModus = false;
   TIntervallTimer& Timer() { return m_timer1; }
 

@@ -150,7 +150,7 @@ public:
   void Nachrichten() override { QCoreApplication::processEvents(); }
   bool IfConnected() override { return K.IfConnected(); }
   bool EscGedrueckt() override { return false; }
-  int TCPIPSendeString(const QString&) override { return 0; }
+  int TCPIPSendeString(const QString& Stri) override { return K.TCPIPSendeString(Stri); }
   void StarteTimerCTSTimeout() override { m_starteCTS(); }
   void StoppeTimerCTSTimeout() override {
     if (K.TimerCTSTimeout) K.TimerCTSTimeout->stop();
@@ -188,6 +188,7 @@ TSendEmpfMultiTask1::TSendEmpfMultiTask1(TKanalWirt& W, QObject* Owner) : QObjec
 
 TSendEmpfMultiTask1::~TSendEmpfMultiTask1() {
   // The engines hold references to the driver and the sinks: they go first.
+  FreigebenSockets();
   Senden.reset();
   Empfang.reset();
 }
@@ -220,8 +221,10 @@ bool TSendEmpfMultiTask1::FormCreate() {
     CpDrv->OnReceiveData = [this](TCommPortDriver*, const char16_t* p, quint32 n, quint32 e) {
       CpDrvReceiveData(p, n, e);
     };
+    CpDrv->OnTCPIPSendeString = [this](const QString& s) { return TCPIPSendeString(s); };
     CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
     RemoteEinrichten();
+    ErzeugeSockets();
     HurcoZeichen.Fuellen();
     m_empfangsSenke = std::make_unique<KanalEmpfangsSenke>(*this);
     Empfang = std::make_unique<TEmpfangsEngine>(*m_empfangsSenke, Einst.U, *CpDrv, Timer1);
@@ -283,6 +286,7 @@ void TSendEmpfMultiTask1::IniLesen(const TMemIniFile& Ini) {
       Senden->SendenKonvertierenTyp = Einst.F.SendenKonvertierenTyp;
     }
     if (Timer1) Timer1->setInterval(EmpfangsEndeIntervallMs(Einst.U.AutoEmpfEnde));
+    SocketEinstellungen();
   } catch (...) {
   }
 }
@@ -297,66 +301,14 @@ void TSendEmpfMultiTask1::FormClose() {
     if (Timer1) Timer1->stop();
     if (TimerCTSTimeout) TimerCTSTimeout->stop();
     RemoteFreigeben();
+    FreeTimerClientSocketOpen();
+    FreigebenSockets();
     Senden.reset();
     Empfang.reset();
     ProtokolleFreigeben();
     delete CpDrv;
     CpDrv = nullptr;
     m_eingerichtet = false;
-  } catch (...) {
-  }
-}
-
-bool TSendEmpfMultiTask1::IstTCPIP() const { return CpDrv && CpDrv->SchnittstType() == stTCPIP; }
-
-bool TSendEmpfMultiTask1::IfConnected() const { return CpDrv && CpDrv->Connected(); }
-
-QString TSendEmpfMultiTask1::GetAktivePortName() const {
-  if (!CpDrv) return QStringLiteral("?");
-  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->PortName();
-  switch (Einst.F.AktTCPProdokollType) {
-  case 0:
-    return QStringLiteral("Client ") + Einst.F.RemoteHostIPName + QStringLiteral(" auf Port ") + Einst.F.RemoteHostPort;
-  case 1:
-    return QStringLiteral("Server auf Port ") + Einst.F.LokalerHostPort;
-  case 2:
-    return QStringLiteral("UDP");
-  default:
-    return QStringLiteral("?");
-  }
-}
-
-bool TSendEmpfMultiTask1::VerbindungClick() {
-  if (!m_eingerichtet) return false;
-  bool ok = true;
-  if (CpDrv->SchnittstType() == stCOMRS232) {
-    try {
-      // A channel opens its port directly: it never searches for another one.
-      if (!CpDrv->Connected()) ok = CpDrv->Connect();
-    } catch (...) {
-      ok = false;
-    }
-    if (!ok)
-      FehlerProdo(QStringLiteral("Fehler (151) Verbindung aufbauen"),
-                  QStringLiteral("Keine Verbindung mit dem COM-Port \"") + CpDrv->PortName() +
-                      QStringLiteral("\"! Einstellungen pr\u00fcfen!"));
-  }
-  Empfang->VerbindungZuruecksetzen(true);
-  EmpfDatenAktiv = false;
-  DatenSendenAktiv = false;
-  if (ok) OrdnerUeberwTimerCreate();
-  return ok;
-}
-
-void TSendEmpfMultiTask1::TrennenClick() {
-  OrdnerUeberwTimerFree();
-  if (!CpDrv) return;
-  try {
-    if (CpDrv->Connected()) CpDrv->Disconnect();
-  } catch (...) {
-  }
-  try {
-    if (CpDrv->SchnittstType() == stTCPIP) CpDrv->DisconnectTCPIP();
   } catch (...) {
   }
 }
