@@ -30,8 +30,9 @@ add_library(millora_pch_ui OBJECT ${CMAKE_BINARY_DIR}/pch/leer.cpp)
 target_link_libraries(millora_pch_ui PRIVATE Qt6::Widgets)
 target_precompile_headers(millora_pch_ui PRIVATE ${MILLORA_PCH_UI})
 add_library(millora_pch_test OBJECT ${CMAKE_BINARY_DIR}/pch/leer.cpp)
-target_link_libraries(millora_pch_test PRIVATE Qt6::Widgets GTest::gtest)
-target_precompile_headers(millora_pch_test PRIVATE ${MILLORA_PCH_UI} <gtest/gtest.h>)
+target_link_libraries(millora_pch_test PRIVATE Qt6::Widgets Qt6::Test GTest::gtest)
+target_precompile_headers(millora_pch_test PRIVATE ${MILLORA_PCH_UI} <gtest/gtest.h>
+  ${CMAKE_SOURCE_DIR}/tests/support/QtWarten.h)
 # Test code itself needs no -O2 (the libraries under test keep it); -O1 compiles
 # the large test sources about a fifth faster.
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
