@@ -383,6 +383,7 @@ private:
 
   // CommPortDriverKermit.cpp
   bool KermitSendChar(quint8 Value);
+  quint32 KermitEingangLesen(char16_t* Buffer, quint32 Count);
   void KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
   int KermitPaketLaengeMax() const;
   int KermitPruefTyp(char16_t Selektor) const;
@@ -463,6 +464,9 @@ private:
   // Kermit engine state
   std::vector<char16_t> KermitInBuffer;  // packet assembly
   int KermitInBufferAktP = 0;            // characters assembled
+  // What came in the same read behind the reply that ended a send or an order:
+  // the other side's next packet, which the receive path takes first.
+  std::u16string KermitEingangRest;
   std::vector<char16_t> KermitOutBuffer;
   std::vector<char16_t> KermitSendBuffer;
   int KermitSendBufferAktP = 0;

@@ -99,6 +99,7 @@ void TCommPortDriver::KermitSendBufferReset() {
 
 void TCommPortDriver::ResetKermit() {
   TCPIPReadFileInBufferString.clear();
+  KermitEingangRest.clear();
   KermitSendBufferReset();
   KermitSendStatus = kssNoStatus;
   KermitInBufferAktP = 0;
@@ -256,8 +257,21 @@ void TCommPortDriver::KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anza
     if (!KermitPaketVollstaendig(Daten[i], paket, n)) continue;
     KermitLog(kEmpfangArt, paket, n);
     KermitPaketAuswerten(paket, n);
-    return;  // one reply per packet sent: the rest of the chunk is not ours
+    // One reply per packet sent. When the reply ends the exchange, the other
+    // side may already have sent its next packet (a client's next order right
+    // behind its last acknowledgement): it is kept for the receive path. A
+    // packet sent meanwhile drops it again.
+    KermitEingangRest.assign(Daten + i + 1, Daten + Anzahl);
+    return;
   }
+}
+
+quint32 TCommPortDriver::KermitEingangLesen(char16_t* Buffer, quint32 Count) {
+  if (KermitEingangRest.empty()) return LeseDaten(Buffer, Count);
+  const quint32 n = std::min(Count, quint32(KermitEingangRest.size()));
+  std::copy_n(KermitEingangRest.begin(), n, Buffer);
+  KermitEingangRest.erase(0, n);
+  return n;
 }
 
 void TCommPortDriver::KermitAntwortenLesen() {
@@ -276,6 +290,7 @@ void TCommPortDriver::KermitSendStart() {
   KermitBlockRecord.TYP = u' ';
   KermitRetryLimitSendAkt = 0;
   KermitSendBlockNummer = 0;
+  KermitEingangRest.clear();
   FKermitSendError.clear();
   FKermitSendDateiende = false;
   FKermitSendUebertragungsEnde = false;
@@ -289,6 +304,7 @@ void TCommPortDriver::KermitSendeFehler(const QString& Text, char16_t Selektor) 
   FKermitSendError = Text;
   KermitRetryLimitSendAkt = 0;
   KermitSendStatus = kssNoStatus;
+  KermitEingangRest.clear();
   KermitPaketSenden(Selektor, u'E', alsBytes(Text), KermitSendBlockNummer);
 }
 
@@ -344,6 +360,7 @@ void TCommPortDriver::HandleKermitSend() {
       return;
     }
     KermitInBufferAktP = 0;
+    KermitEingangRest.clear();
     KermitBlockRecord.TYP = u' ';
     KermitSendStatus = weiter;
   };
@@ -498,7 +515,7 @@ bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
   qint64 fortschritt = uhr().tickMs();
   while (KermitTextAntwort && ConnectedEx()) {
     QCoreApplication::processEvents();
-    const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+    const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
     if (n > 0) {
       LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
                          KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
@@ -527,6 +544,7 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
       return;
     }
     KermitInBufferAktP = 0;
+    KermitEingangRest.clear();
     KermitBlockRecord.TYP = u' ';
     KermitSendStatus = weiter;
   };

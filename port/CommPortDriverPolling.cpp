@@ -37,7 +37,7 @@ void TCommPortDriver::TimerWndProc() {
   case pkmKermit:
     // While a send runs, the send loop reads the replies itself.
     if (KermitSendStatus == kssNoStatus) {
-      const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+      const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
       if (n > 0)
         LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
                            KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);

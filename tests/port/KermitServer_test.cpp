@@ -120,7 +120,9 @@ TEST_F(KermitServerTest, ChangeFolderStaysBelowTheConfiguredFolder) {
     EXPECT_EQ(ordner.DatenPfadO, erwartet) << s.parameter;
     EXPECT_EQ(ordner.DatenPfadS, erwartet) << "the save folder follows";
     EXPECT_EQ(a.OrdnerGewechselt, *s.fehler == 0) << s.parameter;
-    if (a.OrdnerGewechselt) EXPECT_EQ(a.ManagerStatus, QStringLiteral("Remote Verzeichniswechsel ausgeführt"));
+    if (a.OrdnerGewechselt) {
+      EXPECT_EQ(a.ManagerStatus, QStringLiteral("Remote Verzeichniswechsel ausgeführt"));
+    }
   }
 }
 
@@ -267,8 +269,12 @@ TEST_F(KermitServerTest, CKermitAndGKermitChangeFolderAndGetFilesFromOurServer) 
     if (a.TimerRemoteMs > 0 && !a.RemoteDateien.isEmpty()) remote.start(a.TimerRemoteMs);
   };
   ASSERT_TRUE(d.Connect());
+  // Each order follows right behind the acknowledgement that ended the answer
+  // before. With C-Kermit's retry a minute away, an order the server missed
+  // shows as a client that does not end.
   KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner,
-                                      QStringLiteral("remote cd SUB, get S1.H, remote cd .., get FEHLT.H"));
+                                      QStringLiteral("remote cd SUB, get S1.H, remote cd .., get FEHLT.H"),
+                                      QStringLiteral("set send timeout 60 fixed"));
   ASSERT_TRUE(ck.endet());
   EXPECT_EQ(LeseDatei(peerOrdner + QStringLiteral("/S1.H")), LeseDatei(pfad(QStringLiteral("SUB/S1.H"))));
 

@@ -406,6 +406,42 @@ TEST_F(KermitTest, ServerOrdersGoToTheOwnerAndItsErrorIsSentBack) {
   EXPECT_EQ(gesendet[1].daten, "C##SUB") << "the order's data, quoted";
 }
 
+TEST_F(KermitTest, PacketInTheSameReadAsTheLastReplyIsTakenAsTheNextOrder) {
+  // A client sends its next order right behind the acknowledgement that ends
+  // a transfer; both may come in one read of the send loop.
+  d.OnKermitOrder = [](TCommPortDriver*, const QString&, const QString&, QString&) {};
+  const QByteArray init = paket('I', 0, kEigeneInit);
+  const QByteArray order = paket('G', 0, "C##SUB");
+  struct Fall {
+    const char* wozu;
+    char nach;        // the packet whose reply the bytes follow
+    bool datenFehler;  // the data packet is answered with an error
+    QByteArray dahinter, spaeter;
+    QByteArray zuletzt;  // the last packet the driver sent
+  };
+  const Fall faelle[] = {
+      {"init behind the break's acknowledgement", 'B', false, init, {}, paket('Y', 0, kEigeneInit)},
+      {"order split over that read and the next", 'B', false, order.left(5), order.mid(5), paket('Y', 0, "C##SUB")},
+      {"init behind an error reply", 'D', true, init, {}, paket('Y', 0, kEigeneInit)},
+      // Within the transfer the rest of a read is stale once the next packet goes.
+      {"stray acknowledgement behind a data packet's", 'D', false, paket('Y', 3, {}), {}, paket('B', 5, {})},
+  };
+  for (const Fall& f : faelle) {
+    gesendet.clear();
+    peer = [&f](const Paket& p) {
+      QByteArray a = p.typ == 'D' && f.datenFehler ? paket('E', p.seq, "Abbruch")
+                                                   : paket('Y', p.seq, p.typ == 'S' ? p.daten : QByteArray());
+      return p.typ == f.nach ? a + f.dahinter : a;
+    };
+    EXPECT_EQ(sende("G01\r\n").isEmpty(), !f.datenFehler) << f.wozu;
+    peer = nullptr;
+    liefere(f.spaeter);
+    d.TimerWndProc();
+    ASSERT_FALSE(gesendet.isEmpty()) << f.wozu;
+    EXPECT_EQ(gesendet.last().roh, f.zuletzt) << f.wozu;
+  }
+}
+
 TEST_F(KermitTest, StrayAcknowledgementIsEchoedAfterHalfASecond) {
   const qint64 start = uhr_.tickMs();
   liefere(paket('N', 7, {}));
