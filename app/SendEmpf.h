@@ -552,6 +552,8 @@ public:
   void MultiTaskVerbinden();
   void MultiTaskTrennen();
   void Button3Click();
+  // Developer test: the program loaded for sending as a reception of the first channel.
+  void BitBtn47Click();
   bool MultiTaskAuswahlAktuell = true;
   QListWidget *MultiTaskCheckListBox1 = nullptr, *ListBox1 = nullptr;
   QCheckBox* CheckBoxMultiTask = nullptr;
@@ -622,7 +624,7 @@ public:
   QLineEdit *EditFile = nullptr, *EditFolder = nullptr, *EditS3 = nullptr;
   QCheckBox *CheckBox10 = nullptr, *CheckBox19 = nullptr, *CheckBox1 = nullptr, *CheckBox2 = nullptr;
   QPushButton *BitBtn31 = nullptr, *BitBtn20 = nullptr, *BitBtn34 = nullptr, *BitBtn32 = nullptr, *BitBtn33 = nullptr,
-              *BitBtn29 = nullptr, *BitBtn28 = nullptr, *BitBtn44 = nullptr, *BitBtn30 = nullptr, *BitBtn26 = nullptr,
+              *BitBtn29 = nullptr, *BitBtn28 = nullptr, *BitBtn44 = nullptr, *BitBtn47 = nullptr, *BitBtn30 = nullptr, *BitBtn26 = nullptr,
               *ButtonTestBlockS = nullptr;
   QPlainTextEdit *EditSBem = nullptr, *SynMemoS = nullptr;
   QLabel *Label18 = nullptr, *LabelBakInfo = nullptr;

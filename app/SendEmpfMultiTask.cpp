@@ -5,11 +5,13 @@
 
 #include "app/MultiTaskKanal.h"
 #include "common/Mil_VAR.h"
+#include "common/CFileListBox.h"
 #include "platform/MemIniFile.h"
 #include "transfer/EmpfSichern.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/SendEmpfMultiTask1.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +26,7 @@ namespace {
 const QString kMultiTask = QStringLiteral("MultiTask");
 const QString kMultiTaskAktiv = QStringLiteral("MultiTaskAktiv");
 constexpr int kKanalTCPIPWarteMs = 300;
+constexpr qsizetype kSimulationsStueck = 100;  // characters per simulated packet
 } // namespace
 
 // What a channel sees of the main window: its logs, labels and error box.
@@ -260,4 +263,40 @@ void TSendEmpf1::Button3Click() {
     if (k->AktEinstellung.isEmpty()) continue;
     ListBox1->addItem(LaufZeile(*k) + (k->IfConnected() ? QStringLiteral(" verbunden") : QStringLiteral(" nicht verbunden")));
   }
+}
+
+void TSendEmpf1::BitBtn47Click() {
+  SetzeSanduhr(true);
+  try {
+    TSendEmpfMultiTask1* kanal = nullptr;
+    for (MultiTaskKanal* k : MultiTaskListe)
+      if ((kanal = dynamic_cast<TSendEmpfMultiTask1*>(k))) break;
+    if (kanal) {
+      const QString abschluss = SendAbschlussZ.isEmpty() ? QString() : HEXStriToStri(SendAbschlussZ);
+      // Whole pieces as the port would deliver them, then the rest with the end characters.
+      const auto fuettern = [&](const QString& daten) {
+        const qsizetype ganze = daten.size() - daten.size() % kSimulationsStueck;
+        for (qsizetype i = 0; i < ganze; i += kSimulationsStueck)
+          kanal->CpDrvReceiveData(reinterpret_cast<const char16_t*>(daten.utf16()) + i, kSimulationsStueck, 0);
+        const QString rest = daten.mid(ganze) + abschluss;
+        if (!rest.isEmpty())
+          kanal->CpDrvReceiveData(reinterpret_cast<const char16_t*>(rest.utf16()), quint32(rest.size()), 0);
+      };
+      if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
+        bool erstes = true;
+        for (int i = 0; i < FileListBox1->count(); ++i) {
+          if (!FileListBox1->item(i)->isSelected()) continue;
+          QCoreApplication::processEvents();
+          if (!erstes && WartezeitMehrfachSenden > 0) WarteMitNachrichten(WartezeitMehrfachSenden);
+          erstes = false;
+          DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
+          fuettern(SendDaten());
+        }
+      } else {
+        fuettern(SendDaten());
+      }
+    }
+  } catch (...) {
+  }
+  SetzeSanduhr(false);
 }

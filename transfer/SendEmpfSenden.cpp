@@ -149,6 +149,8 @@ void TSendEmpf1::SendenEinrichten() {
   BitBtn29 = neu<QPushButton>("BitBtn29", QStringLiteral("&Hand-Laden"));
   BitBtn28 = neu<QPushButton>("BitBtn28", QStringLiteral("&Zur\u00fccksetzen"));
   BitBtn44 = neu<QPushButton>("BitBtn44", QStringLiteral("Empf. Simulieren"));
+  BitBtn47 = neu<QPushButton>("BitBtn47", QStringLiteral("Multi Empf. Simulieren"));
+  BitBtn47->setToolTip(QStringLiteral("Das aktuelle Programm, als Empfang simulieren"));
   BitBtn30 = neu<QPushButton>("BitBtn30", QStringLiteral("Druc&ken"));
   BitBtn30->setToolTip(QStringLiteral("Druck den Inhalt des Kontrollfensters aus"));
   ButtonTestBlockS = neu<QPushButton>("ButtonTestBlockS", QStringLiteral("Test BLOCK Senden"));
@@ -208,7 +210,7 @@ void TSendEmpf1::SendenEinrichten() {
     oben->addLayout(dateien, 2);
     auto* knoepfe = new QVBoxLayout;
     for (QPushButton* b : {BitBtn31, BitBtn20, BitBtn34, BitBtn32, BitBtn33, BitBtn29, BitBtn28, BitBtn44,
-                           ButtonTestBlockS})
+                           BitBtn47, ButtonTestBlockS})
       knoepfe->addWidget(b);
     knoepfe->addWidget(EditSBem);
     auto* bemerkung = new QGridLayout;
@@ -252,6 +254,7 @@ void TSendEmpf1::SendenEinrichten() {
   connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(BitBtn28); });
   connect(BitBtn32, &QPushButton::clicked, this, [this] { BitBtn32Click(); });
   connect(BitBtn44, &QPushButton::clicked, this, [this] { EmpfangSimulieren(SendDaten()); });
+  connect(BitBtn47, &QPushButton::clicked, this, [this] { BitBtn47Click(); });
   connect(ButtonTestBlockS, &QPushButton::clicked, this, [this] { ButtonTestBlockSClick(); });
   connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
   // A click or a key in the list; the program's own changes of the row do not count.

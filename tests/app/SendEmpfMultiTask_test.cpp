@@ -162,3 +162,21 @@ TEST_F(SendEmpfMultiTaskTest, PassesRefuseTheMainPortDropAFailedSetUpAndReuseSto
 }
 
 } // namespace
+
+TEST_F(SendEmpfMultiTaskTest, TheDeveloperTestFeedsTheLoadedProgramToTheFirstChannelWithTheEndCharacters) {
+  Pty p1, p3;
+  maschine("Haupt.CNC", p3.pfad, "EmpfHaupt");
+  maschine("Maschine1.CNC", p1.pfad, "Empf1");
+  starteMit("Haupt.CNC", {"Maschine1.CNC"});
+  ASSERT_NE(kanal("Maschine1.CNC"), nullptr);
+  // 250 characters: two whole pieces and a rest that carries the end character.
+  QString programm = QStringLiteral("%_N_SIM_MPF\r\n");
+  while (programm.size() < 250) programm += QStringLiteral("G1 X\u00c4\r\n");
+  programm.truncate(250);
+  f().SendDaten() = programm;
+  SendAbschlussZ = QStringLiteral("$03");
+  f().BitBtn47Click();
+  EXPECT_EQ(LeseDatei(pfad("Empf1/SIM.NC")), cp1252::encode(programm));
+  EXPECT_FALSE(QFileInfo::exists(pfad("EmpfHaupt/SIM.NC")));
+  f().FormClose();
+}
