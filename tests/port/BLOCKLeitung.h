@@ -5,6 +5,7 @@
 #include "tests/port/BLOCKSteuerung.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <poll.h>
 #include <unistd.h>
@@ -60,5 +61,21 @@ private:
   QByteArray m_puffer;
   qsizetype m_pos = 0;
 };
+
+// The control asks for a program with the request telegram's text and takes
+// its blocks, acknowledging each, up to ETX; every block comes as a line
+// ending in CR LF. Returns what went wrong, empty when nothing did.
+inline QString fordereProgrammAn(SteuerungsLeitung& leitung, const QByteArray& anforderung, QByteArray& erhalten) {
+  leitung.schreibe(tel(SOH, anforderung));
+  if (leitung.einheit() != QByteArray(1, ACK)) return QStringLiteral("Anforderung nicht quittiert");
+  for (;;) {
+    const QByteArray e = leitung.einheit();
+    if (e == QByteArray(1, ETX)) return {};
+    if (e.size() < 4 || e[0] != STX || e != tel(STX, e.mid(1, e.size() - 3)))
+      return QStringLiteral("unerwartet: ") + QString::fromLatin1(e.toHex(' '));
+    erhalten += e.mid(1, e.size() - 3) + "\r\n";
+    leitung.schreibe(QByteArray(1, ACK));
+  }
+}
 
 } // namespace block

@@ -98,18 +98,7 @@ TEST_F(BLOCKPtyTest, ControlRequestsAProgramAndReceivesItByteExact) {
   QString fehler;
   std::thread steuerung([&] {
     SteuerungsLeitung leitung(pty.master);
-    leitung.schreibe(tel(SOH, "H4711E"));
-    if (leitung.einheit() != QByteArray(1, ACK)) fehler = QStringLiteral("Anforderung nicht quittiert");
-    while (fehler.isEmpty()) {
-      const QByteArray e = leitung.einheit();
-      if (e == QByteArray(1, ETX)) break;
-      if (e.size() < 4 || e[0] != STX || e != tel(STX, e.mid(1, e.size() - 3))) {
-        fehler = QStringLiteral("unerwartet: ") + QString::fromLatin1(e.toHex(' '));
-        break;
-      }
-      erhalten += e.mid(1, e.size() - 3) + "\r\n";
-      leitung.schreibe(QByteArray(1, ACK));
-    }
+    fehler = fordereProgrammAn(leitung, "H4711E", erhalten);
     fertig = true;
   });
   bisFertig(steuerung, fertig);
