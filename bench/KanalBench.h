@@ -1,9 +1,10 @@
 #pragma once
-// What the background channel benchmarks share: a main window that keeps quiet
-// and only counts errors, a program folder of their own and connected channels
+// What the background channel benchmarks share: the tests' host of a channel
+// without machine logs, a program folder of their own and connected channels
 // on settings files there, and the 10 MB program they receive.
 #include "platform/Cp1252.h"
 #include "platform/ProgPfad.h"
+#include "tests/transfer/KanalTestWirt.h"
 #include "transfer/SendEmpfMultiTask1.h"
 
 #include <QDir>
@@ -13,25 +14,6 @@
 #include <memory>
 
 inline constexpr qsizetype kGroesse = 10 << 20;
-
-struct StillerWirt final : TKanalWirt {
-  QString prog, einst;
-  int fehler = 0;
-  QString ProgPfad() const override { return prog; }
-  QString EinstPfad() const override { return einst; }
-  bool ProdokollLogfile() const override { return false; }
-  QString DatenEXTDoku() const override { return QStringLiteral(".DZO"); }
-  bool MaschinenLogAktiv() const override { return false; }
-  QString LogfilePfad() const override { return prog; }
-  void FehlerLogEintrag(const QStringList&) override { ++fehler; }
-  void SendenLogEintrag(const QStringList&, bool) override {}
-  void EmpfangenLogEintrag(const QStringList&) override {}
-  void FehlerMelden(bool, const QString&) override {}
-  void SetzeMultiTaskStatus(const QString&) override {}
-  void ZeigeInfoLabelMultiTaskStatus(int, const QString&) override {}
-  void BildschirmschonerAusblenden() override {}
-  QString HandSichern(TSendEmpfMultiTask1&, const QString&, const QString&) override { return QString(); }
-};
 
 // Program number nr, kGroesse bytes of numbered lines.
 inline QByteArray programm(int nr) {
@@ -50,6 +32,9 @@ public:
     SetzeProgPfad(dir.path());
     wirt.prog = dir.path() + u'/';
     wirt.einst = dir.path() + QStringLiteral("/Einst/");
+    wirt.logPfad = wirt.prog;
+    wirt.maschinenLog = false;
+    wirt.handErgebnis.clear();
     QDir().mkpath(wirt.einst);
   }
   ~KanalBenchUmgebung() { SetzeProgPfad(QString()); }
@@ -72,5 +57,5 @@ public:
   QString datei(int nr) const { return dir.filePath(QStringLiteral("Empf%1/TEIL%1.NC").arg(nr)); }
 
   QTemporaryDir dir;
-  StillerWirt wirt;
+  KanalTestWirt wirt;
 };

@@ -95,7 +95,7 @@ static void BM_KanaeleEmpfangenUndSendenUeberTCP(benchmark::State& state) {
       benchmark::Counter(kKanaele * double(kGroesse) / (1 << 20) / qMax(empfangSekunden, 0.001));
   state.counters["MB_pro_s_Senden"] = benchmark::Counter(double(kGroesse) / (1 << 20) / qMax(sendeSekunden, 0.001));
   state.counters["vollstaendig"] = vollstaendig ? 1 : 0;
-  state.counters["fehler"] = umgebung.wirt.fehler;
+  state.counters["fehler"] = double(umgebung.wirt.fehlerLog.size());
   if (!vollstaendig) state.SkipWithError("Daten verloren oder verfaelscht");
 }
 BENCHMARK(BM_KanaeleEmpfangenUndSendenUeberTCP)->Unit(benchmark::kSecond)->Iterations(1);

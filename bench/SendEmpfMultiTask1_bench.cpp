@@ -92,7 +92,7 @@ static void BM_AchtKanaeleEmpfangen(benchmark::State& state) {
   }
   state.counters["MB_pro_s_gesamt"] = benchmark::Counter(kKanaele * double(kGroesse) / (1 << 20) / qMax(sekunden, 0.001));
   state.counters["vollstaendig"] = vollstaendig ? 1 : 0;
-  state.counters["fehler"] = umgebung.wirt.fehler;
+  state.counters["fehler"] = double(umgebung.wirt.fehlerLog.size());
   if (!vollstaendig) state.SkipWithError("Daten verloren oder verfaelscht");
 }
 BENCHMARK(BM_AchtKanaeleEmpfangen)->Unit(benchmark::kSecond)->Iterations(1);

@@ -37,21 +37,19 @@ struct OrdnerUeberwEinstellungen {
 // Variablen the send filter and the start and end characters.
 template <typename Felder, typename Variablen>
 OrdnerUeberwEinstellungen OrdnerUeberwEinstellungenAus(const Felder& F, const Variablen& V) {
-  OrdnerUeberwEinstellungen e;
-  e.Aktiv = F.OrdnerUeberwAktiv;
-  e.UPfad = F.OrdnerUeberwUPfad;
-  e.VPfad = F.OrdnerUeberwVPfad;
-  e.AlleXSec = F.OrdnerUeberwAlleXSec;
-  e.Dann = F.OrdnerUeberwDann;
-  e.Danach = F.OrdnerUeberwDanach;
-  e.DatenEXTSichern = F.DatenEXTSichern;
-  e.FilterSendenAktiv = V.FilterSendenAktiv;
-  e.FilterSendenSuchen = V.FilterSendenSuchen;
-  e.FilterSendenErsetzen = V.FilterSendenErsetzen;
-  e.SendenKonvertierenTyp = F.SendenKonvertierenTyp;
-  e.SendBeginnZ = V.SendBeginnZ;
-  e.SendAbschlussZ = V.SendAbschlussZ;
-  return e;
+  return {.Aktiv = F.OrdnerUeberwAktiv,
+          .UPfad = F.OrdnerUeberwUPfad,
+          .VPfad = F.OrdnerUeberwVPfad,
+          .AlleXSec = F.OrdnerUeberwAlleXSec,
+          .Dann = F.OrdnerUeberwDann,
+          .Danach = F.OrdnerUeberwDanach,
+          .DatenEXTSichern = F.DatenEXTSichern,
+          .FilterSendenAktiv = V.FilterSendenAktiv,
+          .FilterSendenSuchen = V.FilterSendenSuchen,
+          .FilterSendenErsetzen = V.FilterSendenErsetzen,
+          .SendenKonvertierenTyp = F.SendenKonvertierenTyp,
+          .SendBeginnZ = V.SendBeginnZ,
+          .SendAbschlussZ = V.SendAbschlussZ};
 }
 
 // What monitoring and import need of their owner.

@@ -6,6 +6,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <poll.h>
 #include <unistd.h>
@@ -76,6 +81,27 @@ inline QString fordereProgrammAn(SteuerungsLeitung& leitung, const QByteArray& a
     erhalten += e.mid(1, e.size() - 3) + "\r\n";
     leitung.schreibe(QByteArray(1, ACK));
   }
+}
+
+// Runs Steuerung on the line fd in a thread of its own while Tick drives the
+// port driver in this one, until the control is done; false when it was not
+// done within 20 s.
+inline bool mitSteuerung(int fd, const std::function<void(SteuerungsLeitung&)>& Steuerung,
+                         const std::function<void()>& Tick) {
+  std::atomic<bool> fertig = false;
+  std::thread steuerung([&] {
+    SteuerungsLeitung leitung(fd);
+    Steuerung(leitung);
+    fertig = true;
+  });
+  const bool rechtzeitig = QTest::qWaitFor(
+      [&] {
+        Tick();
+        return fertig.load();
+      },
+      20000);
+  steuerung.join();
+  return rechtzeitig;
 }
 
 } // namespace block

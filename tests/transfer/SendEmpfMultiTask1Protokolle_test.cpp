@@ -12,9 +12,6 @@
 #include "transfer/Sicherungskopie.h"
 
 #include <QDir>
-#include <QTest>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -117,21 +114,11 @@ TEST_F(KanalProtokollTest, ARequestedProgramGoesOutByteExactOverAPseudoTerminal)
   k->CpDrv->SetPollingDelay(65535);  // ticks come from the test
   ASSERT_TRUE(k->VerbindungClick());
 
-  std::atomic<bool> fertig = false;
   QByteArray erhalten;
   QString fehler;
-  std::thread steuerung([&] {
-    SteuerungsLeitung leitung(pty.master);
-    fehler = fordereProgrammAn(leitung, "H4711E", erhalten);
-    fertig = true;
-  });
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        k->CpDrv->TimerWndProc();
-        return fertig.load();
-      },
-      20000));
-  steuerung.join();
+  EXPECT_TRUE(mitSteuerung(
+      pty.master, [&](SteuerungsLeitung& leitung) { fehler = fordereProgrammAn(leitung, "H4711E", erhalten); },
+      [&] { k->CpDrv->TimerWndProc(); }));
 
   EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
   EXPECT_EQ(erhalten, programm);
