@@ -109,8 +109,8 @@ TEST_F(KanalProtokollTest, ARequestedProgramGoesOutByteExactOverAPseudoTerminal)
   programm = "%4711 G71 *\r\n" + programm + zeile + "\r\nN99 M30\r\n";
   SchreibeDatei(f("4711.h"), programm);
   auto k = kanalInF("SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\nZeichenSendEndeIgnorieren=0\r\n"
-                 "[Schnittstelle]\r\nCOM-Port=" + pty.pfad.toLocal8Bit() +
-                 "\r\nBaud-Rate=115200\r\nSoftware-Flu\xdf=0\r\n[Protokoll]\r\nProtokollMode=3\r\n");
+                    "[Schnittstelle]\r\nCOM-Port=" + pty.pfad.toLocal8Bit() +
+                    "\r\nBaud-Rate=115200\r\nSoftware-Flu\xdf=0\r\n[Protokoll]\r\nProtokollMode=3\r\n");
   k->CpDrv->SetPollingDelay(65535);  // ticks come from the test
   ASSERT_TRUE(k->VerbindungClick());
 
@@ -151,7 +151,7 @@ TEST_F(KanalProtokollTest, AFailedFileRequestNamesTheFullPathInBothLogs) {
   auto port = InstalliereTestPort();
   SchreibeDatei(f("P.H"), "L1\r\nL2\r\n");
   auto k = kanalInF("SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\n[Schnittstelle]\r\nSoftware-Flu\xdf=0\r\n"
-                 "[Protokoll]\r\nProtokollMode=2\r\n");
+                    "[Protokoll]\r\nProtokollMode=2\r\n");
   k->CpDrv->SetPollingDelay(65535);
   ASSERT_TRUE(k->VerbindungClick());
   k->CpDrv->LSV2BlockRecord.LSV2VerbStatus = lvBinClient;
@@ -249,7 +249,7 @@ TEST_F(KanalProtokollTest, CompanionNamesFollowTheProgramOrItsBackup) {
 
 TEST_F(KanalProtokollTest, AChannelBackupPutsTheRemarkCopyBesideTheProgram) {
   auto k = kanalInF("DatenEXT=.NC\r\nDatenEXTSichern=.NC\r\nEmpfangAbschlusszeichen=$03\r\nSicherung-Datei-Erstellen=1\r\n"
-                 "SicherungskopieModifizierung=BAK\\(%DATEINAME%)\r\n");
+                    "SicherungskopieModifizierung=BAK\\(%DATEINAME%)\r\n");
   SchreibeDatei(f("P1.NC"), "alt");
   SchreibeDatei(f("P1.BEM"), "Bemerkung");
   SchreibeDatei(f("P1.DZO"), "Doku");
