@@ -2,18 +2,13 @@
 // program each at the same time, all in the one GUI thread; then one channel
 // sends its program back over TCP. Reports the rates and whether every byte
 // arrived as it was sent.
-#include "platform/Cp1252.h"
-#include "platform/ProgPfad.h"
-#include "transfer/SendEmpfMultiTask1.h"
+#include "KanalBench.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -21,35 +16,7 @@
 namespace {
 
 constexpr int kKanaele = 4;
-constexpr qsizetype kGroesse = 10 << 20;
 constexpr qint64 kGrenzeMs = 600000;
-
-struct StillerWirt final : TKanalWirt {
-  QString prog, einst;
-  int fehler = 0;
-  QString ProgPfad() const override { return prog; }
-  QString EinstPfad() const override { return einst; }
-  bool ProdokollLogfile() const override { return false; }
-  QString DatenEXTDoku() const override { return QStringLiteral(".DZO"); }
-  bool MaschinenLogAktiv() const override { return false; }
-  QString LogfilePfad() const override { return prog; }
-  void FehlerLogEintrag(const QStringList&) override { ++fehler; }
-  void SendenLogEintrag(const QStringList&, bool) override {}
-  void EmpfangenLogEintrag(const QStringList&) override {}
-  void FehlerMelden(bool, const QString&) override {}
-  void SetzeMultiTaskStatus(const QString&) override {}
-  void ZeigeInfoLabelMultiTaskStatus(int, const QString&) override {}
-  void BildschirmschonerAusblenden() override {}
-  QString HandSichern(TSendEmpfMultiTask1&, const QString&, const QString&) override { return QString(); }
-};
-
-QByteArray programm(int nr) {
-  QByteArray b = "%_N_TEIL" + QByteArray::number(nr) + "_MPF\r\n";
-  b.reserve(kGroesse + 64);
-  for (int i = 0; b.size() < kGroesse; ++i) b += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 997) + " Y-12.5\r\n";
-  b.truncate(kGroesse);
-  return b;
-}
 
 quint16 freierPort() {
   QTcpServer s;
@@ -71,31 +38,21 @@ bool warte(F bedingung) {
 } // namespace
 
 static void BM_KanaeleEmpfangenUndSendenUeberTCP(benchmark::State& state) {
-  QTemporaryDir dir;
-  SetzeProgPfad(dir.path());
-  StillerWirt wirt;
-  wirt.prog = dir.path() + u'/';
-  wirt.einst = dir.path() + QStringLiteral("/Einst/");
-  QDir().mkpath(wirt.einst);
+  KanalBenchUmgebung umgebung;
   std::vector<std::unique_ptr<TSendEmpfMultiTask1>> kanaele;
   std::vector<std::unique_ptr<QTcpSocket>> maschinen;
   std::vector<QByteArray> daten;
   for (int i = 0; i < kKanaele; ++i) {
     const quint16 port = freierPort();
-    const QString einst = QStringLiteral("Maschine%1.CNC").arg(i + 1);
-    QFile f(wirt.einst + einst);
-    f.open(QIODevice::WriteOnly);
-    f.write(cp1252::encode(QStringLiteral("[Schnittstelle]\r\nAktSchnittstType=1\r\nAktTCPProdokollType=1\r\n"
-                                          "LokalerHostPort=%1\r\nTCPIPSendeBlocklaenge=4096\r\n"
-                                          "[Sonstiges]\r\nDatenPfad-S=Empf%2\r\nDatenEXT=.NC\r\n"
-                                          "EmpfangAbschlusszeichen=$03\r\nAutoEmpfangsEnde=60\r\n"
-                                          "SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\n")
-                               .arg(port)
-                               .arg(i + 1)));
-    f.close();
-    auto k = std::make_unique<TSendEmpfMultiTask1>(wirt);
-    k->AktEinstellung = einst;
-    if (!k->FormCreate() || !k->VerbindungClick()) {
+    auto k = umgebung.verbundenerKanal(
+        i + 1, QStringLiteral("[Schnittstelle]\r\nAktSchnittstType=1\r\nAktTCPProdokollType=1\r\n"
+                              "LokalerHostPort=%1\r\nTCPIPSendeBlocklaenge=4096\r\n"
+                              "[Sonstiges]\r\nDatenPfad-S=Empf%2\r\nDatenEXT=.NC\r\n"
+                              "EmpfangAbschlusszeichen=$03\r\nAutoEmpfangsEnde=60\r\n"
+                              "SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\n")
+                   .arg(port)
+                   .arg(i + 1));
+    if (!k) {
       state.SkipWithError("Kanal nicht verbunden");
       return;
     }
@@ -110,7 +67,7 @@ static void BM_KanaeleEmpfangenUndSendenUeberTCP(benchmark::State& state) {
     maschinen.push_back(std::move(m));
     daten.push_back(programm(i + 1) + "\x03");
   }
-  auto datei = [&](int i) { return dir.filePath(QStringLiteral("Empf%1/TEIL%1.NC").arg(i + 1)); };
+  auto datei = [&](int i) { return umgebung.datei(i + 1); };
   double empfangSekunden = 0, sendeSekunden = 0;
   QByteArray zurueck;
   for (auto _ : state) {
@@ -134,12 +91,11 @@ static void BM_KanaeleEmpfangenUndSendenUeberTCP(benchmark::State& state) {
     vollstaendig = vollstaendig && f.open(QIODevice::ReadOnly) && f.readAll() == daten[i].chopped(1);
   }
   for (auto& k : kanaele) k->FormClose();
-  SetzeProgPfad(QString());
   state.counters["MB_pro_s_Empfang_gesamt"] =
       benchmark::Counter(kKanaele * double(kGroesse) / (1 << 20) / qMax(empfangSekunden, 0.001));
   state.counters["MB_pro_s_Senden"] = benchmark::Counter(double(kGroesse) / (1 << 20) / qMax(sendeSekunden, 0.001));
   state.counters["vollstaendig"] = vollstaendig ? 1 : 0;
-  state.counters["fehler"] = wirt.fehler;
+  state.counters["fehler"] = double(umgebung.wirt.fehlerLog.size());
   if (!vollstaendig) state.SkipWithError("Daten verloren oder verfaelscht");
 }
 BENCHMARK(BM_KanaeleEmpfangenUndSendenUeberTCP)->Unit(benchmark::kSecond)->Iterations(1);

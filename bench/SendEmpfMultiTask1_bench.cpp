@@ -1,16 +1,11 @@
 // Eight background channels receive a 10 MB program each at the same time,
 // over pseudo-terminals, all in the one GUI thread. Reports the total rate
 // and whether every byte arrived in every saved file.
-#include "platform/Cp1252.h"
-#include "platform/ProgPfad.h"
-#include "transfer/SendEmpfMultiTask1.h"
+#include "KanalBench.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -25,35 +20,6 @@
 namespace {
 
 constexpr int kKanaele = 8;
-constexpr qsizetype kGroesse = 10 << 20;
-
-struct StillerWirt final : TKanalWirt {
-  QString prog, einst;
-  int fehler = 0;
-  QString ProgPfad() const override { return prog; }
-  QString EinstPfad() const override { return einst; }
-  bool ProdokollLogfile() const override { return false; }
-  QString DatenEXTDoku() const override { return QStringLiteral(".DZO"); }
-  bool MaschinenLogAktiv() const override { return false; }
-  QString LogfilePfad() const override { return prog; }
-  void FehlerLogEintrag(const QStringList&) override { ++fehler; }
-  void SendenLogEintrag(const QStringList&, bool) override {}
-  void EmpfangenLogEintrag(const QStringList&) override {}
-  void FehlerMelden(bool, const QString&) override {}
-  void SetzeMultiTaskStatus(const QString&) override {}
-  void ZeigeInfoLabelMultiTaskStatus(int, const QString&) override {}
-  void BildschirmschonerAusblenden() override {}
-  QString HandSichern(TSendEmpfMultiTask1&, const QString&, const QString&) override { return QString(); }
-};
-
-QByteArray programm(int nr) {
-  QByteArray b = "%_N_TEIL" + QByteArray::number(nr) + "_MPF\r\n";
-  b.reserve(kGroesse + 64);
-  for (int i = 0; b.size() < kGroesse; ++i) b += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 997) + " Y-12.5\r\n";
-  b.truncate(kGroesse);
-  return b;
-}
-
 void schreibe(int fd, const QByteArray& daten) {
   qsizetype pos = 0;
   while (pos < daten.size()) {
@@ -70,12 +36,7 @@ void schreibe(int fd, const QByteArray& daten) {
 } // namespace
 
 static void BM_AchtKanaeleEmpfangen(benchmark::State& state) {
-  QTemporaryDir dir;
-  SetzeProgPfad(dir.path());
-  StillerWirt wirt;
-  wirt.prog = dir.path() + u'/';
-  wirt.einst = dir.path() + QStringLiteral("/Einst/");
-  QDir().mkpath(wirt.einst);
+  KanalBenchUmgebung umgebung;
   struct Leitung {
     int master = -1, slave = -1;
     QString name;
@@ -90,19 +51,14 @@ static void BM_AchtKanaeleEmpfangen(benchmark::State& state) {
       return;
     }
     ::fcntl(leitungen[i].master, F_SETFL, ::fcntl(leitungen[i].master, F_GETFL) | O_NONBLOCK);
-    const QString einst = QStringLiteral("Maschine%1.CNC").arg(i + 1);
-    QFile f(wirt.einst + einst);
-    f.open(QIODevice::WriteOnly);
-    f.write(cp1252::encode(QStringLiteral("[Schnittstelle]\r\nCOM-Port=%1\r\nBaud-Rate=256000\r\nHardware-Flu\u00df=0\r\n"
-                                          "Software-Flu\u00df=0\r\nLese-Buffer=65536\r\nLS-Verz\u00f6gerung=1\r\n"
-                                          "[Sonstiges]\r\nDatenPfad-S=Empf%2\r\nDatenEXT=.NC\r\n"
-                                          "EmpfangAbschlusszeichen=$03\r\nAutoEmpfangsEnde=60\r\n")
-                                 .arg(QString::fromLocal8Bit(name))
-                                 .arg(i + 1)));
-    f.close();
-    auto k = std::make_unique<TSendEmpfMultiTask1>(wirt);
-    k->AktEinstellung = einst;
-    if (!k->FormCreate() || !k->VerbindungClick()) {
+    auto k = umgebung.verbundenerKanal(
+        i + 1, QStringLiteral("[Schnittstelle]\r\nCOM-Port=%1\r\nBaud-Rate=256000\r\nHardware-Flu\u00df=0\r\n"
+                              "Software-Flu\u00df=0\r\nLese-Buffer=65536\r\nLS-Verz\u00f6gerung=1\r\n"
+                              "[Sonstiges]\r\nDatenPfad-S=Empf%2\r\nDatenEXT=.NC\r\n"
+                              "EmpfangAbschlusszeichen=$03\r\nAutoEmpfangsEnde=60\r\n")
+                   .arg(QString::fromLocal8Bit(name))
+                   .arg(i + 1));
+    if (!k) {
       state.SkipWithError("Kanal nicht verbunden");
       return;
     }
@@ -118,7 +74,7 @@ static void BM_AchtKanaeleEmpfangen(benchmark::State& state) {
     for (int i = 0; i < kKanaele; ++i) schreiber.emplace_back(schreibe, leitungen[i].master, std::cref(daten[i]));
     auto fertig = [&] {
       for (int i = 0; i < kKanaele; ++i)
-        if (QFileInfo(dir.filePath(QStringLiteral("Empf%1/TEIL%1.NC").arg(i + 1))).size() != kGroesse) return false;
+        if (QFileInfo(umgebung.datei(i + 1)).size() != kGroesse) return false;
       return true;
     };
     while (!fertig() && t.elapsed() < 600000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -126,7 +82,7 @@ static void BM_AchtKanaeleEmpfangen(benchmark::State& state) {
     for (std::thread& s : schreiber) s.join();
   }
   for (int i = 0; i < kKanaele; ++i) {
-    QFile f(dir.filePath(QStringLiteral("Empf%1/TEIL%1.NC").arg(i + 1)));
+    QFile f(umgebung.datei(i + 1));
     vollstaendig = vollstaendig && f.open(QIODevice::ReadOnly) && f.readAll() == daten[i].chopped(1);
   }
   for (auto& k : kanaele) k->FormClose();
@@ -134,10 +90,9 @@ static void BM_AchtKanaeleEmpfangen(benchmark::State& state) {
     ::close(l.master);
     ::close(l.slave);
   }
-  SetzeProgPfad(QString());
   state.counters["MB_pro_s_gesamt"] = benchmark::Counter(kKanaele * double(kGroesse) / (1 << 20) / qMax(sekunden, 0.001));
   state.counters["vollstaendig"] = vollstaendig ? 1 : 0;
-  state.counters["fehler"] = wirt.fehler;
+  state.counters["fehler"] = double(umgebung.wirt.fehlerLog.size());
   if (!vollstaendig) state.SkipWithError("Daten verloren oder verfaelscht");
 }
 BENCHMARK(BM_AchtKanaeleEmpfangen)->Unit(benchmark::kSecond)->Iterations(1);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <climits>
 #include <filesystem>
@@ -228,4 +229,36 @@ bool ExportKopieren(const QString& Quelle, const QString& Ziel, const TransferUm
   U.meldeFehler(QStringLiteral("Fehler Export-Kopieren"),
                 QStringLiteral("Fehler beim Export-Kopieren der Daten (") + Ziel + QStringLiteral(")!"));
   return false;
+}
+
+void OrdnerUeberwTimerStellen(QTimer*& Timer, QObject& Besitzer, int Ms, const std::function<void(QTimer*)>& Durchgang) {
+  if (Ms <= 0) {
+    OrdnerUeberwTimerFreigeben(Timer);
+    return;
+  }
+  if (!Timer) {
+    Timer = new QTimer(&Besitzer);
+    Timer->setObjectName(QStringLiteral("OrdnerUeberwTimer"));
+    QTimer* t = Timer;
+    QObject::connect(t, &QTimer::timeout, &Besitzer, [Durchgang, t] { Durchgang(t); });
+  }
+  Timer->setInterval(Ms);
+  Timer->start();
+}
+
+void OrdnerUeberwTimerFreigeben(QTimer*& Timer) {
+  if (!Timer) return;
+  Timer->stop();
+  // A disconnect may come while a pass of this timer runs.
+  Timer->deleteLater();
+  Timer = nullptr;
+}
+
+void OrdnerUeberwTimerDurchgang(QTimer*& Timer, const std::function<bool()>& Durchgang) {
+  QTimer* t = Timer;
+  if (!t) return;
+  t->stop();
+  const bool weiter = Durchgang();
+  // Stopped or made anew while the pass ran: that timer stays as it is.
+  if (weiter && Timer == t) t->start();
 }

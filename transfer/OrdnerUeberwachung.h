@@ -5,11 +5,16 @@
 // background channel run it with their own settings and their own sink.
 #include "transfer/TransferUmgebung.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+class QTimer;
 class THurcoZeichen;
 
 // The settings a pass reads (section [Ueberwachung] and the send preparation).
@@ -26,6 +31,26 @@ struct OrdnerUeberwEinstellungen {
   int SendenKonvertierenTyp = -1;
   QString SendBeginnZ, SendAbschlussZ;  // hex text
 };
+
+// The settings of a pass from an owner's fields of the same names: Felder
+// holds the [Ueberwachung] keys, DatenEXTSichern and SendenKonvertierenTyp,
+// Variablen the send filter and the start and end characters.
+template <typename Felder, typename Variablen>
+OrdnerUeberwEinstellungen OrdnerUeberwEinstellungenAus(const Felder& F, const Variablen& V) {
+  return {.Aktiv = F.OrdnerUeberwAktiv,
+          .UPfad = F.OrdnerUeberwUPfad,
+          .VPfad = F.OrdnerUeberwVPfad,
+          .AlleXSec = F.OrdnerUeberwAlleXSec,
+          .Dann = F.OrdnerUeberwDann,
+          .Danach = F.OrdnerUeberwDanach,
+          .DatenEXTSichern = F.DatenEXTSichern,
+          .FilterSendenAktiv = V.FilterSendenAktiv,
+          .FilterSendenSuchen = V.FilterSendenSuchen,
+          .FilterSendenErsetzen = V.FilterSendenErsetzen,
+          .SendenKonvertierenTyp = F.SendenKonvertierenTyp,
+          .SendBeginnZ = V.SendBeginnZ,
+          .SendAbschlussZ = V.SendAbschlussZ};
+}
 
 // What monitoring and import need of their owner.
 class TOrdnerUeberwSenke {
@@ -53,6 +78,37 @@ public:
   // Loads the file P and sends it; true when the send ended well.
   virtual bool SendeDatei(const QString& P) = 0;
 };
+
+// The part of a sink that reads alike on every owner (the main window, a
+// background channel) with these members: its port, its reception, its send
+// flag, its error log and the name of the program the last reception saved.
+template <typename Besitzer>
+class TOrdnerUeberwSenkeVon : public TOrdnerUeberwSenke {
+public:
+  explicit TOrdnerUeberwSenkeVon(Besitzer& B) : W(B) {}
+  bool IfConnected() override { return W.IfConnected(); }
+  bool EmpfDatenAktiv() override { return W.Empfang && W.Empfang->EmpfDatenAktiv; }
+  bool DatenSendenAktiv() override { return W.DatenSendenAktiv; }
+  void Nachrichten() override { QCoreApplication::processEvents(); }
+  void FehlerProdo(const QString& m1, const QString& m2) override { W.FehlerProdo(m1, m2); }
+  QString HEXStriToStri(const QString& HStri) override { return W.HEXStriToStri(HStri); }
+  void EmpfangVorbereiten() override { W.EmpfangenerDateiName.clear(); }
+  // Saving names the program it wrote; a discarded or unsaved reception names none.
+  bool EmpfangGesichert() override { return !W.EmpfangenerDateiName.isEmpty(); }
+
+protected:
+  Besitzer& W;
+};
+
+// The pass timer of an owner, a child of Besitzer. Stellen starts it at Ms,
+// creating it on first use with Durchgang as its slot, or frees it when Ms is
+// not above 0.
+void OrdnerUeberwTimerStellen(QTimer*& Timer, QObject& Besitzer, int Ms, const std::function<void(QTimer*)>& Durchgang);
+// Stops the timer and frees it once control returns to the event loop.
+void OrdnerUeberwTimerFreigeben(QTimer*& Timer);
+// One pass on the timer: it stands still while Durchgang runs and starts again
+// when Durchgang asks for more and the owner still has that timer.
+void OrdnerUeberwTimerDurchgang(QTimer*& Timer, const std::function<bool()>& Durchgang);
 
 // How a fed reception ended.
 enum class EmpfangsAusgang { Gesichert, NichtGesichert, Zeitueberschreitung, Abbruch };

@@ -9,7 +9,6 @@
 #include "transfer/OrdnerListe.h"
 #include "transfer/OrdnerUeberwachung.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -17,17 +16,10 @@
 
 namespace {
 
-void nachrichten() { QCoreApplication::processEvents(); }
-
-class FensterOrdnerUeberwSenke final : public TOrdnerUeberwSenke {
+class FensterOrdnerUeberwSenke final : public TOrdnerUeberwSenkeVon<TSendEmpf1> {
 public:
-  explicit FensterOrdnerUeberwSenke(TSendEmpf1& f) : W(f) {}
-  bool IfConnected() override { return W.IfConnected(); }
-  bool EmpfDatenAktiv() override { return W.Empfang && W.Empfang->EmpfDatenAktiv; }
-  bool DatenSendenAktiv() override { return W.DatenSendenAktiv; }
+  using TOrdnerUeberwSenkeVon::TOrdnerUeberwSenkeVon;
   bool TrennenClickAktiv() override { return W.TrennenClickAktiv; }
-  void Nachrichten() override { nachrichten(); }
-  void FehlerProdo(const QString& m1, const QString& m2) override { W.FehlerProdo(m1, m2); }
   void DurchgangBeginnt(int Dann) override {
     // Receptions started by the pass neither restore nor raise the window.
     ++W.FehlerProdoMessageDlgActivCount;
@@ -38,12 +30,12 @@ public:
       if (W.DirectoryListBox1) W.DirectoryListBox1->setFocus();
     }
     W.SetzeEnabled(false);
-    nachrichten();
+    Nachrichten();
   }
   void DurchgangEndet() override {
     if (W.FehlerProdoMessageDlgActivCount > 0) --W.FehlerProdoMessageDlgActivCount;
     W.SetzeEnabled(true);
-    nachrichten();
+    Nachrichten();
   }
   void SetzeFilterDaten(const QString& Suchen, const QString& Ersetzen, QString& Daten) override {
     W.EmpfangsSenke->SetzeFilterDaten(Suchen, Ersetzen, Daten);
@@ -54,13 +46,9 @@ public:
     u.FehlerProdo = [this](const QString& m1, const QString& m2) { W.FehlerProdo(m1, m2); };
     ::KonvertiereDatenSenden(W.HurcoZeichen, Typ, Daten, u);
   }
-  QString HEXStriToStri(const QString& HStri) override { return W.HEXStriToStri(HStri); }
-  void EmpfangVorbereiten() override { W.EmpfangenerDateiName.clear(); }
   void EmpfangStueck(const QString& Stueck) override {
     W.CpDrvReceiveData(W.CpDrv, reinterpret_cast<const char16_t*>(Stueck.utf16()), quint32(Stueck.size()), 0);
   }
-  // Saving names the program it wrote; a discarded or unsaved reception names none.
-  bool EmpfangGesichert() override { return !W.EmpfangenerDateiName.isEmpty(); }
   bool SendeDatei(const QString& P) override {
     const QFileInfo fi(P);
     W.BitBtn28Click(nullptr);
@@ -73,19 +61,16 @@ public:
     }
     W.EditFileModified = true;
     W.EditFile->setText(fi.fileName());
-    nachrichten();
+    Nachrichten();
     // Loaded by its path: the file list may filter it out.
     W.DatenLadenZumSenden(P);
-    nachrichten();
+    Nachrichten();
     if (!W.Geladen()) return false;
     // A send that does not start (another one runs) counts as failed.
     W.DatenSendenFehler = true;
     W.BitBtn33Click(W.OrdnerUeberwTimer);
     return !W.DatenSendenFehler;
   }
-
-private:
-  TSendEmpf1& W;
 };
 
 } // namespace
@@ -99,53 +84,18 @@ TOrdnerUeberwachung& TSendEmpf1::OrdnerUeberwKern() {
 }
 
 OrdnerUeberwEinstellungen TSendEmpf1::OrdnerUeberwEinstellungenFenster() const {
-  OrdnerUeberwEinstellungen e;
-  e.Aktiv = OrdnerUeberwAktiv;
-  e.UPfad = OrdnerUeberwUPfad;
-  e.VPfad = OrdnerUeberwVPfad;
-  e.AlleXSec = OrdnerUeberwAlleXSec;
-  e.Dann = OrdnerUeberwDann;
-  e.Danach = OrdnerUeberwDanach;
-  e.DatenEXTSichern = DatenEXTSichern;
-  e.FilterSendenAktiv = FilterSendenAktiv;
-  e.FilterSendenSuchen = FilterSendenSuchen;
-  e.FilterSendenErsetzen = FilterSendenErsetzen;
-  e.SendenKonvertierenTyp = SendenKonvertierenTyp;
-  e.SendBeginnZ = SendBeginnZ;
-  e.SendAbschlussZ = SendAbschlussZ;
-  return e;
+  return OrdnerUeberwEinstellungenAus(*this, SendEmpfVariablen);
 }
 
 void TSendEmpf1::OrdnerUeberwTimerCreate() {
   const int ms = OrdnerUeberwKern().StartIntervall(OrdnerUeberwEinstellungenFenster());
-  if (ms <= 0) {
-    OrdnerUeberwTimerFree();
-    return;
-  }
-  if (!OrdnerUeberwTimer) {
-    OrdnerUeberwTimer = new QTimer(this);
-    OrdnerUeberwTimer->setObjectName(QStringLiteral("OrdnerUeberwTimer"));
-    QTimer* t = OrdnerUeberwTimer;
-    connect(t, &QTimer::timeout, this, [this, t] { OrdnerUeberwTimerTimer(t); });
-  }
-  OrdnerUeberwTimer->setInterval(ms);
-  OrdnerUeberwTimer->start();
+  OrdnerUeberwTimerStellen(OrdnerUeberwTimer, *this, ms, [this](QTimer* t) { OrdnerUeberwTimerTimer(t); });
 }
 
-void TSendEmpf1::OrdnerUeberwTimerFree() {
-  if (!OrdnerUeberwTimer) return;
-  OrdnerUeberwTimer->stop();
-  // A disconnect may come while a pass of this timer runs.
-  OrdnerUeberwTimer->deleteLater();
-  OrdnerUeberwTimer = nullptr;
-}
+void TSendEmpf1::OrdnerUeberwTimerFree() { OrdnerUeberwTimerFreigeben(OrdnerUeberwTimer); }
 
 void TSendEmpf1::OrdnerUeberwTimerTimer(QObject* Sender) {
-  QTimer* t = OrdnerUeberwTimer;
   (void)Sender;  // the reception takes its packets from the port driver's place
-  if (!t) return;
-  t->stop();
-  const bool weiter = OrdnerUeberwKern().Durchgang(OrdnerUeberwEinstellungenFenster());
-  // Stopped or made anew while the pass ran: that timer stays as it is.
-  if (weiter && OrdnerUeberwTimer == t) t->start();
+  OrdnerUeberwTimerDurchgang(OrdnerUeberwTimer,
+                             [this] { return OrdnerUeberwKern().Durchgang(OrdnerUeberwEinstellungenFenster()); });
 }

@@ -5,6 +5,12 @@
 #include "tests/port/BLOCKSteuerung.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <poll.h>
 #include <unistd.h>
@@ -60,5 +66,42 @@ private:
   QByteArray m_puffer;
   qsizetype m_pos = 0;
 };
+
+// The control asks for a program with the request telegram's text and takes
+// its blocks, acknowledging each, up to ETX; every block comes as a line
+// ending in CR LF. Returns what went wrong, empty when nothing did.
+inline QString fordereProgrammAn(SteuerungsLeitung& leitung, const QByteArray& anforderung, QByteArray& erhalten) {
+  leitung.schreibe(tel(SOH, anforderung));
+  if (leitung.einheit() != QByteArray(1, ACK)) return QStringLiteral("Anforderung nicht quittiert");
+  for (;;) {
+    const QByteArray e = leitung.einheit();
+    if (e == QByteArray(1, ETX)) return {};
+    if (e.size() < 4 || e[0] != STX || e != tel(STX, e.mid(1, e.size() - 3)))
+      return QStringLiteral("unerwartet: ") + QString::fromLatin1(e.toHex(' '));
+    erhalten += e.mid(1, e.size() - 3) + "\r\n";
+    leitung.schreibe(QByteArray(1, ACK));
+  }
+}
+
+// Runs Steuerung on the line fd in a thread of its own while Tick drives the
+// port driver in this one, until the control is done; false when it was not
+// done within 20 s.
+inline bool mitSteuerung(int fd, const std::function<void(SteuerungsLeitung&)>& Steuerung,
+                         const std::function<void()>& Tick) {
+  std::atomic<bool> fertig = false;
+  std::thread steuerung([&] {
+    SteuerungsLeitung leitung(fd);
+    Steuerung(leitung);
+    fertig = true;
+  });
+  const bool rechtzeitig = QTest::qWaitFor(
+      [&] {
+        Tick();
+        return fertig.load();
+      },
+      20000);
+  steuerung.join();
+  return rechtzeitig;
+}
 
 } // namespace block

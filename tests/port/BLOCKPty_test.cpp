@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QTest>
-#include <atomic>
-#include <thread>
 
 using namespace block;
 
@@ -68,15 +66,9 @@ protected:
     d.Disconnect();
     MilloraTest::TearDown();
   }
-  // Ticks the driver until the control is done.
-  void bisFertig(std::thread& steuerung, const std::atomic<bool>& fertig) {
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          d.TimerWndProc();
-          return fertig.load();
-        },
-        20000));
-    steuerung.join();
+  // Runs the control while the driver ticks, until the control is done.
+  void mitSteuerung(const std::function<void(SteuerungsLeitung&)>& steuerung) {
+    EXPECT_TRUE(block::mitSteuerung(pty.master, steuerung, [this] { d.TimerWndProc(); }));
   }
 
   Pty pty;
@@ -93,26 +85,9 @@ TEST_F(BLOCKPtyTest, ControlRequestsAProgramAndReceivesItByteExact) {
   const QByteArray programm = mitZeilenenden(programmZeilen());
   SchreibeDatei(fenster.sendeOrdner + QStringLiteral("/4711.h"), programm);
 
-  std::atomic<bool> fertig = false;
   QByteArray erhalten;
   QString fehler;
-  std::thread steuerung([&] {
-    SteuerungsLeitung leitung(pty.master);
-    leitung.schreibe(tel(SOH, "H4711E"));
-    if (leitung.einheit() != QByteArray(1, ACK)) fehler = QStringLiteral("Anforderung nicht quittiert");
-    while (fehler.isEmpty()) {
-      const QByteArray e = leitung.einheit();
-      if (e == QByteArray(1, ETX)) break;
-      if (e.size() < 4 || e[0] != STX || e != tel(STX, e.mid(1, e.size() - 3))) {
-        fehler = QStringLiteral("unerwartet: ") + QString::fromLatin1(e.toHex(' '));
-        break;
-      }
-      erhalten += e.mid(1, e.size() - 3) + "\r\n";
-      leitung.schreibe(QByteArray(1, ACK));
-    }
-    fertig = true;
-  });
-  bisFertig(steuerung, fertig);
+  mitSteuerung([&](SteuerungsLeitung& leitung) { fehler = fordereProgrammAn(leitung, "H4711E", erhalten); });
 
   EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
   EXPECT_EQ(erhalten, programm);
@@ -124,10 +99,8 @@ TEST_F(BLOCKPtyTest, ControlRequestsAProgramAndReceivesItByteExact) {
 
 TEST_F(BLOCKPtyTest, ControlSendsAProgramThatIsSavedByteExact) {
   const QList<QByteArray> zeilen = programmZeilen();
-  std::atomic<bool> fertig = false;
   QString fehler;
-  std::thread steuerung([&] {
-    SteuerungsLeitung leitung(pty.master);
+  mitSteuerung([&](SteuerungsLeitung& leitung) {
     auto sende = [&](const QByteArray& telegramm) {
       leitung.schreibe(telegramm);
       const QByteArray antwort = leitung.einheit();
@@ -137,9 +110,7 @@ TEST_F(BLOCKPtyTest, ControlSendsAProgramThatIsSavedByteExact) {
     sende(tel(SOH, "H815A"));
     for (const QByteArray& z : zeilen) sende(tel(STX, z));
     leitung.schreibe(QByteArray(1, ETX) + EOT);
-    fertig = true;
   });
-  bisFertig(steuerung, fertig);
   // ETX and EOT may still be on their way after the control has written them.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {

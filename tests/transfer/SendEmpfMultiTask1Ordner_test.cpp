@@ -1,7 +1,7 @@
 // Folder monitoring of a background channel on a pseudo-terminal: started on
 // connect, a pass sends files over the channel's port or feeds them to its
 // reception, without windows and without reports where the channel keeps quiet.
-#include "KanalTestWirt.h"
+#include "KanalTest.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/Pty.h"
@@ -14,20 +14,16 @@
 
 namespace {
 
-class KanalOrdnerTest : public MilloraTest {
+class KanalOrdnerTest : public KanalTest {
 protected:
   void SetUp() override {
-    MilloraTest::SetUp();
+    KanalTest::SetUp();
     ASSERT_FALSE(pty.pfad.isEmpty());
-    QDir().mkpath(pfad("Einst"));
     QDir().mkpath(pfad("in"));
-    wirt.prog = pfad(QString()) + u'/';
-    wirt.einst = pfad("Einst") + u'/';
-    wirt.logPfad = pfad("Logs");
   }
   void TearDown() override {
     k.FormClose();  // the port closes before the pseudo-terminal goes
-    MilloraTest::TearDown();
+    KanalTest::TearDown();
   }
   // A machine without handshake on the pseudo-terminal whose programs end with
   // ETX (without Ende: no end characters and no end by silence), watching the folder "in".
@@ -40,25 +36,19 @@ protected:
         "\r\nOrdnerUeberwVPfad=" + (vPfad.isNull() ? pfad("fertig") : vPfad) +
         "\r\nOrdnerUeberwAlleXSec=" + QString::number(sekunden) + "\r\nOrdnerUeberwDann=" + QString::number(dann) +
         "\r\nOrdnerUeberwDanach=" + QString::number(danach) + "\r\n";
-    SchreibeDatei(wirt.einst + "Maschine1.CNC", cp1252::encode(text));
-    k.AktEinstellung = QStringLiteral("Maschine1.CNC");
+    einstellung("Maschine1.CNC", cp1252::encode(text));
     // A channel that ran before is reused, as the main window does.
     if (k.Eingerichtet()) k.ZuruecksetzenUndIniLesen();
-    else ASSERT_TRUE(k.FormCreate());
+    else ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
     ASSERT_TRUE(k.VerbindungClick());
   }
   void durchgang() {
     ASSERT_NE(k.OrdnerUeberwTimer, nullptr);
     k.OrdnerUeberwTimerTimer();
   }
-  QString fehler() const {
-    QStringList z;
-    for (const QStringList& e : wirt.fehlerLog) z << e;
-    return z.join(u'\n');
-  }
+  QString fehler() const { return alles(wirt.fehlerLog); }
 
   Pty pty;
-  KanalTestWirt wirt;
   TSendEmpfMultiTask1 k{wirt};
 };
 

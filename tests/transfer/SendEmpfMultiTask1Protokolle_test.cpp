@@ -1,7 +1,7 @@
 // A background channel's line protocols and companion files: block orders
 // and a requested program over a pseudo-terminal, LSV2 answers, deletes and
 // backups on the channel's own settings, and its LSV2 trace.
-#include "KanalTestWirt.h"
+#include "KanalTest.h"
 #include "platform/Cp1252.h"
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"
@@ -12,31 +12,20 @@
 #include "transfer/Sicherungskopie.h"
 
 #include <QDir>
-#include <QTest>
-#include <atomic>
-#include <thread>
 
 namespace {
 
 const QChar NUL(0);
 
-class KanalProtokollTest : public MilloraTest {
+class KanalProtokollTest : public KanalTest {
 protected:
   void SetUp() override {
-    MilloraTest::SetUp();
-    QDir().mkpath(pfad("Einst"));
+    KanalTest::SetUp();
     QDir().mkpath(pfad("F"));
-    wirt.prog = pfad(QString()) + u'/';
-    wirt.einst = pfad("Einst") + u'/';
-    wirt.logPfad = pfad("Logs");
   }
   // A channel on settings file Maschine1.CNC; the folders are F unless the text names others.
-  std::unique_ptr<TSendEmpfMultiTask1> kanal(const QByteArray& text) {
-    SchreibeDatei(wirt.einst + "Maschine1.CNC", "[Sonstiges]\r\nDatenPfad=F\r\nDatenPfad-S=F\r\n" + text);
-    auto k = std::make_unique<TSendEmpfMultiTask1>(wirt);
-    k->AktEinstellung = QStringLiteral("Maschine1.CNC");
-    EXPECT_TRUE(k->FormCreate());
-    return k;
+  std::unique_ptr<TSendEmpfMultiTask1> kanalInF(const QByteArray& text) {
+    return neuerKanal(QStringLiteral("Maschine1.CNC"), "[Sonstiges]\r\nDatenPfad=F\r\nDatenPfad-S=F\r\n" + text);
   }
   // The channel's driver in the LSV2 TCP/IP form with a logged-in control;
   // the telegrams it sends are collected.
@@ -62,13 +51,7 @@ protected:
     return error;
   }
   QString f(const QString& name) const { return pfad("F/" + name); }
-  static QString alles(const QList<QStringList>& log) {
-    QStringList z;
-    for (const QStringList& e : log) z << e;
-    return z.join(u'\n');
-  }
 
-  KanalTestWirt wirt;
   std::vector<QByteArray> telegramme;
 };
 
@@ -77,7 +60,7 @@ protected:
 // --- block protocol ----------------------------------------------------------------------------
 
 TEST_F(KanalProtokollTest, BlockOrdersAnswerWithTheChannelsTextsAndLogs) {
-  auto k = kanal({});
+  auto k = kanalInF({});
   SchreibeDatei(pfad("GEHEIM.H"), "nicht senden");
   k->Label18Caption = QStringLiteral("4711.H (9 Byte)");
 
@@ -125,38 +108,17 @@ TEST_F(KanalProtokollTest, ARequestedProgramGoesOutByteExactOverAPseudoTerminal)
   }
   programm = "%4711 G71 *\r\n" + programm + zeile + "\r\nN99 M30\r\n";
   SchreibeDatei(f("4711.h"), programm);
-  auto k = kanal("SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\nZeichenSendEndeIgnorieren=0\r\n"
-                 "[Schnittstelle]\r\nCOM-Port=" + pty.pfad.toLocal8Bit() +
-                 "\r\nBaud-Rate=115200\r\nSoftware-Flu\xdf=0\r\n[Protokoll]\r\nProtokollMode=3\r\n");
+  auto k = kanalInF("SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\nZeichenSendEndeIgnorieren=0\r\n"
+                    "[Schnittstelle]\r\nCOM-Port=" + pty.pfad.toLocal8Bit() +
+                    "\r\nBaud-Rate=115200\r\nSoftware-Flu\xdf=0\r\n[Protokoll]\r\nProtokollMode=3\r\n");
   k->CpDrv->SetPollingDelay(65535);  // ticks come from the test
   ASSERT_TRUE(k->VerbindungClick());
 
-  std::atomic<bool> fertig = false;
   QByteArray erhalten;
   QString fehler;
-  std::thread steuerung([&] {
-    SteuerungsLeitung leitung(pty.master);
-    leitung.schreibe(tel(SOH, "H4711E"));
-    if (leitung.einheit() != QByteArray(1, ACK)) fehler = QStringLiteral("Anforderung nicht quittiert");
-    while (fehler.isEmpty()) {
-      const QByteArray e = leitung.einheit();
-      if (e == QByteArray(1, ETX)) break;
-      if (e.size() < 4 || e[0] != STX || e != tel(STX, e.mid(1, e.size() - 3))) {
-        fehler = QStringLiteral("unerwartet: ") + QString::fromLatin1(e.toHex(' '));
-        break;
-      }
-      erhalten += e.mid(1, e.size() - 3) + "\r\n";
-      leitung.schreibe(QByteArray(1, ACK));
-    }
-    fertig = true;
-  });
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        k->CpDrv->TimerWndProc();
-        return fertig.load();
-      },
-      20000));
-  steuerung.join();
+  EXPECT_TRUE(mitSteuerung(
+      pty.master, [&](SteuerungsLeitung& leitung) { fehler = fordereProgrammAn(leitung, "H4711E", erhalten); },
+      [&] { k->CpDrv->TimerWndProc(); }));
 
   EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
   EXPECT_EQ(erhalten, programm);
@@ -170,7 +132,7 @@ TEST_F(KanalProtokollTest, ARequestedProgramGoesOutByteExactOverAPseudoTerminal)
 // --- LSV2 ----------------------------------------------------------------------------------------
 
 TEST_F(KanalProtokollTest, SystemParametersAreOneNulOverTcpIpAndSendNoticesGoToTheMultitaskLabel) {
-  auto k = kanal("[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
+  auto k = kanalInF("[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
   lsv2(*k);
   EXPECT_EQ(order(*k, ltR_Anfrage, "PR", QString()), QString());
   EXPECT_EQ(telegramme, std::vector<QByteArray>{lsv2test::tcp("S_PR", QByteArray(1, '\0'))});
@@ -188,8 +150,8 @@ TEST_F(KanalProtokollTest, AFailedFileRequestNamesTheFullPathInBothLogs) {
   TestUhr uhr_;
   auto port = InstalliereTestPort();
   SchreibeDatei(f("P.H"), "L1\r\nL2\r\n");
-  auto k = kanal("SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\n[Schnittstelle]\r\nSoftware-Flu\xdf=0\r\n"
-                 "[Protokoll]\r\nProtokollMode=2\r\n");
+  auto k = kanalInF("SendeBeginnzeichen=\r\nSendeAbschlusszeichen=\r\n[Schnittstelle]\r\nSoftware-Flu\xdf=0\r\n"
+                    "[Protokoll]\r\nProtokollMode=2\r\n");
   k->CpDrv->SetPollingDelay(65535);
   ASSERT_TRUE(k->VerbindungClick());
   k->CpDrv->LSV2BlockRecord.LSV2VerbStatus = lvBinClient;
@@ -214,7 +176,7 @@ TEST_F(KanalProtokollTest, AFailedFileRequestNamesTheFullPathInBothLogs) {
 }
 
 TEST_F(KanalProtokollTest, DeletingAProgramTakesItsRemarkAndDocumentFilesAlong) {
-  auto k = kanal("[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
+  auto k = kanalInF("[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
   lsv2(*k);
   for (const char* n : {"P1.NC", "P1.BEM", "P1.DZO", "X.BAK", "X-BAK.BEM", "X-BAK.DZO", "X.BEM"})
     SchreibeDatei(f(n), n);
@@ -234,7 +196,7 @@ TEST_F(KanalProtokollTest, DeletingAProgramTakesItsRemarkAndDocumentFilesAlong) 
 }
 
 TEST_F(KanalProtokollTest, FolderChangesAndReReadsMoveTheFoldersTheChannelServes) {
-  auto k = kanal("[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
+  auto k = kanalInF("[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
   lsv2(*k);
   QDir().mkpath(f("SUB"));
   EXPECT_EQ(order(*k, ltC_Kommando, "DC", "SUB"), QStringLiteral("Befehl DC SUB , Verzeichniswechsel nicht erlaubt"));
@@ -249,8 +211,8 @@ TEST_F(KanalProtokollTest, FolderChangesAndReReadsMoveTheFoldersTheChannelServes
   // The channel reused for another settings file serves that file's folder.
   QDir().mkpath(pfad("G"));
   SchreibeDatei(pfad("G/P2.NC"), "x");
-  SchreibeDatei(wirt.einst + "Maschine2.CNC",
-                "[Sonstiges]\r\nDatenPfad=G\r\n[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
+  einstellung("Maschine2.CNC",
+              "[Sonstiges]\r\nDatenPfad=G\r\n[Schnittstelle]\r\nAktSchnittstType=1\r\n[Protokoll]\r\nProtokollMode=2\r\n");
   k->AktEinstellung = QStringLiteral("Maschine2.CNC");
   k->ZuruecksetzenUndIniLesen();
   lsv2(*k);
@@ -286,8 +248,8 @@ TEST_F(KanalProtokollTest, CompanionNamesFollowTheProgramOrItsBackup) {
 }
 
 TEST_F(KanalProtokollTest, AChannelBackupPutsTheRemarkCopyBesideTheProgram) {
-  auto k = kanal("DatenEXT=.NC\r\nDatenEXTSichern=.NC\r\nEmpfangAbschlusszeichen=$03\r\nSicherung-Datei-Erstellen=1\r\n"
-                 "SicherungskopieModifizierung=BAK\\(%DATEINAME%)\r\n");
+  auto k = kanalInF("DatenEXT=.NC\r\nDatenEXTSichern=.NC\r\nEmpfangAbschlusszeichen=$03\r\nSicherung-Datei-Erstellen=1\r\n"
+                    "SicherungskopieModifizierung=BAK\\(%DATEINAME%)\r\n");
   SchreibeDatei(f("P1.NC"), "alt");
   SchreibeDatei(f("P1.BEM"), "Bemerkung");
   SchreibeDatei(f("P1.DZO"), "Doku");
@@ -324,7 +286,7 @@ TEST_F(KanalProtokollTest, AChannelBackupPutsTheRemarkCopyBesideTheProgram) {
 
 TEST_F(KanalProtokollTest, TheTraceGoesToTheEndOfTheSendLogNamingTheChannel) {
   TestUhr uhr_;
-  auto k = kanal("[Protokoll]\r\nProtokollMode=2\r\n");
+  auto k = kanalInF("[Protokoll]\r\nProtokollMode=2\r\n");
   const char16_t daten[] = {u'T', u'_', u'O', u'K', 0x10, 0x03};
   const QString wann = uhr().jetzt().toString(QStringLiteral("dd.MM.yyyy  hh:mm:ss"));
   k->CpDrv->OnLSV2Logfile(k->CpDrv, QStringLiteral("Sende       : "), daten, 6);

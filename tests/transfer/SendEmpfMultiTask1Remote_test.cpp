@@ -1,7 +1,7 @@
 // A background channel answers a machine's DNC remote requests and Kermit
 // server orders with its own folders and timer, and writes only into its
 // fields and the main window's logs.
-#include "KanalTestWirt.h"
+#include "KanalTest.h"
 #include "../port/KermitGegenstelle.h"
 #include "platform/Cp1252.h"
 #include "platform/TestPort.h"
@@ -23,20 +23,11 @@
 
 namespace {
 
-class KanalRemoteTest : public MilloraTest {
+class KanalRemoteTest : public KanalTest {
 protected:
   void SetUp() override {
-    MilloraTest::SetUp();
-    QDir().mkpath(pfad("Einst"));
+    KanalTest::SetUp();
     QDir().mkpath(pfad("CNC/SUB"));
-    wirt.prog = pfad(QString()) + u'/';
-    wirt.einst = pfad("Einst") + u'/';
-    wirt.logPfad = pfad("Logs");
-  }
-  void TearDown() override {
-    if (kanal) kanal->FormClose();
-    kanal.reset();
-    MilloraTest::TearDown();
   }
   // A channel on Port that serves CNC and saves into E, with remote mode on;
   // the first of two equal keys counts, so Zusatz overrides.
@@ -48,28 +39,13 @@ protected:
                             pfad("E").toUtf8() +
                             "\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\nSendeBeginnzeichen=\r\n"
                             "SendeAbschlusszeichen=\r\nRemoteSenden=1\r\nRemoteSendeVerz=5\r\n";
-    SchreibeDatei(wirt.einst + "M1.CNC", text);
-    kanal = std::make_unique<TSendEmpfMultiTask1>(wirt);
-    kanal->AktEinstellung = QStringLiteral("M1.CNC");
-    EXPECT_TRUE(kanal->FormCreate());
-    return *kanal;
-  }
-  static void empfange(TSendEmpfMultiTask1& k, const QString& t) {
-    k.CpDrvReceiveData(reinterpret_cast<const char16_t*>(t.utf16()), quint32(t.size()), 0);
-  }
-  static QString alles(const QList<QStringList>& log) {
-    QStringList z;
-    for (const QStringList& e : log) z << e;
-    return z.join(u'\n');
+    return starteKanal(QStringLiteral("M1.CNC"), text);
   }
   QString order(const QString& o, const QString& daten) {
     QString fehler;
     kanal->CpDrvKermitOrder(o, daten, fehler);
     return fehler;
   }
-
-  KanalTestWirt wirt;
-  std::unique_ptr<TSendEmpfMultiTask1> kanal;
 };
 
 // Everything the driver's side of a pseudo-terminal sent, while events run.

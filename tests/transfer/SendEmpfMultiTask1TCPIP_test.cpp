@@ -1,7 +1,7 @@
 // A background channel on TCP/IP and UDP over the loopback, with Qt sockets as
 // the machine: reception and saving, sending, the one-client server, the
 // quiet reconnect of a refused client and the UDP sender filter.
-#include "KanalTestWirt.h"
+#include "KanalTest.h"
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
@@ -9,8 +9,6 @@
 #include "support/TestHelpers.h"
 #include "transfer/EmpfangsEngine.h"
 
-#include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -35,43 +33,16 @@ quint16 freierPort() {
   return s.serverPort();
 }
 
-class KanalTCPIPTest : public MilloraTest {
+class KanalTCPIPTest : public KanalTest {
 protected:
-  void SetUp() override {
-    MilloraTest::SetUp();
-    QDir().mkpath(pfad("Einst"));
-    wirt.prog = pfad(QString()) + u'/';
-    wirt.einst = pfad("Einst") + u'/';
-    wirt.logPfad = pfad("Logs");
-  }
-  void TearDown() override {
-    if (kanal) kanal->FormClose();
-    kanal.reset();
-    MilloraTest::TearDown();
-  }
   // A channel on "Maschine1.CNC" with [Schnittstelle] over TCP/IP and the given further lines.
   TSendEmpfMultiTask1& starte(int art, const QString& schnittstelle, const QString& sonstiges = QString()) {
     const QString text = QStringLiteral("[Schnittstelle]\r\nAktSchnittstType=1\r\nAktTCPProdokollType=%1\r\n"
                                         "RemoteHostIPName=127.0.0.1\r\n")
                              .arg(art) +
                          schnittstelle + QStringLiteral("[Sonstiges]\r\n") + sonstiges;
-    SchreibeDatei(wirt.einst + "Maschine1.CNC", cp1252::encode(text));
-    kanal = std::make_unique<TSendEmpfMultiTask1>(wirt);
-    kanal->AktEinstellung = QStringLiteral("Maschine1.CNC");
-    EXPECT_TRUE(kanal->FormCreate());
-    return *kanal;
+    return starteKanal(QStringLiteral("Maschine1.CNC"), cp1252::encode(text));
   }
-  QString maschinenLog() const {
-    return cp1252::decode(LeseDatei(wirt.logPfad + "/" + QString::number(uhr().jetzt().date().year()) + "-Maschine1.LOG"));
-  }
-  static QString alles(const QList<QStringList>& log) {
-    QStringList z;
-    for (const QStringList& e : log) z << e;
-    return z.join(u'\n');
-  }
-
-  KanalTestWirt wirt;
-  std::unique_ptr<TSendEmpfMultiTask1> kanal;
 };
 
 TEST_F(KanalTCPIPTest, AClientChannelSavesAShortProgramEndedByItsEndCharacterAndSendsOne) {

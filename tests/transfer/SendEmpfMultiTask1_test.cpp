@@ -1,7 +1,7 @@
 // A background channel on its own settings file: set-up and defaults,
 // reception and saving through the shared engines, its logs and its send
 // time-outs.
-#include "KanalTestWirt.h"
+#include "KanalTest.h"
 #include "editor/HurcoProgramm.h"
 #include "editor/HurcoPruefziffer.h"
 #include "platform/Cp1252.h"
@@ -11,40 +11,15 @@
 #include "support/TestHelpers.h"
 #include "transfer/EmpfangsEngine.h"
 
-#include <QDate>
 #include <QDir>
 #include <QTimer>
 
 namespace {
 
-class KanalTest : public MilloraTest {
-protected:
-  void SetUp() override {
-    MilloraTest::SetUp();
-    QDir().mkpath(pfad("Einst"));
-    wirt.prog = pfad(QString()) + u'/';
-    wirt.einst = pfad("Einst") + u'/';
-    wirt.logPfad = pfad("Logs");
-  }
-  void einstellung(const QString& name, const QByteArray& text) { SchreibeDatei(wirt.einst + name, text); }
-  // Feeds text to the channel as its port driver would.
-  static void empfange(TSendEmpfMultiTask1& k, const QString& t) {
-    k.CpDrvReceiveData(reinterpret_cast<const char16_t*>(t.utf16()), quint32(t.size()), 0);
-  }
-  static QString alles(const QList<QStringList>& log) {
-    QStringList z;
-    for (const QStringList& e : log) z << e;
-    return z.join(u'\n');
-  }
-
-  KanalTestWirt wirt;
-};
-
 TEST_F(KanalTest, AFileWithoutThePortSectionGivesTheChannelDefaultsNotTheMainWindows) {
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nCTSSendeTimeout=0\r\n");
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   EXPECT_EQ(k.CpDrv->SchnittstType(), stCOMRS232);
   EXPECT_EQ(k.CpDrv->BaudRateValue(), 9600u);
   EXPECT_EQ(k.CpDrv->HwFlow(), hfNONE);
@@ -77,24 +52,21 @@ TEST_F(KanalTest, TheLoadMaskPutsAStarBeforeEveryExtension) {
 
 TEST_F(KanalTest, AMissingSettingsFileIsLoggedWithTheChannelMarkerAndLeavesNoUsableChannel) {
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Fehlt.CNC");
-  EXPECT_FALSE(k.FormCreate());
+  EXPECT_FALSE(richteEin(k, "Fehlt.CNC"));
   EXPECT_FALSE(k.Eingerichtet());
   EXPECT_FALSE(k.VerbindungClick());
   const QString log = alles(wirt.fehlerLog);
   EXPECT_TRUE(log.contains("Wo  : MultTaskstart  (Multitask Einstellung: Fehlt.CNC)")) << log.toStdString();
   EXPECT_TRUE(log.contains("Die Einstellungen-Laden Datei \"Fehlt.CNC\" wurde nicht gefunden!"));
   // The yearly log of the channel's machine gets it too.
-  const QString jahr = QString::number(QDate::currentDate().year());
-  EXPECT_TRUE(cp1252::decode(LeseDatei(wirt.logPfad + "/" + jahr + "-Fehlt.LOG")).contains("Was : Die Einstellungen-Laden"));
+  EXPECT_TRUE(maschinenLog("Fehlt").contains("Was : Die Einstellungen-Laden"));
 }
 
 TEST_F(KanalTest, AReceptionEndedByItsEndCharacterIsSavedUpperCasedInTheChannelsFolderAndLogged) {
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=Empfang1\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\n"
                                "EmpfDatenVerwerfenByte=50\r\n");
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   // Shorter than EmpfDatenVerwerfenByte: the main window would drop it.
   const QString programm = QStringLiteral("%_N_Welle1_MPF\r\nG0 X\u00c41\r\n");
   empfange(k, programm.left(10));
@@ -113,9 +85,7 @@ TEST_F(KanalTest, AReceptionEndedByItsEndCharacterIsSavedUpperCasedInTheChannels
   ASSERT_FALSE(wirt.info.isEmpty());
   EXPECT_EQ(wirt.info.back(), qMakePair(2, QString("Multitask: " + k.EditE3Text)));
   EXPECT_EQ(wirt.info.front(), qMakePair(4, QStringLiteral("Multitask: empfange Daten:")));
-  const QString jahr = QString::number(QDate::currentDate().year());
-  EXPECT_TRUE(cp1252::decode(LeseDatei(wirt.logPfad + "/" + jahr + "-Maschine1.LOG"))
-                  .contains("  Multitask Einstellung: Maschine1.CNC\r\nInfo: empfangene Daten"));
+  EXPECT_TRUE(maschinenLog().contains("  Multitask Einstellung: Maschine1.CNC\r\nInfo: empfangene Daten"));
   EXPECT_TRUE(wirt.fehlerLog.isEmpty()) << alles(wirt.fehlerLog).toStdString();
 }
 
@@ -123,8 +93,7 @@ TEST_F(KanalTest, SeveralProgramsOfOneReceptionAreLoggedInTheirColoursAndWithout
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\n"
                                "MehrfacherkennungBeimEmpf=1\r\nMehrfacherkennungProgrammEnde=M30\r\n");
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   empfange(k, QStringLiteral("%_N_P1_MPF\r\nG1\r\nM30\r\n%_N_P2_MPF\r\nG2\r\nM30\r\n\x03"));
   EXPECT_TRUE(QFileInfo::exists(pfad("E/P1.NC"))) << alles(wirt.empfangenLog).toStdString();
   EXPECT_TRUE(QFileInfo::exists(pfad("E/P2.NC")));
@@ -149,8 +118,7 @@ TEST_F(KanalTest, SavingDifferencesOfTheChannel) {
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\n"
                                "AutoSichernRueckfrage=1\r\n");
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   QDir().mkpath(pfad("E"));
   SchreibeDatei(pfad("E/P1.NC"), "alt");
   // The overwrite question names the channel's settings; No leaves the file.
@@ -176,8 +144,7 @@ TEST_F(KanalTest, HurcoCheckDigitFindingsGoToTheErrorLogAndTheProgramIsSavedAllT
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nDatenEXT=.HD3\r\nEmpfangAbschlusszeichen=$03\r\n"
                                "HurcoDateinameErmitteln=1\r\nFehlerNurInLogfile=1\r\n");
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   // A program in transfer form that names itself TEIL1.HD3, with the given closing block.
   auto programm = [&](const QStringList& schluss) {
     return HurcoDateiInhalt(k.HurcoZeichen, QStringList{"_ULTIMAX3_", "2", "0", "TEIL1.HD3"} + schluss,
@@ -221,8 +188,7 @@ TEST_F(KanalTest, HurcoCheckDigitFindingsGoToTheErrorLogAndTheProgramIsSavedAllT
 TEST_F(KanalTest, ATooShortReceptionEndedBySilenceLeavesNoTrace) {
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nEmpfangAbschlusszeichen=\r\nEmpfDatenVerwerfenByte=5\r\n");
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   empfange(k, QStringLiteral("G1"));
   k.Timer1Timer();
   EXPECT_FALSE(k.EmpfDatenAktiv);
@@ -247,8 +213,7 @@ TEST_F(KanalPortTest, ABusyPortIsLoggedWithItsWholeDevicePathInQuotes) {
   einstellung("Maschine1.CNC", "[Schnittstelle]\r\nCOM-Port=/dev/ttyS7\r\n");
   port->oeffnenScheitert = true;
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   EXPECT_FALSE(k.VerbindungClick());
   const QString log = alles(wirt.fehlerLog);
   EXPECT_TRUE(log.contains("Wo  : Fehler (151) Verbindung aufbauen  (Multitask Einstellung: Maschine1.CNC)"));
@@ -265,8 +230,7 @@ TEST_F(KanalPortTest, ACTSTimeOutIsOneCodeAndAReusedChannelTakesTheCurrentTimeOu
   SchreibeDatei(pfad("P1.NC"), "G0 X1\r\n");
   port->leitungen = PortLeitung::Dsr;  // CTS stays off
   TSendEmpfMultiTask1 k(wirt);
-  k.AktEinstellung = QStringLiteral("Maschine1.CNC");
-  ASSERT_TRUE(k.FormCreate());
+  ASSERT_TRUE(richteEin(k, "Maschine1.CNC"));
   k.CpDrv->SetPollingDelay(65535);
   ASSERT_TRUE(k.VerbindungClick());
   int intervall = 0;
