@@ -97,8 +97,7 @@ void TSendEmpf1::VerbindeTCPIP() {
     ClientSocket1->Port = TCPIPPortZahl(RemoteHostPort);
     // The system's own connect time-out is minutes; a set time-out bounds each attempt.
     ClientSocket1->VerbindungsTimeoutMs = TCPClientTimeout > 0 ? TCPClientTimeout * 1000 : 0;
-    Edit1->setText(QStringLiteral("Client wird verbunden... (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
-                   QString::number(ClientSocket1->Port) + u')');
+    Edit1->setText(QStringLiteral("Client wird verbunden... (") + ClientZiel() + u')');
     VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
     ClientSocket1->Tag = 1;
     ClientSocket1->Open();
@@ -160,23 +159,9 @@ int TSendEmpf1::TCPIPSendeString(const QString& Stri) {
                      SendeVerzoegerung);
 }
 
-bool TSendEmpf1::IfConnected() {
-  try {
-    if (!CpDrv) return false;
-    if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->Connected();
-    if (CpDrv->SchnittstType() != stTCPIP) return false;
-    return SocketVerbunden(AktTCPProdokollType);
-  } catch (...) {
-  }
-  return false;
-}
+bool TSendEmpf1::IfConnected() { return PortVerbunden(CpDrv, AktTCPProdokollType); }
 
-QString TSendEmpf1::GetAktivePortName() {
-  if (!CpDrv || !ClientSocket1 || !ServerSocket1) return QStringLiteral("?");
-  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->PortName();
-  if (CpDrv->SchnittstType() != stTCPIP) return QStringLiteral("?");
-  return SocketName(AktTCPProdokollType);
-}
+QString TSendEmpf1::GetAktivePortName() { return PortName(CpDrv, AktTCPProdokollType); }
 
 void TSendEmpf1::SetTCPIPInfo(QObject*) {
   if (!ClientSocket1 || !ServerSocket1) return;

@@ -3,6 +3,7 @@
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
+#include "port/CommPortDriver.h"
 
 #include <QTimer>
 #include <cmath>
@@ -89,16 +90,13 @@ void TTCPIPSocketSatz::SocketSatzErzeugen(QObject* besitzer, TTCPIPEreignisse er
   m_ereignisse = std::move(ereignisse);
   ClientSocket1 = new TClientSocket(besitzer);
   ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
-  ClientSocket1->OnConnect = m_ereignisse.Verbunden;
-  ClientSocket1->OnDisconnect = m_ereignisse.Getrennt;
-  ClientSocket1->OnRead = m_ereignisse.Lesen;
-  ClientSocket1->OnError = m_ereignisse.Fehler;
   ServerSocket1 = new TServerSocket(besitzer);
   ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
-  ServerSocket1->OnClientConnect = m_ereignisse.Verbunden;
-  ServerSocket1->OnClientDisconnect = m_ereignisse.Getrennt;
-  ServerSocket1->OnClientRead = m_ereignisse.Lesen;
-  ServerSocket1->OnClientError = m_ereignisse.Fehler;
+  // Client and server share the handlers, which tell them apart by the sender.
+  ClientSocket1->OnConnect = ServerSocket1->OnClientConnect = m_ereignisse.Verbunden;
+  ClientSocket1->OnDisconnect = ServerSocket1->OnClientDisconnect = m_ereignisse.Getrennt;
+  ClientSocket1->OnRead = ServerSocket1->OnClientRead = m_ereignisse.Lesen;
+  ClientSocket1->OnError = ServerSocket1->OnClientError = m_ereignisse.Fehler;
   ServerSocket1->OnAbgewiesen = [this](QObject*, const QString& adresse, int port) {
     abgewiesen(QStringLiteral("Fehler (151) Server Verbindung"),
                QStringLiteral("Verbindung von ") + adresse + QStringLiteral(" auf Port ") + QString::number(port) +
@@ -198,17 +196,26 @@ bool TTCPIPSocketSatz::UDPAntwortZiel(const QString& PeerIP, int PeerPort) {
   return true;
 }
 
-bool TTCPIPSocketSatz::SocketVerbunden(int art) const {
-  switch (art) {
-  case ptTCPClient: return ClientSocket1 && ClientSocket1->Socket()->Connected();
-  case ptTCPServer:
-    return ServerSocket1 && ServerSocket1->ActiveConnections() > 0 && ServerSocket1->Connections(0)->Connected();
-  case ptUDP: return IdUDPClient1 != nullptr;
+bool TTCPIPSocketSatz::PortVerbunden(const TCommPortDriver* CpDrv, int art) const {
+  try {
+    if (!CpDrv) return false;
+    if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->Connected();
+    if (CpDrv->SchnittstType() != stTCPIP) return false;
+    switch (art) {
+    case ptTCPClient: return ClientSocket1 && ClientSocket1->Socket()->Connected();
+    case ptTCPServer:
+      return ServerSocket1 && ServerSocket1->ActiveConnections() > 0 && ServerSocket1->Connections(0)->Connected();
+    case ptUDP: return IdUDPClient1 != nullptr;
+    }
+  } catch (...) {
   }
   return false;
 }
 
-QString TTCPIPSocketSatz::SocketName(int art) const {
+QString TTCPIPSocketSatz::PortName(const TCommPortDriver* CpDrv, int art) const {
+  if (!CpDrv || !ClientSocket1 || !ServerSocket1) return QStringLiteral("?");
+  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->PortName();
+  if (CpDrv->SchnittstType() != stTCPIP) return QStringLiteral("?");
   switch (art) {
   case ptTCPClient: return QStringLiteral("Client ") + ClientZiel();
   case ptTCPServer: return QStringLiteral("Server auf Port ") + QString::number(ServerSocket1->Port);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QTimer;
+class TCommPortDriver;
 
 // The setting AktTCPProdokollType.
 enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
@@ -104,10 +105,12 @@ public:
   // The UDP answer follows the station to the port it sent from; true when that changed.
   bool UDPAntwortZiel(const QString& PeerIP, int PeerPort);
 
-  // By the protocol kind: whether the connection is up, and its name
-  // ("Client host auf Port n", "Server auf Port n", "UDP host auf Port n").
-  bool SocketVerbunden(int art) const;
-  QString SocketName(int art) const;
+  // Whether the port is connected: the driver's COM port, or over TCP/IP the
+  // socket of the protocol kind art.
+  bool PortVerbunden(const TCommPortDriver* CpDrv, int art) const;
+  // The port's name: the COM port's, or "Client host auf Port n",
+  // "Server auf Port n", "UDP host auf Port n"; "?" when there is none.
+  QString PortName(const TCommPortDriver* CpDrv, int art) const;
   // "host auf Port n" of the TCP client.
   QString ClientZiel() const;
 

@@ -146,23 +146,9 @@ void TSendEmpfMultiTask1::TrenneTCPIP() {
 
 bool TSendEmpfMultiTask1::IstTCPIP() const { return CpDrv && CpDrv->SchnittstType() == stTCPIP; }
 
-bool TSendEmpfMultiTask1::IfConnected() const {
-  try {
-    if (!CpDrv) return false;
-    if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->Connected();
-    if (CpDrv->SchnittstType() != stTCPIP) return false;
-    return SocketVerbunden(Einst.F.AktTCPProdokollType);
-  } catch (...) {
-  }
-  return false;
-}
+bool TSendEmpfMultiTask1::IfConnected() const { return PortVerbunden(CpDrv, Einst.F.AktTCPProdokollType); }
 
-QString TSendEmpfMultiTask1::GetAktivePortName() const {
-  if (!CpDrv || !ClientSocket1 || !ServerSocket1) return QStringLiteral("?");
-  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->PortName();
-  if (CpDrv->SchnittstType() != stTCPIP) return QStringLiteral("?");
-  return SocketName(Einst.F.AktTCPProdokollType);
-}
+QString TSendEmpfMultiTask1::GetAktivePortName() const { return PortName(CpDrv, Einst.F.AktTCPProdokollType); }
 
 // --- sending ------------------------------------------------------------------------------------
 
