@@ -24,8 +24,6 @@
 
 namespace {
 
-// The pause before an error of the connection is reported.
-constexpr qint64 kFehlerWarteMs = 1000;
 
 const QString kWarteAufVerbindung = QStringLiteral("warte auf Verbindung...");
 
@@ -281,7 +279,7 @@ void TSendEmpf1::ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket*) {
 void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEvent ErrorEvent, int& ErrorCode) {
   if (ClientSocket1ErrorActive) return;  // left to the socket's own handling
   ClientSocket1ErrorActive = true;
-  const QString text = ErrorEventText(ErrorEvent) + QStringLiteral(" (Nr. ") + QString::number(ErrorCode) + QStringLiteral(") ");
+  const QString text = SocketFehlerText(ErrorEvent, ErrorCode);
   ErrorCode = 0;
   try {
     if (Sender == ClientSocket1) {
@@ -296,14 +294,12 @@ void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEv
       if (ErrorEvent == eeDisconnect) {
         // The server starts over and waits for its client again.
         TrenneTCPIP();
-        WarteMitNachrichten(kFehlerWarteMs);
+        WarteMitNachrichten(kTCPIPFehlerWarteMs);
         MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
                          QStringLiteral("(Port ") + port + u')', true);
         VerbindeTCPIP();
       } else {
-        WarteMitNachrichten(kFehlerWarteMs);
-        FehlerProdo(QStringLiteral("Fehler (151) Server Verbindung"),
-                    text + QStringLiteral(" (Port ") + port + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+        ServerFehlerMelden(text);
         if (ErrorEvent == eeConnect || ErrorEvent == eeAccept)
           Edit1->setText(QStringLiteral("Server Verbindung Fehler! ") + text + QStringLiteral(" (Port ") + port + u')');
         SetTCPIPInfo(nullptr);
@@ -315,12 +311,9 @@ void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEv
 }
 
 void TSendEmpf1::TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent) {
-  WarteMitNachrichten(kFehlerWarteMs);
-  const QString ziel = ClientZiel();
-  FehlerProdo(QStringLiteral("Fehler (151) Client Verbindung"),
-              text + QStringLiteral(" (") + ziel + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+  ClientFehlerMelden(text);
   if (ErrorEvent == eeConnect || ErrorEvent == eeDisconnect || ErrorEvent == eeAccept)
-    Edit1->setText(QStringLiteral("Client Verbindung Fehler! ") + text + QStringLiteral(" (") + ziel + u')');
+    Edit1->setText(QStringLiteral("Client Verbindung Fehler! ") + text + QStringLiteral(" (") + ClientZiel() + u')');
   SetTCPIPInfo(nullptr);
 }
 

@@ -83,6 +83,10 @@ QStringList TCPIPInfoUDP(bool vorhanden, int lokalerPort, const QString& remoteH
                          QStringLiteral("Remote  Port      : ") + zahl(remotePort)};
 }
 
+QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode) {
+  return ErrorEventText(ErrorEvent) + QStringLiteral(" (Nr. ") + QString::number(ErrorCode) + QStringLiteral(") ");
+}
+
 // --- the socket set --------------------------------------------------------------------------------
 
 void TTCPIPSocketSatz::SocketSatzErzeugen(QObject* besitzer, TTCPIPEreignisse ereignisse) {
@@ -131,7 +135,7 @@ void TTCPIPSocketSatz::SocketSatzFreigeben() {
 void TTCPIPSocketSatz::abgewiesen(const QString& heading, const QString& text, const QString& adresse) {
   if (m_abgewieseneAbsender.contains(adresse)) return;
   m_abgewieseneAbsender.insert(adresse);
-  if (m_ereignisse.Abgewiesen) m_ereignisse.Abgewiesen(heading, text);
+  if (m_ereignisse.Melden) m_ereignisse.Melden(heading, text);
 }
 
 void TTCPIPSocketSatz::VerbindungBeginnen() {
@@ -277,6 +281,21 @@ bool TTCPIPSocketSatz::ClientFehlerBehandeln(TErrorEvent ErrorEvent, int timeout
     return zeitUm;
   }
   return true;
+}
+
+void TTCPIPSocketSatz::ClientFehlerMelden(const QString& text) {
+  WarteMitNachrichten(kTCPIPFehlerWarteMs);
+  if (m_ereignisse.Melden)
+    m_ereignisse.Melden(QStringLiteral("Fehler (151) Client Verbindung"),
+                        text + QStringLiteral(" (") + ClientZiel() + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+}
+
+void TTCPIPSocketSatz::ServerFehlerMelden(const QString& text) {
+  const QString port = QString::number(ServerSocket1->Port);
+  WarteMitNachrichten(kTCPIPFehlerWarteMs);
+  if (m_ereignisse.Melden)
+    m_ereignisse.Melden(QStringLiteral("Fehler (151) Server Verbindung"),
+                        text + QStringLiteral(" (Port ") + port + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
 }
 
 // --- the client's reconnect timer --------------------------------------------------------------------

@@ -47,13 +47,20 @@ QStringList TCPIPInfoServer(int lauschPort, int verbindungen, const TTCPVerbindu
 // vorhanden false: no UDP client exists.
 QStringList TCPIPInfoUDP(bool vorhanden, int lokalerPort, const QString& remoteHost, int remotePort);
 
+// "Fehler beim Verbinden (Nr. 111) ": an error event's text as the reports show it.
+QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode);
+
+// The pause before an error of the connection is reported.
+inline constexpr qint64 kTCPIPFehlerWarteMs = 1000;
+
 // The handlers of a socket set's owner.
 struct TTCPIPEreignisse {
   TSocketNotifyEvent Verbunden, Getrennt, Lesen;
   TSocketErrorEvent Fehler;
   TUDPReadEvent UDPLesen;
-  // A refused connection or dropped datagram, once per sender and connection.
-  std::function<void(const QString& Heading, const QString& Text)> Abgewiesen;
+  // The owner's error report: refused senders (once per sender and connection)
+  // and connection errors.
+  std::function<void(const QString& Heading, const QString& Text)> Melden;
 };
 
 // The socket components of one TCP/IP transport (the main window's or a
@@ -86,7 +93,7 @@ public:
     e.Lesen = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Read(s, c); };
     e.Fehler = [b](QObject* s, TCustomWinSocket* c, TErrorEvent ee, int& code) { b->ClientSocket1Error(s, c, ee, code); };
     e.UDPLesen = [b](QObject* s, const QByteArray& d, const QString& ip, int port) { b->IdUDPServer1UDPRead(s, d, ip, port); };
-    e.Abgewiesen = [b](const QString& heading, const QString& text) { b->FehlerProdo(heading, text); };
+    e.Melden = [b](const QString& heading, const QString& text) { b->FehlerProdo(heading, text); };
     SocketSatzErzeugen(b, std::move(e));
   }
   void SocketSatzErzeugen(QObject* besitzer, TTCPIPEreignisse ereignisse);
@@ -123,6 +130,9 @@ public:
   // The client's part of a connect or disconnect error while a connection is wanted:
   // retries by the timer within the time-out. True when the error is to be reported.
   bool ClientFehlerBehandeln(TErrorEvent ErrorEvent, int timeoutS, int reconnectDelayS);
+  // Reports a connection error of the client or server after the pause; text from SocketFehlerText.
+  void ClientFehlerMelden(const QString& text);
+  void ServerFehlerMelden(const QString& text);
 
   void CreateTimerClientSocketOpen();
   void FreeTimerClientSocketOpen();

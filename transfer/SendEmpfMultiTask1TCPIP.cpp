@@ -14,9 +14,6 @@
 
 namespace {
 
-// The pause before an error of the connection is reported.
-constexpr qint64 kFehlerWarteMs = 1000;
-
 const QString kMultitask = QStringLiteral("Multitask: ");
 
 QString meldung(std::exception_ptr p) {
@@ -235,31 +232,26 @@ void TSendEmpfMultiTask1::ClientSocket1Disconnect(QObject* Sender, TCustomWinSoc
 void TSendEmpfMultiTask1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEvent ErrorEvent, int& ErrorCode) {
   if (ClientSocket1ErrorActive) return;  // one report per error
   ClientSocket1ErrorActive = true;
-  const QString text = ErrorEventText(ErrorEvent) + QStringLiteral(" (Nr. ") + QString::number(ErrorCode) + QStringLiteral(") ");
+  const QString text = SocketFehlerText(ErrorEvent, ErrorCode);
   ErrorCode = 0;
   try {
     const MaschinenFelder& f = Einst.F;
     if (Sender == ClientSocket1 && f.AktTCPProdokollType == ptTCPClient) {
-      if (ClientSocket1->Tag == 1 && ClientFehlerBehandeln(ErrorEvent, f.TCPClientTimeout, f.TCPClientReconectDelay)) {
-        WarteMitNachrichten(kFehlerWarteMs);
-        FehlerProdo(QStringLiteral("Fehler (151) Client Verbindung"),
-                    text + QStringLiteral(" (") + ClientZiel() + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
-      }
+      if (ClientSocket1->Tag == 1 && ClientFehlerBehandeln(ErrorEvent, f.TCPClientTimeout, f.TCPClientReconectDelay))
+        ClientFehlerMelden(text);
     } else if (Sender == ServerSocket1 && f.AktTCPProdokollType == ptTCPServer && ServerSocket1->Tag == 1) {
       const QString port = QString::number(ServerSocket1->Port);
       if (ErrorEvent == eeDisconnect) {
         // The server starts over and waits for its client again.
         TrennenClick();
-        WarteMitNachrichten(kFehlerWarteMs);
+        WarteMitNachrichten(kTCPIPFehlerWarteMs);
         Wirt.SetzeMultiTaskStatus(kMultitask + AktEinstellung +
                                   QStringLiteral(" Server Verbindung wurde unerwartet getrennt (Port ") + port + u')');
         MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
                          QStringLiteral("(Port ") + port + u')', true);
         VerbindungClick();
       } else {
-        WarteMitNachrichten(kFehlerWarteMs);
-        FehlerProdo(QStringLiteral("Fehler (151) Server Verbindung"),
-                    text + QStringLiteral(" (Port ") + port + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+        ServerFehlerMelden(text);
       }
     }
   } catch (...) {
