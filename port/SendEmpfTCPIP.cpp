@@ -1,6 +1,7 @@
-// The main window's TCP/IP and UDP transport: the sockets and their events,
-// the one send call, the routing of what arrives, the client's reconnect timer,
-// the connection test, the status memo and the ping test.
+// The main window's TCP/IP and UDP transport: what the socket events show in
+// the status lines and the machine log, the routing of what arrives, the
+// status memo and the ping test. The sockets themselves, sending and the
+// client's reconnect timer are the socket set's (port/TCPIPTransport.h).
 #include "app/SendEmpf.h"
 
 #include "common/Mil_VAR.h"
@@ -23,7 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
 
 const QString kWarteAufVerbindung = QStringLiteral("warte auf Verbindung...");
 

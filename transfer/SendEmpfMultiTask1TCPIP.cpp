@@ -1,6 +1,6 @@
 // A channel's port: connecting and disconnecting, and its TCP/IP and UDP
-// transport over the same socket components as the main window. What the
-// window shows in its status lines goes to the multitask label here.
+// transport over the same socket set as the main window (port/TCPIPTransport.h).
+// What the window shows in its status lines goes to the multitask label here.
 #include "transfer/SendEmpfMultiTask1.h"
 
 #include "common/Mil_VAR.h"
