@@ -67,7 +67,9 @@ struct TTCPIPEreignisse {
 // background channel's) and what every owner does alike with them: making and
 // wiring them, freeing them, opening UDP, disconnecting, sending, the refusals
 // reported once per sender, and the TCP client's reconnect timer. What the
-// owner shows and logs stays in its own handlers.
+// owner shows and logs stays in its own handlers. The owner derives from it,
+// so that its handlers reach the sockets by their own names, and is never
+// deleted through it.
 class TTCPIPSocketSatz {
 public:
   TTCPIPSocketSatz() = default;
