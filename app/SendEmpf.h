@@ -36,6 +36,7 @@
 #include "port/CommPortDriver.h"
 #include "common/ShellNotify.h"
 #include "port/KermitServer.h"
+#include "port/TCPIPTransport.h"
 #include "editor/FunktionsAuswahl.h"
 
 #include <QCursor>
@@ -82,14 +83,7 @@ class TOrdnerUeberwachung;
 class TOrdnerUeberwSenke;
 struct TransferUmgebung;
 
-enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 // TCP/IP transport and terminal
-class TClientSocket;
-class TServerSocket;
-class TCustomWinSocket;
-class TUDPClient;
-class TUDPServer;
-enum TErrorEvent : int;
 class QGroupBox;
 class QListWidget;
 class QMenu;
@@ -120,7 +114,7 @@ struct LogDruckAuftrag {
   QString ZoomBox = QStringLiteral("100");
 };
 
-class TSendEmpf1 : public QMainWindow {
+class TSendEmpf1 : public QMainWindow, public TTCPIPSocketSatz {
   Q_OBJECT
 public:
   explicit TSendEmpf1(QWidget* parent = nullptr);
@@ -193,7 +187,6 @@ public:
   void TrennenClick(QObject* Sender);
   void VerbindungClick(QObject* Sender);
   void OrdnerUeberwTimerFree();
-  void FreeTimerClientSocketOpen();
   void EditFileChange(QObject* Sender);
   void RemoteAnforderungLeeren();
   QString ErstelleDatenPfad(const QString& Stri);
@@ -497,11 +490,9 @@ public:
   QString LokalerHostPort, RemoteHostPort, RemoteHostIPName;
   int TCPIPSendeBlocklaenge = 128;
   int TCPClientTimeout = 0;
-  quint32 TCPClientTimeoutStartTime = 0;
   int TCPClientReconectDelay = 60;
   int TCPClientConnectTest = 10;
   bool TCPIPBaudrateEmulieren = false;
-  QTimer* TimerClientSocketOpen = nullptr;
   QTimer* OrdnerUeberwTimer = nullptr;
   QString GeladeneDokuDatei1, GeladeneDokuDatei2, GeladeneDokuDatei3;
   QString GeladeneDokuProgramm1, GeladeneDokuProgramm2, GeladeneDokuProgramm3;
@@ -642,19 +633,12 @@ public:
   void ClientSocket1Read(QObject* Sender, TCustomWinSocket* Socket);
   void ClientSocket1Error(QObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
   void IdUDPServer1UDPRead(QObject* Sender, const QByteArray& AData, const QString& PeerIP, int PeerPort);
-  void CreateTimerClientSocketOpen();
-  void TimerClientSocketOpenTimer(QObject* Sender);
   // The TCP/IP parts of connecting and disconnecting the main port; the
   // transfer engine's VerbindungClick and TrennenClick call them.
   void VerbindeTCPIP();
   void TrenneTCPIP();
   void SpeedButtonPingTestClick();
 
-  TClientSocket* ClientSocket1 = nullptr;
-  TServerSocket* ServerSocket1 = nullptr;
-  TUDPClient* IdUDPClient1 = nullptr;
-  TUDPServer* IdUDPServer1 = nullptr;
-  int TimerClientSocketOpenTag = 0;  // -99 while the timer closes the client itself
   QPlainTextEdit* MemoTCPIPInfo = nullptr;
   QPushButton* Button1 = nullptr;  // "Aktualisieren" of the status memo
   QPushButton* SpeedButtonPingTest = nullptr;
@@ -909,7 +893,6 @@ private:
   QString TerminalZeilenende();
   void TerminalNeueZeileNachZeilenende();
   void TerminalListeUebernehmen(const QString& zeile);
-  QSet<QString> m_abgewieseneAbsender;  // reported once per address while connected
   bool m_terminalSendet = false;         // a terminal send runs
 public:
 

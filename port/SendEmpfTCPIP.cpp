@@ -1,12 +1,12 @@
-// The main window's TCP/IP and UDP transport: the sockets and their events,
-// the one send call, the routing of what arrives, the client's reconnect timer,
-// the connection test, the status memo and the ping test.
+// The main window's TCP/IP and UDP transport: what the socket events show in
+// the status lines and the machine log, the routing of what arrives, the
+// status memo and the ping test. The sockets themselves, sending and the
+// client's reconnect timer are the socket set's (port/TCPIPTransport.h).
 #include "app/SendEmpf.h"
 
 #include "common/Mil_VAR.h"
 #include "common/NetzHilfen.h"
 #include "platform/Cp1252.h"
-#include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
 #include "port/TCPIPSockets.h"
 #include "port/TCPIPTransport.h"
@@ -20,16 +20,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <exception>
 #include <stdexcept>
 
 namespace {
-
-// Reconnect interval while a connection time-out is set.
-constexpr int kReconnectSchnellMs = 500;
-// The pause before an error of the connection is reported.
-constexpr qint64 kFehlerWarteMs = 1000;
 
 const QString kWarteAufVerbindung = QStringLiteral("warte auf Verbindung...");
 
@@ -50,56 +44,12 @@ QString meldung(const std::exception& e) { return QString::fromUtf8(e.what()); }
 // --- sockets and their life ---------------------------------------------------------------
 
 void TSendEmpf1::ErzeugeSockets() {
-  ClientSocket1 = new TClientSocket(this);
-  ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
-  ClientSocket1->OnConnect = [this](QObject* s, TCustomWinSocket* c) { ClientSocket1Connect(s, c); };
-  ClientSocket1->OnDisconnect = [this](QObject* s, TCustomWinSocket* c) { ClientSocket1Disconnect(s, c); };
-  ClientSocket1->OnRead = [this](QObject* s, TCustomWinSocket* c) { ClientSocket1Read(s, c); };
-  ClientSocket1->OnError = [this](QObject* s, TCustomWinSocket* c, TErrorEvent e, int& code) {
-    ClientSocket1Error(s, c, e, code);
-  };
-  ServerSocket1 = new TServerSocket(this);
-  ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
-  ServerSocket1->OnClientConnect = ClientSocket1->OnConnect;
-  ServerSocket1->OnClientDisconnect = ClientSocket1->OnDisconnect;
-  ServerSocket1->OnClientRead = ClientSocket1->OnRead;
-  ServerSocket1->OnClientError = ClientSocket1->OnError;
-  ServerSocket1->OnAbgewiesen = [this](QObject*, const QString& adresse, int port) {
-    if (m_abgewieseneAbsender.contains(adresse)) return;
-    m_abgewieseneAbsender.insert(adresse);
-    FehlerProdo(QStringLiteral("Fehler (151) Server Verbindung"),
-                QStringLiteral("Verbindung von ") + adresse + QStringLiteral(" auf Port ") + QString::number(port) +
-                    QStringLiteral(" abgewiesen! Der Server bedient nur einen Client."));
-  };
-  TimerClientSocketOpen = nullptr;
+  SocketSatzErzeugen(this);
   ErzeugeTCPIPSteuerelemente();
   ErzeugeTerminalRegister();
 }
 
-void TSendEmpf1::FreigebenSockets() {
-  FreeTimerClientSocketOpen();
-  // Closing raises no more events into a window that is going away.
-  if (ClientSocket1) {
-    ClientSocket1->Tag = 0;
-    ClientSocket1->OnConnect = ClientSocket1->OnDisconnect = ClientSocket1->OnRead = nullptr;
-    ClientSocket1->OnError = nullptr;
-    ClientSocket1->Close();
-  }
-  if (ServerSocket1) {
-    ServerSocket1->Tag = 0;
-    ServerSocket1->OnClientConnect = ServerSocket1->OnClientDisconnect = ServerSocket1->OnClientRead = nullptr;
-    ServerSocket1->OnClientError = nullptr;
-    ServerSocket1->Close();
-  }
-  delete IdUDPClient1;
-  delete IdUDPServer1;
-  delete ClientSocket1;
-  delete ServerSocket1;
-  IdUDPClient1 = nullptr;
-  IdUDPServer1 = nullptr;
-  ClientSocket1 = nullptr;
-  ServerSocket1 = nullptr;
-}
+void TSendEmpf1::FreigebenSockets() { SocketSatzFreigeben(); }
 
 void TSendEmpf1::ErzeugeTCPIPSteuerelemente() {
   // The status memo and the ping test sit on the settings page's TCP/IP group;
@@ -138,16 +88,14 @@ void TSendEmpf1::VerbindeTCPIP() {
     CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
     CpDrv->ConnectTCPIP();
   }
-  TCPClientTimeoutStartTime = quint32(uhr().tickMs());
-  m_abgewieseneAbsender.clear();
+  VerbindungBeginnen();
   switch (AktTCPProdokollType) {
   case ptTCPClient:
     ClientSocket1->Host = RemoteHostIPName;
     ClientSocket1->Port = TCPIPPortZahl(RemoteHostPort);
     // The system's own connect time-out is minutes; a set time-out bounds each attempt.
     ClientSocket1->VerbindungsTimeoutMs = TCPClientTimeout > 0 ? TCPClientTimeout * 1000 : 0;
-    Edit1->setText(QStringLiteral("Client wird verbunden... (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
-                   QString::number(ClientSocket1->Port) + u')');
+    Edit1->setText(QStringLiteral("Client wird verbunden... (") + ClientZiel() + u')');
     VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
     ClientSocket1->Tag = 1;
     ClientSocket1->Open();
@@ -163,39 +111,7 @@ void TSendEmpf1::VerbindeTCPIP() {
   case ptUDP: {
     UDPPortZahl(RemoteHostPort);
     UDPPortZahl(LokalerHostPort);
-    delete IdUDPClient1;
-    delete IdUDPServer1;
-    IdUDPServer1 = nullptr;
-    IdUDPClient1 = new TUDPClient(this);
-    IdUDPClient1->SetHost(RemoteHostIPName);
-    IdUDPClient1->Port = TCPIPPortZahl(RemoteHostPort);
-    IdUDPClient1->BroadcastEnabled = true;
-    IdUDPClient1->SetActive(true);
-    IdUDPServer1 = new TUDPServer(this);
-    IdUDPServer1->DefaultPort = TCPIPPortZahl(LokalerHostPort);
-    IdUDPServer1->BroadcastEnabled = true;
-    // Only the configured station is heard, and so only it can be answered.
-    IdUDPServer1->ErlaubteAbsender = IdUDPClient1->Adressen();
-    IdUDPServer1->OnUDPRead = [this](QObject* s, const QByteArray& d, const QString& ip, int port) {
-      IdUDPServer1UDPRead(s, d, ip, port);
-    };
-    IdUDPServer1->OnAbgewiesen = [this](QObject*, const QString& adresse, int port) {
-      if (m_abgewieseneAbsender.contains(adresse)) return;
-      m_abgewieseneAbsender.insert(adresse);
-      FehlerProdo(QStringLiteral("Fehler (151) UDP Empfang"),
-                  QStringLiteral("Daten von ") + adresse + QStringLiteral(" auf Port ") + QString::number(port) +
-                      QStringLiteral(" verworfen! Angenommen werden nur Daten von ") + RemoteHostIPName + u'.');
-    };
-    try {
-      IdUDPServer1->SetActive(true);
-    } catch (...) {
-      // A port that cannot be taken leaves no half connection behind.
-      delete IdUDPClient1;
-      delete IdUDPServer1;
-      IdUDPClient1 = nullptr;
-      IdUDPServer1 = nullptr;
-      throw;
-    }
+    UDPOeffnen(RemoteHostIPName, TCPIPPortZahl(RemoteHostPort), TCPIPPortZahl(LokalerHostPort));
     Edit1->setText(QStringLiteral("UDP verbunden (") + IdUDPClient1->Host() + QStringLiteral(" auf Port ") +
                    QString::number(IdUDPClient1->Port) + u')');
     VerbindungsStatusTexte(QStringLiteral("bereit zum senden"), QStringLiteral("bereit zum empfangen"));
@@ -210,17 +126,12 @@ void TSendEmpf1::TrenneTCPIP() {
   try {
     switch (AktTCPProdokollType) {
     case ptTCPClient:
-      ClientSocket1->Tag = 0;
-      Edit1->setText(QStringLiteral("Client getrennt (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
-                     QString::number(ClientSocket1->Port) + u')');
-      FreeTimerClientSocketOpen();
-      // Bytes still queued go out first, as a closed socket of the system sends them.
-      ClientSocket1->Disconnect();
+      Edit1->setText(QStringLiteral("Client getrennt (") + ClientZiel() + u')');
+      ClientTrennen();
       break;
     case ptTCPServer:
-      ServerSocket1->Tag = 0;
       Edit1->setText(QStringLiteral("Server getrennt (Port ") + QString::number(ServerSocket1->Port) + u')');
-      ServerSocket1->Close();
+      ServerTrennen();
       break;
     case ptUDP:
       if (IdUDPClient1)
@@ -228,10 +139,7 @@ void TSendEmpf1::TrenneTCPIP() {
                        QString::number(IdUDPClient1->Port) + u')');
       else
         Edit1->setText(QStringLiteral("UDP getrennt"));
-      delete IdUDPClient1;
-      delete IdUDPServer1;
-      IdUDPClient1 = nullptr;
-      IdUDPServer1 = nullptr;
+      UDPSchliessen();
       break;
     }
   } catch (...) {
@@ -245,59 +153,13 @@ void TSendEmpf1::TrenneTCPIP() {
 // --- sending and the connection test -----------------------------------------------------------
 
 int TSendEmpf1::TCPIPSendeString(const QString& Stri) {
-  if (Stri.isEmpty()) return 0;
-  qint64 n = 0;
-  switch (AktTCPProdokollType) {
-  case ptTCPClient:
-    if (ClientSocket1) n = ClientSocket1->Socket()->SendBuf(cp1252::encode(Stri));
-    break;
-  case ptTCPServer:
-    if (ServerSocket1 && ServerSocket1->ActiveConnections() > 0)
-      n = ServerSocket1->Connections(0)->SendBuf(cp1252::encode(Stri));
-    break;
-  case ptUDP:
-    // A datagram that could not go out counts as nothing sent.
-    if (IdUDPClient1 && IdUDPClient1->Send(cp1252::encode(Stri)) >= 0) n = Stri.size();
-    break;
-  }
-  if (n < 0) n = 0;
-  if (TCPIPBaudrateEmulieren && n > 0) {
-    const qint64 ms = TCPIPBaudEmulationMs(n, CpDrv ? CpDrv->BaudRateValue() : 0, SendeVerzoegerung);
-    if (ms > 0) uhr().schlafe(int(ms));
-  }
-  return int(n);
+  return SendeString(AktTCPProdokollType, Stri, TCPIPBaudrateEmulieren, CpDrv ? CpDrv->BaudRateValue() : 0,
+                     SendeVerzoegerung);
 }
 
-bool TSendEmpf1::IfConnected() {
-  try {
-    if (!CpDrv) return false;
-    if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->Connected();
-    if (CpDrv->SchnittstType() != stTCPIP) return false;
-    switch (AktTCPProdokollType) {
-    case ptTCPClient: return ClientSocket1 && ClientSocket1->Socket()->Connected();
-    case ptTCPServer:
-      return ServerSocket1 && ServerSocket1->ActiveConnections() > 0 && ServerSocket1->Connections(0)->Connected();
-    case ptUDP: return IdUDPClient1 != nullptr;
-    }
-  } catch (...) {
-  }
-  return false;
-}
+bool TSendEmpf1::IfConnected() { return PortVerbunden(CpDrv, AktTCPProdokollType); }
 
-QString TSendEmpf1::GetAktivePortName() {
-  if (!CpDrv || !ClientSocket1 || !ServerSocket1) return QStringLiteral("?");
-  if (CpDrv->SchnittstType() == stCOMRS232) return CpDrv->PortName();
-  if (CpDrv->SchnittstType() != stTCPIP) return QStringLiteral("?");
-  switch (AktTCPProdokollType) {
-  case ptTCPClient:
-    return QStringLiteral("Client ") + ClientSocket1->Host + QStringLiteral(" auf Port ") + QString::number(ClientSocket1->Port);
-  case ptTCPServer: return QStringLiteral("Server auf Port ") + QString::number(ServerSocket1->Port);
-  case ptUDP:
-    if (!IdUDPClient1) return QStringLiteral("UDP");
-    return QStringLiteral("UDP ") + IdUDPClient1->Host() + QStringLiteral(" auf Port ") + QString::number(IdUDPClient1->Port);
-  }
-  return QStringLiteral("?");
-}
+QString TSendEmpf1::GetAktivePortName() { return PortName(CpDrv, AktTCPProdokollType); }
 
 void TSendEmpf1::SetTCPIPInfo(QObject*) {
   if (!ClientSocket1 || !ServerSocket1) return;
@@ -339,11 +201,8 @@ void TSendEmpf1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) {
 void TSendEmpf1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QString& PeerIP, int PeerPort) {
   if (!IdUDPClient1) return;
   // The answer goes to the port the station sent from.
-  if (PeerIP != IdUDPClient1->Host() || PeerPort != IdUDPClient1->Port) {
-    IdUDPClient1->SetHost(PeerIP);
-    IdUDPClient1->Port = PeerPort;
+  if (UDPAntwortZiel(PeerIP, PeerPort))
     Edit1->setText(QStringLiteral("UDP verbunden (") + PeerIP + QStringLiteral(" auf Port ") + QString::number(PeerPort) + u')');
-  }
   const QString text = cp1252::decode(AData);
   if (!text.isEmpty()) TCPIPDatenEmpfangen(text);
 }
@@ -379,9 +238,7 @@ void TSendEmpf1::ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket)
     Edit1->setText(QStringLiteral("Client verbunden (") + gegenstelle + u')');
     FreeTimerClientSocketOpen();
     SetzeKeepAlive(Socket->SocketHandle(), TCPClientConnectTest);
-    MaschinenLogfile(QStringLiteral("Client wurde verbunden (") + ClientSocket1->Host + QStringLiteral(" auf Port ") +
-                         QString::number(ClientSocket1->Port) + u')',
-                     QString(), false);
+    MaschinenLogfile(QStringLiteral("Client wurde verbunden (") + ClientZiel() + u')', QString(), false);
   } else {
     Edit1->setText(QStringLiteral("Server verbunden (") + gegenstelle + u')');
     SetzeKeepAlive(Socket->SocketHandle(), TCPClientConnectTest);
@@ -392,14 +249,12 @@ void TSendEmpf1::ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket)
 
 void TSendEmpf1::ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket*) {
   if (Sender == ClientSocket1) {
-    const QString ziel = ClientSocket1->Host + QStringLiteral(" auf Port ") + QString::number(ClientSocket1->Port);
+    const QString ziel = ClientZiel();
     if (ClientSocket1->Tag == 1) {
-      if (TimerClientSocketOpen && TimerClientSocketOpenTag == -99) return;  // the timer closes the socket itself
+      if (ReconnectSchliesstSelbst()) return;
       Edit1->setText(QStringLiteral("Client wurde getrennt, wird neu verbunden... (") + ziel + u')');
       VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
-      CreateTimerClientSocketOpen();
-      TimerClientSocketOpen->setInterval(TCPClientTimeout != 0 ? kReconnectSchnellMs : TCPClientReconectDelay * 1000);
-      if (TimerClientSocketOpen->interval() > 0) TimerClientSocketOpen->start();
+      ReconnectTimerStarten(TCPClientTimeout, TCPClientReconectDelay);
       MaschinenLogfile(QStringLiteral("Fehler (151) Client Verbindung wurde unerwartet getrennt"),
                        u'(' + ziel + QStringLiteral(")! Es wird versucht sich erneut zu verbinden!"), true);
     } else {
@@ -424,48 +279,27 @@ void TSendEmpf1::ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket*) {
 void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEvent ErrorEvent, int& ErrorCode) {
   if (ClientSocket1ErrorActive) return;  // left to the socket's own handling
   ClientSocket1ErrorActive = true;
-  const QString text = ErrorEventText(ErrorEvent) + QStringLiteral(" (Nr. ") + QString::number(ErrorCode) + QStringLiteral(") ");
+  const QString text = SocketFehlerText(ErrorEvent, ErrorCode);
   ErrorCode = 0;
   try {
-    const bool zeitUm = TCPClientTimeout != 0 &&
-                        quint32(uhr().tickMs()) - TCPClientTimeoutStartTime >= quint32(TCPClientTimeout) * 1000u;
     if (Sender == ClientSocket1) {
       if (ClientSocket1->Tag == 1) {
-        if (ErrorEvent == eeConnect) {
-          if (zeitUm) {
-            TCPClientFehlerMelden(text, ErrorEvent);
-          } else {
-            CreateTimerClientSocketOpen();
-            TimerClientSocketOpen->setInterval(TCPClientTimeout != 0 ? kReconnectSchnellMs : TCPClientReconectDelay * 1000);
-            if (TimerClientSocketOpen->interval() > 0) TimerClientSocketOpen->start();
-          }
-        } else if (ErrorEvent == eeDisconnect) {
-          FreeTimerClientSocketOpen();
-          try {
-            ClientSocket1->Close();
-          } catch (...) {
-          }
-          if (zeitUm)
-            TCPClientFehlerMelden(text, ErrorEvent);
-          else
-            SetTCPIPInfo(nullptr);
-        } else {
+        if (ClientFehlerBehandeln(ErrorEvent, TCPClientTimeout, TCPClientReconectDelay))
           TCPClientFehlerMelden(text, ErrorEvent);
-        }
+        else if (ErrorEvent == eeDisconnect)
+          SetTCPIPInfo(nullptr);
       }
     } else if (ServerSocket1->Tag == 1) {
       const QString port = QString::number(ServerSocket1->Port);
       if (ErrorEvent == eeDisconnect) {
         // The server starts over and waits for its client again.
         TrenneTCPIP();
-        WarteMitNachrichten(kFehlerWarteMs);
+        WarteMitNachrichten(kTCPIPFehlerWarteMs);
         MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
                          QStringLiteral("(Port ") + port + u')', true);
         VerbindeTCPIP();
       } else {
-        WarteMitNachrichten(kFehlerWarteMs);
-        FehlerProdo(QStringLiteral("Fehler (151) Server Verbindung"),
-                    text + QStringLiteral(" (Port ") + port + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+        ServerFehlerMelden(text);
         if (ErrorEvent == eeConnect || ErrorEvent == eeAccept)
           Edit1->setText(QStringLiteral("Server Verbindung Fehler! ") + text + QStringLiteral(" (Port ") + port + u')');
         SetTCPIPInfo(nullptr);
@@ -477,47 +311,10 @@ void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEv
 }
 
 void TSendEmpf1::TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent) {
-  WarteMitNachrichten(kFehlerWarteMs);
-  const QString ziel = ClientSocket1->Host + QStringLiteral(" auf Port ") + QString::number(ClientSocket1->Port);
-  FehlerProdo(QStringLiteral("Fehler (151) Client Verbindung"),
-              text + QStringLiteral(" (") + ziel + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+  ClientFehlerMelden(text);
   if (ErrorEvent == eeConnect || ErrorEvent == eeDisconnect || ErrorEvent == eeAccept)
-    Edit1->setText(QStringLiteral("Client Verbindung Fehler! ") + text + QStringLiteral(" (") + ziel + u')');
+    Edit1->setText(QStringLiteral("Client Verbindung Fehler! ") + text + QStringLiteral(" (") + ClientZiel() + u')');
   SetTCPIPInfo(nullptr);
-}
-
-// --- the client's reconnect timer --------------------------------------------------------------------
-
-void TSendEmpf1::CreateTimerClientSocketOpen() {
-  if (TimerClientSocketOpen) return;
-  TimerClientSocketOpen = new QTimer(this);
-  TimerClientSocketOpen->setObjectName(QStringLiteral("TimerClientSocketOpen"));
-  QTimer* t = TimerClientSocketOpen;
-  connect(t, &QTimer::timeout, this, [this, t] { TimerClientSocketOpenTimer(t); });
-  TimerClientSocketOpenTag = 0;
-}
-
-void TSendEmpf1::FreeTimerClientSocketOpen() {
-  if (!TimerClientSocketOpen) return;
-  TimerClientSocketOpen->stop();
-  // It may be freed from inside its own tick.
-  TimerClientSocketOpen->deleteLater();
-  TimerClientSocketOpen = nullptr;
-  TimerClientSocketOpenTag = 0;
-}
-
-void TSendEmpf1::TimerClientSocketOpenTimer(QObject*) {
-  if (!TimerClientSocketOpen) return;
-  TimerClientSocketOpen->stop();
-  TCPClientTimeoutStartTime = quint32(uhr().tickMs());  // each attempt has its own time-out
-  TimerClientSocketOpenTag = -99;
-  try {
-    ClientSocket1->Close();
-  } catch (...) {
-  }
-  TimerClientSocketOpenTag = 0;
-  if (TimerClientSocketOpen) TimerClientSocketOpen->stop();
-  if (ClientSocket1->Tag != 0) ClientSocket1->Open();
 }
 
 // --- ping test ---------------------------------------------------------------------------------------

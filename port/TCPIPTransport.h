@@ -1,9 +1,20 @@
 #pragma once
-// Window-free parts of the TCP/IP and UDP transport: the pace of the baud-rate
+// Window-free parts of the TCP/IP and UDP transport: the socket set the main
+// window and the background channels share, the pace of the baud-rate
 // emulation, the blocks a text is sent in, and the lines of the status memo.
+#include "port/TCPIPSockets.h"
+
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
+
+class QTimer;
+class TCommPortDriver;
+
+// The setting AktTCPProdokollType.
+enum TTCPProdokollType { ptTCPClient, ptTCPServer, ptUDP };
 
 // A TCP port setting as a number; 0 when it is none.
 int TCPIPPortZahl(const QString& text);
@@ -35,3 +46,110 @@ QStringList TCPIPInfoClient(const TTCPVerbindungsStand& s);
 QStringList TCPIPInfoServer(int lauschPort, int verbindungen, const TTCPVerbindungsStand& s);
 // vorhanden false: no UDP client exists.
 QStringList TCPIPInfoUDP(bool vorhanden, int lokalerPort, const QString& remoteHost, int remotePort);
+
+// "Fehler beim Verbinden (Nr. 111) ": an error event's text as the reports show it.
+QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode);
+
+// The pause before an error of the connection is reported.
+inline constexpr qint64 kTCPIPFehlerWarteMs = 1000;
+
+// The handlers of a socket set's owner.
+struct TTCPIPEreignisse {
+  TSocketNotifyEvent Verbunden, Getrennt, Lesen;
+  TSocketErrorEvent Fehler;
+  TUDPReadEvent UDPLesen;
+  // The owner's error report: refused senders (once per sender and connection)
+  // and connection errors.
+  std::function<void(const QString& Heading, const QString& Text)> Melden;
+};
+
+// The socket components of one TCP/IP transport (the main window's or a
+// background channel's) and what every owner does alike with them: making and
+// wiring them, freeing them, opening UDP, disconnecting, sending, the refusals
+// reported once per sender, and the TCP client's reconnect timer. What the
+// owner shows and logs stays in its own handlers. The owner derives from it,
+// so that its handlers reach the sockets by their own names, and is never
+// deleted through it.
+class TTCPIPSocketSatz {
+public:
+  TTCPIPSocketSatz() = default;
+  TTCPIPSocketSatz(const TTCPIPSocketSatz&) = delete;
+  TTCPIPSocketSatz& operator=(const TTCPIPSocketSatz&) = delete;
+
+  TClientSocket* ClientSocket1 = nullptr;
+  TServerSocket* ServerSocket1 = nullptr;
+  TUDPClient* IdUDPClient1 = nullptr;  // exist while connected over UDP
+  TUDPServer* IdUDPServer1 = nullptr;
+  // The TCP client's reconnect timer: made by the error and disconnect events,
+  // freed on connect, on disconnect by hand and at the end.
+  QTimer* TimerClientSocketOpen = nullptr;
+  int TimerClientSocketOpenTag = 0;      // -99 while its tick closes the socket itself
+  qint64 TCPClientTimeoutStartTime = 0;  // tick count at the start of the current attempt
+
+  // Makes the TCP client and server, owned by b, with b's handlers of the same names.
+  template <class Besitzer>
+  void SocketSatzErzeugen(Besitzer* b) {
+    TTCPIPEreignisse e;
+    e.Verbunden = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Connect(s, c); };
+    e.Getrennt = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Disconnect(s, c); };
+    e.Lesen = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Read(s, c); };
+    e.Fehler = [b](QObject* s, TCustomWinSocket* c, TErrorEvent ee, int& code) { b->ClientSocket1Error(s, c, ee, code); };
+    e.UDPLesen = [b](QObject* s, const QByteArray& d, const QString& ip, int port) { b->IdUDPServer1UDPRead(s, d, ip, port); };
+    e.Melden = [b](const QString& heading, const QString& text) { b->FehlerProdo(heading, text); };
+    SocketSatzErzeugen(b, std::move(e));
+  }
+  void SocketSatzErzeugen(QObject* besitzer, TTCPIPEreignisse ereignisse);
+  // Closes without raising events into the owner and frees every socket and the timer.
+  void SocketSatzFreigeben();
+
+  // A connection begins: the time-out counts from now, refusals are reported anew.
+  void VerbindungBeginnen();
+  // Makes the UDP client for host:remotePort and the server on lokalerPort that hears
+  // only that host. Throws when the port cannot be taken, leaving no UDP socket behind.
+  void UDPOeffnen(const QString& host, int remotePort, int lokalerPort);
+  void UDPSchliessen();
+  // Disconnects by hand: the client after its queued bytes, without reconnecting.
+  void ClientTrennen();
+  void ServerTrennen();
+  // The UDP answer follows the station to the port it sent from; true when that changed.
+  bool UDPAntwortZiel(const QString& PeerIP, int PeerPort);
+
+  // Whether the port is connected: the driver's COM port, or over TCP/IP the
+  // socket of the protocol kind art.
+  bool PortVerbunden(const TCommPortDriver* CpDrv, int art) const;
+  // The port's name: the COM port's, or "Client host auf Port n",
+  // "Server auf Port n", "UDP host auf Port n"; "?" when there is none.
+  QString PortName(const TCommPortDriver* CpDrv, int art) const;
+  // "host auf Port n" of the TCP client.
+  QString ClientZiel() const;
+
+  // Sends by the protocol kind in the machine's code page; waits as a serial line
+  // of that baud rate would when baudEmulieren. Returns the bytes taken, 0 when none.
+  int SendeString(int art, const QString& Stri, bool baudEmulieren, quint32 baud, int sendeVerzoegerung);
+
+  // Whether the current attempt has outlasted a connection time-out of timeoutS s (0: none).
+  bool VerbindungsZeitUm(int timeoutS) const;
+  // The client's part of a connect or disconnect error while a connection is wanted:
+  // retries by the timer within the time-out. True when the error is to be reported.
+  bool ClientFehlerBehandeln(TErrorEvent ErrorEvent, int timeoutS, int reconnectDelayS);
+  // Reports a connection error of the client or server after the pause; text from SocketFehlerText.
+  void ClientFehlerMelden(const QString& text);
+  void ServerFehlerMelden(const QString& text);
+
+  void CreateTimerClientSocketOpen();
+  void FreeTimerClientSocketOpen();
+  // Arms the timer: every 500 ms while a time-out is set, else after the reconnect delay.
+  void ReconnectTimerStarten(int timeoutS, int reconnectDelayS);
+  // The client's disconnect came from the timer's own close.
+  bool ReconnectSchliesstSelbst() const;
+  // The timer's tick: closes the client and opens it again while a connection is wanted.
+  void TimerClientSocketOpenTimer(QObject* Sender = nullptr);
+
+private:
+  void abgewiesen(const QString& heading, const QString& text, const QString& adresse);
+
+  QObject* m_besitzer = nullptr;
+  TTCPIPEreignisse m_ereignisse;
+  QString m_udpHost;
+  QSet<QString> m_abgewieseneAbsender;  // reported once per address while connected
+};

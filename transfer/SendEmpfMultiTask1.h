@@ -6,11 +6,10 @@
 #include "app/MaschinenEinstellungen.h"
 #include "app/MultiTaskKanal.h"
 #include "transfer/EmpfangsSicherung.h"
-#include "port/TCPIPSockets.h"
+#include "port/TCPIPTransport.h"
 #include "transfer/HurcoKonvertierung.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -63,7 +62,7 @@ public:
   virtual QString HandSichern(TSendEmpfMultiTask1& Kanal, const QString& DateiName, const QString& DateiPfad) = 0;
 };
 
-class TSendEmpfMultiTask1 : public QObject, public MultiTaskKanal {
+class TSendEmpfMultiTask1 : public QObject, public MultiTaskKanal, public TTCPIPSocketSatz {
   Q_OBJECT
 public:
   TSendEmpfMultiTask1(TKanalWirt& Wirt, QObject* Owner = nullptr);
@@ -93,11 +92,6 @@ public:
   void ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket* Socket);
   void ClientSocket1Error(QObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
   void IdUDPServer1UDPRead(QObject* Sender, const QByteArray& AData, const QString& PeerIP, int PeerPort);
-  // The TCP client's reconnect timer: made disabled by the error and
-  // disconnect events, freed on connect, on disconnect by hand and at the end.
-  void CreateTimerClientSocketOpen();
-  void FreeTimerClientSocketOpen();
-  void TimerClientSocketOpenTimer();
 
   // The port driver's receive event.
   void CpDrvReceiveData(const char16_t* DataPtr, quint32 DataSize, quint32 Error);
@@ -167,14 +161,7 @@ public:
   QTimer* Timer1 = nullptr;
   QTimer* TimerCTSTimeout = nullptr;  // made at the first wait for CTS or XON
   QTimer* TimerRemote = nullptr;      // answer to a remote request or Kermit order
-  TClientSocket* ClientSocket1 = nullptr;
-  TServerSocket* ServerSocket1 = nullptr;
-  TUDPClient* IdUDPClient1 = nullptr;  // exist while connected over UDP
-  TUDPServer* IdUDPServer1 = nullptr;
-  QTimer* TimerClientSocketOpen = nullptr;
-  int TimerClientSocketOpenTag = 0;  // -99 while its tick closes the socket itself
   bool ClientSocket1ErrorActive = false;
-  qint64 TCPClientTimeoutStartTime = 0;  // tick count
   std::unique_ptr<TEmpfangsEngine> Empfang;
   std::unique_ptr<TSendeEngine> Senden;
   std::shared_ptr<TLSV2DateiDienst> LSV2Dienst;
@@ -197,7 +184,6 @@ private:
   void SocketEinstellungen();
   void VerbindeTCPIP();
   void TrenneTCPIP();
-  void Abgewiesen(const QString& Heading, const QString& Text, const QString& Adresse);
 
   std::unique_ptr<TEmpfangsSenke> m_empfangsSenke;
   std::unique_ptr<TSendeSenke> m_sendeSenke;
@@ -208,8 +194,6 @@ private:
   std::unique_ptr<TRemoteBearbeitung> m_remote;
   bool m_remoteAntwortAktiv = false;
   bool m_eingerichtet = false;
-  // Refused peers are logged once per connect.
-  QSet<QString> m_abgewieseneAbsender;
 };
 
 // Whether a channel would use the main window's port: the same interface kind
