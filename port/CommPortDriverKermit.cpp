@@ -257,6 +257,12 @@ void TCommPortDriver::KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anza
     if (!KermitPaketVollstaendig(Daten[i], paket, n)) continue;
     KermitLog(kEmpfangArt, paket, n);
     KermitPaketAuswerten(paket, n);
+    // A late duplicate acknowledges an earlier packet, not the one sent: the
+    // reply may still follow.
+    if (KermitBlockRecord.TYP == u'Y' && (kermit::unchar(KermitBlockRecord.BLOCKNR) & 63) != KermitSendBlockNummer % 64) {
+      KermitBlockRecord.TYP = u' ';
+      continue;
+    }
     // One reply per packet sent. When the reply ends the exchange, the other
     // side may already have sent its next packet (a client's next order right
     // behind its last acknowledgement): it is kept for the receive path. A

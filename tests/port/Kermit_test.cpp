@@ -442,6 +442,30 @@ TEST_F(KermitTest, PacketInTheSameReadAsTheLastReplyIsTakenAsTheNextOrder) {
   }
 }
 
+TEST_F(KermitTest, AnAcknowledgementOfAnotherPacketDoesNotCountForTheOneSent) {
+  // A late duplicate of the previous acknowledgement must not pass for the data
+  // packet's; the real one behind it counts.
+  peer = [](const Paket& p) {
+    const QByteArray a = paket('Y', p.seq, p.typ == 'S' ? p.daten : QByteArray());
+    return p.typ == 'D' ? paket('Y', (p.seq + 63) % 64, {}) + a : a;
+  };
+  EXPECT_EQ(sende("G01\r\n"), QString());
+  QList<char> typen;
+  for (const Paket& p : gesendet) typen.append(p.typ);
+  EXPECT_EQ(typen, (QList<char>{'S', 'F', 'A', 'D', 'Z', 'B'}));
+
+  // Only the stale one: the data packet is not taken as acknowledged, the send
+  // times out and the file end never goes.
+  gesendet.clear();
+  peer = [](const Paket& p) {
+    return p.typ == 'D' ? paket('Y', (p.seq + 63) % 64, {}) : paket('Y', p.seq, p.typ == 'S' ? p.daten : QByteArray());
+  };
+  EXPECT_NE(sende("G01\r\n"), QString());
+  typen.clear();
+  for (const Paket& p : gesendet) typen.append(p.typ);
+  EXPECT_EQ(typen, (QList<char>{'S', 'F', 'A', 'D', 'E'}));
+}
+
 TEST_F(KermitTest, StrayAcknowledgementIsEchoedAfterHalfASecond) {
   const qint64 start = uhr_.tickMs();
   liefere(paket('N', 7, {}));
