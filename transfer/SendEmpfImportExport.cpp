@@ -31,6 +31,19 @@ QBoxLayout* layoutMit(QWidget* Seite, QWidget* Nachbar) {
   return nullptr;
 }
 
+// A run over many files: the window is locked and error boxes do not raise it
+// until the returned guard goes.
+auto StapelSperre(TSendEmpf1& w) {
+  ++w.FehlerProdoMessageDlgActivCount;
+  w.SetzeEnabled(false);
+  nachrichten();
+  return qScopeGuard([&w] {
+    if (w.FehlerProdoMessageDlgActivCount > 0) --w.FehlerProdoMessageDlgActivCount;
+    w.SetzeEnabled(true);
+    nachrichten();
+  });
+}
+
 QString mitTrenner(QString Ordner) {
   if (!Ordner.endsWith(u'/')) Ordner += u'/';
   return Ordner;
@@ -80,14 +93,7 @@ void TSendEmpf1::ImportClick(QObject*) {
     MessageDlg(QStringLiteral("Keine Dateien zum Importieren gefunden!\r\r") + M, dlg::Typ::Fehler, dlg::OK);
     return;
   }
-  ++FehlerProdoMessageDlgActivCount;
-  SetzeEnabled(false);
-  nachrichten();
-  const auto ende = qScopeGuard([this] {
-    if (FehlerProdoMessageDlgActivCount > 0) --FehlerProdoMessageDlgActivCount;
-    SetzeEnabled(true);
-    nachrichten();
-  });
+  const auto ende = StapelSperre(*this);
   TOrdnerUeberwachung& kern = OrdnerUeberwKern();
   const OrdnerUeberwEinstellungen e = OrdnerUeberwEinstellungenFenster();
   const int n = int(dateien.size());
@@ -136,14 +142,7 @@ void TSendEmpf1::BitBtnExportClick() {
   QString ziel;
   if (!dialoge().waehleVerzeichnis(QStringLiteral("Export Verzeichnis ausw\u00e4hlen"), ziel) || ziel.isEmpty()) return;
   const QString D = mitTrenner(ziel);
-  ++FehlerProdoMessageDlgActivCount;
-  SetzeEnabled(false);
-  nachrichten();
-  const auto ende = qScopeGuard([this] {
-    if (FehlerProdoMessageDlgActivCount > 0) --FehlerProdoMessageDlgActivCount;
-    SetzeEnabled(true);
-    nachrichten();
-  });
+  const auto ende = StapelSperre(*this);
   TransferUmgebung u;
   u.FehlerProdo = [this](const QString& m1, const QString& m2) { FehlerProdo(m1, m2); };
   if (!HurcoZeichen.gefuellt()) HurcoZeichen.Fuellen();
