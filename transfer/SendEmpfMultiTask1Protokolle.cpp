@@ -143,19 +143,15 @@ void TSendEmpfMultiTask1::ErstelleBAKDatei(const QString& Datei) {
 }
 
 void TSendEmpfMultiTask1::LoescheBemDatei(const QString& Datei) {
-  if (Datei.isEmpty()) return;
   try {
-    const QString bem = BegleitdateiName(Datei, Einst.F.DatenEXTBem, SicherungsEinstellungenKanal().Kopie);
-    if (QFileInfo(bem).isFile()) QFile::remove(bem);
+    LoescheBegleitdatei(Datei, Einst.F.DatenEXTBem, SicherungsEinstellungenKanal().Kopie);
   } catch (...) {
   }
 }
 
 void TSendEmpfMultiTask1::LoescheDokuDatei(const QString& Datei) {
-  if (Datei.isEmpty()) return;
   try {
-    const QString doku = BegleitdateiName(Datei, Wirt.DatenEXTDoku(), SicherungsEinstellungenKanal().Kopie);
-    if (QFileInfo(doku).isFile()) QFile::remove(doku);
+    LoescheBegleitdatei(Datei, Wirt.DatenEXTDoku(), SicherungsEinstellungenKanal().Kopie);
   } catch (...) {
   }
 }

@@ -199,12 +199,8 @@ void TSendEmpf1::ErstelleBAKDatei(const QString& Datei) {
 }
 
 void TSendEmpf1::LoescheBegleitdateien(const QString& Datei) {
-  if (Datei.isEmpty()) return;
   const SicherungsRegeln regeln = SicherungsEinstellungenFenster().Kopie;
-  for (const QString& endung : {DatenEXTBem, DatenEXTDoku}) {
-    const QString begleiter = BegleitdateiName(Datei, endung, regeln);
-    if (QFileInfo(begleiter).isFile()) QFile::remove(begleiter);
-  }
+  for (const QString& endung : {DatenEXTBem, DatenEXTDoku}) LoescheBegleitdatei(Datei, endung, regeln);
 }
 
 TransferUmgebung TSendEmpf1::EmpfSichernUmgebung() {

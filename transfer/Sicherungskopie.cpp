@@ -96,6 +96,12 @@ QString BegleitdateiName(const QString& Datei, const QString& Endung, const Sich
   return basis + u'-' + Regeln.DatenEXTKopie.mid(1, kMaxEndungOhnePunkt) + Endung;
 }
 
+void LoescheBegleitdatei(const QString& Datei, const QString& Endung, const SicherungsRegeln& Regeln) {
+  if (Datei.isEmpty()) return;
+  const QString begleiter = BegleitdateiName(Datei, Endung, Regeln);
+  if (QFileInfo(begleiter).isFile()) QFile::remove(begleiter);
+}
+
 SicherungsErgebnis ErstelleBAKDatei(const QString& Datei, const SicherungsRegeln& Regeln,
                                     const TransferUmgebung& Umgebung) {
   if (!Regeln.BAKDateiErstellen) return SicherungsErgebnis::Aus;

@@ -41,6 +41,8 @@ SicherungsNamen BildeSicherungsNamen(const QString& Datei, const SicherungsRegel
 // DatenEXTKopie) adds "-" and the backup extension without its point, so
 // X.BAK has the remark X-BAK.BEM.
 QString BegleitdateiName(const QString& Datei, const QString& Endung, const SicherungsRegeln& Regeln);
+// Deletes that companion file when it exists; an empty Datei does nothing.
+void LoescheBegleitdatei(const QString& Datei, const QString& Endung, const SicherungsRegeln& Regeln);
 
 enum class SicherungsErgebnis {
   Aus,           // backups are off
