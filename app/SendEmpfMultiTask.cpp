@@ -26,7 +26,6 @@ namespace {
 const QString kMultiTask = QStringLiteral("MultiTask");
 const QString kMultiTaskAktiv = QStringLiteral("MultiTaskAktiv");
 constexpr int kKanalTCPIPWarteMs = 300;
-constexpr qsizetype kSimulationsStueck = 100;  // characters per simulated packet
 } // namespace
 
 // What a channel sees of the main window: its logs, labels and error box.
@@ -275,9 +274,10 @@ void TSendEmpf1::BitBtn47Click() {
       const QString abschluss = SendAbschlussZ.isEmpty() ? QString() : HEXStriToStri(SendAbschlussZ);
       // Whole pieces as the port would deliver them, then the rest with the end characters.
       const auto fuettern = [&](const QString& daten) {
-        const qsizetype ganze = daten.size() - daten.size() % kSimulationsStueck;
-        for (qsizetype i = 0; i < ganze; i += kSimulationsStueck)
-          kanal->CpDrvReceiveData(reinterpret_cast<const char16_t*>(daten.utf16()) + i, kSimulationsStueck, 0);
+        constexpr int stueck = TEmpfangsEngine::kSimulationsStueck;
+        const qsizetype ganze = daten.size() - daten.size() % stueck;
+        for (qsizetype i = 0; i < ganze; i += stueck)
+          kanal->CpDrvReceiveData(reinterpret_cast<const char16_t*>(daten.utf16()) + i, stueck, 0);
         const QString rest = daten.mid(ganze) + abschluss;
         if (!rest.isEmpty())
           kanal->CpDrvReceiveData(reinterpret_cast<const char16_t*>(rest.utf16()), quint32(rest.size()), 0);

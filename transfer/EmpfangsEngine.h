@@ -101,6 +101,7 @@ public:
   static constexpr int kRemoteIntervallMs = 2000;       // silence once a remote request is in the data
   static constexpr int kOhneAutoEndeMs = 60000;         // safety time-out with AutoEmpfEnde 0
   static constexpr qint64 kRemoteNameGueltigMs = 300000;  // an announced file name keeps for 5 minutes
+  static constexpr int kSimulationsStueck = 100;        // characters per packet of a simulated reception
 
 private:
   QString PaketText(const char16_t* DataPtr, quint32 DataSize) const;

@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSimulationStueck = 100;  // characters per simulated packet
 
 // The engine's view of the main window.
 class FensterSenke final : public TEmpfangsSenke {
@@ -219,8 +218,8 @@ void TSendEmpf1::BitBtn27Click() {
 void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
   SetzeEnabled(false);
   QCoreApplication::processEvents();
-  for (qsizetype i = 0; i < Daten.size(); i += kSimulationStueck) {
-    const QStringView stueck = QStringView(Daten).mid(i, kSimulationStueck);
+  for (qsizetype i = 0; i < Daten.size(); i += TEmpfangsEngine::kSimulationsStueck) {
+    const QStringView stueck = QStringView(Daten).mid(i, TEmpfangsEngine::kSimulationsStueck);
     CpDrvReceiveData(CpDrv, reinterpret_cast<const char16_t*>(stueck.utf16()), quint32(stueck.size()), 0);
   }
   SetzeEnabled(true);
