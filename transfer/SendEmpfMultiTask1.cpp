@@ -125,23 +125,19 @@ private:
   int m_farbe = 1;
 };
 
-void KanalEmpfangsSenke::EmpfDatenSichern() {
+// Saves the reception with the shared core, one program or several.
+void sichereKanal(TSendEmpfMultiTask1& K, void (*sichern)(TSicherungsSenke&, SicherungsEinstellungen, EmpfangsDaten)) {
   KanalSicherung s(K);
   try {
-    ::EmpfDatenSichern(s, K.SicherungsEinstellungenKanal(), EmpfangsDatenVon(*K.Empfang, *K.CpDrv));
+    sichern(s, K.SicherungsEinstellungenKanal(), EmpfangsDatenVon(*K.Empfang, *K.CpDrv));
   } catch (...) {
     K.FehlerProdo(QStringLiteral("Fehler (105) Sichern"), QStringLiteral("Fehler beim Sichern der Daten! "));
   }
 }
 
-void KanalEmpfangsSenke::EmpfDatenMehrfacherkennungSichern() {
-  KanalSicherung s(K);
-  try {
-    ::EmpfDatenMehrfacherkennungSichern(s, K.SicherungsEinstellungenKanal(), EmpfangsDatenVon(*K.Empfang, *K.CpDrv));
-  } catch (...) {
-    K.FehlerProdo(QStringLiteral("Fehler (105) Sichern"), QStringLiteral("Fehler beim Sichern der Daten! "));
-  }
-}
+void KanalEmpfangsSenke::EmpfDatenSichern() { sichereKanal(K, ::EmpfDatenSichern); }
+
+void KanalEmpfangsSenke::EmpfDatenMehrfacherkennungSichern() { sichereKanal(K, ::EmpfDatenMehrfacherkennungSichern); }
 
 // The send engine's view of a channel: no Esc, no progress, no lamps.
 class KanalSendeSenke final : public TSendeSenke {

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -137,10 +138,7 @@ void TSendEmpfMultiTask1::TimerRemoteTimer() {
     return;
   }
   m_remoteAntwortAktiv = true;
-  struct Ende {
-    bool& aktiv;
-    ~Ende() { aktiv = false; }
-  } ende{m_remoteAntwortAktiv};
+  const auto ende = qScopeGuard([this] { m_remoteAntwortAktiv = false; });
   RemoteKern().TimerRemoteTimer(CpDrv);
 }
 
