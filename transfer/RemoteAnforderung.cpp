@@ -7,6 +7,7 @@
 #include "port/KermitServer.h"
 #include "platform/Uhr.h"
 
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 
@@ -180,7 +181,8 @@ int TRemoteBearbeitung::AntwortIntervall() const {
 }
 
 void TRemoteBearbeitung::ArmiereTimer() {
-  S.TimerRemoteStarten(AntwortIntervall());
+  m_intervall = AntwortIntervall();
+  S.TimerRemoteStarten(m_intervall);
   S.Nachrichten();
 }
 
@@ -356,12 +358,18 @@ void TRemoteBearbeitung::KermitAnforderung(const TKermitAuftrag& Auftrag) {
     Anforderung.RemoteDateien = Auftrag.RemoteDateien;
     Anforderung.RemoteListVerz = Auftrag.RemoteDateien;
   }
-  if (Auftrag.TimerRemoteMs > 0) S.TimerRemoteStarten(Auftrag.TimerRemoteMs);
+  if (Auftrag.TimerRemoteMs > 0) S.TimerRemoteStarten(m_intervall = Auftrag.TimerRemoteMs);
 }
 
 // --- answers ---------------------------------------------------------------------------
 
 void TRemoteBearbeitung::TimerRemoteTimer(TCommPortDriver* Drv) {
+  if (m_antwortAktiv || S.SendetGerade()) {
+    S.TimerRemoteStarten(m_intervall > 0 ? m_intervall : AntwortIntervall());
+    return;
+  }
+  m_antwortAktiv = true;
+  const auto ende = qScopeGuard([this] { m_antwortAktiv = false; });
   if (Drv && Drv->ProtokollMode() == pkmKermit) {
     if (Anforderung.TimerRemoteVerzSendenAktiv)
       TimerRemoteTimerSendenVerzKermit(*Drv);

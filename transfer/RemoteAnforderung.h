@@ -86,6 +86,8 @@ public:
   virtual QString SendeErgebnis() const = 0;
   // The remark of a program, empty when it has none.
   virtual QString ProgrammBemerkung(const QString& Datei) = 0;
+  // A send of the owner is under way (an answer then waits for the next tick).
+  virtual bool SendetGerade() const { return false; }
   // A pause between the programs of one answer (the window is not served).
   virtual void Warten(int ms) = 0;
 
@@ -113,6 +115,8 @@ public:
   void KermitAnforderung(const TKermitAuftrag& Auftrag);
 
   // The answer timer's handler; Drv decides between plain and Kermit answers.
+  // The send loops process events: an answer that comes due while another
+  // answer or a send runs waits for the next tick instead of cutting in.
   void TimerRemoteTimer(TCommPortDriver* Drv);
   void TimerRemoteTimerSendenNormal();
   void TimerRemoteTimerSendenKermit(TCommPortDriver& Drv);
@@ -146,6 +150,8 @@ private:
 
   TRemoteSenke& S;
   const MaschinenVariablen& E;
+  int m_intervall = 0;          // the answer timer's last interval
+  bool m_antwortAktiv = false;  // an answer is being sent
 };
 
 // The entries of Directory as a DOS-style listing (for a Kermit client):

@@ -192,7 +192,6 @@ private:
   std::shared_ptr<TBLOCKFenster> m_blockFenster;
   std::unique_ptr<TRemoteSenke> m_remoteSenke;
   std::unique_ptr<TRemoteBearbeitung> m_remote;
-  bool m_remoteAntwortAktiv = false;
   bool m_eingerichtet = false;
 };
 

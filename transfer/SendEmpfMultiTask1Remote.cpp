@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -86,6 +85,7 @@ public:
   void SetzeSendeErgebnis(const QString&, int) override {}
   QString SendeErgebnis() const override { return K.EditS3Text; }
   QString ProgrammBemerkung(const QString& Datei) override { return K.LeseBemerkungErsteZeile(Datei); }
+  bool SendetGerade() const override { return K.DatenSendenAktiv; }
   void Warten(int ms) override { uhr().schlafe(ms); }
 
   void SetzeKermitStatus(const QString&) override {}
@@ -130,17 +130,7 @@ void TSendEmpfMultiTask1::CreateTimerRemote() {
   connect(TimerRemote, &QTimer::timeout, this, [this] { TimerRemoteTimer(); });
 }
 
-void TSendEmpfMultiTask1::TimerRemoteTimer() {
-  // The send loops process events: an answer that comes due while another
-  // answer or a send runs waits for the next run instead of cutting in.
-  if (m_remoteAntwortAktiv || DatenSendenAktiv) {
-    if (TimerRemote) TimerRemote->start();
-    return;
-  }
-  m_remoteAntwortAktiv = true;
-  const auto ende = qScopeGuard([this] { m_remoteAntwortAktiv = false; });
-  RemoteKern().TimerRemoteTimer(CpDrv);
-}
+void TSendEmpfMultiTask1::TimerRemoteTimer() { RemoteKern().TimerRemoteTimer(CpDrv); }
 
 bool TSendEmpfMultiTask1::PruefeUndSetzteRemote(QString& Daten) {
   return RemoteKern().PruefeUndSetzteRemote(Daten, Empfang ? Empfang->EmpfDatenLaenge() : int(Daten.size()));

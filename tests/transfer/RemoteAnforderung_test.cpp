@@ -35,6 +35,8 @@ struct RemoteSenke final : TRemoteSenke {
   bool sendeFehler = false;
   QMap<QString, QString> bemerkungen;
   TCommPortDriver* kermit = nullptr;  // in Kermit mode sending hands the buffer to its engine
+  bool sendet = false;                 // the owner's own send is under way
+  std::function<void()> waehrendDesSendens;  // runs once inside the next send, as events would
   QStringList kermitStatus;
 
   Felder GebeFelder() const override { return felder; }
@@ -71,6 +73,7 @@ struct RemoteSenke final : TRemoteSenke {
   }
   bool DatenSenden() override {
     gesendet.append(sendDaten);
+    if (waehrendDesSendens) std::exchange(waehrendDesSendens, nullptr)();
     if (kermit)
       for (QChar c : std::as_const(sendDaten))
         if (!kermit->SendChar(c)) return false;
@@ -80,6 +83,7 @@ struct RemoteSenke final : TRemoteSenke {
   void SetzeSendeErgebnis(const QString&, int) override {}
   QString SendeErgebnis() const override { return {}; }
   QString ProgrammBemerkung(const QString& d) override { return bemerkungen.value(QFileInfo(d).fileName()); }
+  bool SendetGerade() const override { return sendet; }
   void Warten(int ms) override { gewartet.append(ms); }
   void SetzeKermitStatus(const QString& t) override { kermitStatus.append(t); }
   QString KermitDateifilter() const override { return {}; }
@@ -367,6 +371,23 @@ TEST_F(RemoteTest, ARequestedProgramIsSentAndAPathOutsideTheSendFolderIsNotFound
     EXPECT_EQ(s.fehler[0], qMakePair(QStringLiteral("Remote-Senden"), t));
     EXPECT_TRUE(r.Anforderung.RemoteStatusStri1.contains(t));
   }
+}
+
+TEST_F(RemoteTest, AnAnswerThatComesDueDuringASendOrAnotherAnswerWaitsForTheNextTick) {
+  datei("SUB/TEIL1.CNC", "%TEIL1");
+  r.Anforderung.RemoteDateien = {"sub\\teil1.cnc"};
+  s.sendet = true;
+  r.TimerRemoteTimer(nullptr);
+  EXPECT_TRUE(s.gesendet.isEmpty());
+  EXPECT_EQ(s.timer, QList<int>{30000});
+
+  // The send loop lets the timer fire again inside the answer: it is put off too.
+  s.sendet = false;
+  s.timer.clear();
+  s.waehrendDesSendens = [this] { r.TimerRemoteTimer(nullptr); };
+  r.TimerRemoteTimer(nullptr);
+  EXPECT_EQ(s.gesendet, QStringList{"%TEIL1"});
+  EXPECT_EQ(s.timer, QList<int>{30000});
 }
 
 TEST_F(RemoteTest, SeveralProgramsAreSentOnlyWhenMultipleSelectionIsOn) {
