@@ -39,6 +39,13 @@ QLabel* neuesLabel(const QString& text, QWidget* eltern, const QString& name = Q
   return l;
 }
 
+void weissHinterlegt(QWidget* w) {
+  w->setAutoFillBackground(true);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, Qt::white);
+  w->setPalette(p);
+}
+
 // The coloured band at the left of the welcome and finished pages.
 QLabel* bildLeiste(QWidget* eltern) {
   auto* bild = new QLabel(eltern);
@@ -52,10 +59,7 @@ QLabel* bildLeiste(QWidget* eltern) {
 QWidget* bandSeite(QWidget* eltern, const QString& name, QLabel*& titel, QVBoxLayout*& inhalt) {
   auto* seite = new QWidget(eltern);
   seite->setObjectName(name);
-  seite->setAutoFillBackground(true);
-  QPalette p = seite->palette();
-  p.setColor(QPalette::Window, Qt::white);
-  seite->setPalette(p);
+  weissHinterlegt(seite);
   auto* h = new QHBoxLayout(seite);
   h->setContentsMargins(0, 0, 0, 0);
   h->addWidget(bildLeiste(seite));
@@ -82,10 +86,7 @@ QWidget* kopfSeite(QWidget* eltern, const QString& name, const QString& uebersch
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   auto* kopf = new QWidget(seite);
-  kopf->setAutoFillBackground(true);
-  QPalette p = kopf->palette();
-  p.setColor(QPalette::Window, Qt::white);
-  kopf->setPalette(p);
+  weissHinterlegt(kopf);
   auto* kv = new QVBoxLayout(kopf);
   kv->setContentsMargins(16, 8, 16, 8);
   auto* titel = neuesLabel(ueberschrift, kopf);
@@ -112,6 +113,7 @@ QTextEdit* textFeld(QWidget* eltern, const QString& name) {
   t->setObjectName(name);
   t->setReadOnly(true);
   t->setAcceptRichText(false);
+  t->setTabStopDistance(t->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 4);
   return t;
 }
 
@@ -292,6 +294,10 @@ TUpdate2::TUpdate2(const QString& wizardOrdner, QWidget* parent)
     DirectoryListBox1->setCurrentIndex(m_ordnerModell->index(wurzel));
   });
   connect(BitBtn1, &QPushButton::clicked, this, &TUpdate2::BitBtn1Click);
+  connect(m_ordnerModell, &QFileSystemModel::directoryLoaded, this, [this](const QString& geladen) {
+    if (!m_zuZeigen.isEmpty() && (m_zuZeigen == geladen || m_zuZeigen.startsWith(geladen + u'/') || geladen == QStringLiteral("/")))
+      ZeigeOrdnerInListe(m_zuZeigen);
+  });
 
   FormCreate();
 }
@@ -467,7 +473,9 @@ void TUpdate2::SetzeLaufwerk(const QString& ordner) {
 }
 
 void TUpdate2::ZeigeOrdnerInListe(const QString& ordner) {
-  // Shows the folder without taking it back into the field.
+  // Shows the folder without taking it back into the field; the model reads
+  // folders in the background, so this is repeated as they arrive.
+  m_zuZeigen = ordner;
   const QModelIndex i = m_ordnerModell->index(ordner);
   if (!i.isValid()) return;
   const QSignalBlocker sperre(DirectoryListBox1->selectionModel());
@@ -476,6 +484,7 @@ void TUpdate2::ZeigeOrdnerInListe(const QString& ordner) {
 }
 
 void TUpdate2::DirectoryListBox1Change() {
+  m_zuZeigen.clear();
   const QString ordner = m_ordnerModell->filePath(DirectoryListBox1->currentIndex());
   if (ordner.isEmpty()) return;
   Edit1->setText(ordner);

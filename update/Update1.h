@@ -58,6 +58,7 @@ private:
   QString m_wizardOrdner;
   bool m_schliessen = false;
   bool m_installiert = false;  // the installation runs: the window stays
+  QString m_zuZeigen;          // folder to show in the list once it is read
   update::Seite m_seite = update::Seite::Willkommen;
 
   QStackedWidget* m_seiten = nullptr;

@@ -1,7 +1,7 @@
 #include "update/Update1.h"
 
 #include "platform/LaufendesProgramm.h"
-#include "update/UpdateDateisystem.h"
+#include "VorgetaeuschteDateien.h"
 #include "update/UpdateStart.h"
 #include "support/TestHelpers.h"
 
@@ -14,14 +14,6 @@
 #include <QTextEdit>
 
 using update::Seite;
-
-namespace {
-class VorgetaeuschteDateien final : public UpdateDateisystem {
-public:
-  QStringList dateien;
-  bool istDatei(const QString& p) override { return dateien.contains(p) || UpdateDateisystem::istDatei(p); }
-};
-} // namespace
 
 class Update1Test : public MilloraTest {
 protected:

@@ -1,20 +1,11 @@
 #include "update/UpdateAblauf.h"
 
-#include "update/UpdateDateisystem.h"
+#include "VorgetaeuschteDateien.h"
 #include "support/TestHelpers.h"
 
 #include <QDir>
 
 using namespace update;
-
-namespace {
-// Pretends files that are not there (a program file in "/", say).
-class VorgetaeuschteDateien final : public UpdateDateisystem {
-public:
-  QStringList dateien;
-  bool istDatei(const QString& p) override { return dateien.contains(p) || UpdateDateisystem::istDatei(p); }
-};
-} // namespace
 
 class UpdateAblaufTest : public MilloraTest {};
 
