@@ -10,10 +10,11 @@
 
 namespace {
 
-// Makes the n-th copy out of "Update-Files" fail.
+// Makes the n-th copy out of "Update-Files" fail, or the renaming onto a name.
 class ScheiterndeKopie final : public UpdateDateisystem {
 public:
-  int scheitereBei = 3;
+  int scheitereBei = 0;
+  QString scheitereUmbenennungAuf;
   int kopien = 0;
   bool kopiere(const QString& q, const QString& z, unsigned m, QString& fehler) override {
     if (q.contains(QStringLiteral("/Update-Files/")) && ++kopien == scheitereBei) {
@@ -21,6 +22,13 @@ public:
       return false;
     }
     return UpdateDateisystem::kopiere(q, z, m, fehler);
+  }
+  bool benenneUm(const QString& alt, const QString& neu, QString& fehler) override {
+    if (!scheitereUmbenennungAuf.isEmpty() && neu.endsWith(scheitereUmbenennungAuf)) {
+      fehler = QStringLiteral("Kein Speicherplatz (Test)");
+      return false;
+    }
+    return UpdateDateisystem::benenneUm(alt, neu, fehler);
   }
 };
 
@@ -147,6 +155,7 @@ TEST_F(InstallationTest, AbbrechenAendertNichts) {
 
 TEST_F(InstallationTest, FehlerBeiDerDrittenDateiStelltAllesZurueck) {
   ScheiterndeKopie fs;
+  fs.scheitereBei = 3;
   dialoge().antworte(dlg::Nein);
   EXPECT_FALSE(InstallFiles(prog, wiz, haken, fs));
   EXPECT_FALSE(QFile::exists(prog + QStringLiteral(" - Kopie vor dem Update")));
@@ -156,6 +165,17 @@ TEST_F(InstallationTest, FehlerBeiDerDrittenDateiStelltAllesZurueck) {
   EXPECT_TRUE(t[1].contains(QStringLiteral("Kein Speicherplatz (Test)")));
   EXPECT_TRUE(t[1].endsWith(QStringLiteral("\n\r\n\rUpdate wird abgebrochen!")));
   EXPECT_FALSE(t.join(u' ').contains(QStringLiteral("erfolgreich")));
+  unveraendert();
+}
+
+TEST_F(InstallationTest, FehlerBeimEinsetzenStelltDieErsetztenDateienZurueck) {
+  // The program file is already replaced when the uninstaller cannot be put in place.
+  ScheiterndeKopie fs;
+  fs.scheitereUmbenennungAuf = QStringLiteral("/UnInstall");
+  dialoge().antworte(dlg::Nein);
+  EXPECT_FALSE(InstallFiles(prog, wiz, haken, fs));
+  ASSERT_EQ(dialoge().gezeigt.size(), 2);
+  EXPECT_TRUE(dialoge().gezeigt[1].text.contains(prog + QStringLiteral("/UnInstall")));
   unveraendert();
 }
 
