@@ -3,6 +3,7 @@
 #include "app/Anwendung.h"
 #include "app/EditorModul.h"
 #include "app/SendEmpf.h"
+#include "platform/LaufendesProgramm.h"
 #include "platform/QtDialoge.h"
 #include "platform/TastenVerfolger.h"
 
@@ -28,6 +29,13 @@ int StarteProgramm(int argc, char** argv) {
   ErzeugeEditorModul();
   // Closing the main window ends the program, whatever other windows are open.
   QObject::connect(fenster.get(), &TSendEmpf1::Geschlossen, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  // Tells the update wizard that the program runs, until it ends.
+  LaufendesProgrammSignal laeuft;
+  laeuft.NachVorne = [f = fenster.get()] {
+    if (f->isMinimized()) f->showNormal();
+    f->raise();
+    f->activateWindow();
+  };
   fenster->show();
   const int ergebnis = app.exec();
   FreigebenEditorModul();

@@ -1,0 +1,224 @@
+#include "update/Installation.h"
+
+#include "update/UpdateDateisystem.h"
+#include "support/TestHelpers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+// Makes the n-th copy out of "Update-Files" fail, or the renaming onto a name.
+class ScheiterndeKopie final : public UpdateDateisystem {
+public:
+  int scheitereBei = 0;
+  QString scheitereUmbenennungAuf;
+  int kopien = 0;
+  bool kopiere(const QString& q, const QString& z, unsigned m, QString& fehler) override {
+    if (q.contains(QStringLiteral("/Update-Files/")) && ++kopien == scheitereBei) {
+      fehler = QStringLiteral("Kein Speicherplatz (Test)");
+      return false;
+    }
+    return UpdateDateisystem::kopiere(q, z, m, fehler);
+  }
+  bool benenneUm(const QString& alt, const QString& neu, QString& fehler) override {
+    if (!scheitereUmbenennungAuf.isEmpty() && neu.endsWith(scheitereUmbenennungAuf)) {
+      fehler = QStringLiteral("Kein Speicherplatz (Test)");
+      return false;
+    }
+    return UpdateDateisystem::benenneUm(alt, neu, fehler);
+  }
+};
+
+void setzeModus(const QString& pfad, QFile::Permissions p) { ASSERT_TRUE(QFile::setPermissions(pfad, p)); }
+
+QString modusText(const QString& pfad) { return QString::fromLatin1(FuehreAus(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%A"), pfad})).trimmed(); }
+
+// diff's output and exit code (1 only means "differs").
+QString diff(const QStringList& argumente, int* code = nullptr) {
+  QProcess p;
+  p.start(QStringLiteral("diff"), argumente);
+  p.waitForFinished(60000);
+  if (code) *code = p.exitCode();
+  return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+QStringList temporaereNamen(const QString& ordner) {
+  QStringList gefunden;
+  QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString n = it.next();
+    if (it.fileName().startsWith(u'.')) gefunden << n;
+  }
+  return gefunden;
+}
+
+} // namespace
+
+class InstallationTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    baue();
+    FuehreAus(QStringLiteral("cp"), {QStringLiteral("-a"), prog, vorher});
+    haken.zeigeStatus = [this](bool an) { status << an; };
+    haken.fortschritt = [this](int n) { fortschritt += n; };
+  }
+
+  void baue() {
+    wiz = pfad(QStringLiteral("wiz"));
+    neu = wiz + QStringLiteral("/Update-Files");
+    prog = pfad(QStringLiteral("prog"));
+    vorher = pfad(QStringLiteral("vorher"));
+    ASSERT_TRUE(QDir().mkpath(neu + QStringLiteral("/sub/tief")));
+    ASSERT_TRUE(QDir().mkpath(prog + QStringLiteral("/sub")));
+    SchreibeDatei(neu + QStringLiteral("/Millora.EX_"), "neues Programm");
+    SchreibeDatei(neu + QStringLiteral("/UnInstall.EX_"), "neuer Entferner");
+    SchreibeDatei(neu + QStringLiteral("/lies.txt"), "schreibgesch\xfctzt geliefert");
+    setzeModus(neu + QStringLiteral("/lies.txt"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    SchreibeDatei(neu + QStringLiteral("/sub/daten.cfg"), "neu");
+    SchreibeDatei(neu + QStringLiteral("/sub/tief/neu.cfg"), "ganz neu");
+    SchreibeDatei(prog + QStringLiteral("/millora"), "altes Programm");
+    setzeModus(prog + QStringLiteral("/millora"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SchreibeDatei(prog + QStringLiteral("/eigen.txt"), "meins");
+    setzeModus(prog + QStringLiteral("/eigen.txt"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    SchreibeDatei(prog + QStringLiteral("/sub/daten.cfg"), "alt");
+    ASSERT_TRUE(QFile::link(QStringLiteral("eigen.txt"), prog + QStringLiteral("/verweis")));
+  }
+
+  void unveraendert() {
+    int code = -1;
+    const QString aus = diff({QStringLiteral("-r"), vorher, prog}, &code);
+    EXPECT_EQ(code, 0) << aus.toStdString();
+    EXPECT_EQ(temporaereNamen(prog), QStringList());
+  }
+
+  QStringList texte() {
+    QStringList t;
+    for (const Nachricht& n : dialoge().gezeigt) t << n.text;
+    return t;
+  }
+
+  TestUhr zeit;  // 2026-03-02
+  QString wiz, neu, prog, vorher;
+  InstallationsHaken haken;
+  QList<bool> status;
+  int fortschritt = 0;
+};
+
+TEST_F(InstallationTest, InstalliertMitSicherungUndDatierterKopie) {
+  SchreibeDatei(prog + QStringLiteral("/millora-bis20260302"), "vom Morgen");  // the same day's copy is replaced
+  FuehreAus(QStringLiteral("cp"), {QStringLiteral("-a"), prog + QStringLiteral("/millora-bis20260302"), vorher});
+  dialoge().antworte(dlg::Ja);
+  ASSERT_TRUE(InstallFiles(prog + u'/', wiz, haken, echtesDateisystem()));
+
+  const QString sicherung = prog + QStringLiteral(" - Kopie vor dem Update");
+  int code = -1;
+  EXPECT_EQ(diff({QStringLiteral("-r"), vorher, sicherung}, &code), QString());
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(QFileInfo(sicherung + QStringLiteral("/verweis")).isSymLink());
+
+  const QString unterschiede = diff({QStringLiteral("-rq"), neu, prog});
+  EXPECT_FALSE(unterschiede.contains(QStringLiteral("differ"))) << unterschiede.toStdString();
+  FuehreAus(QStringLiteral("cmp"), {vorher + QStringLiteral("/millora"), prog + QStringLiteral("/millora-bis20260302")});
+  FuehreAus(QStringLiteral("cmp"), {neu + QStringLiteral("/Millora.EX_"), prog + QStringLiteral("/millora")});
+  FuehreAus(QStringLiteral("cmp"), {neu + QStringLiteral("/UnInstall.EX_"), prog + QStringLiteral("/UnInstall")});
+  FuehreAus(QStringLiteral("test"), {QStringLiteral("-x"), prog + QStringLiteral("/millora")});
+  EXPECT_FALSE(QFile::exists(prog + QStringLiteral("/Millora.EX_")));
+  EXPECT_EQ(modusText(prog + QStringLiteral("/lies.txt")), QStringLiteral("-rw-r--r--"));
+  EXPECT_EQ(modusText(prog + QStringLiteral("/eigen.txt")), QStringLiteral("-r--r--r--"));
+  EXPECT_EQ(LeseDatei(prog + QStringLiteral("/sub/tief/neu.cfg")), "ganz neu");
+  EXPECT_EQ(temporaereNamen(prog), QStringList());
+
+  EXPECT_EQ(fortschritt, 100);
+  EXPECT_EQ(status, (QList<bool>{true, false}));
+  EXPECT_GE(zeit.geschlafen, 1500);
+  const QStringList t = texte();
+  ASSERT_EQ(t.size(), 3);
+  EXPECT_EQ(t[0], QStringLiteral("M\u00f6chten Sie vor dem Update eine Sicherung Ihres kompletten Programmes erstellen?"));
+  EXPECT_EQ(t[1], QStringLiteral("Sicherungskopie \"") + sicherung +
+                      QStringLiteral("\" wurde angelegt!\n\r\n\rDiesen Ordner k\u00f6nnen Sie nach dem Update und "
+                                     "Programmtest wieder l\u00f6schen!"));
+  EXPECT_EQ(t[2], QStringLiteral("Update hat alle Dateien erfolgreich installiert!"));
+}
+
+TEST_F(InstallationTest, AbbrechenAendertNichts) {
+  dialoge().antworte(dlg::Abbrechen);
+  EXPECT_FALSE(InstallFiles(prog, wiz, haken, echtesDateisystem()));
+  EXPECT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_FALSE(QFile::exists(prog + QStringLiteral(" - Kopie vor dem Update")));
+  unveraendert();
+}
+
+TEST_F(InstallationTest, FehlerBeiDerDrittenDateiStelltAllesZurueck) {
+  ScheiterndeKopie fs;
+  fs.scheitereBei = 3;
+  dialoge().antworte(dlg::Nein);
+  EXPECT_FALSE(InstallFiles(prog, wiz, haken, fs));
+  EXPECT_FALSE(QFile::exists(prog + QStringLiteral(" - Kopie vor dem Update")));
+  const QStringList t = texte();
+  ASSERT_EQ(t.size(), 2);
+  EXPECT_TRUE(t[1].startsWith(QStringLiteral("Unerwarteter Fehler, die Installationsdateien konnten nicht Kopiert werden!")));
+  EXPECT_TRUE(t[1].contains(QStringLiteral("Kein Speicherplatz (Test)")));
+  EXPECT_TRUE(t[1].endsWith(QStringLiteral("\n\r\n\rUpdate wird abgebrochen!")));
+  EXPECT_FALSE(t.join(u' ').contains(QStringLiteral("erfolgreich")));
+  unveraendert();
+}
+
+TEST_F(InstallationTest, FehlerBeimEinsetzenStelltDieErsetztenDateienZurueck) {
+  // The program file is already replaced when the uninstaller cannot be put in place.
+  ScheiterndeKopie fs;
+  fs.scheitereUmbenennungAuf = QStringLiteral("/UnInstall");
+  dialoge().antworte(dlg::Nein);
+  EXPECT_FALSE(InstallFiles(prog, wiz, haken, fs));
+  ASSERT_EQ(dialoge().gezeigt.size(), 2);
+  EXPECT_TRUE(dialoge().gezeigt[1].text.contains(prog + QStringLiteral("/UnInstall")));
+  unveraendert();
+}
+
+TEST_F(InstallationTest, VerknuepfungenFuehrenNichtHinaus) {
+  const QString draussen = pfad(QStringLiteral("draussen"));
+  ASSERT_TRUE(QDir().mkpath(draussen));
+  SchreibeDatei(draussen + QStringLiteral("/daten.cfg"), "fremd");
+  struct Fall {
+    const char* name;
+    std::function<void()> richteEin;
+  } faelle[] = {
+      {"Verkn\xc3\xbcpfung in Update-Files",
+       [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), neu + QStringLiteral("/passwd"))); }},
+      {"Unterordner als Verkn\xc3\xbcpfung nach drau\xc3\x9f" "en",
+       [&] {
+         ASSERT_TRUE(QDir(prog + QStringLiteral("/sub")).removeRecursively());
+         ASSERT_TRUE(QFile::link(draussen, prog + QStringLiteral("/sub")));
+       }},
+      {"Datei als Verkn\xc3\xbcpfung nach drau\xc3\x9f" "en",
+       [&] { ASSERT_TRUE(QFile::link(draussen + QStringLiteral("/daten.cfg"), prog + QStringLiteral("/lies.txt"))); }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    // Fresh trees for each case.
+    ASSERT_TRUE(QDir(prog).removeRecursively());
+    ASSERT_TRUE(QDir(vorher).removeRecursively());
+    ASSERT_TRUE(QDir(neu).removeRecursively());
+    dialoge().reset();
+    baue();
+    f.richteEin();
+    FuehreAus(QStringLiteral("cp"), {QStringLiteral("-a"), prog, vorher});
+    EXPECT_FALSE(InstallFiles(prog, wiz, haken, echtesDateisystem()));
+    ASSERT_EQ(dialoge().gezeigt.size(), 1);  // refused before the backup question
+    EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith(QStringLiteral("Update wird abgebrochen!")));
+    EXPECT_EQ(LeseDatei(draussen + QStringLiteral("/daten.cfg")), "fremd");
+    unveraendert();
+  }
+}
+
+TEST_F(InstallationTest, WartenLaeuftAufDerUhr) {
+  TestUhr uhr;
+  WarteMilliSekunden(0);
+  EXPECT_EQ(uhr.geschlafen, 0);
+  WarteMilliSekunden(500);
+  EXPECT_GE(uhr.geschlafen, 500);
+}

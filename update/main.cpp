@@ -1,0 +1,3 @@
+#include "update/UpdateStart.h"
+
+int main(int argc, char** argv) { return StarteUpdate(argc, argv); }
