@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
+#include "transfer/EmpfangsEngine.h"
 #include "transfer/SendEmpfMultiTask1.h"
 
 #include <QCheckBox>
