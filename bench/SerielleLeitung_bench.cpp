@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "tests/port/KermitGegenstelle.h"
+#include "StilleSendeSenke.h"
 #include "transfer/SendeEngine.h"
 
 #include <QCoreApplication>
@@ -28,43 +29,20 @@ namespace {
 
 constexpr qint64 kMB = 1 << 20;
 
-struct StilleSenke final : TSendeSenke {
-  void Nachrichten() override { QCoreApplication::processEvents(); }
-  bool IfConnected() override { return true; }
-  bool EscGedrueckt() override { return false; }
-  int TCPIPSendeString(const QString&) override { return 0; }
-  void StarteTimerCTSTimeout() override {}
-  void StoppeTimerCTSTimeout() override {}
-  bool CTSTimeout() const override { return false; }
-  void SetzeCTSTimeout(bool) override {}
-  void SetzeSendeStatus(const QString&) override {}
-  void SetzeEmpfangsStatus(const QString&) override {}
-  void SetzeSendeErgebnis(const QString& t, int f) override {
-    ergebnis = t;
-    farbe = f;
-  }
-  void SetzeCTSLampe(bool) override {}
-  void ZeigeFortschritt(bool) override {}
-  void SetzeFortschrittMax(int) override {}
-  void SetzeFortschritt(int) override {}
-  void SetzeLSV2ManagerStatus(const QString&) override {}
-  void FehlerProdo(const QString&, const QString&) override {}
-  void LogfileSenden(const QString&) override {}
-  QString DateiInfo() const override { return {}; }
-  void SendeSeiteZuruecksetzen(QObject*) override {}
-  void SetzeFilterDaten(const QString&, const QString&, QString&) override {}
-  void KonvertiereDatenSenden(int, QString&) override {}
-  QString HEXStriToStri(const QString& h) override { return h; }
-  QString ergebnis;
-  int farbe = 0;
-};
-
 QByteArray programm(qint64 groesse) {
   QByteArray p;
   p.reserve(groesse);
   for (int i = 0; p.size() < groesse; ++i) p += "N" + QByteArray::number(i) + " G01 X12.5 Y-3 F200 (\xC4\xD6\xDC\x80)\r\n";
   p.truncate(groesse);
   return p;
+}
+
+// The program as a file of the folder, for the peers to send.
+QString programmDatei(const QTemporaryDir& dir, const QString& name, const QByteArray& daten) {
+  QFile datei(dir.filePath(name));
+  datei.open(QIODevice::WriteOnly);
+  datei.write(daten);
+  return datei.fileName();
 }
 
 // Reads n bytes from a device in a thread of its own; the seconds until the last.
@@ -127,10 +105,7 @@ void BM_Senden(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
-  QFile datei(dir.filePath(QStringLiteral("p.nc")));
-  datei.open(QIODevice::WriteOnly);
-  datei.write(daten);
-  datei.close();
+  const QString datei = programmDatei(dir, QStringLiteral("p.nc"), daten);
   for (auto _ : state) {
     KermitLeitung leitung;
     if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
@@ -138,7 +113,7 @@ void BM_Senden(benchmark::State& state) {
     {
       Leser leser(leitung.seiteB(), groesse);
       QProcess cat;
-      cat.setStandardInputFile(datei.fileName());
+      cat.setStandardInputFile(datei);
       cat.setStandardOutputFile(leitung.seiteA(), QIODevice::Append);
       cat.start(QStringLiteral("cat"), {});
       cat.waitForFinished(-1);
@@ -170,6 +145,7 @@ void BM_Empfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
+  QDir().mkpath(dir.filePath(QStringLiteral("2")));
   for (auto _ : state) {
     KermitLeitung leitung;
     if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
@@ -188,9 +164,12 @@ void BM_Empfangen(benchmark::State& state) {
       ref = double(t.nsecsElapsed()) / 1e9;
       w.join();
     }
+    // A fresh pair: socat stops passing data to an end that was closed once.
+    KermitLeitung leitung2;
+    if (!leitung2.starte(dir.path() + QStringLiteral("/2"))) return state.SkipWithError("socat");
     // The defaults of the machine settings: 2048 characters, a tick every 200 ms.
     TCommPortDriver drv;
-    drv.SetPortName(leitung.seiteA());
+    drv.SetPortName(leitung2.seiteA());
     drv.SetSwFlow(sfNONE);
     drv.SetHwFlow(hfNONE);
     drv.SetInBufSize(2048);
@@ -204,7 +183,7 @@ void BM_Empfangen(benchmark::State& state) {
     if (!drv.Connect()) return state.SkipWithError("Connect");
     QElapsedTimer t;
     t.start();
-    std::thread w = schreiber(leitung.seiteB(), daten);
+    std::thread w = schreiber(leitung2.seiteB(), daten);
     while (empfangen < groesse) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double s = double(t.nsecsElapsed()) / 1e9;
     w.join();
@@ -235,10 +214,7 @@ void BM_KermitSenden(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
-  QFile datei(dir.filePath(QStringLiteral("k.nc")));
-  datei.open(QIODevice::WriteOnly);
-  datei.write(daten);
-  datei.close();
+  programmDatei(dir, QStringLiteral("k.nc"), daten);
   for (auto _ : state) {
     const double ref = kermitReferenz(dir.path(), QStringLiteral("k.nc"));
     KermitLeitung leitung;
@@ -267,10 +243,7 @@ void BM_KermitEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
-  QFile datei(dir.filePath(QStringLiteral("k.nc")));
-  datei.open(QIODevice::WriteOnly);
-  datei.write(daten);
-  datei.close();
+  programmDatei(dir, QStringLiteral("k.nc"), daten);
   for (auto _ : state) {
     const double ref = kermitReferenz(dir.path(), QStringLiteral("k.nc"));
     KermitLeitung leitung;
