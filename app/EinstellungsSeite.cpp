@@ -386,7 +386,7 @@ std::optional<TUebernahmeFehler> SeiteZuEinstellungen(TSeitenWerte& w, MachineSe
     u.MehrfachauswahlBeimSenden = l.haken("CheckBoxMfAuswS");
     u.ChecksummeDeckelDialog11 = l.haken("CheckBoxChecksummeDeckelDialog11");
     u.MehrfacherkennungBeimEmpf = l.haken("CheckBoxMfErkE");
-    u.MehrfacherkennungProgrammBeginZeichen = int(l.zahl("EditMfErkPBegin", "Prog. Beginn"));
+    u.MehrfacherkennungProgrammBeginZeichen = int(l.bereich("EditMfErkPBegin", "Prog. Beginn", 0, kIntMax));
     u.MehrfacherkennungProgrammEnde = l.text("EditMfErkIEnde");
     u.MehrfacherkennungProgrammEnde2 = l.text("EditMfErkIEnde2");
     u.WartezeitMehrfachSenden = int(l.zahl("EditMfAuswSW", "Wartezeit"));

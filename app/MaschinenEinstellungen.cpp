@@ -238,7 +238,7 @@ void JederSchluessel(V& v, E& e, bool Kanal = false) {
   v.Bool(O, "ChecksummeDeckelDialog11", u.ChecksummeDeckelDialog11, false);
   v.Zahl(O, "WartezeitMehrfachSenden", u.WartezeitMehrfachSenden, 0);
   v.Bool(O, "MehrfacherkennungBeimEmpf", u.MehrfacherkennungBeimEmpf, false);
-  v.Zahl(O, "MehrfacherkennungProgrammBeginZeichen", u.MehrfacherkennungProgrammBeginZeichen, 0);
+  v.Zahl(O, "MehrfacherkennungProgrammBeginZeichen", u.MehrfacherkennungProgrammBeginZeichen, 0, 0, kIntMax);
   v.Lehr(O, "MehrfacherkennungProgrammEnde", u.MehrfacherkennungProgrammEnde, QString());
   v.Lehr(O, "MehrfacherkennungProgrammEnde2", u.MehrfacherkennungProgrammEnde2, QString());
   v.Bool(O, "AutoDateiname", f.AutoDateiname, true);

@@ -5,6 +5,7 @@
 
 #include "app/MultiTaskKanal.h"
 #include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
 #include "common/CFileListBox.h"
 #include "platform/MemIniFile.h"
 #include "transfer/EmpfSichern.h"
@@ -273,14 +274,13 @@ void TSendEmpf1::BitBtn47Click() {
     if (kanal) {
       const QString abschluss = SendAbschlussZ.isEmpty() ? QString() : HEXStriToStri(SendAbschlussZ);
       // Whole pieces as the port would deliver them, then the rest with the end characters.
-      const auto fuettern = [&](const QString& daten) {
-        constexpr int stueck = TEmpfangsEngine::kSimulationsStueck;
-        const qsizetype ganze = daten.size() - daten.size() % stueck;
-        for (qsizetype i = 0; i < ganze; i += stueck)
-          kanal->CpDrvReceiveData(reinterpret_cast<const char16_t*>(daten.utf16()) + i, stueck, 0);
-        const QString rest = daten.mid(ganze) + abschluss;
-        if (!rest.isEmpty())
-          kanal->CpDrvReceiveData(reinterpret_cast<const char16_t*>(rest.utf16()), quint32(rest.size()), 0);
+      const auto fuettern = [&](const QString& text) {
+        constexpr size_t stueck = TEmpfangsEngine::kSimulationsStueck;
+        const std::u16string daten = cp1252::alsLeitungsBytes(text);
+        const size_t ganze = daten.size() - daten.size() % stueck;
+        for (size_t i = 0; i < ganze; i += stueck) kanal->CpDrvReceiveData(daten.data() + i, stueck, 0);
+        const std::u16string rest = daten.substr(ganze) + cp1252::alsLeitungsBytes(abschluss);
+        if (!rest.empty()) kanal->CpDrvReceiveData(rest.data(), quint32(rest.size()), 0);
       };
       if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
         bool erstes = true;

@@ -2,7 +2,9 @@
 // by size or date must stay n log n.
 #include "common/CFileListBox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -32,3 +34,32 @@ static void BM_LesenUndSortieren(benchmark::State& state) {
 }
 BENCHMARK(BM_LesenUndSortieren)->Args({1000, 5})->Args({10000, 5})->Args({10000, 3})->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// 100k files against ls -l with the same order ("faktor": the list's time by
+// ls's; at most 2 is the goal): by name, by size, by date, and a mask.
+static void BM_HunderttausendGegenLs(benchmark::State& state) {
+  QTemporaryDir& d = ordnerMit(100000);
+  static const char* const kLs[] = {"-l", "-l", "-lS", "-lt", "-l"};
+  const int typ = static_cast<int>(state.range(0));  // 0 name, 1 name, 5 size, 3 date; -1 mask *.NC by name
+  const int art = typ == -1 ? 4 : (typ == 5 ? 2 : (typ == 3 ? 3 : 1));
+  QElapsedTimer t;
+  t.start();
+  QProcess ls;
+  ls.setStandardOutputFile(QProcess::nullDevice());
+  ls.start(QStringLiteral("ls"), {QString::fromLatin1(kLs[art]), d.path()});
+  ls.waitForFinished(-1);
+  const double ref = double(t.nsecsElapsed()) / 1e9;
+  TCFileListBox liste;
+  liste.SetTag(TCFileListBox::kTagErweitert);
+  liste.SetSortType(typ < 0 ? 1 : typ);
+  if (typ == -1) liste.SetMask(QStringLiteral("*.NC"));
+  for (auto _ : state) {
+    t.restart();
+    liste.SetDirectory(d.path());
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    state.counters["s"] = s;
+    state.counters["ref_s"] = ref;
+    state.counters["faktor"] = ref > 0 ? s / ref : 0;
+  }
+}
+BENCHMARK(BM_HunderttausendGegenLs)->Arg(1)->Arg(5)->Arg(3)->Arg(-1)->Iterations(1)->Unit(benchmark::kSecond);

@@ -4,6 +4,7 @@
 // (10 bits per character on the serial line).
 #include "app/MaschinenEinstellungen.h"
 #include "port/CommPortDriver.h"
+#include "StilleSendeSenke.h"
 #include "transfer/SendeEngine.h"
 
 #include <QCoreApplication>
@@ -22,40 +23,6 @@
 namespace {
 
 constexpr qsizetype kGroesse = 10 << 20;
-
-// A sink that shows nothing; the network offer goes to a non-blocking socket.
-struct StilleSenke final : TSendeSenke {
-  int socket = -1;
-  void Nachrichten() override { QCoreApplication::processEvents(); }
-  bool IfConnected() override { return true; }
-  bool EscGedrueckt() override { return false; }
-  int TCPIPSendeString(const QString& s) override {
-    const QByteArray b = s.toLatin1();
-    const ssize_t n = ::send(socket, b.constData(), size_t(b.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-    return n > 0 ? int(n) : 0;
-  }
-  void StarteTimerCTSTimeout() override {}
-  void StoppeTimerCTSTimeout() override {}
-  bool CTSTimeout() const override { return false; }
-  void SetzeCTSTimeout(bool) override {}
-  void SetzeSendeStatus(const QString&) override {}
-  void SetzeEmpfangsStatus(const QString&) override {}
-  void SetzeSendeErgebnis(const QString& t, int f) override { ergebnis = t; farbe = f; }
-  void SetzeCTSLampe(bool) override {}
-  void ZeigeFortschritt(bool) override {}
-  void SetzeFortschrittMax(int) override {}
-  void SetzeFortschritt(int) override {}
-  void SetzeLSV2ManagerStatus(const QString&) override {}
-  void FehlerProdo(const QString&, const QString&) override {}
-  void LogfileSenden(const QString&) override {}
-  QString DateiInfo() const override { return {}; }
-  void SendeSeiteZuruecksetzen(QObject*) override {}
-  void SetzeFilterDaten(const QString&, const QString&, QString&) override {}
-  void KonvertiereDatenSenden(int, QString&) override {}
-  QString HEXStriToStri(const QString& h) override { return h; }
-  QString ergebnis;
-  int farbe = 0;
-};
 
 QString programm() {
   QString p;

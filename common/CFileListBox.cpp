@@ -4,6 +4,7 @@
 #include "platform/DelphiDatum.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -21,9 +23,8 @@ enum Rolle {
   kRolleHatDaten = Qt::UserRole + 1,  // the entry carries a date-and-size record
   kRolleDatum,
   kRolleGroesse,
-  kRolleSekunden,                     // the date as seconds, for sorting
 };
-const int kRollen[] = {Qt::DisplayRole, Qt::DecorationRole, kRolleHatDaten, kRolleDatum, kRolleGroesse, kRolleSekunden};
+const int kRollen[] = {Qt::DisplayRole, Qt::DecorationRole, kRolleHatDaten, kRolleDatum, kRolleGroesse};
 
 constexpr int kSanduhrAbEintrag = 100;
 constexpr int kTextAbstand = 2;         // pixels left of the entry text
@@ -35,11 +36,6 @@ constexpr int kSpaltenAbstand = 8;      // between the date and the size column
 
 // The sort type the comparison reads; only one sort runs at a time.
 int g_sortTyp = 0;
-
-int ohneFall(const QString& a, const QString& b) {
-  const int r = a.toCaseFolded().localeAwareCompare(b.toCaseFolded());
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
 
 class ErweitertDelegate final : public QStyledItemDelegate {
 public:
@@ -117,11 +113,47 @@ bool istProgramm(const QString& name) {
   return false;
 }
 
-struct NeuerEintrag {
-  QString text;
-  bool ordner = false;
-  QFileInfo info;
+// An entry with its sort keys, made once when the entry is made: the name
+// without case as a collation key, the date and the size as numbers.
+class DateiEintrag final : public QListWidgetItem {
+public:
+  DateiEintrag(const QString& text, const QCollator& sammler) : QListWidgetItem(text), name(sammler.sortKey(text.toCaseFolded())) {}
+  bool operator<(const QListWidgetItem& anderes) const override;
+
+  QCollatorSortKey name;
+  bool hatDatum = false;   // the entry carries a date (a record of the extended mode)
+  bool hatGroesse = false; // ... and a size (not for folders)
+  qint64 sekunden = 0;
+  qint64 groesse = 0;
 };
+
+int vorzeichen(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
+
+// Dates and sizes: an empty value comes first, equal values go by name without case.
+int vergleicheWert(const DateiEintrag& x, const DateiEintrag& y, bool hx, bool hy, qint64 wx, qint64 wy) {
+  if (!hx && !hy) return vorzeichen(x.name.compare(y.name));
+  if (!hx) return -1;
+  if (!hy) return 1;
+  if (wx == wy) return vorzeichen(x.name.compare(y.name));
+  return wy < wx ? 1 : -1;
+}
+
+int vergleiche(const DateiEintrag& x, const DateiEintrag& y, int typ) {
+  switch (typ) {
+  case 1: return x.text().compare(y.text());
+  case 2: return y.text().compare(x.text());
+  case 3: return vergleicheWert(x, y, x.hatDatum, y.hatDatum, x.sekunden, y.sekunden);
+  case 4: return -vergleicheWert(x, y, x.hatDatum, y.hatDatum, x.sekunden, y.sekunden);
+  case 5: return vergleicheWert(x, y, x.hatGroesse, y.hatGroesse, x.groesse, y.groesse);
+  case 6: return -vergleicheWert(x, y, x.hatGroesse, y.hatGroesse, x.groesse, y.groesse);
+  default: return 0;
+  }
+}
+
+bool DateiEintrag::operator<(const QListWidgetItem& anderes) const {
+  const auto* y = dynamic_cast<const DateiEintrag*>(&anderes);
+  return y ? vergleiche(*this, *y, g_sortTyp) < 0 : QListWidgetItem::operator<(anderes);
+}
 
 } // namespace
 
@@ -175,45 +207,53 @@ void TCFileListBox::ReadFileNames() {
   m_liest = true;
   Clear();
   bool sanduhr = false;
-  std::vector<NeuerEintrag> neu;
+  const bool erweitert = Erweitert();
+  const QStyle* stil = style();
+  const QCollator sammler;
+  std::vector<std::unique_ptr<DateiEintrag>> neu;
   for (const QString& roh : m_mask.split(u';')) {
     const QString teil = roh.trimmed();
     if (teil.isEmpty()) continue;
+    const DateiMaske passt(teil);
     for (const QFileInfo& fi : alle) {
       const unsigned a = attributeVon(fi);
       if ((a & kBesondere & ~maske) != 0) continue;
       if (!(m_fileType & ftNormal) && !(a & maske)) continue;
-      if (!PasstZuMaske(fi.fileName(), teil)) continue;
+      if (!passt.passt(fi.fileName())) continue;
       const bool istOrdner = a & ftDirectory;
-      neu.push_back({istOrdner ? QStringLiteral("[%1]").arg(fi.fileName()) : fi.fileName(), istOrdner, fi});
+      auto e = std::make_unique<DateiEintrag>(istOrdner ? QStringLiteral("[%1]").arg(fi.fileName()) : fi.fileName(), sammler);
+      if (erweitert) {
+        const QDateTime zeit = fi.lastModified();
+        e->hatDatum = true;
+        e->hatGroesse = !istOrdner;
+        e->sekunden = zeit.toSecsSinceEpoch();
+        e->groesse = istOrdner ? 0 : fi.size();
+        e->setData(kRolleHatDaten, true);
+        e->setData(kRolleDatum, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), zeit));
+        e->setData(kRolleGroesse, istOrdner ? QString() : QString::number(e->groesse));
+      } else if (m_showGlyphs) {
+        const QStyle::StandardPixmap glyph =
+            istOrdner ? QStyle::SP_DirIcon : (istProgramm(e->text()) ? QStyle::SP_ComputerIcon : QStyle::SP_FileIcon);
+        e->setIcon(stil->standardIcon(glyph));
+      }
+      neu.push_back(std::move(e));
       if (!sanduhr && neu.size() > kSanduhrAbEintrag) {
         SetzeSanduhr(true);
         sanduhr = true;
       }
     }
   }
-  // The list keeps itself sorted by name, as a sorted list box does.
-  std::stable_sort(neu.begin(), neu.end(),
-                   [](const NeuerEintrag& x, const NeuerEintrag& y) { return ohneFall(x.text, y.text) < 0; });
-
-  const bool erweitert = Erweitert();
-  const QStyle* stil = style();
-  for (const NeuerEintrag& e : neu) {
-    auto* item = new QListWidgetItem(e.text);
-    if (erweitert) {
-      const QDateTime zeit = e.info.lastModified();
-      item->setData(kRolleHatDaten, true);
-      item->setData(kRolleDatum, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), zeit));
-      item->setData(kRolleGroesse, e.ordner ? QString() : QString::number(e.info.size()));
-      item->setData(kRolleSekunden, zeit.toSecsSinceEpoch());
-    } else if (m_showGlyphs) {
-      const QStyle::StandardPixmap glyph =
-          e.ordner ? QStyle::SP_DirIcon : (istProgramm(e.text) ? QStyle::SP_ComputerIcon : QStyle::SP_FileIcon);
-      item->setIcon(stil->standardIcon(glyph));
-    }
-    addItem(item);
+  // The list keeps itself sorted by name, as a sorted list box does; a sort
+  // type then orders it before it is shown.
+  std::stable_sort(neu.begin(), neu.end(), [](const auto& x, const auto& y) { return x->name.compare(y->name) < 0; });
+  if (m_sortType > 0) {
+    const int typ = m_sortType;
+    std::stable_sort(neu.begin(), neu.end(), [typ](const auto& x, const auto& y) { return vergleiche(*x, *y, typ) < 0; });
   }
-  if (m_sortType > 0) Sort();
+  const bool vorher = updatesEnabled();
+  setUpdatesEnabled(false);
+  for (auto& e : neu) addItem(e.release());
+  setUpdatesEnabled(vorher);
   if (sanduhr) SetzeSanduhr(false);
   m_liest = false;
   if (OnChange) OnChange();
@@ -222,12 +262,8 @@ void TCFileListBox::ReadFileNames() {
 void TCFileListBox::Sort() {
   if (m_sortType <= 0) return;
   g_sortTyp = m_sortType;
-  if (count() >= 2) {
-    const bool vorher = updatesEnabled();
-    setUpdatesEnabled(false);
-    QuickSort(0, count() - 1, &TCFileListBox::CompareFileItems);
-    setUpdatesEnabled(vorher);
-  }
+  // The entries carry their keys: the model orders them in one step.
+  if (count() >= 2) sortItems(Qt::AscendingOrder);
   viewport()->update();
 }
 
@@ -238,6 +274,15 @@ void TCFileListBox::tausche(int a, int b) {
     const QVariant vx = x->data(rolle);
     x->setData(rolle, y->data(rolle));
     y->setData(rolle, vx);
+  }
+  auto* ex = dynamic_cast<DateiEintrag*>(x);
+  auto* ey = dynamic_cast<DateiEintrag*>(y);
+  if (ex && ey) {
+    std::swap(ex->name, ey->name);
+    std::swap(ex->hatDatum, ey->hatDatum);
+    std::swap(ex->hatGroesse, ey->hatGroesse);
+    std::swap(ex->sekunden, ey->sekunden);
+    std::swap(ex->groesse, ey->groesse);
   }
   const bool sx = x->isSelected();
   x->setSelected(y->isSelected());
@@ -275,32 +320,9 @@ void TCFileListBox::QuickSort(int l, int r, const TListSortCompare& compare) {
 }
 
 int TCFileListBox::CompareFileItems(TCFileListBox* liste, int a, int b) {
-  const QListWidgetItem* x = liste->item(a);
-  const QListWidgetItem* y = liste->item(b);
-  if (!x || !y) return 0;
-  // Dates and sizes: an empty value comes first, equal values go by name without case.
-  auto vergleiche = [&](int rolle) -> int {
-    const QString tx = x->data(kRolleHatDaten).toBool() ? x->data(rolle).toString() : QString();
-    const QString ty = y->data(kRolleHatDaten).toBool() ? y->data(rolle).toString() : QString();
-    if (tx.isEmpty() && ty.isEmpty()) return ohneFall(x->text(), y->text());
-    if (tx.isEmpty()) return -1;
-    if (ty.isEmpty()) return 1;
-    bool okX = false, okY = false;
-    const qint64 wx = rolle == kRolleDatum ? x->data(kRolleSekunden).toLongLong(&okX) : tx.toLongLong(&okX);
-    const qint64 wy = rolle == kRolleDatum ? y->data(kRolleSekunden).toLongLong(&okY) : ty.toLongLong(&okY);
-    if (!okX || !okY) return 0;
-    if (wx == wy) return ohneFall(x->text(), y->text());
-    return wy < wx ? 1 : -1;
-  };
-  switch (g_sortTyp) {
-    case 1: return x->text().compare(y->text());
-    case 2: return y->text().compare(x->text());
-    case 3: return vergleiche(kRolleDatum);
-    case 4: return -vergleiche(kRolleDatum);
-    case 5: return vergleiche(kRolleGroesse);
-    case 6: return -vergleiche(kRolleGroesse);
-    default: return 0;
-  }
+  const auto* x = dynamic_cast<const DateiEintrag*>(liste->item(a));
+  const auto* y = dynamic_cast<const DateiEintrag*>(liste->item(b));
+  return x && y ? vergleiche(*x, *y, g_sortTyp) : 0;
 }
 
 bool TCFileListBox::ExData(int index, TFileListBoxExData& daten) const {

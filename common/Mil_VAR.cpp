@@ -348,8 +348,9 @@ QFileInfo findeEintrag(const QString& name) {
   QDir d(dir);
   d.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   d.setSorting(QDir::Name | QDir::IgnoreCase);
+  const DateiMaske passt(maske);
   for (const QFileInfo& e : d.entryInfoList())
-    if (PasstZuMaske(e.fileName(), maske)) return e;
+    if (passt.passt(e.fileName())) return e;
   return QFileInfo();
 }
 } // namespace
@@ -370,7 +371,11 @@ qint64 GebeDateiGroesse(const QString& name) {
 }
 
 bool DateiIstSchreibgeschuetzt(const QString& name) {
-  const QFileInfo fi = findeEintrag(name);
+  // Only the one path: a file that does not exist yet protects nothing, and
+  // listing the folder for it made every save cost as much as the folder is large.
+  QString n = name;
+  n.replace(u'\\', u'/');
+  const QFileInfo fi(n);
   // A file without the owner's write bit is read-only even for root, as a
   // read-only file is for every user elsewhere.
   return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner && fi.permissions() & QFileDevice::WriteUser);
@@ -626,13 +631,22 @@ bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QSt
   return false;
 }
 
-bool PasstZuMaske(const QString& name, const QString& maske) {
-  if (maske.isEmpty() || maske == QLatin1String("*") || maske == QLatin1String("*.*")) return true;
-  const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(maske, QRegularExpression::UnanchoredWildcardConversion),
-                              QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = re.match(name);
+DateiMaske::DateiMaske(const QString& maske)
+    : m_alle(maske.isEmpty() || maske == QLatin1String("*") || maske == QLatin1String("*.*")) {
+  if (m_alle) return;
+  m_re = QRegularExpression(
+      QRegularExpression::wildcardToRegularExpression(maske, QRegularExpression::UnanchoredWildcardConversion),
+      QRegularExpression::CaseInsensitiveOption);
+  m_re.optimize();
+}
+
+bool DateiMaske::passt(const QString& name) const {
+  if (m_alle) return true;
+  const QRegularExpressionMatch m = m_re.match(name);
   return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == name.size();
 }
+
+bool PasstZuMaske(const QString& name, const QString& maske) { return DateiMaske(maske).passt(name); }
 
 void ListeDateienInStrings(const QString& maske, QStringList& liste) {
   liste.clear();
@@ -644,8 +658,9 @@ void ListeDateienInStrings(const QString& maske, QStringList& liste) {
   QDir d(ordner);
   d.setFilter(QDir::Files | QDir::Hidden | QDir::System);
   d.setSorting(QDir::Name | QDir::IgnoreCase);
+  const DateiMaske passt(muster);
   for (const QString& n : d.entryList())
-    if (PasstZuMaske(n, muster)) liste.append(n);
+    if (passt.passt(n)) liste.append(n);
 }
 
 void SortiereListe(QStringList& liste) {

@@ -5,6 +5,7 @@
 // optionally compressed string lists, listing, name checks).
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,16 @@ void SetzeListenDateiFehler(std::function<bool(const QString&)> hook);
 void ListeDateienInStrings(const QString& maske, QStringList& liste);
 // True when the name matches a wildcard mask (* and ?), case-insensitive.
 bool PasstZuMaske(const QString& name, const QString& maske);
+// A wildcard mask compiled once, for testing many names against it.
+class DateiMaske {
+public:
+  explicit DateiMaske(const QString& maske);
+  bool passt(const QString& name) const;
+
+private:
+  bool m_alle = false;
+  QRegularExpression m_re;
+};
 // Gapped insertion sort, case-insensitive, as the list boxes are sorted.
 void SortiereListe(QStringList& liste);
 

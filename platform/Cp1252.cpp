@@ -70,6 +70,22 @@ QByteArray encode(const QString& text) {
   return b;
 }
 
+QString ausLeitungsBytes(const char16_t* bytes, qsizetype anzahl) {
+  QString s(anzahl, Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(s.data());
+  for (qsizetype i = 0; i < anzahl; ++i) out[i] = zeichen(static_cast<unsigned char>(bytes[i]));
+  return s;
+}
+
+std::u16string alsLeitungsBytes(QStringView text) {
+  std::u16string b(size_t(text.size()), u'\0');
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t z = text[i].unicode();
+    b[size_t(i)] = z < 0x80 ? z : byteOder(z);
+  }
+  return b;
+}
+
 bool darstellbar(const QString& text) {
   for (QChar c : text)
     if (byteVon(c.unicode()) < 0) return false;

@@ -4,6 +4,7 @@
 // byte sequence read from a file, a serial line or a socket round-trips unchanged.
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 namespace cp1252 {
 
@@ -19,6 +20,10 @@ inline QString decode(const QByteArray& daten) { return decode(daten.constData()
 QByteArray encode(const QString& text);
 // Appends the encoded text to an existing buffer (avoids a temporary in hot loops).
 void encodeAppend(const QString& text, QByteArray& ziel);
+// Line bytes held one per 16-bit element (as the port driver's events pass
+// them) as text, and text as such elements; the two boundaries of every port.
+QString ausLeitungsBytes(const char16_t* bytes, qsizetype anzahl);
+std::u16string alsLeitungsBytes(QStringView text);
 // True when every character of the text has a byte in the code page.
 bool darstellbar(const QString& text);
 

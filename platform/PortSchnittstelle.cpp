@@ -1,6 +1,7 @@
 #include "platform/PortSchnittstelle.h"
 
 #include "platform/SeriellerPort.h"
+#include "platform/Uhr.h"
 
 namespace {
 PortFabrik& fabrik() {
@@ -8,6 +9,11 @@ PortFabrik& fabrik() {
   return f;
 }
 } // namespace
+
+bool PortSchnittstelle::warteLesbar(int ms) {
+  uhr().schlafe(ms);
+  return false;
+}
 
 std::unique_ptr<PortSchnittstelle> ErzeugePort() {
   if (fabrik()) return fabrik()();

@@ -87,6 +87,10 @@ public:
   virtual qint64 schreibe(const quint8* daten, qint64 anzahl) = 0;
   // errno of the last failed call.
   virtual int letzterFehler() const = 0;
+  // Waits at most ms for bytes to read and returns at once when they come;
+  // true when some are there. An empty wait passes the program's clock on, so
+  // that a scripted clock moves as a real one would.
+  virtual bool warteLesbar(int ms);
 };
 
 using PortFabrik = std::function<std::unique_ptr<PortSchnittstelle>()>;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>  // tcflush
@@ -65,13 +66,13 @@ void HalteAbleitung::setzeEinstellungen(const PortEinstellungen& e) {
   m_stillstandMs = 50 + 3 * zeichenMs;
 }
 
-quint32 HalteAbleitung::halt(qint64 jetzt, quint32 ausgang, int ctsAn) {
+quint32 HalteAbleitung::halt(qint64 jetzt, quint32 ausgang, int ctsAn, bool schreibbar) {
   const qint64 abgeflossen = qint64(m_vorher) + qint64(m_neu) - qint64(ausgang);
   // A queue seen for the first time starts the clock as well.
   if (ausgang == 0 || abgeflossen > 0 || m_vorher == 0 || m_fortschritt == 0) m_fortschritt = jetzt;
   m_vorher = ausgang;
   m_neu = 0;
-  if (ausgang == 0) return 0;
+  if (ausgang == 0) return m_xonXoff && !schreibbar ? PortHalt::Xoff : 0;
   if (m_rtsCts && ctsAn == 0) return PortHalt::Cts;
   if (m_xonXoff && jetzt - m_fortschritt > m_stillstandMs) return PortHalt::Xoff;
   return 0;
@@ -115,6 +116,7 @@ bool SeriellerPort::uebernimm(qintptr handle) {
   m_fd = int(handle);
   m_halt.geleert();
   m_zaehlerLesbar = true;
+  m_leitungenLesbar = true;
   neueFehler();  // start counting from now
   return true;
 }
@@ -197,8 +199,18 @@ bool SeriellerPort::status(PortStatus& s) {
   s.fehler = neueFehler();
   int ctsAn = -1;
   quint32 leitungen = 0;
-  if (modemLeitungen(leitungen)) ctsAn = (leitungen & PortLeitung::Cts) ? 1 : 0;
-  s.halt = m_halt.halt(uhr().tickMs(), s.ausgang, ctsAn);
+  if (m_leitungenLesbar) {
+    if (modemLeitungen(leitungen))
+      ctsAn = (leitungen & PortLeitung::Cts) ? 1 : 0;
+    else if (m_fehler == ENOTTY || m_fehler == EINVAL)
+      m_leitungenLesbar = false;
+  }
+  bool schreibbar = true;
+  if (m_halt.xonXoff() && s.ausgang == 0) {
+    pollfd p{m_fd, POLLOUT, 0};
+    schreibbar = ::poll(&p, 1, 0) != 0;
+  }
+  s.halt = m_halt.halt(uhr().tickMs(), s.ausgang, ctsAn, schreibbar);
   return true;
 }
 
@@ -236,6 +248,14 @@ bool SeriellerPort::setzeBreak(bool an) {
   }
   if (::ioctl(m_fd, an ? TIOCSBRK : TIOCCBRK) != 0) return fehlschlag();
   return true;
+}
+
+bool SeriellerPort::warteLesbar(int ms) {
+  if (m_fd < 0) return false;
+  pollfd p{m_fd, POLLIN, 0};
+  if (::poll(&p, 1, std::max(ms, 0)) > 0 && (p.revents & POLLIN)) return true;
+  uhr().schlafe(0);  // the real clock has moved by itself; a scripted one moves by this
+  return false;
 }
 
 qint64 SeriellerPort::lese(quint8* ziel, qint64 max) {

@@ -16,14 +16,17 @@ QStringList GefundeneSerielleGeraete();
 
 // Linux reports no hold state, so it is derived: CTS hold while RTS/CTS flow is
 // on, CTS is off and output is queued; XOFF hold while XON/XOFF flow is on and
-// queued output has not drained for a few character times.
+// queued output has not drained for a few character times, or nothing is
+// queued and the device takes nothing (a pseudo-terminal stopped by XOFF
+// refuses writes instead of queueing them).
 class HalteAbleitung {
 public:
   void setzeEinstellungen(const PortEinstellungen& e);
   void geschrieben(quint32 anzahl) { m_neu += anzahl; }
   void geleert() { m_vorher = 0; m_neu = 0; m_fortschritt = 0; }
-  // ctsAn < 0: the CTS line cannot be read.
-  quint32 halt(qint64 jetzt, quint32 ausgang, int ctsAn);
+  // ctsAn < 0: the CTS line cannot be read. schreibbar: the device would take output now.
+  quint32 halt(qint64 jetzt, quint32 ausgang, int ctsAn, bool schreibbar = true);
+  bool xonXoff() const { return m_xonXoff; }
   // Time without draining after which queued output counts as held by XOFF.
   qint64 stillstandMs() const { return m_stillstandMs; }
 
@@ -62,6 +65,7 @@ public:
   qint64 lese(quint8* ziel, qint64 max) override;
   qint64 schreibe(const quint8* daten, qint64 anzahl) override;
   int letzterFehler() const override { return m_fehler; }
+  bool warteLesbar(int ms) override;
 
 private:
   bool fehlschlag();  // records errno, returns false
@@ -76,4 +80,5 @@ private:
     int rahmen = 0, ueberlauf = 0, paritaet = 0, unterbrechung = 0, pufferUeberlauf = 0;
   } m_zaehler;
   bool m_zaehlerLesbar = false;
+  bool m_leitungenLesbar = false;  // pseudo-terminals have no modem lines: asked once
 };

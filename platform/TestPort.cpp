@@ -121,6 +121,12 @@ bool TestPort::setzeBreak(bool an) {
   return true;
 }
 
+bool TestPort::warteLesbar(int ms) {
+  if (geschlossen()) return false;
+  if (!z->eingang.isEmpty()) return true;
+  return PortSchnittstelle::warteLesbar(ms);
+}
+
 qint64 TestPort::lese(quint8* ziel, qint64 max) {
   if (geschlossen()) return -1;
   const qint64 n = std::min<qint64>(max, z->eingang.size());

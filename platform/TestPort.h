@@ -65,6 +65,7 @@ public:
   qint64 lese(quint8* ziel, qint64 max) override;
   qint64 schreibe(const quint8* daten, qint64 anzahl) override;
   int letzterFehler() const override { return m_fehler; }
+  bool warteLesbar(int ms) override;
 
 private:
   bool geschlossen();

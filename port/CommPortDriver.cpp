@@ -20,6 +20,7 @@ quint32 klemmePuffer(quint32 wert) {
 TCommPortDriver::TCommPortDriver(QObject* AOwner)
     : QObject(AOwner),
       FPollTimer(this),
+      FFortsetzung(this),
       FWorkBuffer(FInBufSize, 0),
       KermitInBuffer(kProtokollPufferZeichen, 0),
       KermitOutBuffer(kProtokollPufferZeichen, 0),
@@ -30,14 +31,17 @@ TCommPortDriver::TCommPortDriver(QObject* AOwner)
       LSV2OutBuffer(kProtokollPufferZeichen, 0) {
   KermitBlockRecord.DataP = KermitDataBuffer.data();
   FPollTimer.setTimerType(Qt::PreciseTimer);
-  connect(&FPollTimer, &QTimer::timeout, this, [this] {
+  const auto tick = [this] {
     // The event loop must not see an exception; the engines report through their error fields.
     try {
       TimerWndProc();
     } catch (const std::exception& e) {
       qWarning("TCommPortDriver: Ausnahme im Poll-Timer: %s", e.what());
     }
-  });
+  };
+  connect(&FPollTimer, &QTimer::timeout, this, tick);
+  FFortsetzung.setSingleShot(true);
+  connect(&FFortsetzung, &QTimer::timeout, this, tick);
 }
 
 TCommPortDriver::~TCommPortDriver() { Disconnect(); }

@@ -349,6 +349,9 @@ public:
   static constexpr int kLSV2NachwarteMs = 400;          // wait for the rest of a telegram
   static constexpr int kBLOCKNachwarteMs = 200;
   static constexpr int kLeerlaufSchlafMs = 2;           // sleep of a protocol wait on an empty read
+  static constexpr qint64 kLeseBudgetMs = 50;           // longest reading of one tick
+  static constexpr int kLeseBloeckeMax = 4096;          // most blocks of one tick
+  static constexpr int kKermitPaketWarteMs = 20;        // wait of a reception for the next packet
 
 private:
   friend struct CommPortDriverTestZugang;
@@ -375,6 +378,14 @@ private:
 
   // CommPortDriverPolling.cpp
   quint32 LeseDaten(char16_t* Buffer, quint32 Count);
+  void LeseBisLeer();
+  // Waits at most ms for input: on the serial port until bytes come, over
+  // TCP/IP (whose bytes come through events) by a short sleep. True when
+  // bytes may be there.
+  bool WarteAufEingang(int ms);
+  // A tick that stopped at its bound while data kept coming: the next one
+  // follows as soon as the event loop has run once.
+  void TickFortsetzen() { FFortsetzung.start(0); }
   void ProtokollEmpfang(const EmpfangsSchritt& schritt, const int& belegt, int nachwarteMs);
   void LiefereStueckweise(const EmpfangsSchritt& schritt, const int& belegt, const char16_t* daten,
                           quint32 anzahl, quint32 fehler);
@@ -398,6 +409,7 @@ private:
   bool KermitPaketVollstaendig(char16_t c, const char16_t*& Paket, int& Anzahl);
   void KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anzahl);
   void KermitAntwortenLesen();
+  void KermitEmpfangsRunde();
   void KermitSendeFehler(const QString& Text, char16_t Selektor);
   void KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor);
   void KermitTimeoutPruefen(char16_t Selektor);
@@ -454,6 +466,7 @@ private:
   // Port and polling
   std::unique_ptr<PortSchnittstelle> FComPort;
   QTimer FPollTimer;
+  QTimer FFortsetzung;  // single shot: the rest of a bounded tick
   std::vector<char16_t> FWorkBuffer;  // receive work buffer, InBufSize elements
   std::vector<quint8> FByteBuffer;    // raw bytes of one read or write call
   int FPausePolling = 0;

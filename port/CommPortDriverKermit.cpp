@@ -285,7 +285,28 @@ void TCommPortDriver::KermitAntwortenLesen() {
   if (n > 0)
     KermitAntwortEmpfangen(FWorkBuffer.data(), n);
   else if (KermitBlockRecord.TYP == u' ')
-    uhr().schlafe(1);  // nothing yet: the caller's loop would spin
+    WarteAufEingang(1);  // nothing yet: wait on the port, which wakes as the reply comes
+}
+
+void TCommPortDriver::KermitEmpfangsRunde() {
+  // With one packet in flight the sender waits for each acknowledgement: a
+  // reception that read only once per tick would run at the pace of the poll
+  // interval. After packets came, the round waits briefly on the port for the
+  // next one; the bound hands the rest to a follow-up tick.
+  const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
+  for (;;) {
+    const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
+    if (n == 0) return;
+    LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
+                       KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
+    // The events may have started a send, closed the port or switched the mode.
+    if (KermitSendStatus != kssNoStatus || FProtokollMode != pkmKermit || !ConnectedEx()) return;
+    if (uhr().tickMs() > frist) {
+      TickFortsetzen();
+      return;
+    }
+    if (FSchnittstType != stTCPIP && KermitEingangRest.empty() && !WarteAufEingang(kKermitPaketWarteMs)) return;
+  }
 }
 
 // --- send machine -------------------------------------------------------------------------
@@ -529,7 +550,7 @@ bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
     } else if (uhr().tickMs() - fortschritt > KermitTimeoutSend) {
       break;
     } else {
-      uhr().schlafe(1);
+      WarteAufEingang(1);
     }
   }
   KermitTextAntwort = false;

@@ -36,12 +36,7 @@ void TCommPortDriver::TimerWndProc() {
   switch (FProtokollMode) {
   case pkmKermit:
     // While a send runs, the send loop reads the replies itself.
-    if (KermitSendStatus == kssNoStatus) {
-      const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
-      if (n > 0)
-        LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
-                           KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
-    }
+    if (KermitSendStatus == kssNoStatus) KermitEmpfangsRunde();
     break;
   case pkmLSV2_H:
     ProtokollEmpfang([this](const char16_t* d, quint32 a, quint32 f) { LSV2Empfangen(d, a, f); },
@@ -54,14 +49,38 @@ void TCommPortDriver::TimerWndProc() {
     PruefeEmpfangsTimeout(true);
     break;
   case pkmNone:
-    if (FPacketSize > 0) {
+    if (FPacketSize > 0)
       PaketModus();
-    } else {
-      const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
-      if (n > 0 && OnReceiveData) OnReceiveData(this, FWorkBuffer.data(), n, FLastCommError);
-    }
+    else
+      LeseBisLeer();
     break;
   }
+}
+
+void TCommPortDriver::LeseBisLeer() {
+  // One block of InBufSize per tick is slower than a fast line: each tick reads
+  // until the port is empty, block by block as the owner expects them, within
+  // a bound that keeps the window responsive under a flood.
+  const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
+  for (int block = 0; block < kLeseBloeckeMax; ++block) {
+    const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+    if (n == 0) break;
+    if (OnReceiveData) OnReceiveData(this, FWorkBuffer.data(), n, FLastCommError);
+    // The handler may have closed the port or switched the mode.
+    if (!IsPolling() || !ConnectedEx() || FProtokollMode != pkmNone || FPacketSize > 0) break;
+    if (uhr().tickMs() > frist) {
+      TickFortsetzen();
+      break;
+    }
+  }
+}
+
+bool TCommPortDriver::WarteAufEingang(int ms) {
+  if (FSchnittstType == stTCPIP || !ComOffen()) {
+    uhr().schlafe(ms);
+    return FSchnittstType == stTCPIP && !TCPIPReadFileInBufferString.isEmpty();
+  }
+  return FComPort->warteLesbar(ms);
 }
 
 void TCommPortDriver::LiefereStueckweise(const EmpfangsSchritt& schritt, const int& belegt,

@@ -1,6 +1,7 @@
 #include "port/DateinameImOrdner.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace {
@@ -20,15 +21,20 @@ QString DateiImOrdner(const QString& Ordner, const QString& Name) {
   QString pfad = ordner.filePath(Name);
   QFileInfo info(pfad);
   if (!info.exists() && !info.isSymLink()) {
-    // Machines and their users do not care for case; the folder is listed sorted, so the match is stable.
-    const QStringList eintraege =
-        ordner.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& e : eintraege) {
-      if (e.compare(Name, Qt::CaseInsensitive) == 0) {
-        pfad = ordner.filePath(e);
-        info = QFileInfo(pfad);
-        break;
-      }
+    // Machines and their users do not care for case. Of several matches the
+    // first in name order is taken, so the match is stable; one pass over the
+    // unsorted folder finds it without sorting a large folder for every name.
+    QString treffer;
+    QDirIterator it(Ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+      it.next();
+      const QString e = it.fileName();
+      if (e.size() == Name.size() && e.compare(Name, Qt::CaseInsensitive) == 0 && (treffer.isEmpty() || e < treffer))
+        treffer = e;
+    }
+    if (!treffer.isEmpty()) {
+      pfad = ordner.filePath(treffer);
+      info = QFileInfo(pfad);
     }
   }
   if (info.isSymLink() || info.exists()) {

@@ -198,10 +198,7 @@ void TKermitVerzeichnisEmpfang::Daten(TCommPortDriver& Port, TKermitVerzeichnisD
     EmpfVerzeichnisAktiv = true;
     Fenster.ManagerStatus(QStringLiteral("Empfange Verzeichnis Daten:"));
   }
-  QString stueck(qsizetype(DataSize), Qt::Uninitialized);
-  auto* z = reinterpret_cast<char16_t*>(stueck.data());
-  for (quint32 i = 0; i < DataSize; ++i) z[i] = cp1252::zeichen(quint8(DataPtr[i]));
-  EmpfDatenVerz += stueck;
+  EmpfDatenVerz += cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize));
   EmpfDatenVerzLaenge += int(DataSize);
   Fenster.Timer1Starten(Port.KermitTimeoutReceive);
   Fenster.ManagerStatus(QStringLiteral("Empfange Verzeichnis Daten: ") + QString::number(EmpfDatenVerzLaenge) +

@@ -769,8 +769,7 @@ void TLSV2DateiDienst::ManagerAntwort(TLSV2TelegrammTyp Typ, const QString& Funk
 void TLSV2DateiDienst::CpDrvLSV2Logfile(TCommPortDriver*, const QString& Art, const char16_t* DataPtr,
                                         quint32 DataSize) {
   if (!Umgebung.SendeLogAnhaengen) return;
-  QString text(qsizetype(DataSize), Qt::Uninitialized);
-  for (quint32 i = 0; i < DataSize; ++i) text[qsizetype(i)] = QChar(cp1252::zeichen(quint8(DataPtr[i])));
+  QString text = cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize));
   if (!text.isEmpty() && Umgebung.SteuerzeichenAlsHex) text = Umgebung.SteuerzeichenAlsHex(text);
   const QString wann = FormatDateTime(QStringLiteral("dd.mm.yyyy  hh:nn:ss"), uhr().jetzt());
   Umgebung.SendeLogAnhaengen(

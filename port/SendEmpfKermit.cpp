@@ -106,9 +106,7 @@ void TSendEmpf1::CpDrvKermitOrder(TCommPortDriver*, const QString& Order, const 
 }
 
 void TSendEmpf1::CpDrvKermitLogfile(TCommPortDriver*, const QString& Art, const char16_t* DataPtr, quint32 DataSize) {
-  QString text(qsizetype(DataSize), Qt::Uninitialized);
-  auto* z = reinterpret_cast<char16_t*>(text.data());
-  for (quint32 i = 0; i < DataSize; ++i) z[i] = cp1252::zeichen(quint8(DataPtr[i]));
+  QString text = cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize));
   if (!text.isEmpty()) text = WandleStriMitSteuerzeichenNachHEXimStri(u'$', text);
   const QString zeile = Art + QStringLiteral(" (L=%1)  ").arg(DataSize, 2) + text;
   if (Art.startsWith(QLatin1String("Sende")))

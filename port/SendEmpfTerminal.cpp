@@ -490,9 +490,7 @@ void TSendEmpf1::CpDrv2ReceiveData(TCommPortDriver*, const char16_t* DataPtr, qu
     if (d) treiber.append(d);
   for (TCommPortDriver* d : treiber) d->PausePolling();
   try {
-    QString text(qsizetype(DataSize), Qt::Uninitialized);
-    for (quint32 i = 0; i < DataSize; ++i) text[i] = QChar(cp1252::zeichen(quint8(DataPtr[i])));
-    TerminalDatenEmpfangen(QStringLiteral("2:") + text);
+    TerminalDatenEmpfangen(QStringLiteral("2:") + cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize)));
     QCoreApplication::processEvents();
     if (EmpfangVerzoegerung > 0) uhr().schlafe(int(DataSize) * EmpfangVerzoegerung);
   } catch (const std::exception& e) {

@@ -1,10 +1,10 @@
 #include "transfer/EmpfangsEngine.h"
 
 #include "common/Mil_VAR.h"
-
-#include <climits>
+#include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 
+#include <climits>
 #include <exception>
 
 namespace {
@@ -58,7 +58,8 @@ void TEmpfangsEngine::MerkeFehler(const QString& Text) {
 // The packet's characters after the per-mode filters, built in runs.
 QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) const {
   const TProtokollMode mode = Drv.ProtokollMode();
-  QStringView daten(DataPtr, qsizetype(DataSize));
+  const QString text = cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize));
+  const QStringView daten(text);
   if (mode == pkmLSV2_H || mode == pkmBLOCK_H) {
     // Every NUL is a line end, and every packet ends with exactly one.
     const QString& ze = Drv.LSV2Zeilenende;
@@ -75,7 +76,7 @@ QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) co
     if (daten.isEmpty() || daten.back() != QChar(0)) t += ze;
     return t;
   }
-  if (!E.NullZeichenEmpfEntfernen || !daten.contains(QChar(0))) return daten.toString();
+  if (!E.NullZeichenEmpfEntfernen || !daten.contains(QChar(0))) return text;
   QString t;
   t.reserve(daten.size());
   qsizetype lauf = 0;

@@ -2,6 +2,7 @@
 
 #include "app/DatenPfad.h"
 #include "app/MaschinenEinstellungen.h"
+#include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Dialoge.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -119,7 +121,7 @@ QString ZielPfad(const QString& B, const QString& Sub, const QString& N, QString
   }
   const QString p = ZielImEmpfangsordner(B, normiert, N);
   if (p.isEmpty()) {
-    U.meldeFehler(kFehler103, QStringLiteral("Fehler beim ermitteln des Dateinamens! ") + N);
+    U.meldeFehler(kFehler103, QStringLiteral("Fehler beim ermitteln des Dateinamens! ") + SteuerzeichenZuHexCodeText(N));
     return QString();
   }
   Ordner = QFileInfo(p).absolutePath();
@@ -176,7 +178,8 @@ void NichtGesichert(TSicherungsSenke& S, const QString& text, bool status) {
 } // namespace
 
 QString SichernFehlerText(const QString& Anfang, const QString& Datei, const QString& Grund) {
-  return Anfang + QStringLiteral(" (") + Datei +
+  // A name from the program text may hold control characters: the log shows them as codes.
+  return Anfang + QStringLiteral(" (") + SteuerzeichenZuHexCodeText(Datei) +
          (IstDateiSchreibgeschuetzt(Datei) ? QStringLiteral(") , Datei ist Schreibgesch\u00fctzt! ")
                                            : QStringLiteral(")! ")) +
          Grund;
@@ -260,7 +263,7 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
     try {
       ok = PruefeDateinamen(N, true, E.Namen, U);
     } catch (const std::length_error&) {
-      U.meldeFehler(kFehler103, QStringLiteral("Fehler beim ermitteln des Dateinamens! ") + N);
+      U.meldeFehler(kFehler103, QStringLiteral("Fehler beim ermitteln des Dateinamens! ") + SteuerzeichenZuHexCodeText(N));
     }
     if (!ok) {
       S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten (") + n + QStringLiteral(" Byte) nicht gesichert!"), 3);
@@ -338,7 +341,8 @@ qsizetype MehrfachSchnitt(QStringView Rest, const DateinamenPositionen& Position
     const qsizetype v = FindeGross(Rest.left(k + mv.size() - 1), mv, ab);
     if (v >= 0 && finde(r.EndeVerz, ab, Rest) >= 0) k = v;
   }
-  const qsizetype C = k - E.MehrfacherkennungProgrammBeginZeichen;
+  // A negative count would cut behind the start: the settings refuse it, and it counts as none.
+  const qsizetype C = k - std::max(0, E.MehrfacherkennungProgrammBeginZeichen);
   // Every cut moves on; one at or before the start leaves the rest as the last program.
   if (C <= 0 || C >= Rest.size()) return Rest.size();
   return C;

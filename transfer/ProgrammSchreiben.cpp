@@ -1,8 +1,10 @@
 #include "transfer/ProgrammSchreiben.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SystemFehler.h"
 
 #include <QSaveFile>
+#include <cerrno>
 
 namespace {
 std::function<bool(const QString&)> g_fehlerHook;
@@ -19,14 +21,20 @@ ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Da
     e.Fehler = QStringLiteral("Zugriff verweigert");
     return e;
   }
+  // The system reads a name only up to a NUL: it would write another file.
+  if (Datei.contains(QChar(0))) {
+    e.Fehler = SystemFehlerText(EINVAL);
+    return e;
+  }
   QSaveFile f(Datei);
+  errno = 0;  // the reason of a failure is the number its call leaves
   if (!f.open(QIODevice::WriteOnly)) {
-    e.Fehler = f.errorString();
+    e.Fehler = DateiFehlerGrund(f);
     return e;
   }
   const QByteArray bytes = cp1252::encode(Daten);
   if (f.write(bytes) != bytes.size()) {
-    e.Fehler = f.errorString();
+    e.Fehler = DateiFehlerGrund(f);
     f.cancelWriting();
     return e;
   }
@@ -36,7 +44,7 @@ ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Da
     return e;
   }
   if (!f.commit()) {
-    e.Fehler = f.errorString();
+    e.Fehler = DateiFehlerGrund(f);
     return e;
   }
   e.ok = true;

@@ -6,6 +6,7 @@
 #include "app/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
+#include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
@@ -179,7 +180,7 @@ void TSendEmpf1::CpDrvReceiveData(TCommPortDriver*, const char16_t* DataPtr, qui
   const bool sniffer = ComboBoxPortSniffler && ComboBoxPortSniffler->isVisible();
   CpDrv->PausePolling();
   try {
-    QString text = QString::fromUtf16(DataPtr, qsizetype(DataSize));
+    QString text = cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize));
     if (sniffer) text.prepend(QStringLiteral("1:"));
     TerminalDatenEmpfangen(text);
   } catch (const std::exception& e) {
@@ -218,9 +219,10 @@ void TSendEmpf1::BitBtn27Click() {
 void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
   SetzeEnabled(false);
   QCoreApplication::processEvents();
-  for (qsizetype i = 0; i < Daten.size(); i += TEmpfangsEngine::kSimulationsStueck) {
-    const QStringView stueck = QStringView(Daten).mid(i, TEmpfangsEngine::kSimulationsStueck);
-    CpDrvReceiveData(CpDrv, reinterpret_cast<const char16_t*>(stueck.utf16()), quint32(stueck.size()), 0);
+  const std::u16string bytes = cp1252::alsLeitungsBytes(Daten);
+  for (size_t i = 0; i < bytes.size(); i += TEmpfangsEngine::kSimulationsStueck) {
+    const size_t n = std::min<size_t>(TEmpfangsEngine::kSimulationsStueck, bytes.size() - i);
+    CpDrvReceiveData(CpDrv, bytes.data() + i, quint32(n), 0);
   }
   SetzeEnabled(true);
   QCoreApplication::processEvents();

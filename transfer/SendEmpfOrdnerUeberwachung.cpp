@@ -4,6 +4,7 @@
 #include "app/SendEmpf.h"
 
 #include "app/SendEmpfVariablen.h"
+#include "platform/Cp1252.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/OrdnerListe.h"
@@ -47,7 +48,8 @@ public:
     ::KonvertiereDatenSenden(W.HurcoZeichen, Typ, Daten, u);
   }
   void EmpfangStueck(const QString& Stueck) override {
-    W.CpDrvReceiveData(W.CpDrv, reinterpret_cast<const char16_t*>(Stueck.utf16()), quint32(Stueck.size()), 0);
+    const std::u16string bytes = cp1252::alsLeitungsBytes(Stueck);
+    W.CpDrvReceiveData(W.CpDrv, bytes.data(), quint32(bytes.size()), 0);
   }
   bool SendeDatei(const QString& P) override {
     const QFileInfo fi(P);

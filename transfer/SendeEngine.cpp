@@ -1,8 +1,10 @@
 #include "transfer/SendeEngine.h"
 
 #include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -159,10 +161,13 @@ void TSendeEngine::Aufraeumen(bool Zeichenpfad) {
 // --- character path ------------------------------------------------------------------------
 
 TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype Nr,
-                                                    const std::function<bool()>& RestUnwichtig) {
+                                                    const std::function<bool()>& RestUnwichtig, bool Abgelehnt) {
   for (;;) {
-    if (E.SendeVerzoegerung > 0 && Drv.ProtokollMode() == pkmNone) WarteGenau(E.SendeVerzoegerung);
-    if (Drv.SendChar(c)) return Schritt::Gesendet;
+    if (!Abgelehnt) {
+      if (E.SendeVerzoegerung > 0 && Drv.ProtokollMode() == pkmNone) WarteGenau(E.SendeVerzoegerung);
+      if (Drv.SendChar(c)) return Schritt::Gesendet;
+    }
+    Abgelehnt = false;
 
     if (RestUnwichtig && RestUnwichtig()) return Schritt::RestUnwichtig;
     const auto haelt = [this](TComStateFlag f) {
@@ -232,6 +237,18 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
   }
 }
 
+qsizetype TSendeEngine::BlockLaenge(QStringView Daten, qsizetype Ab) const {
+  const qsizetype laenge = std::min(Daten.size() - Ab, kSendeBlock);
+  if (!E.NullZeichenSendEntfernen) return laenge;
+  const qsizetype nul = Daten.mid(Ab, laenge).indexOf(QChar(0));
+  return nul >= 0 ? nul : laenge;
+}
+
+qsizetype TSendeEngine::BlockSchreiben(QStringView Block) {
+  m_block = cp1252::alsLeitungsBytes(Block);
+  return qsizetype(Drv.SendData(m_block.data(), quint32(m_block.size())));
+}
+
 void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
   if (!S.IfConnected()) {
     S.FehlerProdo(QStringLiteral("Fehler (151) Keine Verbindung mit dem COM-Port"),
@@ -291,17 +308,34 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
     const qsizetype laenge = daten.size();
     S.SetzeFortschrittMax(int(laenge));
     const bool ohneRest = E.ZeichenSendEndeIgnorieren && E.SendAbschlussZ.isEmpty();
+    // Without a pause between the characters of a plain line they go out in
+    // blocks; a protocol engine takes them one by one.
+    const bool bloecke = modus == pkmNone && E.SendeVerzoegerung <= 0;
+    const auto fortschritt = [&](qsizetype pos) {
+      S.SetzeFortschritt(int(pos));
+      S.SetzeFortschritt(int(pos - 1));
+    };
     for (qsizetype i = 0; i < laenge; ++i) {
-      const qsizetype pos = i + 1;
-      if (pos % 100 == 0 || pos == laenge) {
-        S.SetzeFortschritt(int(pos));
-        S.SetzeFortschritt(int(pos - 1));
+      bool abgelehnt = false;
+      if (bloecke && !(E.NullZeichenSendEntfernen && daten[i].unicode() == 0)) {
+        const qsizetype block = BlockLaenge(daten, i);
+        const qsizetype n = BlockSchreiben(QStringView(daten).mid(i, block));
+        m_gesendet += n;
+        if (n == block) {
+          i += n - 1;
+          fortschritt(i + 1);
+          Anzeigen(i + 1, false);
+          continue;
+        }
+        i += n;  // the character the port refused takes the single step
+        abgelehnt = true;
       }
+      const qsizetype pos = i + 1;
+      if (pos % 100 == 0 || pos == laenge) fortschritt(pos);
       const QChar c = daten[i];
       if (E.NullZeichenSendEntfernen && c.unicode() == 0) continue;
-      const Schritt s = ZeichenSchritt(c, Phase::Daten, pos, [&] {
-        return ohneRest && NurUnwichtigeZeichen(QStringView(daten).mid(i));
-      });
+      const Schritt s = ZeichenSchritt(
+          c, Phase::Daten, pos, [&] { return ohneRest && NurUnwichtigeZeichen(QStringView(daten).mid(i)); }, abgelehnt);
       if (s == Schritt::Fehler) throw Abgebrochen{};
       if (s == Schritt::RestUnwichtig) break;
       ++m_gesendet;

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QObject;
 
@@ -77,6 +78,8 @@ public:
   // Labels and events are served at most this often while characters flow.
   static constexpr qint64 kAnzeigeAbstandMs = 10;
   static constexpr int kPufferLeerenWarteMs = 200;
+  // Characters of one write when no pause lies between them.
+  static constexpr qsizetype kSendeBlock = 65536;
 
 private:
   enum class Phase { Beginn, Daten, Abschluss };
@@ -85,7 +88,15 @@ private:
   void ZeichenPfad(QObject* Sender, bool TestBlock);
   void BlockPfad(QObject* Sender);
   QString Vorbereiten();
-  Schritt ZeichenSchritt(QChar c, Phase p, qsizetype Nr, const std::function<bool()>& RestUnwichtig);
+  // Abgelehnt: the character was refused already (by a block write), so the
+  // step starts with the reason and sends it again only once that is cleared.
+  Schritt ZeichenSchritt(QChar c, Phase p, qsizetype Nr, const std::function<bool()>& RestUnwichtig,
+                         bool Abgelehnt = false);
+  // The characters from Ab on that go out in one write: up to the block size
+  // or the next one left out (a NUL that is not sent).
+  qsizetype BlockLaenge(QStringView Daten, qsizetype Ab) const;
+  // One write; the number of characters the port took.
+  qsizetype BlockSchreiben(QStringView Block);
   bool Abbruch();
   TWarteEnde Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text);
   bool StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig);
@@ -107,6 +118,7 @@ private:
   qint64 m_start = 0;
   qint64 m_gesendet = 0;
   qint64 m_letzteAnzeige = 0;
+  std::u16string m_block;  // bytes of one block write
 };
 
 // Control characters that may stay unsent at the end of a program.

@@ -3,11 +3,13 @@
 #include "app/MaschinenEinstellungen.h"
 #include "common/DateiVorlage.h"
 #include "common/Mil_VAR.h"
+#include "platform/SystemFehler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace {
 
@@ -20,32 +22,33 @@ bool IstAbsolut(const QString& t) { return t.startsWith(u'/'); }
 // Copies quelle over ziel through a temporary file, so ziel is replaced only
 // by a complete copy; the copy keeps the source's modification time.
 bool KopiereErsetzend(const QString& quelle, const QString& ziel, QString& fehler) {
+  errno = 0;  // the reason of a failure is the number its call leaves
   QFile ein(quelle);
   if (!ein.open(QIODevice::ReadOnly)) {
-    fehler = ein.errorString();
+    fehler = DateiFehlerGrund(ein);
     return false;
   }
   QSaveFile aus(ziel);
   if (!aus.open(QIODevice::WriteOnly)) {
-    fehler = aus.errorString();
+    fehler = DateiFehlerGrund(aus);
     return false;
   }
   while (!ein.atEnd()) {
     const QByteArray block = ein.read(kKopierBlock);
     if (block.isEmpty() && ein.error() != QFileDevice::NoError) {
-      fehler = ein.errorString();
+      fehler = DateiFehlerGrund(ein);
       aus.cancelWriting();
       return false;
     }
     if (aus.write(block) != block.size()) {
-      fehler = aus.errorString();
+      fehler = DateiFehlerGrund(aus);
       aus.cancelWriting();
       return false;
     }
   }
   const QDateTime geaendert = QFileInfo(quelle).lastModified();
   if (!aus.commit()) {
-    fehler = aus.errorString();
+    fehler = DateiFehlerGrund(aus);
     return false;
   }
   QFile kopie(ziel);

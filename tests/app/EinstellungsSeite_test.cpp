@@ -98,6 +98,7 @@ TEST_F(EinstellungsSeiteTest, ARefusedValueNamesItsFieldAndChangesNothing) {
       {"EditLS", "65536", "Lese-Wiederholrate"},
       {"EditCTST", "3000000", "CTS/ XOFF Sende-Timeout"},
       {"EditSV", "99999999999", "Sende-Verz\u00f6gerung"},
+      {"EditMfErkPBegin", "-5", "Prog. Beginn"},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.feld);

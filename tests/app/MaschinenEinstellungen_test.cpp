@@ -171,6 +171,8 @@ TEST_F(MaschinenEinstellungenTest, ABadNumberTakesItsDefaultAndReadingGoesOn) {
       {"Protokoll-Kermit", "CtrlZeichen=256", [](auto& e) { return e.P.KermitCtrlZeichen; }, '#'},
       {"Sonstiges", "AutoEmpfangsEnde=3000000", [](auto& e) { return e.U.AutoEmpfEnde; }, 5},
       {"Sonstiges", "CTSSendeTimeout=-2", [](auto& e) { return e.U.CTSSendeTimeout; }, 60},
+      {"Sonstiges", "MehrfacherkennungProgrammBeginZeichen=-5",
+       [](auto& e) { return e.U.MehrfacherkennungProgrammBeginZeichen; }, 0},
   };
   for (const Fall& f : faelle) {
     QStringList fehler;

@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
+#include "transfer/EmpfangsEngine.h"
 #include "transfer/SendEmpfMultiTask1.h"
 
 #include <QCheckBox>
@@ -31,13 +32,15 @@ protected:
     if (fenster_) f().FormClose();
     SendEmpfTest::TearDown();
   }
-  // A machine on a serial port without handshake that ends a program with ETX.
-  void maschine(const QString& name, const QString& port, const QString& ordner) {
+  // A machine on a serial port without handshake that ends a program with ETX
+  // (or, with no end character, by silence).
+  void maschine(const QString& name, const QString& port, const QString& ordner,
+                const QString& ende = QStringLiteral("$03")) {
     const QString text = QStringLiteral("[Schnittstelle]\r\nCOM-Port=") + port +
                          QStringLiteral("\r\nHardware-Flu\u00df=0\r\nSoftware-Flu\u00df=0\r\nLS-Verz\u00f6gerung=10\r\n"
                                         "[Sonstiges]\r\nDatenPfad-S=") +
-                         ordner +
-                         QStringLiteral("\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=$03\r\nFehlerNurInLogfile=1\r\n");
+                         ordner + QStringLiteral("\r\nDatenEXT=.NC\r\nEmpfangAbschlusszeichen=") + ende +
+                         QStringLiteral("\r\nFehlerNurInLogfile=1\r\n");
     SchreibeDatei(pfad("Konfig/" + name), cp1252::encode(text));
   }
   // Ticks the files as channels and makes the main window run haupt.
@@ -178,5 +181,25 @@ TEST_F(SendEmpfMultiTaskTest, TheDeveloperTestFeedsTheLoadedProgramToTheFirstCha
   f().BitBtn47Click();
   EXPECT_EQ(LeseDatei(pfad("Empf1/SIM.NC")), cp1252::encode(programm));
   EXPECT_FALSE(QFileInfo::exists(pfad("EmpfHaupt/SIM.NC")));
+  f().FormClose();
+}
+
+TEST_F(SendEmpfMultiTaskTest, AChannelSavesEveryByteValueAndSendsItBackUnchanged) {
+  Pty p1, p3;
+  maschine("Haupt.CNC", p3.pfad, "EmpfHaupt");
+  maschine("Maschine1.CNC", p1.pfad, "Empf1", QString());
+  starteMit("Haupt.CNC", {"Maschine1.CNC"});
+  TSendEmpfMultiTask1* k = kanal("Maschine1.CNC");
+  ASSERT_NE(k, nullptr);
+  QByteArray programm = "%_N_ALLE_MPF\r\n" + cp1252::encode(QStringLiteral("(\u201EMa\u00DF\u201C \u2013 \u00D812 \u20AC)\r\n"));
+  for (int i = 0; i < 256; ++i) programm.append(char(i));
+  p1.schreibe(programm);
+  QTRY_COMPARE_WITH_TIMEOUT(k->Empfang->EmpfDaten.size(), programm.size(), 10000);
+  k->Timer1Timer();  // the silence that ends a reception without end character
+  EXPECT_EQ(LeseDatei(pfad("Empf1/ALLE.NC")), programm);
+
+  ASSERT_TRUE(k->DatenLadenZumSenden(pfad("Empf1/ALLE.NC")));
+  k->DatenSenden();
+  EXPECT_EQ(p1.lies(programm.size()), programm);
   f().FormClose();
 }

@@ -9,6 +9,11 @@ TEST(Cp1252, EveryByteRoundTripsThroughText) {
   ASSERT_EQ(text.size(), 256);
   EXPECT_EQ(cp1252::encode(text), alle);
   EXPECT_TRUE(cp1252::darstellbar(text));
+  // The same through the 16-bit line bytes the port driver's events carry.
+  const std::u16string leitung = cp1252::alsLeitungsBytes(text);
+  ASSERT_EQ(leitung.size(), 256u);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(int(leitung[size_t(b)]), b);
+  EXPECT_EQ(cp1252::ausLeitungsBytes(leitung.data(), qsizetype(leitung.size())), text);
 }
 
 TEST(Cp1252, MapsTheSpecialBytesOfTheCodePage) {

@@ -2,6 +2,10 @@
 #include "platform/ProgPfad.h"
 #include "platform/SeriellerPort.h"
 #include "support/TestHelpers.h"
+#include "tests/port/Pty.h"
+
+#include <QElapsedTimer>
+#include <thread>
 
 class SeriellerPortTest : public MilloraTest {};
 
@@ -43,6 +47,7 @@ TEST(HalteAbleitung, DerivesHoldsFromLinesAndADrainingQueue) {
   EXPECT_EQ(still, 50 + 3 * 2);
 
   EXPECT_EQ(h.halt(1000, 0, 0), 0u) << "nothing queued: nothing held";
+  EXPECT_EQ(h.halt(1000, 0, 1, false), PortHalt::Xoff) << "nothing queued and nothing taken: stopped";
   h.geschrieben(100);
   EXPECT_EQ(h.halt(1001, 100, 0), PortHalt::Cts) << "CTS off with output queued";
   EXPECT_EQ(h.halt(1002, 100, -1), 0u) << "unknown CTS is no hold";
@@ -59,4 +64,32 @@ TEST(HalteAbleitung, DerivesHoldsFromLinesAndADrainingQueue) {
   e.rts = PortEinstellungen::Rts::An;
   h.setzeEinstellungen(e);
   EXPECT_EQ(h.halt(5000, 120, 0), 0u) << "no flow control: no hold";
+}
+
+TEST_F(SeriellerPortTest, APseudoTerminalStoppedByXoffShowsTheHoldUntilXon) {
+  Pty pty;
+  ASSERT_FALSE(pty.pfad.isEmpty());
+  SeriellerPort port;
+  ASSERT_TRUE(port.oeffne(pty.pfad));
+  PortEinstellungen e;
+  e.xonXoff = true;
+  ASSERT_TRUE(port.setzeEinstellungen(e));
+  // The kernel takes the flow characters in its own time.
+  const auto halt = [&port](quint32 erwartet) {
+    QElapsedTimer t;
+    t.start();
+    PortStatus s;
+    while (port.status(s) && s.halt != erwartet && t.elapsed() < 2000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return s.halt;
+  };
+  EXPECT_EQ(halt(0), 0u);
+  pty.schreibe("\x13");
+  ASSERT_EQ(halt(PortHalt::Xoff), PortHalt::Xoff);
+  const quint8 a = 'A';
+  EXPECT_EQ(port.schreibe(&a, 1), 0);
+  pty.schreibe("\x11");
+  ASSERT_EQ(halt(0), 0u);
+  EXPECT_EQ(port.schreibe(&a, 1), 1);
+  EXPECT_EQ(pty.lies(1), "A");
 }

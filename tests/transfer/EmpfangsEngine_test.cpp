@@ -1,5 +1,6 @@
 // The reception engine on a recording sink and a scripted port.
 #include "TestUmgebung.h"
+#include "platform/Cp1252.h"
 #include "platform/TestPort.h"
 #include "support/TestHelpers.h"
 #include "transfer/EmpfangsEngine.h"
@@ -79,7 +80,8 @@ protected:
     MilloraTest::TearDown();
   }
   void paket(const QString& t, quint32 fehler = 0) {
-    engine.PaketEmpfangen(reinterpret_cast<const char16_t*>(t.utf16()), quint32(t.size()), fehler);
+    const std::u16string bytes = cp1252::alsLeitungsBytes(t);
+    engine.PaketEmpfangen(bytes.data(), quint32(bytes.size()), fehler);
   }
 
   TestUhr uhr;

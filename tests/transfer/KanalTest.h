@@ -46,7 +46,8 @@ protected:
 
   // Feeds text to the channel as its port driver would.
   static void empfange(TSendEmpfMultiTask1& k, const QString& t) {
-    k.CpDrvReceiveData(reinterpret_cast<const char16_t*>(t.utf16()), quint32(t.size()), 0);
+    const std::u16string bytes = cp1252::alsLeitungsBytes(t);
+    k.CpDrvReceiveData(bytes.data(), quint32(bytes.size()), 0);
   }
   // All lines of a log, one a line.
   static QString alles(const QList<QStringList>& log) {

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
+#include "transfer/EmpfangsSicherung.h"
 #include "TestUmgebung.h"
 
 #include <QFile>
@@ -56,4 +57,19 @@ TEST_F(ProgrammSchreibenTest, AFailedWriteOrBackupLeavesTheOldProgram) {
   e = SchreibeProgramm(datei, "neu", r, t.umgebung());
   EXPECT_TRUE(e.ok);
   EXPECT_EQ(LeseDatei(datei), "neu");
+}
+
+TEST_F(ProgrammSchreibenTest, AFailedSaveGivesItsReasonInGermanAndTheNameWithVisibleControlCharacters) {
+  // A missing folder: the system's reason, in German.
+  ProgrammSchreibErgebnis e = SchreibeProgramm(pfad("fehlt/TEIL1.CNC"), "G0", SicherungsRegeln{}, t.umgebung());
+  EXPECT_FALSE(e.ok);
+  EXPECT_EQ(e.Fehler, QStringLiteral("Datei oder Verzeichnis nicht gefunden"));
+  // A NUL that a machine put into the name is shown as its code, never written raw.
+  const QString datei = pfad(QStringLiteral("TE") + QChar(0) + QStringLiteral("IL.CNC"));
+  e = SchreibeProgramm(datei, "G0", SicherungsRegeln{}, t.umgebung());
+  EXPECT_FALSE(e.ok);
+  EXPECT_FALSE(e.Fehler.isEmpty());
+  const QString text = SichernFehlerText(QStringLiteral("Fehler beim Sichern der Daten"), datei, e.Fehler);
+  EXPECT_TRUE(text.contains(QStringLiteral("TE\u016000IL.CNC"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QChar(0)));
 }

@@ -255,7 +255,7 @@ TEST_F(KanalProtokollTest, AChannelBackupPutsTheRemarkCopyBesideTheProgram) {
   SchreibeDatei(f("P1.DZO"), "Doku");
   const QString neu = QStringLiteral("%_N_P1_MPF\r\nG1\r\n");
   const QString paket = neu + QChar(3);
-  k->CpDrvReceiveData(reinterpret_cast<const char16_t*>(paket.utf16()), quint32(paket.size()), 0);
+  KanalTest::empfange(*k, paket);
 
   EXPECT_EQ(LeseDatei(f("P1.NC")), cp1252::encode(neu)) << k->EditE3Text.toStdString();
   EXPECT_EQ(LeseDatei(f("BAK/P1.BAK")), "alt");

@@ -3,6 +3,11 @@
 #include "platform/TestPort.h"
 #include "support/TestHelpers.h"
 #include "transfer/SendeEngine.h"
+#include "tests/port/Pty.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -168,7 +173,11 @@ TEST_F(SendeEngineTest, CTSHeldInTheDataEndsByTimeOutOrByDisconnectWithTheCharac
     port->halt = 0;
     senke.fehler.clear();
     senke.verbunden = true;
-    // The machine drops CTS once 499 characters are on the line.
+    // The machine drops CTS once 499 characters are on the line; what is
+    // written after that stays in the queue.
+    port->ausgang = 0;
+    port->ausgangFliesst = false;
+    port->ausgangKapazitaet = 499;
     port->beiStatus = [this, &f](TestPortZustand& z) {
       if (z.geschrieben.size() >= 499) z.halt = PortHalt::Cts;
     };
@@ -209,9 +218,16 @@ TEST_F(SendeEngineTest, CTSOffBeforeTheStartWaitsWithItsTextAndEscEndsIt) {
 TEST_F(SendeEngineTest, XOFFIsWaitedOutAndTheHeldCharacterSentAgain) {
   drv.SetSwFlow(sfXONXOFF);
   e.SendAbschlussZ = QStringLiteral("$03");
+  // The line stops after "AB"; the queue drains again with the XON.
+  port->ausgangFliesst = false;
+  port->ausgangKapazitaet = 2;
   port->beiStatus = [&](TestPortZustand& z) {
     if (z.geschrieben == "AB" && z.halt == 0 && uhr.tickMs() < 1000000 + 5000) z.halt = PortHalt::Xoff;
-    if (z.halt && uhr.tickMs() > 1000000 + 1500) z.halt = 0;  // XON after a second and a half
+    if (z.halt && uhr.tickMs() > 1000000 + 1500) {  // XON after a second and a half
+      z.halt = 0;
+      z.ausgangFliesst = true;
+      z.ausgangKapazitaet = 0xFFFFFFFF;
+    }
   };
   sende(QStringLiteral("ABC"));
   EXPECT_EQ(port->geschrieben, QByteArray("ABC\x03"));
@@ -244,6 +260,9 @@ TEST_F(SendeEngineTest, AStallBeforeOnlyLineEndsIsNoErrorWhenTheSettingSaysSo) {
     port->geschrieben.clear();
     port->halt = 0;
     senke.fehler.clear();
+    port->ausgang = 0;
+    port->ausgangFliesst = false;
+    port->ausgangKapazitaet = 3;
     port->beiStatus = [](TestPortZustand& z) {
       if (z.geschrieben.size() >= 3) z.halt = PortHalt::Cts;
     };
@@ -323,6 +342,101 @@ TEST_F(SendeEngineTest, AKermitErrorInTheDriverEndsWithoutAMessageOfItsOwn) {
   EXPECT_TRUE(senke.fehler.isEmpty());
   EXPECT_FALSE(drv.FKermitSendError.isEmpty());
   EXPECT_TRUE(senke.ergebnis.isEmpty());
+}
+
+// XON/XOFF from a peer on a pseudo-terminal, on the real clock: the peer
+// reads in a thread of its own and stops the line after 20 KB.
+class XonXoffPtyTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    ASSERT_FALSE(pty.pfad.isEmpty());
+    drv.SetPortName(pty.pfad);
+    drv.SetPollingDelay(65535);
+    drv.SetSwFlow(sfXONXOFF);
+    drv.SetHwFlow(hfNONE);
+    drv.SetOutputTimeout(50);
+    ASSERT_TRUE(drv.Connect());
+    e.SendBeginnZ.clear();
+    e.SendAbschlussZ.clear();
+    senke.ctsSekunden = 3600;  // the test fires the time-out itself
+    for (int i = 0; daten.size() < 100000; ++i) daten += QStringLiteral("N%1 G1 X%2\r\n").arg(i).arg(i % 500);
+  }
+  void TearDown() override {
+    stopp = true;
+    if (peer.joinable()) peer.join();
+    drv.Disconnect();
+    MilloraTest::TearDown();
+  }
+  // Reads everything; after 20 KB sends XOFF and, when xonNachMs >= 0, XON that much later.
+  void startePeer(int xonNachMs) {
+    peer = std::thread([this, xonNachMs] {
+      char puffer[4096];
+      bool xoff = false;
+      while (!stopp) {
+        pollfd p{pty.master, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+          const ssize_t n = ::read(pty.master, puffer, sizeof puffer);
+          std::lock_guard<std::mutex> sperre(mutex);
+          if (n > 0) gelesen.append(puffer, n);
+        }
+        if (!xoff && gelesen.size() >= 20000) {
+          xoff = true;
+          ::write(pty.master, "\x13", 1);
+          if (xonNachMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(xonNachMs));
+            ::write(pty.master, "\x11", 1);
+          }
+        }
+      }
+    });
+  }
+  QByteArray alles(qsizetype n) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard<std::mutex> sperre(mutex);
+        if (gelesen.size() >= n) return gelesen;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard<std::mutex> sperre(mutex);
+    return gelesen;
+  }
+
+  Pty pty;
+  TCommPortDriver drv;
+  MaschinenVariablen e;
+  TestSenke senke;
+  bool aktiv = false, fehler = false;
+  TSendeEngine engine{senke, e, drv, aktiv, fehler};
+  QString daten;
+  std::thread peer;
+  std::atomic<bool> stopp{false};
+  std::mutex mutex;
+  QByteArray gelesen;
+};
+
+TEST_F(XonXoffPtyTest, XoffHoldsTheSendUntilXonAndNothingIsLost) {
+  startePeer(300);
+  engine.SendDaten = daten;
+  engine.DatenSenden(nullptr);
+  EXPECT_TRUE(senke.fehler.isEmpty()) << senke.fehler.value(0).second.toStdString();
+  EXPECT_FALSE(fehler);
+  EXPECT_FALSE(senke.statusVerlauf.filter("warte auf XON Signal von Maschine").isEmpty());
+  EXPECT_EQ(alles(daten.size()), daten.toLatin1());
+}
+
+TEST_F(XonXoffPtyTest, WithoutXonTheTimeOutEndsTheSendAs10611) {
+  startePeer(-1);
+  senke.beiNachrichten = [this] {
+    if (senke.sendeStatus.contains("warte auf XON")) senke.timeout = true;
+  };
+  engine.SendDaten = daten;
+  engine.DatenSenden(nullptr);
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.11) Senden (Daten)");
+  EXPECT_EQ(senke.ergebnis, "Timeout beim Senden (XON nicht empfangen)");
+  EXPECT_TRUE(fehler);
 }
 
 } // namespace

@@ -1,0 +1,136 @@
+// The main window on a pseudo-terminal with a real peer: every byte value
+// received and sent back unchanged, plain and by Kermit with C-Kermit, and a
+// peer that writes faster than the poll interval would read by single blocks.
+#include "app/SendEmpfTest.h"
+#include "app/SendEmpfVariablen.h"
+#include "platform/Cp1252.h"
+#include "port/CommPortDriver.h"
+#include "port/Pty.h"
+#include "tests/port/KermitGegenstelle.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QByteArray alleBytes() {
+  QByteArray b;
+  for (int i = 0; i < 256; ++i) b.append(char(i));
+  return b;
+}
+
+// What a shop's program holds beside plain ASCII: quotes, dash, euro, diameter.
+const QByteArray kSonderzeichen = cp1252::encode(QStringLiteral("(\u201EMa\u00DF\u201C \u2013 \u00D812 \u20AC)\r\n"));
+
+class SeriellUebertragungTest : public SendEmpfTest {
+protected:
+  void SetUp() override {
+    SendEmpfTest::SetUp();
+    starte();
+    f().FehlerNurInLogfile = true;
+    gesichert = SendEmpfVariablen;
+    // Binary settings: nothing ends, filters or drops a byte; silence ends a reception.
+    EmpfAbschlussZ.clear();
+    NullZeichenEmpfEntfernen = false;
+    f().DatenPfadS = pfad("Empfang");
+  }
+  void TearDown() override {
+    if (fenster_) f().TrennenClick(nullptr);
+    SendEmpfVariablen = gesichert;
+    SendEmpfTest::TearDown();
+  }
+  void verbinde(const QString& port) {
+    f().CpDrv->SetPortName(port);
+    f().CpDrv->SetSwFlow(sfNONE);
+    f().CpDrv->SetHwFlow(hfNONE);
+    f().BitBtn1->click();
+    ASSERT_TRUE(f().IfConnected());
+  }
+  // Waits until the reception holds n characters, then lets the silence end it.
+  void empfangeBis(qsizetype n, int ms = 20000) {
+    QTRY_COMPARE_WITH_TIMEOUT(f().Empfang->EmpfDaten.size(), n, ms);
+    f().Timer1Timer();
+  }
+  // The send command with a program loaded from the file.
+  void sendeZurueck(const QByteArray& inhalt) {
+    SchreibeDatei(pfad("ZURUECK.NC"), inhalt);
+    f().DatenLadenZumSenden(pfad("ZURUECK.NC"));
+    f().BitBtn33Click(nullptr);
+    EXPECT_FALSE(f().DatenSendenFehler) << f().FehlerLog().Zeilen().join('\n').toStdString();
+  }
+
+  MaschinenVariablen gesichert;
+};
+
+TEST_F(SeriellUebertragungTest, APlainPeersEveryByteValueIsSavedAndSentBackUnchanged) {
+  Pty pty;
+  ASSERT_FALSE(pty.pfad.isEmpty());
+  verbinde(pty.pfad);
+  const QByteArray programm = "%_N_ALLE_MPF\r\n" + kSonderzeichen + alleBytes() + alleBytes();
+  pty.schreibe(programm);
+  empfangeBis(programm.size());
+  const QString datei = pfad("Empfang/ALLE.CNC");
+  ASSERT_TRUE(QFile::exists(datei)) << QDir(pfad("Empfang")).entryList().join(' ').toStdString();
+  EXPECT_EQ(LeseDatei(datei), programm);
+
+  sendeZurueck(programm);
+  EXPECT_EQ(pty.lies(programm.size()), programm);
+}
+
+TEST_F(SeriellUebertragungTest, CKermitsEveryByteValueIsSavedAndSentBackUnchanged) {
+  KermitLeitung leitung;
+  ASSERT_TRUE(leitung.starte(m_dir.path()));
+  const QString peer = pfad("peer");
+  QDir().mkpath(peer);
+  verbinde(leitung.seiteA());
+  f().CpDrv->SetProtokollMode(pkmKermit);
+  f().CpDrv->SetPollingDelay(5);
+
+  const QByteArray programm = kSonderzeichen + alleBytes() + alleBytes();
+  SchreibeDatei(peer + "/alle.nc", programm);
+  KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("send alle.nc"));
+  ASSERT_TRUE(senden.warteEnde()) << senden.ausgabe().constData();
+  const QString datei = pfad("Empfang/alle.nc");  // the name as the peer sent it
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(datei), 10000) << QDir(pfad("Empfang")).entryList().join(' ').toStdString();
+  EXPECT_EQ(LeseDatei(datei), programm) << QDir(pfad("Empfang")).entryList().join(' ').toStdString();
+
+  QFile::remove(peer + "/alle.nc");
+  KermitPeer empfangen = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("receive"));
+  QTest::qWait(300);  // C-Kermit is listening before the send starts
+  sendeZurueck(programm);
+  ASSERT_TRUE(empfangen.warteEnde()) << empfangen.ausgabe().constData();
+  EXPECT_EQ(LeseDatei(peer + "/ZURUECK.NC"), programm);
+}
+
+TEST_F(SeriellUebertragungTest, AMegabyteWrittenAtFullSpeedArrivesWholeWithTheDefaultPollInterval) {
+  Pty pty;
+  ASSERT_FALSE(pty.pfad.isEmpty());
+  verbinde(pty.pfad);
+  ASSERT_GE(f().CpDrv->PollingDelay(), 50) << "the settings' interval, not a fast one of a test";
+  QByteArray programm = "%_N_GROSS_MPF\r\n";
+  for (int i = 0; programm.size() < (1 << 20); ++i)
+    programm += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 977) + " Y-12.5 F2000\r\n";
+  // The peer writes as fast as the pseudo-terminal takes it.
+  std::atomic<bool> fertig{false};
+  std::thread schreiber([&] {
+    qsizetype pos = 0;
+    while (pos < programm.size()) {
+      pollfd p{pty.master, POLLOUT, 100};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = ::write(pty.master, programm.constData() + pos, size_t(programm.size() - pos));
+      if (n > 0) pos += n;
+    }
+    fertig = true;
+  });
+  empfangeBis(programm.size(), 30000);
+  schreiber.join();
+  EXPECT_TRUE(fertig);
+  EXPECT_EQ(LeseDatei(pfad("Empfang/GROSS.CNC")), programm);
+}
+
+} // namespace
