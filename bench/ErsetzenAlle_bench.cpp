@@ -93,6 +93,8 @@ static void BM_ErsetzenAlle20MBLatenz(benchmark::State& state) {
   const QString text = Programm(400000);
   for (auto _ : state) {
     TSynEdit e;
+    e.resize(800, 600);
+    e.show();  // painted between the pieces, as in the window
     e.SetText(text);
     LatenzMesser l;
     l.Start();

@@ -27,7 +27,7 @@ constexpr qsizetype kMB = 1 << 20;
 // existing file), every other message with OK.
 class NeinDialoge final : public DialogService {
 public:
-  int zeige(dlg::Nachricht& n) override { return (n.knoepfe & dlg::Nein) ? dlg::Nein : dlg::OK; }
+  int zeige(Nachricht& n) override { return (n.knoepfe & dlg::Nein) ? dlg::Nein : dlg::OK; }
 };
 
 QByteArray NcProgramm(qsizetype bytes) {

@@ -46,30 +46,32 @@ Treffer FindeInZeile(TSynEditSearchCustom& engine, const QString& zeile, bool ru
 bool ersetzenLaeuft = false;
 
 // How often the one-pass replacement lets events run and looks at Esc.
-constexpr qint64 kEreignisseAlleMs = 40;
-constexpr int kZeilenJeBlick = 1024;
+constexpr qint64 kEreignisseAlleMs = 25;
+constexpr int kZeilenJeBlick = 256;
 
 struct AlleErsetzt {
   int anzahl = 0;
 };
 
 // Replaces every match from line `zeile` to the end (forward) or from the first
-// line up to `zeile` (backward) in one pass: the new text of the lines between
-// the first and the last match is built aside and set into the document with
-// one replacement, one undo step. On line `zeile` only matches at or after
+// line up to `zeile` (backward) in one pass: the new text of the changed lines
+// is built aside and set into the document a piece at a time, inside the
+// caller's one undo step. On line `zeile` only matches at or after
 // `spalte` (forward), or ending at or before it (backward), count. Esc stops the
 // pass; the matches up to there are replaced. An edit of the text while events
-// run, or the editor's end, drops the pass.
+// run, or the editor's end, ends the pass where it is.
 AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& engine, const QString& ersatz,
                                       int zeile, int spalte, bool rueckwaerts) {
   using S = QsciScintillaBase;
   AlleErsetzt ergebnis;
   if (editor.ReadOnly()) return ergebnis;
   QPointer<TSynEdit> e(&editor);
+  // Changes of others while events run (the pass's own are not told).
   bool geaendert = false;
   const QMetaObject::Connection beobachter =
-      QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor,
-                       [&geaendert](int, int art) { geaendert |= (art & (S::SC_MOD_INSERTTEXT | S::SC_MOD_DELETETEXT)) != 0; });
+      QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor, [&geaendert](int, int art) {
+        geaendert |= (art & (S::SC_MOD_INSERTTEXT | S::SC_MOD_DELETETEXT)) != 0;
+      });
   const auto lassen = qScopeGuard([&] { QObject::disconnect(beobachter); });
   // Typing cannot change the text under the pass while events run.
   editor.SetReadOnly(true);
@@ -83,16 +85,46 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& en
   auto bereich = [&editor](long von, long laenge) {
     return reinterpret_cast<const char*>(editor.SendScintilla(S::SCI_GETRANGEPOINTER, von, laenge));
   };
+  // The new text of the lines from altAnfang to altEnde; set in pieces, so the
+  // window answers between them. Replacements break no lines: the line
+  // numbers stay as they are.
   QByteArray neu;
   long altAnfang = -1, altEnde = -1;
-  qsizetype caretNeu = -1;  // end of the last replacement made, as an offset in neu
+  int imStueck = 0;        // matches in neu
+  long caret = -1, caretImStueck = -1;  // end of the last replacement made
+  auto setzen = [&] {
+    if (altAnfang < 0) return;
+    editor.SetReadOnly(false);
+    // The piece keeps its lines where they are (and with them their colouring);
+    // the notices of its deleted and inserted lines would only cost time that
+    // grows with the document, so the change is told once at the end.
+    const long maske = editor.SendScintilla(S::SCI_GETMODEVENTMASK);
+    editor.SendScintilla(S::SCI_SETMODEVENTMASK, 0UL);
+    editor.SendScintilla(S::SCI_SETTARGETRANGE, altAnfang, altEnde);
+    editor.SendScintilla(S::SCI_REPLACETARGET, uintptr_t(neu.size()), neu.constData());
+    editor.SendScintilla(S::SCI_SETMODEVENTMASK, static_cast<unsigned long>(maske));
+    editor.SetReadOnly(true);
+    ergebnis.anzahl += imStueck;
+    if (caretImStueck >= 0) caret = caretImStueck;
+    imStueck = 0;
+    caretImStueck = -1;
+    neu.resize(0);
+    altAnfang = -1;
+  };
   QElapsedTimer uhr;
   uhr.start();
   for (int z = erste; z <= letzte; ++z) {
     if ((z - erste) % kZeilenJeBlick == 0) {
       if (uhr.elapsed() >= kEreignisseAlleMs) {
+        setzen();
         QCoreApplication::processEvents();
-        if (!e || geaendert) return {};
+        if (!e) return ergebnis;
+        if (geaendert) {
+          // The piece built before the change is dropped.
+          altAnfang = -1;
+          imStueck = 0;
+          break;
+        }
         uhr.restart();
       }
       if (tastenStatus().gedrueckt(Taste::Esc)) break;
@@ -118,19 +150,19 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& en
       ZuScintillaAnhaengen(QStringView(text).mid(pos, p - pos), neu);
       ZuScintillaAnhaengen(engine.Replace(text.mid(p, l), ersatz), neu);
       pos = p + l;
-      ++ergebnis.anzahl;
+      ++imStueck;
       // Backward the last replacement made is the first in the text.
-      if (!rueckwaerts || caretNeu < 0) caretNeu = neu.size();
+      if (!rueckwaerts || (caret < 0 && caretImStueck < 0)) caretImStueck = altAnfang + long(neu.size());
     }
     if (!begonnen) continue;
     ZuScintillaAnhaengen(QStringView(text).mid(pos), neu);
     altEnde = ende;
   }
-  if (ergebnis.anzahl == 0) return ergebnis;
-  editor.SetReadOnly(false);
-  editor.SendScintilla(S::SCI_SETTARGETRANGE, altAnfang, altEnde);
-  editor.SendScintilla(S::SCI_REPLACETARGET, uintptr_t(neu.size()), neu.constData());
-  editor.SendScintilla(S::SCI_GOTOPOS, altAnfang + long(caretNeu));
+  setzen();
+  if (ergebnis.anzahl > 0) {
+    editor.SendScintilla(S::SCI_GOTOPOS, caret);
+    Q_EMIT editor.textChanged();
+  }
   return ergebnis;
 }
 
@@ -164,7 +196,8 @@ int TSynEditDataModule1::SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* Stat
     bool fertig = false;
     if (ersetzen) Sender->BeginUndoBlock();
     while (!fertig && zeile >= 0 && zeile < zeilen.Count()) {
-      if (alle && !fragen) {
+      // A replacement that breaks lines goes match by match.
+      if (alle && !fragen && !ReplaceText.contains(QStringLiteral("\r\n"))) {
         anzahl += ErsetzeAlleInEinemSchritt(*Sender, *engine, ReplaceText, zeile, spalte, rueckwaerts).anzahl;
         break;
       }
@@ -197,9 +230,9 @@ int TSynEditDataModule1::SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* Stat
           if (rueckwaerts && t.laenge == 0 && spalte == 0) break;
           continue;
         }
-        if (aktion == raReplaceAll) {
+        if (aktion == raReplaceAll) fragen = false;
+        if (aktion == raReplaceAll && !ReplaceText.contains(QStringLiteral("\r\n"))) {
           // This match and all after it without further questions.
-          fragen = false;
           anzahl += ErsetzeAlleInEinemSchritt(*Sender, *engine, ReplaceText, zeile,
                                               rueckwaerts ? t.pos + t.laenge : t.pos, rueckwaerts).anzahl;
           fertig = true;
