@@ -31,4 +31,4 @@ static void BM_TerminalEmpfangInStuecken(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * stuecke * kStueck);
 }
-BENCHMARK(BM_TerminalEmpfangInStuecken)->Arg(1 << 20)->Arg(8 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TerminalEmpfangInStuecken)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->Iterations(2);
