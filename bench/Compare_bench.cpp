@@ -3,9 +3,13 @@
 #include "compare/Diff.h"
 #include "compare/LineHash.h"
 #include "compare/ZeilenVergleich.h"
+#include "platform/Cp1252Datei.h"
+
+#include "Spitzenspeicher.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -107,14 +111,41 @@ void BM_ProgrammVergleich(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgrammVergleich)->Unit(benchmark::kMillisecond);
 
+// From the two files to the edit script, as GNU diff does it: read, hash the
+// lines straight from the text, run the engine.
+void BM_DateienVergleichen(benchmark::State& state) {
+  const Programme& d = Daten();
+  const double datenMB = (QFileInfo(d.pfadA).size() + QFileInfo(d.pfadB).size()) / 1048576.0;
+  TDiff diff;
+  for (auto _ : state) {
+    spitze::Messung m;
+    THashListe h[2];
+    const QString* pfade[2] = {&d.pfadA, &d.pfadB};
+    for (int i = 0; i < 2; ++i) {
+      QFile f(*pfade[i]);
+      QString text;
+      if (!f.open(QIODevice::ReadOnly) || !cp1252::decodeGelesen(f, text)) state.SkipWithError("nicht gelesen");
+      h[i] = LineHashesVonText(text);
+    }
+    diff.Execute(h[0], h[1]);
+    benchmark::DoNotOptimize(diff.Count());
+    m.Melden(state, datenMB);
+  }
+  state.counters["Aenderungen"] = diff.DiffStats().adds + diff.DiffStats().deletes + 2 * diff.DiffStats().modifies;
+}
+BENCHMARK(BM_DateienVergleichen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void GnuDiff(benchmark::State& state, const QStringList& optionen) {
   const Programme& d = Daten();
+  const double cpuVorher = spitze::KinderCpuSekunden();
   for (auto _ : state) {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start("diff", optionen + QStringList{d.pfadA, d.pfadB});
     if (!p.waitForFinished(-1) || p.exitCode() > 1) state.SkipWithError("diff failed");
   }
+  state.counters["Spitze_MB"] = spitze::KinderSpitzeMB();
+  state.counters["CPU_ms_je_Lauf"] = (spitze::KinderCpuSekunden() - cpuVorher) * 1000 / double(state.iterations());
 }
 void BM_GnuDiffMinimal(benchmark::State& state) { GnuDiff(state, {"--minimal"}); }
 void BM_GnuDiff(benchmark::State& state) { GnuDiff(state, {}); }

@@ -3,6 +3,8 @@
 // reader and, for comparison, once by ezdxf (skipped with MILLORA_BENCH_OHNE_EZDXF=1).
 #include "drawing/DxfCanvas.h"
 
+#include "Spitzenspeicher.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -94,11 +96,14 @@ void SchreibeZeichnung(const QString& pfad, qint64 zielBytes) {
 void LadeDxf(benchmark::State& state) {
   qint64 primitive = 0;
   for (auto _ : state) {
+    spitze::Messung m;
     TDxfCanvas c;
     const TDxfLadeErgebnis r = c.LoadFromFile(g_datei);
     if (!r.Ok) state.SkipWithError(qPrintable(r.Meldung));
     primitive = qint64(c.FDrawList.size());
+    m.Melden(state, g_groesse / 1048576.0);
   }
+  state.counters["Bytes_je_Primitiv"] = double(sizeof(TIntDxfEntity));
   state.SetBytesProcessed(state.iterations() * g_groesse);
   state.counters["MB"] = double(g_groesse) / 1e6;
   state.counters["Primitive"] = double(primitive);
@@ -123,6 +128,9 @@ void LadeDxfMitEzdxf(benchmark::State& state) {
     }
     state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble());
   }
+  state.counters["Spitze_MB"] = spitze::KinderSpitzeMB();
+  state.counters["Prozess_CPU_ms"] = spitze::KinderCpuSekunden() * 1000;
+  state.counters["Spitze_je_Daten"] = spitze::KinderSpitzeMB() / (g_groesse / 1048576.0);
   state.SetBytesProcessed(state.iterations() * g_groesse);
 }
 BENCHMARK(LadeDxfMitEzdxf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -3,6 +3,8 @@
 // whether 1 MB or 8 MB arrive.
 #include "app/SendEmpf.h"
 
+#include "Spitzenspeicher.h"
+
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 
@@ -19,9 +21,11 @@ static void BM_TerminalEmpfangInStuecken(benchmark::State& state) {
     state.PauseTiming();
     auto fenster = std::make_unique<TSendEmpf1>();
     fenster->PageControl1->setCurrentWidget(fenster->TabSheetTerminal);
+    spitze::Messung m;
     state.ResumeTiming();
     for (qint64 i = 0; i < stuecke; ++i) fenster->TerminalDatenEmpfangen(stueck);
     state.PauseTiming();
+    m.Melden(state, double(stuecke * kStueck) / 1048576.0);
     fenster.reset();
     state.ResumeTiming();
   }

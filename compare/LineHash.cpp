@@ -22,19 +22,55 @@ bool IstLeerraum(QChar c) {
       return false;
   }
 }
-} // namespace
 
-quint32 LineHash(const QString& text, bool IgnoreCase, bool IgnoreWhiteSpace) {
+// The general way: the worked text as a string and its UTF-8 bytes.
+quint32 HashUeberKopie(QStringView text, bool IgnoreCase, bool IgnoreWhiteSpace) {
   QString arbeit;
-  if (IgnoreWhiteSpace) {
-    arbeit.reserve(text.size());
-    for (QChar c : text)
-      if (!IstLeerraum(c)) arbeit.append(c);
-  } else {
-    arbeit = text;
-  }
+  arbeit.reserve(text.size());
+  for (QChar c : text)
+    if (!IgnoreWhiteSpace || !IstLeerraum(c)) arbeit.append(c);
   if (arbeit.isEmpty()) return 0;
   if (IgnoreCase) arbeit = QLocale().toLower(arbeit);
   const QByteArray utf8 = arbeit.toUtf8();
   return quint32(crc32_z(0L, reinterpret_cast<const Bytef*>(utf8.constData()), z_size_t(utf8.size())));
+}
+} // namespace
+
+// Lines of ASCII (nearly every NC line) are hashed from a small buffer on the
+// stack, with no string made; anything else takes the general way.
+quint32 LineHash(QStringView text, bool IgnoreCase, bool IgnoreWhiteSpace) {
+  if (IgnoreCase) return HashUeberKopie(text, IgnoreCase, IgnoreWhiteSpace);
+  Bytef puffer[512];
+  uLong crc = 0;
+  int n = 0;
+  bool etwas = false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return HashUeberKopie(text, IgnoreCase, IgnoreWhiteSpace);
+    if (IgnoreWhiteSpace && IstLeerraum(c)) continue;
+    puffer[n++] = Bytef(u);
+    etwas = true;
+    if (n == int(sizeof puffer)) {
+      crc = crc32(crc, puffer, uInt(n));
+      n = 0;
+    }
+  }
+  if (!etwas) return 0;
+  return quint32(crc32(crc, puffer, uInt(n)));
+}
+
+QList<quintptr> LineHashesVonText(QStringView text, bool IgnoreCase, bool IgnoreWhiteSpace) {
+  QList<quintptr> h;
+  const qsizetype n = text.size();
+  const char16_t* p = text.utf16();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c != u'\n' && c != u'\r') continue;
+    h.append(LineHash(text.mid(start, i - start), IgnoreCase, IgnoreWhiteSpace));
+    if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) h.append(LineHash(text.mid(start), IgnoreCase, IgnoreWhiteSpace));
+  return h;
 }

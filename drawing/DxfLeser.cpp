@@ -22,8 +22,10 @@ constexpr double MindestGroesse = 0.01;
 // A closed POLYLINE gets a closing segment only when its ends are farther apart.
 constexpr double PolylinieSchlussAbstand = 0.05;
 constexpr double SolidEckenTol = 0.001;
-// Bytes of a typical DXF file per primitive drawn (for reserving the list).
-constexpr qint64 BytesProPrimitiv = 96;
+// Fewest bytes of a DXF file per primitive drawn, short polyline vertices
+// counted (for reserving the list once: room never touched costs no memory,
+// while a list that outgrows its room is copied whole).
+constexpr qint64 BytesProPrimitiv = 48;
 
 struct LeseFehler {
   QString meldung;
@@ -193,6 +195,32 @@ private:
   void leseGruppe();
   QString sval() const { return cp1252::decode(m_wert.data(), m_wert.size()); }
   QString dekodiert() { return m_c.FixUTF8TextFormat(sval()); }
+  // Layer, line type and style names repeat from record to record: the index
+  // found for the last name of each kind is kept with its bytes (and the size
+  // of its table, which only grows), so a record costs no string.
+  struct NamensIndex {
+    QByteArray bytes;
+    size_t tabelle = size_t(-1);
+    int index = 0;
+  };
+  template <class Finde>
+  int nachName(NamensIndex& n, size_t tabelle, Finde finde) {
+    if (n.tabelle != tabelle || m_wert != QByteArrayView(n.bytes)) {
+      n.bytes = m_wert.toByteArray();
+      n.tabelle = tabelle;
+      n.index = finde(dekodiert());
+    }
+    return n.index;
+  }
+  int layerIndex() {
+    return nachName(m_layerName, m_c.Layers().size(), [this](const QString& s) { return m_c.FindLayer(s); });
+  }
+  int lineTypeIndex() {
+    return nachName(m_lineTypeName, m_c.LineTypes().size(), [this](const QString& s) { return m_c.FindLineType(s); });
+  }
+  int styleIndex() {
+    return nachName(m_styleName, m_c.Styles().size(), [this](const QString& s) { return m_c.FindStyle(s); });
+  }
   double fval() const { return m_fval; }
   int ival() const { return m_ival; }
   [[noreturn]] void fehler() { throw LeseFehler{DxfFehlerText}; }
@@ -226,6 +254,7 @@ private:
   Tabelle m_tabelle = Tabelle::Keine;
   Obj m_obj = Obj::Keins;
   QString m_objName;
+  NamensIndex m_layerName, m_lineTypeName, m_styleName;
   bool m_eofGelesen = false;
   bool m_platzhalterAufgeloest = false;
 
@@ -357,7 +386,8 @@ void TDxfLeser::objektGruppe() {
   const Obj neu = objektVon(name);
   objektEnde(neu);
   m_obj = neu;
-  m_objName = QString::fromLatin1(name.data(), name.size());
+  // Shared by the records of one kind rather than made anew for each.
+  if (QLatin1StringView(name.data(), name.size()) != m_objName) m_objName = QString::fromLatin1(name.data(), name.size());
   if (m_code == 9) return;
   switch (m_obj) {
   case Obj::EOF_: m_eofGelesen = true; break;
@@ -750,19 +780,19 @@ void TDxfLeser::wertGruppe() {
     } else if (geo && akt &&
                einer(e, Obj::LINE, Obj::ARC, Obj::CIRCLE, Obj::POINT, Obj::VERTEX, Obj::ELLIPSE, Obj::SOLID,
                      Obj::TRACE, Obj::TEXT, Obj::ATTRIB, Obj::MTEXT, Obj::LWPOLYLINE, Obj::LEADER, Obj::SPLINE)) {
-      akt->LineStyle = m_c.LineTypes()[size_t(m_c.FindLineType(dekodiert()))].Style;
+      akt->LineStyle = m_c.LineTypes()[size_t(lineTypeIndex())].Style;
     } else if (geo && e == Obj::POLYLINE) {
-      m_polyStil = m_c.LineTypes()[size_t(m_c.FindLineType(dekodiert()))].Style;
+      m_polyStil = m_c.LineTypes()[size_t(lineTypeIndex())].Style;
     }
     break;
   case 7:
-    if (geo && text && akt) akt->Integer1 = m_c.FindStyle(dekodiert());
+    if (geo && text && akt) akt->Integer1 = styleIndex();
     break;
   case 8:
     if (geo && akt &&
         einer(e, Obj::LINE, Obj::ARC, Obj::CIRCLE, Obj::POINT, Obj::VERTEX, Obj::ELLIPSE, Obj::SOLID, Obj::TRACE,
               Obj::TEXT, Obj::ATTRIB, Obj::MTEXT, Obj::LWPOLYLINE, Obj::LEADER, Obj::SPLINE))
-      akt->Layer = qint16(m_c.FindLayer(dekodiert()));
+      akt->Layer = qint16(layerIndex());
     break;
   case 10: case 20: case 30: {
     const int achse = m_code / 10 - 1;

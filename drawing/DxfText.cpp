@@ -229,7 +229,7 @@ private:
     if (m_umbruch && m_teile.back().Text.size() > 1) {
       for (int zeilen = 0; zeilen < UmbruchZeilenMax && breite(m_teile.back()) > m_ref; ++zeilen) {
         QString rest;
-        QString& txt = m_teile.back().Text;
+        QString& txt = m_teile.back().Text.text();
         for (int n = 0; n < UmbruchSchritteMax && txt.size() > 1 && breite(m_teile.back()) > m_ref; ++n) {
           qsizetype i = txt.size() - 2;
           while (i >= 0 && txt[i] != u' ' && txt[i] != u'\t') --i;

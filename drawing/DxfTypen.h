@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Windows colour value, $00BBGGRR; -1 means "none".
@@ -19,16 +20,16 @@ constexpr TColor clNone = -1;
 constexpr TColor RGBFarbe(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
 
 // Pen styles of the line types; the renderer maps them to its own pens.
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum TPenStyle : quint8 { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
 
-enum TDxfEntityKind { dxfLine, dxfCircle, dxfArc, dxfPoint, dxfText };
-enum TDxfEntityElementType { dxfZeichnung, dxfBemasung, dxfBeschriftung };
-enum TDxfEntityEndType { dxfNoneEnd, dxfPoint1, dxfBegAngle, dxfPoint2, dxfEndAngle };
-enum TDxfEntityType {
+enum TDxfEntityKind : quint8 { dxfLine, dxfCircle, dxfArc, dxfPoint, dxfText };
+enum TDxfEntityElementType : quint8 { dxfZeichnung, dxfBemasung, dxfBeschriftung };
+enum TDxfEntityEndType : quint8 { dxfNoneEnd, dxfPoint1, dxfBegAngle, dxfPoint2, dxfEndAngle };
+enum TDxfEntityType : quint8 {
   dxfTypNone, dxfG1G40, dxfG1G41, dxfG1G42, dxfG2G40, dxfG2G41, dxfG2G42,
   dxfG3G40, dxfG3G41, dxfG3G42, dxfG1Bohren, dxfG0G40, dxfG0G41, dxfG0G42
 };
-enum TDxfEntityEntryPointType { dxfAtNone, dxfAtBegin, dxfAtMiddle };
+enum TDxfEntityEntryPointType : quint8 { dxfAtNone, dxfAtBegin, dxfAtMiddle };
 enum TcncDxfEntitySpecialKind { cncVerbindungsBogen = 1, cncWzCNCEinSchwenk = 2, cncWzCNCAusSchwenk = 4 };
 using TcncDxfEntitySpecial = int; // set of TcncDxfEntitySpecialKind bits
 
@@ -41,6 +42,57 @@ inline TXYZPoint MakeXYZ(double x, double y, double z) { return {x, y, z}; }
 constexpr int DxfPlatzhalterMarke = -9987;
 // Marks an MTEXT whose direction vector was read (in SelectNr), until it is finished.
 constexpr int DxfRichtungGelesen = -99;
+
+// A text field of a record: one pointer wide and without storage while
+// empty (nearly every record of a drawing carries no text), read and written
+// like a string; text() gives the string itself, which stays where it is.
+class TDxfText {
+public:
+  TDxfText() = default;
+  TDxfText(const QString& s) { *this = s; }
+  TDxfText(const TDxfText& o) : m_s(o.m_s ? new QString(*o.m_s) : nullptr) {}
+  TDxfText(TDxfText&& o) noexcept : m_s(o.m_s) { o.m_s = nullptr; }
+  ~TDxfText() { delete m_s; }
+  TDxfText& operator=(const TDxfText& o) { return *this = static_cast<const QString&>(o); }
+  TDxfText& operator=(TDxfText&& o) noexcept {
+    std::swap(m_s, o.m_s);
+    return *this;
+  }
+  TDxfText& operator=(const QString& s) {
+    if (m_s) *m_s = s;
+    else if (!s.isEmpty()) m_s = new QString(s);
+    return *this;
+  }
+  TDxfText& operator+=(const QString& s) {
+    if (!s.isEmpty()) text() += s;
+    return *this;
+  }
+  operator const QString&() const { return m_s ? *m_s : leer(); }
+  // The string itself, to change it in place.
+  QString& text() {
+    if (!m_s) m_s = new QString;
+    return *m_s;
+  }
+  bool isEmpty() const { return !m_s || m_s->isEmpty(); }
+  qsizetype size() const { return m_s ? m_s->size() : 0; }
+  bool contains(QChar c) const { return m_s && m_s->contains(c); }
+  void clear() {
+    if (m_s) m_s->clear();
+  }
+  friend bool operator==(const TDxfText& a, const QString& b) { return static_cast<const QString&>(a) == b; }
+  friend bool operator==(const QString& a, const TDxfText& b) { return b == a; }
+  friend bool operator==(const TDxfText& a, const char16_t* b) { return static_cast<const QString&>(a) == QStringView(b); }
+  friend bool operator!=(const TDxfText& a, const QString& b) { return !(a == b); }
+  friend bool operator!=(const QString& a, const TDxfText& b) { return !(b == a); }
+  friend bool operator!=(const TDxfText& a, const char16_t* b) { return !(a == b); }
+
+private:
+  static const QString& leer() {
+    static const QString s;
+    return s;
+  }
+  QString* m_s = nullptr;
+};
 
 // One primitive. Circles and arcs keep their centre in Point1 and radius and
 // angles in the slots of Point2 (x = radius, y = begin angle, z = end angle):
@@ -66,10 +118,10 @@ struct TIntDxfEntity {
   qint32 Integer1 = 0;  // text style index
   qint32 Integer2 = 0;  // MTEXT attachment point 1..9
   qint32 Integer3 = 0;
-  QString Text;
-  QString Sonst1;       // raw text as read
-  QString Sonst2;       // object name of a text
-  QString Sonst3;
+  TDxfText Text;
+  TDxfText Sonst1;      // raw text as read
+  TDxfText Sonst2;      // object name of a text
+  TDxfText Sonst3;
   TcncDxfEntitySpecial EntitySpecial = 0;
   TDxfEntityKind Kind = dxfLine;
   TXYZPoint Point1;

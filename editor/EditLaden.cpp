@@ -56,27 +56,100 @@ QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& Gelad
   ZEnde = Format.ZeilenEnde;
   if (ZEnde.isEmpty() || !Stri.contains(ZEnde)) ZEnde = ErkenneZeilenende(Stri);
 
+  // The result's length first; where no step lengthens the text (or none
+  // shortens it, and the line end can be told from its last character) the
+  // text is formatted in its own buffer, forward or backward, with no copy.
+  const qsizetype n = Stri.size();
+  const char16_t* q = reinterpret_cast<const char16_t*>(Stri.constData());
+  const qsizetype ze = ZEnde.size();
+  auto endeAb = [&](qsizetype i) {
+    return ze > 0 && q[i] == ZEnde[0].unicode() && QStringView(q + i, qMin(ze, n - i)) == ZEnde;
+  };
+  qsizetype laenge = 0;
+  bool waechst = false, schrumpft = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (!IstSteuerzeichen(QChar(q[i]))) {
+      ++laenge;
+    } else if (endeAb(i)) {
+      laenge += 2;
+      waechst |= ze < 2;
+      schrumpft |= ze > 2;
+      i += ze - 1;
+    } else if (!MemoAktiv) {
+      laenge += 3;
+      waechst = true;
+    } else {
+      schrumpft = true;
+    }
+  }
+  static constexpr char16_t hex[] = u"0123456789ABCDEF";
+  auto gruppe = [](QChar c, char16_t* z) {
+    // Only codes below 32 and the marker itself (byte 8A) come here.
+    const int b = c == SZZeichen ? 0x8A : c.unicode();
+    z[0] = SZZeichen.unicode();
+    z[1] = hex[b >> 4];
+    z[2] = hex[b & 15];
+  };
+  if (!waechst) {
+    char16_t* z = reinterpret_cast<char16_t*>(Stri.data());
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t c = z[i];
+      if (!IstSteuerzeichen(QChar(c))) {
+        z[j++] = c;
+      } else if (endeAb(i)) {
+        z[j++] = u'\r';
+        z[j++] = u'\n';
+        i += ze - 1;
+      } else if (!MemoAktiv) {
+        gruppe(QChar(c), z + j);
+        j += 3;
+      }
+    }
+    Stri.resize(j);
+    Stri.append(kCRLF);
+    return Stri;
+  }
+  bool rueckwaertsEindeutig = !schrumpft && ze > 0 && ze <= 2 && (ze == 1 || ZEnde[0] != ZEnde[1]);
+  for (const QChar c : ZEnde) rueckwaertsEindeutig &= IstSteuerzeichen(c);
+  if (rueckwaertsEindeutig) {
+    Stri.resize(laenge + 2);
+    char16_t* z = reinterpret_cast<char16_t*>(Stri.data());
+    q = z;
+    qsizetype j = laenge;
+    z[j] = u'\r';
+    z[j + 1] = u'\n';
+    for (qsizetype i = n - 1; i >= 0; --i) {
+      const char16_t c = z[i];
+      if (!IstSteuerzeichen(QChar(c))) {
+        z[--j] = c;
+      } else if (i - ze + 1 >= 0 && endeAb(i - ze + 1)) {
+        z[--j] = u'\n';
+        z[--j] = u'\r';
+        i -= ze - 1;
+      } else {
+        j -= 3;
+        gruppe(QChar(c), z + j);
+      }
+    }
+    return Stri;
+  }
+
   const QStringView text(Stri);
-  const qsizetype n = text.size();
-  // Sized once: each control character may become a group of three.
-  qsizetype steuer = 0;
-  for (const QChar c : text) steuer += IstSteuerzeichen(c);
   QString aus;
-  aus.reserve(n + 2 * steuer + 2);
+  aus.reserve(laenge + 2);
   qsizetype lauf = 0;  // start of the run of plain characters not yet copied
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text[i];
     if (!IstSteuerzeichen(c)) continue;
     aus.append(text.mid(lauf, i - lauf));
-    if (!ZEnde.isEmpty() && c == ZEnde[0] && text.mid(i, ZEnde.size()) == ZEnde) {
+    if (endeAb(i)) {
       aus.append(kCRLF);
-      i += ZEnde.size() - 1;
+      i += ze - 1;
     } else if (!MemoAktiv) {
-      // Only codes below 32 and the marker itself (byte 8A) come here.
-      static constexpr char16_t hex[] = u"0123456789ABCDEF";
-      const int b = c == SZZeichen ? 0x8A : c.unicode();
-      const QChar gruppe[3] = {SZZeichen, QChar(hex[b >> 4]), QChar(hex[b & 15])};
-      aus.append(gruppe, 3);
+      char16_t g[3];
+      gruppe(c, g);
+      aus.append(reinterpret_cast<const QChar*>(g), 3);
     }
     lauf = i + 1;
   }
@@ -85,8 +158,9 @@ QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& Gelad
   return aus;
 }
 
-QString EditorText(const QString& Formatiert) {
-  return Formatiert.endsWith(kCRLF) ? Formatiert.chopped(2) : Formatiert;
+QString EditorText(QString Formatiert) {
+  if (Formatiert.endsWith(kCRLF)) Formatiert.chop(2);
+  return Formatiert;
 }
 
 QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString& ZEnde, int GeladenKonvertierenTyp,

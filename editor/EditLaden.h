@@ -46,7 +46,7 @@ QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& Gelad
 
 // The loaded text as the editor takes it: the final CR LF belongs to the last
 // line, so a file and its saved form keep the same number of line ends.
-QString EditorText(const QString& Formatiert);
+QString EditorText(QString Formatiert);
 
 // Save side: the bytes (one character each) to write for the editor lines.
 // ZEnde " " means no line end; placeholder lines are dropped; marker groups

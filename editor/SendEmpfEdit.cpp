@@ -16,6 +16,7 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/ProgrammSchreiben.h"
@@ -449,12 +450,17 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
       zuruecksetzen();
       return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw std::runtime_error(f.errorString().toStdString());
+    // Read, formatted and cut to the editor's text in one string: at most the
+    // text and the document exist at a time.
+    QString text;
+    if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
     f.close();
-    const QString text = DatenFormatiereInZeilenendeCRLF(cp1252::decode(bytes), false, EditorGeladenKonvertierenTyp,
-                                                         EditorZeilenende, LabelPDateiTyp);
-    SynMemoB->SetText(EditorText(text));
+    QString typ;
+    text = EditorText(::DatenFormatiereInZeilenendeCRLF(std::move(text), false, EditorGeladenKonvertierenTyp,
+                                                        EditorZeilenende, EditLadeFormat(this), &typ));
+    LabelPDateiTyp->setText(typ);
+    SynMemoB->SetText(text);
+    text = QString();
     LabelPDateiStatus->setText(QStringLiteral("geladen"));
     EditorGesichert = true;
     CheckBox7Click(nullptr);

@@ -3,6 +3,7 @@
 
 #include "app/DatenPfad.h"
 #include "app/SendEmpfVariablen.h"
+#include "app/SteuerzeichenText.h"
 #include "editor/EditSpeichern.h"
 #include "editor/SendEmpfEditIntern.h"
 #include "editor/SynEdit.h"
@@ -32,6 +33,11 @@ bool TSendEmpf1::ErmittleProgrammEditDateinamen(QString& DateiName, QString& Dat
   if (TabelleHAktiv()) {
     const QStringList daten = TabelleHDatenTexte(101);
     text = hurco ? daten.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") : NamensSuchText(daten, ZeilenEnde);
+  } else if (const TSynEditFileFormat f = SynMemoB->Lines().FileFormat(); f == sffDos || f == sffUnix || f == sffMac) {
+    // Lines of these formats hold no CR LF of their own: the text joined by
+    // CR LF is the search text without a list of all lines beside it.
+    text = SynMemoB->Lines().Text();
+    if (!hurco) text.replace(QStringLiteral("\r\n"), ::DollarStriToSZStri(ZeilenEnde));
   } else {
     const QStringList zeilen = SynMemoB->Lines().Zeilen();
     text = hurco ? zeilen.join(QStringLiteral("\r\n")) : NamensSuchText(zeilen, ZeilenEnde);

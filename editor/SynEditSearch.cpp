@@ -58,7 +58,14 @@ int TSynEditRegexSearch::FindAll(const QString& text) {
 
 // "$n" and "${n}" stand for group n of the found text; "\" takes the next character as it is.
 QString TSynEditRegexSearch::Replace(const QString& fund, const QString& ersatz) {
-  QRegularExpression ganz(QStringLiteral("\\A(?:") + Ausdruck() + QStringLiteral(")\\z"), m_regex.patternOptions());
+  // Made once per pattern: a replace-all asks here for every match.
+  static QString ausdruck;
+  static QRegularExpression ganz;
+  const QString a = Ausdruck();
+  if (a != ausdruck || ganz.patternOptions() != m_regex.patternOptions() || !ganz.isValid()) {
+    ausdruck = a;
+    ganz = QRegularExpression(QStringLiteral("\\A(?:") + a + QStringLiteral(")\\z"), m_regex.patternOptions());
+  }
   const QRegularExpressionMatch m = ganz.match(fund);
   QString aus;
   for (qsizetype i = 0; i < ersatz.size(); ++i) {

@@ -4,9 +4,15 @@
 #include "editor/StatusBar.h"
 #include "editor/SynEditSearch.h"
 #include "editor/dlgConfirmReplace.h"
+#include "editor/ScintillaText.h"
 #include "platform/Dialoge.h"
+#include "platform/TastenStatus.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QRect>
+#include <QScopeGuard>
 
 namespace {
 
@@ -35,11 +41,138 @@ Treffer FindeInZeile(TSynEditSearchCustom& engine, const QString& zeile, bool ru
   return t;
 }
 
+// A replace-all lets the window's events run between its lines; a search or
+// replace started from them meanwhile is turned away.
+bool ersetzenLaeuft = false;
+
+// How often the one-pass replacement lets events run and looks at Esc.
+constexpr qint64 kEreignisseAlleMs = 25;
+constexpr int kZeilenJeBlick = 256;
+
+struct AlleErsetzt {
+  int anzahl = 0;
+};
+
+// Replaces every match from line `zeile` to the end (forward) or from the first
+// line up to `zeile` (backward) in one pass: the new text of the changed lines
+// is built aside and set into the document a piece at a time, inside the
+// caller's one undo step. On line `zeile` only matches at or after
+// `spalte` (forward), or ending at or before it (backward), count. Esc stops the
+// pass; the matches up to there are replaced. An edit of the text while events
+// run, or the editor's end, ends the pass where it is.
+AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& engine, const QString& ersatz,
+                                      int zeile, int spalte, bool rueckwaerts) {
+  using S = QsciScintillaBase;
+  AlleErsetzt ergebnis;
+  if (editor.ReadOnly()) return ergebnis;
+  QPointer<TSynEdit> e(&editor);
+  // Changes of others while events run (the pass's own are not told).
+  bool geaendert = false;
+  const QMetaObject::Connection beobachter =
+      QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor, [&geaendert](int, int art) {
+        geaendert |= (art & (S::SC_MOD_INSERTTEXT | S::SC_MOD_DELETETEXT)) != 0;
+      });
+  const auto lassen = qScopeGuard([&] { QObject::disconnect(beobachter); });
+  // Typing cannot change the text under the pass while events run.
+  editor.SetReadOnly(true);
+  const auto zurueck = qScopeGuard([&] {
+    if (e) e->SetReadOnly(false);
+  });
+  const int zeilen = int(editor.SendScintilla(S::SCI_GETLINECOUNT));
+  const int erste = rueckwaerts ? 0 : zeile, letzte = rueckwaerts ? zeile : zeilen - 1;
+  // A range that lies on one side of the document's gap is read in place; a
+  // line never moves the gap, whatever the window reads between the lines.
+  auto bereich = [&editor](long von, long laenge) {
+    return reinterpret_cast<const char*>(editor.SendScintilla(S::SCI_GETRANGEPOINTER, von, laenge));
+  };
+  // The new text of the lines from altAnfang to altEnde; set in pieces, so the
+  // window answers between them. Replacements break no lines: the line
+  // numbers stay as they are.
+  QByteArray neu;
+  long altAnfang = -1, altEnde = -1;
+  int imStueck = 0;        // matches in neu
+  long caret = -1, caretImStueck = -1;  // end of the last replacement made
+  auto setzen = [&] {
+    if (altAnfang < 0) return;
+    editor.SetReadOnly(false);
+    // The piece keeps its lines where they are (and with them their colouring);
+    // the notices of its deleted and inserted lines would only cost time that
+    // grows with the document, so the change is told once at the end.
+    const long maske = editor.SendScintilla(S::SCI_GETMODEVENTMASK);
+    editor.SendScintilla(S::SCI_SETMODEVENTMASK, 0UL);
+    editor.SendScintilla(S::SCI_SETTARGETRANGE, altAnfang, altEnde);
+    editor.SendScintilla(S::SCI_REPLACETARGET, uintptr_t(neu.size()), neu.constData());
+    editor.SendScintilla(S::SCI_SETMODEVENTMASK, static_cast<unsigned long>(maske));
+    editor.SetReadOnly(true);
+    ergebnis.anzahl += imStueck;
+    if (caretImStueck >= 0) caret = caretImStueck;
+    imStueck = 0;
+    caretImStueck = -1;
+    neu.resize(0);
+    altAnfang = -1;
+  };
+  QElapsedTimer uhr;
+  uhr.start();
+  for (int z = erste; z <= letzte; ++z) {
+    if ((z - erste) % kZeilenJeBlick == 0) {
+      if (uhr.elapsed() >= kEreignisseAlleMs) {
+        setzen();
+        QCoreApplication::processEvents();
+        if (!e) return ergebnis;
+        if (geaendert) {
+          // The piece built before the change is dropped.
+          altAnfang = -1;
+          imStueck = 0;
+          break;
+        }
+        uhr.restart();
+      }
+      if (tastenStatus().gedrueckt(Taste::Esc)) break;
+    }
+    const long anfang = editor.SendScintilla(S::SCI_POSITIONFROMLINE, z);
+    const long ende = editor.SendScintilla(S::SCI_GETLINEENDPOSITION, z);
+    const QString text = VonScintilla(bereich(anfang, ende - anfang), ende - anfang);
+    const int n = engine.FindAll(text);
+    if (n == 0) continue;
+    const int grenze = z == zeile ? qMin(spalte, int(text.size())) : -1;
+    qsizetype pos = 0;
+    bool begonnen = false;
+    for (int i = 0; i < n; ++i) {
+      const int p = engine.Results(i) - 1, l = engine.Lengths(i);
+      if (z == zeile && !rueckwaerts && p < spalte) continue;
+      if (z == zeile && rueckwaerts && !(p + l <= grenze && (p < grenze || l == 0))) continue;
+      if (!begonnen) {
+        begonnen = true;
+        // The unchanged lines since the last changed one go over as they are.
+        if (altAnfang < 0) altAnfang = anfang;
+        else neu.append(bereich(altEnde, anfang - altEnde), anfang - altEnde);
+      }
+      ZuScintillaAnhaengen(QStringView(text).mid(pos, p - pos), neu);
+      ZuScintillaAnhaengen(engine.Replace(text.mid(p, l), ersatz), neu);
+      pos = p + l;
+      ++imStueck;
+      // Backward the last replacement made is the first in the text.
+      if (!rueckwaerts || (caret < 0 && caretImStueck < 0)) caretImStueck = altAnfang + long(neu.size());
+    }
+    if (!begonnen) continue;
+    ZuScintillaAnhaengen(QStringView(text).mid(pos), neu);
+    altEnde = ende;
+  }
+  setzen();
+  if (ergebnis.anzahl > 0) {
+    editor.SendScintilla(S::SCI_GOTOPOS, caret);
+    Q_EMIT editor.textChanged();
+  }
+  return ergebnis;
+}
+
 } // namespace
 
 int TSynEditDataModule1::SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* StatusBar, const QString& FindText,
                                              const QString& ReplaceText, TSynSearchOptions Options1) {
-  if (!Sender) return 0;
+  if (!Sender || ersetzenLaeuft) return 0;
+  ersetzenLaeuft = true;
+  const auto frei = qScopeGuard([] { ersetzenLaeuft = false; });
   TSynEditSearchCustom* engine = nullptr;
   if (Options1 & ssWildcard) engine = SynEditWildcardSearch1;
   else if (Options1 & ssRegulaer) engine = SynEditRegexSearch1;
@@ -63,6 +196,11 @@ int TSynEditDataModule1::SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* Stat
     bool fertig = false;
     if (ersetzen) Sender->BeginUndoBlock();
     while (!fertig && zeile >= 0 && zeile < zeilen.Count()) {
+      // A replacement that breaks lines goes match by match.
+      if (alle && !fragen && !ReplaceText.contains(QStringLiteral("\r\n"))) {
+        anzahl += ErsetzeAlleInEinemSchritt(*Sender, *engine, ReplaceText, zeile, spalte, rueckwaerts).anzahl;
+        break;
+      }
       QString text = zeilen.Strings(zeile);
       if (rueckwaerts && spalte > text.size()) spalte = int(text.size());
       for (;;) {
@@ -93,6 +231,13 @@ int TSynEditDataModule1::SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* Stat
           continue;
         }
         if (aktion == raReplaceAll) fragen = false;
+        if (aktion == raReplaceAll && !ReplaceText.contains(QStringLiteral("\r\n"))) {
+          // This match and all after it without further questions.
+          anzahl += ErsetzeAlleInEinemSchritt(*Sender, *engine, ReplaceText, zeile,
+                                              rueckwaerts ? t.pos + t.laenge : t.pos, rueckwaerts).anzahl;
+          fertig = true;
+          break;
+        }
         const QString neu = engine->Replace(text.mid(t.pos, t.laenge), ReplaceText);
         Sender->SetSelText(neu);
         ++anzahl;

@@ -1,4 +1,7 @@
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Datei.h"
+
+#include <QIODevice>
 
 #include <array>
 
@@ -51,6 +54,24 @@ QString decode(const char* daten, qsizetype laenge) {
   const auto* in = reinterpret_cast<const unsigned char*>(daten);
   for (qsizetype i = 0; i < laenge; ++i) out[i] = zeichen(in[i]);
   return s;
+}
+
+bool decodeGelesen(QIODevice& quelle, QString& text) {
+  constexpr qint64 kStueck = 1 << 20;
+  const qint64 groesse = quelle.isSequential() ? 0 : qMax<qint64>(0, quelle.size() - quelle.pos());
+  text.clear();
+  text.reserve(groesse);
+  QByteArray stueck(kStueck, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = quelle.read(stueck.data(), kStueck);
+    if (n < 0) return false;
+    if (n == 0) return quelle.atEnd() || quelle.isSequential();
+    const qsizetype alt = text.size();
+    text.resize(alt + n);
+    auto* out = reinterpret_cast<char16_t*>(text.data()) + alt;
+    const auto* in = reinterpret_cast<const unsigned char*>(stueck.constData());
+    for (qint64 i = 0; i < n; ++i) out[i] = zeichen(in[i]);
+  }
 }
 
 void encodeAppend(const QString& text, QByteArray& ziel) {

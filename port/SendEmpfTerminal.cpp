@@ -42,6 +42,12 @@ namespace {
 
 const QString kSendenListeDatei = QStringLiteral("TerminalSendenListe.TXT");
 const QString kPortNichtAktiv = QStringLiteral("Port nicht aktiv");
+// The receive window keeps the newest lines, as terminals do: each line of it
+// costs some hundred bytes. The data stay whole in TerminalEmpfDaten, from
+// which saving and a new rendering take them.
+constexpr int kTerminalFensterZeilen = 100000;
+// A new rendering starts this many characters before the end of the data.
+constexpr qsizetype kTerminalNeuZeichen = 8 << 20;
 constexpr int kSnifferPorts = 32;
 
 // Hands a widget's key and mouse events to the window's handlers.
@@ -139,6 +145,7 @@ void TSendEmpf1::ErzeugeTerminalRegister() {
   MemoTerminalE->setReadOnly(true);
   // The window grows by appending; an undo history would only grow with it.
   MemoTerminalE->setUndoRedoEnabled(false);
+  MemoTerminalE->setMaximumBlockCount(kTerminalFensterZeilen);
   MemoTerminalE->setLineWrapMode(QPlainTextEdit::NoWrap);
   MemoTerminalE->setFont(QFont(QStringLiteral("Courier New"), 10));
   auto* unten = new QHBoxLayout;
@@ -278,12 +285,26 @@ void TSendEmpf1::SpeedButtonTELoeschenClick() {
 void TSendEmpf1::CheckBoxSzETerminalClick() {
   MemoTerminalE->setUpdatesEnabled(false);
   MemoTerminalE->clear();
-  DatenAnMemoAnhaenghen(SZZeichen, CheckBoxSzETerminal->isChecked() ? 0 : 1, TerminalEmpfDaten, MemoTerminalE);
+  // Only the end of long data: the window would drop the rest again.
+  qsizetype ab = qMax<qsizetype>(0, TerminalEmpfDaten.size() - kTerminalNeuZeichen);
+  if (ab > 0) ab = TerminalEmpfDaten.indexOf(u'\n', ab) + 1;
+  DatenAnMemoAnhaenghen(SZZeichen, CheckBoxSzETerminal->isChecked() ? 0 : 1, ab > 0 ? TerminalEmpfDaten.mid(ab) : TerminalEmpfDaten,
+                        MemoTerminalE);
   TerminalNeueZeileNachZeilenende();
   MemoTerminalE->setUpdatesEnabled(true);
   MemoTerminalE->setFocus();
   TerminalZeigeZeilevonZeilen();
 }
+
+namespace {
+// The whole received data as the window shows them, for when the window has
+// let its first lines go.
+QString TerminalAnsichtGanz(const QString& daten, bool sichtbar, QChar marker, const QString& ende) {
+  QString ansicht = TerminalZeilenText(sichtbar ? TerminalSichtbar(daten, marker, ende) : ZeilenendenAlsCRLF(daten, ende, marker));
+  if (!ende.isEmpty() && daten.endsWith(ende) && !ansicht.isEmpty() && !ansicht.endsWith(u'\n')) ansicht += u'\n';
+  return ansicht;
+}
+} // namespace
 
 void TSendEmpf1::SpeedButtonTESpeichernClick() {
   const QString datei = dialoge().speichereDatei(QStringLiteral("Empfangene Daten speichern"), ProgPfad,
@@ -298,6 +319,9 @@ void TSendEmpf1::SpeedButtonTESpeichernClick() {
   QString text;
   if (antwort == dlg::Ja)
     text = TerminalEmpfDaten;
+  else if (antwort == dlg::Nein && MemoTerminalE->blockCount() >= kTerminalFensterZeilen && !TerminalEmpfDaten.isEmpty())
+    text = TerminalAnsichtGanz(TerminalEmpfDaten, CheckBoxSzETerminal->isChecked(), SZZeichen, TerminalZeilenende())
+               .replace(u'\n', QStringLiteral("\r\n"));
   else if (antwort == dlg::Nein)
     text = MemoTerminalE->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
   else

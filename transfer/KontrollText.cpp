@@ -77,3 +77,32 @@ qsizetype LaengsteZeile(QStringView Text) {
   }
   return qMax(laengste, laenge);
 }
+
+namespace {
+// How far from the cut a line break is looked for.
+constexpr qsizetype kUmbruchSuche = 4096;
+}
+
+KontrollAusschnitt KontrollAusschnittVon(QStringView Stri) {
+  KontrollAusschnitt a;
+  if (Stri.size() <= kKontrollAnzeigeMax) {
+    a.kopf = Stri;
+    return a;
+  }
+  const qsizetype teil = kKontrollAnzeigeMax / 2;
+  qsizetype kopfEnde = teil;
+  const qsizetype lf = Stri.mid(teil, kUmbruchSuche).indexOf(u'\n');
+  if (lf >= 0) kopfEnde = teil + lf + 1;
+  qsizetype schwanzAnfang = Stri.size() - teil;
+  const qsizetype lf2 = Stri.mid(schwanzAnfang, kUmbruchSuche).indexOf(u'\n');
+  if (lf2 >= 0) schwanzAnfang += lf2 + 1;
+  a.kopf = Stri.left(kopfEnde);
+  a.schwanz = Stri.mid(schwanzAnfang);
+  a.ausgelassen = schwanzAnfang - kopfEnde;
+  return a;
+}
+
+QString KontrollHinweisAusgelassen(qsizetype ausgelassen) {
+  return QStringLiteral("\r\n[... ") + QString::number(ausgelassen) +
+         QStringLiteral(" Zeichen werden hier nicht angezeigt; die Daten sind vollst\u00e4ndig ...]\r\n");
+}

@@ -23,3 +23,16 @@ qsizetype LaengsteZeile(QStringView Text);
 inline constexpr qsizetype kKontrollUmbruchMax = 100000;
 // The horizontal scroll range never falls below this many columns.
 inline constexpr int kKontrollScrollMin = 256;
+
+// A control window shows at most this many characters of the data; larger data
+// show as their head and tail with a note between them. The data stay whole.
+inline constexpr qsizetype kKontrollAnzeigeMax = 1 << 20;
+
+struct KontrollAusschnitt {
+  QStringView kopf, schwanz;  // schwanz is empty when the data show whole
+  qsizetype ausgelassen = 0;  // characters between head and tail
+};
+// Head and tail end and begin at a line break where one lies near the cut.
+KontrollAusschnitt KontrollAusschnittVon(QStringView Stri);
+// The note that stands between head and tail, on lines of its own.
+QString KontrollHinweisAusgelassen(qsizetype ausgelassen);

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTextBlock>
 
+#include <functional>
+
 namespace {
 
 const char* const kSonstiges = "Sonstiges";
@@ -99,25 +101,42 @@ void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget
       umbruch == CheckBox2 ? CheckBox2Click() : CheckBox1Click();
     }
     memo->setProperty("MaxScrollWidth", kKontrollScrollMin);
+    // Large data show as head and tail, each rendered on its own: the window
+    // never takes (or converts) the whole of a large program.
+    std::function<QString(QStringView)> darstellen;
     switch (Art) {
-    case afOriginal:
-      memo->setPlainText(zeilen(KontrollTextOriginal(SZ1, Stri, HEXStriToStri(ZeilenEnde))));
-      break;
-    case afOptimiert:
-      memo->setPlainText(zeilen(KontrollTextOptimiert(Stri, HEXStriToStri(ZeilenEnde))));
-      break;
-    case afKeine: memo->clear(); break;
-    case afHurco: {
-      static THurcoZeichen tabelle;
-      if (!tabelle.gefuellt()) tabelle.Fuellen();
-      QString text = Stri;
-      HurcoInAssci(tabelle, text);
-      memo->setPlainText(zeilen(text));
+    case afOriginal: {
+      const QString z = HEXStriToStri(ZeilenEnde);
+      darstellen = [SZ1, z](QStringView t) { return KontrollTextOriginal(SZ1, t, z); };
       break;
     }
+    case afOptimiert: {
+      const QString z = HEXStriToStri(ZeilenEnde);
+      darstellen = [z](QStringView t) { return KontrollTextOptimiert(t, z); };
+      break;
+    }
+    case afKeine: memo->clear(); break;
+    case afHurco:
+      darstellen = [](QStringView t) {
+        static THurcoZeichen tabelle;
+        if (!tabelle.gefuellt()) tabelle.Fuellen();
+        QString text = t.toString();
+        HurcoInAssci(tabelle, text);
+        return text;
+      };
+      break;
     default: return;
     }
-    setzeScrollweite(memo);
+    if (darstellen) {
+      const KontrollAusschnitt a = KontrollAusschnittVon(Stri);
+      QString text = darstellen(a.kopf);
+      if (a.ausgelassen > 0) text += KontrollHinweisAusgelassen(a.ausgelassen) + darstellen(a.schwanz);
+      text = zeilen(std::move(text));
+      memo->setProperty("MaxScrollWidth", int(qMax<qsizetype>(kKontrollScrollMin, LaengsteZeile(text))));
+      memo->setPlainText(text);
+    } else {
+      setzeScrollweite(memo);
+    }
   } catch (...) {
   }
 }

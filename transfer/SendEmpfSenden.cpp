@@ -12,6 +12,7 @@
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Datei.h"
 #include "platform/TastenStatus.h"
 #include "platform/Uhr.h"
 #include "port/KermitManager.h"
@@ -451,9 +452,9 @@ namespace {
 QString leseProgramm(const QString& FileName) {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
-  return cp1252::decode(bytes);
+  QString text;
+  if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
+  return text;
 }
 } // namespace
 

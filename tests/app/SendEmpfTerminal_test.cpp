@@ -215,6 +215,24 @@ TEST_F(SendEmpfTerminalTest, SavingTakesTheDataAsReceivedOrAsShown) {
   EXPECT_EQ(dialoge().gezeigt.last().freieKnoepfe, (QStringList{"Original", "Akt Ansicht", "Abbrechen"}));
 }
 
+// The window keeps the newest lines only; the data and both saved forms stay whole.
+TEST_F(SendEmpfTerminalTest, ALongReceptionKeepsTheNewestLinesShownAndSavesAllOfIt) {
+  constexpr int kZeilen = 100005;
+  QString daten;
+  for (int i = 1; i <= kZeilen; ++i) daten += QStringLiteral("N%1\r\n").arg(i);
+  empfange(daten);
+  EXPECT_EQ(f().TerminalEmpfDaten.size(), daten.size());
+  EXPECT_LT(f().MemoTerminalE->blockCount(), kZeilen);
+  EXPECT_EQ(zeilen().at(zeilen().size() - 2), QStringLiteral("N%1").arg(kZeilen));
+  const QString datei = pfad("terminal.txt");
+  for (int knopf : {dlg::FreierKnopf + 0, dlg::FreierKnopf + 1}) {
+    dialoge().antworteDatei(datei);
+    dialoge().antworte(knopf);
+    f().SpeedButtonTESpeichernClick();
+    EXPECT_EQ(LeseDatei(datei), daten.toLatin1()) << knopf;
+  }
+}
+
 TEST_F(SendEmpfTerminalTest, TheSnifferOpensWithTheSettingsPageAsShownAndTagsItsLines) {
   schnueffler = std::make_unique<TCommPortDriver>();
   schnueffler->SetPollingDelay(65535);

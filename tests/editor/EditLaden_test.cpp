@@ -45,11 +45,27 @@ TEST(EditLaden, FormatsLineEndsAndControlCharactersAsTheFileHasThem) {
       {"tab kept", "A\tB", "\r\n", "A\tB\r\n", "\r\n"},
       {"empty file", "", "\r\n", "\r\n", "\r\n"},
       {"blank line end: one line", "A B\r\nC", " ", "A B" + kS + "0D" + kS + "0AC\r\n", " "},
+      {"lone CR before CR LF", "A\r\r\nB\x01", "\r\n", "A" + kS + "0D\r\nB" + kS + "01\r\n", "\r\n"},
+      {"line end of two equal characters", "A\n\nB\n", "\n\n", "A\r\nB" + kS + "0A\r\n", "\n\n"},
   };
   for (const Fall& f : faelle) {
     QString ende;
     EXPECT_EQ(Laden(f.datei, f.zeilenEnde, &ende), f.erwartet) << f.name;
     EXPECT_EQ(ende, f.ende) << f.name;
+  }
+}
+
+// The text is formatted in its own buffer where it can be; a caller's copy
+// of it stays as it was.
+TEST(EditLaden, FormattingLeavesTheCallersTextAlone) {
+  LadeFormat f;
+  f.ZeilenEnde = QStringLiteral("\r\n");
+  for (const QString vorher : {QStringLiteral("A\nB\x01"), QStringLiteral("A\r\nB"), QStringLiteral("A\n\r\rB")}) {
+    const QString text(vorher.constData(), vorher.size());  // on the heap, shared with the call
+    int typ = 0;
+    QString ende;
+    DatenFormatiereInZeilenendeCRLF(text, false, typ, ende, f);
+    EXPECT_EQ(text, vorher);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/StatusBar.h"
 #include "editor/dlgConfirmReplace.h"
+#include "platform/TastenStatus.h"
 
 namespace {
 
@@ -78,6 +79,67 @@ TEST_F(SuchenErsetzenTest, SearchFindsNextAndPreviousFromTheCaret) {
   EXPECT_EQ(m().SearchReplaceSynEdit(&e, &status, "Q", "", {}), 0);
   EXPECT_EQ(status.PanelText(4), "Suchtext nicht gefunden!");
   EXPECT_FALSE(e.SelAvail());
+}
+
+// Esc goes down at the n-th look.
+class EscBeimMalN final : public TastenStatus {
+public:
+  explicit EscBeimMalN(int n) : m_n(n) { setzeTastenStatus(this); }
+  ~EscBeimMalN() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste t) override { return t == Taste::Esc && ++m_blicke >= m_n; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
+
+private:
+  int m_n, m_blicke = 0;
+};
+
+// Without questions the rest is replaced in one pass: from the caret on (or
+// up to it, backwards), control characters and other lines kept as they are,
+// one undo step, the caret behind the last replacement made.
+TEST_F(SuchenErsetzenTest, ReplaceAllWithoutQuestionsIsOneStepFromTheCaret) {
+  const QString vorher = QStringLiteral("F350 X1\r\nG0 F350 F350\r\n\u00c4\u20ac\rF350\r\nN5\r\nF350");
+  struct Fall {
+    const char* name;
+    TBufferCoord caret;
+    TSynSearchOptions optionen;
+    int anzahl;
+    QString nachher;
+    TBufferCoord caretNachher;
+  } faelle[] = {
+      {"forward", {4, 2}, {}, 4,
+       QStringLiteral("F350 X1\r\nG0 F3510 F3510\r\n\u00c4\u20ac\rF3510\r\nN5\r\nF3510"), {6, 5}},
+      {"backward", {5, 3}, ssoBackwards, 3,
+       QStringLiteral("F3510 X1\r\nG0 F3510 F3510\r\n\u00c4\u20ac\rF350\r\nN5\r\nF350"), {6, 1}},
+  };
+  for (const Fall& f : faelle) {
+    e.SetText(vorher);
+    e.SetCaretXY(f.caret);
+    EXPECT_EQ(ersetze("F350", "F3510", f.optionen), f.anzahl) << f.name;
+    EXPECT_EQ(e.Text(), f.nachher) << f.name;
+    EXPECT_EQ(e.CaretXY(), f.caretNachher) << f.name;
+    EXPECT_EQ(status.PanelText(4), QString::number(f.anzahl) + " mal ersetzt : F350") << f.name;
+    e.Undo();
+    EXPECT_EQ(e.Text(), vorher) << f.name;
+  }
+}
+
+TEST_F(SuchenErsetzenTest, RegularExpressionGroupsFollowEachPattern) {
+  e.SetText("F350 X12\r\nG0 F2 X3");
+  EXPECT_EQ(ersetze("F(\\d+)", "S$1", ssRegulaer | ssoEntireScope), 2);
+  EXPECT_EQ(ersetze("X(\\d)", "Y$1", ssRegulaer | ssoEntireScope), 2);
+  EXPECT_EQ(e.Text(), "S350 Y12\r\nG0 S2 Y3");
+}
+
+TEST_F(SuchenErsetzenTest, EscStopsReplaceAllAndKeepsWhatWasReplaced) {
+  QStringList zeilen(5000, QStringLiteral("N1 F350"));
+  e.SetText(zeilen.join("\r\n"));
+  EscBeimMalN esc(2);
+  const int n = ersetze("F350", "F351", ssoEntireScope);
+  ASSERT_GT(n, 0);
+  ASSERT_LT(n, 5000);
+  EXPECT_EQ(e.Lines().Strings(n - 1), "N1 F351");
+  EXPECT_EQ(e.Lines().Strings(n), "N1 F350");
+  EXPECT_FALSE(e.ReadOnly());
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+// Replace all in the editor over a large program: 1,000,000 hits in about
+// 50 MB, against the plain string replacement of the same text and the
+// loading of it into the editor; and how long the window leaves its events
+// waiting while 20 MB are replaced.
+#include "Latenz.h"
+#include "Spitzenspeicher.h"
+
+#include "editor/SynEdit.h"
+#include "editor/SynEditDataModule.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+// Every line carries "F350" once; 51 bytes a line.
+QString Programm(int zeilen) {
+  QByteArray p;
+  p.reserve(qsizetype(zeilen) * 52);
+  char zeile[96];
+  for (int n = 0; n < zeilen; ++n) {
+    const int l = std::snprintf(zeile, sizeof zeile, "N%07d G01 X%09.3f Y%09.3f Z%08.3f F350\r\n", n,
+                                (n % 9000) * 0.125, (n % 7000) * 0.05, 3.5 - n % 7);
+    p.append(zeile, l);
+  }
+  return QString::fromLatin1(p);
+}
+
+const QString& Programm50MB() {
+  static const QString t = Programm(1000000);
+  return t;
+}
+
+TSynEditDataModule1& Modul() {
+  static TSynEditDataModule1* m = [] {
+    auto* modul = new TSynEditDataModule1;
+    SynEditDataModule1 = modul;
+    return modul;
+  }();
+  return *m;
+}
+
+constexpr TSynSearchOptions kAlle = TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope;
+
+} // namespace
+
+static void BM_ErsetzenAlle50MB(benchmark::State& state) {
+  const QString& text = Programm50MB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    TSynEdit e;
+    e.SetText(text);
+    spitze::Messung m;
+    state.ResumeTiming();
+    const int n = Modul().SearchReplaceSynEdit(&e, nullptr, QStringLiteral("F350"), QStringLiteral("F351"), kAlle);
+    state.PauseTiming();
+    m.Melden(state, text.size() / 1048576.0);
+    state.counters["Treffer"] = n;
+    if (n != 1000000 || e.Lines().Strings(999999).right(4) != QStringLiteral("F351")) state.SkipWithError("falsch ersetzt");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ErsetzenAlle50MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference: the same replacement on a plain string, nothing else.
+static void BM_QStringErsetzen50MB(benchmark::State& state) {
+  const QString& text = Programm50MB();
+  for (auto _ : state) {
+    QString t = text;
+    spitze::Messung m;
+    t.replace(QStringLiteral("F350"), QStringLiteral("F351"));
+    m.Melden(state, text.size() / 1048576.0);
+    benchmark::DoNotOptimize(t.data());
+  }
+}
+BENCHMARK(BM_QStringErsetzen50MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference: setting the same text into the editor.
+static void BM_EditorSetzen50MB(benchmark::State& state) {
+  const QString& text = Programm50MB();
+  for (auto _ : state) {
+    TSynEdit e;
+    spitze::Messung m;
+    e.SetText(text);
+    m.Melden(state, text.size() / 1048576.0);
+  }
+}
+BENCHMARK(BM_EditorSetzen50MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest wait of a posted event while 20 MB (400,000 hits) are replaced,
+// and right after.
+static void BM_ErsetzenAlle20MBLatenz(benchmark::State& state) {
+  const QString text = Programm(400000);
+  for (auto _ : state) {
+    TSynEdit e;
+    e.resize(800, 600);
+    e.show();  // painted between the pieces, as in the window
+    e.SetText(text);
+    LatenzMesser l;
+    l.Start();
+    Modul().SearchReplaceSynEdit(&e, nullptr, QStringLiteral("F350"), QStringLiteral("F351"), kAlle);
+    l.SchrittFertig();
+    l.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    state.counters["Latenz_danach_ms"] = l.MaxNachMs();
+  }
+}
+BENCHMARK(BM_ErsetzenAlle20MBLatenz)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

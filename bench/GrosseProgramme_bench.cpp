@@ -1,0 +1,177 @@
+// Large programs through the main window: 100 MB loaded onto the send tab and
+// into the editor against reading the file, the end of a 100 MB reception
+// until the window answers, and how long the window leaves its events waiting
+// during and right after a 20 MB reception. Each step also reports its peak
+// memory over what was resident before it.
+#include "Latenz.h"
+#include "Spitzenspeicher.h"
+
+#include "app/EditorModul.h"
+#include "app/SendEmpf.h"
+#include "app/SendEmpfVariablen.h"
+#include "editor/SynEdit.h"
+#include "platform/Dialoge.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr qsizetype kMB = 1 << 20;
+
+// Answers every question with "Nein" (load the large file after all, keep an
+// existing file), every other message with OK.
+class NeinDialoge final : public DialogService {
+public:
+  int zeige(Nachricht& n) override { return (n.knoepfe & dlg::Nein) ? dlg::Nein : dlg::OK; }
+};
+
+QByteArray NcProgramm(qsizetype bytes) {
+  QByteArray p;
+  p.reserve(bytes + 64);
+  p += "%\r\n";
+  char zeile[96];
+  for (int n = 1; p.size() < bytes; ++n) {
+    const int l = std::snprintf(zeile, sizeof zeile, "N%d G01 X%.3f Y-%.3f Z%.3f F%d\r\n", n, (n % 9000) * 0.125,
+                                (n % 7000) * 0.05, 3.5 - n % 7, 800 + n % 400);
+    p.append(zeile, l);
+  }
+  p.truncate(bytes);
+  return p;
+}
+
+QTemporaryDir& Ordner() {
+  static QTemporaryDir o;
+  return o;
+}
+
+const QString& Datei100MB() {
+  static const QString name = [] {
+    const QString n = Ordner().filePath("GROSS.CNC");
+    QFile f(n);
+    if (f.open(QIODevice::WriteOnly)) f.write(NcProgramm(100 * kMB));
+    return n;
+  }();
+  return name;
+}
+
+struct Fenster {
+  NeinDialoge dialoge;
+  std::unique_ptr<TSendEmpf1> w;
+  Fenster() {
+    setzeDialoge(&dialoge);
+    ErzeugeEditorModul();
+    w = std::make_unique<TSendEmpf1>();
+    w->DatenPfadS = Ordner().filePath("Empfang");
+  }
+  ~Fenster() {
+    w.reset();
+    FreigebenEditorModul();
+    setzeDialoge(nullptr);
+  }
+};
+
+} // namespace
+
+// Reference: the file's bytes read whole.
+static void BM_Datei100MBLesen(benchmark::State& state) {
+  const QString& datei = Datei100MB();
+  for (auto _ : state) {
+    spitze::Messung m;
+    QFile f(datei);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    m.Melden(state, b.size() / double(kMB));
+    benchmark::DoNotOptimize(b.size());
+  }
+}
+BENCHMARK(BM_Datei100MBLesen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_SendeSeite100MBLaden(benchmark::State& state) {
+  const QString& datei = Datei100MB();
+  Fenster f;
+  for (auto _ : state) {
+    spitze::Messung m;
+    f.w->DatenLadenZumSenden(datei);
+    m.Melden(state, 100);
+    state.PauseTiming();
+    if (f.w->SendDaten().size() != 100 * kMB) state.SkipWithError("nicht geladen");
+    f.w->SendDaten().clear();
+    f.w->SynMemoS->clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SendeSeite100MBLaden)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_Editor100MBLaden(benchmark::State& state) {
+  const QString& datei = Datei100MB();
+  Fenster f;
+  QObject* knopf = f.w->findChild<QObject*>(QStringLiteral("BitBtn20"));
+  for (auto _ : state) {
+    f.w->OpenDialog1FileName = datei;
+    spitze::Messung m;
+    f.w->EditorLaden(knopf);
+    m.Melden(state, 100);
+    state.PauseTiming();
+    state.counters["Zeilen"] = f.w->SynMemoB->Lines().Count();
+    if (f.w->SynMemoB->Lines().Count() < 1000) state.SkipWithError("nicht geladen");
+    f.w->SynMemoB->SetText(QString());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Editor100MBLaden)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+// Feeds the program as a simulated reception; it ends only by silence.
+void Empfangen(TSendEmpf1& w, const QString& daten) {
+  EmpfAbschlussZ.clear();
+  w.EmpfangSimulieren(daten);
+}
+} // namespace
+
+// The end of a 100 MB reception (filter, saving, the control window) and the
+// window's first answer after it.
+static void BM_Empfangsende100MB(benchmark::State& state) {
+  const QString daten = QString::fromLatin1(NcProgramm(100 * kMB));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fenster f;
+    Empfangen(*f.w, daten);
+    state.ResumeTiming();
+    spitze::Messung m;
+    LatenzMesser l;
+    l.Start();
+    f.w->Timer1Timer();
+    l.SchrittFertig();
+    l.Ausklingen(300);
+    m.Melden(state, 100);
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    state.counters["Latenz_danach_ms"] = l.MaxNachMs();
+    state.PauseTiming();
+    if (f.w->Empfang->EmpfDatenAktiv) state.SkipWithError("Empfang nicht beendet");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Empfangsende100MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest wait of a posted event while 20 MB arrive and while and right
+// after the reception ends.
+static void BM_Empfang20MBLatenz(benchmark::State& state) {
+  const QString daten = QString::fromLatin1(NcProgramm(20 * kMB));
+  for (auto _ : state) {
+    Fenster f;
+    LatenzMesser l;
+    l.Start();
+    Empfangen(*f.w, daten);
+    f.w->Timer1Timer();
+    l.SchrittFertig();
+    l.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    state.counters["Latenz_danach_ms"] = l.MaxNachMs();
+  }
+}
+BENCHMARK(BM_Empfang20MBLatenz)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
