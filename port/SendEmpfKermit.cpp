@@ -91,7 +91,11 @@ void TSendEmpf1::CpDrvKermitOrder(TCommPortDriver*, const QString& Order, const 
   if (a.OrdnerGewechselt) {
     DatenPfadO = ordner.DatenPfadO;
     DatenPfadS = ordner.DatenPfadS;
-    OrdnerFelderZeigen();
+    if (KermitNachbarn.EmpfangsOrdnerZeigen) KermitNachbarn.EmpfangsOrdnerZeigen(DatenPfadS);
+    if (KermitManager1) {
+      KermitManager1->EditEEmpfV->setText(DatenPfadS);
+      KermitManager1->EditESendeV->setText(DatenPfadO);
+    }
   }
   if (!a.GeloeschteDatei.isEmpty()) {
     GeladenerBemerkungDateiName.clear();
