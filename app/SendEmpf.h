@@ -231,6 +231,10 @@ public:
   // "Empf. Simulieren" and "Test Empfangen": the loaded program (or each
   // selected one) prepared as a send would, fed to the reception.
   void Button6Click();
+  // Each file selected in the send tab's list, in list order, loaded for
+  // sending (with the configured wait between files), then Danach; false from
+  // Danach stops the run.
+  void GewaehlteDateienLaden(const std::function<bool()>& Danach);
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info);
   void EmpfDatenSichern();
   void EmpfDatenMehrfacherkennungSichern();

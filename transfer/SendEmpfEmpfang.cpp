@@ -242,6 +242,18 @@ void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
   QCoreApplication::processEvents();
 }
 
+void TSendEmpf1::GewaehlteDateienLaden(const std::function<bool()>& Danach) {
+  bool erstes = true;
+  for (int i = 0; i < FileListBox1->count(); ++i) {
+    if (!FileListBox1->item(i)->isSelected()) continue;
+    QCoreApplication::processEvents();
+    if (!erstes && WartezeitMehrfachSenden > 0) WarteMitNachrichten(WartezeitMehrfachSenden);
+    erstes = false;
+    DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
+    if (!Danach()) return;
+  }
+}
+
 void TSendEmpf1::Button6Click() {
   SetzeEnabled(false);
   QCoreApplication::processEvents();
@@ -251,21 +263,16 @@ void TSendEmpf1::Button6Click() {
       EmpfangFuettern(*this, OrdnerUeberwKern().SendeText(OrdnerUeberwEinstellungenFenster(), SendDaten()));
     };
     if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
-      bool erstes = true;
-      for (int i = 0; i < FileListBox1->count(); ++i) {
-        if (!FileListBox1->item(i)->isSelected()) continue;
-        QCoreApplication::processEvents();
-        if (!erstes && WartezeitMehrfachSenden > 0) WarteMitNachrichten(WartezeitMehrfachSenden);
-        erstes = false;
-        DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
+      GewaehlteDateienLaden([&] {
         if (!BitBtn33->isEnabled()) {
           LoescheDialogBeiMaus();
           MessageDlg(QStringLiteral("Das Mehrfachsenden, wurde durch einen Ladefehler (siehe Logfile) abgebrochen!"),
                      dlg::Typ::Information, dlg::OK);
-          break;
+          return false;
         }
         fuettern();
-      }
+        return true;
+      });
     } else {
       fuettern();
     }
