@@ -130,6 +130,14 @@ TTastenAktion FunktionstasteGedrueckt(const TTastenLage& lage) {
   return {};
 }
 
+QStringList TastenHandlerNamen() {
+  QStringList namen;
+  for (const Zeile& z : kGedrueckt) namen << QString::fromLatin1(z.handler);
+  for (const ZeileOben& z : kLosgelassen) namen << QString::fromLatin1(z.handler);
+  namen.removeDuplicates();
+  return namen;
+}
+
 TTastenAktion TasteLosgelassen(const TTastenLage& lage) {
   for (const ZeileOben& z : kLosgelassen) {
     if (z.taste != lage.Taste || !passt(z.kombi, lage.Umschalt) || !z.wo(lage)) continue;

@@ -35,6 +35,8 @@ struct TTastenAktion {
 TTastenAktion FunktionstasteGedrueckt(const TTastenLage& lage);
 // The key-up table for Ctrl and Alt combinations (exactly those modifiers, no Shift).
 TTastenAktion TasteLosgelassen(const TTastenLage& lage);
+// Every handler name the two tables hold.
+QStringList TastenHandlerNamen();
 
 // The function whose name occurs earliest in the line (compared in capitals);
 // of equal positions the first in the list wins. -1 when none occurs.

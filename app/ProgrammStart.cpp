@@ -8,11 +8,51 @@
 #include "platform/TastenVerfolger.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QPainter>
 #include <QLocale>
+#include <QTranslator>
 #include <memory>
+
+bool LadeQtUebersetzungen() {
+  // Qt's own dialogs, buttons and context menus, and those of the editor component.
+  static QTranslator qt, editor;
+  static bool geladen = false;
+  if (geladen) return true;
+  const QString ordner = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  geladen = qt.load(QStringLiteral("qtbase_de"), ordner) && QCoreApplication::installTranslator(&qt);
+  if (editor.load(QStringLiteral("qscintilla_de"), ordner)) QCoreApplication::installTranslator(&editor);
+  return geladen;
+}
+
+QIcon ProgrammSymbol() {
+  // Drawn rather than shipped: a blue tile with two arrows, PC and machine exchanging data.
+  QIcon symbol;
+  for (const int n : {16, 32, 48, 64}) {
+    QPixmap bild(n, n);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1F, 0x4E, 0x9C));
+    p.drawRoundedRect(QRectF(0, 0, n, n), n / 6.0, n / 6.0);
+    p.setPen(QPen(Qt::white, qMax(1.5, n / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double a = n * 0.2, b = n * 0.8, o = n * 0.36, u = n * 0.64, s = n * 0.12;
+    p.drawLine(QPointF(a, o), QPointF(b, o));
+    p.drawPolyline(QPolygonF{QPointF(b - s, o - s), QPointF(b, o), QPointF(b - s, o + s)});
+    p.drawLine(QPointF(b, u), QPointF(a, u));
+    p.drawPolyline(QPolygonF{QPointF(a + s, u - s), QPointF(a, u), QPointF(a + s, u + s)});
+    p.end();
+    symbol.addPixmap(bild);
+  }
+  return symbol;
+}
 
 void RichteAnwendungEin(QApplication& app) {
   app.setApplicationName(QStringLiteral("Millora"));
+  app.setWindowIcon(ProgrammSymbol());
+  LadeQtUebersetzungen();
   // Numbers are read and written with '.' as decimal separator throughout;
   // dates and times are formatted by the program's own patterns.
   QLocale::setDefault(QLocale::c());

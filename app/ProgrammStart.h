@@ -5,5 +5,13 @@ class QApplication;
 // date formats, the real dialogs and the key tracker.
 void RichteAnwendungEin(QApplication& app);
 
+// Qt's German texts (file, print and input dialogs, context menus, standard
+// buttons); false when Qt's translations are not installed.
+bool LadeQtUebersetzungen();
+
+// The program's symbol: window icon and the picture of the info tab.
+class QIcon;
+QIcon ProgrammSymbol();
+
 // The program: application, main window, editor module, message loop.
 int StarteProgramm(int argc, char** argv);

@@ -228,6 +228,13 @@ public:
   void BitBtn27Click();
   // Feeds a text through the reception in pieces of 100 characters, as received.
   void EmpfangSimulieren(const QString& Daten);
+  // "Empf. Simulieren" and "Test Empfangen": the loaded program (or each
+  // selected one) prepared as a send would, fed to the reception.
+  void Button6Click();
+  // Each file selected in the send tab's list, in list order, loaded for
+  // sending (with the configured wait between files), then Danach; false from
+  // Danach stops the run.
+  void GewaehlteDateienLaden(const std::function<bool()>& Danach);
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info);
   void EmpfDatenSichern();
   void EmpfDatenMehrfacherkennungSichern();
@@ -260,6 +267,8 @@ public:
   void BitBtn60Click();
   void EditEEmpfVChange();
   void EditEEmpfVExit();
+  // The receive tab's and both manager windows' folder fields show DatenPfadO and DatenPfadS.
+  void OrdnerFelderZeigen();
   void SichereEinstPfad();
   void EditZEExit(QLineEdit* Sender);
 
@@ -465,6 +474,10 @@ public:
   // The view forms and word wrap of the settings onto the control windows.
   void KontrollfensterEinstellungenAnwenden();
   void KontrollfensterEinrichten();
+  // "Farbig" of the control windows; a nil Sender or the settings' box
+  // "Daten Farbig formatieren" sets both from the settings.
+  void KontrollFarbenEinrichten();
+  void CheckBoxDatenFarbigFClick(QObject* Sender);
   // Document assignments of programs (document manager).
   void LoescheDokuDatei(const QString& Datei);
 
@@ -485,7 +498,7 @@ public:
   int FehlerProdoMessageDlgActivCount = 0;
   TTCPProdokollType AktTCPProdokollType = ptTCPClient;
   bool SchnittstelleAutoVerbinden = true;
-  // The start may connect the default port; tests that start the window switch this off.
+  // Loading a machine at the start or on a change may connect its port; tests switch this off.
   bool StartVerbindet = true;
   QString LokalerHostPort, RemoteHostPort, RemoteHostIPName;
   int TCPIPSendeBlocklaenge = 128;
@@ -597,12 +610,13 @@ public:
   QTimer* TimerCTSTimeout = nullptr;  // CTS or XON wait of a send
   QPushButton* BitBtn46 = nullptr;    // "Passwort ändern"
   // The transfer's status and receive controls.
-  QLineEdit *EditS2 = nullptr, *EditE2 = nullptr, *EditEBem = nullptr, *EditEEmpfV = nullptr;
+  QLineEdit *EditS2 = nullptr, *EditE2 = nullptr, *EditEEmpfV = nullptr;
+  QPlainTextEdit* EditEBem = nullptr;  // remark of the received program
   QPlainTextEdit* SynMemoE = nullptr;
   QComboBox* ComboBoxE = nullptr;
   QLabel *LabelBakInfoEmpf = nullptr, *LabelMehrfachInfoEmpf = nullptr,
          *LabelMultiTaskStatus = nullptr;
-  QPushButton *BitBtn19 = nullptr, *BitBtn27 = nullptr, *BitBtn60 = nullptr;
+  QPushButton *BitBtn19 = nullptr, *BitBtn27 = nullptr, *BitBtn60 = nullptr, *Button6 = nullptr;
   QPushButton* BitBtn25 = nullptr;  // "&Hand-Sichern"
   QComboBox* ComboBoxCP = nullptr;  // the 32 selectable COM ports
   QStatusBar* StatusBar1 = nullptr;
@@ -614,6 +628,7 @@ public:
   QComboBox *FilterComboBox1 = nullptr, *ComboBoxSort = nullptr, *ComboBoxS = nullptr;
   QLineEdit *EditFile = nullptr, *EditFolder = nullptr, *EditS3 = nullptr;
   QCheckBox *CheckBox10 = nullptr, *CheckBox19 = nullptr, *CheckBox1 = nullptr, *CheckBox2 = nullptr;
+  QCheckBox *CheckBoxFarbigS = nullptr, *CheckBoxFarbigE = nullptr;
   QPushButton *BitBtn31 = nullptr, *BitBtn20 = nullptr, *BitBtn34 = nullptr, *BitBtn32 = nullptr, *BitBtn33 = nullptr,
               *BitBtn29 = nullptr, *BitBtn28 = nullptr, *BitBtn44 = nullptr, *BitBtn47 = nullptr, *BitBtn30 = nullptr, *BitBtn26 = nullptr,
               *ButtonTestBlockS = nullptr;
@@ -702,6 +717,8 @@ public:
   bool FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
   // Runs a handler the key tables name; false when there is none.
   bool TastenHandlerAusfuehren(const QString& Handler);
+  // What a key table's handler name runs; empty when the window has nothing of that name.
+  std::function<void()> TastenHandlerFinden(const QString& Handler);
   void ActionListAUpdate();
   void FormResize(QObject* Sender);
   void BitBtn3Click();

@@ -110,9 +110,14 @@ void TSendEmpf1::ComboBox1Change(QObject*) {
     FunktionenLesen(datei);
     FunktionanBearbeitenAuswahl();
     EinstellungUebergeben();
-    if (!SchnittstelleAutoVerbinden && Edit1) Edit1->setText(QStringLiteral("nicht verbunden"));
+    OrdnerFelderZeigen();
     MultiTaskCheckListBox1NeuSetzen();
     MultiTaskTrennen();
+    // The machine's port opens with its settings, so that its first program is not lost.
+    if (SchnittstelleAutoVerbinden && StartVerbindet)
+      VerbindungClick(this);
+    else if (Edit1)
+      Edit1->setText(QStringLiteral("nicht verbunden"));
     MultiTaskVerbinden();
   } catch (...) {
     FehlerProdo(QStringLiteral("Fehler (113) Einstellungen Laden"),

@@ -95,11 +95,13 @@ public:
     ++m_zeile;
   }
   // A field with a second widget (button, second field) beside it.
-  void zeile2(const QString& label, QWidget* feld, QWidget* neben) {
+  // Zwischen: a word between the two, such as "oder".
+  void zeile2(const QString& label, QWidget* feld, QWidget* neben, const QString& zwischen = {}) {
     auto* box = new QWidget;
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(feld, 1);
+    if (!zwischen.isEmpty()) h->addWidget(new QLabel(zwischen));
     h->addWidget(neben);
     zeile(label, box);
   }
@@ -358,14 +360,16 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   fu2.haken("CheckBoxMfErkE", QStringLiteral("Mehrfacherkennung beim Empf."));
   fu2.edit("EditMfErkPBegin", QStringLiteral("Prog. Beginn"), QStringLiteral("Zeichen"), 90);
   fu2.zeile2(QStringLiteral("Identifizierung Programmende"), neu<QLineEdit>("EditMfErkIEnde"),
-             neu<QLineEdit>("EditMfErkIEnde2"));
+             neu<QLineEdit>("EditMfErkIEnde2"), QStringLiteral("oder"));
   fu2.titel(QStringLiteral("Datei und Verzeichniserkennung:"));
   fu2.haken("CheckBoxHDE", QStringLiteral("Hurco Dateiname ermitteln"));
   fu2.haken("CheckBoxHVE", QStringLiteral("Hurco Verzeichnis ermitteln"));
   fu2.edit("EditBV", QStringLiteral("Identifizierung Beginn Verzeichnis"));
   fu2.edit("EditEV", QStringLiteral("Identifizierung Ende Verzeichnis"));
-  fu2.zeile2(QStringLiteral("Identifizierung Beginn Dateiname"), neu<QLineEdit>("EditBD"), neu<QLineEdit>("EditBD2"));
-  fu2.zeile2(QStringLiteral("Identifizierung Ende Dateiname"), neu<QLineEdit>("EditED"), neu<QLineEdit>("EditED2"));
+  fu2.zeile2(QStringLiteral("Identifizierung Beginn Dateiname"), neu<QLineEdit>("EditBD"), neu<QLineEdit>("EditBD2"),
+             QStringLiteral("oder"));
+  fu2.zeile2(QStringLiteral("Identifizierung Ende Dateiname"), neu<QLineEdit>("EditED"), neu<QLineEdit>("EditED2"),
+             QStringLiteral("oder"));
   fu2.ende();
   uebL->addWidget(ueb1);
   uebL->addWidget(ueb2);
@@ -846,14 +850,8 @@ bool TSendEmpf1::EinstellungUebernehmen() {
       f->setText(OhneEndTrenner(f->text()));
       LogfilePfad = ErstelleDatenPfad(f->text());
     }
-    for (QLineEdit* senden : {KermitManager1 ? KermitManager1->EditESendeV : nullptr,
-                              LSV2Manager1 ? LSV2Manager1->EditESendeV : nullptr})
-      if (senden) senden->setText(DatenPfadO);
+    OrdnerFelderZeigen();
     FrageOrdnerAnlegen(*this, QStringLiteral("Datenverzeichnis f\u00fcr \u00f6ffnen "), DatenPfadO);
-    for (QLineEdit* empfang : {KermitManager1 ? KermitManager1->EditEEmpfV : nullptr,
-                               LSV2Manager1 ? LSV2Manager1->EditEEmpfV : nullptr,
-                               qobject_cast<QLineEdit*>(findChild<QWidget*>(QStringLiteral("EditEEmpfV")))})
-      if (empfang) empfang->setText(DatenPfadS);
     FrageOrdnerAnlegen(*this, QStringLiteral("Datenverzeichnis f\u00fcr sichern "), DatenPfadS);
     if (EditZETerminal) EditZETerminal->setText(ZeilenEnde);
 

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -89,6 +90,11 @@ QTableWidget* neuesGitter(const char* name, const QStringList& kopf, int zeilen)
   g->horizontalHeader()->setStretchLastSection(true);
   g->setColumnWidth(0, 70);
   g->verticalHeader()->setDefaultSectionSize(20);
+  // Never narrower than both column titles: "Bemerkung" stays readable.
+  constexpr int kKopfRand = 16;  // the header's margins around its text
+  g->setMinimumWidth(70 + g->horizontalHeader()->fontMetrics().horizontalAdvance(kopf.value(1)) + kKopfRand +
+                     g->verticalHeader()->sizeHint().width() + g->verticalScrollBar()->sizeHint().width() +
+                     2 * g->frameWidth());
   return g;
 }
 

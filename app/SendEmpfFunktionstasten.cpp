@@ -2,6 +2,8 @@
 // combinations when released, each per tab (the tables are in Funktionstasten).
 #include "app/SendEmpf.h"
 
+#include "editor/SynEdit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 // Controls whose right click offers direct help (SendEmpfInfo.cpp).
 bool DirekthilfeKlasse(const QWidget* w);
@@ -81,27 +84,43 @@ bool TSendEmpf1::FormKeyUp(int Key, Qt::KeyboardModifiers Shift) {
 // A registered handler first; then the frame's own; else the click of the
 // control the handler is named after ("BitBtn62Click" clicks BitBtn62, also
 // while it is disabled: the tables have checked what they need).
+std::function<void()> TSendEmpf1::TastenHandlerFinden(const QString& Handler) {
+  if (auto it = TastenHandler.constFind(Handler); it != TastenHandler.constEnd())
+    return *it ? *it : std::function<void()>([] {});
+  const QHash<QString, std::function<void()>> eigene = {
+      {QStringLiteral("BitBtn12Click"), [this] { BitBtn12Click(); }},
+      {QStringLiteral("BitBtn3Click"), [this] { BitBtn3Click(); }},
+      {QStringLiteral("SpeedButtonTSendenClick"), [this] { SpeedButtonTSendenClick(); }},
+      {QStringLiteral("SuchenTextDialogClick"), [this] { SuchenTextDialogClick(nullptr); }},
+      // F3 in an editor searches on with its dialog's text: the replace dialog's for the edit tab.
+      {QStringLiteral("ReplaceDialog1Find"), [this] {
+         TFindDialog* d = ActiveSynMemo && ActiveSynMemo == static_cast<QWidget*>(SynMemoB) ? ReplaceDialog1 : FindDialog1;
+         if (d) ReplaceDialog1Find(d);
+       }},
+      {QStringLiteral("ComboBoxFADropDown"), [this] {
+         if (auto* fa = findChild<QComboBox*>(QStringLiteral("ComboBoxFA"))) fa->showPopup();
+       }},
+  };
+  if (auto it = eigene.constFind(Handler); it != eigene.constEnd()) return *it;
+  QString name = Handler;
+  if (!name.endsWith(QLatin1String("Click"))) return {};
+  name.chop(5);
+  if (name.endsWith(QLatin1String("Ex"))) name.chop(2);
+  if (QPointer<QAbstractButton> b = findChild<QAbstractButton*>(name))
+    return [b] {
+      if (b) Q_EMIT b->clicked(false);
+    };
+  if (QPointer<QAction> act = findChild<QAction*>(name))
+    return [act] {
+      if (act) Q_EMIT act->triggered(false);
+    };
+  return {};
+}
+
 bool TSendEmpf1::TastenHandlerAusfuehren(const QString& Handler) {
-  if (auto it = TastenHandler.constFind(Handler); it != TastenHandler.constEnd()) {
-    if (*it) (*it)();
-    return true;
-  }
-  if (Handler == QLatin1String("BitBtn12Click")) BitBtn12Click();
-  else if (Handler == QLatin1String("BitBtn3Click")) BitBtn3Click();
-  else if (Handler == QLatin1String("SpeedButtonTSendenClick")) SpeedButtonTSendenClick();
-  else if (Handler == QLatin1String("ComboBoxFADropDown")) {
-    auto* fa = findChild<QComboBox*>(QStringLiteral("ComboBoxFA"));
-    if (!fa) return false;
-    fa->showPopup();
-  } else {
-    QString name = Handler;
-    if (!name.endsWith(QLatin1String("Click"))) return false;
-    name.chop(5);
-    if (name.endsWith(QLatin1String("Ex"))) name.chop(2);
-    if (auto* b = findChild<QAbstractButton*>(name)) Q_EMIT b->clicked(false);
-    else if (auto* act = findChild<QAction*>(name)) Q_EMIT act->triggered(false);
-    else return false;
-  }
+  const std::function<void()> f = TastenHandlerFinden(Handler);
+  if (!f) return false;
+  f();
   return true;
 }
 

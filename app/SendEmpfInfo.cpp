@@ -7,6 +7,7 @@
 #include "port/LSV2DateiDienst.h"
 #include "transfer/OrdnerListe.h"
 
+#include "app/ProgrammStart.h"
 #include "app/RechnerPlatzhalter.h"
 #include "app/SystemSpeicher.h"
 #include "common/CFileListBox.h"
@@ -28,6 +29,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +108,9 @@ void TSendEmpf1::ErzeugeInfoRegister() {
   Panel1 = neu<QFrame>("Panel1");
   Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   auto* p1 = new QVBoxLayout(Panel1);
+  auto* symbol = neu<QLabel>("ImageProgramm");
+  symbol->setPixmap(ProgrammSymbol().pixmap(48, 48));
+  p1->addWidget(symbol);
   auto* titel = new QLabel(QString::fromUtf8(kProgrammTitel));
   QFont f = titel->font();
   f.setPointSize(f.pointSize() + 6);
@@ -302,7 +307,8 @@ void TSendEmpf1::InfoRegisterAktualisieren(bool VomBenutzer) {
             Button1->move(MemoTCPIPInfo->x(), MemoTCPIPInfo->geometry().bottom() + 1 + 6);
             Button1->show();
           }
-          if (VomBenutzer) SetTCPIPInfo(nullptr);
+          // An empty memo (the first showing after a start) is filled as well.
+          if (VomBenutzer || MemoTCPIPInfo->toPlainText().isEmpty()) SetTCPIPInfo(nullptr);
         }
       } else if (MemoTCPIPInfo->parentWidget() == Panel2) {
         TCPIPInfoZurueckstellen();
@@ -340,10 +346,15 @@ void TSendEmpf1::PageControlLogfileChange() {
       LogfileMaschinenSynMemo1->setFocus();
       LogfileMaschinenSynMemo1->clear();
       LogfileMaschinenSynMemo1->setToolTip(QString());
-      if (QDir(LogfilePfad).exists()) FileListBoxMLogfile->SetDirectory(LogfilePfad);
-      try {
-        FileListBoxMLogfile->Update();
-      } catch (...) {
+      // Without the log folder the list stays empty rather than showing the working folder.
+      if (QDir(LogfilePfad).exists()) {
+        FileListBoxMLogfile->SetDirectory(LogfilePfad);
+        try {
+          FileListBoxMLogfile->Update();
+        } catch (...) {
+        }
+      } else {
+        FileListBoxMLogfile->Clear();
       }
       FileListBoxMLogfile->setCurrentRow(-1);
       FileListBoxMLogfile->clearSelection();

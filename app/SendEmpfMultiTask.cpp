@@ -283,15 +283,10 @@ void TSendEmpf1::BitBtn47Click() {
         if (!rest.empty()) kanal->CpDrvReceiveData(rest.data(), quint32(rest.size()), 0);
       };
       if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
-        bool erstes = true;
-        for (int i = 0; i < FileListBox1->count(); ++i) {
-          if (!FileListBox1->item(i)->isSelected()) continue;
-          QCoreApplication::processEvents();
-          if (!erstes && WartezeitMehrfachSenden > 0) WarteMitNachrichten(WartezeitMehrfachSenden);
-          erstes = false;
-          DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
+        GewaehlteDateienLaden([&] {
           fuettern(SendDaten());
-        }
+          return true;
+        });
       } else {
         fuettern(SendDaten());
       }

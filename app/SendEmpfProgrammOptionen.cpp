@@ -2,6 +2,7 @@
 // default copy of the machine settings inside it, the window position, and
 // what the close writes back.
 #include "app/SendEmpf.h"
+#include "port/LSV2DateiDienst.h"
 
 #include "common/Mil_VAR.h"
 #include "platform/MemIniFile.h"
@@ -51,6 +52,9 @@ void TSendEmpf1::ProgrammOptionenLesen() {
   CheckBoxInfoFenster->setChecked(o.BeiEmpfangInfoFenster);
   CheckBoxImportierenDisketteDialog->setChecked(o.ImportierenDisketteDialog);
   CheckBox19->setChecked(o.DateiLoeschen);
+  // The services follow the box from the start, not only after a click.
+  KermitServer.DateiLoeschenErlaubt = o.DateiLoeschen;
+  if (LSV2Dienst) LSV2Dienst->DateiLoeschenErlaubt = o.DateiLoeschen;
   CheckBox20->setChecked(o.EinstellungenAlsListe);
   EditEBreite->setText(o.EinstellungenBreite);
   CheckBox21->setChecked(o.TerminalRegisterAnzeigen);

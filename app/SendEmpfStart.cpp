@@ -68,6 +68,7 @@ void TSendEmpf1::StartEinstellungWaehlen(const TBefehlszeile& befehl) {
     return;
   }
   SendeOrdnerZeigen(DatenPfadO);
+  OrdnerFelderZeigen();
   if (SchnittstelleAutoVerbinden && StartVerbindet)
     VerbindungClick(this);
   else

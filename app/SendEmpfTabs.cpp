@@ -81,7 +81,6 @@ void TSendEmpf1::RegisterEinrichten() {
   // The connection status stays readable from its start.
   Edit1->setMinimumWidth(140);
   connect(Edit1, &QLineEdit::textChanged, Edit1, [this] { Edit1->setCursorPosition(0); });
-  PageControl1->setMinimumHeight(kRegisterMindestHoehe);
 
   // The settings list beside the tabs.
   if (!ListBoxMEinst) {
@@ -95,7 +94,13 @@ void TSendEmpf1::RegisterEinrichten() {
     reihe->setSpacing(kListenAbstand);
     l->removeWidget(PageControl1);
     reihe->addWidget(ListBoxMEinst);
-    reihe->addWidget(PageControl1, 1);
+    // The tabs are never lower than this, nor lower than their pages need (an
+    // explicit minimum on the tabs would hide what the pages need).
+    auto* mindestens = new QHBoxLayout;
+    mindestens->setSpacing(0);
+    mindestens->addWidget(PageControl1, 1);
+    mindestens->addSpacerItem(new QSpacerItem(0, kRegisterMindestHoehe, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    reihe->addLayout(mindestens, 1);
     l->insertLayout(i, reihe, 1);
   }
   connect(ListBoxMEinst, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

@@ -211,7 +211,7 @@ int TSendEmpf1::EditorLadenHurco(QObject* Sender) {
 
   QString datei = OpenDialog1FileName;
   if (!istSender(Sender, "BitBtn20") && !istSender(Sender, "BitBtn19")) {
-    const QString start = datei.isEmpty() ? QString() : QFileInfo(datei).absolutePath();
+    const QString start = datei.isEmpty() ? ErstelleDatenPfad(DatenPfadO) : QFileInfo(datei).absolutePath();
     datei = dialoge().oeffneDatei(QStringLiteral("Öffnen"), start, QString());
     if (datei.isEmpty()) {
       TabelleH->setFocus();

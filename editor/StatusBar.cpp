@@ -17,5 +17,11 @@ TStatusBar::TStatusBar(const QVector<int>& breiten, QWidget* parent) : QStatusBa
 QString TStatusBar::PanelText(int i) const { return i >= 0 && i < m_panels.size() ? m_panels[i]->text() : QString(); }
 
 void TStatusBar::SetPanelText(int i, const QString& text) {
-  if (i >= 0 && i < m_panels.size()) m_panels[i]->setText(text);
+  if (i < 0 || i >= m_panels.size()) return;
+  QLabel* panel = m_panels[i];
+  panel->setText(text);
+  // The widths were made for another font: a text never ends cut off.
+  const int noetig = panel->sizeHint().width();
+  if (panel->minimumWidth() == panel->maximumWidth() && noetig > panel->maximumWidth())
+    panel->setFixedWidth(noetig);
 }

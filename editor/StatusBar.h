@@ -1,7 +1,7 @@
 #pragma once
 // A status bar of panels, each a text of a fixed width (0: the rest), so that
 // the editors' caret position, modified flag, mode, encoding and messages each
-// have their place.
+// have their place. A fixed panel widens to the longest text it has shown.
 #include <QStatusBar>
 #include <QString>
 #include <QVector>

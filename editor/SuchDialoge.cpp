@@ -18,12 +18,17 @@ TFindDialog::TFindDialog(bool Ersetzen, QWidget* parent) : QDialog(parent) {
   auto* g = new QGridLayout(this);
   EditSuchen = new QLineEdit;
   EditSuchen->setObjectName(QStringLiteral("EditSuchen"));
-  g->addWidget(new QLabel(QStringLiteral("Suchen &nach:")), 0, 0);
+  // With its field as buddy the "&" marks the key instead of showing.
+  auto* suchenLabel = new QLabel(QStringLiteral("Suchen &nach:"));
+  suchenLabel->setBuddy(EditSuchen);
+  g->addWidget(suchenLabel, 0, 0);
   g->addWidget(EditSuchen, 0, 1);
   if (Ersetzen) {
     EditErsetzen = new QLineEdit;
     EditErsetzen->setObjectName(QStringLiteral("EditErsetzen"));
-    g->addWidget(new QLabel(QStringLiteral("Ersetzen &durch:")), 1, 0);
+    auto* ersetzenLabel = new QLabel(QStringLiteral("Ersetzen &durch:"));
+    ersetzenLabel->setBuddy(EditErsetzen);
+    g->addWidget(ersetzenLabel, 1, 0);
     g->addWidget(EditErsetzen, 1, 1);
   }
   CheckBoxGrossKlein = new QCheckBox(QStringLiteral("&Gro\u00df-/Kleinschreibung"));

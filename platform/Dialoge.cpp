@@ -33,6 +33,9 @@ bool DialogService::eingabe(const QString&, const QString&, QString&) { return f
 QString DialogService::oeffneDatei(const QString&, const QString&, const QString&) { return {}; }
 QStringList DialogService::oeffneDateien(const QString&, const QString&, const QString&) { return {}; }
 QString DialogService::speichereDatei(const QString&, const QString&, const QString&) { return {}; }
+QString DialogService::speichereDatei(const QString& titel, const QString& start, const QString& filter, int&) {
+  return speichereDatei(titel, start, filter);
+}
 bool DialogService::waehleVerzeichnis(const QString&, QString&) { return false; }
 void DialogService::piep() {}
 
@@ -76,3 +79,20 @@ bool InputQuery(const QString& titel, const QString& frage, QString& wert) {
 }
 
 void Beep() { dialoge().piep(); }
+
+QString DateiFilterFuerQt(const QString& filter) {
+  if (!filter.contains(u'|')) return filter;
+  const QStringList teile = filter.split(u'|');
+  QStringList aus;
+  for (qsizetype i = 0; i + 1 < teile.size(); i += 2) {
+    QString text = teile[i].trimmed();
+    // Qt reads the masks from the parentheses: the mask part decides, not the text.
+    if (const qsizetype k = text.indexOf(u'('); k >= 0) text = text.left(k).trimmed();
+    QString masken = teile[i + 1].trimmed();
+    masken.replace(u';', u' ');
+    // "*.*" means every file, also those without a point in the name.
+    if (masken == QLatin1String("*.*")) masken = QStringLiteral("*");
+    aus << text + QStringLiteral(" (") + masken + u')';
+  }
+  return aus.join(QStringLiteral(";;"));
+}

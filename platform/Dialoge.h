@@ -57,6 +57,9 @@ public:
   virtual QString oeffneDatei(const QString& titel, const QString& start, const QString& filter);
   virtual QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter);
   virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter);
+  // The same with the file type: typ in is the type to preset (1 = the
+  // filter's first, 0 = none), out the one chosen.
+  virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ);
   virtual bool waehleVerzeichnis(const QString& titel, QString& verzeichnis);
   virtual void piep();
 };
@@ -72,6 +75,9 @@ void ShowMessage(const QString& text);
 bool InputQuery(const QString& titel, const QString& frage, QString& wert);
 void Beep();
 
+// A filter in the "Text|Maske|Text|Maske" form of the settings as Qt's
+// "Text (Masken);;Text (Masken)"; any other text stays as it is.
+QString DateiFilterFuerQt(const QString& filter);
 // German caption of a standard button ("&Ja", "Abbrechen", ...); empty for none.
 QString KnopfText(int knopf);
 

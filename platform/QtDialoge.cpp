@@ -97,15 +97,24 @@ bool QtDialoge::eingabe(const QString& titel, const QString& frage, QString& wer
 }
 
 QString QtDialoge::oeffneDatei(const QString& titel, const QString& start, const QString& filter) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), titel, start, filter);
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), titel, start, DateiFilterFuerQt(filter));
 }
 
 QStringList QtDialoge::oeffneDateien(const QString& titel, const QString& start, const QString& filter) {
-  return QFileDialog::getOpenFileNames(QApplication::activeWindow(), titel, start, filter);
+  return QFileDialog::getOpenFileNames(QApplication::activeWindow(), titel, start, DateiFilterFuerQt(filter));
 }
 
 QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter) {
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, start, filter);
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, start, DateiFilterFuerQt(filter));
+}
+
+QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ) {
+  const QStringList filter2 = DateiFilterFuerQt(filter).split(QStringLiteral(";;"));
+  QString gewaehlt = typ >= 1 && typ <= filter2.size() ? filter2[typ - 1] : QString();
+  const QString datei = QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, start,
+                                                     filter2.join(QStringLiteral(";;")), &gewaehlt);
+  if (!datei.isEmpty()) typ = int(filter2.indexOf(gewaehlt)) + 1;
+  return datei;
 }
 
 bool QtDialoge::waehleVerzeichnis(const QString& titel, QString& verzeichnis) {

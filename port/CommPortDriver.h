@@ -438,7 +438,7 @@ private:
   bool BLOCKTelegrammSenden(const QString& Funktion, const QByteArray& Daten);
   bool BLOCKRohSenden(char16_t Zeichen);
   int BLOCKBCCZaehler = 0;                  // characters stored after ETB
-  std::vector<char16_t> BLOCKEmpfangsDaten; // data of a received program line with its line end
+  std::vector<char16_t> BLOCKEmpfangsDaten; // data of a received program line, as on the line
 
   // Properties
   TPortNumber FPort = pnCOM2;

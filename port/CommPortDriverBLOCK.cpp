@@ -390,11 +390,9 @@ void TCommPortDriver::BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quin
             BLOCKRohSenden(NAK);
             return;
           }
-          // A data telegram carries one line without its line end; the line end
-          // is put back so that the received program keeps its lines.
+          // A data telegram carries one line without its line end; the receiver
+          // of the data closes each packet with the line end.
           BLOCKEmpfangsDaten.assign(r.DataP, r.DataP + r.DataLen);
-          if (!endetMitZeilenende(r.DataP, r.DataLen, LSV2Zeilenende))
-            for (QChar z : LSV2Zeilenende) BLOCKEmpfangsDaten.push_back(cp1252::byteOder(z.unicode()));
           FProtokollUebertragungsEnde = false;
           BLOCKRohSenden(ACK);
           OnReceiveData(this, BLOCKEmpfangsDaten.data(), quint32(BLOCKEmpfangsDaten.size()), FLastCommError);

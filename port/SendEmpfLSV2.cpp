@@ -16,6 +16,7 @@ void TSendEmpf1::LSV2DienstEinrichten() {
   TLSV2DateiDienst& d = *LSV2Dienst;
   d.SetzeServierterOrdner(DatenPfadO);
   d.DatenPfadS = DatenPfadS;
+  d.DateiLoeschenErlaubt = CheckBox19 && CheckBox19->isChecked();
   LSV2DienstUmgebung& u = d.Umgebung;
   u.FehlerProdo = [this](const QString& m1, const QString& m2) { FehlerProdo(m1, m2); };
   u.SteuerzeichenAlsHex = [this](const QString& t) { return WandleStriMitSteuerzeichenNachHEXimStri(SZZeichen, t); };
@@ -23,6 +24,7 @@ void TSendEmpf1::LSV2DienstEinrichten() {
   u.OrdnerGewechselt = [this](const QString& o, const QString& s) {
     DatenPfadO = o;
     DatenPfadS = s;
+    OrdnerFelderZeigen();
   };
   u.ErstelleBAKDatei = [this](const QString& Datei) { ErstelleBAKDatei(Datei); };
   u.BegleitdateienLoeschen = [this](const QString& Datei) { LoescheBegleitdateien(Datei); };

@@ -200,6 +200,11 @@ SicherungsEinstellungen SicherungsEinstellungenAus(const MachineSettings& e, con
   s.MehrfacherkennungProgrammEnde2 = e.U.MehrfacherkennungProgrammEnde2;
   s.MehrfacherkennungProgrammBeginZeichen = e.U.MehrfacherkennungProgrammBeginZeichen;
   s.RemoteSenden = e.U.RemoteSenden;
+  for (QString o : {e.U.RemoteEmpfangsVerzeichnis1, e.U.RemoteEmpfangsVerzeichnis2, e.U.RemoteEmpfangsVerzeichnis3,
+                    e.U.RemoteEmpfangsVerzeichnis4}) {
+    o.replace(u'\\', u'/');
+    if (o.startsWith(u'/')) s.RemoteEmpfangsWurzeln.append(QDir::cleanPath(o));
+  }
   return s;
 }
 
@@ -245,7 +250,7 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   }
 
   // Name N and folder Sub below the receive folder B.
-  const QString B = E.DatenPfadS;
+  QString B = E.DatenPfadS;
   QString N, Sub;
   const bool angekuendigt = E.RemoteSenden && D.RemoteDateiname && !D.RemoteDateiname->isEmpty() && D.RemoteZeit &&
                             D.RemoteZeit->isValid() && D.RemoteZeit->msecsTo(uhr().jetzt()) < kRemoteZielGueltigMs;
@@ -256,6 +261,12 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
     D.RemoteDateiname->clear();
     if (D.RemoteVerzeichnis) D.RemoteVerzeichnis->clear();
     *D.RemoteZeit = QDateTime();
+    // A numbered receive folder the user set as an absolute folder is the root itself.
+    const QString wurzel = QDir::cleanPath(QString(Sub).replace(u'\\', u'/'));
+    if (!Sub.isEmpty() && E.RemoteEmpfangsWurzeln.contains(wurzel)) {
+      B = wurzel;
+      Sub.clear();
+    }
   } else if (!ohneProtokoll && !D.ProtokollDateiname.isEmpty()) {
     N = D.ProtokollDateiname;
     if (DateinameOhneExt(N, false) == N) N += E.Namen.DatenEXTSichern == u"." ? QString() : E.Namen.DatenEXTSichern;
@@ -425,6 +436,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
         return;
       }
       QString letzte;
+      int abgelehnt = 0;
       FehlendeMarker fehlend(E, U);
       qsizetype ab = 0;
       bool weiter = true;
@@ -453,6 +465,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
           S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten (") + QString::number(X.size()) +
                                       QStringLiteral(" Byte), Dateiname: ") + N + QStringLiteral(" nicht gesichert!"),
                                   0);
+          ++abgelehnt;
           S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
           S.LogfileEmpfangen(S.EmpfangsErgebnis());
           continue;
@@ -480,11 +493,12 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
         const QString summe = QStringLiteral("Mehrfachempfang: empfangene Daten (") + n + QStringLiteral(" Byte) in ") +
                               QString::number(gesichert) + QStringLiteral(" Dateien gesichert!");
         S.LogfileEmpfangen(summe);
-        S.PruefeUndSetzteRemoteStatusSenden(false, summe);
+        // A declined overwrite is no success, however many others were saved.
+        S.PruefeUndSetzteRemoteStatusSenden(abgelehnt > 0, summe);
         S.SetzeMehrfachInfo(summe + QStringLiteral(" (siehe Logfile)"));
       } else {
         S.SetzeMehrfachInfo(QString());
-        S.PruefeUndSetzteRemoteStatusSenden(gesichert == 0, S.EmpfangsErgebnis());
+        S.PruefeUndSetzteRemoteStatusSenden(gesichert == 0 || abgelehnt > 0, S.EmpfangsErgebnis());
       }
     }();
   } catch (...) {

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class THurcoZeichen;
@@ -69,6 +70,9 @@ struct SicherungsEinstellungen {
   QString MehrfacherkennungProgrammEnde, MehrfacherkennungProgrammEnde2;  // hex text
   int MehrfacherkennungProgrammBeginZeichen = 0;
   bool RemoteSenden = false;
+  // The numbered receive folders of remote requests that the user set as
+  // absolute folders: each is a root of its own, not a folder below DatenPfadS.
+  QStringList RemoteEmpfangsWurzeln;
   const THurcoZeichen* Hurco = nullptr;  // needed for Hurco names and conversions
   // A background channel: no XON/XOFF warning, no "(Bitte von Hand sichern)",
   // the overwrite question names the channel's settings, and without automatic

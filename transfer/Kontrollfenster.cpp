@@ -75,6 +75,7 @@ void TSendEmpf1::KontrollfensterEinrichten() {
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
   connect(BitBtn26, &QPushButton::clicked, this, [this] { BitBtn26Click(); });
   connect(BitBtn30, &QPushButton::clicked, this, [this] { BitBtn30Click(); });
+  KontrollFarbenEinrichten();
 }
 
 void TSendEmpf1::KontrollfensterEinstellungenAnwenden() {
@@ -86,6 +87,7 @@ void TSendEmpf1::KontrollfensterEinstellungenAnwenden() {
   CheckBox2->setChecked(c.ZeilenumbruchS);
   CheckBox1Click();
   CheckBox2Click();
+  CheckBoxDatenFarbigFClick(nullptr);
 }
 
 void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo) {

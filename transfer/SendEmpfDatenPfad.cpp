@@ -8,6 +8,8 @@
 #include "common/Mil_VAR.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
+#include "port/KermitManager.h"
+#include "port/LSV2Manager.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,12 +46,21 @@ void TSendEmpf1::BitBtnPfadAuswaehlen(QObject* Sender) {
   edit->setFocus();
 }
 
+void TSendEmpf1::OrdnerFelderZeigen() {
+  if (EditEEmpfV) EditEEmpfV->setText(DatenPfadS);
+  for (QLineEdit* senden : {KermitManager1 ? KermitManager1->EditESendeV : nullptr,
+                            LSV2Manager1 ? LSV2Manager1->EditESendeV : nullptr})
+    if (senden) senden->setText(DatenPfadO);
+  for (QLineEdit* empfang : {KermitManager1 ? KermitManager1->EditEEmpfV : nullptr,
+                             LSV2Manager1 ? LSV2Manager1->EditEEmpfV : nullptr})
+    if (empfang) empfang->setText(DatenPfadS);
+}
+
 void TSendEmpf1::BitBtn60Click() {
   QString ordner = EditEEmpfV->text();
   if (WaehleVerzeichnis(ordner, kVerzeichnisAuswaehlen, QString())) {
-    EditEEmpfV->setText(EntferneBackslash(ordner));
-    DatenPfadS = EditEEmpfV->text();
-    // The manager windows' receive folder fields follow once those windows join.
+    DatenPfadS = EntferneBackslash(ordner);
+    OrdnerFelderZeigen();
   }
   EditEEmpfV->setFocus();
 }

@@ -10,8 +10,13 @@
 #include "platform/Uhr.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
+#include "transfer/OrdnerUeberwachung.h"
+#include "common/CFileListBox.h"
+#include "common/Meldungen.h"
+#include "platform/Dialoge.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,7 +106,9 @@ void TSendEmpf1::TransferEinrichten() {
   auto* empfang = qobject_cast<QGridLayout*>(TabSheet1->layout());
   EditE2 = neu<QLineEdit>("EditE2");
   EditE2->setReadOnly(true);
-  EditEBem = neu<QLineEdit>("EditEBem");
+  EditEBem = neu<QPlainTextEdit>("EditEBem");
+  EditEBem->setMaximumHeight(60);
+  EditEBem->setToolTip(QStringLiteral("Bemerkung zum Programm"));
   EditEEmpfV = neu<QLineEdit>("EditEEmpfV");
   EditEEmpfV->setToolTip(QStringLiteral("Aktuelles Programm Empfangs/Sicherung Verzeichnis"));
   BitBtn60 = neu<QPushButton>("BitBtn60", QStringLiteral("..."));
@@ -112,6 +119,7 @@ void TSendEmpf1::TransferEinrichten() {
   BitBtn19->setEnabled(false);
   BitBtn25 = neu<QPushButton>("BitBtn25", QStringLiteral("&Hand-Sichern"));
   BitBtn25->setToolTip(QStringLiteral("Sichert die empfangenen Daten unter einen beliebigen Dateinamen"));
+  Button6 = neu<QPushButton>("Button6", QStringLiteral("Test Empfangen"));
   BitBtn27 = neu<QPushButton>("BitBtn27", QStringLiteral("&Zur\u00fccksetzen"));
   BitBtn27->setToolTip(QStringLiteral("Setzt den Empfangsmodus zur\u00fcck und verwirft die aktuellen Daten"));
   ComboBoxE = neu<QComboBox>("ComboBoxE");
@@ -130,6 +138,7 @@ void TSendEmpf1::TransferEinrichten() {
     empfang->addWidget(EditEBem, z++, 1);
     auto* knoepfe = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(BitBtn19), static_cast<QWidget*>(BitBtn25), static_cast<QWidget*>(BitBtn27),
+                       static_cast<QWidget*>(Button6),
                        static_cast<QWidget*>(ComboBoxE), static_cast<QWidget*>(LabelBakInfoEmpf),
                        static_cast<QWidget*>(LabelMehrfachInfoEmpf)})
       knoepfe->addWidget(w);
@@ -148,8 +157,10 @@ void TSendEmpf1::TransferEinrichten() {
   Edit1->setText(QStringLiteral("nicht verbunden"));
   BitBtn1->setToolTip(QStringLiteral("Programm mit Schnittstelle verbinden"));
   connect(BitBtn1, &QPushButton::clicked, this, [this] { VerbindungClick(BitBtn1); });
+  connect(BitBtn19, &QPushButton::clicked, this, [this] { BitBtn19Click(BitBtn19); });
   connect(BitBtn25, &QPushButton::clicked, this, [this] { BitBtn25Click(); });
   connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
   connect(BitBtn60, &QPushButton::clicked, this, [this] { BitBtn60Click(); });
   connect(EditEEmpfV, &QLineEdit::textEdited, this, [this] { EditEEmpfVChange(); });
   connect(EditEEmpfV, &QLineEdit::editingFinished, this, [this] { EditEEmpfVExit(); });
@@ -216,13 +227,61 @@ void TSendEmpf1::BitBtn27Click() {
   }
 }
 
-void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
-  SetzeEnabled(false);
-  QCoreApplication::processEvents();
+// The text in pieces as the port delivers them.
+static void EmpfangFuettern(TSendEmpf1& w, const QString& Daten) {
   const std::u16string bytes = cp1252::alsLeitungsBytes(Daten);
   for (size_t i = 0; i < bytes.size(); i += TEmpfangsEngine::kSimulationsStueck) {
     const size_t n = std::min<size_t>(TEmpfangsEngine::kSimulationsStueck, bytes.size() - i);
-    CpDrvReceiveData(CpDrv, bytes.data() + i, quint32(n), 0);
+    w.CpDrvReceiveData(w.CpDrv, bytes.data() + i, quint32(n), 0);
+  }
+}
+
+void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
+  SetzeEnabled(false);
+  QCoreApplication::processEvents();
+  EmpfangFuettern(*this, Daten);
+  SetzeEnabled(true);
+  QCoreApplication::processEvents();
+}
+
+void TSendEmpf1::GewaehlteDateienLaden(const std::function<bool()>& Danach) {
+  bool erstes = true;
+  for (int i = 0; i < FileListBox1->count(); ++i) {
+    if (!FileListBox1->item(i)->isSelected()) continue;
+    QCoreApplication::processEvents();
+    if (!erstes && WartezeitMehrfachSenden > 0) WarteMitNachrichten(WartezeitMehrfachSenden);
+    erstes = false;
+    DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
+    if (!Danach()) return;
+  }
+}
+
+void TSendEmpf1::Button6Click() {
+  SetzeEnabled(false);
+  QCoreApplication::processEvents();
+  try {
+    // Filter, conversion, start and end characters as a send would apply them.
+    const auto fuettern = [this] {
+      EmpfangFuettern(*this, OrdnerUeberwKern().SendeText(OrdnerUeberwEinstellungenFenster(), SendDaten()));
+    };
+    if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
+      GewaehlteDateienLaden([&] {
+        if (!BitBtn33->isEnabled()) {
+          LoescheDialogBeiMaus();
+          MessageDlg(QStringLiteral("Das Mehrfachsenden, wurde durch einen Ladefehler (siehe Logfile) abgebrochen!"),
+                     dlg::Typ::Information, dlg::OK);
+          return false;
+        }
+        fuettern();
+        return true;
+      });
+    } else {
+      fuettern();
+    }
+  } catch (...) {
+    SetzeEnabled(true);
+    QCoreApplication::processEvents();
+    throw;
   }
   SetzeEnabled(true);
   QCoreApplication::processEvents();

@@ -139,7 +139,8 @@ void TSendEmpf1::BitBtnExportClick() {
     MessageDlg(QStringLiteral("Keine Dateien zum Export ausgew\u00e4hlt!"), dlg::Typ::Fehler, dlg::OK);
     return;
   }
-  QString ziel;
+  // The dialog opens at the send folder shown, not at the process's working folder.
+  QString ziel = AngezeigterSendeOrdner();
   if (!dialoge().waehleVerzeichnis(QStringLiteral("Export Verzeichnis ausw\u00e4hlen"), ziel) || ziel.isEmpty()) return;
   const QString D = mitTrenner(ziel);
   const auto ende = StapelSperre(*this);

@@ -251,10 +251,11 @@ void TSendEmpf1::SendenEinrichten() {
   connect(BitBtn33, &QPushButton::clicked, this, [this] { BitBtn33ExClick(BitBtn33); });
   connect(BitBtn34, &QPushButton::clicked, this, [this] { BitBtn34Click(); });
   connect(BitBtn31, &QPushButton::clicked, this, [this] { BitBtn31Click(BitBtn31); });
+  connect(BitBtn20, &QPushButton::clicked, this, [this] { BitBtn20Click(BitBtn20); });
   connect(BitBtn29, &QPushButton::clicked, this, [this] { BitBtn29Click(BitBtn29); });
   connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(BitBtn28); });
   connect(BitBtn32, &QPushButton::clicked, this, [this] { BitBtn32Click(); });
-  connect(BitBtn44, &QPushButton::clicked, this, [this] { EmpfangSimulieren(SendDaten()); });
+  connect(BitBtn44, &QPushButton::clicked, this, [this] { Button6Click(); });
   connect(BitBtn47, &QPushButton::clicked, this, [this] { BitBtn47Click(); });
   connect(ButtonTestBlockS, &QPushButton::clicked, this, [this] { ButtonTestBlockSClick(); });
   connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
@@ -523,8 +524,11 @@ void TSendEmpf1::BitBtn29Click(QObject* Sender) {
   });
   QString datei = OpenDialog1FileName;
   if (Sender == nullptr || Sender != findChild<QObject*>(QStringLiteral("BitBtn10"))) {
-    const QString start = datei.isEmpty() ? QString() : QFileInfo(datei).absolutePath();
-    datei = dialoge().oeffneDatei(QString(), start, QStringLiteral("CNC-Dateien (*.MPF)|*.MPF|Alle-Dateien (*.*)|*.*"));
+    const QString start = datei.isEmpty() ? AngezeigterSendeOrdner() : QFileInfo(datei).absolutePath();
+    // The load extensions of the machine settings, as the file list shows them.
+    const QString maske = DatenEXTLadenStern.isEmpty() ? QStringLiteral("*.MPF") : DatenEXTLadenStern;
+    datei = dialoge().oeffneDatei(QString(), start,
+                                  QStringLiteral("CNC-Dateien (%1)|%1|Alle-Dateien (*.*)|*.*").arg(maske));
     if (datei.isEmpty()) return;
     OpenDialog1FileName = datei;
   }

@@ -67,6 +67,7 @@ public:
   }
   void HandSichernAuto(const QString& N, const QString& Pfad) override { W.HandSichernAuto(N, Pfad); }
   void PruefzifferPruefung(QString& Stri) override { W.PruefzifferPruefung(Stri); }
+  void ProgBemLesen(const QString& Datei) override { W.ProgBemLesen(Datei, W.EditEBem); }
   bool PruefeUndSetzteRemote(QString& Daten) override { return W.PruefeUndSetzteRemote(Daten); }
   void RemoteAntwortenLeeren() override { W.RemoteKern().Anforderung.EmpfangsEndeLeeren(); }
   void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) override {
@@ -165,15 +166,19 @@ void TSendEmpf1::BitBtn25Click() {
     QString start = ::ErstelleDatenPfad(DatenPfadS);
     if (CpDrv->ProtokollMode() != pkmNone && !CpDrv->FProtokollDateiname.isEmpty())
       start = DateiImOrdner(start, CpDrv->FProtokollDateiname);
-    datei = dialoge().speichereDatei(QString(), start, filter);
+    // Preset from the receive conversion: transfer form 0 is type 1, text form 1 type 3, disk form 2 type 2.
+    int typ = 0;
+    if (hurco && EmpfangKonvertierenTyp >= 0 && EmpfangKonvertierenTyp <= 2)
+      typ = EmpfangKonvertierenTyp == 0 ? 1 : EmpfangKonvertierenTyp == 1 ? 3 : 2;
+    datei = dialoge().speichereDatei(QString(), start, filter, typ);
     if (datei.isEmpty()) return;
     QString daten = Empfang->EmpfDaten;
-    if (hurco) {
-      // The dialog's Hurco type follows the receive conversion: transfer, text or disk form.
-      const int typ = EmpfangKonvertierenTyp >= 0 && EmpfangKonvertierenTyp <= 2 ? EmpfangKonvertierenTyp : 0;
+    if (hurco && typ >= 1 && typ <= 3) {
+      // The type chosen in the dialog decides the form written.
+      const int konvertierung = typ == 1 ? 0 : typ == 2 ? 2 : 1;
       TransferUmgebung u;
       u.FehlerProdo = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
-      KonvertiereDatenEmpfangen(HurcoTabelle(), typ, daten, u);
+      KonvertiereDatenEmpfangen(HurcoTabelle(), konvertierung, daten, u);
     }
     const SicherungsEinstellungen e = SicherungsEinstellungenFenster();
     TransferUmgebung u;
@@ -189,6 +194,7 @@ void TSendEmpf1::BitBtn25Click() {
     EmpfangenerDateiName = datei;
     BitBtn19->setEnabled(true);
     SetzeFarbeEdit(2, EditE3);
+    ProgBemSichern(datei, EditEBem);
     SetzeDokuStatusUndDateiname(datei, EditEBem);
   } catch (...) {
   }

@@ -3,9 +3,18 @@
 // saved there (for looking at the window under a real display server).
 #include "SendEmpfTest.h"
 
+#include "app/ProgrammStart.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 
 namespace {
@@ -42,6 +51,50 @@ QStringList Ueberlappungen(QWidget* wurzel) {
   return out;
 }
 
+// Visible buttons squeezed below the height they ask for.
+QStringList GequetschteKnoepfe(QWidget* wurzel) {
+  QStringList out;
+  for (QAbstractButton* b : wurzel->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(wurzel) || b->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (b->height() < b->sizeHint().height())
+      out << QStringLiteral("%1 \"%2\" %3<%4").arg(b->objectName(), b->text()).arg(b->height()).arg(b->sizeHint().height());
+  }
+  return out;
+}
+
+// Qt's English texts of buttons, labels, menus and fields, without their "&".
+const QStringList kEnglisch = {"Cancel", "Open", "Save", "Save As", "Look in:", "File name:", "Files of type:",
+                               "Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All", "Yes", "No", "Close",
+                               "Apply", "Reset", "Help", "Press shortcut", "Detail View", "List View", "Back",
+                               "Forward", "Parent Directory", "Create New Folder", "Choose", "Del"};
+
+// The English texts among those a window and its menus show.
+QStringList EnglischeTexte(QWidget* wurzel) {
+  QStringList texte;
+  auto nimm = [&](QString t) {
+    t.remove(u'&');
+    const qsizetype tab = t.indexOf(u'\t');  // a menu entry's key stands behind a tab
+    if (tab >= 0) {
+      texte << t.mid(tab + 1);
+      t.truncate(tab);
+    }
+    texte << t.trimmed();
+  };
+  QList<QWidget*> alle = wurzel->findChildren<QWidget*>();
+  alle.prepend(wurzel);
+  for (QWidget* w : alle) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) nimm(b->text());
+    if (auto* l = qobject_cast<QLabel*>(w)) nimm(l->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) nimm(e->placeholderText());
+    for (QAction* a : w->actions()) nimm(a->text() + u'\t' + a->shortcut().toString(QKeySequence::NativeText));
+  }
+  QStringList out;
+  for (const QString& t : texte)
+    if (kEnglisch.contains(t)) out << t;
+  out.removeDuplicates();
+  return out;
+}
+
 class SendEmpfLayoutTest : public SendEmpfTest {};
 
 TEST_F(SendEmpfLayoutTest, EveryTabShowsItsCaptionAndItsControlsWithoutOverlap) {
@@ -67,6 +120,41 @@ TEST_F(SendEmpfLayoutTest, EveryTabShowsItsCaptionAndItsControlsWithoutOverlap) 
     ++gezeigt;
   }
   EXPECT_EQ(gezeigt, 9);
+}
+
+TEST_F(SendEmpfLayoutTest, AtItsSmallestTheWindowKeepsEveryButtonAtItsHeight) {
+  TSendEmpf1& w = starte();
+  w.CheckBox21->setChecked(true);
+  w.CheckBox21Click();
+  w.resize(1, 1);  // the window stops at its minimum size
+  QApplication::processEvents();
+  for (int i = 0; i < w.PageControl1->count(); ++i) {
+    w.PageControl1->setCurrentIndex(i);
+    QApplication::processEvents();
+    const QString name = w.PageControl1->currentWidget()->objectName();
+    EXPECT_EQ(GequetschteKnoepfe(&w).join("; ").toStdString(), "") << name.toStdString();
+  }
+}
+
+TEST_F(SendEmpfLayoutTest, QtsOwnDialogsAndMenusSpeakGerman) {
+  ASSERT_TRUE(LadeQtUebersetzungen()) << "Qt's German translations are not installed";
+  TSendEmpf1& w = starte();
+  for (int i = 0; i < w.PageControl1->count(); ++i) {
+    w.PageControl1->setCurrentIndex(i);
+    QApplication::processEvents();
+    EXPECT_EQ(EnglischeTexte(&w).join("; ").toStdString(), "") << i;
+  }
+  // The context menu of every text field.
+  QLineEdit feld;
+  std::unique_ptr<QMenu> menue(feld.createStandardContextMenu());
+  EXPECT_EQ(EnglischeTexte(menue.get()).join("; ").toStdString(), "");
+  // The file dialog as the program shows it, and a dialog's standard buttons.
+  QFileDialog datei(nullptr, QString(), pfad(""), QStringLiteral("CNC-Dateien (*.MPF)"));
+  datei.setOption(QFileDialog::DontUseNativeDialog);
+  datei.setAcceptMode(QFileDialog::AcceptSave);
+  EXPECT_EQ(EnglischeTexte(&datei).join("; ").toStdString(), "");
+  QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+  EXPECT_EQ(EnglischeTexte(&knoepfe).join("; ").toStdString(), "");
 }
 
 } // namespace

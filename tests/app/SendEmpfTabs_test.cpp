@@ -6,6 +6,7 @@
 #include "port/LSV2DateiDienst.h"
 #include "common/CFileListBox.h"
 #include "common/MilLed.h"
+#include "app/Funktionstasten.h"
 #include "editor/HurcoBaum.h"
 #include "transfer/OrdnerListe.h"
 #include "platform/MemIniFile.h"
@@ -132,6 +133,18 @@ TEST_F(SendEmpfTabsTest, CtrlFOpensTheTextSearchOnTheLogTabButNotOnTheColourTab)
   EXPECT_EQ(suchen, 1);
   taste(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(suchen, 1);
+}
+
+TEST_F(SendEmpfTabsTest, EveryHandlerTheKeyTablesNameIsOneTheWindowHas) {
+  TSendEmpf1& w = starte();
+  // Served elsewhere: the Hurco tree's own clipboard keys, the function tab's
+  // shortcuts, and the receive tab's remark and document buttons still to come.
+  const QStringList woanders = {"Ausschneiden1Click", "Kopieren1Click",     "Einfuegen1Click",    "ASichernClick",
+                                "TabelleEZeileClick", "TabelleLZeileClick", "PosCopyClick",       "PosEinfClick",
+                                "AusschneitenPosClick", "TabelleZEinfClick", "TabelleZLoechClick", "PosCopyBAlleClick",
+                                "PosEinfBAlleClick",  "BitBtn36Click",      "BitBtn64Click"};
+  for (const QString& name : TastenHandlerNamen())
+    if (!woanders.contains(name)) EXPECT_TRUE(w.TastenHandlerFinden(name)) << name.toStdString();
 }
 
 TEST_F(SendEmpfTabsTest, F8TwiceShowsOneCalculatorWindowThatFreesItselfWhenClosed) {

@@ -184,6 +184,20 @@ TEST_F(EditTabTest, HandingOverWithoutAFileSaysTheNameIsInvalid) {
   EXPECT_EQ(zeilen(), (QStringList{"N1", ""}));
 }
 
+TEST_F(EditTabTest, CtrlFOpensTheSearchAndF3FindsTheNextPlace) {
+  f().SynMemoB->SetText(QStringLiteral("G00 X0\nG01 X7\nM30\n"));
+  f().SynMemoB->setFocus();
+  f().SynMemoB->SetCaretXY({1, 1});
+  QTest::keyClick(f().SynMemoB, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(f().ReplaceDialog1->isVisible());
+  f().ReplaceDialog1->SetFindText(QStringLiteral("X7"));
+  f().ReplaceDialog1->hide();
+  f().SynMemoB->setFocus();
+  QTest::keyClick(f().SynMemoB, Qt::Key_F3);
+  EXPECT_EQ(f().SynMemoB->SelText(), "X7");
+  EXPECT_EQ(f().SynMemoB->CaretY(), 2);
+}
+
 TEST_F(EditTabTest, TypingAidsConvertKeysAndNumberNewLines) {
   f().CheckBox5->setChecked(true);
   f().CheckBox6->setChecked(true);

@@ -49,9 +49,11 @@ protected:
       auftraege << f;
       anfragen.CpDrvBLOCKOrder(f, daten, fehler);
     };
-    // The transfer engine's part of a reception: collect, and save at the end of the program.
+    // The transfer engine's part of a reception: collect each line with its
+    // line end, and save at the end of the program.
     d.OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
       for (quint32 i = 0; i < n; ++i) empfangen.append(char(quint8(p[i])));
+      if (n > 0) empfangen.append("\r\n");
       if (n > 0 || !s->FProtokollUebertragungsEnde) return;
       QSaveFile datei(fenster.empfangsOrdner + u'/' + s->FProtokollDateiname);
       if (datei.open(QIODevice::WriteOnly)) {

@@ -236,17 +236,17 @@ TEST_F(BLOCKTest, TelegramsThatCannotGoOutAreRefused) {
   EXPECT_TRUE(d.IsPolling());
 }
 
-TEST_F(BLOCKTest, ProgramArrivesLineByLineWithItsLineEnds) {
+TEST_F(BLOCKTest, ProgramArrivesLineByLineAsTheTelegramsCarryIt) {
   empfange(tel(SOH, "H123A"));
   EXPECT_EQ(port->geschrieben, QByteArray(1, ACK));
   EXPECT_EQ(auftraege, QStringList{QStringLiteral("A:H123")});
   d.FProtokollDateiname = QStringLiteral("123.H");  // as the owner takes the announcement
 
   empfange(tel(STX, "N10 G01 X\xC4\x80"));
-  empfange(tel(STX, "N20 M30\r\n"));  // a line that brings its own line end keeps it once
+  empfange(tel(STX, "N20 M30"));
   empfange(QByteArray(1, ETX) + EOT);
   EXPECT_EQ(port->geschrieben, QByteArray(3, ACK));
-  EXPECT_EQ(empfangen, (QList<QByteArray>{"N10 G01 X\xC4\x80\r\n", "N20 M30\r\n", ""}));
+  EXPECT_EQ(empfangen, (QList<QByteArray>{"N10 G01 X\xC4\x80", "N20 M30", ""}));
   EXPECT_EQ(enden, (QList<bool>{false, false, true}));
   EXPECT_EQ(auftraege, (QStringList{QStringLiteral("A:H123"), QStringLiteral("P:123.H"), QStringLiteral("U:123.H")}));
   EXPECT_FALSE(d.FProtokollUebertragungsEnde);
@@ -277,7 +277,7 @@ TEST_F(BLOCKTest, WrongCheckCharacterIsAskedForTwiceThenTheTelegramIsGivenUp) {
   empfange(falsch);
   empfange(tel(STX, "N10"));
   EXPECT_EQ(port->geschrieben, QByteArray("\x15\x15\x06"));
-  EXPECT_EQ(empfangen, QList<QByteArray>{"N10\r\n"});
+  EXPECT_EQ(empfangen, QList<QByteArray>{"N10"});
   EXPECT_TRUE(spur.contains(QStringLiteral("Empfangen   : 2 mal Prüfzeichen BCC im Telegramm falsch")));
 
   port->geschrieben.clear();
@@ -322,7 +322,7 @@ TEST_F(BLOCKTest, WithDc1ExpectedAnEtbWithoutDc1AfterItsCheckBelongsToTheData) {
   // The data hold an ETB; the two characters after it are not BCC and DC1.
   empfange(tel(STX, QByteArray("A\x17xB", 4)) + DC1);
   empfange(tel(STX, "N20") + DC1);
-  EXPECT_EQ(empfangen, (QList<QByteArray>{QByteArray("A\x17xB\r\n", 6), "N20\r\n"}));
+  EXPECT_EQ(empfangen, (QList<QByteArray>{QByteArray("A\x17xB", 4), "N20"}));
   EXPECT_EQ(port->geschrieben, QByteArray(2, ACK));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -38,6 +39,7 @@ TEST_F(SendEmpfLSV2Test, WindowServesTheControlAndTracesIntoTheSendLog) {
     w.ComboBox1->addItem(QStringLiteral("Fraese.CNC"));
     w.DatenPfadO = wurzel;
     w.DatenPfadS = wurzel;
+    w.CheckBox19->setChecked(false);  // "Datei-Löschen erlauben" off
     w.LSV2DienstEinrichten();
     ASSERT_TRUE(w.LSV2Dienst);
     w.CheckBoxProdokollLogfile->click();  // as the user does
@@ -56,6 +58,7 @@ TEST_F(SendEmpfLSV2Test, WindowServesTheControlAndTracesIntoTheSendLog) {
     EXPECT_EQ(gesendet.back(), tcp("T_OK"));
     EXPECT_EQ(w.DatenPfadO, wurzel + QStringLiteral("/SUB"));
     EXPECT_EQ(w.DatenPfadS, w.DatenPfadO);
+    EXPECT_EQ(w.EditEEmpfV->text(), w.DatenPfadS);  // the receive tab shows where the next program goes
     EXPECT_EQ(w.LSV2Dienst->StatusListe.value(0), QStringLiteral("Verzeichniswechsel: sub , fertig"));
 
     // A send folder the user chooses becomes the served folder.

@@ -17,6 +17,7 @@ void ScriptedDialogs::reset() {
   m_antworten.clear();
   m_eingaben.clear();
   m_dateien.clear();
+  m_dateiTypen.clear();
 }
 
 int ScriptedDialogs::zeige(Nachricht& n) {
@@ -47,6 +48,14 @@ QStringList ScriptedDialogs::oeffneDateien(const QString& t, const QString& s, c
 }
 
 QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f) { return oeffneDatei(t, s, f); }
+
+QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f, int& typ) {
+  if (!m_dateiTypen.empty()) {
+    typ = m_dateiTypen.front();
+    m_dateiTypen.pop_front();
+  }
+  return oeffneDatei(t, s, f);
+}
 
 bool ScriptedDialogs::waehleVerzeichnis(const QString&, QString& verzeichnis) {
   if (m_dateien.empty()) return false;

@@ -17,6 +17,8 @@ public:
   void antworte(int knopf) { m_antworten.push_back(knopf); }
   void antworteEingabe(const QString& text) { m_eingaben.push_back(text); }
   void antworteDatei(const QString& pfad) { m_dateien.push_back(pfad); }
+  // The file type the next save choice reports (1 = the filter's first).
+  void antworteDateiTyp(int typ) { m_dateiTypen.push_back(typ); }
   void reset();
 
   QList<Nachricht> gezeigt;
@@ -27,6 +29,7 @@ public:
   QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) override;
   QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) override;
   QString speichereDatei(const QString& titel, const QString& start, const QString& filter) override;
+  QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ) override;
   bool waehleVerzeichnis(const QString& titel, QString& verzeichnis) override;
   void piep() override { ++piepser; }
 
@@ -34,4 +37,5 @@ private:
   std::deque<int> m_antworten;
   std::deque<QString> m_eingaben;
   std::deque<QString> m_dateien;
+  std::deque<int> m_dateiTypen;
 };

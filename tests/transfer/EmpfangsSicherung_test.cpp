@@ -289,6 +289,7 @@ TEST_F(SicherungTest, SplittingHandlesMissingMarkersDeclinedOverwritesAndCutsBef
   EXPECT_EQ(datei("T2.CNC"), "alt");
   EXPECT_TRUE(QFile::exists(pfad("E/T1.CNC")) && QFile::exists(pfad("E/T3.CNC")));
   EXPECT_TRUE(S.logs.contains("empfangene Daten (21 Byte), Dateiname: T2.CNC nicht gesichert!"));
+  EXPECT_TRUE(S.remoteStatus.last().first) << "a declined program is no success for the machine";
 
   // A cut at or before the start of the program takes the rest as the last program.
   QDir(pfad("E")).removeRecursively();

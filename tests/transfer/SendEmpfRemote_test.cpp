@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -107,6 +108,40 @@ TEST_F(SendEmpfRemoteTest, AReceiveRequestSetsTheEnginesTargetAndAKermitGetArmsT
             QFileInfo(pfad("CNC/A.NC")).canonicalFilePath());
   EXPECT_TRUE(f().TimerRemote->isActive());
   EXPECT_EQ(f().TimerRemote->interval(), 30000);
+}
+
+TEST_F(SendEmpfRemoteTest, ANumberedReceiveRequestSavesIntoItsConfiguredFolderAndNowhereElse) {
+  Pty pty;
+  verbinde(pty);
+  EmpfAbschlussZ = QStringLiteral("$1A");
+  RemoteEmpfangVerzeichnis14 = true;
+  RemoteVerzeichnisBE = QStringLiteral(";DNC-DATEIVERZ-E ");
+  RemoteVerzeichnisEE = QStringLiteral(";$0D$0A");
+  RemoteEmpfangsVerzeichnis1 = QStringLiteral("UNTER");  // relative: below the receive folder
+  RemoteEmpfangsVerzeichnis2 = pfad("x/NUMMER2");
+  f().DatenPfadS = pfad("Empfang");
+  QDir().mkpath(f().DatenPfadS);
+  const auto fordere = [&](const QByteArray& name, const QByteArray& nummer) {
+    pty.schreibe(";DNC-REMOTEMODUS;\r\n;DNC-DATEINAME-E " + name + ";\r\n;DNC-DATEIVERZ-E " + nummer + ";\r\n\x1A");
+  };
+  const auto empfange = [&](const QString& datei) {
+    pty.schreibe("%\r\nG01 X7\r\nM30\r\n\x1A");
+    return QTest::qWaitFor([&] { return QFile::exists(datei); }, 5000);
+  };
+
+  fordere("NEU", "2");
+  QTRY_COMPARE(f().Empfang->RemoteDateinameEmpfangenStri, "NEU.CNC");
+  EXPECT_TRUE(empfange(pfad("x/NUMMER2/NEU.CNC")));
+  EXPECT_FALSE(QFileInfo::exists(pfad("Empfang/x")));
+
+  fordere("ALT", "1");
+  QTRY_COMPARE(f().Empfang->RemoteDateinameEmpfangenStri, "ALT.CNC");
+  EXPECT_TRUE(empfange(pfad("Empfang/UNTER/ALT.CNC")));
+
+  // Inside the configured folder the name stays confined.
+  fordere("../../AUSSEN", "2");
+  QTRY_VERIFY(!f().Empfang->EmpfDatenAktiv);
+  EXPECT_TRUE(f().Empfang->RemoteDateinameEmpfangenStri.isEmpty());
 }
 
 } // namespace

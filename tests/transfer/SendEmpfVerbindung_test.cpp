@@ -6,10 +6,13 @@
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"
 #include "port/LSV2Manager.h"
+#include "port/BLOCKLeitung.h"
 #include "port/Pty.h"
 #include "common/Mil_VAR.h"
+#include "editor/SynEdit.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,6 +77,69 @@ TEST_F(VerbindungTest, APseudoTerminalConnectsReceivesAProgramAndDisconnects) {
   EXPECT_EQ(f().EditE2->text(), "nicht bereit");
   EXPECT_TRUE(f().TrennenClickAktiv);
   EXPECT_FALSE(f().IfConnected());
+}
+
+TEST_F(VerbindungTest, ABlockReceptionKeepsOneLineEndPerLineShowsTheRemarkAndOpensForEditing) {
+  Pty pty;
+  ASSERT_FALSE(pty.pfad.isEmpty());
+  f().CpDrv->SetPortName(pty.pfad);
+  f().CpDrv->SetPollingDelay(5);
+  f().CpDrv->SetSwFlow(sfNONE);
+  f().CpDrv->SetHwFlow(hfNONE);
+  f().CpDrv->SetProtokollMode(pkmBLOCK_H);
+  f().BitBtn1->click();
+  ASSERT_TRUE(f().IfConnected());
+  f().DatenPfadS = m_dir.filePath("Empfang");
+  QDir().mkpath(f().DatenPfadS);
+  SchreibeDatei(m_dir.filePath("Empfang/777") + f().DatenEXTBem, "Spannmittel 3");
+
+  QString fehler;
+  EXPECT_TRUE(block::mitSteuerung(
+      pty.master,
+      [&](block::SteuerungsLeitung& leitung) {
+        const auto sende = [&](const QByteArray& telegramm) {
+          leitung.schreibe(telegramm);
+          if (leitung.einheit() != QByteArray(1, block::ACK) && fehler.isEmpty()) fehler = "keine Quittung";
+        };
+        sende(block::tel(block::SOH, "H777A"));
+        for (const char* zeile : {"%777", "G01 X7", "M30"}) sende(block::tel(block::STX, zeile));
+        leitung.schreibe(QByteArray(1, block::ETX) + block::EOT);
+      },
+      [] {}));
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+  QTRY_VERIFY(QFile::exists(m_dir.filePath("Empfang/777.H")));
+  EXPECT_EQ(LeseDatei(m_dir.filePath("Empfang/777.H")), "%777\r\nG01 X7\r\nM30\r\n");
+  // The saved program's remark is shown; "Bearbeiten" opens the program on the edit tab.
+  EXPECT_EQ(f().EditEBem->toPlainText(), "Spannmittel 3");
+  ASSERT_TRUE(f().BitBtn19->isEnabled());
+  f().BitBtn19->click();
+  EXPECT_EQ(f().PageControl1->currentWidget(), f().TabSheet6);
+  EXPECT_TRUE(f().SynMemoB->Text().startsWith("%777")) << f().SynMemoB->Text().toStdString();
+}
+
+TEST_F(VerbindungTest, SimulatedReceptionTakesTheProgramAsASendWouldPrepareIt) {
+  EmpfAbschlussZ.clear();
+  FilterSendenAktiv = true;
+  FilterSendenSuchen = QStringLiteral("G0");
+  FilterSendenErsetzen = QStringLiteral("G1");
+  SendBeginnZ = QStringLiteral("$25$0D$0A");
+  SendAbschlussZ = QStringLiteral("$1A");
+  f().SendDaten() = QStringLiteral("_N_TEIL4_MPF\r\nG0 X1\r\n");
+  f().BitBtn44->setEnabled(true);
+  f().BitBtn44->click();
+  EXPECT_EQ(f().Empfang->EmpfDaten, "%\r\n_N_TEIL4_MPF\r\nG1 X1\r\n\x1A");
+  f().BitBtn27Click();
+}
+
+TEST_F(VerbindungTest, HandSavingWritesTheTypedRemarkBesideTheProgram) {
+  f().Empfang->EmpfDaten = QStringLiteral("%\r\nG0\r\n");
+  f().EditEBem->setPlainText(QStringLiteral("Vorrichtung 12"));
+  QDir().mkpath(m_dir.filePath("Hand"));
+  dialoge().antworteDatei(m_dir.filePath("Hand/X.CNC"));
+  f().BitBtn25Click();
+  EXPECT_EQ(LeseDatei(m_dir.filePath("Hand/X.CNC")), "%\r\nG0\r\n");
+  EXPECT_EQ(LeseDatei(m_dir.filePath("Hand/X") + f().DatenEXTBem), "Vorrichtung 12");
+  EXPECT_EQ(f().EmpfangenerDateiName, m_dir.filePath("Hand/X.CNC"));
 }
 
 TEST_F(VerbindungTest, AMissingDeviceIsLoggedAsError151AndKeepsTheReceivedData) {

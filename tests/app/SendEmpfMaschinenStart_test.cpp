@@ -1,0 +1,149 @@
+// A machine's settings file at the start and on a change of machine: the port
+// connects by itself when the file says so (its first program is not lost),
+// the receive folder field shows the machine's folder, and the delete switch
+// of the options reaches the machine's file services from the start.
+#include "SendEmpfTest.h"
+
+#include "app/SendEmpfVariablen.h"
+#include "port/CommPortDriver.h"
+#include "port/KermitServer.h"
+#include "port/LSV2DateiDienst.h"
+#include "port/Pty.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+class MaschinenStartTest : public SendEmpfTest {
+protected:
+  void SetUp() override {
+    SendEmpfTest::SetUp();
+    gesichert = SendEmpfVariablen;
+    QDir().mkpath(pfad("Konfig"));
+  }
+  void TearDown() override {
+    if (fenster_) f().TrennenClick(nullptr);
+    SendEmpfVariablen = gesichert;
+    SendEmpfTest::TearDown();
+  }
+  // A machine on a serial port that connects by itself; its programs end with SUB.
+  void maschine(const QString& name, const QString& port, const QString& empfang, bool autoVerbinden = true) {
+    SchreibeDatei(pfad("Konfig/" + name),
+                  "[Schnittstelle]\r\nSchnittstelleAutoVerbinden=" + QByteArray(autoVerbinden ? "1" : "0") +
+                      "\r\nCOM-Port=" + port.toUtf8() + "\r\nHardware-Flu\xDF=0\r\nLS-Verz\xF6gerung=5\r\n" +
+                      "[Sonstiges]\r\nDatenPfad-S=" + empfang.toUtf8() + "\r\nEmpfangAbschlusszeichen=$1A\r\n");
+  }
+  // Started as the program starts: the machine used last is loaded and may connect.
+  void starteMit(const QString& zuletzt, const QByteArray& optionen = {}) {
+    SchreibeDatei(pfad("Millora.INI"), "[Programm-Status]\r\nEinstellung=" + zuletzt.toUtf8() + "\r\n[Sonstiges]\r\n" +
+                                           optionen);
+    erzeuge();
+    f().StartVerbindet = true;
+    f().show();
+    f().TimerEnterTimer();
+  }
+  // A machine that is a TCP server on the loopback.
+  void tcpMaschine(const QString& name, quint16 port, const QString& empfang) {
+    SchreibeDatei(pfad("Konfig/" + name),
+                  "[Schnittstelle]\r\nSchnittstelleAutoVerbinden=1\r\nAktSchnittstType=1\r\nAktTCPProdokollType=0\r\n"
+                  "RemoteHostIPName=127.0.0.1\r\nRemoteHostPort=" + QByteArray::number(port) + "\r\n" +
+                      "[Sonstiges]\r\nDatenPfad-S=" + empfang.toUtf8() + "\r\nEmpfangAbschlusszeichen=$1A\r\n");
+  }
+  void waehle(const QString& name) {
+    f().ComboBox1->setCurrentIndex(f().ComboBox1->findText(name));
+    f().ComboBox1Change(f().ComboBox1);
+  }
+  MaschinenVariablen gesichert;
+};
+
+TEST_F(MaschinenStartTest, TheMachineConnectsAtTheStartAndOnAChangeAndReceivesAtOnce) {
+  Pty a, b;
+  ASSERT_FALSE(a.pfad.isEmpty() || b.pfad.isEmpty());
+  maschine("A.CNC", a.pfad, pfad("EmpfA"));
+  maschine("B.CNC", b.pfad, pfad("EmpfB"));
+  maschine("C.CNC", a.pfad, pfad("EmpfC"), false);
+  starteMit("A.CNC");
+  ASSERT_TRUE(f().IfConnected());
+  EXPECT_EQ(f().CpDrv->PortName(), a.pfad);
+  EXPECT_EQ(f().Edit1->text(), "Schnittstelle verbunden (" + a.pfad + ")");
+  EXPECT_EQ(f().EditEEmpfV->text(), pfad("EmpfA"));
+  a.schreibe("%_N_TEIL1_MPF\r\nM30\r\n\x1A");
+  QTRY_VERIFY(QFile::exists(pfad("EmpfA/TEIL1.CNC")));
+
+  waehle("B.CNC");
+  ASSERT_TRUE(f().IfConnected());
+  EXPECT_EQ(f().CpDrv->PortName(), b.pfad);
+  EXPECT_EQ(f().EditEEmpfV->text(), pfad("EmpfB"));
+  b.schreibe("%_N_TEIL2_MPF\r\nM30\r\n\x1A");
+  QTRY_VERIFY(QFile::exists(pfad("EmpfB/TEIL2.CNC")));
+  EXPECT_EQ(LeseDatei(pfad("EmpfB/TEIL2.CNC")), "%_N_TEIL2_MPF\r\nM30\r\n");
+
+  // Without the switch the port stays closed, and Enter in the folder field keeps the folder.
+  waehle("C.CNC");
+  EXPECT_FALSE(f().IfConnected());
+  EXPECT_EQ(f().Edit1->text(), "nicht verbunden");
+  EXPECT_EQ(f().EditEEmpfV->text(), pfad("EmpfC"));
+  f().EditEEmpfV->setFocus();
+  QTest::keyClick(f().EditEEmpfV, Qt::Key_Return);
+  EXPECT_EQ(f().DatenPfadS, pfad("EmpfC"));
+}
+
+// socat as a machine that sends one program to whoever connects, then hangs up.
+struct SendendeMaschine {
+  SendendeMaschine(const QString& programmDatei, quint16 port) {
+    p.start(QStringLiteral("socat"),
+            {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-u"), "OPEN:" + programmDatei + ",rdonly",
+             QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port)});
+  }
+  ~SendendeMaschine() {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+  bool lauscht() {
+    QByteArray fehler;
+    return QTest::qWaitFor([&] { return (fehler += p.readAllStandardError()).contains("listening on"); }, 10000);
+  }
+  QProcess p;
+};
+
+quint16 freierPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost);
+  return s.serverPort();
+}
+
+TEST_F(MaschinenStartTest, AMachineOverTCPConnectsAtTheStartAndOnAChange) {
+  SchreibeDatei(pfad("prog1.nc"), "%_N_TCP1_MPF\r\nM30\r\n\x1A");
+  SchreibeDatei(pfad("prog2.nc"), "%_N_TCP2_MPF\r\nM30\r\n\x1A");
+  const quint16 port1 = freierPort(), port2 = freierPort();
+  SendendeMaschine eins(pfad("prog1.nc"), port1), zwei(pfad("prog2.nc"), port2);
+  ASSERT_TRUE(eins.lauscht() && zwei.lauscht());
+  tcpMaschine("T1.CNC", port1, pfad("Empf1"));
+  tcpMaschine("T2.CNC", port2, pfad("Empf2"));
+  starteMit("T1.CNC");
+  EXPECT_EQ(f().CpDrv->SchnittstType(), stTCPIP);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pfad("Empf1/TCP1.CNC")), 10000);
+  EXPECT_EQ(LeseDatei(pfad("Empf1/TCP1.CNC")), "%_N_TCP1_MPF\r\nM30\r\n");
+  waehle("T2.CNC");
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pfad("Empf2/TCP2.CNC")), 10000);
+  EXPECT_EQ(f().EditEEmpfV->text(), pfad("Empf2"));
+}
+
+TEST_F(MaschinenStartTest, DeletesAreAllowedFromTheStartWhenTheOptionIsTicked) {
+  for (const bool erlaubt : {true, false}) {
+    SCOPED_TRACE(erlaubt);
+    maschine("A.CNC", pfad("keinPort"), pfad("EmpfA"), false);
+    starteMit("A.CNC", erlaubt ? "DateiLoeschen=1\r\n" : "DateiLoeschen=0\r\n");
+    EXPECT_EQ(f().CheckBox19->isChecked(), erlaubt);
+    ASSERT_TRUE(f().LSV2Dienst);
+    EXPECT_EQ(f().LSV2Dienst->DateiLoeschenErlaubt, erlaubt);
+    EXPECT_EQ(f().KermitServer.DateiLoeschenErlaubt, erlaubt);
+    fenster_.reset();
+  }
+}
+
+} // namespace
