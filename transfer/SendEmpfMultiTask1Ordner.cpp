@@ -3,6 +3,7 @@
 // loops end when the channel's port is gone.
 #include "transfer/SendEmpfMultiTask1.h"
 
+#include "platform/Cp1252.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
 #include "transfer/HurcoKonvertierung.h"
@@ -26,7 +27,8 @@ public:
     ::KonvertiereDatenSenden(W.HurcoZeichen, Typ, Daten, W.Umgebung());
   }
   void EmpfangStueck(const QString& Stueck) override {
-    W.CpDrvReceiveData(reinterpret_cast<const char16_t*>(Stueck.utf16()), quint32(Stueck.size()), 0);
+    const std::u16string bytes = cp1252::alsLeitungsBytes(Stueck);
+    W.CpDrvReceiveData(bytes.data(), quint32(bytes.size()), 0);
   }
   bool SendeDatei(const QString& P) override {
     if (!W.DatenLadenZumSenden(P)) return false;
