@@ -99,8 +99,8 @@ void TSendEmpf1::BitBtn45Click() {
     QWidget* seite = PageControl1 ? PageControl1->currentWidget() : nullptr;
     if (seite == TabSheet3) {
       TVergleichen1* v = ErzeugeDateiVergleich(SynMemoS);
-      if (FileListBox1 && FileListBox1->currentItem() && FileListBox1->currentItem()->isSelected()) {
-        const QString datei = QDir(AngezeigterSendeOrdner()).filePath(FileListBox1->currentItem()->text());
+      if (FileListBox1 && FileListBox1->currentItem() && !FileListBox1->FileName().isEmpty()) {
+        const QString datei = FileListBox1->FileName();
         DateiVergleichLaden(v, datei, SicherungsPartner(datei, DatenEXTKopie, DatenEXTLaden, DatenEXTSichern));
       }
     } else if (seite == TabSheet1) {

@@ -162,15 +162,15 @@ QWidget* TVergleichen1::BaueSeite(int nr) {
   auto name = [&](const char* basis) { return QByteArray(QByteArray(basis) + n.toLatin1()); };
   s.oeffnen = Knopf(kopf, name("BitBtnDOeffnen"), QStringLiteral("Öffnen"), QStringLiteral("Datei  zum Vergleich öffnen"));
   s.verzeichnis = Knopf(kopf, name("BitBtnVOeffnen"), QStringLiteral("Verz."), QStringLiteral("Verzeichnis zum Vergleich öffnen"));
-  s.sichernAls = Knopf(kopf, name("BitBtnSichernAls"), QStringLiteral("Speichern als"), QStringLiteral("Datei speichern als"));
-  s.sichern = Knopf(kopf, name("BitBtnSichern"), QStringLiteral("Speichern"), QStringLiteral("Datei speichern"));
-  s.neu = Knopf(kopf, name("BitBtnNeu"), QStringLiteral("Verwerfen"), QStringLiteral("Geladene Datei/Daten verwerfen"));
-  s.drucken = Knopf(kopf, name("BitBtnDrucken"), QStringLiteral("Drucken"), QStringLiteral("Daten Drucken"));
+  s.sichernAls = Knopf(kopf, name("BitBtnSichernAls"), QStringLiteral("Sp. als"), QStringLiteral("Datei speichern als"));
+  s.sichern = Knopf(kopf, name("BitBtnSichern"), QStringLiteral("Sp."), QStringLiteral("Datei speichern"));
+  s.neu = Knopf(kopf, name("BitBtnNeu"), QStringLiteral("Verw."), QStringLiteral("Geladene Datei/Daten verwerfen"));
+  s.drucken = Knopf(kopf, name("BitBtnDrucken"), QStringLiteral("Druck"), QStringLiteral("Daten Drucken"));
   s.uebergeben = Knopf(kopf, name("BitBtnUeberg"), QStringLiteral("(F7)"),
                        nr == 1 ? QStringLiteral("Zeile/Block an rechte Seite übergeben")
                                : QStringLiteral("Zeile/Block an linke Seite übergeben"));
-  auto* anfang = Knopf(kopf, name("BitBtnTextanfang"), QStringLiteral("Anfang"), QStringLiteral("Zum Textanfang"));
-  auto* ende = Knopf(kopf, name("BitBtnTextende"), QStringLiteral("Ende"), QStringLiteral("Zum Textende"));
+  auto* anfang = Knopf(kopf, name("BitBtnTextanfang"), QStringLiteral("|<"), QStringLiteral("Zum Textanfang"));
+  auto* ende = Knopf(kopf, name("BitBtnTextende"), QStringLiteral(">|"), QStringLiteral("Zum Textende"));
   for (QWidget* w : {static_cast<QWidget*>(s.oeffnen), static_cast<QWidget*>(s.verzeichnis),
                      static_cast<QWidget*>(s.sichernAls), static_cast<QWidget*>(s.sichern), static_cast<QWidget*>(s.neu),
                      static_cast<QWidget*>(s.drucken), static_cast<QWidget*>(s.uebergeben),
@@ -260,8 +260,14 @@ QWidget* TVergleichen1::BaueSeite(int nr) {
 QWidget* TVergleichen1::BaueWerkzeugLeiste() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("Panel1"));
-  auto* lay = new QHBoxLayout(panel);
-  lay->setContentsMargins(3, 2, 3, 2);
+  // Two rows: search and replace, then the compare commands.
+  auto* zeilen = new QVBoxLayout(panel);
+  zeilen->setContentsMargins(3, 2, 3, 2);
+  zeilen->setSpacing(2);
+  auto* suche = new QHBoxLayout;
+  auto* lay = new QHBoxLayout;
+  zeilen->addLayout(suche);
+  zeilen->addLayout(lay);
   CComboBoxSuchtext = new QComboBox(panel);
   CComboBoxSuchtext->setObjectName(QStringLiteral("CComboBoxSuchtext"));
   CComboBoxErsetztext = new QComboBox(panel);
@@ -340,13 +346,19 @@ QWidget* TVergleichen1::BaueWerkzeugLeiste() {
   BitBtnZoomM = Knopf(panel, "BitBtnZoomM", QStringLiteral("A-"), QStringLiteral("Schrift verkleinern"));
   BitBtnZoomP = Knopf(panel, "BitBtnZoomP", QStringLiteral("A+"), QStringLiteral("Schrift vergrößern"));
 
+  for (QWidget* w : std::initializer_list<QWidget*>{CComboBoxSuchtext, SpeedButtonSuchenVorw, SpeedButtonSuchenRueck,
+                                                    SpeedButton16, CComboBoxErsetztext, SpeedButtonErsetzen,
+                                                    CheckBoxSuchenGanzesWort, CheckBoxSuchenGrossKlein,
+                                                    CheckBoxSuchenPlatzhalter, CheckBoxSuchenRegulaer})
+    suche->addWidget(w);
+  suche->setStretchFactor(CComboBoxSuchtext, 1);
+  suche->setStretchFactor(CComboBoxErsetztext, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           CComboBoxSuchtext, SpeedButtonSuchenVorw, SpeedButtonSuchenRueck, SpeedButton16, CComboBoxErsetztext,
-           SpeedButtonErsetzen, CheckBoxSuchenGanzesWort, CheckBoxSuchenGrossKlein, CheckBoxSuchenPlatzhalter,
-           CheckBoxSuchenRegulaer, BitBtnNU, BitBtnVU, BitBtnVergl, CheckBoxSynchron, BitBtnVNeuL, CheckBoxAutoVergl,
-           CheckBoxFensterPos, BitBtnAnsichtU, BitBtnAnsichtN, BitBtnAnsicht1, BitBtnAnsicht2, BitBtnZoomM,
-           BitBtnZoomP, BitBtnOptionen, PanelVInfo, BitBtnHilfe, BitBtnAbbruch})
+           BitBtnNU, BitBtnVU, BitBtnVergl, CheckBoxSynchron, BitBtnVNeuL, CheckBoxAutoVergl, CheckBoxFensterPos,
+           BitBtnAnsichtU, BitBtnAnsichtN, BitBtnAnsicht1, BitBtnAnsicht2, BitBtnZoomM, BitBtnZoomP, BitBtnOptionen,
+           PanelVInfo, BitBtnHilfe, BitBtnAbbruch})
     lay->addWidget(w);
+  lay->setStretchFactor(PanelVInfo, 1);
 
   connect(BitBtnNU, &QPushButton::clicked, this, &TVergleichen1::BitBtnNUClick);
   connect(BitBtnVU, &QPushButton::clicked, this, &TVergleichen1::BitBtnVUClick);

@@ -75,10 +75,10 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
                      QStringLiteral("Datei  zum Vergleich öffnen"));
   s.verzeichnis = HKnopf(box, links ? "BitBtn16" : "BitBtn17", QStringLiteral("Verz."), QStringLiteral("Verzeichnis zum vergleich öffnen"));
   s.sichern = HKnopf(box, links ? "BitBtn6" : "BitBtn7", QStringLiteral("Speichern"), QStringLiteral("Datei und Bemerkung speichern als"));
-  s.drucken = HKnopf(box, links ? "BitBtn12" : "BitBtn13", QStringLiteral("Drucken"), QStringLiteral("Daten Drucken"));
+  s.drucken = HKnopf(box, links ? "BitBtn12" : "BitBtn13", QStringLiteral("Druck"), QStringLiteral("Daten Drucken"));
   s.uebergeben = HKnopf(box, links ? "BitBtn10" : "BitBtn11", QStringLiteral("(F7)"),
                         links ? QStringLiteral("Zeile/Block an rechte Seite übergeben") : QStringLiteral("Zeile/Block an linke Seite übergeben"));
-  s.neu = HKnopf(box, links ? "BitBtn23" : "BitBtn24", QStringLiteral("Verwerfen"), QStringLiteral("Geladene Datei/Daten verwerfen"));
+  s.neu = HKnopf(box, links ? "BitBtn23" : "BitBtn24", QStringLiteral("Verw."), QStringLiteral("Geladene Datei/Daten verwerfen"));
   for (QPushButton* b : {s.oeffnen, s.verzeichnis, s.sichern, s.drucken, s.uebergeben, s.neu}) kopf->addWidget(b);
   kopf->addStretch();
   s.zvz = new QLabel(QStringLiteral("Zeile von Zeilen"), box);
@@ -162,8 +162,13 @@ void TVergleichenH1::OberflaecheAufbauen() {
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* lay = new QHBoxLayout(Panel1);
-  lay->setContentsMargins(0, 0, 0, 0);
+  auto* zeilen = new QVBoxLayout(Panel1);
+  zeilen->setContentsMargins(0, 0, 0, 0);
+  zeilen->setSpacing(1);
+  auto* lay = new QHBoxLayout;
+  auto* lay2 = new QHBoxLayout;
+  zeilen->addLayout(lay);
+  zeilen->addLayout(lay2);
   BitBtn1 = HKnopf(Panel1, "BitBtn1", QStringLiteral("Vergl. (F2)"), QStringLiteral("Aktuelle Dateien/Programme vergleichen"));
   BitBtn3 = HKnopf(Panel1, "BitBtn3", QStringLiteral("NU (F5)"), QStringLiteral("Nächsten Unterschied anzeigen"));
   BitBtn9 = HKnopf(Panel1, "BitBtn9", QStringLiteral("VU (F6)"), QStringLiteral("Vorhergehenden Unterschied anzeigen"));
@@ -189,10 +194,13 @@ void TVergleichenH1::OberflaecheAufbauen() {
   BitBtn18 = HKnopf(Panel1, "BitBtn18", QStringLiteral("Neu"), QStringLiteral("Aktuell markierte Dateien/Programme im neuen Vergleichsfenster öffnen"));
   BitBtn4 = HKnopf(Panel1, "BitBtn4", QStringLiteral("Hilfe (F1)"), QStringLiteral("Hilfe"));
   BitBtn2 = HKnopf(Panel1, "BitBtn2", QStringLiteral("Abbruch"), QStringLiteral("Abbruch, Fenster schließen"));
-  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, BitBtn3, BitBtn9, CheckBox1, CheckBox7, BitBtn22, CheckBox2,
-                                                    CheckBox3, LabelVergl, BitBtn14, BitBtn15, BitBtn18, BitBtn4, BitBtn2})
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, BitBtn3, BitBtn9, LabelVergl, BitBtn4, BitBtn2})
     lay->addWidget(w);
   lay->setStretchFactor(LabelVergl, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox7, BitBtn22, CheckBox2, CheckBox3, BitBtn14,
+                                                    BitBtn15, BitBtn18})
+    lay2->addWidget(w);
+  lay2->addStretch();
   for (QPushButton* b : {BitBtn3, BitBtn9, BitBtn18}) b->setEnabled(false);
   PanelEsc = new QLabel(QStringLiteral("Aktion - Abbruch mit ESC"), this);
   PanelEsc->setObjectName(QStringLiteral("PanelEsc"));
