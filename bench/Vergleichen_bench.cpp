@@ -7,6 +7,7 @@
 #include "editor/SynEditDataModule.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>

@@ -129,9 +129,7 @@ TVergleichen1::Seite& TVergleichen1::seite(int nr) { return nr == 2 ? *fSeite2 :
 namespace {
 
 QPushButton* Knopf(QWidget* eltern, const QByteArray& name, const QString& text, const QString& hinweis) {
-  auto* b = new QPushButton(text, eltern);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hinweis);
+  QPushButton* b = VergleichKnopf(eltern, name, text, hinweis);
   b->setFocusPolicy(Qt::TabFocus);
   return b;
 }
@@ -553,6 +551,13 @@ void TVergleichen1::SetzeGroupBoxCaption() {
 }
 
 // --- closing --------------------------------------------------------------------------------
+
+QPushButton* VergleichKnopf(QWidget* eltern, const QByteArray& name, const QString& text, const QString& hinweis) {
+  auto* b = new QPushButton(text, eltern);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hinweis);
+  return b;
+}
 
 bool AenderungenVerwerfenFrage(const QString& DateiName) {
   bool merken = false;

@@ -29,6 +29,9 @@ class TSynEdit;
 // State of the "Fenster" check box carried from one compare window to the next.
 extern bool FensterPosMerken;
 
+// A push button of the compare windows with its control name and hint.
+QPushButton* VergleichKnopf(QWidget* eltern, const QByteArray& name, const QString& text, const QString& hinweis);
+
 // Asks whether the changes of a modified file may be dropped; true for "Verwerfen".
 bool AenderungenVerwerfenFrage(const QString& DateiName);
 
@@ -191,6 +194,8 @@ private:
   void SynchronAusrichten(TSynEdit* von);
   void SuchOptionenGeaendert(QCheckBox* Sender);
   TSynSearchOptions SuchOptionen() const;
+  // An empty search box: beep, message and focus; true then.
+  bool SuchtextFehlt();
   void Drucken(TSynEdit* pane);
   bool HatText(TSynEdit* pane) const;
 

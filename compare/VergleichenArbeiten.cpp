@@ -260,17 +260,19 @@ void TVergleichen1::ErsetzenTextDialogClick() {
   CComboBoxErsetztext->lineEdit()->selectAll();
 }
 
+bool TVergleichen1::SuchtextFehlt() {
+  if (!CComboBoxSuchtext->currentText().isEmpty()) return false;
+  Beep();
+  GetAktStatusBar()->SetPanelText(4, QStringLiteral("Bitte Suchtext eingeben"));
+  CComboBoxSuchtext->setFocus();
+  return true;
+}
+
 void TVergleichen1::FindDialog1Find() {
   TSynEdit* p = LastSynMemo ? LastSynMemo.data() : SynMemo1;
   TStatusBar* status = GetAktStatusBar();
+  if (SuchtextFehlt()) return;
   SetzeSanduhr(true);
-  if (CComboBoxSuchtext->currentText().isEmpty()) {
-    Beep();
-    status->SetPanelText(4, QStringLiteral("Bitte Suchtext eingeben"));
-    CComboBoxSuchtext->setFocus();
-    SetzeSanduhr(false);
-    return;
-  }
   p->setFocus();
   try {
     if (SynEditDataModule1)
@@ -287,14 +289,8 @@ void TVergleichen1::FindDialog1Find() {
 void TVergleichen1::ReplaceDialog1Replace() {
   TSynEdit* p = LastSynMemo ? LastSynMemo.data() : SynMemo1;
   TStatusBar* status = GetAktStatusBar();
+  if (SuchtextFehlt()) return;
   SetzeSanduhr(true);
-  if (CComboBoxSuchtext->currentText().isEmpty()) {
-    Beep();
-    status->SetPanelText(4, QStringLiteral("Bitte Suchtext eingeben"));
-    CComboBoxSuchtext->setFocus();
-    SetzeSanduhr(false);
-    return;
-  }
   p->setFocus();
   try {
     if (SynEditDataModule1) {

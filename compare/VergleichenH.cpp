@@ -30,10 +30,7 @@ constexpr int kGenerationSchritt = 16;  // line state: bit 0 split row, bit 1 si
 TColor AlsTColor(TFarbe f) { return TColor(f); }
 
 QPushButton* HKnopf(QWidget* eltern, const char* name, const QString& text, const QString& hinweis) {
-  auto* b = new QPushButton(text, eltern);
-  b->setObjectName(QLatin1String(name));
-  b->setToolTip(hinweis);
-  return b;
+  return VergleichKnopf(eltern, QByteArray(name), text, hinweis);
 }
 
 } // namespace

@@ -129,6 +129,8 @@ private:
   void SeiteSichern(Seite& s);
   void Caption(Seite& s, const QString& text);
   void LadenEnde(Seite& s);
+  void VergleichsAnzeigeZuruecksetzen();
+  void SeiteGefuellt(Seite& s);
 
   // Colours and differences
   void VorDekoration(TSynEdit* p, int von, int bis);

@@ -54,6 +54,29 @@ void TVergleichenH1::SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, cons
   s.generation += 16;
 }
 
+void TVergleichenH1::VergleichsAnzeigeZuruecksetzen() {
+  LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
+  LabelVergl->setStyleSheet(QString());
+  Uebergeben = false;
+  for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn1, BitBtn3, BitBtn9}) b->setEnabled(false);
+  LabelVergl1->clear();
+  LabelVergl3->clear();
+}
+
+// A side has its rows: buttons, the other side back, numbers, colours, caret.
+void TVergleichenH1::SeiteGefuellt(Seite& s) {
+    s.sichern->setEnabled(true);
+    s.drucken->setEnabled(true);
+    AndereSeiteZurueck(s);
+    SetzeZeilenNummern(s, s.text->Lines().Count());
+    BitBtn1->setEnabled(HatText(RichEdit1) && HatText(RichEdit3));
+    FarbenZuruecksetzen(s.text);
+    s.text->setFocus();
+    s.text->SetCaretXY({1, 1});
+    s.text->SetModified(false);
+    s.text->ClearUndo();
+}
+
 void TVergleichenH1::BitBtn8Click(QObject* Sender) {
   DateiVonExternLaden = Sender == nullptr;
   EditorGeladenKonvertierenTyp1 = -1;
@@ -122,12 +145,7 @@ void TVergleichenH1::DateiLaden(Seite& s) {
     const qint64 S = f.size();
     const QString zuGross = QStringLiteral("Datei ist zu groß (") + QString::number(S) + QStringLiteral(" Byte)");
     if (S >= kMaxDateiBytes) throw std::runtime_error(zuGross.toStdString());
-    LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
-    LabelVergl->setStyleSheet(QString());
-    Uebergeben = false;
-    for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn1, BitBtn3, BitBtn9}) b->setEnabled(false);
-    LabelVergl1->clear();
-    LabelVergl3->clear();
+    VergleichsAnzeigeZuruecksetzen();
     if (HatText(andere(s).text) && CheckBox2->isChecked()) frisch = false;
     s.Pfad = QFileInfo(name).absolutePath() + u'/';
     const QString kopf = Gekuerzt(s.box, name, 240) + QStringLiteral("  (") + GroessenText(S) + u' ' +
@@ -169,16 +187,7 @@ void TVergleichenH1::DateiLaden(Seite& s) {
     s.geladen = name;
     if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper() && ProgBemLesen) ProgBemLesen(name, s.bem);
     else s.bem->clear();
-    s.sichern->setEnabled(true);
-    s.drucken->setEnabled(true);
-    AndereSeiteZurueck(s);
-    SetzeZeilenNummern(s, s.text->Lines().Count());
-    BitBtn1->setEnabled(HatText(RichEdit1) && HatText(RichEdit3));
-    FarbenZuruecksetzen(s.text);
-    s.text->setFocus();
-    s.text->SetCaretXY({1, 1});
-    s.text->SetModified(false);
-    s.text->ClearUndo();
+    SeiteGefuellt(s);
     Caption(s, kopf + QStringLiteral("  ") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Zeilen)"));
   } catch (const std::exception& e) {
     Fehler(QStringLiteral("Fehler (118) Daten-Laden Vergleich"),
@@ -218,10 +227,7 @@ void TVergleichenH1::VerzeichnisLaden(Seite& s) {
   SetzeSanduhr(true);
   RichEdWndProcAktive = true;
   try {
-    LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
-    LabelVergl->setStyleSheet(QString());
-    Uebergeben = false;
-    for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn1, BitBtn3, BitBtn9}) b->setEnabled(false);
+    VergleichsAnzeigeZuruecksetzen();
     ordner = EntferneBackslash(ordner);
     QStringList liste;
     GetFilesInDirectory(ordner, QStringLiteral("*.*"), liste, true, true, true, true, true);
@@ -243,16 +249,7 @@ void TVergleichenH1::VerzeichnisLaden(Seite& s) {
     s.DateiName = (ordner == QLatin1String("/") ? QString() : ordner) + QStringLiteral(".TXT");
     s.geladen = s.DateiName;
     s.bem->clear();
-    s.sichern->setEnabled(true);
-    s.drucken->setEnabled(true);
-    AndereSeiteZurueck(s);
-    SetzeZeilenNummern(s, s.text->Lines().Count());
-    BitBtn1->setEnabled(HatText(RichEdit1) && HatText(RichEdit3));
-    FarbenZuruecksetzen(s.text);
-    s.text->setFocus();
-    s.text->SetCaretXY({1, 1});
-    s.text->SetModified(false);
-    s.text->ClearUndo();
+    SeiteGefuellt(s);
     Caption(s, kopf + QStringLiteral("  (") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Einträge)"));
   } catch (const std::exception& e) {
     Fehler(QStringLiteral("Fehler (118) Daten-Laden Verzeichnis Vergleich"),
