@@ -5,6 +5,7 @@
 #include "compare/VergleichenH.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
+#include "platform/Dialoge.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,9 +117,16 @@ void BM_NeuZeichnenAmEnde(benchmark::State& state) {
 }
 BENCHMARK(BM_NeuZeichnenAmEnde)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+// Answers every question with "Nein", so that the size questions let the files open.
+struct NeinDialoge final : DialogService {
+  int zeige(Nachricht&) override { return dlg::Nein; }
+};
+
 // The program compare window: both sides opened with "Auto Vergl." and
 // "Farbig" until every difference is marked.
 void BM_ProgrammFensterOeffnenUndVergleichen(benchmark::State& state) {
+  static NeinDialoge nein;
+  setzeDialoge(&nein);
   const Paar& p = Dateien(int(state.range(0)));
   for (auto _ : state) {
     auto* w = new TVergleichenH1;
@@ -140,6 +148,8 @@ BENCHMARK(BM_ProgrammFensterOeffnenUndVergleichen)->Arg(1000000)->Unit(benchmark
 
 // A repaint of the coloured panes at the top and at the end of the compared pair.
 void BM_ProgrammFensterNeuZeichnen(benchmark::State& state) {
+  static NeinDialoge nein;
+  setzeDialoge(&nein);
   const Paar& p = Dateien(1000000);
   auto* w = new TVergleichenH1;
   w->resize(1200, 800);
