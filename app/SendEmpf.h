@@ -68,6 +68,8 @@ class TIntervallTimer;
 class TRemoteSenke;
 class TRemoteBearbeitung;
 class MultiTaskKanal;
+class TVergleichen1;
+class TVergleichenH1;
 class QAbstractScrollArea;
 class QTableWidget;
 struct TSeitenWerte;
@@ -795,6 +797,14 @@ public:
   QString ZeichenInHexSteuerString(QChar Ch);
   void BitBtn20Click(QObject* Sender);
   void BitBtn19Click(QObject* Sender);
+  // === compare windows (compare/SendEmpfVergleich.cpp) ==========================================
+  void BitBtn45Click();
+  void VergleichNeuOeffnen(const QString& Datei1, const QString& Datei2);
+  // A file compare window with its hooks, dressed like the editor quelle.
+  TVergleichen1* ErzeugeDateiVergleich(QWidget* quelle);
+  void DateiVergleichLaden(TVergleichen1* v, const QString& datei1, const QString& datei2);
+  // A program compare window with its hooks and the colours of the machine.
+  TVergleichenH1* ErzeugeProgrammVergleich();
   // Saving programs (SendEmpfEditSpeichern.cpp)
   void BitBtn7Click(QObject* Sender);
   // True when the file was written.

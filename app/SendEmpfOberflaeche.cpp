@@ -90,6 +90,7 @@ QWidget* TSendEmpf1::ErzeugeKopfzeile() {
   connect(Trennen, &QPushButton::clicked, this, [this] { TrennenClick(Trennen); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { close(); });
   connect(BitBtn4, &QPushButton::clicked, this, [this] { HilfeAnzeigen(6300); });
+  connect(BitBtn45, &QPushButton::clicked, this, [this] { BitBtn45Click(); });
   ComboBox1->setMaxVisibleItems(15);
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(ComboBox1); });
   return kopf;

@@ -158,6 +158,13 @@ bool DateiVergleich::VergleichenZeileWoerter(int zeile, const QString& zeile1, c
   return ::VergleichenZeileWoerter(DiffW, zeile, Angezeigt(zeile1), Angezeigt(zeile2), farben1, farben2);
 }
 
+void DateiVergleich::MarkiereGeaendert(DateiVergleichErgebnis& e, int j, const QString& z1, const QString& z2) {
+  const bool zuLang = z1.size() > kMaxWortVergleichLaenge || z2.size() > kMaxWortVergleichLaenge;
+  e.marken1.append({j, zuLang ? MarkeZuLang : MarkeGeaendert});
+  e.marken2.append({j, zuLang ? MarkeZuLang : MarkeGeaendert});
+  if (!zuLang) VergleichenZeileWoerter(j, z1, z2, e.farben1, e.farben2);
+}
+
 bool DateiVergleich::VergleicheZeilen(DateiVergleichErgebnis& e) {
   auto ganzeZeile = [this](QVector<FarbBereich>& ziel, int j, const QString& zeile) {
     const int laenge = int(Angezeigt(zeile).size());
@@ -176,9 +183,7 @@ bool DateiVergleich::VergleicheZeilen(DateiVergleichErgebnis& e) {
       ganzeZeile(e.farben2, j, z2);
       ++e.ungleich;
     } else if (IstAenderung(r, VerzeichnisGeladen, z1, z2)) {
-      e.marken1.append({j, MarkeGeaendert});
-      e.marken2.append({j, MarkeGeaendert});
-      VergleichenZeileWoerter(j, z1, z2, e.farben1, e.farben2);
+      MarkiereGeaendert(e, j, z1, z2);
       ++e.ungleich;
     }
     ++j;
@@ -213,9 +218,7 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
       if (const int l = int(Angezeigt(e.zeilen1[j]).size()); l > 0) e.farben1.append({j, 1, l});
       ++e.ungleich;
     } else if (e.zeilen1[j] != e.zeilen2[j]) {
-      e.marken1.append({j, MarkeGeaendert});
-      e.marken2.append({j, MarkeGeaendert});
-      VergleichenZeileWoerter(j, e.zeilen1[j], e.zeilen2[j], e.farben1, e.farben2);
+      MarkiereGeaendert(e, j, e.zeilen1[j], e.zeilen2[j]);
       ++e.ungleich;
     }
     if (Abbrechen()) {

@@ -6,6 +6,7 @@
 // on its panes. Changed rows are compared word by word.
 #include "compare/Diff.h"
 #include "compare/WortVergleich.h"
+#include "common/Platzhalter.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,6 @@
 
 #include <functional>
 
-// Stands in a pane opposite a line that only the other side has; never saved.
-inline const QString kZeileNichtVorhanden = QStringLiteral("«Zeile nicht vorhanden»");
 
 // Asked at every cancel point of a run; true stops it.
 using AbbruchPruefung = std::function<bool()>;
@@ -46,6 +45,9 @@ enum ZeilenMarkenArt : int {
   MarkeGeaendert = 3,
   MarkeZuLang = 4,       // changed, too long for the word compare
 };
+
+// Changed rows longer than this on either side get MarkeZuLang and no word compare.
+constexpr int kMaxWortVergleichLaenge = 1000;
 
 struct ZeilenMarke {
   int zeile = 0;  // 0-based row
@@ -110,6 +112,9 @@ public:
   // Word compare of one row pair, as after an edit of a compared row.
   bool VergleichenZeileWoerter(int zeile, const QString& zeile1, const QString& zeile2,
                                QVector<FarbBereich>& farben1, QVector<FarbBereich>& farben2);
+  // Marks and word colours of a changed row pair: MarkeZuLang without colours for
+  // rows too long for the word compare.
+  void MarkiereGeaendert(DateiVergleichErgebnis& e, int j, const QString& z1, const QString& z2);
 
 private:
   bool VergleicheZeilen(DateiVergleichErgebnis& e);

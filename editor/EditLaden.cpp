@@ -194,11 +194,6 @@ QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString
   return aus;
 }
 
-QString GroessenText(qint64 Bytes) {
-  if (Bytes < 1024) return QString::number(Bytes) + QStringLiteral(" Byte ");
-  return ZahlMitTausendern(std::round(double(Bytes) / 1024.0), 0) + QStringLiteral(" KB ");
-}
-
 QString GrosseDateiFrage(const QString& Pfad, qint64 Bytes) {
   return QStringLiteral("Datei \u00f6ffnen ") + kDQ + Pfad + kDQ + QStringLiteral("\r\rDie Datei ist relativ gro\u00df! ") +
          GroessenText(Bytes) + QStringLiteral("\r\rDas einlesen kann deshalb relativ lange dauern!\r\rDas \u00f6ffnen Abrechen?");

@@ -4,6 +4,8 @@
 // marker groups, Hurco forms decoded) and editor lines become the bytes of the
 // file again (the program's own line end, Hurco forms coded back).
 #include "app/Protokolle.h"
+#include "common/DateienImOrdner.h"
+#include "common/Platzhalter.h"
 #include "transfer/TransferUmgebung.h"
 
 #include <QChar>
@@ -14,8 +16,6 @@ class THurcoZeichen;
 
 // A file above this size is opened only after a question.
 constexpr qint64 kGrosseDateiBytes = 100'000'000;
-// The line that the compare panes show opposite a missing one; never saved.
-inline const QString kZeileNichtVorhanden = QStringLiteral("\u00abZeile nicht vorhanden\u00bb");
 
 // Hurco form a program was loaded in.
 enum EditorKonvertierenTyp : int { kktText = -1, kktUebertragung = 1, kktDisk = 2 };
@@ -59,8 +59,6 @@ QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString
 // The text of the type label for a form (-1 "Text-Typ", 1, 2).
 QString KonvertierenTypText(int Typ);
 
-// "1023 Byte " below 1024 bytes, else the rounded kilobytes with thousands points and " KB ".
-QString GroessenText(qint64 Bytes);
 // The size question is asked above kGrosseDateiBytes.
 inline bool GroesseErfragen(qint64 Bytes) { return Bytes > kGrosseDateiBytes; }
 QString GrosseDateiFrage(const QString& Pfad, qint64 Bytes);

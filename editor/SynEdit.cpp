@@ -510,6 +510,7 @@ void TSynEdit::AktualisiereDekorationen() {
   const long erste = sci(SCI_GETFIRSTVISIBLELINE);
   const int von = qBound(0, int(sci(SCI_DOCLINEFROMVISIBLE, erste)), zeilen - 1);
   const int bis = qBound(von, int(sci(SCI_DOCLINEFROMVISIBLE, erste + (sichtbar > 0 ? sichtbar : kZeilenOhneAnsicht))), zeilen - 1);
+  if (VorDekoration && zeilen > 0) VorDekoration(von, bis);
   const long bereichVon = m_liste->ZeilenAnfang(von);
   const long bereichBis = sci(SCI_GETLINEENDPOSITION, bis);
   for (int ind : kIndikatoren) {

@@ -249,6 +249,9 @@ public:
 
   std::function<void()> OnChange;
   std::function<void()> OnStatusChange;
+  // Told of the rows in view (0-based, inclusive) before they are decorated, so
+  // that an owner can give them their special colouring only when they show.
+  std::function<void(int von, int bis)> VorDekoration;
   std::function<void()> OnDblClick;
   // The context menu; without one the control shows Scintilla's own.
   QPointer<QMenu> PopupMenu;

@@ -1,6 +1,6 @@
 // Listing the files of a folder tree.
 #include "support/TestHelpers.h"
-#include "transfer/DateienImOrdner.h"
+#include "common/DateienImOrdner.h"
 
 #include <QDir>
 #include <QFile>

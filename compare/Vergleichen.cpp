@@ -1,0 +1,858 @@
+#include "compare/Vergleichen.h"
+
+#include "compare/VergleichenSeite.h"
+#include "common/HexCodeText.h"
+#include "common/Meldungen.h"
+#include "common/Mil_VAR.h"
+#include "editor/StatusBar.h"
+#include "editor/SteuerZeichen.h"
+#include "editor/SynEdit.h"
+#include "editor/SynEditDataModule.h"
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+bool FensterPosMerken = true;
+
+namespace {
+
+const QString kAbschnitt = QStringLiteral("Einstellungen-VergleichFenster");
+constexpr TColor kDifferenzFarbe = 0x00FFFFB7;
+constexpr int kMarkenRand = 2;
+constexpr int kErsteMarke = 20;  // markers 20 to 23 are the mark kinds 1 to 4
+
+QPixmap MarkenBild(int art) {
+  QPixmap p(14, 14);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  const QColor farben[] = {QColor(0, 150, 0), QColor(150, 150, 150), QColor(230, 140, 0), QColor(200, 0, 0)};
+  g.setBrush(farben[art - 1]);
+  g.setPen(Qt::NoPen);
+  if (art == 2) g.drawRect(2, 5, 10, 4);
+  else g.drawEllipse(2, 2, 10, 10);
+  return p;
+}
+
+} // namespace
+
+TVergleichen1::TVergleichen1(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("Vergleichen1"));
+  setWindowTitle(QStringLiteral("Vergleichen von Dateien/Verzeichnisse"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setMinimumSize(780, 450);
+  fSeite1 = std::make_unique<Seite>(1, *this);
+  fSeite2 = std::make_unique<Seite>(2, *this);
+  OberflaecheAufbauen();
+  GroupBox1Caption = QStringLiteral("Datei 1");
+  GroupBox2Caption = QStringLiteral("Datei 2");
+  LastSynMemo = SynMemo1;
+  for (TSynEdit* p : {SynMemo1, SynMemo2}) {
+    p->Lines().SetNoSaveLineText(kZeileNichtVorhanden);
+    p->setMarginType(kMarkenRand, QsciScintilla::SymbolMargin);
+    p->setMarginWidth(kMarkenRand, 16);
+    p->setMarginMarkerMask(kMarkenRand, 0xF << kErsteMarke);
+    for (int art = 1; art <= 4; ++art) p->markerDefine(MarkenBild(art), kErsteMarke + art - 1);
+  }
+  if (QScreen* s = screen()) {
+    const QRect m = s->availableGeometry();
+    resize(m.width() / 4 * 3, m.height() / 4 * 3);
+    move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height() - 30) / 2);
+  }
+  fVergleich.Expandiere = [this](const QString& z) { return ExpandiereAnzeigeText(z, SynMemo1->TabWidth()); };
+  fVergleich.Abbruch = [] { return EscAbbruchFrage(QStringLiteral("Daten Vergleichen")); };
+
+  // Data module set-up: options file, combo boxes and the options of each pane.
+  if (SynEditDataModule1) {
+    SynEditDataModule1->SynEditInifileName = ProgPfad() + QStringLiteral("ArdovinVergleich.INI");
+    for (int nr : {1, 2}) {
+      Seite& s = seite(nr);
+      SynEditDataModule1->SynEdit = s.pane;
+      SynEditDataModule1->SynEditVergleich = nullptr;
+      SynEditDataModule1->VerbindeEditor(s.pane);
+      THighlighterListe namen;
+      SynEditDataModule1->SetListHighlightersFriendlyName(namen);
+      for (const auto& n : namen) s.highlighter->addItem(n.Name);
+      SynEditDataModule1->SetComboBoxFileFormatStrings(s.format);
+      SynEditDataModule1->SetComboBoxFileFormatIndex(s.format);
+      SynEditDataModule1->SetComboBoxEncodingStrings(s.encoding);
+      SynEditDataModule1->SetComboBoxEncodingIndex(s.encoding);
+      SynEditDataModule1->SynEditOptionenLoadFromIni();
+      SynEditDataModule1->SetBlockTextHighlight(s.pane, QString());
+    }
+    SynEditFormatierungAutoSave = SynEditDataModule1->SynEditFormatierungAuto;
+  }
+  for (QComboBox* c : {CComboBoxHighlighter1, CComboBoxHighlighter2}) {
+    c->insertItem(0, QStringLiteral("Text"));
+    c->setCurrentIndex(0);
+  }
+  SetSynEditDataModuleSynMemo();
+  SetzeVergleichInfo(InfoNochKeinVergleich, 0);
+  CheckBoxFensterPos->setChecked(FensterPosMerken);
+  qApp->installEventFilter(this);
+}
+
+TVergleichen1::~TVergleichen1() {
+  qApp->removeEventFilter(this);
+  if (SynEditDataModule1) {
+    if (SynEditDataModule1->SynEdit == SynMemo1 || SynEditDataModule1->SynEdit == SynMemo2)
+      SynEditDataModule1->SynEdit = nullptr;
+    SynEditDataModule1->SynEditVergleich = nullptr;
+  }
+}
+
+TVergleichen1::Seite& TVergleichen1::seite(TSynEdit* pane) { return pane == SynMemo2 ? *fSeite2 : *fSeite1; }
+TVergleichen1::Seite& TVergleichen1::seite(int nr) { return nr == 2 ? *fSeite2 : *fSeite1; }
+
+// --- controls ------------------------------------------------------------------------------
+
+namespace {
+
+QPushButton* Knopf(QWidget* eltern, const QByteArray& name, const QString& text, const QString& hinweis) {
+  QPushButton* b = VergleichKnopf(eltern, name, text, hinweis);
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
+}
+
+QComboBox* Auswahl(QWidget* eltern, const QByteArray& name, const QString& hinweis) {
+  auto* c = new QComboBox(eltern);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setToolTip(hinweis);
+  c->setMaxVisibleItems(20);
+  return c;
+}
+
+} // namespace
+
+QWidget* TVergleichen1::BaueSeite(int nr) {
+  Seite& s = seite(nr);
+  const QString n = QString::number(nr);
+  auto* box = new QGroupBox(this);
+  box->setObjectName(QStringLiteral("GroupBox") + n);
+  auto* lay = new QVBoxLayout(box);
+  lay->setContentsMargins(2, 2, 2, 2);
+  lay->setSpacing(2);
+
+  auto* kopf = new QWidget(box);
+  kopf->setObjectName(QStringLiteral("PanelKopf") + n);
+  auto* kl = new QHBoxLayout(kopf);
+  kl->setContentsMargins(0, 0, 0, 0);
+  auto name = [&](const char* basis) { return QByteArray(QByteArray(basis) + n.toLatin1()); };
+  s.oeffnen = Knopf(kopf, name("BitBtnDOeffnen"), QStringLiteral("Öffnen"), QStringLiteral("Datei  zum Vergleich öffnen"));
+  s.verzeichnis = Knopf(kopf, name("BitBtnVOeffnen"), QStringLiteral("Verz."), QStringLiteral("Verzeichnis zum Vergleich öffnen"));
+  s.sichernAls = Knopf(kopf, name("BitBtnSichernAls"), QStringLiteral("Sp. als"), QStringLiteral("Datei speichern als"));
+  s.sichern = Knopf(kopf, name("BitBtnSichern"), QStringLiteral("Sp."), QStringLiteral("Datei speichern"));
+  s.neu = Knopf(kopf, name("BitBtnNeu"), QStringLiteral("Verw."), QStringLiteral("Geladene Datei/Daten verwerfen"));
+  s.drucken = Knopf(kopf, name("BitBtnDrucken"), QStringLiteral("Druck"), QStringLiteral("Daten Drucken"));
+  s.uebergeben = Knopf(kopf, name("BitBtnUeberg"), QStringLiteral("(F7)"),
+                       nr == 1 ? QStringLiteral("Zeile/Block an rechte Seite übergeben")
+                               : QStringLiteral("Zeile/Block an linke Seite übergeben"));
+  auto* anfang = Knopf(kopf, name("BitBtnTextanfang"), QStringLiteral("|<"), QStringLiteral("Zum Textanfang"));
+  auto* ende = Knopf(kopf, name("BitBtnTextende"), QStringLiteral(">|"), QStringLiteral("Zum Textende"));
+  for (QWidget* w : {static_cast<QWidget*>(s.oeffnen), static_cast<QWidget*>(s.verzeichnis),
+                     static_cast<QWidget*>(s.sichernAls), static_cast<QWidget*>(s.sichern), static_cast<QWidget*>(s.neu),
+                     static_cast<QWidget*>(s.drucken), static_cast<QWidget*>(s.uebergeben),
+                     static_cast<QWidget*>(anfang), static_cast<QWidget*>(ende)})
+    kl->addWidget(w);
+  kl->addStretch();
+  lay->addWidget(kopf);
+
+  s.pane = new TSynEdit(box);
+  s.pane->setObjectName(QStringLiteral("SynMemo") + n);
+  TSynGutter g = s.pane->Gutter();
+  g.ShowLineNumbers = true;
+  s.pane->SetGutter(g);
+  s.pane->SetOptions(s.pane->Options() | eoAltSetsColumnMode | eoAutoIndent | eoAutoSizeMaxScrollWidth |
+                     eoDragDropEditing | eoDropFiles | eoGroupUndo | eoRightMouseMovesCursor | eoScrollPastEol |
+                     eoShowScrollHint | eoSmartTabs);
+  lay->addWidget(s.pane, 1);
+
+  s.status = new TStatusBar({140, 80, 60, 170, 50}, box);
+  s.status->setObjectName(QStringLiteral("StatusBarSynMemo") + n);
+  lay->addWidget(s.status);
+
+  auto* fuss = new QWidget(box);
+  fuss->setObjectName(nr == 1 ? QStringLiteral("PanelFuss1") : QStringLiteral("Panel2"));
+  auto* fl = new QHBoxLayout(fuss);
+  fl->setContentsMargins(0, 0, 0, 0);
+  s.highlighter = Auswahl(fuss, name("CComboBoxHighlighter"), QStringLiteral("Formatierung / Highlighter"));
+  s.encoding = Auswahl(fuss, name("CComboBoxEncoding"),
+                       QStringLiteral("Zeichenkodierung / Encoding (wird in der ausgewählten Kodierung gesichert!)"));
+  s.format = Auswahl(fuss, name("CComboBoxFileFormat"),
+                     QStringLiteral("Dateiformat / Zeilenende (wird im ausgewählten Format gesichert!)"));
+  fl->addWidget(s.highlighter, 2);
+  fl->addWidget(s.encoding, 2);
+  fl->addWidget(s.format, 2);
+  lay->addWidget(fuss);
+  s.box = box;
+
+  connect(s.oeffnen, &QPushButton::clicked, this, [this, nr] {
+    nr == 1 ? BitBtnDOeffnen1Click(BitBtnDOeffnen1) : BitBtnDOeffnen2Click(BitBtnDOeffnen2);
+  });
+  connect(s.verzeichnis, &QPushButton::clicked, this, [this, nr] {
+    nr == 1 ? BitBtnVOeffnen1Click(BitBtnVOeffnen1) : BitBtnVOeffnen2Click(BitBtnVOeffnen2);
+  });
+  connect(s.sichernAls, &QPushButton::clicked, this, [this, nr] {
+    nr == 1 ? BitBtnSichernAls1Click(BitBtnSichernAls1) : BitBtnSichernAls2Click(BitBtnSichernAls2);
+  });
+  connect(s.sichern, &QPushButton::clicked, this, [this, nr] {
+    nr == 1 ? BitBtnSichernAls1Click(BitBtnSichern1) : BitBtnSichernAls2Click(BitBtnSichern2);
+  });
+  connect(s.neu, &QPushButton::clicked, this, [this, nr] { BitBtnNeu1Click(nr == 1 ? BitBtnNeu1 : BitBtnNeu2); });
+  connect(s.drucken, &QPushButton::clicked, this, [this, nr] { nr == 1 ? BitBtnDrucken1Click() : BitBtnDrucken2Click(); });
+  connect(s.uebergeben, &QPushButton::clicked, this, [this, nr] { nr == 1 ? BitBtnUeberg1Click() : BitBtnUeberg2Click(); });
+  connect(anfang, &QPushButton::clicked, this, [&s] {
+    s.pane->setFocus();
+    s.pane->SetCaretXY({1, 1});
+  });
+  connect(ende, &QPushButton::clicked, this, [&s] {
+    s.pane->setFocus();
+    s.pane->SetCaretXY({1, std::max(1, s.pane->Lines().Count())});
+  });
+  connect(s.highlighter, &QComboBox::activated, this, [this, &s](int) {
+    if (SynEditDataModule1) s.pane->SetHighlighter(SynEditDataModule1->GetHighlighterFromFriendlyName(s.highlighter->currentText()));
+  });
+  connect(s.encoding, &QComboBox::activated, this, [&s](int) { s.pane->SetModified(true); });
+  connect(s.format, &QComboBox::activated, this, [this, &s](int i) {
+    s.pane->setFocus();
+    PaneBetreten(s.pane);
+    if (SynEditDataModule1) SynEditDataModule1->SetFileFormat(i);
+  });
+  s.pane->OnChange = [this, &s] {
+    SynMemoChange(s.pane);
+    AktualisierungAnstossen();
+  };
+  s.pane->OnStatusChange = [this, &s] {
+    if (s.pane->hasFocus()) SynchronAusrichten(s.pane);
+    AktualisierungAnstossen();
+  };
+  for (QScrollBar* sb : {s.pane->verticalScrollBar(), s.pane->horizontalScrollBar()})
+    connect(sb, &QScrollBar::valueChanged, this, [this, &s] {
+      if (CheckBoxSynchronChecked && !fSynchronLaeuft) SynchronAusrichten(s.pane);
+    });
+  s.pane->installEventFilter(this);
+  box->installEventFilter(this);
+  return box;
+}
+
+QWidget* TVergleichen1::BaueWerkzeugLeiste() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("Panel1"));
+  // Two rows: search and replace, then the compare commands.
+  auto* zeilen = new QVBoxLayout(panel);
+  zeilen->setContentsMargins(3, 2, 3, 2);
+  zeilen->setSpacing(2);
+  auto* suche = new QHBoxLayout;
+  auto* lay = new QHBoxLayout;
+  zeilen->addLayout(suche);
+  zeilen->addLayout(lay);
+  CComboBoxSuchtext = new QComboBox(panel);
+  CComboBoxSuchtext->setObjectName(QStringLiteral("CComboBoxSuchtext"));
+  CComboBoxErsetztext = new QComboBox(panel);
+  CComboBoxErsetztext->setObjectName(QStringLiteral("CComboBoxErsetztext"));
+  for (QComboBox* c : {CComboBoxSuchtext, CComboBoxErsetztext}) {
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(25);
+    c->setMinimumWidth(120);
+    c->lineEdit()->installEventFilter(this);
+  }
+  CComboBoxSuchtext->setToolTip(QStringLiteral("Suchen Text, Start auch mit Return, Strg+F"));
+  CComboBoxSuchtext->lineEdit()->setPlaceholderText(QStringLiteral("Suchtext"));
+  CComboBoxErsetztext->setToolTip(QStringLiteral("Ersetzen Text, Start auch mit Return, Strg+H"));
+  CComboBoxErsetztext->lineEdit()->setPlaceholderText(QStringLiteral("Ersetztext"));
+  auto werkzeug = [panel](const char* name, const QString& text, const QString& hinweis) {
+    auto* b = new QToolButton(panel);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(hinweis);
+    return b;
+  };
+  SpeedButtonSuchenVorw = werkzeug("SpeedButtonSuchenVorw", QStringLiteral(">"), QStringLiteral("Vorwärts suchen, F3"));
+  SpeedButtonSuchenRueck = werkzeug("SpeedButtonSuchenRueck", QStringLiteral("<"), QStringLiteral("Rückwärts suchen, Umsch+F3"));
+  SpeedButtonSuchenVorw->setCheckable(true);
+  SpeedButtonSuchenRueck->setCheckable(true);
+  SpeedButtonSuchenVorw->setAutoExclusive(true);
+  SpeedButtonSuchenRueck->setAutoExclusive(true);
+  SpeedButtonSuchenVorw->setChecked(true);
+  SpeedButtonErsetzen = werkzeug("SpeedButtonErsetzen", QStringLiteral("Ersetzen"), QStringLiteral("Suchtext Ersetzen"));
+  SpeedButton16 = werkzeug("SpeedButton16", QString(HexCodeZeichen),
+                           QStringLiteral("Beginn für HEX Steuer/Sonderzeichen einfügen ( z.B. Suche nach  carriage return "
+                                          "<CR> Dez=13 Hex=0D , Eingabe = Š0D )"));
+  SpeedButton16->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  auto kasten = [panel, this](const char* name, const QString& text, const QString& hinweis, bool an) {
+    auto* c = new QCheckBox(text, panel);
+    c->setObjectName(QLatin1String(name));
+    c->setToolTip(hinweis);
+    c->setChecked(an);
+    connect(c, &QCheckBox::clicked, this, [this, c] { SuchOptionenGeaendert(c); });
+    return c;
+  };
+  CheckBoxSuchenGanzesWort = kasten("CheckBoxSuchenGanzesWort", QStringLiteral("Ganzes Wort"), QStringLiteral("Nur ganzes Wort suchen"), false);
+  CheckBoxSuchenGrossKlein = kasten("CheckBoxSuchenGrossKlein", QStringLiteral("Groß-/Klein"), QStringLiteral("Groß-/Kleinschreibung beachten"), false);
+  CheckBoxSuchenPlatzhalter = kasten("CheckBoxSuchenPlatzhalter", QStringLiteral("Platzhalter * ?"), QStringLiteral("Platzhalter * ?"), false);
+  CheckBoxSuchenRegulaer = kasten("CheckBoxSuchenRegulaer", QStringLiteral("Reguläre Ausdr."), QStringLiteral("Reguläre Ausdrücke"), false);
+
+  BitBtnNU = Knopf(panel, "BitBtnNU", QStringLiteral("NU (F5)"), QStringLiteral("Nächsten Unterschied anzeigen"));
+  BitBtnVU = Knopf(panel, "BitBtnVU", QStringLiteral("VU (F6)"), QStringLiteral("Vorhergehenden Unterschied anzeigen"));
+  BitBtnVergl = Knopf(panel, "BitBtnVergl", QStringLiteral("Vergl. (F2)"),
+                      QStringLiteral("Aktuelle Dateien/Programme vergleichen (mit Shift  ohne  ZeileNichtVorhanden)"));
+  CheckBoxSynchron = new QCheckBox(QStringLiteral("Synchron"), panel);
+  CheckBoxSynchron->setObjectName(QStringLiteral("CheckBoxSynchron"));
+  CheckBoxSynchron->setToolTip(QStringLiteral("Fenster Synchron scrollen"));
+  CheckBoxSynchron->setChecked(true);
+  BitBtnAbbruch = Knopf(panel, "BitBtnAbbruch", QStringLiteral("Abbruch"), QStringLiteral("Fenster schließen"));
+  BitBtnHilfe = Knopf(panel, "BitBtnHilfe", QStringLiteral("Hilfe"), QStringLiteral("Hilfestellung zum Programm aufrufen"));
+  BitBtnAnsichtU = Knopf(panel, "BitBtnAnsichtU", QStringLiteral("="), QStringLiteral("Fenster übereinander anordnen"));
+  BitBtnAnsichtN = Knopf(panel, "BitBtnAnsichtN", QStringLiteral("||"), QStringLiteral("Fenster nebeneinander anordnen"));
+  BitBtnAnsicht1 = Knopf(panel, "BitBtnAnsicht1", QStringLiteral("1"), QStringLiteral("Nur Fenster 1 anzeigen"));
+  BitBtnAnsicht2 = Knopf(panel, "BitBtnAnsicht2", QStringLiteral("2"), QStringLiteral("Nur Fenster 2 anzeigen"));
+  BitBtnVNeuL = Knopf(panel, "BitBtnVNeuL", QStringLiteral("Neu"),
+                      QStringLiteral("Aktuell markierte Dateien/Programme im neuen Vergleichsfenster öffnen"));
+  CheckBoxAutoVergl = new QCheckBox(QStringLiteral("Auto Vergl."), panel);
+  CheckBoxAutoVergl->setObjectName(QStringLiteral("CheckBoxAutoVergl"));
+  CheckBoxFensterPos = new QCheckBox(QStringLiteral("Fenster"), panel);
+  CheckBoxFensterPos->setObjectName(QStringLiteral("CheckBoxFensterPos"));
+  CheckBoxFensterPos->setToolTip(QStringLiteral("Fensterposition und Größe merken"));
+  CheckBoxFensterPos->setChecked(true);
+  BitBtnOptionen = Knopf(panel, "BitBtnOptionen", QStringLiteral("Optionen"), QStringLiteral("Aktuelle Einstellungen Sichern"));
+  PanelVInfo = new QLabel(panel);
+  PanelVInfo->setObjectName(QStringLiteral("PanelVInfo"));
+  PanelVInfo->setAutoFillBackground(true);
+  PanelVInfo->setMinimumWidth(160);
+  PanelVInfo->setAlignment(Qt::AlignCenter);
+  BitBtnZoomM = Knopf(panel, "BitBtnZoomM", QStringLiteral("A-"), QStringLiteral("Schrift verkleinern"));
+  BitBtnZoomP = Knopf(panel, "BitBtnZoomP", QStringLiteral("A+"), QStringLiteral("Schrift vergrößern"));
+
+  for (QWidget* w : std::initializer_list<QWidget*>{CComboBoxSuchtext, SpeedButtonSuchenVorw, SpeedButtonSuchenRueck,
+                                                    SpeedButton16, CComboBoxErsetztext, SpeedButtonErsetzen,
+                                                    CheckBoxSuchenGanzesWort, CheckBoxSuchenGrossKlein,
+                                                    CheckBoxSuchenPlatzhalter, CheckBoxSuchenRegulaer})
+    suche->addWidget(w);
+  suche->setStretchFactor(CComboBoxSuchtext, 1);
+  suche->setStretchFactor(CComboBoxErsetztext, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           BitBtnNU, BitBtnVU, BitBtnVergl, CheckBoxSynchron, BitBtnVNeuL, CheckBoxAutoVergl, CheckBoxFensterPos,
+           BitBtnAnsichtU, BitBtnAnsichtN, BitBtnAnsicht1, BitBtnAnsicht2, BitBtnZoomM, BitBtnZoomP, BitBtnOptionen,
+           PanelVInfo, BitBtnHilfe, BitBtnAbbruch})
+    lay->addWidget(w);
+  lay->setStretchFactor(PanelVInfo, 1);
+
+  connect(BitBtnNU, &QPushButton::clicked, this, &TVergleichen1::BitBtnNUClick);
+  connect(BitBtnVU, &QPushButton::clicked, this, &TVergleichen1::BitBtnVUClick);
+  connect(BitBtnVergl, &QPushButton::clicked, this,
+          [this] { VergleichenClick(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
+  connect(BitBtnVNeuL, &QPushButton::clicked, this, &TVergleichen1::BitBtnVNeuLClick);
+  connect(BitBtnZoomM, &QPushButton::clicked, this, &TVergleichen1::BitBtnZoomMClick);
+  connect(BitBtnZoomP, &QPushButton::clicked, this, &TVergleichen1::BitBtnZoomPClick);
+  connect(BitBtnAbbruch, &QPushButton::clicked, this, &QWidget::close);
+  connect(BitBtnAnsicht1, &QPushButton::clicked, this, [this] { BitBtnAnsichtClick(1); });
+  connect(BitBtnAnsicht2, &QPushButton::clicked, this, [this] { BitBtnAnsichtClick(2); });
+  connect(BitBtnAnsichtN, &QPushButton::clicked, this, [this] { BitBtnAnsichtClick(3); });
+  connect(BitBtnAnsichtU, &QPushButton::clicked, this, [this] { BitBtnAnsichtClick(4); });
+  connect(SpeedButtonSuchenVorw, &QToolButton::clicked, this, &TVergleichen1::FindDialog1Find);
+  connect(SpeedButtonSuchenRueck, &QToolButton::clicked, this, &TVergleichen1::FindDialog1Find);
+  connect(SpeedButtonErsetzen, &QToolButton::clicked, this, &TVergleichen1::ReplaceDialog1Replace);
+  connect(SpeedButton16, &QToolButton::clicked, this, [this] {
+    QComboBox* c = CComboBoxErsetztext->lineEdit()->hasFocus() ? CComboBoxErsetztext : CComboBoxSuchtext;
+    c->lineEdit()->insert(QString(HexCodeZeichen));
+  });
+  connect(CComboBoxSuchtext, &QComboBox::editTextChanged, this, [this](const QString& t) {
+    if (!SynEditDataModule1) return;
+    const QString text = HexCodeTextZuSteuerzeichen(t);
+    for (TSynEdit* p : {SynMemo1, SynMemo2}) SynEditDataModule1->SetSearchTextHighlight(p, text);
+  });
+  connect(CheckBoxSynchron, &QCheckBox::clicked, this, [this](bool an) {
+    CheckBoxSynchronChecked = an && HatText(SynMemo1) && HatText(SynMemo2);
+    if (LastSynMemo) LastSynMemo->setFocus();
+    if (an && LastSynMemo) SynchronAusrichten(LastSynMemo);
+  });
+  for (QCheckBox* c : {CheckBoxAutoVergl, CheckBoxFensterPos})
+    connect(c, &QCheckBox::clicked, this, [this] {
+      if (LastSynMemo) LastSynMemo->setFocus();
+    });
+  connect(BitBtnOptionen, &QPushButton::clicked, this, [this] {
+    if (!SynEditDataModule1 || !LastSynMemo) return;
+    LastSynMemo->setFocus();
+    SynEditDataModule1->SynEdit = LastSynMemo;
+    SynEditDataModule1->SynEditVergleich = anderer(LastSynMemo);
+    SynEditDataModule1->SynEditOptionenDialog();
+    SynEditDataModule1->SynEditVergleich = nullptr;
+  });
+  return panel;
+}
+
+void TVergleichen1::OberflaecheAufbauen() {
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  SplitterM = new QSplitter(Qt::Horizontal, this);
+  SplitterM->setObjectName(QStringLiteral("SplitterM"));
+  SplitterM->setHandleWidth(4);
+  SplitterM->setChildrenCollapsible(false);
+  GroupBox1 = static_cast<QGroupBox*>(BaueSeite(1));
+  GroupBox2 = static_cast<QGroupBox*>(BaueSeite(2));
+  SynMemo1 = fSeite1->pane;
+  SynMemo2 = fSeite2->pane;
+  StatusBarSynMemo1 = fSeite1->status;
+  StatusBarSynMemo2 = fSeite2->status;
+  BitBtnDOeffnen1 = fSeite1->oeffnen;
+  BitBtnDOeffnen2 = fSeite2->oeffnen;
+  BitBtnVOeffnen1 = fSeite1->verzeichnis;
+  BitBtnVOeffnen2 = fSeite2->verzeichnis;
+  BitBtnSichernAls1 = fSeite1->sichernAls;
+  BitBtnSichernAls2 = fSeite2->sichernAls;
+  BitBtnSichern1 = fSeite1->sichern;
+  BitBtnSichern2 = fSeite2->sichern;
+  BitBtnNeu1 = fSeite1->neu;
+  BitBtnNeu2 = fSeite2->neu;
+  BitBtnDrucken1 = fSeite1->drucken;
+  BitBtnDrucken2 = fSeite2->drucken;
+  BitBtnUeberg1 = fSeite1->uebergeben;
+  BitBtnUeberg2 = fSeite2->uebergeben;
+  CComboBoxHighlighter1 = fSeite1->highlighter;
+  CComboBoxHighlighter2 = fSeite2->highlighter;
+  CComboBoxEncoding1 = fSeite1->encoding;
+  CComboBoxEncoding2 = fSeite2->encoding;
+  CComboBoxFileFormat1 = fSeite1->format;
+  CComboBoxFileFormat2 = fSeite2->format;
+  SplitterM->addWidget(GroupBox1);
+  SplitterM->addWidget(GroupBox2);
+  connect(SplitterM, &QSplitter::splitterMoved, this, [this] {
+    const bool neben = SplitterM->orientation() == Qt::Horizontal;
+    const int ganz = neben ? SplitterM->width() : SplitterM->height();
+    const int teil = neben ? GroupBox1->width() : GroupBox1->height();
+    if (ganz > 0) fSplitterProzent = qRound(teil * 100.0 / ganz);
+    SetzeGroupBoxCaption();
+  });
+  lay->addWidget(SplitterM, 1);
+  lay->addWidget(BaueWerkzeugLeiste());
+  StatusBar = new TStatusBar({500, 10, 0}, this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  lay->addWidget(StatusBar);
+  PanelEsc = new QLabel(QStringLiteral("Aktion - Abbruch mit ESC"), this);
+  PanelEsc->setObjectName(QStringLiteral("PanelEsc"));
+  PanelEsc->setAlignment(Qt::AlignCenter);
+  PanelEsc->setAutoFillBackground(true);
+  PanelEsc->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  PanelEsc->resize(300, 40);
+  PanelEsc->hide();
+  for (QPushButton* b : {BitBtnDrucken1, BitBtnDrucken2, BitBtnSichern1, BitBtnSichern2, BitBtnNU, BitBtnVU,
+                         BitBtnVergl, BitBtnVNeuL})
+    b->setEnabled(false);
+}
+
+// --- settings, placement and layout --------------------------------------------------------
+
+void TVergleichen1::SetUserIni(TMemIniFile* ini) {
+  fUserIni = ini;
+  if (!ini) return;
+  FensterAnordnen = ini->ReadBool(kAbschnitt, QStringLiteral("Nebeneinander"), true) ? 3 : 4;
+  CheckBoxAutoVergl->setChecked(ini->ReadBool(kAbschnitt, QStringLiteral("AutoVergleich"), false));
+  CheckBoxSynchron->setChecked(ini->ReadBool(kAbschnitt, QStringLiteral("Synchron"), true));
+  CheckBoxSynchronChecked = CheckBoxSynchron->isChecked();
+  CheckBoxFensterPos->setChecked(FensterPosMerken);
+  FormResize();
+}
+
+void TVergleichen1::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (e->spontaneous()) return;
+  if (fUserIni) {
+    const QRect m = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int w = fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Width"), m.width() / 4 * 3);
+    const int h = fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Height"), m.height() / 4 * 3);
+    int top = fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Top"), (m.height() - h - 30) / 2);
+    int left = fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Left"), (m.width() - w) / 2);
+    if (top + h - 50 < DesktopOben() || top > DesktopUnten() - 50) top = m.top();
+    if (left + w - 50 < DesktopLinks() || left > DesktopRechts() - 50) left = m.left();
+    resize(w, h);
+    move(left, top);
+    const QString zustand = fUserIni->ReadString(kAbschnitt, QStringLiteral("WindowState"), QString());
+    if (zustand == QLatin1String("wsMaximized")) setWindowState(windowState() | Qt::WindowMaximized);
+    else if (zustand == QLatin1String("wsNormal")) setWindowState(windowState() & ~Qt::WindowMaximized);
+  }
+  FormResize();
+  if (LastSynMemo) LastSynMemo->setFocus();
+  AktualisierungAnstossen();
+}
+
+void TVergleichen1::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange || !SynEditDataModule1) return;
+  // Each window keeps its own automatic-highlighter switch although the module is shared.
+  if (isActiveWindow()) {
+    SynEditDataModule1->SynEditInifileName = ProgPfad() + QStringLiteral("ArdovinVergleich.INI");
+    SynEditDataModule1->SynEditFormatierungAuto = SynEditFormatierungAutoSave;
+    SetSynEditDataModuleSynMemo();
+  } else {
+    SynEditFormatierungAutoSave = SynEditDataModule1->SynEditFormatierungAuto;
+  }
+}
+
+void TVergleichen1::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  FormResize();
+}
+
+void TVergleichen1::FormResize() {
+  PanelEsc->move((width() - PanelEsc->width()) / 2, (height() - PanelEsc->height()) / 2);
+  GroupBox1->setVisible(FensterAnordnen != 2);
+  GroupBox2->setVisible(FensterAnordnen != 1);
+  if (FensterAnordnen >= 3) {
+    const Qt::Orientation o = FensterAnordnen == 3 ? Qt::Horizontal : Qt::Vertical;
+    if (SplitterM->orientation() != o) {
+      SplitterM->setOrientation(o);
+      fSplitterProzent = -1;
+    }
+    const int ganz = o == Qt::Horizontal ? SplitterM->width() : SplitterM->height();
+    const int erste = fSplitterProzent >= 0 ? qRound(ganz * fSplitterProzent / 100.0) : (ganz - 4) / 2;
+    SplitterM->setSizes({erste, std::max(0, ganz - 4 - erste)});
+  }
+  SetzeGroupBoxCaption();
+}
+
+void TVergleichen1::BitBtnAnsichtClick(int Anordnung) {
+  FensterAnordnen = Anordnung;
+  FormResize();
+  TSynEdit* ziel = Anordnung == 1 ? SynMemo1 : Anordnung == 2 ? SynMemo2 : LastSynMemo.data();
+  if (ziel) ziel->setFocus();
+}
+
+void TVergleichen1::SetzeGroupBoxCaption() {
+  for (int nr : {1, 2}) {
+    Seite& s = seite(nr);
+    const QFontMetrics fm(s.box->font());
+    const QString& ex = nr == 1 ? GroupBox1CaptionEx : GroupBox2CaptionEx;
+    const QString& pfad = nr == 1 ? GroupBox1Caption : GroupBox2Caption;
+    const int platz = std::max(0, s.box->width() - fm.horizontalAdvance(ex) - 25);
+    s.box->setTitle(QLatin1Char(' ') + fm.elidedText(pfad, Qt::ElideMiddle, platz) + ex + QLatin1Char(' '));
+  }
+}
+
+// --- closing --------------------------------------------------------------------------------
+
+QPushButton* VergleichKnopf(QWidget* eltern, const QByteArray& name, const QString& text, const QString& hinweis) {
+  auto* b = new QPushButton(text, eltern);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hinweis);
+  return b;
+}
+
+bool AenderungenVerwerfenFrage(const QString& DateiName) {
+  bool merken = false;
+  const int r = MeldungMitMerken(
+      QStringLiteral("Die Datei \"") + QFileInfo(DateiName).fileName() +
+          QStringLiteral("\" wurde verändert!\r\rWenn Sie jetzt nicht abbrechen, gehen diese Änderungen verloren!"),
+      dlg::Typ::Warnung, dlg::Ja | dlg::Nein, 0, dlg::Ja, {QStringLiteral("Abbrechen"), QStringLiteral("Verwerfen")},
+      merken);
+  return r == dlg::Nein;  // "Verwerfen"
+}
+
+bool TVergleichen1::SchliessenFrage(int nr) {
+  Seite& s = seite(nr);
+  return s.geladen.isEmpty() || !s.pane->Modified() || AenderungenVerwerfenFrage(s.geladen);
+}
+
+bool TVergleichen1::FormCloseQuery() { return SchliessenFrage(1) && SchliessenFrage(2); }
+
+void TVergleichen1::closeEvent(QCloseEvent* e) {
+  if (fLaeuft || !FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  if (SynEditDataModule1) {
+    SynEditDataModule1->SynEdit = nullptr;
+    SynEditDataModule1->SynEditVergleich = nullptr;
+  }
+  if (fUserIni) {
+    fUserIni->WriteBool(kAbschnitt, QStringLiteral("Nebeneinander"), FensterAnordnen != 4);
+    fUserIni->WriteBool(kAbschnitt, QStringLiteral("AutoVergleich"), CheckBoxAutoVergl->isChecked());
+    fUserIni->WriteBool(kAbschnitt, QStringLiteral("Synchron"), CheckBoxSynchron->isChecked());
+    fUserIni->WriteBool(kAbschnitt, QStringLiteral("PosUndGroeseMerken"), CheckBoxFensterPos->isChecked());
+    if (CheckBoxFensterPos->isChecked()) {
+      const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+      fUserIni->WriteInteger(kAbschnitt, QStringLiteral("Top"), r.top());
+      fUserIni->WriteInteger(kAbschnitt, QStringLiteral("Left"), r.left());
+      fUserIni->WriteInteger(kAbschnitt, QStringLiteral("Width"), r.width());
+      fUserIni->WriteInteger(kAbschnitt, QStringLiteral("Height"), r.height());
+      if (isMaximized()) fUserIni->WriteString(kAbschnitt, QStringLiteral("WindowState"), QStringLiteral("wsMaximized"));
+      else if (!isMinimized()) fUserIni->WriteString(kAbschnitt, QStringLiteral("WindowState"), QStringLiteral("wsNormal"));
+    }
+  }
+  FensterPosMerken = CheckBoxFensterPos->isChecked();
+  e->accept();
+}
+
+// --- focus, data module, keys ------------------------------------------------------------
+
+void TVergleichen1::SetSynEditDataModuleSynMemo() {
+  if (!SynEditDataModule1 || !LastSynMemo) return;
+  SynEditDataModule1->SynEdit = LastSynMemo;
+  SynEditDataModule1->SynEditVergleich = anderer(LastSynMemo);
+}
+
+void TVergleichen1::PaneBetreten(TSynEdit* pane) {
+  LastSynMemo = pane;
+  SetSynEditDataModuleSynMemo();
+}
+
+TStatusBar* TVergleichen1::GetAktStatusBar() const {
+  return LastSynMemo == SynMemo2 ? StatusBarSynMemo2 : StatusBarSynMemo1;
+}
+
+bool TVergleichen1::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusIn) {
+    if (o == SynMemo1 || o == SynMemo2) PaneBetreten(static_cast<TSynEdit*>(o));
+  } else if (e->type() == QEvent::MouseButtonPress && (o == GroupBox1 || o == GroupBox2)) {
+    (o == GroupBox1 ? SynMemo1 : SynMemo2)->setFocus();
+  } else if (e->type() == QEvent::KeyPress && isActiveWindow()) {
+    // The window sees keys before its controls.
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w->window() == this) {
+      const bool returnInBox = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                               (o == CComboBoxSuchtext->lineEdit() || o == CComboBoxErsetztext->lineEdit());
+      if (returnInBox) {
+        o == CComboBoxSuchtext->lineEdit() ? FindDialog1Find() : ReplaceDialog1Replace();
+        return true;
+      }
+      const Qt::KeyboardModifiers mod = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+      QWidget* aktiv = QApplication::focusWidget();
+      switch (k->key()) {
+      case Qt::Key_F2:
+        if ((mod == Qt::NoModifier || mod == Qt::ShiftModifier) && BitBtnVergl->isEnabled()) {
+          VergleichenClick(mod == Qt::ShiftModifier);
+          return true;
+        }
+        break;
+      case Qt::Key_F5:
+        if (mod == Qt::NoModifier && BitBtnNU->isEnabled()) {
+          BitBtnNUClick();
+          return true;
+        }
+        break;
+      case Qt::Key_F6:
+        if (mod == Qt::NoModifier && BitBtnVU->isEnabled()) {
+          BitBtnVUClick();
+          return true;
+        }
+        break;
+      case Qt::Key_F7:
+        if (mod == Qt::NoModifier && aktiv == SynMemo1 && BitBtnUeberg1->isEnabled()) {
+          BitBtnUeberg1Click();
+          return true;
+        }
+        if (mod == Qt::NoModifier && aktiv == SynMemo2 && BitBtnUeberg2->isEnabled()) {
+          BitBtnUeberg2Click();
+          return true;
+        }
+        break;
+      case Qt::Key_F:
+      case Qt::Key_H:
+        if (mod == Qt::ControlModifier && aktiv && aktiv == LastSynMemo) {
+          k->key() == Qt::Key_F ? SuchenTextDialogClick() : ErsetzenTextDialogClick();
+          return true;
+        }
+        break;
+      case Qt::Key_F3:
+        if (!(mod & Qt::ControlModifier) &&
+            (aktiv == LastSynMemo || aktiv == CComboBoxSuchtext->lineEdit() || aktiv == CComboBoxErsetztext->lineEdit())) {
+          (mod & Qt::ShiftModifier ? SpeedButtonSuchenRueck : SpeedButtonSuchenVorw)->setChecked(true);
+          if (!CComboBoxSuchtext->currentText().isEmpty()) FindDialog1Find();
+          else CComboBoxSuchtext->setFocus();
+          return true;
+        }
+        break;
+      default: break;
+      }
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void TVergleichen1::keyPressEvent(QKeyEvent* e) { QWidget::keyPressEvent(e); }
+
+void TVergleichen1::FehlerMelden(const QString& wo, const QString& was) const {
+  if (FOnFehlerProdoEvent) FOnFehlerProdoEvent(wo, was);
+}
+
+// --- the compare run ------------------------------------------------------------------------
+
+void TVergleichen1::SetzeVergleichInfo(int Typ, int Count) {
+  if (Typ < InfoNochKeinVergleich || Typ > InfoUngleich) return;
+  StatusBar->SetPanelText(2, VergleichInfoText(Typ, Count));
+  PanelVInfo->setText(VergleichInfoPanelText(Typ));
+  static const QColor farben[] = {QColor(153, 180, 209), QColor(255, 128, 0), Qt::red, Qt::red, QColor(0, 128, 0),
+                                  Qt::yellow};
+  QPalette p = PanelVInfo->palette();
+  p.setColor(QPalette::Window, farben[Typ - 1]);
+  PanelVInfo->setPalette(p);
+  if (Typ <= InfoFehler) {
+    StatusBarSynMemo1->SetPanelText(4, QString());
+    StatusBarSynMemo2->SetPanelText(4, QString());
+  }
+}
+
+QStringList TVergleichen1::ZeilenOhnePlatzhalter(TSynEdit* pane) const {
+  QStringList z = pane->Lines().Zeilen();
+  if (Verglichen) LoescheZeilenNichtVorhanden(z);
+  return z;
+}
+
+void TVergleichen1::SetzeZeilen(TSynEdit* pane, const QStringList& zeilen) {
+  // One assignment for the whole text; the pane keeps its line-end format,
+  // modified flag and encoding.
+  TSynEditStringList& l = pane->Lines();
+  const TSynEditFileFormat format = l.FileFormat();
+  const TSynEncoding enc = l.Encoding();
+  const bool bom = l.WriteBOM();
+  const bool geaendert = pane->Modified();
+  pane->SetText(zeilen.join(QStringLiteral("\r\n")));
+  l.SetFileFormat(format);
+  l.SetEncoding(enc);
+  l.SetWriteBOM(bom);
+  pane->SetModified(geaendert);
+}
+
+void TVergleichen1::LoescheVergleichsDarstellung(TSynEdit* pane) {
+  if (Verglichen) {
+    const QStringList z = pane->Lines().Zeilen();
+    if (z.contains(kZeileNichtVorhanden)) {
+      QStringList ohne = z;
+      LoescheZeilenNichtVorhanden(ohne);
+      SetzeZeilen(pane, ohne);
+    }
+  }
+  TSynEditStringList& l = pane->Lines();
+  if (l.HatSpecials()) {
+    l.BeginUpdate();
+    for (int i = 0; i < l.Count(); ++i)
+      if (l.GetSpecial(i)) l.PutSpecial(i, nullptr);
+    l.EndUpdate();
+  }
+  for (int art = 1; art <= 4; ++art) pane->markerDeleteAll(kErsteMarke + art - 1);
+}
+
+void TVergleichen1::SetzeZeilenMarke(TSynEdit* SynMemo, int Zeile, int Art, bool ZeileLoeschen) {
+  if (!SynMemo || Zeile < 1) return;
+  if (ZeileLoeschen)
+    for (int art = 1; art <= 4; ++art) SynMemo->markerDelete(Zeile - 1, kErsteMarke + art - 1);
+  if (Art >= 1 && Art <= 4) SynMemo->markerAdd(Zeile - 1, kErsteMarke + Art - 1);
+}
+
+int TVergleichen1::ZeilenMarke(TSynEdit* SynMemo, int Zeile) const {
+  const unsigned m = SynMemo->markersAtLine(Zeile) >> kErsteMarke;
+  for (int art = 1; art <= 4; ++art)
+    if (m & (1u << (art - 1))) return art;
+  return 0;
+}
+
+void TVergleichen1::SetzeHindergrundFarbeZeichen(int Zeile, int AbZeichen, int BisZeichen, TSynEdit* SynMemo) {
+  SynMemo->Lines().AddSpecialDraw(Zeile, {AbZeichen, BisZeichen, kDifferenzFarbe, SynMemo->FontColor()});
+}
+
+void TVergleichen1::LoescheHindergrundFarbeZeile(int Zeile, TSynEdit* SynMemo) {
+  if (SynMemo->Lines().GetSpecial(Zeile)) SynMemo->Lines().PutSpecial(Zeile, nullptr);
+}
+
+void TVergleichen1::VergleichenClick(bool nurZeilen) {
+  // A start from the event processing of a running compare does nothing.
+  if (fLaeuft) return;
+  fLaeuft = true;
+  TSynEdit* letzter = LastSynMemo ? LastSynMemo.data() : SynMemo1;
+  letzter->setFocus();
+  SetzeVergleichInfo(InfoInArbeit, 0);
+  setToolTip(QStringLiteral("Vergleichen, Abbruch mit Esc"));
+  PanelEsc->setText(QStringLiteral("Vergleichen - Abbruch mit Esc"));
+  PanelEsc->raise();
+  PanelEsc->show();
+  QCoreApplication::processEvents();
+  SetzeSanduhr(true);
+  int oben = 0, caretZeile = 1, caretSpalte = 1, links = 0;
+  if (Verglichen) {
+    oben = letzter->firstVisibleLine();
+    links = int(letzter->SendScintilla(QsciScintilla::SCI_GETXOFFSET));
+    caretZeile = letzter->CaretY();
+    caretSpalte = letzter->CaretX();
+  }
+  try {
+    const QStringList z1 = ZeilenOhnePlatzhalter(SynMemo1);
+    const QStringList z2 = ZeilenOhnePlatzhalter(SynMemo2);
+    fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
+    DateiVergleichErgebnis e = fVergleich.Vergleichen(z1, z2, nurZeilen);
+    if (!e.abgewiesen) {
+      Verglichen = false;
+      LoescheVergleichsDarstellung(SynMemo1);
+      LoescheVergleichsDarstellung(SynMemo2);
+      ErgebnisAnzeigen(e);
+    }
+  } catch (const std::exception& ex) {
+    FehlerMelden(QStringLiteral("Fehler Datei-Vergleich"),
+                 QStringLiteral("Fehler beim Datei-Vergleich! ") + QString::fromLocal8Bit(ex.what()));
+    SetzeVergleichInfo(InfoAbgebrochen, 0);
+  }
+  SetzeSanduhr(false);
+  for (TSynEdit* p : {SynMemo1, SynMemo2}) {
+    p->SetCaretXY({caretSpalte, std::min(caretZeile, std::max(1, p->Lines().Count()))});
+    p->setFirstVisibleLine(oben);
+    p->SendScintilla(QsciScintilla::SCI_SETXOFFSET, links);
+  }
+  Verglichen = true;
+  Uebergeben = true;
+  setToolTip(QString());
+  PanelEsc->hide();
+  fLaeuft = false;
+  AktualisierungAnstossen();
+}
+
+void TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e) {
+  const bool ausgerichtet = e.zeilen1.size() != SynMemo1->Lines().Count() || e.zeilen2.size() != SynMemo2->Lines().Count() ||
+                            e.zeilen1.contains(kZeileNichtVorhanden) || e.zeilen2.contains(kZeileNichtVorhanden);
+  if (ausgerichtet) {
+    SetzeZeilen(SynMemo1, e.zeilen1);
+    SetzeZeilen(SynMemo2, e.zeilen2);
+  }
+  for (TSynEdit* p : {SynMemo1, SynMemo2}) {
+    const auto& marken = p == SynMemo1 ? e.marken1 : e.marken2;
+    const auto& farben = p == SynMemo1 ? e.farben1 : e.farben2;
+    for (const ::ZeilenMarke& m : marken) SetzeZeilenMarke(p, m.zeile + 1, m.art, false);
+    TSynEditStringList& l = p->Lines();
+    l.BeginUpdate();
+    for (const FarbBereich& f : farben)
+      if (f.zeile < l.Count()) SetzeHindergrundFarbeZeichen(f.zeile, f.ab, f.bis, p);
+    l.EndUpdate();
+  }
+  SetzeVergleichInfo(e.infoTyp, e.infoAnzahl);
+  if (e.infoTyp == InfoUngleich) {
+    StatusBarSynMemo1->SetPanelText(4, e.panel1);
+    StatusBarSynMemo2->SetPanelText(4, e.panel2);
+  }
+  if (e.identisch) {
+    const QStringList hinweise = GleichheitsHinweise(
+        VergleichKodZeilGemeldet, VerzeichnisGeladen, GeladenerDateiName1, GeladenerDateiName2,
+        CComboBoxEncoding1->currentIndex() != CComboBoxEncoding2->currentIndex(),
+        CComboBoxFileFormat1->currentIndex() != CComboBoxFileFormat2->currentIndex());
+    for (const QString& h : hinweise) MessageDlg(h, dlg::Typ::Warnung, dlg::OK);
+  }
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The program compare window: two sides, each a text pane with a line-number
+// pane beside it, shown in one colour per character. What it needs of the main
+// window (error log, remarks, the Hurco conversions, a new compare, help)
+// comes through hooks that its creator sets.
+#include "compare/ProgrammAnzeige.h"
+#include "compare/ZeilenVergleich.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TMemIniFile;
+class TSynEdit;
+
+class TVergleichenH1 : public QWidget {
+  Q_OBJECT
+public:
+  explicit TVergleichenH1(QWidget* parent = nullptr);
+  ~TVergleichenH1() override;
+
+  // --- hooks --------------------------------------------------------------------------
+  std::function<void(const QString& FehlerM1, const QString& FehlerM2)> FehlerProdo;
+  std::function<void(const QString& DateiName, QPlainTextEdit* EditFeld)> ProgBemLesen;
+  std::function<void(const QString& DateiName, QPlainTextEdit* EditFeld)> ProgBemSichern;
+  // Hurco transfer or disk data to text; gives -1 (no Hurco data), 1 or 2.
+  std::function<int(QString& Daten)> KonvertiereDatenEmpfangen;
+  // Text back into the form Typ (100 transfer, 200 disk).
+  std::function<QString(int Typ, const QString& Daten)> KonvertiereDatenSenden;
+  std::function<void(const QString& Datei1, const QString& Datei2)> VergleichNeuOeffnen;
+  std::function<void(int Kontext)> HilfeZeigen;
+  // The settings' colour text form (a colour name or "$" and eight hex digits).
+  std::function<QString(TFarbe)> FarbeZuText;
+  std::function<std::optional<TFarbe>(const QString&)> TextZuFarbe;
+
+  // --- set-up by the creator ----------------------------------------------------------
+  // Reads "Einstellungen-VergleichFensterH"; the object is not owned.
+  void SetProgIni(TMemIniFile* ini);
+  ZFarbenTabelle Farben;
+  QString EditKAText = QStringLiteral("(;");
+  QString DatenEXTBem = QStringLiteral(".BEM");
+  int EditorVergleichKonvertierenTyp = -1;
+  QString OpenDialogFilter = QStringLiteral("Alle Dateien (*)");
+  QString OpenDialogInitialDir;
+  QString OpenDialog1FileName;
+  QString SaveDialogFilter = QStringLiteral("Alle Dateien (*)");
+
+  // --- state ----------------------------------------------------------------------------
+  QString GeladenerDateiName1, GeladenerDateiName3;
+  QString VerzeichnisGeLadenPfad1, VerzeichnisGeLadenPfad3;
+  QString EditZEText1 = QStringLiteral("\r\n"), EditZEText3 = QStringLiteral("\r\n");
+  int EditorGeladenKonvertierenTyp1 = -1, EditorGeladenKonvertierenTyp3 = -1;
+  bool DateiVonExternLaden = false;
+  bool VerzeichnisGeladen = false;
+  bool Verglichen = false;
+  bool Uebergeben = false;
+  bool CheckBox1Checked = true;
+  bool FensterAnordnenN = true;
+  bool RichEdWndProcAktive = false;
+  TFarbe RichEditFontColor = 0;
+
+  // --- operations -----------------------------------------------------------------------
+  void BitBtn8Click(QObject* Sender);
+  void BitBtn5Click(QObject* Sender);
+  void BitBtn16Click(QObject* Sender);
+  void BitBtn17Click(QObject* Sender);
+  void BitBtn6Click();
+  void BitBtn7Click();
+  void VergleichenClick();
+  void CheckBox7Click(QObject* Sender);
+  // Colours one row (0-based) by the single-line rule until the next whole pass.
+  void SetzeFarbeZeile(int Zeile, TSynEdit* RichEditL);
+  // The rows of a text pane; the text as the file would get it.
+  QStringList Zeilen(TSynEdit* RichEditL) const;
+  // The text colour and background of a character as shown (0-based row and character).
+  TFarbe AngezeigteTextFarbe(TSynEdit* p, int zeile, int zeichen);
+  TFarbe AngezeigterHintergrund(TSynEdit* p, int zeile, int zeichen);
+
+  // --- controls -------------------------------------------------------------------------
+  QGroupBox *GroupBox1 = nullptr, *GroupBox3 = nullptr;
+  TSynEdit *RichEdit1 = nullptr, *RichEdit2 = nullptr, *RichEdit3 = nullptr, *RichEdit4 = nullptr;
+  QLabel *LabelZvZ1 = nullptr, *LabelZvZ3 = nullptr, *LabelVergl = nullptr, *LabelVergl1 = nullptr,
+         *LabelVergl3 = nullptr;
+  QPushButton *BitBtn8 = nullptr, *BitBtn5 = nullptr, *BitBtn16 = nullptr, *BitBtn17 = nullptr, *BitBtn6 = nullptr,
+              *BitBtn7 = nullptr, *BitBtn12 = nullptr, *BitBtn13 = nullptr, *BitBtn10 = nullptr,
+              *BitBtn11 = nullptr, *BitBtn23 = nullptr, *BitBtn24 = nullptr;
+  QPlainTextEdit *EditBBem1 = nullptr, *EditBBem3 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QPushButton *BitBtn1 = nullptr, *BitBtn3 = nullptr, *BitBtn9 = nullptr, *BitBtn22 = nullptr, *BitBtn2 = nullptr,
+              *BitBtn4 = nullptr, *BitBtn14 = nullptr, *BitBtn15 = nullptr, *BitBtn18 = nullptr;
+  QCheckBox *CheckBox1 = nullptr, *CheckBox7 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr;
+  QLabel* PanelEsc = nullptr;
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  struct Seite;
+  Seite& seite(TSynEdit* pane);
+  Seite& andere(const Seite& s);
+  void OberflaecheAufbauen();
+  QGroupBox* BaueSeite(int nr);
+  void FormResize();
+  void Spiegeln(TSynEdit* quelle, bool senkrecht);
+  bool SchliessenFrage(Seite& s);
+  void Fehler(const QString& wo, const QString& was) const {
+    if (FehlerProdo) FehlerProdo(wo, was);
+  }
+
+  // Loading and saving (VergleichenHLaden.cpp)
+  void DateiLaden(Seite& s);
+  void VerzeichnisLaden(Seite& s);
+  void SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, const QVector<bool>& geteilt);
+  void SetzeZeilenNummern(Seite& s, int anzahl);
+  void AndereSeiteZurueck(Seite& s);
+  void ProgrammSichern(Seite& s);
+  void SeiteSichern(Seite& s);
+  void Caption(Seite& s, const QString& text);
+  void LadenEnde(Seite& s);
+  void VergleichsAnzeigeZuruecksetzen();
+  void SeiteGefuellt(Seite& s);
+
+  // Colours and differences
+  void VorDekoration(TSynEdit* p, int von, int bis);
+  void FarbenZuruecksetzen(TSynEdit* p);
+  void DifferenzenLoeschen();
+  bool HatText(TSynEdit* p) const;
+
+  TMemIniFile* fProgIni = nullptr;
+  ProgrammVergleich fVergleich;
+  std::unique_ptr<Seite> fSeite1, fSeite3;
+  QPointer<TSynEdit> fLetzte;
+};

@@ -1,0 +1,321 @@
+// Opening a file or a folder listing into a side of the program compare
+// window, its line numbers, and saving a side with its remark.
+#include "compare/VergleichenH.h"
+
+#include "compare/Vergleichen.h"
+#include "compare/VergleichenHSeite.h"
+#include "common/DateienImOrdner.h"
+#include "common/HexCodeText.h"
+#include "common/Mil_VAR.h"
+#include "editor/SynEdit.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialoge.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint64 kMaxDateiBytes = qint64(2) * 1024 * 1024 * 1024;
+const QString kDQ = QStringLiteral("\"");
+
+QString Gekuerzt(const QGroupBox* box, const QString& pfad, int abzug) {
+  return QFontMetrics(box->font()).elidedText(pfad, Qt::ElideMiddle, std::max(40, box->width() - abzug));
+}
+
+} // namespace
+
+void TVergleichenH1::Caption(Seite& s, const QString& text) { s.box->setTitle(text); }
+
+void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
+  s.nummern->SetText(ZeilenNummern(anzahl).join(QStringLiteral("\r\n")));
+  s.nummern->SetCaretXY({1, 1});
+}
+
+void TVergleichenH1::SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, const QVector<bool>& geteilt) {
+  const bool geaendert = s.text->Modified();
+  s.text->SetText(zeilen.join(QStringLiteral("\r\n")));
+  s.text->SetModified(geaendert);
+  // The split rows carry their mark in the line state, so it moves with them;
+  // new lines inherit a state, so every row gets its own.
+  for (int i = 0; i < zeilen.size(); ++i)
+    s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, i < geteilt.size() && geteilt[i] ? 1 : 0);
+  s.generation += 16;
+}
+
+void TVergleichenH1::VergleichsAnzeigeZuruecksetzen() {
+  LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
+  LabelVergl->setStyleSheet(QString());
+  Uebergeben = false;
+  for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn1, BitBtn3, BitBtn9}) b->setEnabled(false);
+  LabelVergl1->clear();
+  LabelVergl3->clear();
+}
+
+// A side has its rows: buttons, the other side back, numbers, colours, caret.
+void TVergleichenH1::SeiteGefuellt(Seite& s) {
+    s.sichern->setEnabled(true);
+    s.drucken->setEnabled(true);
+    AndereSeiteZurueck(s);
+    SetzeZeilenNummern(s, s.text->Lines().Count());
+    BitBtn1->setEnabled(HatText(RichEdit1) && HatText(RichEdit3));
+    FarbenZuruecksetzen(s.text);
+    s.text->setFocus();
+    s.text->SetCaretXY({1, 1});
+    s.text->SetModified(false);
+    s.text->ClearUndo();
+}
+
+void TVergleichenH1::BitBtn8Click(QObject* Sender) {
+  DateiVonExternLaden = Sender == nullptr;
+  EditorGeladenKonvertierenTyp1 = -1;
+  DateiLaden(*fSeite1);
+  if (GeladenerDateiName3.isEmpty()) GeladenerDateiName3 = GeladenerDateiName1;
+}
+
+void TVergleichenH1::BitBtn5Click(QObject* Sender) {
+  DateiVonExternLaden = Sender == nullptr;
+  EditorGeladenKonvertierenTyp3 = -1;
+  DateiLaden(*fSeite3);
+  if (GeladenerDateiName1.isEmpty()) GeladenerDateiName1 = GeladenerDateiName3;
+}
+
+void TVergleichenH1::LadenEnde(Seite& s) {
+  RichEdWndProcAktive = false;
+  SetzeSanduhr(false);
+  DateiVonExternLaden = false;
+  CheckBox1Checked = HatText(RichEdit1) && HatText(RichEdit3) && CheckBox1->isChecked();
+  QCoreApplication::processEvents();
+  Q_UNUSED(s);
+}
+
+void TVergleichenH1::AndereSeiteZurueck(Seite& s) {
+  Seite& a = andere(s);
+  if (!HatText(a.text) || !Verglichen) return;
+  DifferenzenLoeschen();
+  if (!CheckBox2->isChecked()) {
+    QStringList z = a.text->Lines().Zeilen();
+    QVector<bool> g(z.size());
+    for (int i = 0; i < z.size(); ++i) g[i] = a.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
+    for (int i = int(z.size()) - 1; i >= 0; --i)
+      if (z[i] == kZeileNichtVorhanden) {
+        z.removeAt(i);
+        g.removeAt(i);
+      }
+    SetzeSeitenZeilen(a, z, g);
+  }
+  SetzeZeilenNummern(a, a.text->Lines().Count());
+}
+
+void TVergleichenH1::DateiLaden(Seite& s) {
+  const bool extern_ = DateiVonExternLaden;
+  QString name = OpenDialog1FileName;
+  // A modified side is not overwritten without the question of closing.
+  if (!SchliessenFrage(s)) {
+    DateiVonExternLaden = false;
+    return;
+  }
+  if (!extern_) {
+    name = dialoge().oeffneDatei(QStringLiteral("Öffnen"), !s.DateiName.isEmpty() ? s.DateiName : OpenDialogInitialDir,
+                                 OpenDialogFilter);
+    if (name.isEmpty()) {
+      s.text->setFocus();
+      return;
+    }
+  }
+  VerzeichnisGeladen = false;
+  bool frisch = true;
+  SetzeSanduhr(true);
+  RichEdWndProcAktive = true;
+  try {
+    // Read first: a file that cannot be had leaves the side as it was.
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
+    const qint64 S = f.size();
+    const QString zuGross = QStringLiteral("Datei ist zu groß (") + QString::number(S) + QStringLiteral(" Byte)");
+    if (S >= kMaxDateiBytes) throw std::runtime_error(zuGross.toStdString());
+    VergleichsAnzeigeZuruecksetzen();
+    if (HatText(andere(s).text) && CheckBox2->isChecked()) frisch = false;
+    s.Pfad = QFileInfo(name).absolutePath() + u'/';
+    const QString kopf = Gekuerzt(s.box, name, 240) + QStringLiteral("  (") + GroessenText(S) + u' ' +
+                         GebeDateiDatumText(name) + u' ';
+    Caption(s, kopf);
+    s.box->setToolTip(name);
+    s.text->setToolTip(name);
+    s.nummern->setToolTip(name);
+    if (S > 10'000'000 &&
+        MessageDlg(QStringLiteral("Datei öffnen ") + kDQ + name + kDQ + QStringLiteral("\r\rDie Datei ist relativ groß! ") +
+                       GroessenText(S) + QStringLiteral("\r\rDas einlesen kann deshalb relativ lange dauern!\r\rDas öffnen Abrechen?"),
+                   dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja) {
+      LadenEnde(s);
+      return;
+    }
+    if (frisch && !extern_ && S > 50'000 && CheckBox7->isChecked() &&
+        MessageDlg(QStringLiteral("Datei öffnen ") + kDQ + name + kDQ + QStringLiteral("\r\rDie Datei ist relativ groß! ") +
+                       GroessenText(S) +
+                       QStringLiteral("\r\rDas Farbige Text formatieren kann deshalb relativ lange dauern!\r\rIn Schwarz-Weiß öffnen?"),
+                   dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
+      CheckBox7->setChecked(false);
+    QCoreApplication::processEvents();
+    QByteArray bytes;
+    try {
+      bytes = f.readAll();
+    } catch (const std::bad_alloc&) {
+      throw std::runtime_error(zuGross.toStdString());
+    }
+    f.close();
+    QString text = cp1252::decode(bytes);
+    bytes.clear();
+    if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen)
+      s.Typ = KonvertiereDatenEmpfangen(text);
+    const SeitenZeilen z = TextVorbereiten(text);
+    text.clear();
+    s.ZEnde = z.ZEnde;
+    SetzeSeitenZeilen(s, z.zeilen, z.geteilt);
+    s.DateiName = name;
+    s.geladen = name;
+    if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper() && ProgBemLesen) ProgBemLesen(name, s.bem);
+    else s.bem->clear();
+    SeiteGefuellt(s);
+    Caption(s, kopf + QStringLiteral("  ") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Zeilen)"));
+  } catch (const std::exception& e) {
+    Fehler(QStringLiteral("Fehler (118) Daten-Laden Vergleich"),
+           QStringLiteral("Fehler beim Laden der Datei (") + name + QStringLiteral(")! ") + QString::fromUtf8(e.what()));
+    s.text->setFocus();
+  }
+  LadenEnde(s);
+  if (CheckBox2->isChecked() && BitBtn1->isEnabled()) VergleichenClick();
+  else Verglichen = false;
+}
+
+void TVergleichenH1::BitBtn16Click(QObject* Sender) {
+  EditKAText = QStringLiteral("(");
+  DateiVonExternLaden = Sender == nullptr;
+  VerzeichnisLaden(*fSeite1);
+}
+
+void TVergleichenH1::BitBtn17Click(QObject* Sender) {
+  EditKAText = QStringLiteral("(");
+  DateiVonExternLaden = Sender == nullptr;
+  VerzeichnisLaden(*fSeite3);
+}
+
+void TVergleichenH1::VerzeichnisLaden(Seite& s) {
+  const bool extern_ = DateiVonExternLaden;
+  QString ordner = s.Pfad;
+  if (!SchliessenFrage(s)) {
+    DateiVonExternLaden = false;
+    return;
+  }
+  if (!extern_ && !dialoge().waehleVerzeichnis(QStringLiteral("Bitte Verzeichnis auswählen"), ordner)) {
+    s.text->setFocus();
+    return;
+  }
+  VerzeichnisGeladen = true;
+  bool frisch = true;
+  SetzeSanduhr(true);
+  RichEdWndProcAktive = true;
+  try {
+    VergleichsAnzeigeZuruecksetzen();
+    ordner = EntferneBackslash(ordner);
+    QStringList liste;
+    GetFilesInDirectory(ordner, QStringLiteral("*.*"), liste, true, true, true, true, true);
+    // A name with a line break or another control character stays one row.
+    for (QString& z : liste) z = SteuerzeichenZuHexCodeText(z);
+    if (HatText(andere(s).text) && CheckBox2->isChecked()) frisch = false;
+    s.Pfad = ordner;
+    const QString kopf = QStringLiteral("Verzeichnisvergleich: ") + Gekuerzt(s.box, ordner, 200);
+    Caption(s, kopf);
+    s.box->setToolTip(ordner);
+    if (frisch && !extern_ && liste.size() > 1000 && CheckBox7->isChecked() &&
+        MessageDlg(QStringLiteral("Verzeichnisvergleich ") + kDQ + ordner + kDQ +
+                       QStringLiteral("\r\rDie Verzeichnis Daten sind relativ groß!\r\rDas Farbige Text formatieren kann "
+                                      "deshalb relativ lange dauern!\r\rIn Schwarz-Weiß öffnen?"),
+                   dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
+      CheckBox7->setChecked(false);
+    SetzeSeitenZeilen(s, liste, {});
+    s.ZEnde = QStringLiteral("\r\n");
+    s.DateiName = (ordner == QLatin1String("/") ? QString() : ordner) + QStringLiteral(".TXT");
+    s.geladen = s.DateiName;
+    s.bem->clear();
+    SeiteGefuellt(s);
+    Caption(s, kopf + QStringLiteral("  (") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Einträge)"));
+  } catch (const std::exception& e) {
+    Fehler(QStringLiteral("Fehler (118) Daten-Laden Verzeichnis Vergleich"),
+           QStringLiteral("Fehler beim Laden des Vereichnisses (") + ordner + QStringLiteral(")! ") + QString::fromUtf8(e.what()));
+    s.text->setFocus();
+  }
+  LadenEnde(s);
+  Verglichen = false;
+  if (CheckBox2->isChecked() && BitBtn1->isEnabled()) VergleichenClick();
+}
+
+void TVergleichenH1::BitBtn6Click() { SeiteSichern(*fSeite1); }
+void TVergleichenH1::BitBtn7Click() { SeiteSichern(*fSeite3); }
+
+void TVergleichenH1::SeiteSichern(Seite& s) {
+  const QString name = dialoge().speichereDatei(QStringLiteral("Speichern unter"), s.DateiName, SaveDialogFilter);
+  if (name.isEmpty()) {
+    s.text->setFocus();
+    return;
+  }
+  s.DateiName = name;
+  ProgrammSichern(s);
+  if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper()) {
+    if (ProgBemSichern) ProgBemSichern(name, s.bem);
+  } else {
+    s.bem->clear();
+  }
+  s.text->setFocus();
+}
+
+void TVergleichenH1::ProgrammSichern(Seite& s) {
+  const QString name = s.DateiName;
+  SetzeSanduhr(true);
+  QCoreApplication::processEvents();
+  auto geschuetzt = [&] { return DateiIstSchreibgeschuetzt(name) || (QFileInfo::exists(name) && !QFileInfo(name).isWritable()); };
+  try {
+    // The old file stays until the new one is complete; a protected file is refused.
+    if (geschuetzt()) throw std::runtime_error("Zugriff verweigert");
+    const QStringList zeilen = s.text->Lines().Zeilen();
+    QString daten;
+    if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && s.Typ > 0 && KonvertiereDatenSenden) {
+      QStringList ohne = zeilen;
+      LoescheZeilenNichtVorhanden(ohne);
+      daten = KonvertiereDatenSenden(s.Typ * 100, HexCodeTextZuSteuerzeichen(ohne.join(QStringLiteral("\r\n"))));
+    } else {
+      QVector<bool> geteilt(zeilen.size());
+      for (int i = 0; i < zeilen.size(); ++i) geteilt[i] = s.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
+      daten = SeitenText(zeilen, geteilt, s.ZEnde, HexCodeTextZuSteuerzeichen);
+    }
+    QSaveFile f(name);
+    const QByteArray bytes = cp1252::encode(daten);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+      throw std::runtime_error(f.errorString().toStdString());
+    s.text->SetModified(false);
+    s.geladen = name;
+    Caption(s, Gekuerzt(s.box, name, 240) + QStringLiteral("  (") + GroessenText(QFileInfo(name).size()) + u' ' +
+                   GebeDateiDatumText(name) + QStringLiteral("   ") + QString::number(s.text->Lines().Count()) +
+                   QStringLiteral(" Zeilen)"));
+    s.box->setToolTip(name);
+    s.text->setToolTip(name);
+    s.nummern->setToolTip(name);
+  } catch (const std::exception& e) {
+    Fehler(QStringLiteral("Fehler (119) Daten-Sichern Vergleich"),
+           QStringLiteral("Fehler beim Sichern der Datei (") + name +
+               (geschuetzt() ? QStringLiteral(") , Datei ist Schreibgeschützt! ") : QStringLiteral(")! ")) +
+               QString::fromUtf8(e.what()));
+  }
+  SetzeSanduhr(false);
+}
