@@ -591,9 +591,7 @@ void TCComboBox::focusInEvent(QFocusEvent* e) {
 
 void TCComboBox::focusOutEvent(QFocusEvent* e) {
   QComboBox::focusOutEvent(e);
-  // A menu, a drop-down or another window takes the focus only for a while.
-  if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
-  if (!FImFokus) return;
+  if (!FokusWechselt(e) || !FImFokus) return;
   FImFokus = false;
   DisableAutoComplete();
   DoExit();

@@ -6,6 +6,7 @@
 // in which only texts that begin an item can be typed, text alignment and a
 // drop-down list wider than the box.
 #include "common/AutoComplete.h"
+#include "common/EingabeHilfen.h"
 #include "common/MruRegIniFile.h"
 
 #include <QComboBox>
@@ -18,7 +19,6 @@ class QMenu;
 class QStringListModel;
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TCComboBox : public QComboBox {
   Q_OBJECT
@@ -85,6 +85,9 @@ public:
   // The suggestions the completion offers right now (empty while none are shown).
   QStringList OfferedSuggestions() const;
   bool AutoCompleteSuspended() const { return FIsDisableAutoComplete; }
+  // The list drops down with the completion suspended.
+  void showPopup() override;
+  void hidePopup() override;
 
   // Raised on every change by the user (typing, choosing an item) and on the
   // corrections of the restricted mode.
@@ -96,8 +99,6 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
-  void showPopup() override;
-  void hidePopup() override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
   // Runs one storage operation on the linked store, or on a temporary one in
