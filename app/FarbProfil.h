@@ -4,6 +4,8 @@
 // bold) and the three selection lists of the NC function input, as the
 // settings file holds them. Colours are written as the settings files always
 // had them: a colour name ("clBlack") or "$" and eight hex digits ($00BBGGRR).
+#include "common/FarbText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -16,11 +18,6 @@ class TMemIniFile;
 // colour constants, so that the main window's header does not carry them.
 using TProfilFarbe = quint32;
 
-// Colour text as written to settings files: a name where the colour has one,
-// else "$" and eight upper-case hex digits.
-QString FarbeZuText(TProfilFarbe farbe);
-// Reads a colour name (case-insensitive) or a number ("$00FF0000", "255").
-std::optional<TProfilFarbe> TextZuFarbe(const QString& text);
 
 inline constexpr int kAnzahlZeichenfolgen = 20;
 inline constexpr int kAnzahlListenZeilen = 20;

@@ -2,6 +2,8 @@
 // Types the editor, its text buffer, its search engines and its highlighters
 // share. Colours are kept as the colour profiles store them ($00BBGGRR), which
 // is also the order Scintilla takes, so no conversion sits on the paint path.
+#include "common/FarbText.h"
+
 #include <QFlags>
 #include <QString>
 #include <QVector>
@@ -30,8 +32,6 @@ constexpr TColor clBtnFace = 0xFF00000F;
 constexpr TColor clGrayText = 0xFF000011;
 constexpr TColor clInfoBk = 0xFF000018;
 
-// A system colour as the desktop's palette has it now; other colours unchanged.
-TColor FarbeAufgeloest(TColor c);
 
 constexpr TColor FarbeAusRgb(int r, int g, int b) {
   return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);

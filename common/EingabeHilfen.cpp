@@ -1,0 +1,24 @@
+#include "common/EingabeHilfen.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QWidget>
+
+bool FokusWechselt(const QFocusEvent* e) {
+  return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+}
+
+void LenkeMenueAktionUm(QMenu* menu, const char* objektName, const std::function<void()>& aktion) {
+  for (QAction* a : menu->actions()) {
+    if (a->objectName() != QLatin1String(objektName)) continue;
+    a->disconnect(SIGNAL(triggered(bool)));
+    QObject::connect(a, &QAction::triggered, menu, [aktion] { aktion(); });
+  }
+}
+
+void SetzeHintergrund(QWidget* w, const QColor& farbe) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, farbe);
+  w->setPalette(p);
+}

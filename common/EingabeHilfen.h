@@ -1,0 +1,19 @@
+#pragma once
+// Small pieces the program's own edit controls share.
+#include <QColor>
+#include <functional>
+
+class QFocusEvent;
+class QMenu;
+class QWidget;
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// True when a focus-out moves the focus to another control of the program; a
+// menu, a drop-down or a switch to another window only borrows it.
+bool FokusWechselt(const QFocusEvent* e);
+// Lets a standard edit menu's action (by its Qt object name, "edit-paste",
+// "edit-cut") run the control's own handler instead.
+void LenkeMenueAktionUm(QMenu* menu, const char* objektName, const std::function<void()>& aktion);
+// The background an edit shows (the class library's Color).
+void SetzeHintergrund(QWidget* w, const QColor& farbe);
