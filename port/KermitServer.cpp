@@ -220,6 +220,7 @@ void TKermitVerzeichnisEmpfang::Ende(TCommPortDriver& Port, TKermitVerzeichnisDi
   Fenster.ManagerStatus(QStringLiteral("Verzeichnis-Anforderung: beendet!"));
   Fenster.VerzeichnisFertig();
   EmpfVerzeichnisAktiv = false;
+  Fenster.VerzeichnisWartet(false);
 }
 
 void TKermitVerzeichnisEmpfang::Abbruch(TCommPortDriver& Port, TKermitVerzeichnisDienste& Fenster) {
@@ -227,6 +228,7 @@ void TKermitVerzeichnisEmpfang::Abbruch(TCommPortDriver& Port, TKermitVerzeichni
   Fenster.Timer1Stoppen();
   if (EmpfVerzeichnisAktiv) Fenster.SetzeEnabled(true);
   EmpfVerzeichnisAktiv = false;
+  Fenster.VerzeichnisWartet(false);
   Fenster.ManagerStatus(QStringLiteral("Verzeichnis-Anforderung: Fehler!"));
   Fenster.FehlerProdo(QStringLiteral("Fehler bei Verzeichnis-Anforderung"),
                       QStringLiteral("Fehler bei Verzeichnis-Anforderung (") + Port.FKermitEmpfangsFehler +
