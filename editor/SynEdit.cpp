@@ -313,6 +313,13 @@ void TSynEdit::SetOptions(TSynEditorOptions o) {
   sci(SCI_SETTABINDENTS, o.testFlag(eoTabIndent));
   sci(SCI_SETBACKSPACEUNINDENTS, o.testFlag(eoSmartTabDelete));
   sci(SCI_SETVIEWWS, o.testFlag(eoShowSpecialChars) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+  // The caret may stand beyond the end of a line; a column selection always may.
+  sci(SCI_SETVIRTUALSPACEOPTIONS,
+      SCVS_RECTANGULARSELECTION | (o.testFlag(eoScrollPastEol) ? SCVS_USERACCESSIBLE : SCVS_NONE));
+  // Alt with the mouse selects a column; without the option only the rarely
+  // used Super key does (Scintilla always has one).
+  sci(SCI_SETRECTANGULARSELECTIONMODIFIER, o.testFlag(eoAltSetsColumnMode) ? SCMOD_ALT : SCMOD_SUPER);
+  sci(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, o.testFlag(eoAltSetsColumnMode));
   const Qt::ScrollBarPolicy leisten = o.testFlag(eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
   setVerticalScrollBarPolicy(leisten);
   setHorizontalScrollBarPolicy(leisten);
@@ -589,6 +596,28 @@ void TSynEdit::DoppelKlick(int position, int zeile, int) {
 }
 
 // --- keys and clipboard -----------------------------------------------------------------------
+
+void TSynEdit::SetHideSelection(bool an) {
+  m_auswahlVerbergen = an;
+  sci(SCI_HIDESELECTION, an && !hasFocus());
+}
+
+void TSynEdit::focusInEvent(QFocusEvent* e) {
+  if (m_auswahlVerbergen) sci(SCI_HIDESELECTION, 0);
+  QsciScintilla::focusInEvent(e);
+}
+
+void TSynEdit::focusOutEvent(QFocusEvent* e) {
+  if (m_auswahlVerbergen) sci(SCI_HIDESELECTION, 1);
+  QsciScintilla::focusOutEvent(e);
+}
+
+int TSynEdit::SeitenZeilen() const {
+  int n = std::max(1, int(sci(SCI_LINESONSCREEN)));
+  if (m_optionen.testFlag(eoHalfPageScroll)) n = std::max(1, n / 2);
+  if (m_optionen.testFlag(eoScrollByOneLess)) n = std::max(1, n - 1);
+  return n;
+}
 
 void TSynEdit::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !m_wantTabs) {
