@@ -316,9 +316,8 @@ void TSynEdit::SetOptions(TSynEditorOptions o) {
   // The caret may stand beyond the end of a line; a column selection always may.
   sci(SCI_SETVIRTUALSPACEOPTIONS,
       SCVS_RECTANGULARSELECTION | (o.testFlag(eoScrollPastEol) ? SCVS_USERACCESSIBLE : SCVS_NONE));
-  // Alt with the mouse selects a column; without the option only the rarely
-  // used Super key does (Scintilla always has one).
-  sci(SCI_SETRECTANGULARSELECTIONMODIFIER, o.testFlag(eoAltSetsColumnMode) ? SCMOD_ALT : SCMOD_SUPER);
+  // Alt with the mouse selects a column, also when pressed during a drag;
+  // without the option the mouse events lose their Alt (ohneAltSpalte).
   sci(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, o.testFlag(eoAltSetsColumnMode));
   const Qt::ScrollBarPolicy leisten = o.testFlag(eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
   setVerticalScrollBarPolicy(leisten);
@@ -715,7 +714,28 @@ void TSynEdit::mousePressEvent(QMouseEvent* e) {
     const long pos = sci(SCI_POSITIONFROMPOINT, p.x(), p.y());
     if (pos < sci(SCI_GETSELECTIONSTART) || pos > sci(SCI_GETSELECTIONEND)) sci(SCI_GOTOPOS, pos);
   }
-  QsciScintilla::mousePressEvent(e);
+  if (!AltOhneSpalte(e)) {
+    QsciScintilla::mousePressEvent(e);
+    return;
+  }
+  QMouseEvent ohneAlt(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                      e->modifiers() & ~Qt::AltModifier);
+  QsciScintilla::mousePressEvent(&ohneAlt);
+}
+
+void TSynEdit::mouseMoveEvent(QMouseEvent* e) {
+  if (!AltOhneSpalte(e)) {
+    QsciScintilla::mouseMoveEvent(e);
+    return;
+  }
+  QMouseEvent ohneAlt(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                      e->modifiers() & ~Qt::AltModifier);
+  QsciScintilla::mouseMoveEvent(&ohneAlt);
+}
+
+// Scintilla always selects a column with Alt held; the option decides here.
+bool TSynEdit::AltOhneSpalte(const QMouseEvent* e) const {
+  return e->modifiers().testFlag(Qt::AltModifier) && !m_optionen.testFlag(eoAltSetsColumnMode);
 }
 
 // Copied text carries CR and LF of line contents as themselves, not as stand-ins;

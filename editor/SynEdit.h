@@ -268,6 +268,8 @@ protected:
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  bool AltOhneSpalte(const QMouseEvent* e) const;
   void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:

@@ -414,11 +414,9 @@ TEST_F(Editor, ScrollAndSelectionOptionsReachScintilla) {
   const TSynEditorOptions grund = e.Options() & ~(eoScrollPastEol | eoAltSetsColumnMode);
   e.SetOptions(grund);
   EXPECT_EQ(e.SendScintilla(B::SCI_GETVIRTUALSPACEOPTIONS) & B::SCVS_USERACCESSIBLE, 0);
-  EXPECT_NE(e.SendScintilla(B::SCI_GETRECTANGULARSELECTIONMODIFIER), long(B::SCMOD_ALT));
   EXPECT_FALSE(e.SendScintilla(B::SCI_GETMOUSESELECTIONRECTANGULARSWITCH));
   e.SetOptions(grund | eoScrollPastEol | eoAltSetsColumnMode);
   EXPECT_NE(e.SendScintilla(B::SCI_GETVIRTUALSPACEOPTIONS) & B::SCVS_USERACCESSIBLE, 0);
-  EXPECT_EQ(e.SendScintilla(B::SCI_GETRECTANGULARSELECTIONMODIFIER), long(B::SCMOD_ALT));
   EXPECT_TRUE(e.SendScintilla(B::SCI_GETMOUSESELECTIONRECTANGULARSWITCH));
   // The caret goes past the end of a line with the option only.
   e.SetText("G1\nG2");

@@ -167,6 +167,8 @@ TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
   EXPECT_EQ(f().SperrTiefe, 0);
   EXPECT_TRUE(f().PageControl1->isEnabled());
   EXPECT_FALSE(f().Empfang->EmpfRemoteDateiAktiv);
+  // The server's B follows the file's Z; the next order waits for it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return d.FProtokollUebertragungsEnde; }, 10000));
 
   m.ComboBox1->setEditText(QStringLiteral("*.XYZ"));
   m.SpeedButton1Click();
