@@ -233,6 +233,23 @@ CxaThrow echterThrow() {
   return f;
 }
 
+using CxaRethrow = void (*)();
+
+CxaRethrow echterRethrow() {
+  static const CxaRethrow f = reinterpret_cast<CxaRethrow>(::dlsym(RTLD_NEXT, "__cxa_rethrow"));
+  return f;
+}
+
+// The exception being handled, as __cxa_throw saw it: libstdc++'s
+// exception_ptr holds nothing but the thrown object's address.
+void* behandeltesObjekt() {
+  static_assert(sizeof(std::exception_ptr) == sizeof(void*));
+  const std::exception_ptr p = std::current_exception();
+  void* objekt = nullptr;
+  if (p) std::memcpy(&objekt, &p, sizeof objekt);
+  return objekt;
+}
+
 // --- fatal signals -------------------------------------------------------------------
 // Everything below runs in a signal handler and calls nothing but async-signal-safe
 // functions; what needs Qt or the heap is prepared when the log is switched on.
@@ -426,11 +443,23 @@ extern "C" void __cxa_throw(void* objekt, std::type_info* typ, void (*zerstoerer
   echt(objekt, typ, zerstoerer);
   std::abort();
 }
+
+// "throw;" passes here: a rethrown exception gets an entry of its own.
+extern "C" void __cxa_rethrow() {
+  if (g_an.load(std::memory_order_relaxed)) {
+    std::type_info* typ = abi::__cxa_current_exception_type();
+    if (void* objekt = behandeltesObjekt(); typ && objekt) protokolliereWurf(objekt, typ);
+  }
+  const CxaRethrow echt = echterRethrow();
+  if (!echt) std::abort();
+  echt();
+  std::abort();
+}
 } // namespace __cxxabiv1
 
 void SetzeVectoredExceptionLog(bool an) {
   if (an && !g_an.load()) {
-    if (!echterThrow()) return;
+    if (!echterThrow() || !echterRethrow()) return;
     bereiteSignalvor();
     g_an.store(true);
   } else if (!an) {

@@ -131,6 +131,9 @@ int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKo
       n.freieKnoepfe.append(i < beschriftungen.size() && !beschriftungen[i].isEmpty() ? beschriftungen[i]
                                                                                      : KnopfText(reihe[i]));
     n.standard = static_cast<int>(reihe.indexOf(standardErgebnis));
+    // Esc presses the button that stands for cancel or no, whatever its caption.
+    for (qsizetype i = 0; i < reihe.size(); ++i)
+      if (reihe[i] == dlg::Abbrechen || reihe[i] == dlg::Abbruch || reihe[i] == dlg::Nein) n.escapeKnopf = int(i);
   } else {
     n.standard = reihe.contains(standardErgebnis) ? standardErgebnis : dlg::Kein;
   }

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cmath>
 #include <zlib.h>
 
@@ -557,10 +559,20 @@ bool zlibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler) 
   return true;
 }
 
-QStringList zeilenAus(const QByteArray& daten) {
+QStringList zeilenAus(const QByteArray& daten, TListenKodierung& kodierung) {
   QString text;
-  if (daten.startsWith("\xEF\xBB\xBF")) text = QString::fromUtf8(daten.mid(3));
-  else text = cp1252::decode(daten);
+  if (daten.startsWith("\xEF\xBB\xBF")) {
+    kodierung = TListenKodierung::Utf8;
+    text = QString::fromUtf8(daten.mid(3));
+  } else if (daten.startsWith("\xFF\xFE") || daten.startsWith("\xFE\xFF")) {
+    kodierung = daten.startsWith("\xFF\xFE") ? TListenKodierung::Utf16LE : TListenKodierung::Utf16BE;
+    auto dekoder = QStringDecoder(kodierung == TListenKodierung::Utf16LE ? QStringConverter::Utf16LE
+                                                                          : QStringConverter::Utf16BE);
+    text = dekoder(daten.mid(2));
+  } else {
+    kodierung = TListenKodierung::Ansi;
+    text = cp1252::decode(daten);
+  }
   QStringList out;
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -577,7 +589,8 @@ QStringList zeilenAus(const QByteArray& daten) {
 
 void SetzeListenDateiFehler(std::function<bool(const QString&)> hook) { listenFehler() = std::move(hook); }
 
-bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler) {
+bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler,
+                         TListenKodierung* kodierung) {
   fehler.clear();
   QByteArray daten;
   bool gelesen = false;
@@ -601,16 +614,29 @@ bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& na
     }
     daten = roh;
   }
-  liste = zeilenAus(daten);
+  TListenKodierung gefunden = TListenKodierung::Ansi;
+  liste = zeilenAus(daten, gefunden);
+  if (kodierung) *kodierung = gefunden;
   return true;
 }
 
-bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QString& name, QString& fehler) {
+bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QString& name, QString& fehler,
+                           TListenKodierung kodierung) {
   fehler.clear();
   QByteArray daten;
-  for (const QString& z : liste) {
-    cp1252::encodeAppend(z, daten);
-    daten.append("\r\n");
+  if (kodierung == TListenKodierung::Ansi) {
+    for (const QString& z : liste) {
+      cp1252::encodeAppend(z, daten);
+      daten.append("\r\n");
+    }
+  } else {
+    QString text;
+    for (const QString& z : liste) text += z + QStringLiteral("\r\n");
+    const QStringConverter::Encoding e = kodierung == TListenKodierung::Utf8      ? QStringConverter::Utf8
+                                         : kodierung == TListenKodierung::Utf16LE ? QStringConverter::Utf16LE
+                                                                                  : QStringConverter::Utf16BE;
+    auto kodierer = QStringEncoder(e, QStringConverter::Flag::WriteBom);
+    daten = kodierer(text);
   }
   if (komprimiert) {
     QByteArray gepackt;

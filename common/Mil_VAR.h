@@ -120,8 +120,13 @@ bool OeffneTextDateiAnhaengen(TextDatei& datei, const QString& name);
 bool OeffneTextDateiSchreiben(TextDatei& datei, const QString& name);
 
 // --- string lists ------------------------------------------------------------------
-bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler);
-bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QString& name, QString& fehler);
+// Lists are ANSI (cp1252) text; a file that begins with a byte-order mark is
+// read in that encoding, and a list loaded from it is written back the same way.
+enum class TListenKodierung { Ansi, Utf8, Utf16LE, Utf16BE };
+bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler,
+                         TListenKodierung* kodierung = nullptr);
+bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QString& name, QString& fehler,
+                           TListenKodierung kodierung = TListenKodierung::Ansi);
 // Test seam for the retried file access: a hook that makes reading or writing a name fail.
 void SetzeListenDateiFehler(std::function<bool(const QString&)> hook);
 // Names (without folder) of the files matching "folder/mask", sorted, case-insensitive.

@@ -3,6 +3,8 @@
 #include "platform/TastenStatus.h"
 
 #include <QCoreApplication>
+#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <limits>
@@ -286,6 +288,38 @@ void TDiff::RecordChanges(const T* s1, const T* s2, int offset1, int range, TCha
         LastCompareRec.int2 = 0;
         fCompareList.push_back(LastCompareRec);
         ++fDiffStats.deletes;
+      }
+    }
+  }
+}
+
+bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
+                       const TVergleichsSchluessel& schluessel) {
+  static_assert(sizeof(quintptr) >= 8, "distinct values above the 32-bit hash");
+  THashListe h[2] = {ints1, ints2};
+  QSet<quintptr> getrennt;  // hashes whose elements are told apart by text
+  for (;;) {
+    if (!diff.Execute(h[0], h[1])) return false;
+    QSet<quintptr> falsch;
+    for (const TCompareRec& r : diff.Compares())
+      if (r.Kind == ckNone && schluessel(0, r.oldIndex1) != schluessel(1, r.oldIndex2)) falsch.insert(r.int1);
+    if (falsch.isEmpty()) return true;
+    getrennt.unite(falsch);
+    // Each distinct text under a colliding hash gets its own value: the hash
+    // with the text's number in the upper half (the first keeps the hash).
+    QHash<quintptr, QStringList> texte;
+    for (int seite = 0; seite < 2; ++seite) {
+      const THashListe& quelle = seite == 0 ? ints1 : ints2;
+      for (qsizetype i = 0; i < quelle.size(); ++i) {
+        if (!getrennt.contains(quelle[i])) continue;
+        QStringList& bekannt = texte[quelle[i]];
+        const QString text = schluessel(seite, int(i));
+        qsizetype n = bekannt.indexOf(text);
+        if (n < 0) {
+          n = bekannt.size();
+          bekannt.append(text);
+        }
+        h[seite][i] = quelle[i] | (quintptr(n) << 32);
       }
     }
   }

@@ -5,9 +5,12 @@
 // windows run it over line and word hashes; a char form exists for
 // completeness.
 #include <QChar>
+#include <QHash>
+#include <QString>
 #include <QList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -103,3 +106,13 @@ private:
   std::size_t fPaarIndex = 0;
   TDiffStats fDiffStats;
 };
+
+// What the hash of element i of sequence 1 (seite 0) or 2 (seite 1) was made
+// from; two elements are equal when these texts are.
+using TVergleichsSchluessel = std::function<QString(int seite, int i)>;
+
+// Execute over hashes whose every match is confirmed by the texts: where
+// equal hashes stand for different texts, those elements get distinct values
+// and the run is repeated, so a hash collision never counts as equal.
+bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
+                       const TVergleichsSchluessel& schluessel);

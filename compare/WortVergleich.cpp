@@ -122,7 +122,7 @@ bool VergleichenZeileWoerter(TDiff& DiffW, int zeile, const QString& text1, cons
     const THashListe h1 = WortHashes(z1.woerter);
     const THashListe h2 = WortHashes(z2.woerter);
     if (h1.isEmpty() && h2.isEmpty()) return false;
-    if (!DiffW.Execute(h1, h2)) return false;
+    if (!ExecuteBestaetigt(DiffW, h1, h2, [&](int s, int i) { return (s == 0 ? z1 : z2).woerter[i]; })) return false;
 
     auto faerbe = [zeile](QVector<FarbBereich>& ziel, int ab, int bis) {
       if (bis >= ab) ziel.append({zeile, ab, bis});
@@ -184,7 +184,7 @@ void VergleichenWoerter(TDiff& DiffW, const QString& Stri1, const QString& Stri3
     const THashListe h1 = WortHashes(z1.woerter);
     const THashListe h3 = WortHashes(z3.woerter);
     if (h1.isEmpty() && h3.isEmpty()) return;
-    if (!DiffW.Execute(h1, h3)) return;
+    if (!ExecuteBestaetigt(DiffW, h1, h3, [&](int s, int i) { return (s == 0 ? z1 : z3).woerter[i]; })) return;
 
     // Colours the l characters from character c (from 1) of the row.
     auto faerbe1 = [&](int c, int l) {

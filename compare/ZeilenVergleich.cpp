@@ -3,6 +3,8 @@
 #include "compare/LineHash.h"
 #include "platform/TastenStatus.h"
 
+#include <QLocale>
+
 namespace {
 // Marks the run and empties the line engine on every way out: between runs
 // it holds nothing.
@@ -46,12 +48,18 @@ THashListe HashListeAufbauen(const QStringList& zeilen, bool verzeichnisModus) {
 void LoescheZeilenNichtVorhanden(QStringList& zeilen) { zeilen.removeAll(kZeileNichtVorhanden); }
 
 bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
-                      QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch) {
+                      QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch,
+                      bool verzeichnisModus) {
   if (hashlist1.isEmpty() && hashlist2.isEmpty()) {
     Diff.Clear();
     return true;
   }
-  if (!Diff.Execute(hashlist1, hashlist2)) return false;
+  const QLocale gebiet;
+  const auto schluessel = [&](int seite, int i) {
+    const QString& z = (seite == 0 ? zeilen1 : zeilen2)[i];
+    return verzeichnisModus ? gebiet.toLower(VerzeichnisSchluessel(z)) : z;
+  };
+  if (!ExecuteBestaetigt(Diff, hashlist1, hashlist2, schluessel)) return false;
 
   QStringList neu1, neu2;
   neu1.reserve(Diff.Count());
@@ -139,7 +147,7 @@ DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, c
   } else {
     const THashListe h1 = HashListeAufbauen(zeilen1, VerzeichnisGeladen);
     const THashListe h2 = HashListeAufbauen(zeilen2, VerzeichnisGeladen);
-    fertig = !Abbrechen() && ZeilenAusrichten(Diff, h1, h2, e.zeilen1, e.zeilen2, Abbruch) && !Abbrechen() &&
+    fertig = !Abbrechen() && ZeilenAusrichten(Diff, h1, h2, e.zeilen1, e.zeilen2, Abbruch, VerzeichnisGeladen) && !Abbrechen() &&
              VergleicheZeilen(e);
   }
   if (!fertig) {
@@ -264,7 +272,7 @@ ProgrammVergleichErgebnis ProgrammVergleich::Vergleichen(const QStringList& zeil
   const THashListe h3 = HashListeAufbauen(zeilen3, VerzeichnisGeladen);
   // Esc down before the alignment skips it; marks follow only a finished one,
   // since only then record j stands in row j.
-  if (!Abbrechen()) e.ausgerichtet = ZeilenAusrichten(Diff, h1, h3, e.zeilen1, e.zeilen3, Abbruch);
+  if (!Abbrechen()) e.ausgerichtet = ZeilenAusrichten(Diff, h1, h3, e.zeilen1, e.zeilen3, Abbruch, VerzeichnisGeladen);
   e.nummern2 = ZeilenNummern(int(e.zeilen1.size()));
   e.nummern4 = e.nummern2;
   e.abgebrochen = !(e.ausgerichtet && !Abbrechen() && VergleicheZeilen(e));

@@ -32,8 +32,11 @@ void LoescheZeilenNichtVorhanden(QStringList& zeilen);
 // stands in row r on both sides. False when the engine run was refused or
 // cancelled (nothing inserted) or `abbruch` stopped it after a record (rows up
 // to there aligned, the rest as they were). Two empty lists need no run.
+// Lines match only when their texts (in folder mode the name columns without
+// case) are equal, whatever their hashes say.
 bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
-                      QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch);
+                      QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch,
+                      bool verzeichnisModus = false);
 
 // --- file compare window ------------------------------------------------------
 

@@ -167,8 +167,9 @@ void TDxfCanvas::Scale() {
   const double h = std::abs(FScaleFactor * (FMaxMappingExtent.y - FMinMappingExtent.y));
   const double w = std::abs(FScaleFactor * (FMaxMappingExtent.x - FMinMappingExtent.x));
   if (!std::isfinite(h) || !std::isfinite(w)) return;
-  FHeight = int(std::min<double>(std::llround(h), DxfMaxPixel));
-  FWidth = int(std::min<double>(std::llround(w), DxfMaxPixel));
+  // A side never shrinks to nothing: later code divides by it.
+  FHeight = int(std::clamp<double>(std::round(h), 1, DxfMaxPixel));
+  FWidth = int(std::clamp<double>(std::round(w), 1, DxfMaxPixel));
   if (OnAfterScale) OnAfterScale(*this);
 }
 
@@ -185,6 +186,7 @@ void TDxfCanvas::SetScaleFactor(double wert) {
     double f = wert - std::ceil(wert - hoechster);
     if (!passt(f)) f -= 1;
     wert = f > 0 ? f : hoechster;
+    if (!(wert > 0)) wert = std::numeric_limits<double>::min();
   }
   FScaleFactor = wert;
   Scale();
@@ -212,6 +214,9 @@ void TDxfCanvas::BerechneOptimaleGroeseDXF(double rand) {
     minX = minY = -LeereAusdehnung;
     maxX = maxY = LeereAusdehnung;
   }
+  // Extents near the end of the double range would make the picture's size
+  // infinite and its scale 0.
+  for (double* k : {&maxX, &minX, &maxY, &minY}) *k = std::clamp(*k, -DxfMaxKoordinate, DxfMaxKoordinate);
   if (maxX == minX) {
     maxX += LeereAusdehnung;
     minX -= LeereAusdehnung;

@@ -25,6 +25,8 @@ void SetzeDxfBildschirmDpi(double dpi);
 
 // Largest picture side in pixels.
 constexpr int DxfMaxPixel = 30000;
+// Extents are clamped to this, so their width stays finite.
+constexpr double DxfMaxKoordinate = 1e300;
 // The reader takes the stream in blocks of this many bytes.
 constexpr int DxfPufferGroesse = 16384;
 
@@ -47,7 +49,11 @@ struct TDxfSplineDaten {
   std::vector<double> Knoten;
   std::vector<TDxfDreifach> Kontrollpunkte;
   std::vector<double> Gewichte;
+  std::vector<TDxfDreifach> Stuetzpunkte;  // fit points, drawn when no control points are given
 };
+
+// Thrown when block references would make more primitives than one load may.
+struct TDxfBudgetUeberschritten {};
 
 class TDxfCanvas {
 public:
@@ -154,6 +160,10 @@ public:
   TXYZPoint FMaxDrawingExtent{1, 1, 1}, FMinDrawingExtent;
   TXYZPoint FZerroPointExtern;
   int F_ELLIPSECount = 0, F_POLYLINECount = 0, F_LWPOLYLINECount = 0, F_SPLINECount = 0;
+  // Primitives made by block references during one load; past the budget the
+  // file counts as broken (nested blocks grow exponentially).
+  size_t FBlockPrimitive = 0;
+  static constexpr size_t DxfBlockPrimitivBudget = 1'000'000;
   bool FLoadFromStreamNachladen = false;
   int FDrawListStartCount = 0;
 

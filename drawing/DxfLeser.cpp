@@ -835,7 +835,11 @@ void TDxfLeser::wertGruppe() {
     const int achse = m_code / 10 - 1;
     auto setze = [&](TXYZPoint& p, double w) { (achse == 0 ? p.x : achse == 1 ? p.y : p.z) = w; };
     if (e == Obj::LINE) setze(akt->Point2, koord(achse));
-    else if (e == Obj::ELLIPSE) setze(m_hauptachse, m_fval); // relative to the centre
+    else if (e == Obj::SPLINE) {
+      auto& fit = m_spline.Stuetzpunkte;
+      if (achse == 0) fit.push_back({koord(0), 0, 0});
+      else if (!fit.empty()) (achse == 1 ? fit.back().y : fit.back().z) = koord(achse);
+    } else if (e == Obj::ELLIPSE) setze(m_hauptachse, m_fval); // relative to the centre
     else if (einer(e, Obj::SOLID, Obj::TRACE)) {
       setze(m_ecken[1], koord(achse));
       m_eckeDa[1] = true;
@@ -981,6 +985,7 @@ TDxfLadeErgebnis TDxfCanvas::LoadFromStream(QIODevice& stream) {
   UTF8Geladen = false;
   AktFontCanvas.clear();
   TDxfLeser leser(*this, stream);
+  FBlockPrimitive = 0;
   try {
     leser.lade();
     FEmpty = false;
@@ -988,6 +993,10 @@ TDxfLadeErgebnis TDxfCanvas::LoadFromStream(QIODevice& stream) {
   } catch (const LeseFehler& f) {
     ergebnis.Ok = false;
     ergebnis.Meldung = f.meldung;
+    ergebnis.Zeile = leser.zeile();
+  } catch (const TDxfBudgetUeberschritten&) {
+    ergebnis.Ok = false;
+    ergebnis.Meldung = DxfFehlerText;
     ergebnis.Zeile = leser.zeile();
   }
   FLoadFromStreamNachladen = false;

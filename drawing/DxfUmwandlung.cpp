@@ -300,8 +300,73 @@ TXYZPoint alsXYZ(const TsdPoint3D& p) { return {p.x, p.y, p.z}; }
 
 } // namespace
 
+namespace {
+
+// A spline given only by fit points is drawn as the smooth curve through
+// them: cubic Hermite pieces with chord-length (Catmull-Rom) tangents, each
+// fit point the end of one piece, so the drawing passes through every one.
+void StuetzpunkteZuBoegen(SplineKette& kette, std::vector<TXYZPoint> p, bool geschlossen) {
+  p.erase(std::unique(p.begin(), p.end(),
+                      [](const TXYZPoint& a, const TXYZPoint& b) { return Abstand(a, b) < 1e-12; }),
+          p.end());
+  if (geschlossen && p.size() > 2 && Abstand(p.front(), p.back()) < 1e-12) p.pop_back();
+  const size_t n = p.size();
+  if (n < 2) return;
+  const size_t stuecke = geschlossen && n > 2 ? n : n - 1;
+  auto punkt = [&](long i) -> const TXYZPoint& {
+    if (geschlossen && n > 2) return p[size_t((i % long(n) + long(n)) % long(n))];
+    return p[size_t(std::clamp(i, 0L, long(n) - 1))];
+  };
+  // Tangent at point i per unit of the parameter of the piece that starts there.
+  auto tangente = [&](long i, double sehne) {
+    const TXYZPoint &a = punkt(i - 1), &b = punkt(i), &c = punkt(i + 1);
+    const bool anfang = !(geschlossen && n > 2) && i == 0, ende = !(geschlossen && n > 2) && i == long(n) - 1;
+    const double d0 = anfang ? 0 : Abstand(a, b), d1 = ende ? 0 : Abstand(b, c);
+    TXYZPoint t;
+    if (anfang || ende || d0 + d1 <= 0) {
+      const TXYZPoint &von = anfang ? b : a, &bis = anfang ? c : b;
+      const double d = std::max(Abstand(von, bis), 1e-12);
+      t = {(bis.x - von.x) / d, (bis.y - von.y) / d, (bis.z - von.z) / d};
+    } else {
+      // Weighted so that the shorter chord counts more (chord-length parametrisation).
+      const double w0 = d1 / (d0 + d1), w1 = d0 / (d0 + d1);
+      t = {w0 * (b.x - a.x) / std::max(d0, 1e-12) + w1 * (c.x - b.x) / std::max(d1, 1e-12),
+           w0 * (b.y - a.y) / std::max(d0, 1e-12) + w1 * (c.y - b.y) / std::max(d1, 1e-12),
+           w0 * (b.z - a.z) / std::max(d0, 1e-12) + w1 * (c.z - b.z) / std::max(d1, 1e-12)};
+    }
+    return TXYZPoint{t.x * sehne, t.y * sehne, t.z * sehne};
+  };
+  for (size_t i = 0; i < stuecke; ++i) {
+    const TXYZPoint &a = punkt(long(i)), &b = punkt(long(i) + 1);
+    const double sehne = Abstand(a, b);
+    const TXYZPoint ta = tangente(long(i), sehne), tb = tangente(long(i) + 1, sehne);
+    auto hermite = [&](double s) {
+      const double s2 = s * s, s3 = s2 * s;
+      const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+      return TXYZPoint{h00 * a.x + h10 * ta.x + h01 * b.x + h11 * tb.x, h00 * a.y + h10 * ta.y + h01 * b.y + h11 * tb.y,
+                       h00 * a.z + h10 * ta.z + h01 * b.z + h11 * tb.z};
+    };
+    TXYZPoint q = a;
+    for (int s = 1; s <= SplineProben; ++s) {
+      const TXYZPoint e = s == SplineProben ? b : hermite(double(s) / SplineProben);
+      kette.ArcThroughThreePoints(q, hermite((s - 0.5) / SplineProben), e);
+      q = e;
+    }
+  }
+}
+
+} // namespace
+
 void TDxfCanvas::SplineToArcs(TDxfEntityList& target, const TIntDxfEntity& vorlage, const TDxfSplineDaten& spline) {
   const auto& cp = spline.Kontrollpunkte;
+  if (cp.size() <= 1 && spline.Stuetzpunkte.size() >= 2) {
+    ++F_SPLINECount;
+    std::vector<TXYZPoint> punkte;
+    for (const TDxfDreifach& f : spline.Stuetzpunkte) punkte.push_back({f.x, f.y, f.z});
+    SplineKette kette(target, vorlage, punkte.back().z);
+    StuetzpunkteZuBoegen(kette, std::move(punkte), (spline.Flags & 1) != 0);
+    return;
+  }
   if (cp.size() <= 1) return;
   ++F_SPLINECount;
   SplineKette kette(target, vorlage, cp.back().z);
@@ -377,6 +442,9 @@ void TDxfCanvas::InsertBlock(TDxfEntityList& target, size_t index, const TXYZPoi
   }
   const TIntDxfBlocks& block = FBlocksList[size_t(bi)];
   if (!block.BlockEntityList) return;
+  // Counted before copying: a hostile nesting must not get the memory first.
+  FBlockPrimitive += block.BlockEntityList->size();
+  if (FBlockPrimitive > DxfBlockPrimitivBudget) throw TDxfBudgetUeberschritten{};
   // A dimension's block is drawn where it stands; a reference places the
   // block's base point on the insertion point: p' = V + R(rho) S (p - B).
   const TXYZPoint basis = bemassung ? TXYZPoint{} : block.BasePoint;
@@ -469,12 +537,52 @@ void TDxfCanvas::ResolveBlockPlaceholders() {
   }
 }
 
+namespace {
+
+// A circle or arc under a scale that differs in x and y is an ellipse (or a
+// part of one), drawn as arcs like an ELLIPSE entity.
+void KreisAlsEllipse(TDxfEntityList& ziel, const TIntDxfEntity& e, const TXYZPoint& f) {
+  const double r = e.aRadius();
+  const TXYZPoint c{e.Point1.x * f.x, e.Point1.y * f.y, 0};
+  const double A = r * std::abs(f.x), B = r * std::abs(f.y);
+  const bool xHaupt = A >= B;
+  const double haupt = xHaupt ? A : B, neben = xHaupt ? B : A;
+  if (!(haupt > 0)) return;
+  // Parameter of a point of the scaled curve on the ellipse.
+  auto parameter = [&](double winkelGrad) {
+    const double w = winkelGrad * RadProGrad;
+    const double dx = r * std::cos(w) * f.x, dy = r * std::sin(w) * f.y;
+    const double lx = xHaupt ? dx : dy, ly = xHaupt ? dy : -dx;
+    return std::atan2(ly / std::max(neben, 1e-300), lx / haupt);
+  };
+  double t0 = 0, t1 = 2 * M_PI;
+  if (e.Kind == dxfArc) {
+    t0 = parameter(e.BegAngle());
+    t1 = parameter(e.EndAngle());
+    if (f.x * f.y < 0) std::swap(t0, t1);  // a mirror turns the direction of travel
+    if (std::abs(t1 - t0) < 1e-12) t1 = t0 + 2 * M_PI;
+  }
+  const size_t erstes = ziel.size();
+  EllipseToArcs(ziel, e, c.x, c.y, t0, t1, xHaupt ? haupt : 0, xHaupt ? 0 : haupt, neben / haupt, EllipsenToleranz,
+                EllipsenSchritteProUmlauf);
+  for (size_t i = erstes; i < ziel.size(); ++i) {
+    TIntDxfEntity bogen = e;
+    bogen.Kind = dxfArc;
+    bogen.EntityEndType = ziel[i].EntityEndType;
+    bogen.Point1 = {ziel[i].Point1.x, ziel[i].Point1.y, e.Point1.z * f.z};
+    bogen.Point2 = ziel[i].Point2;
+    ziel[i] = std::move(bogen);
+  }
+}
+
+} // namespace
+
 void TDxfCanvas::DehneFDrawList(TDxfEntityList& liste, const TXYZPoint& f, bool ohneText) const {
   if (f.x == 1 && f.y == 1 && f.z == 1) return;
   const double m = std::max(std::abs(f.x), std::abs(f.y));
   const bool spiegelX = f.x < 0, spiegelY = f.y < 0;
-  for (TIntDxfEntity& e : liste) {
-    if (e.Kind == dxfText && ohneText) continue;
+  const bool ungleich = std::abs(std::abs(f.x) - std::abs(f.y)) > 1e-12 * m;
+  auto dehne = [&](TIntDxfEntity& e) {
     e.ZStart *= f.z;
     e.aCenterZE *= f.z;
     if (e.Kind != dxfText && e.LWidth != 0) e.LWidth *= m;
@@ -482,7 +590,7 @@ void TDxfCanvas::DehneFDrawList(TDxfEntityList& liste, const TXYZPoint& f, bool 
     case dxfCircle:
     case dxfArc:
       e.Point1 = punktMal(e.Point1, f);
-      e.aRadius() *= std::abs(f.x); // an unequal scale keeps circles round
+      e.aRadius() *= std::abs(f.x);
       if (e.Kind == dxfArc && (spiegelX || spiegelY)) {
         const double beg = e.BegAngle(), end = e.EndAngle();
         if (spiegelX && spiegelY) {
@@ -510,7 +618,26 @@ void TDxfCanvas::DehneFDrawList(TDxfEntityList& liste, const TXYZPoint& f, bool 
       e.Zahl1 *= std::abs(f.y);
       break;
     }
+  };
+  if (!ungleich) {
+    for (TIntDxfEntity& e : liste)
+      if (!(e.Kind == dxfText && ohneText)) dehne(e);
+    return;
   }
+  TDxfEntityList neu;
+  neu.reserve(liste.size());
+  for (TIntDxfEntity& e : liste) {
+    if (e.Kind == dxfCircle || e.Kind == dxfArc) {
+      e.ZStart *= f.z;
+      e.aCenterZE *= f.z;
+      if (e.LWidth != 0) e.LWidth *= m;
+      KreisAlsEllipse(neu, e, f);
+      continue;
+    }
+    if (!(e.Kind == dxfText && ohneText)) dehne(e);
+    neu.push_back(std::move(e));
+  }
+  liste = std::move(neu);
 }
 
 void TDxfCanvas::DreheFDrawList(TDxfEntityList& liste, double x0, double y0, double winkelDreh) const {

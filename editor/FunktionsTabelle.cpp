@@ -285,9 +285,13 @@ bool TFunktionsTabelle::FuegeArgumentEin(int fokus) {
   return true;
 }
 
-void TFunktionsTabelle::KopiereAlleArgumente() { AArrayBAlleCopy = Aktuell(); }
+void TFunktionsTabelle::KopiereAlleArgumente() {
+  AArrayBAlleCopy = Aktuell();
+  AlleArgumenteKopiert = true;
+}
 
 bool TFunktionsTabelle::FuegeAlleArgumenteEin() {
+  if (!AlleArgumenteKopiert) return false;
   for (int r = 0; r < kArgumentZeilen; ++r) {
     TabelleBS[r] = ArgumentZeile(AArrayBAlleCopy, r);
     AktPosDatenBAnTabelleA(r);

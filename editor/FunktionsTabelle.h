@@ -84,6 +84,7 @@ public:
   ASatz TabelleACopy;                                       // copied or cut function
   TArgumentZeile TabelleBCopy;                              // copied or cut row
   ASatz AArrayBAlleCopy;                                    // all rows of a function
+  bool AlleArgumenteKopiert = false;                        // AArrayBAlleCopy holds a copy
   int AktPosA = 0;
   int AktPosB = 0;
 
@@ -116,5 +117,6 @@ public:
   bool FuegeFunktionEin(int fokus);
   bool FuegeArgumentEin(int fokus);
   void KopiereAlleArgumente();
+  // Nothing to paste before a copy: false, the rows stay.
   bool FuegeAlleArgumenteEin();
 };

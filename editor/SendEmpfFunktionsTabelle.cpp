@@ -574,8 +574,7 @@ void TSendEmpf1::PosCopyBAlleClick() {
 
 void TSendEmpf1::PosEinfBAlleClick() {
   if (fokusListe(*this) != Liste::B) return;
-  Funktionen.FuegeAlleArgumenteEin();
-  nachListenAenderung(*this, Liste::B);
+  if (Funktionen.FuegeAlleArgumenteEin()) nachListenAenderung(*this, Liste::B);
 }
 
 void TSendEmpf1::SpeedButtonBlochEClick() {

@@ -313,6 +313,12 @@ void TSynEdit::SetOptions(TSynEditorOptions o) {
   sci(SCI_SETTABINDENTS, o.testFlag(eoTabIndent));
   sci(SCI_SETBACKSPACEUNINDENTS, o.testFlag(eoSmartTabDelete));
   sci(SCI_SETVIEWWS, o.testFlag(eoShowSpecialChars) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+  // The caret may stand beyond the end of a line; a column selection always may.
+  sci(SCI_SETVIRTUALSPACEOPTIONS,
+      SCVS_RECTANGULARSELECTION | (o.testFlag(eoScrollPastEol) ? SCVS_USERACCESSIBLE : SCVS_NONE));
+  // Alt with the mouse selects a column, also when pressed during a drag;
+  // without the option the mouse events lose their Alt (ohneAltSpalte).
+  sci(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, o.testFlag(eoAltSetsColumnMode));
   const Qt::ScrollBarPolicy leisten = o.testFlag(eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
   setVerticalScrollBarPolicy(leisten);
   setHorizontalScrollBarPolicy(leisten);
@@ -591,6 +597,28 @@ void TSynEdit::DoppelKlick(int position, int zeile, int) {
 
 // --- keys and clipboard -----------------------------------------------------------------------
 
+void TSynEdit::SetHideSelection(bool an) {
+  m_auswahlVerbergen = an;
+  sci(SCI_HIDESELECTION, an && !hasFocus());
+}
+
+void TSynEdit::focusInEvent(QFocusEvent* e) {
+  if (m_auswahlVerbergen) sci(SCI_HIDESELECTION, 0);
+  QsciScintilla::focusInEvent(e);
+}
+
+void TSynEdit::focusOutEvent(QFocusEvent* e) {
+  if (m_auswahlVerbergen) sci(SCI_HIDESELECTION, 1);
+  QsciScintilla::focusOutEvent(e);
+}
+
+int TSynEdit::SeitenZeilen() const {
+  int n = std::max(1, int(sci(SCI_LINESONSCREEN)));
+  if (m_optionen.testFlag(eoHalfPageScroll)) n = std::max(1, n / 2);
+  if (m_optionen.testFlag(eoScrollByOneLess)) n = std::max(1, n - 1);
+  return n;
+}
+
 void TSynEdit::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !m_wantTabs) {
     e->ignore();
@@ -687,7 +715,28 @@ void TSynEdit::mousePressEvent(QMouseEvent* e) {
     const long pos = sci(SCI_POSITIONFROMPOINT, p.x(), p.y());
     if (pos < sci(SCI_GETSELECTIONSTART) || pos > sci(SCI_GETSELECTIONEND)) sci(SCI_GOTOPOS, pos);
   }
-  QsciScintilla::mousePressEvent(e);
+  if (!AltOhneSpalte(e)) {
+    QsciScintilla::mousePressEvent(e);
+    return;
+  }
+  QMouseEvent ohneAlt(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                      e->modifiers() & ~Qt::AltModifier);
+  QsciScintilla::mousePressEvent(&ohneAlt);
+}
+
+void TSynEdit::mouseMoveEvent(QMouseEvent* e) {
+  if (!AltOhneSpalte(e)) {
+    QsciScintilla::mouseMoveEvent(e);
+    return;
+  }
+  QMouseEvent ohneAlt(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                      e->modifiers() & ~Qt::AltModifier);
+  QsciScintilla::mouseMoveEvent(&ohneAlt);
+}
+
+// Scintilla always selects a column with Alt held; the option decides here.
+bool TSynEdit::AltOhneSpalte(const QMouseEvent* e) const {
+  return e->modifiers().testFlag(Qt::AltModifier) && !m_optionen.testFlag(eoAltSetsColumnMode);
 }
 
 // Copied text carries CR and LF of line contents as themselves, not as stand-ins;

@@ -193,7 +193,8 @@ public:
   int MaxUndo() const { return m_maxUndo; }
   void SetMaxUndo(int anzahl) { m_maxUndo = anzahl; }
   bool HideSelection() const { return m_auswahlVerbergen; }
-  void SetHideSelection(bool an) { m_auswahlVerbergen = an; }
+  // The selection is not shown while the editor has no focus.
+  void SetHideSelection(bool an);
 
   const TSynBookMarkOpt& BookMarkOptions() const { return m_lesezeichen; }
   void SetBookMarkOptions(const TSynBookMarkOpt& optionen);
@@ -207,6 +208,8 @@ public:
   // ecImeStr takes a QString* as daten.
   // ecImeStr and ecString take a QString* as daten, ecGotoXY a TBufferCoord*.
   void ExecuteCommand(int befehl, QChar zeichen = QChar(), const void* daten = nullptr);
+  // Lines a page command moves: a screen, half of one, either one less.
+  int SeitenZeilen() const;
   // The keyboard assignment; a key in it runs its command instead of Scintilla's
   // own binding. Commands without a number keep Scintilla's keys.
   TSynEditKeyStrokes& Keystrokes() { return m_tasten; }
@@ -260,12 +263,16 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   QByteArray fromMimeData(const QMimeData* quelle, bool& rectangular) const override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  bool AltOhneSpalte(const QMouseEvent* e) const;
   void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:

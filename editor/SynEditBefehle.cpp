@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include "editor/QsciLexerEinbindung.h"
 
 namespace {
@@ -18,13 +20,12 @@ const QHash<int, unsigned int>& ScintillaBefehle() {
   static const QHash<int, unsigned int> t = {
       {ecLeft, B::SCI_CHARLEFT}, {ecRight, B::SCI_CHARRIGHT}, {ecUp, B::SCI_LINEUP}, {ecDown, B::SCI_LINEDOWN},
       {ecWordLeft, B::SCI_WORDLEFT}, {ecWordRight, B::SCI_WORDRIGHT}, {ecLineEnd, B::SCI_LINEEND},
-      {ecPageUp, B::SCI_PAGEUP}, {ecPageDown, B::SCI_PAGEDOWN}, {ecPageTop, B::SCI_STUTTEREDPAGEUP},
+      {ecPageTop, B::SCI_STUTTEREDPAGEUP},
       {ecPageBottom, B::SCI_STUTTEREDPAGEDOWN}, {ecEditorTop, B::SCI_DOCUMENTSTART},
       {ecEditorBottom, B::SCI_DOCUMENTEND},
       {ecSelLeft, B::SCI_CHARLEFTEXTEND}, {ecSelRight, B::SCI_CHARRIGHTEXTEND}, {ecSelUp, B::SCI_LINEUPEXTEND},
       {ecSelDown, B::SCI_LINEDOWNEXTEND}, {ecSelWordLeft, B::SCI_WORDLEFTEXTEND},
       {ecSelWordRight, B::SCI_WORDRIGHTEXTEND}, {ecSelLineEnd, B::SCI_LINEENDEXTEND},
-      {ecSelPageUp, B::SCI_PAGEUPEXTEND}, {ecSelPageDown, B::SCI_PAGEDOWNEXTEND},
       {ecSelPageTop, B::SCI_STUTTEREDPAGEUPEXTEND}, {ecSelPageBottom, B::SCI_STUTTEREDPAGEDOWNEXTEND},
       {ecSelEditorTop, B::SCI_DOCUMENTSTARTEXTEND}, {ecSelEditorBottom, B::SCI_DOCUMENTENDEXTEND},
       {ecSelectAll, B::SCI_SELECTALL}, {ecCopy, B::SCI_COPY},
@@ -46,7 +47,9 @@ const QHash<int, unsigned int>& ScintillaBefehle() {
 const QSet<unsigned int>& NummerierteScintillaBefehle() {
   using B = QsciScintillaBase;
   static const QSet<unsigned int> s = [] {
-    QSet<unsigned int> s{B::SCI_HOME, B::SCI_VCHOME, B::SCI_HOMEEXTEND, B::SCI_VCHOMEEXTEND, B::SCI_NEWLINE};
+    QSet<unsigned int> s{B::SCI_HOME,     B::SCI_VCHOME,         B::SCI_HOMEEXTEND,      B::SCI_VCHOMEEXTEND,
+                         B::SCI_NEWLINE,  B::SCI_PAGEUP,         B::SCI_PAGEDOWN,        B::SCI_PAGEUPEXTEND,
+                         B::SCI_PAGEDOWNEXTEND};
     for (unsigned int m : ScintillaBefehle()) s.insert(m);
     return s;
   }();
@@ -144,6 +147,22 @@ void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
     const QString zeile = LineText();
     const TZeichenBereich w = WortBei(zeile, CaretX() - 1);
     SetSelection({w.von + 1, CaretY()}, {w.bis + 1, CaretY()});
+    return;
+  }
+  case ecPageUp:
+  case ecPageDown:
+  case ecSelPageUp:
+  case ecSelPageDown: {
+    // The view and the caret move by the same number of lines, which the
+    // scroll options set (Scintilla's own page keeps one line).
+    const int n = (befehl == ecPageUp || befehl == ecSelPageUp) ? -SeitenZeilen() : SeitenZeilen();
+    const long zeilen = sci(SCI_GETLINECOUNT);
+    const long pos = sci(SCI_GETCURRENTPOS);
+    const long zeile = std::clamp<long>(sci(SCI_LINEFROMPOSITION, pos) + n, 0, zeilen - 1);
+    const long ziel = sci(SCI_FINDCOLUMN, zeile, sci(SCI_GETCOLUMN, pos));
+    sci(SCI_LINESCROLL, 0, n);
+    if (befehl == ecSelPageUp || befehl == ecSelPageDown) sci(SCI_SETSEL, sci(SCI_GETANCHOR), ziel);
+    else sci(SCI_GOTOPOS, ziel);
     return;
   }
   case ecScrollLeft:

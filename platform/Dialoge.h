@@ -36,6 +36,7 @@ struct Nachricht {
   int knoepfe = dlg::OK;    // set of dlg::Knopf
   int standard = 0;         // default button, 0: the first one
   QStringList freieKnoepfe; // free button texts instead of knoepfe
+  int escapeKnopf = -1;     // index of the free button that Esc presses; -1: none
   QString merkenText;       // text of a check box; empty: no check box
   bool merken = false;      // check box state, in and out
   int hilfeKontext = 0;

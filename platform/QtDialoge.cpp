@@ -62,6 +62,7 @@ int QtDialoge::zeige(Nachricht& n) {
       QPushButton* b = box.addButton(n.freieKnoepfe[i], QMessageBox::ActionRole);
       ergebnis.insert(b, dlg::FreierKnopf + i);
       if (i == n.standard) box.setDefaultButton(b);
+      if (i == n.escapeKnopf) box.setEscapeButton(b);
     }
   } else {
     for (const KnopfRolle& k : kKnoepfe) {

@@ -320,6 +320,12 @@ public:
   void ResetKermit();
   bool KermitSendOrder(QChar Order, const QString& Data);
   void HandleKermitSend();
+  // Several files in one exchange: after a file's Z was acknowledged (the
+  // transfer end not yet asked for), the next file goes on with its F packet;
+  // false when no batch is open. KermitStapelEnde asks for the closing B of
+  // an open batch (drive HandleKermitSend until it is acknowledged).
+  bool KermitNaechsteDatei(const QString& Name);
+  bool KermitStapelEnde();
   void ResetLSV2();
   // Logs in to the machine with the access name unless already logged in with it.
   bool CheckLoginStatusLSV2(const QString& Passwort);
@@ -402,6 +408,10 @@ private:
   void KermitSendStart();
   bool KermitPaketSenden(char16_t Selektor, char16_t Typ, const char16_t* Daten, int Anzahl, int BlockNr);
   bool KermitPaketSenden(char16_t Selektor, char16_t Typ, const QString& Daten, int BlockNr);
+  // The data field of a control packet fits a packet of the agreed length.
+  bool KermitPaketPasst(char16_t Selektor, const QString& Daten) const;
+  int KermitKodieren(char16_t Selektor, const char16_t* Daten, int Anzahl, char16_t* Ziel) const;
+  void KermitLangePaketeVereinbaren(const QString& Init);
   bool KermitDatenPaketSenden();
   bool KermitPaketSchreiben(const char16_t* Paket, int Anzahl);
   void KermitLog(const QString& Art, const char16_t* Paket, int Anzahl);
@@ -493,6 +503,11 @@ private:
   bool KermitReceiveDirectoryAktiv = false;
   int KermitLetzteBlockNummer = -1;  // sequence of the last packet taken in, -1 = none
   bool KermitTextAntwort = false;    // a server answers an order with a text transfer
+  // Long packets: the longest the other side takes (0 = agreed nothing), and
+  // whether its last S or I packet offered them.
+  int KermitLangeSenden = 0;
+  bool KermitPartnerLang = false;
+  bool KermitLangAngeboten = false;  // our own S or I offered them
 
   // LSV2 and block engine state
   std::vector<char16_t> LSV2InBuffer;  // telegram assembly

@@ -3,9 +3,11 @@
 // receive step that the poll timer feeds (KermitEmpfangen), which also hands
 // server orders of the machine to the owner.
 //
-// Nothing is negotiated: both sides must be set up alike, and the parameters
-// the other side sends are only compared. Packets are at most 94 long (no long
-// packets) and there is one packet in flight (window size 1).
+// Nothing is negotiated but long packets: both sides must be set up alike,
+// and the parameters the other side sends are only compared. Data packets are
+// at most 94 long and there is one packet in flight (window size 1); a control
+// packet whose name or order does not fit goes as a long packet where both
+// sides offered them, and is refused with an E packet otherwise, never cut.
 #include "port/CommPortDriver.h"
 
 #include "common/Mil_VAR.h"
@@ -14,6 +16,7 @@
 #include "port/KermitPaket.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 
@@ -125,6 +128,8 @@ void TCommPortDriver::ResetKermit() {
   KermitRetryLimitSendAkt = 0;
   KermitReceiveDirectoryAktiv = false;
   KermitTextAntwort = false;
+  KermitLangeSenden = 0;
+  KermitLangAngeboten = false;
   FirstTimeTimeoutSend = 0;
   FirstTimeTimeoutReceive = 0;
   const char16_t init[] = {tochar(KermitPaketLaengeMax()),
@@ -151,29 +156,63 @@ bool TCommPortDriver::KermitPaketSchreiben(const char16_t* Paket, int Anzahl) {
   return ok;
 }
 
-bool TCommPortDriver::KermitPaketSenden(char16_t Selektor, char16_t Typ, const char16_t* Daten, int Anzahl,
-                                        int BlockNr) {
-  const int pruefTyp = KermitPruefTyp(Selektor);
-  const int pruefLaenge = kermit::pruefLaenge(pruefTyp);
+int TCommPortDriver::KermitKodieren(char16_t Selektor, const char16_t* Daten, int Anzahl, char16_t* Ziel) const {
   // Init data goes as it is; the quote and repeat characters count as data
   // only in the packets whose data the other side decodes with repeats.
   const bool roh = Selektor == u'S' || Selektor == u'I';
   const bool vollstaendig = Selektor == u'D' || Selektor == u'F' || Selektor == u'G' || Selektor == u'R';
-  // A packet longer than the agreed length is refused by the other side: the data field is cut.
-  const int platz = KermitPaketLaengeMax() - 2 - pruefLaenge;
-  auto& p = KermitOutBuffer;
-  int pos = 4;
+  int n = 0;
   for (int i = 0; i < Anzahl; ++i) {
     char16_t kodiert[2];
-    const int n = roh ? (kodiert[0] = Daten[i], 1)
+    const int k = roh ? (kodiert[0] = Daten[i], 1)
                       : kermit::kodiere(quint8(Daten[i]), KermitCtrlZeichen, KermitWdhlZeichen, vollstaendig, kodiert);
-    if (pos - 4 + n > platz) break;
+    if (Ziel) std::copy_n(kodiert, k, Ziel + n);
+    n += k;
+  }
+  return n;
+}
+
+bool TCommPortDriver::KermitPaketPasst(char16_t Selektor, const QString& Daten) const {
+  const int pruefLaenge = kermit::pruefLaenge(KermitPruefTyp(Selektor));
+  const int n = KermitKodieren(Selektor, zeichen(Daten), int(Daten.size()), nullptr);
+  return n <= KermitPaketLaengeMax() - 2 - pruefLaenge || n <= KermitLangeSenden - pruefLaenge;
+}
+
+void TCommPortDriver::KermitLangePaketeVereinbaren(const QString& Init) {
+  KermitLangeSenden = KermitLangAngeboten ? kermit::langePaketeLaenge(Init) : 0;
+}
+
+bool TCommPortDriver::KermitPaketSenden(char16_t Selektor, char16_t Typ, const char16_t* Daten, int Anzahl,
+                                        int BlockNr) {
+  const int pruefTyp = KermitPruefTyp(Selektor);
+  const int pruefLaenge = kermit::pruefLaenge(pruefTyp);
+  const bool roh = Selektor == u'S' || Selektor == u'I';
+  const int gesamt = KermitKodieren(Selektor, Daten, Anzahl, nullptr);
+  const int kurz = KermitPaketLaengeMax() - 2 - pruefLaenge;
+  // Callers check that names and orders fit; only an error text may be cut.
+  const bool lang = gesamt > kurz && KermitLangeSenden > 0 && !roh;
+  const int platz = lang ? KermitLangeSenden - pruefLaenge : kurz;
+  const int kopf = lang ? 7 : 4;  // long packets: LENX1, LENX2 and a header check
+  auto& p = KermitOutBuffer;
+  int pos = kopf;
+  for (int i = 0; i < Anzahl; ++i) {
+    char16_t kodiert[2];
+    const int n = KermitKodieren(Selektor, Daten + i, 1, kodiert);
+    if (pos - kopf + n > platz) break;
     for (int k = 0; k < n; ++k) p[size_t(pos++)] = kodiert[k];
   }
   p[0] = char16_t(KermitStartBlockSend & 0xFF);
-  p[1] = tochar(pos - 4 + 2 + pruefLaenge);
   p[2] = tochar(BlockNr % 64);
   p[3] = Typ;
+  if (lang) {
+    const int lenx = pos - kopf + pruefLaenge;
+    p[1] = tochar(0);
+    p[4] = tochar(lenx / 95);
+    p[5] = tochar(lenx % 95);
+    kermit::pruefzeichen(1, p.data() + 1, 5, p.data() + 6);
+  } else {
+    p[1] = tochar(pos - 4 + 2 + pruefLaenge);
+  }
   pos += kermit::pruefzeichen(pruefTyp, p.data() + 1, pos - 1, p.data() + pos);
   p[size_t(pos++)] = char16_t(KermitEndBlockSend & 0xFF);
   return KermitPaketSchreiben(p.data(), pos);
@@ -220,8 +259,18 @@ void TCommPortDriver::KermitPaketAuswerten(const char16_t* Paket, int Anzahl) {
   const bool init = KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun;
   const int pruefTyp = init ? 1 : KermitPruefTyp(r.TYP);
   const int pruefLaenge = kermit::pruefLaenge(pruefTyp);
-  r.LENOK = r.LEN == tochar(Anzahl - 3);
-  const int datenLaenge = Anzahl - 5 - pruefLaenge;
+  // LEN 0 announces the extended header of a long packet: LENX1, LENX2
+  // (characters behind the header) and a type-1 check of the header.
+  const bool lang = r.LEN == tochar(0) && Anzahl >= 8;
+  const int kopf = lang ? 7 : 4;
+  if (lang) {
+    char16_t h;
+    kermit::pruefzeichen(1, Paket + 1, 5, &h);
+    r.LENOK = h == Paket[6] && kermit::unchar(Paket[4]) * 95 + kermit::unchar(Paket[5]) == Anzahl - 8;
+  } else {
+    r.LENOK = r.LEN == tochar(Anzahl - 3);
+  }
+  const int datenLaenge = Anzahl - kopf - 1 - pruefLaenge;
   r.DataLen = 0;
   if (datenLaenge < 0) {
     r.BCC.clear();
@@ -233,7 +282,7 @@ void TCommPortDriver::KermitPaketAuswerten(const char16_t* Paket, int Anzahl) {
   kermit::pruefzeichen(pruefTyp, Paket + 1, Anzahl - 2 - pruefLaenge, pruef);
   r.BCCOK = std::equal(pruef, pruef + pruefLaenge, Paket + Anzahl - 1 - pruefLaenge);
   if (datenLaenge == 0) return;
-  const char16_t* daten = Paket + 4;
+  const char16_t* daten = Paket + kopf;
   if (r.TYP == u'S' || r.TYP == u'I' || KermitSendStatus == kssInitRun) {
     if (KermitDataBuffer.size() < size_t(datenLaenge)) KermitDataBuffer.resize(size_t(datenLaenge));
     std::copy(daten, daten + datenLaenge, KermitDataBuffer.begin());
@@ -394,23 +443,36 @@ void TCommPortDriver::HandleKermitSend() {
   const char16_t selektor = KermitSendStatus == kssInitRun ? u'S' : u'E';
   TKermitBlockRecord& r = KermitBlockRecord;
 
-  switch (KermitSendStatus) {
-  case kssInit:
-    gesendet(KermitPaketSenden(u'S', u'S', FKermitSendInit, KermitSendBlockNummer), kssInitRun);
-    break;
-  case kssFilename:
+  // A name that does not fit the agreed packet length ends the send: cut, it
+  // would be saved under another name.
+  const auto steuerpaket = [&](char16_t typ, const QString& daten, TKermitSendStatus weiter) {
     pause();
-    gesendet(KermitPaketSenden(u'F', u'F', alsBytes(FProtokollSendDateiname.toUpper()), KermitSendBlockNummer),
-             kssFilenameRun);
+    if (!KermitPaketPasst(typ, daten)) {
+      KermitSendeFehler(label(KermitSendStatus) + QStringLiteral("Daten zu lang fuer ein Paket!"), u'E');
+      return;
+    }
+    gesendet(KermitPaketSenden(typ, typ, daten, KermitSendBlockNummer), weiter);
+  };
+
+  switch (KermitSendStatus) {
+  case kssInit: {
+    // Long packets are offered where the other side offered them or where the name needs them.
+    const QString name = FKermitSendVerzeichnisname.isEmpty() ? alsBytes(FProtokollSendDateiname.toUpper())
+                                                              : alsBytes(FKermitSendVerzeichnisname);
+    KermitLangeSenden = 0;
+    KermitLangAngeboten = KermitPartnerLang || !KermitPaketPasst(u'F', name);
+    const QString init = KermitLangAngeboten ? QString(FKermitSendInit + kermit::langePaketeFelder()) : FKermitSendInit;
+    gesendet(KermitPaketSenden(u'S', u'S', init, KermitSendBlockNummer), kssInitRun);
+    break;
+  }
+  case kssFilename:
+    steuerpaket(u'F', alsBytes(FProtokollSendDateiname.toUpper()), kssFilenameRun);
     break;
   case kssFileAttrib:
-    pause();
-    gesendet(KermitPaketSenden(u'A', u'A', alsBytes(FKermitSendAttrib), KermitSendBlockNummer), kssFileAttribRun);
+    steuerpaket(u'A', alsBytes(FKermitSendAttrib), kssFileAttribRun);
     break;
   case kssVerzeichnis:
-    pause();
-    gesendet(KermitPaketSenden(u'X', u'X', alsBytes(FKermitSendVerzeichnisname), KermitSendBlockNummer),
-             kssVerzeichnisRun);
+    steuerpaket(u'X', alsBytes(FKermitSendVerzeichnisname), kssVerzeichnisRun);
     break;
   case kssData: {
     pause();
@@ -450,6 +512,7 @@ void TCommPortDriver::HandleKermitSend() {
     switch (KermitSendStatus) {
     case kssInitRun: {
       FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
+      KermitLangePaketeVereinbaren(FKermitInit);
       const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
       if (!unterschied.isEmpty()) {
         KermitSendBufferReset();
@@ -523,6 +586,33 @@ bool TCommPortDriver::KermitSendChar(quint8 Value) {
   }
 }
 
+bool TCommPortDriver::KermitNaechsteDatei(const QString& Name) {
+  if (KermitSendStatus != kssNoStatus || !FKermitSendDateiendeFinished || FKermitSendUebertragungsendeFinished ||
+      !FKermitSendError.isEmpty())
+    return false;
+  FProtokollSendDateiname = Name;
+  KermitSendBufferReset();
+  FKermitSendDateiende = false;
+  FKermitSendDateiendeFinished = false;
+  FKermitSendUebertragungsEnde = false;
+  KermitBlockRecord.TYP = u' ';
+  KermitRetryLimitSendAkt = 0;
+  FirstTimeTimeoutSend = 0;
+  KermitSendStatus = kssFilename;  // same exchange, next sequence number
+  return true;
+}
+
+bool TCommPortDriver::KermitStapelEnde() {
+  if (KermitSendStatus != kssNoStatus || !FKermitSendDateiendeFinished || FKermitSendUebertragungsendeFinished ||
+      !FKermitSendError.isEmpty())
+    return false;
+  FKermitSendUebertragungsEnde = true;
+  KermitBlockRecord.TYP = u' ';
+  FirstTimeTimeoutSend = 0;
+  KermitSendStatus = kssUebertragungsende;
+  return true;
+}
+
 // --- client orders ----------------------------------------------------------------------
 
 bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
@@ -578,7 +668,12 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
 
   switch (KermitSendStatus) {
   case kssInit:
-    gesendet(KermitPaketSenden(u'I', u'I', FKermitSendInit, KermitSendBlockNummer), kssInitRun);
+    KermitLangeSenden = 0;
+    KermitLangAngeboten = !KermitPaketPasst(Order, Data);
+    gesendet(KermitPaketSenden(u'I', u'I',
+                               KermitLangAngeboten ? QString(FKermitSendInit + kermit::langePaketeFelder()) : FKermitSendInit,
+                               KermitSendBlockNummer),
+             kssInitRun);
     break;
   case kssInitRun:
     if (r.TYP == u' ') break;
@@ -588,6 +683,7 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
       break;
     }
     FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
+    KermitLangePaketeVereinbaren(FKermitInit);
     if (const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
         !unterschied.isEmpty()) {
       KermitSendBufferReset();
@@ -599,6 +695,10 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
     break;
   case kssOrder:
     if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
+    if (!KermitPaketPasst(Order, Data)) {
+      KermitSendeFehler(label(kssOrder) + QStringLiteral("Daten zu lang fuer ein Paket!"), u'E');
+      break;
+    }
     gesendet(KermitPaketSenden(Order, Order, Data, KermitSendBlockNummer), kssOrderRun);
     if (KermitSendStatus != kssOrderRun) break;
     FKermitSendDateiende = false;
@@ -694,6 +794,9 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
 
   if (typ == u'S' || typ == u'I') {
     FKermitInit = QString::fromUtf16(r.DataP, r.DataLen);
+    // Long packets are agreed when the other side offers them: our answer offers them too.
+    KermitLangeSenden = kermit::langePaketeLaenge(FKermitInit);
+    KermitPartnerLang = KermitLangeSenden > 0;
     KermitReceiveDirectoryAktiv = false;
     FKermitDateiEnde = false;
     FProtokollUebertragungsEnde = false;
@@ -716,7 +819,7 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
       KermitPaketSenden(u'E', u'E', alsBytes(unterschied), blockNr);
       return;
     }
-    KermitPaketSenden(u'S', u'Y', FKermitInit, blockNr);
+    KermitPaketSenden(u'S', u'Y', KermitPartnerLang ? QString(FKermitInit + kermit::langePaketeFelder()) : FKermitInit, blockNr);
     break;
   }
   case u'I': {
@@ -726,7 +829,7 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
       KermitPaketSenden(u'I', u'E', alsBytes(unterschied), blockNr);
       return;
     }
-    KermitPaketSenden(u'I', u'Y', FKermitInit, blockNr);
+    KermitPaketSenden(u'I', u'Y', KermitPartnerLang ? QString(FKermitInit + kermit::langePaketeFelder()) : FKermitInit, blockNr);
     break;
   }
   case u'R': case u'G': case u'E': break;
@@ -762,12 +865,21 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
     KermitEmpfangZuruecksetzen();
     break;
   }
-  case u'Z': FKermitDateiEnde = true; break;
+  case u'Z':
+    FKermitDateiEnde = true;
+    // Each file of a batch ends at its Z and is saved under its own name
+    // then; the B behind the last one ends nothing more. A listing ends at B.
+    if (!KermitTextAntwort && !KermitReceiveDirectoryAktiv) {
+      FProtokollUebertragungsEnde = true;
+      const auto zurueck = qScopeGuard([this] { FProtokollUebertragungsEnde = false; });
+      KermitEmpfangsEnde(Fehler);
+    }
+    break;
   case u'B':
     FProtokollUebertragungsEnde = true;
     if (KermitTextAntwort)
       KermitTextAntwort = false;
-    else
+    else if (!FKermitDateiEnde || KermitReceiveDirectoryAktiv)
       KermitEmpfangsEnde(Fehler);
     break;
   case u'F': {
@@ -779,6 +891,7 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
     if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
     PruefeDateinameGueltig(name, true, false, false);
     FProtokollDateiname = name;
+    FKermitDateiEnde = false;
     break;
   }
   case u'A': FKermitAttrib = alsText(r.DataP, r.DataLen); break;

@@ -257,6 +257,7 @@ void TKermitManager1::SpeedButton1Click() {
     v.EmpfDatenVerzLaenge = 0;
     v.EmpfDatenVerz.clear();
     v.EmpfVerzeichnisAktiv = true;
+    u.VerzeichnisWartet(true);
     u.Timer1Starten(u.Port()->KermitTimeoutReceive);
     return;
   }
@@ -334,7 +335,9 @@ void TKermitManager1::DateienEmpfangen(const QStringList& namen) {
     u.Timer1Starten(u.Port()->KermitTimeoutReceive);
     // The reception or the time-out of the main window ends the wait.
     while (u.EmpfRemoteDateiAktiv() && u.Port()) WarteMitNachrichten(1);
-    if (EditS->text() == QLatin1String("Datei-Anforderung: Timeout!")) {
+    // A time-out or the server's refusal leaves the entry selected.
+    if (EditS->text() == QLatin1String("Datei-Anforderung: Timeout!") ||
+        EditS->text() == QLatin1String("Datei-Anforderung: Fehler!")) {
       fehler = true;
     } else {
       const QList<QListWidgetItem*> treffer = ListBoxDateien->findItems(eintrag, Qt::MatchExactly);

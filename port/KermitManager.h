@@ -31,6 +31,8 @@ public:
   virtual void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2) = 0;
   virtual bool AutoDateiname() = 0;
   virtual TKermitVerzeichnisEmpfang& VerzeichnisEmpfang() = 0;
+  // A requested listing is awaited: the reception's time-out watches it.
+  virtual void VerzeichnisWartet(bool) {}
   // A requested file is awaited; the main window's reception or time-out clears it.
   virtual bool EmpfRemoteDateiAktiv() = 0;
   virtual void SetzeEmpfRemoteDateiAktiv(bool Aktiv) = 0;

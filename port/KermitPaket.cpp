@@ -1,6 +1,8 @@
 #include "port/KermitPaket.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace kermit {
 
@@ -94,6 +96,24 @@ QString parameterVergleichen(const QString& empfangen, const QString& eigene) {
     if (const char* text = texte[size_t(i + 1)]) return QString::fromLatin1(text);
   }
   return {};
+}
+
+QString langePaketeFelder() {
+  const char16_t f[] = {tochar(kLangePaketeBit), tochar(1), tochar(kMaxLangePaketLaenge / 95),
+                        tochar(kMaxLangePaketLaenge % 95)};
+  return QString::fromUtf16(f, std::size(f));
+}
+
+int langePaketeLaenge(const QString& init) {
+  if (init.size() < 10 || (unchar(init[9].unicode()) & kLangePaketeBit) == 0) return 0;
+  // CAPAS may run over several characters, each but the last with bit 1 set.
+  qsizetype i = 9;
+  while (i + 1 < init.size() && (unchar(init[i].unicode()) & 1) != 0) ++i;
+  int laenge = 0;
+  if (i + 3 < init.size()) laenge = unchar(init[i + 2].unicode()) * 95 + unchar(init[i + 3].unicode());
+  // Without MAXLX the protocol's default of 500 holds.
+  if (laenge <= 0) laenge = 500;
+  return std::min(laenge, kMaxLangePaketLaenge);
 }
 
 } // namespace kermit

@@ -15,6 +15,17 @@ constexpr int unchar(char16_t c) { return int(c) - 32; }
 // shortest that still holds a quoted character behind the largest check.
 constexpr int kMaxPaketLaenge = 94;
 constexpr int kMinPaketLaenge = 10;
+// Long packets (extended header): the capability bit in the CAPAS field of
+// the send-init and the longest packet this engine takes, which keeps a
+// packet well inside its 1024-character assembly buffer.
+constexpr int kLangePaketeBit = 2;
+constexpr int kMaxLangePaketLaenge = 500;
+// The send-init fields behind REPT that offer long packets: CAPAS, WINDO,
+// MAXLX1, MAXLX2.
+QString langePaketeFelder();
+// The longest long packet the other side's send-init allows (at most ours),
+// 0 when it does not offer long packets.
+int langePaketeLaenge(const QString& init);
 // Kermit repeat counts are single characters: tochar(94) at most.
 constexpr int kMaxWiederholung = 94;
 

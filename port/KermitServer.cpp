@@ -217,6 +217,7 @@ void TKermitVerzeichnisEmpfang::Ende(TCommPortDriver& Port, TKermitVerzeichnisDi
   Fenster.ManagerStatus(QStringLiteral("Verzeichnis-Anforderung: beendet!"));
   Fenster.VerzeichnisFertig();
   EmpfVerzeichnisAktiv = false;
+  Fenster.VerzeichnisWartet(false);
 }
 
 void TKermitVerzeichnisEmpfang::Abbruch(TCommPortDriver& Port, TKermitVerzeichnisDienste& Fenster) {
@@ -224,6 +225,7 @@ void TKermitVerzeichnisEmpfang::Abbruch(TCommPortDriver& Port, TKermitVerzeichni
   Fenster.Timer1Stoppen();
   if (EmpfVerzeichnisAktiv) Fenster.SetzeEnabled(true);
   EmpfVerzeichnisAktiv = false;
+  Fenster.VerzeichnisWartet(false);
   Fenster.ManagerStatus(QStringLiteral("Verzeichnis-Anforderung: Fehler!"));
   Fenster.FehlerProdo(QStringLiteral("Fehler bei Verzeichnis-Anforderung"),
                       QStringLiteral("Fehler bei Verzeichnis-Anforderung (") + Port.FKermitEmpfangsFehler +

@@ -63,6 +63,8 @@ public:
   virtual void ManagerStatus(const QString& Text) = 0;
   // The listing has arrived: parse it into the manager.
   virtual void VerzeichnisFertig() = 0;
+  // A requested listing is awaited (the reception's time-out watches it) or no longer.
+  virtual void VerzeichnisWartet(bool) {}
   virtual bool SchnittstellenFehlerMelden() = 0;
   virtual void Nachrichten() = 0;  // process pending events
 };

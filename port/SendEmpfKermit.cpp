@@ -53,7 +53,13 @@ public:
   TKermitVerzeichnisEmpfang& VerzeichnisEmpfang() override { return w().KermitVerzeichnis; }
   bool EmpfRemoteDateiAktiv() override { return SendEmpf1 && w().Empfang && w().Empfang->EmpfRemoteDateiAktiv; }
   void SetzeEmpfRemoteDateiAktiv(bool a) override {
-    if (w().Empfang) w().Empfang->EmpfRemoteDateiAktiv = a;
+    if (!w().Empfang) return;
+    w().Empfang->EmpfRemoteDateiAktiv = a;
+    // The manager's lock now waits with the request: its end unlocks.
+    if (a) w().Empfang->AnforderungsSperre = true;
+  }
+  void VerzeichnisWartet(bool a) override {
+    if (SendEmpf1 && w().Empfang) w().Empfang->EmpfVerzeichnisAktiv = a;
   }
   void SetzeToolHelpContext(int k) override { w().ToolHelpContext = k; }
   void ManagerStatus(const QString& t) override { managerStatus(t); }

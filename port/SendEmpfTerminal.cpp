@@ -425,11 +425,16 @@ void TSendEmpf1::AktuelleZeileausListeloeschen1Click() {
 
 void TSendEmpf1::AlleZeilenausListeloeschen1Click() { ListBoxTerminalS->clear(); }
 
+namespace {
+// The encoding the terminal's send list was read in, written back the same way.
+TListenKodierung g_terminalListeKodierung = TListenKodierung::Ansi;
+} // namespace
+
 void TSendEmpf1::Listesichern1Click() {
   QStringList zeilen;
   for (int i = 0; i < ListBoxTerminalS->count(); ++i) zeilen.append(ListBoxTerminalS->item(i)->text());
   QString fehler;
-  if (!SichereStringsInDatei(false, zeilen, ::ProgPfad() + kSendenListeDatei, fehler))
+  if (!SichereStringsInDatei(false, zeilen, ::ProgPfad() + kSendenListeDatei, fehler, g_terminalListeKodierung))
     FehlerProdo(QStringLiteral("Fehler Terminal Liste sichern"), ::ProgPfad() + kSendenListeDatei + fehler);
 }
 
@@ -438,7 +443,7 @@ void TSendEmpf1::TerminalSendenListeLaden() {
   if (!QFileInfo::exists(datei)) return;
   QStringList zeilen;
   QString fehler;
-  if (LadeStringsAusDatei(false, zeilen, datei, fehler)) ListBoxTerminalS->addItems(zeilen);
+  if (LadeStringsAusDatei(false, zeilen, datei, fehler, &g_terminalListeKodierung)) ListBoxTerminalS->addItems(zeilen);
 }
 
 // --- port sniffer ---------------------------------------------------------------------------------

@@ -41,6 +41,12 @@ void TEmpfangsEngine::Freigeben() {
   S.SetzeEnabled(true);
 }
 
+void TEmpfangsEngine::AnforderungFreigeben() {
+  if (!AnforderungsSperre) return;
+  AnforderungsSperre = false;
+  S.SetzeEnabled(true);
+}
+
 void TEmpfangsEngine::Schlafen(quint32 DataSize) {
   if (E.EmpfangVerzoegerung > 0) uhr().schlafe(int(qMin<qint64>(qint64(DataSize) * E.EmpfangVerzoegerung, INT_MAX)));
 }
@@ -96,6 +102,14 @@ void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, 
   try {
     if (mode != pkmNone && Drv.FProtokollUebertragungsEnde && DataSize == 0) {
       if (EmpfDatenAktiv) ProtokollEnde();
+    } else if (mode == pkmKermit && DataSize == 0 && EmpfRemoteDateiAktiv && !Drv.FKermitEmpfangsFehler.isEmpty()) {
+      // The server refused the requested file: the wait ends with its text.
+      m_timer1.stop();
+      EmpfRemoteDateiAktiv = false;
+      S.SetzeManagerStatus(true, QStringLiteral("Datei-Anforderung: Fehler!"));
+      AnforderungFreigeben();
+      S.FehlerProdo(QStringLiteral("Fehler bei Datei-Anforderung"),
+                    QStringLiteral("Fehler bei Datei-Anforderung (") + Drv.FKermitEmpfangsFehler + u')');
     } else {
       m_timer1.stop();
       if (!EmpfDatenAktiv) ReceiveDataErrorList.clear();
@@ -314,6 +328,7 @@ void TEmpfangsEngine::ProtokollEnde() {
   S.LogfileEmpfangen(S.EmpfangsErgebnis());
   EmpfDatenAktiv = false;
   EmpfRemoteDateiAktiv = false;
+  AnforderungFreigeben();
 }
 
 void TEmpfangsEngine::ZeigeUngesichert() {
@@ -345,6 +360,7 @@ void TEmpfangsEngine::Timer1Timer() {
                         ? QStringLiteral("Timeout beim Verzeichnis-Empfang")
                         : liste(QStringLiteral("Beim Verzeichnis-Empfang Timeout wurden folgende Fehler erkannt: ")));
       S.SetzeManagerStatus(true, QStringLiteral("Verzeichnis-Empfang: Timeout!"));
+      AnforderungFreigeben();
     } else if (mode == pkmKermit && EmpfRemoteDateiAktiv) {
       S.FehlerProdo(QStringLiteral("Fehler (102) Timeout Remote Datei-Empfang"),
                     ReceiveDataErrorList.isEmpty()
@@ -357,6 +373,7 @@ void TEmpfangsEngine::Timer1Timer() {
       }
       S.SetzeManagerStatus(true, QStringLiteral("Datei-Anforderung: Timeout!"));
       EmpfRemoteDateiAktiv = false;
+      AnforderungFreigeben();
     } else if (EmpfDaten.size() < qsizetype(E.EmpfDatenVerwerfenByte)) {
       if (!KanalModus) ZuKurz(false);
     } else {
@@ -413,6 +430,7 @@ void TEmpfangsEngine::Zuruecksetzen() {
   m_remoteKennung = false;
   EmpfDatenAktiv = false;
   Freigeben();
+  AnforderungFreigeben();
 }
 
 void TEmpfangsEngine::VerbindungZuruecksetzen(bool DatenVerwerfen) {
@@ -426,4 +444,5 @@ void TEmpfangsEngine::VerbindungZuruecksetzen(bool DatenVerwerfen) {
   EmpfVerzeichnisGetTickCount = 0;
   m_timer1.stop();
   Freigeben();
+  AnforderungFreigeben();
 }

@@ -91,6 +91,9 @@ public:
   bool BildschirmschonerBereitsAusgeblendet = false;
   bool EmpfVerzeichnisAktiv = false;
   bool EmpfRemoteDateiAktiv = false;
+  // A manager's file request locked the window and waits: the end of the
+  // wait (file saved, time-out, refusal) unlocks it.
+  bool AnforderungsSperre = false;
   qint64 EmpfVerzeichnisGetTickCount = 0;
   // A file name announced by the machine for the next program, and when.
   QString RemoteVerzeichnisEmpfangenStri;
@@ -113,6 +116,7 @@ private:
   void ZeigeUngesichert();
   void Sperren();
   void Freigeben();
+  void AnforderungFreigeben();
   QString FehlerListenText() const;
   void MerkeFehler(const QString& Text);
   void PruefeRemoteKennung(qsizetype neu);

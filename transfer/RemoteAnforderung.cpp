@@ -535,12 +535,13 @@ QString TRemoteBearbeitung::VerzeichnisProgramm() {
   return text;
 }
 
-// Drives the Kermit sender until the end of file and of transmission are acknowledged.
-bool TRemoteBearbeitung::KermitWarten(TCommPortDriver& Drv) {
+// Drives the Kermit sender until the end of file (and, for the last file of
+// a batch, of transmission) is acknowledged.
+bool TRemoteBearbeitung::KermitWarten(TCommPortDriver& Drv, bool Letzte) {
   Drv.FKermitSendDateiende = true;
-  Drv.FKermitSendUebertragungsEnde = true;
+  Drv.FKermitSendUebertragungsEnde = Letzte;
   while (Drv.ProtokollMode() == pkmKermit && Drv.FKermitSendError.isEmpty() &&
-         !(Drv.FKermitSendDateiendeFinished && Drv.FKermitSendUebertragungsendeFinished)) {
+         !(Drv.FKermitSendDateiendeFinished && (!Letzte || Drv.FKermitSendUebertragungsendeFinished))) {
     S.Nachrichten();
     Drv.HandleKermitSend();
   }
@@ -563,12 +564,16 @@ void TRemoteBearbeitung::TimerRemoteTimerSendenKermit(TCommPortDriver& Drv) {
         break;
       }
       const QString name = Dateiteil(dateien[i]);
-      Drv.ResetKermit();
-      Drv.FProtokollSendDateiname = name;
+      // All files of one request go in one exchange (S, then F, A, D..., Z
+      // per file, then B): a client's GET of a mask takes one batch.
+      if (i == 0 || !Drv.KermitNaechsteDatei(name)) {
+        Drv.ResetKermit();
+        Drv.FProtokollSendDateiname = name;
+      }
       S.SetzeKermitStatus(QStringLiteral("Remote Datei Senden: ") + name + QStringLiteral(" in arbeit..."));
       bool ok = S.DatenSenden();
       if (Drv.ProtokollMode() == pkmKermit) {
-        const bool kermitOk = KermitWarten(Drv);
+        const bool kermitOk = KermitWarten(Drv, i + 1 == dateien.size());
         S.SetzeKermitStatus(QStringLiteral("Remote Datei Senden: ") + name + QStringLiteral(" fertig!"));
         if (!kermitOk) {
           ok = false;
@@ -587,6 +592,8 @@ void TRemoteBearbeitung::TimerRemoteTimerSendenKermit(TCommPortDriver& Drv) {
         break;
       }
     }
+    // A batch stopped after a complete file still owes its B.
+    if (Drv.ProtokollMode() == pkmKermit && Drv.KermitStapelEnde()) KermitWarten(Drv, true);
   } catch (...) {
   }
   S.SetzeEnabled(true);
@@ -636,7 +643,7 @@ void TRemoteBearbeitung::TimerRemoteTimerSendenVerzKermit(TCommPortDriver& Drv) 
                                    : QStringLiteral("Fehler (106.5) Remote-Verzeichnis senden"),
                         QStringLiteral("Fehler beim Remote-Verzeichnis senden, Sendebuffer voll"));
         S.SetzeKermitStatus(fehlerText);
-      } else if (!KermitWarten(Drv)) {
+      } else if (!KermitWarten(Drv, true)) {
         S.FehlerProdo(KanalModus ? QStringLiteral("Fehler (106) Remote-Verzeichnis Senden")
                                  : QStringLiteral("Fehler (106.6) Remote-Verzeichnis Senden"),
                       QStringLiteral("Fehler beim Remote-Verzeichnis Senden (") + Drv.FKermitSendError +

@@ -144,7 +144,7 @@ private:
   void MeldeFehler(int n, const QString& T, const QString& TLog = QString());
   void Nichtgefunden(const QString& Eintrag);
   void AntwortDateien();
-  bool KermitWarten(TCommPortDriver& Drv);
+  bool KermitWarten(TCommPortDriver& Drv, bool Letzte);
   QString Marke(const QString& m) const;
   QString MitEndung(const QString& name) const;
 

@@ -8,6 +8,8 @@
 #include "common/NeuesElement.h"
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
+#include "port/KermitManager.h"
+#include "port/LSV2Manager.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
 #include "transfer/OrdnerUeberwachung.h"
@@ -82,8 +84,12 @@ public:
   QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri) override {
     return W.WandleHEXimStriNachStrimitSteuerzeichen(Stri);
   }
-  // The Kermit and LSV2 manager windows are not here yet.
-  void SetzeManagerStatus(bool, const QString&) override {}
+  void SetzeManagerStatus(bool Kermit, const QString& Text) override {
+    if (Kermit && KermitManager1)
+      KermitManager1->EditS->setText(Text);
+    else if (!Kermit && LSV2Manager1)
+      LSV2Manager1->SetzeEditSText(Text);
+  }
 
 private:
   TSendEmpf1& W;
@@ -183,7 +189,14 @@ void TSendEmpf1::TransferEinrichten() {
   };
 }
 
-void TSendEmpf1::CpDrvReceiveData(TCommPortDriver*, const char16_t* DataPtr, quint32 DataSize, quint32 Error) {
+void TSendEmpf1::CpDrvReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error) {
+  // A server that refuses a requested listing answers with E before any
+  // listing header: the listing wait ends with its text.
+  if (DataSize == 0 && KermitVerzeichnis.EmpfVerzeichnisAktiv && CpDrv->ProtokollMode() == pkmKermit &&
+      !CpDrv->FProtokollUebertragungsEnde && !CpDrv->FKermitEmpfangsFehler.isEmpty()) {
+    CpDrvKermitReceiveDirectory(Sender, DataPtr, DataSize, Error);
+    return;
+  }
   if (PageControl1->currentWidget() != TabSheetTerminal) {
     Empfang->PaketEmpfangen(DataPtr, DataSize, Error);
     return;
@@ -208,7 +221,15 @@ void TSendEmpf1::CpDrvReceiveData(TCommPortDriver*, const char16_t* DataPtr, qui
 
 void TSendEmpf1::SetzeTimer1Interval() { Empfang->SetzeTimer1Interval(); }
 
-void TSendEmpf1::Timer1Timer() { Empfang->Timer1Timer(); }
+void TSendEmpf1::Timer1Timer() {
+  const bool liste = Empfang->EmpfVerzeichnisAktiv;
+  Empfang->Timer1Timer();
+  // A listing that timed out gives back the lock of its request.
+  if (liste && KermitVerzeichnis.EmpfVerzeichnisAktiv) {
+    KermitVerzeichnis.EmpfVerzeichnisAktiv = false;
+    SetzeEnabled(true);
+  }
+}
 
 void TSendEmpf1::BitBtn27Click() {
   try {

@@ -107,7 +107,6 @@ TEST_F(SendEmpfLayoutTest, EveryTabShowsItsCaptionAndItsControlsWithoutOverlap) 
   const QStringList beschriftungen = {"&Senden",  "&Empfangen",     "&Bearbeiten", "Farben/Listen", "Funktionen",
                                       "Terminal", "Ei&nstellungen", "Logfile",     " &Info "};
   ASSERT_EQ(w.PageControl1->count(), beschriftungen.size());
-  int gezeigt = 0;
   for (int i = 0; i < w.PageControl1->count(); ++i) {
     ASSERT_TRUE(w.PageControl1->isTabVisible(i)) << i;
     EXPECT_EQ(w.PageControl1->tabText(i), beschriftungen[i]);
@@ -116,10 +115,14 @@ TEST_F(SendEmpfLayoutTest, EveryTabShowsItsCaptionAndItsControlsWithoutOverlap) 
     const QString name = w.PageControl1->currentWidget()->objectName();
     ASSERT_EQ(w.PageControl1->currentIndex(), i) << name.toStdString();
     EXPECT_EQ(Ueberlappungen(&w).join("; ").toStdString(), "") << name.toStdString();
+    // The page is on screen inside the window, not a page of no size.
+    QWidget* seite = w.PageControl1->currentWidget();
+    EXPECT_TRUE(seite->isVisible()) << name.toStdString();
+    const QRect imFenster(seite->mapTo(&w, QPoint()), seite->size());
+    EXPECT_TRUE(w.rect().contains(imFenster)) << name.toStdString();
+    EXPECT_GT(seite->width() * seite->height(), 0) << name.toStdString();
     if (!ordner.isEmpty()) w.grab().save(ordner + QStringLiteral("/%1-%2.png").arg(i).arg(name));
-    ++gezeigt;
   }
-  EXPECT_EQ(gezeigt, 9);
 }
 
 TEST_F(SendEmpfLayoutTest, AtItsSmallestTheWindowKeepsEveryButtonAtItsHeight) {

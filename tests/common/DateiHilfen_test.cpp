@@ -4,6 +4,7 @@
 #include "support/TestHelpers.h"
 
 #include <QListWidget>
+#include <QStringEncoder>
 #include <unistd.h>
 
 class DateiHilfen : public MilloraTest {};
@@ -100,6 +101,31 @@ TEST_F(DateiHilfen, CompressedListDecodesWithPythonZlib) {
   // read without decompression the list holds the raw zlib bytes as text
   ASSERT_TRUE(LadeStringsAusDatei(false, geladen, name, fehler));
   EXPECT_TRUE(geladen.join("\r\n").startsWith(cp1252::decode(LeseDatei(name).left(2))));
+}
+
+// A list read from a file with a byte-order mark goes back in that encoding, mark included.
+TEST_F(DateiHilfen, ListWithAByteOrderMarkIsWrittenBackInItsOwnEncoding) {
+  const QString zeile = QStringLiteral("G01 \u00fc \u20ac \u4e2d");
+  const struct {
+    QByteArray datei;
+    TListenKodierung kodierung;
+  } faelle[] = {
+      {QByteArray("\xEF\xBB\xBF") + zeile.toUtf8() + "\r\nN2\r\n", TListenKodierung::Utf8},
+      {QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(QString(zeile + "\r\nN2\r\n"))),
+       TListenKodierung::Utf16LE},
+  };
+  for (const auto& f : faelle) {
+    const QString name = pfad("bom.txt");
+    SchreibeDatei(name, f.datei);
+    QStringList liste;
+    TListenKodierung kodierung = TListenKodierung::Ansi;
+    QString fehler;
+    ASSERT_TRUE(LadeStringsAusDatei(false, liste, name, fehler, &kodierung));
+    EXPECT_EQ(liste, QStringList({zeile, "N2"}));
+    EXPECT_EQ(kodierung, f.kodierung);
+    ASSERT_TRUE(SichereStringsInDatei(false, liste, name, fehler, kodierung));
+    EXPECT_EQ(LeseDatei(name), f.datei);
+  }
 }
 
 TEST_F(DateiHilfen, CorruptCompressedListFailsWithTheCompressionNote) {

@@ -171,3 +171,18 @@ TEST_F(ExceptionLogTest, ThrowsOfTheStandardLibraryAreSeenToo) {
   EXPECT_TRUE(logText().contains(QStringLiteral("Exception type       : std::out_of_range, message: vector::_M_range_check")))
       << logText().toStdString();
 }
+
+TEST_F(ExceptionLogTest, RethrownExceptionGetsASecondEntry) {
+  SetzeVectoredExceptionLog(true);
+  try {
+    try {
+      wirf("weiter");
+    } catch (const std::exception&) {
+      throw;
+    }
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "weiter");  // the same object arrives
+  }
+  EXPECT_EQ(logText().count(QStringLiteral("Exception type       : std::runtime_error, message: weiter")), 2)
+      << logText().toStdString();
+}

@@ -1,5 +1,6 @@
 #include "common/Meldungen.h"
 #include "platform/MemIniFile.h"
+#include "platform/QtDialoge.h"
 #include "platform/TastenStatus.h"
 #include "support/TestHelpers.h"
 
@@ -7,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -47,6 +49,25 @@ TEST_F(MeldungTest, CaptionsReplaceTheFirstButtonsAndTheAnswerIsTheButtonsOwnRes
   EXPECT_EQ(n.standard, 2);  // the cancel button is the default
   EXPECT_TRUE(n.merkenText.isEmpty());
   EXPECT_EQ(dialoge().piepser, 1);
+}
+
+// Own captions turn the buttons into free ones; Esc still presses the one
+// that stands for cancel, in the real dialog too.
+TEST_F(MeldungTest, EscPressesTheCancelButtonWhenCaptionsReplaceTheButtons) {
+  bool merken = false;
+  MeldungMitMerken("Welche Ansicht?", dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein | dlg::Abbrechen, 0, dlg::Ja,
+                   {"Original", "Akt Ansicht"}, merken);
+  Nachricht n = dialoge().gezeigt.at(0);
+  EXPECT_EQ(n.escapeKnopf, 2);
+
+  n.platzierung = nullptr;
+  QTimer esc;
+  QObject::connect(&esc, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+  });
+  esc.start(10);
+  QtDialoge echt;
+  EXPECT_EQ(echt.zeige(n), dlg::FreierKnopf + 2);
 }
 
 TEST_F(MeldungTest, StandardButtonsStayStandardWithTheChosenDefault) {

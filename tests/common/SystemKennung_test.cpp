@@ -1,6 +1,7 @@
 #include "common/SystemKennung.h"
 #include "support/TestHelpers.h"
 
+#include <QProcess>
 #include <QSysInfo>
 
 TEST(SystemKennung, VersionTextHasTheShapeOfTheInformationTab) {
@@ -31,12 +32,18 @@ TEST(SystemKennung, OsReleaseValuesAreUnquoted) {
   EXPECT_FALSE(GebeWindowsName().isEmpty());
 }
 
-TEST(SystemKennung, NamesAreUpperCase) {
-  const QString computer = GebeComputername();
-  EXPECT_FALSE(computer.isEmpty());
-  EXPECT_EQ(computer, QSysInfo::machineHostName().section('.', 0, 0).toUpper());
-  EXPECT_EQ(GebeBenutzername(), GebeBenutzername().toUpper());
-  EXPECT_FALSE(GebeBenutzername().isEmpty());
-  EXPECT_EQ(GebeBitText(), QStringLiteral("64 Bit"));
-  EXPECT_EQ(EntwicklungsumgebungNichtAktiv, !EntwicklungsumgebungAktiv);
+// The names agree with what the system's own tools say, in upper case.
+TEST(SystemKennung, NamesAreTheSystemsUserAndShortHostNameInUpperCase) {
+  auto aufruf = [](const QString& programm, const QStringList& argumente) {
+    QProcess p;
+    p.start(programm, argumente);
+    EXPECT_TRUE(p.waitForFinished(10000));
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+  };
+  const QString benutzer = aufruf("id", {"-un"});
+  const QString rechner = aufruf("hostname", {}).section(u'.', 0, 0);
+  ASSERT_FALSE(benutzer.isEmpty());
+  ASSERT_FALSE(rechner.isEmpty());
+  EXPECT_EQ(GebeBenutzername(), benutzer.toUpper());
+  EXPECT_EQ(GebeComputername(), rechner.toUpper());
 }

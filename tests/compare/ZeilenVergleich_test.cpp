@@ -1,6 +1,9 @@
 #include "compare/ZeilenVergleich.h"
 #include "platform/TastenStatus.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -313,4 +316,62 @@ TEST(ZeilenNummern, PadNumbersToFiveCharactersUpTo999) {
   EXPECT_EQ(n[9], QStringLiteral("  10 "));
   EXPECT_EQ(n[99], QStringLiteral("  100"));
   EXPECT_EQ(n[999], QStringLiteral("  1000"));
+}
+
+// "plumless" and "buckeroo" share one CRC-32: equal hashes must not make
+// different lines (or words) equal. GNU diff counts the changed lines.
+TEST(ZeilenAusrichten, LinesWithTheSameHashButDifferentTextDifferAsInGnuDiff) {
+  ASSERT_EQ(HashListeAufbauen({"plumless"}, false), HashListeAufbauen({"buckeroo"}, false));
+  const std::pair<QStringList, QStringList> faelle[] = {
+      {{"plumless"}, {"buckeroo"}},
+      {{"N1", "plumless", "N3"}, {"N1", "buckeroo", "N3"}},
+      {{"plumless", "buckeroo", "N3"}, {"buckeroo", "plumless", "N3"}},
+      {{"buckeroo", "N2", "plumless", "plumless"}, {"plumless", "N2", "buckeroo", "plumless"}},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TDiff diff;
+  for (const auto& [a, b] : faelle) {
+    const QString p1 = dir.filePath("a"), p2 = dir.filePath("b");
+    for (const auto& [pfad, zeilen] : {std::pair{p1, a}, std::pair{p2, b}}) {
+      QFile datei(pfad);
+      ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      datei.write((zeilen.join('\n') + '\n').toUtf8());
+    }
+    QProcess gnu;
+    gnu.start("diff", {"--minimal", p1, p2});
+    ASSERT_TRUE(gnu.waitForFinished(30000));
+    int gnuZeilen = 0;
+    for (const QByteArray& z : gnu.readAllStandardOutput().split('\n')) gnuZeilen += z.startsWith('<') || z.startsWith('>');
+
+    QStringList z1 = a, z2 = b;
+    ASSERT_TRUE(ZeilenAusrichten(diff, HashListeAufbauen(a, false), HashListeAufbauen(b, false), z1, z2, {}));
+    const TDiffStats& s = diff.DiffStats();
+    EXPECT_EQ(s.adds + s.deletes + 2 * s.modifies, gnuZeilen) << a.join(',').toStdString();
+    for (int j = 0; j < diff.Count(); ++j)
+      if (diff[j].Kind == ckNone) EXPECT_EQ(z1[j], z2[j]);
+  }
+
+  DateiVergleich v;
+  const DateiVergleichErgebnis e = v.Vergleichen({"N1", "plumless"}, {"N1", "buckeroo"}, false);
+  EXPECT_FALSE(e.identisch);
+  EXPECT_EQ(e.infoTyp, InfoUngleich);
+  EXPECT_EQ(e.marken1, (QVector<ZeilenMarke>{{1, MarkeGeaendert}}));
+  // The word compare of the changed row colours the colliding word.
+  QVector<FarbBereich> f1, f2;
+  EXPECT_TRUE(v.VergleichenZeileWoerter(0, "G1 plumless", "G1 buckeroo", f1, f2));
+  EXPECT_FALSE(f1.isEmpty());
+  ProgrammVergleich pv;
+  EXPECT_EQ(pv.Vergleichen({"plumless"}, {"buckeroo"}).ungleich, 1);
+
+  // Folder mode confirms by the name column without case.
+  const QStringList a = {"plumless (1)"}, b = {"BUCKEROO (1)"};
+  ASSERT_EQ(HashListeAufbauen(a, true), HashListeAufbauen(b, true));
+  QStringList z1 = a, z2 = b;
+  ASSERT_TRUE(ZeilenAusrichten(diff, HashListeAufbauen(a, true), HashListeAufbauen(b, true), z1, z2, {}, true));
+  EXPECT_EQ(diff.DiffStats().matches, 0);
+  z1 = {"Plumless (1)"};
+  z2 = {"PLUMLESS (2)"};
+  ASSERT_TRUE(ZeilenAusrichten(diff, HashListeAufbauen(z1, true), HashListeAufbauen(z2, true), z1, z2, {}, true));
+  EXPECT_EQ(diff.DiffStats().matches, 1);
 }

@@ -205,3 +205,66 @@ TEST(DxfEzdxf, TextsInWindows1252AndInUtf8ReadTheSame) {
     for (int i = 0; i < soll.size(); ++i) EXPECT_EQ(c.FDrawList[size_t(i)].Text, soll[i].toString());
   }
 }
+
+namespace {
+// Where p lies against the ellipse: 0 on it (the implicit equation, in units of the minor axis).
+double EllipsenAbweichung(const QJsonValue& el, const TXYZPoint& p) {
+  const TXYZPoint m = Punkt(el[u"mitte"]), a = Punkt(el[u"achse"]);
+  const double haupt = std::hypot(a.x, a.y), neben = haupt * el[u"verhaeltnis"].toDouble();
+  const double ux = a.x / haupt, uy = a.y / haupt;
+  const double dx = p.x - m.x, dy = p.y - m.y;
+  const double u = (dx * ux + dy * uy) / haupt, v = (-dx * uy + dy * ux) / neben;
+  return std::abs(std::sqrt(u * u + v * v) - 1) * neben;
+}
+} // namespace
+
+TEST(DxfEzdxf, UnequalBlockScaleTurnsCirclesAndArcsIntoEzdxfsEllipses) {
+  for (const QJsonValue& fall : Faelle(u"ellipsen"_qs)) {
+    SCOPED_TRACE(fall[u"datei"].toString().toStdString());
+    TestCanvas c;
+    Lade(c, fall);
+    const QJsonArray ellipsen = fall[u"ellipsen"].toArray();
+    ASSERT_GT(c.FDrawList.size(), size_t(ellipsen.size()));
+    // Every end of every arc drawn lies on one of ezdxf's ellipses.
+    for (const TIntDxfEntity& e : c.FDrawList) {
+      ASSERT_EQ(e.Kind, dxfArc);
+      for (const TXYZPoint& p : {EntityStartPoint(e), EntityEndPoint(e)}) {
+        double best = 1e300;
+        for (const QJsonValue& el : ellipsen) best = std::min(best, EllipsenAbweichung(el, p));
+        EXPECT_LT(best, Genau) << p.x << ", " << p.y;
+      }
+    }
+    // The partial ellipse starts and ends where ezdxf's does, and the arcs follow each curve.
+    for (const QJsonValue& el : ellipsen) {
+      TDxfEntityList kette;
+      for (const TIntDxfEntity& e : c.FDrawList)
+        if (EllipsenAbweichung(el, EntityStartPoint(e)) < Genau && EllipsenAbweichung(el, EntityEndPoint(e)) < Genau)
+          kette.push_back(e);
+      ASSERT_FALSE(kette.empty());
+      if (!el[u"voll"].toBool()) {
+        bool start = false, ende = false;
+        for (const TIntDxfEntity& e : kette)
+          for (const TXYZPoint& p : {EntityStartPoint(e), EntityEndPoint(e)}) {
+            start = start || Abstand(p, Punkt(el[u"start"])) < Genau;
+            ende = ende || Abstand(p, Punkt(el[u"ende"])) < Genau;
+          }
+        EXPECT_TRUE(start && ende);
+      }
+      for (const QJsonValue& q : el[u"punkte"].toArray()) EXPECT_LT(AbstandZurKette(kette, Punkt(q)), 0.1);
+    }
+  }
+}
+
+TEST(DxfEzdxf, SplineOfFitPointsOnlyRunsThroughEveryFitPoint) {
+  for (const QJsonValue& fall : Faelle(u"stuetzpunkte"_qs)) {
+    TestCanvas c;
+    Lade(c, fall);
+    ASSERT_FALSE(c.FDrawList.empty());
+    EXPECT_EQ(c.F_SPLINECount, 1);
+    const QJsonArray punkte = fall[u"punkte"].toArray();
+    for (const QJsonValue& p : punkte) EXPECT_LT(AbstandZurKette(c.FDrawList, Punkt(p)), Genau);
+    EXPECT_LT(Abstand(EntityStartPoint(c.FDrawList.front()), Punkt(punkte.first())), Genau);
+    // A smooth curve, not the polygon: some arc is there.
+    EXPECT_TRUE(std::any_of(c.FDrawList.begin(), c.FDrawList.end(), [](const TIntDxfEntity& e) { return e.Kind == dxfArc; }));
+  }
+}

@@ -190,14 +190,53 @@ TEST(DxfUmwandlung, MirroringScaleTurnsArcsTheOtherWay) {
   a.EndAngle() = 90;
   TDxfEntityList x{a}, y{a}, xy{a};
   c.DehneFDrawList(x, {-1, 1, 1}, false);
-  c.DehneFDrawList(y, {1, -2, 1}, false);
+  c.DehneFDrawList(y, {2, -2, 1}, false);
   c.DehneFDrawList(xy, {-1, -1, 1}, false);
   EXPECT_EQ(x[0].aCenter().x, -2);
   EXPECT_EQ(x[0].BegAngle(), 90);
   EXPECT_EQ(x[0].EndAngle(), 180);
   EXPECT_EQ(y[0].BegAngle(), 270);
   EXPECT_EQ(y[0].EndAngle(), 0);
-  EXPECT_EQ(y[0].aRadius(), 1);
+  EXPECT_EQ(y[0].aRadius(), 2);
   EXPECT_EQ(xy[0].BegAngle(), 180);
   EXPECT_EQ(xy[0].EndAngle(), 270);
+}
+
+// Nested blocks double with every level: forty levels would be 2^40 primitives.
+TEST(DxfUmwandlung, BlockExpansionPastItsBudgetEndsAsABrokenFile) {
+  auto bloecke = [](int ebenen) {
+    QString b = u"0 BLOCK|2 B0|10 0|20 0|0 LINE|10 0|20 0|11 1|21 0|0 ENDBLK"_qs;
+    for (int i = 1; i < ebenen; ++i)
+      b += QStringLiteral("|0 BLOCK|2 B%1|10 0|20 0|0 INSERT|2 B%2|10 0|20 0|0 INSERT|2 B%2|10 1|20 1|0 ENDBLK")
+               .arg(i)
+               .arg(i - 1);
+    return b;
+  };
+  TestCanvas klein;
+  LadeOk(klein, Zeichnung(u"0 INSERT|2 B9|10 0|20 0"_qs, {}, bloecke(10)));
+  EXPECT_EQ(klein.FDrawList.size(), 512u);
+
+  TestCanvas c;
+  const TDxfLadeErgebnis e = c.LoadFromBytes(Zeichnung(u"0 INSERT|2 B39|10 0|20 0"_qs, {}, bloecke(40)));
+  EXPECT_FALSE(e.Ok);
+  EXPECT_EQ(e.Meldung, QStringLiteral("Fehlerhafte DXF Datei"));
+  EXPECT_LE(c.FBlockPrimitive, 2 * TDxfCanvas::DxfBlockPrimitivBudget);
+}
+
+// Extents far apart or near the end of the double range still give a scale
+// above 0 and a picture of at least one pixel each way.
+TEST(DxfUmwandlung, ExtremeExtentsKeepAScaleAndPictureSidesAboveZero) {
+  const QString faelle[] = {u"0 LINE|10 0|20 0|11 1e12|21 5"_qs, u"0 LINE|10 -1e308|20 0|11 1e308|21 1"_qs,
+                            u"0 LINE|10 0|20 -1.7e308|11 3|21 1.7e308"_qs};
+  for (const QString& f : faelle) {
+    TestCanvas c;
+    LadeOk(c, Zeichnung(f));
+    EXPECT_GT(c.ScaleFactor(), 0) << f.toStdString();
+    EXPECT_GE(c.Width(), 1) << f.toStdString();
+    EXPECT_GE(c.Height(), 1) << f.toStdString();
+    c.SetZoomProz(100);
+    EXPECT_GT(c.ScaleFactor(), 0) << f.toStdString();
+    EXPECT_GE(c.Width(), 1) << f.toStdString();
+    EXPECT_GE(c.Height(), 1) << f.toStdString();
+  }
 }

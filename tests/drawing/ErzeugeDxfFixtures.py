@@ -143,6 +143,32 @@ for name, punkte, grad, knoten, gewichte in [
               start=xy(kurve.point(knoten[0])), ende=xy(kurve.point(knoten[-1])),
               punkte=[xy(p) for p in kurve.flattening(0.0005, segments=16)], toleranz=0.1)
 
+# Circles and arcs of a block inserted with unequal scales are ellipses.
+for name, attribute in [
+    ("insert_ungleich.dxf", {"xscale": 2, "yscale": 1, "rotation": 25}),
+    ("insert_ungleich_gespiegelt.dxf", {"xscale": -1, "yscale": 3}),
+]:
+    doc = ezdxf.new("R2000")
+    b = doc.blocks.new("KREISE", base_point=(5, 3))
+    b.add_circle((10, 8), 2)
+    b.add_arc((10, 3), 4, 30, 120)
+    ref = doc.modelspace().add_blockref("KREISE", (100, 50), dxfattribs=attribute)
+    ellipsen = []
+    for e in ref.virtual_entities():
+        assert e.dxftype() == "ELLIPSE"
+        ellipsen.append({"mitte": xy(e.dxf.center), "achse": xy(e.dxf.major_axis), "verhaeltnis": e.dxf.ratio,
+                         "start": xy(e.start_point), "ende": xy(e.end_point),
+                         "voll": abs(e.dxf.end_param - e.dxf.start_param - 2 * math.pi) < 1e-9,
+                         "punkte": [xy(p) for p in e.flattening(0.0005)]})
+    speichere(doc, name, art="ellipsen", ellipsen=ellipsen)
+
+# A spline given only by its fit points, as CAD programs write them.
+doc = ezdxf.new("R2000")
+stuetz = [(0, 0), (10, 5), (20, -3), (30, 8), (45, 2)]
+sp = doc.modelspace().add_spline(stuetz)
+assert len(sp.control_points) == 0 and len(sp.fit_points) == len(stuetz)
+speichere(doc, "spline_stuetzpunkte.dxf", art="stuetzpunkte", punkte=[xy(p) for p in stuetz])
+
 # Extents of lines, circles, arcs and a polyline with bulges.
 doc = ezdxf.new("R2000")
 msp = doc.modelspace()

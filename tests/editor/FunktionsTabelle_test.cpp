@@ -194,12 +194,13 @@ TEST_F(FunktionsTabelleBearbeiten, ArgumentRowsStaySixtyWhenDeletedAndPasted) {
   EXPECT_EQ(t.Aktuell()[ArgFeld(0, afBeschreibung)], "1");
 }
 
-TEST_F(FunktionsTabelleBearbeiten, PastingAllRowsBeforeCopyingEmptiesThemTypeAndKindIncluded) {
+TEST_F(FunktionsTabelleBearbeiten, PastingAllRowsBeforeAnyCopyChangesNothing) {
   t.ZeigeFunktion(1);
-  t.FuegeAlleArgumenteEin();
-  EXPECT_EQ(t.Aktuell()[kFeldName], "G81");
-  EXPECT_EQ(t.Aktuell()[ArgFeld(0, afBeginn)], "");
-  EXPECT_EQ(t.Aktuell()[ArgFeld(0, afTyp)], "");
+  const ASatz vorher = t.Aktuell();
+  const auto zeilenVorher = t.TabelleBS;
+  EXPECT_FALSE(t.FuegeAlleArgumenteEin());
+  EXPECT_EQ(t.Aktuell(), vorher);
+  EXPECT_EQ(t.TabelleBS, zeilenVorher);
   t.ZeigeFunktion(0);
   t.KopiereAlleArgumente();
   t.ZeigeFunktion(1);

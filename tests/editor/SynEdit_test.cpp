@@ -409,3 +409,76 @@ TEST_F(Editor, InsertedControlCharacterStaysInsideItsLine) {
   EXPECT_EQ(e.Lines().Zeilen(), QStringList({QString("A") + QChar(13) + "B"}));
   EXPECT_EQ(e.lines(), 1);
 }
+
+TEST_F(Editor, ScrollAndSelectionOptionsReachScintilla) {
+  const TSynEditorOptions grund = e.Options() & ~(eoScrollPastEol | eoAltSetsColumnMode);
+  e.SetOptions(grund);
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETVIRTUALSPACEOPTIONS) & B::SCVS_USERACCESSIBLE, 0);
+  EXPECT_FALSE(e.SendScintilla(B::SCI_GETMOUSESELECTIONRECTANGULARSWITCH));
+  e.SetOptions(grund | eoScrollPastEol | eoAltSetsColumnMode);
+  EXPECT_NE(e.SendScintilla(B::SCI_GETVIRTUALSPACEOPTIONS) & B::SCVS_USERACCESSIBLE, 0);
+  EXPECT_TRUE(e.SendScintilla(B::SCI_GETMOUSESELECTIONRECTANGULARSWITCH));
+  // The caret goes past the end of a line with the option only.
+  e.SetText("G1\nG2");
+  e.SetCaretXY({3, 1});
+  QTest::keyClick(&e, Qt::Key_Right);
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0), 1);
+}
+
+TEST_F(Editor, PageKeysMoveByTheLinesTheScrollOptionsSet) {
+  QStringList zeilen;
+  for (int i = 1; i <= 400; ++i) zeilen << QStringLiteral("N%1").arg(i);
+  e.SetText(zeilen.join('\n'));
+  const int seite = int(e.SendScintilla(B::SCI_LINESONSCREEN));
+  ASSERT_GT(seite, 4);
+  const TSynEditorOptions grund = e.Options() & ~(eoHalfPageScroll | eoScrollByOneLess);
+  const struct {
+    TSynEditorOptions optionen;
+    int zeilen;
+  } faelle[] = {{grund, seite},
+                {grund | eoScrollByOneLess, seite - 1},
+                {grund | eoHalfPageScroll, seite / 2},
+                {grund | eoHalfPageScroll | eoScrollByOneLess, seite / 2 - 1}};
+  for (const auto& f : faelle) {
+    e.SetOptions(f.optionen);
+    e.SetCaretXY({1, 1});
+    e.SendScintilla(B::SCI_SETFIRSTVISIBLELINE, 0);
+    QTest::keyClick(&e, Qt::Key_PageDown);
+    EXPECT_EQ(e.SendScintilla(B::SCI_GETFIRSTVISIBLELINE), f.zeilen);
+    EXPECT_EQ(e.CaretY(), 1 + f.zeilen);
+    QTest::keyClick(&e, Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(e.CaretY(), 1 + 2 * f.zeilen);
+    EXPECT_TRUE(e.SelAvail());
+    QTest::keyClick(&e, Qt::Key_PageUp);
+    EXPECT_EQ(e.CaretY(), 1 + f.zeilen);
+  }
+}
+
+// Painted pixels of the selection colour tell whether Scintilla shows the selection.
+TEST_F(Editor, HiddenSelectionDisappearsWhileTheEditorHasNoFocus) {
+  e.SetText("G01 X100 Y200 Z300 G01 X100 Y200 Z300");
+  e.SendScintilla(B::SCI_SETSELBACK, true, 0x0000FF);  // pure red, BGR
+  e.SendScintilla(B::SCI_SETSELALPHA, 256);            // opaque
+  e.SelectAll();
+  auto rotSichtbar = [&] {
+    const QImage bild = e.viewport()->grab().toImage();
+    for (int y = 0; y < bild.height(); ++y)
+      for (int x = 0; x < bild.width(); ++x)
+        if (bild.pixelColor(x, y) == QColor(255, 0, 0)) return true;
+    return false;
+  };
+  auto fokus = [&](bool rein) {
+    QFocusEvent ereignis(rein ? QEvent::FocusIn : QEvent::FocusOut);
+    QCoreApplication::sendEvent(&e, &ereignis);
+  };
+  fokus(true);
+  ASSERT_TRUE(rotSichtbar());
+  e.SetHideSelection(true);
+  fokus(false);
+  EXPECT_FALSE(rotSichtbar());
+  fokus(true);
+  EXPECT_TRUE(rotSichtbar());
+  e.SetHideSelection(false);
+  fokus(false);
+  EXPECT_TRUE(rotSichtbar());
+}

@@ -8,12 +8,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-QByteArray paket(char typ, int seq, const QByteArray& daten, int pruefTyp) {
-  std::vector<char16_t> p;
-  p.push_back(1);
-  p.push_back(kermit::tochar(int(daten.size()) + 2 + kermit::pruefLaenge(pruefTyp)));
-  p.push_back(kermit::tochar(seq % 64));
-  p.push_back(char16_t(quint8(typ)));
+namespace {
+// The header built so far, then the data, the check over LEN..DATA and CR.
+QByteArray vervollstaendige(std::vector<char16_t> p, const QByteArray& daten, int pruefTyp) {
   for (char c : daten) p.push_back(quint8(c));
   char16_t pruef[3];
   const int n = kermit::pruefzeichen(pruefTyp, p.data() + 1, int(p.size()) - 1, pruef);
@@ -22,6 +19,23 @@ QByteArray paket(char typ, int seq, const QByteArray& daten, int pruefTyp) {
   QByteArray b;
   for (char16_t c : p) b.append(char(c));
   return b;
+}
+} // namespace
+
+QByteArray paket(char typ, int seq, const QByteArray& daten, int pruefTyp) {
+  return vervollstaendige({1, kermit::tochar(int(daten.size()) + 2 + kermit::pruefLaenge(pruefTyp)),
+                           kermit::tochar(seq % 64), char16_t(quint8(typ))},
+                          daten, pruefTyp);
+}
+
+QByteArray langesPaket(char typ, int seq, const QByteArray& daten, int pruefTyp) {
+  const int lenx = int(daten.size()) + kermit::pruefLaenge(pruefTyp);
+  std::vector<char16_t> p = {1, kermit::tochar(0), kermit::tochar(seq % 64), char16_t(quint8(typ)),
+                             kermit::tochar(lenx / 95), kermit::tochar(lenx % 95)};
+  char16_t h;
+  kermit::pruefzeichen(1, p.data() + 1, 5, &h);
+  p.push_back(h);
+  return vervollstaendige(std::move(p), daten, pruefTyp);
 }
 
 QList<Paket> zerlege(const QByteArray& b, int pruefLaenge) {
@@ -32,7 +46,8 @@ QList<Paket> zerlege(const QByteArray& b, int pruefLaenge) {
     if (ende < 0) break;
     const QByteArray p = b.mid(start, ende - start + 1);
     const int pl = (p[3] == 'S' || p[3] == 'I' || p[3] == 'R' || p[3] == 'G') ? 1 : pruefLaenge;
-    liste.append({p[3], quint8(p[2]) - 32, p.mid(4, p.size() - 5 - pl), p});
+    const int kopf = p[1] == ' ' ? 7 : 4;
+    liste.append({p[3], quint8(p[2]) - 32, p.mid(kopf, p.size() - kopf - 1 - pl), p});
     start = b.indexOf('\x01', ende);
   }
   return liste;

@@ -12,6 +12,8 @@ class TCommPortDriver;
 
 // A packet as the other side builds it; the data field is given as it goes on the line.
 QByteArray paket(char typ, int seq, const QByteArray& daten, int pruefTyp = 1);
+// The same as a long packet (extended header: LEN 0, LENX1, LENX2, header check).
+QByteArray langesPaket(char typ, int seq, const QByteArray& daten, int pruefTyp = 1);
 
 struct Paket {
   char typ = 0;
@@ -20,7 +22,8 @@ struct Paket {
   QByteArray roh;
 };
 
-// Splits what the driver wrote into packets (check length of the configured type).
+// Splits what the driver wrote into packets (check length of the configured type);
+// long packets come with their data field like short ones.
 QList<Paket> zerlege(const QByteArray& b, int pruefLaenge = 1);
 
 // Two linked pseudo-terminals; socat ends with the object.

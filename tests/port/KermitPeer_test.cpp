@@ -128,6 +128,28 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
   EXPECT_TRUE(leer.warteEnde());
 }
 
+// "send m*.bin": one exchange, two files; each must end under its own name.
+TEST_F(KermitPeerTest, CKermitSendsSeveralFilesAndEachEndsUnderItsOwnName) {
+  SchreibeDatei(peerOrdner + QStringLiteral("/mA.bin"), alleBytes(2));
+  SchreibeDatei(peerOrdner + QStringLiteral("/mB.bin"), QByteArray("G01 X1\r\n"));
+  QStringList namen;
+  QList<QByteArray> inhalte;
+  d.OnReceiveData = [&](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+    if (n == 0) {
+      namen.append(s->FProtokollUebertragungsEnde ? s->FProtokollDateiname : s->FKermitEmpfangsFehler);
+      inhalte.append(std::exchange(empfangen, {}));
+      return;
+    }
+    for (quint32 i = 0; i < n; ++i) empfangen.append(char(quint8(p[i])));
+  };
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send m*.bin"),
+                                      QStringLiteral("set transfer mode manual"));
+  EXPECT_TRUE(ck.warteEnde()) << ck.ausgabe().constData();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return namen.size() >= 2; }, 20000));
+  EXPECT_EQ(namen, QStringList({QStringLiteral("mA.bin"), QStringLiteral("mB.bin")}));
+  EXPECT_EQ(inhalte, QList<QByteArray>({alleBytes(2), QByteArray("G01 X1\r\n")}));
+}
+
 TEST_F(KermitPeerTest, CKermitWithAnotherBlockCheckGetsTheParameterError) {
   SchreibeDatei(peerOrdner + QStringLiteral("/A.H"), "G01\r\n");
   QStringList fehler;

@@ -264,7 +264,7 @@ TEST_F(KermitTest, ReceivedFileIsDecodedAndAcknowledgedWithTheReceivedSequence) 
   liefere(paket('D', 3, "~%A#M#J###~x"));
   liefere(paket('Z', 4, {}));
   EXPECT_TRUE(d.FKermitDateiEnde);
-  EXPECT_TRUE(enden.isEmpty());
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")}) << "the file is complete at its Z";
   liefere(paket('B', 5, {}));
   EXPECT_EQ(empfangen, QByteArray("AAAAA\r\n#~x"));
   EXPECT_EQ(d.FProtokollDateiname, QStringLiteral("PROG1.H"));
@@ -612,4 +612,136 @@ TEST_F(KermitTest, OrderAnsweredByATextTransferSucceedsWithoutReachingTheOwner) 
   EXPECT_FALSE(liste);
   EXPECT_TRUE(empfangen.isEmpty());
   EXPECT_TRUE(enden.isEmpty());
+}
+
+// --- batches, file ends and long packets ------------------------------------------------
+
+TEST_F(KermitTest, EachFileOfABatchEndsAtItsZUnderItsOwnName) {
+  QStringList namen;
+  QList<QByteArray> inhalte;
+  QByteArray aktuell;
+  d.OnReceiveData = [&](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+    if (n == 0) {
+      namen.append(s->FProtokollUebertragungsEnde ? s->FProtokollDateiname : QStringLiteral("Abbruch"));
+      inhalte.append(std::exchange(aktuell, {}));
+      return;
+    }
+    for (quint32 i = 0; i < n; ++i) aktuell.append(char(quint8(p[i])));
+  };
+  liefere(paket('S', 0, kEigeneInit) + paket('F', 1, "MA.BIN") + paket('D', 2, "AAA") + paket('Z', 3, {}) +
+          paket('F', 4, "MB.BIN") + paket('D', 5, "BB") + paket('Z', 6, {}));
+  EXPECT_EQ(namen, QStringList({"MA.BIN", "MB.BIN"})) << "each file is complete at its Z";
+  liefere(paket('B', 7, {}));
+  EXPECT_EQ(namen.size(), 2) << "the break ends nothing more";
+  EXPECT_EQ(inhalte, QList<QByteArray>({"AAA", "BB"}));
+  EXPECT_TRUE(d.FProtokollUebertragungsEnde);
+}
+
+TEST_F(KermitTest, SeveralFilesGoAsOneBatchWithOneInitAndOneBreak) {
+  quittiereAlles();
+  d.ResetKermit();
+  d.FProtokollSendDateiname = QStringLiteral("A.NC");
+  auto datei = [&](const QByteArray& inhalt, bool letzte) {
+    for (char c : inhalt) ASSERT_TRUE(d.SendChar(QChar(c)));
+    d.FKermitSendDateiende = true;
+    d.FKermitSendUebertragungsEnde = letzte;
+    while (!(d.FKermitSendDateiendeFinished && (!letzte || d.FKermitSendUebertragungsendeFinished)) &&
+           d.FKermitSendError.isEmpty())
+      d.HandleKermitSend();
+    ASSERT_EQ(d.FKermitSendError, QString());
+  };
+  datei("A1", false);
+  EXPECT_FALSE(d.FKermitSendUebertragungsendeFinished);
+  ASSERT_TRUE(d.KermitNaechsteDatei(QStringLiteral("B.NC")));
+  datei("", false);  // an empty file in the middle
+  ASSERT_TRUE(d.KermitNaechsteDatei(QStringLiteral("C.NC")));
+  datei("C3", true);
+  QByteArray typen;
+  for (int i = 0; i < gesendet.size(); ++i) {
+    typen.append(gesendet[i].typ);
+    EXPECT_EQ(gesendet[i].seq, i);
+  }
+  EXPECT_EQ(typen, "SFADZFAZFADZB");
+  EXPECT_EQ(gesendet[5].daten, "B.NC");
+  EXPECT_EQ(gesendet[8].daten, "C.NC");
+  EXPECT_FALSE(d.KermitNaechsteDatei(QStringLiteral("D.NC"))) << "the batch is closed";
+
+  // A batch stopped after a complete file is closed with its break.
+  gesendet.clear();
+  d.ResetKermit();
+  d.FProtokollSendDateiname = QStringLiteral("A.NC");
+  datei("A1", false);
+  ASSERT_TRUE(d.KermitStapelEnde());
+  while (!d.FKermitSendUebertragungsendeFinished && d.FKermitSendError.isEmpty()) d.HandleKermitSend();
+  typen.clear();
+  for (const Paket& p : gesendet) typen.append(p.typ);
+  EXPECT_EQ(typen, "SFADZB");
+}
+
+TEST_F(KermitTest, LongNamesGoInLongPacketsWhereAgreedAndAreRefusedOtherwise) {
+  const QString name = QString(200, u'L') + QStringLiteral(".NC");
+  const QByteArray lang = kermit::langePaketeFelder().toLatin1();
+  // A receiver that takes long packets says so in its answer to S.
+  peer = [&](const Paket& p) { return paket('Y', p.seq, p.typ == 'S' ? QByteArray(kEigeneInit + lang) : QByteArray()); };
+  EXPECT_EQ(sende("G01\r\n", name), QString());
+  ASSERT_GE(gesendet.size(), 4);
+  EXPECT_EQ(gesendet[0].daten, QByteArray(kEigeneInit + lang)) << "the name needs them: S offers them";
+  EXPECT_EQ(gesendet[1].typ, 'F');
+  EXPECT_EQ(gesendet[1].roh[1], ' ') << "extended header";
+  EXPECT_EQ(gesendet[1].daten, name.toLatin1());
+  EXPECT_EQ(gesendet[3].roh, paket('D', 3, "G01#M#J")) << "data packets stay short";
+
+  // A receiver without them gets an E packet instead of a cut name.
+  gesendet.clear();
+  quittiereAlles(kEigeneInit);
+  EXPECT_EQ(sende("G01\r\n", name), QStringLiteral("Dateiname: Daten zu lang fuer ein Paket!"));
+  QByteArray typen;
+  for (const Paket& p : gesendet) typen.append(p.typ);
+  EXPECT_EQ(typen, "SE");
+
+  // A short name offers nothing: the S packet stays as it was.
+  gesendet.clear();
+  quittiereAlles();
+  EXPECT_EQ(sende("G01\r\n"), QString());
+  EXPECT_EQ(gesendet[0].daten, kEigeneInit);
+}
+
+TEST_F(KermitTest, LongPacketsOfferedByTheSenderAreAgreedAndRead) {
+  const QByteArray lang = kermit::langePaketeFelder().toLatin1();
+  QString name;
+  d.OnReceiveData = [&](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+    if (n == 0) name = s->FProtokollDateiname;
+    for (quint32 i = 0; i < n; ++i) empfangen.append(char(quint8(p[i])));
+  };
+  const QByteArray langerName = QByteArray(200, 'N') + ".NC";
+  liefere(paket('S', 0, kEigeneInit + lang));
+  ASSERT_EQ(gesendet.size(), 1);
+  EXPECT_EQ(gesendet[0].daten, QByteArray(kEigeneInit + lang));
+  liefere(langesPaket('F', 1, langerName) + langesPaket('D', 2, QByteArray(400, 'A')));
+  // A long packet with a broken header check is refused.
+  QByteArray kaputt = langesPaket('D', 3, "B");
+  kaputt[6] = char(kaputt[6] ^ 1);
+  liefere(kaputt);
+  EXPECT_EQ(gesendet.last().typ, 'N');
+  liefere(paket('Z', 3, {}) + paket('B', 4, {}));
+  EXPECT_EQ(name, QString::fromLatin1(langerName));
+  EXPECT_EQ(empfangen, QByteArray(400, 'A'));
+}
+
+TEST_F(KermitTest, OrderLongerThanAShortPacketNeedsTheServersLongPackets) {
+  const QString name = QString(150, u'R') + QStringLiteral(".NC");
+  const QByteArray lang = kermit::langePaketeFelder().toLatin1();
+  peer = [&](const Paket& p) { return paket('Y', p.seq, p.typ == 'I' ? QByteArray(kEigeneInit + lang) : QByteArray()); };
+  ASSERT_TRUE(d.KermitSendOrder(u'R', name)) << d.FKermitSendError.toStdString();
+  ASSERT_EQ(gesendet.size(), 2);
+  EXPECT_EQ(gesendet[0].daten, QByteArray(kEigeneInit + lang));
+  EXPECT_EQ(gesendet[1].typ, 'R');
+  EXPECT_EQ(gesendet[1].daten, name.toLatin1());
+
+  gesendet.clear();
+  peer = [&](const Paket& p) { return paket('Y', p.seq, p.typ == 'I' ? kEigeneInit : QByteArray()); };
+  EXPECT_FALSE(d.KermitSendOrder(u'R', name));
+  EXPECT_EQ(d.FKermitSendError, QStringLiteral("Anforderung: Daten zu lang fuer ein Paket!"));
+  ASSERT_EQ(gesendet.size(), 2);
+  EXPECT_EQ(gesendet[1].typ, 'E');
 }

@@ -6,11 +6,15 @@
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"
 #include "port/KermitPaket.h"
+#include "KermitGegenstelle.h"
+#include "transfer/EmpfangsEngine.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -133,4 +137,47 @@ TEST_F(SendEmpfKermitTest, ManagerKeepsItsPlaceInTheProgramOptions) {
   EXPECT_EQ(f().ProgIni->ReadInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Links"), 0), 30);
   EXPECT_EQ(f().ProgIni->ReadInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Breite"), 0), 600);
   EXPECT_EQ(f().ProgIni->ReadInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Hoehe"), 0), 450);
+}
+
+// The manager against C-Kermit as the machine's server, through the real window:
+// a fetched file ends the wait and gives the window back; so does a listing
+// that the server refuses with an E packet.
+TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
+  uhr_.reset();  // real time: C-Kermit answers in it
+  KermitLeitung leitung;
+  ASSERT_TRUE(leitung.starte(m_dir.path()));
+  const QString peer = m_dir.filePath(QStringLiteral("peer"));
+  ASSERT_TRUE(QDir().mkpath(peer));
+  SchreibeDatei(peer + QStringLiteral("/HOLE.NC"), "G01 X1\r\nM30\r\n");
+  f().KermitNachbarn.SetzeEnabled = [this](bool s) { f().SetzeEnabled(s); };
+  TCommPortDriver& d = *f().CpDrv;
+  d.SetPortName(leitung.seiteA());
+  d.SetProtokollMode(pkmKermit);
+  d.SetPollingDelay(5);
+  ASSERT_TRUE(d.Connect());
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("server"));
+  ASSERT_TRUE(ck.laeuft());
+  f().KermitManagerAnzeigen(true);
+  TKermitManager1& m = *KermitManager1;
+
+  m.AktDatei->setText(QStringLiteral("HOLE.NC"));
+  m.SpeedButton3Click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Datei-Anforderung: beendet!"); }, 20000))
+      << m.EditS->text().toStdString();
+  EXPECT_EQ(f().SperrTiefe, 0);
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  EXPECT_FALSE(f().Empfang->EmpfRemoteDateiAktiv);
+  // The server's B follows the file's Z; the next order waits for it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return d.FProtokollUebertragungsEnde; }, 10000));
+
+  m.ComboBox1->setEditText(QStringLiteral("*.XYZ"));
+  m.SpeedButton1Click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Verzeichnis-Anforderung: Fehler!"); }, 20000))
+      << m.EditS->text().toStdString();
+  EXPECT_EQ(f().SperrTiefe, 0);
+  EXPECT_FALSE(f().Empfang->EmpfVerzeichnisAktiv);
+  EXPECT_TRUE(f().FehlerLog().Zeilen().join(u'|').contains(
+      QStringLiteral("Fehler bei Verzeichnis-Anforderung (No files match)")))
+      << f().FehlerLog().Zeilen().join(u'|').toStdString();
+  d.Disconnect();
 }

@@ -9,6 +9,7 @@
 #include "transfer/RemoteAnforderung.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -575,6 +576,42 @@ TEST_F(RemoteKermitTest, AFileThatCKermitGetsArrivesByteExact) {
   EXPECT_TRUE(s.fehler.isEmpty());
   EXPECT_EQ(s.kermitStatus.last(), "Remote Datei Senden: A.NC fertig!");
   EXPECT_EQ(s.sperre, 0);
+}
+
+// A mask answers with one batch: C-Kermit's GET takes every file of it.
+TEST_F(RemoteKermitTest, CKermitGetsEveryFileOfAMaskInOneExchange) {
+  QByteArray alle;
+  for (int i = 0; i < 256; ++i) alle.append(char(i));
+  const QList<std::pair<QString, QByteArray>> dateien = {
+      {"P1.NC", alle}, {"P2.NC", "%\r\nM30\r\n"}, {"P3.NC", QByteArray()}, {"P4.NC", alle + alle}};
+  for (const auto& [name, inhalt] : dateien) datei(name, inhalt);
+  datei("X.H");
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("get *.NC"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.timer.isEmpty(); }, 20000));
+  r.TimerRemoteTimer(&d);
+  EXPECT_TRUE(ck.warteEnde()) << ck.ausgabe().constData();
+  for (const auto& [name, inhalt] : dateien) {
+    QProcess cmp;
+    cmp.start("cmp", {daten + "/" + name, peer + "/" + name});
+    ASSERT_TRUE(cmp.waitForFinished(10000));
+    EXPECT_EQ(cmp.exitCode(), 0) << name.toStdString() << cmp.readAll().constData();
+  }
+  EXPECT_FALSE(QFile::exists(peer + "/X.H"));
+  EXPECT_TRUE(s.fehler.isEmpty()) << (s.fehler.isEmpty() ? std::string() : s.fehler[0].second.toStdString());
+  EXPECT_EQ(s.sperre, 0);
+}
+
+// A name longer than a short packet travels whole where C-Kermit takes long packets.
+TEST_F(RemoteKermitTest, ALongFileNameTravelsWholeInLongPackets) {
+  const QString name = QString(200, u'L') + QStringLiteral(".NC");
+  datei(name, "G01 X1\r\n");
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("get ") + name,
+                                      QStringLiteral("set send packet-length 500, set receive packet-length 500"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.timer.isEmpty(); }, 20000)) << ck.ausgabe().constData();
+  r.TimerRemoteTimer(&d);
+  EXPECT_TRUE(ck.warteEnde()) << ck.ausgabe().constData();
+  EXPECT_EQ(LeseDatei(peer + "/" + name), QByteArray("G01 X1\r\n"));
+  EXPECT_TRUE(s.fehler.isEmpty()) << (s.fehler.isEmpty() ? std::string() : s.fehler[0].second.toStdString());
 }
 
 TEST_F(RemoteKermitTest, CKermitsRemoteDirectoryShowsTheDosListing) {
