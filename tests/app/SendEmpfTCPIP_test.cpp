@@ -64,7 +64,7 @@ protected:
     SendEmpfTest::SetUp();
     starte();
     treiber = std::make_unique<TCommPortDriver>();
-    treiber->SetPollingDelay(65535);  // the protocol engines do not read in these tests
+    treiber->SetPollingDelay(TCommPortDriver::kPollingDelayMin);  // its tick hands on what arrives
     treiber->SetSchnittstType(stTCPIP);
     f().CpDrv = treiber.get();
     f().RemoteHostIPName = QStringLiteral("127.0.0.1");
