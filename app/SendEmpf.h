@@ -139,6 +139,8 @@ public:
   TFehlerProdoEvent FehlerProdoEreignis();
   void MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler);
   void FehlerAnzeigen(bool NurHinweis, const QString& Text);
+  // Shows the error boxes waiting, one after the other.
+  void WartendeFehlerZeigen();
   void LogfileSenden(const QString& Text);
   void LogfileEmpfangen(const QString& Text);
   // Protocol traces write their lines below the send log's last line.
@@ -498,6 +500,8 @@ public:
   bool BildschirmschonerBereitsAusgeblendet = false;
   bool ReplaceDialog1FirstSearch = true;
   int FehlerProdoMessageDlgActivCount = 0;
+  QStringList m_wartendeFehler;  // error boxes not yet shown
+  bool m_fehlerBoxOffen = false;
   TTCPProdokollType AktTCPProdokollType = ptTCPClient;
   bool SchnittstelleAutoVerbinden = true;
   // Loading a machine at the start or on a change may connect its port; tests switch this off.
@@ -650,6 +654,9 @@ public:
   void ClientSocket1Read(QObject* Sender, TCustomWinSocket* Socket);
   void ClientSocket1Error(QObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
   void IdUDPServer1UDPRead(QObject* Sender, const QByteArray& AData, const QString& PeerIP, int PeerPort);
+  // The driver's word that a connection's bytes are all processed, and that a telegram was malformed.
+  void TCPIPVerbindungsEnde();
+  void TCPIPProtokollFehler(const QString& Text);
   // The TCP/IP parts of connecting and disconnecting the main port; the
   // transfer engine's VerbindungClick and TrennenClick call them.
   void VerbindeTCPIP();

@@ -7,6 +7,7 @@
 #include "common/Mil_VAR.h"
 #include "platform/Dialoge.h"
 #include "platform/Uhr.h"
+#include "port/CommPortDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,17 +113,34 @@ void TSendEmpf1::FehlerAnzeigen(bool NurHinweis, const QString& Text) {
     LabelFehlerHinweis->setVisible(true);
     return;
   }
-  ++FehlerProdoMessageDlgActivCount;
-  try {
-    Nachricht n;
-    n.typ = dlg::Typ::Fehler;
-    n.knoepfe = dlg::OK | dlg::Hilfe;
-    n.hilfeKontext = kHilfeFehlerDialog;
-    n.text = Text;
-    if (dialoge().zeige(n) == dlg::Hilfe) HilfeAnzeigen(kHilfeFehlerDialog);
-  } catch (...) {
+  m_wartendeFehler.append(Text);
+  // A box opened inside a port's poll tick would stop that port, and every
+  // server, for as long as it is open: it waits until the tick is done.
+  if (TCommPortDriver::TickLaeuft()) {
+    TCommPortDriver::NachDemTick(this, [this] { WartendeFehlerZeigen(); });
+    return;
   }
-  --FehlerProdoMessageDlgActivCount;
+  WartendeFehlerZeigen();
+}
+
+void TSendEmpf1::WartendeFehlerZeigen() {
+  // Errors raised while a box is open follow it; its loop keeps the ports served.
+  if (m_fehlerBoxOffen) return;
+  m_fehlerBoxOffen = true;
+  while (!m_wartendeFehler.isEmpty()) {
+    ++FehlerProdoMessageDlgActivCount;
+    try {
+      Nachricht n;
+      n.typ = dlg::Typ::Fehler;
+      n.knoepfe = dlg::OK | dlg::Hilfe;
+      n.hilfeKontext = kHilfeFehlerDialog;
+      n.text = m_wartendeFehler.takeFirst();
+      if (dialoge().zeige(n) == dlg::Hilfe) HilfeAnzeigen(kHilfeFehlerDialog);
+    } catch (...) {
+    }
+    --FehlerProdoMessageDlgActivCount;
+  }
+  m_fehlerBoxOffen = false;
 }
 
 void TSendEmpf1::MaschinenLogfile(const QString& FehlerM1, const QString& FehlerM2, bool Fehler) {

@@ -222,6 +222,7 @@ void TCommPortDriver::ConnectTCPIP() {
   FPausePolling = 0;
   FPollTimer.start(FPollingDelay);
   TCPIPTimerGestartet = true;
+  FTCPIPFolge.clear();
   ResetKermit();
   ResetLSV2();
 }
@@ -230,6 +231,7 @@ void TCommPortDriver::DisconnectTCPIP() {
   if (!TCPIPTimerGestartet) return;
   if (!ComOffen()) FPollTimer.stop();
   TCPIPTimerGestartet = false;
+  FTCPIPFolge.clear();
   ResetKermit();
   ResetLSV2();
 }
@@ -237,7 +239,11 @@ void TCommPortDriver::DisconnectTCPIP() {
 bool TCommPortDriver::Connected() const { return ComOffen(); }
 
 bool TCommPortDriver::ConnectedEx() const {
-  if (FSchnittstType == stTCPIP) return OnTCPIPIfConnected ? OnTCPIPIfConnected() : false;
+  if (FSchnittstType == stTCPIP) {
+    // An ended connection's bytes are still read; then it is gone, whoever connected since.
+    if (FTCPIPFolge.aeltesteBeendet()) return !TCPIPVerbindungVorbei();
+    return OnTCPIPIfConnected ? OnTCPIPIfConnected() : false;
+  }
   return Connected();
 }
 
@@ -333,7 +339,7 @@ bool TCommPortDriver::WarteHalt(quint32 haltBit, PortStatus& st) {
 quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, quint32 Timeout) {
   FLastSendCancelFlags = {};
   if (FSchnittstType == stTCPIP) {
-    if (!ConnectedEx() || !OnTCPIPSendeString) return 0;
+    if (!TCPIPSendenMoeglich() || !OnTCPIPSendeString) return 0;
     QString text(qsizetype(DataSize), Qt::Uninitialized);
     auto* z = reinterpret_cast<char16_t*>(text.data());
     for (quint32 i = 0; i < DataSize; ++i) z[i] = cp1252::zeichen(quint8(DataPtr[i]));

@@ -279,10 +279,30 @@ public:
   quint32 FLastCommError = 0;
   quint32 FLastWriteFileError = 0;
   TComStateFlags FLastSendCancelFlags;
-  // TCP/IP input: the owner appends what its sockets receive, the driver takes from the front.
+  // TCP/IP input of the connection being served: the driver takes from the front
+  // and refills it from the connections the sockets delivered (below).
   TEingangsPuffer TCPIPReadFileInBufferString;
   bool DataBLOCKMitchDC1Senden = false;
   bool DataBLOCKMitchDC1Empfang = false;
+
+  // --- TCP/IP: what the owner's socket handlers hand over, and nothing more ---
+  // They only record; the poll tick reads each connection's bytes in order and
+  // ends that connection's state (login, half-read telegrams, pending answers,
+  // errors) after its last byte, before the next connection is served.
+  void TCPIPVerbindungBeginnt();
+  void TCPIPDatenEingang(const QByteArray& Bytes);
+  void TCPIPVerbindungEndet();
+  // Plain mode over TCP/IP: the tick hands what arrived to the owner as text.
+  std::function<void(const QString& Stri)> OnTCPIPDatenEmpfangen;
+  // A connection's bytes are all processed and its state has been ended.
+  std::function<void(TCommPortDriver* Sender)> OnTCPIPVerbindungsEnde;
+  // A malformed telegram (too long for the engine, too short), told when it arrives.
+  std::function<void(TCommPortDriver* Sender, const QString& Text)> OnProtokollFehler;
+
+  // Whether the poll tick of any driver is running. Work that must not run
+  // inside it (a modal message) is put off until the outermost tick returns.
+  static bool TickLaeuft();
+  static void NachDemTick(QObject* Ziel, std::function<void()> Arbeit);
 
   // --- port ---
   bool Connect();
@@ -397,6 +417,13 @@ private:
                           quint32 anzahl, quint32 fehler);
   void PruefeEmpfangsTimeout(bool block);
   void PaketModus();
+  void EmpfangVerteilen();
+  void TCPIPTick();
+  // The served connection has ended and all its bytes are taken.
+  bool TCPIPVerbindungVorbei() const;
+  void TCPIPVerbindungAbschliessen();
+  bool TCPIPSendenMoeglich() const;
+  void ProtokollFehlerMelden(const QString& Text);
 
   // CommPortDriverKermit.cpp
   bool KermitSendChar(quint8 Value);
@@ -482,6 +509,7 @@ private:
   int FPausePolling = 0;
   bool FImTick = false;               // a tick is running; nested ticks return at once
   bool TCPIPTimerGestartet = false;
+  TVerbindungsFolge FTCPIPFolge;      // what the sockets delivered, by connection
   qint64 FPaketStart = 0;             // arrival of the current packet's first byte, 0 = none
 
   // Kermit engine state

@@ -428,6 +428,8 @@ void TCommPortDriver::LSV2Zeichen(char16_t c, quint32 Fehler) {
       LSV2TCPVerwerfen = laenge;
       LSV2InBufferAktP = 0;
       FirstTimeTimeoutReceive = 0;
+      LSV2LogEintrag(kEmpfangen, FLSV2ReciveError);
+      ProtokollFehlerMelden(FLSV2ReciveError);
       return;
     }
     if (LSV2InBufferAktP - kMindestTelegramm < laenge) return;

@@ -2,16 +2,57 @@
 // engine or, in plain mode, to the owner. Everything runs in the GUI thread.
 #include "port/CommPortDriver.h"
 
+#include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Ticks running across all drivers, and the work put off until they are done.
+int g_tickTiefe = 0;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_nachDemTick;
+
+class TickZaehler {
+public:
+  TickZaehler() { ++g_tickTiefe; }
+  ~TickZaehler() {
+    if (--g_tickTiefe > 0) return;
+    // Work may put off further work; it runs in the same round.
+    while (!g_nachDemTick.empty() && g_tickTiefe == 0) {
+      auto [ziel, arbeit] = std::move(g_nachDemTick.front());
+      g_nachDemTick.erase(g_nachDemTick.begin());
+      if (ziel) arbeit();
+    }
+  }
+  TickZaehler(const TickZaehler&) = delete;
+  TickZaehler& operator=(const TickZaehler&) = delete;
+};
+
+} // namespace
+
+bool TCommPortDriver::TickLaeuft() { return g_tickTiefe > 0; }
+
+void TCommPortDriver::NachDemTick(QObject* Ziel, std::function<void()> Arbeit) {
+  if (g_tickTiefe == 0) {
+    Arbeit();
+    return;
+  }
+  g_nachDemTick.emplace_back(QPointer<QObject>(Ziel), std::move(Arbeit));
+}
 
 quint32 TCommPortDriver::LeseDaten(char16_t* Buffer, quint32 Count) {
   if (Count == 0) return 0;
-  if (FSchnittstType == stTCPIP) return quint32(TCPIPReadFileInBufferString.nimm(Buffer, Count));
+  if (FSchnittstType == stTCPIP) {
+    if (TCPIPReadFileInBufferString.isEmpty()) FTCPIPFolge.nachschub(TCPIPReadFileInBufferString);
+    return quint32(TCPIPReadFileInBufferString.nimm(Buffer, Count));
+  }
   PortStatus st;
   if (!LeseStatus(st)) return 0;
   const quint32 n = std::min(Count, st.eingang);
@@ -23,16 +64,93 @@ quint32 TCommPortDriver::LeseDaten(char16_t* Buffer, quint32 Count) {
   return quint32(gelesen);
 }
 
+// --- TCP/IP connections ------------------------------------------------------------------
+
+void TCommPortDriver::TCPIPVerbindungBeginnt() { FTCPIPFolge.beginnt(); }
+void TCommPortDriver::TCPIPDatenEingang(const QByteArray& Bytes) { FTCPIPFolge.daten(Bytes); }
+void TCommPortDriver::TCPIPVerbindungEndet() { FTCPIPFolge.endet(); }
+
+bool TCommPortDriver::TCPIPVerbindungVorbei() const {
+  return FTCPIPFolge.aeltesteBeendet() && FTCPIPFolge.aeltesteWartend() == 0 && TCPIPReadFileInBufferString.isEmpty();
+}
+
+bool TCommPortDriver::TCPIPSendenMoeglich() const {
+  // Answers of an ended connection must not reach whoever connected since.
+  if (FTCPIPFolge.aeltesteBeendet()) return false;
+  return OnTCPIPIfConnected ? OnTCPIPIfConnected() : false;
+}
+
+void TCommPortDriver::TCPIPVerbindungAbschliessen() {
+  FTCPIPFolge.entferneAelteste();
+  TCPIPReadFileInBufferString.clear();
+  // Nothing of the ended connection reaches the next one.
+  LSV2VerbindungWeg();
+  TLSV2BlockRecord& r = LSV2BlockRecord;
+  r.T_Kontrolle.clear();
+  r.NochDatenErwartet = false;
+  r.TelegrammTyp = lt_Unbekannt;
+  r.TelegrammFunktion.clear();
+  r.DNCModusAktiv = false;
+  r.DNCModusWartenEnde = false;
+  LSV2Warteschlange.clear();
+  LSV2WartePos = 0;
+  LSV2DLEOffen = false;
+  LSV2RetryLimitEmpfAkt = 0;
+  BLOCKBCCZaehler = 0;
+  BLOCKEmpfangsDaten.clear();
+  FLSV2ReciveError.clear();
+  FLSV2SendError.clear();
+  KermitInBufferAktP = 0;
+  KermitEingangRest.clear();
+  KermitEmpfangZuruecksetzen();
+  FKermitEmpfangsFehler.clear();
+  FirstTimeTimeoutReceive = 0;
+  if (OnTCPIPVerbindungsEnde) OnTCPIPVerbindungsEnde(this);
+}
+
+void TCommPortDriver::ProtokollFehlerMelden(const QString& Text) {
+  if (OnProtokollFehler) OnProtokollFehler(this, Text);
+}
+
+void TCommPortDriver::TCPIPTick() {
+  for (;;) {
+    const qsizetype vorher = TCPIPReadFileInBufferString.length() + FTCPIPFolge.aeltesteWartend();
+    if (ConnectedEx()) {
+      EmpfangVerteilen();
+    } else if (!FTCPIPFolge.aeltesteBeendet()) {
+      // No connection at all.
+      if (FProtokollMode == pkmLSV2_H) LSV2VerbindungWeg();
+      return;
+    }
+    if (!FTCPIPFolge.aeltesteBeendet()) return;
+    // An ended connection: first the rest of its bytes, then its end.
+    const qsizetype nachher = TCPIPReadFileInBufferString.length() + FTCPIPFolge.aeltesteWartend();
+    if (nachher > 0) {
+      if (nachher < vorher && IsPolling()) continue;
+      return;  // the engine takes nothing now (a send of its own reads): later
+    }
+    TCPIPVerbindungAbschliessen();
+    if (FTCPIPFolge.leer()) return;
+  }
+}
+
 void TCommPortDriver::TimerWndProc() {
   // A handler that processes events would otherwise get the next chunk, read
   // into the same buffer, before it has finished with this one.
   if (FImTick || !IsPolling()) return;
-  if (!ConnectedEx()) {
+  if (FSchnittstType != stTCPIP && !ConnectedEx()) {
     if (FProtokollMode == pkmLSV2_H) LSV2VerbindungWeg();
     return;
   }
+  TickZaehler zaehler;
   QScopedValueRollback<bool> imTick(FImTick, true);
+  if (FSchnittstType == stTCPIP)
+    TCPIPTick();
+  else
+    EmpfangVerteilen();
+}
 
+void TCommPortDriver::EmpfangVerteilen() {
   switch (FProtokollMode) {
   case pkmKermit:
     // While a send runs, the send loop reads the replies itself.
@@ -49,10 +167,16 @@ void TCommPortDriver::TimerWndProc() {
     PruefeEmpfangsTimeout(true);
     break;
   case pkmNone:
-    if (FPacketSize > 0)
+    if (FSchnittstType == stTCPIP && OnTCPIPDatenEmpfangen) {
+      // Everything the connection has delivered goes to the owner at once.
+      if (TCPIPReadFileInBufferString.isEmpty()) FTCPIPFolge.nachschub(TCPIPReadFileInBufferString);
+      const QByteArray daten = TCPIPReadFileInBufferString.nimmAlles();
+      if (!daten.isEmpty()) OnTCPIPDatenEmpfangen(cp1252::decode(daten));
+    } else if (FPacketSize > 0) {
       PaketModus();
-    else
+    } else {
       LeseBisLeer();
+    }
     break;
   }
 }
@@ -111,7 +235,8 @@ void TCommPortDriver::ProtokollEmpfang(const EmpfangsSchritt& schritt, const int
       for (;;) {
         QCoreApplication::processEvents();
         n = LeseDaten(FWorkBuffer.data(), FInBufSize);
-        if (n > 0 || uhr().tickMs() > frist) break;
+        // After a close nothing more comes.
+        if (n > 0 || uhr().tickMs() > frist || (FSchnittstType == stTCPIP && TCPIPVerbindungVorbei())) break;
         uhr().schlafe(kLeerlaufSchlafMs);
       }
       LSV2BlockRecord.NochDatenErwartet = false;
@@ -131,6 +256,8 @@ void TCommPortDriver::PruefeEmpfangsTimeout(bool block) {
   if (block && OnBLOCKOrder) {
     QString fehler;  // not used: there is nobody to answer
     OnBLOCKOrder(this, QStringLiteral("F"), text, fehler);
+  } else if (!block) {
+    ProtokollFehlerMelden(text);
   }
 }
 

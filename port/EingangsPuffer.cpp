@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Taken bytes are dropped from the storage once they are this many and at
@@ -50,9 +51,45 @@ qsizetype TEingangsPuffer::nimm(char16_t* ziel, qsizetype max) {
   return n;
 }
 
+QByteArray TEingangsPuffer::nimmAlles() {
+  QByteArray rest = m_lesePos == 0 ? std::exchange(m_daten, QByteArray()) : m_daten.mid(m_lesePos);
+  clear();
+  return rest;
+}
+
 void TEingangsPuffer::verdichte() {
   if (m_lesePos >= kVerdichtenAb && m_lesePos * 2 >= m_daten.size()) {
     m_daten.remove(0, m_lesePos);
     m_lesePos = 0;
   }
+}
+
+// --- connections in arrival order ------------------------------------------------------------------
+
+void TVerbindungsFolge::beginnt() {
+  // A connection that was not told to have ended ends with the next one's start.
+  if (!m_folge.empty() && !m_folge.back().beendet) m_folge.back().beendet = true;
+  m_folge.push_back({});
+}
+
+void TVerbindungsFolge::daten(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  if (m_folge.empty() || m_folge.back().beendet) m_folge.push_back({});
+  m_folge.back().bytes.append(bytes);
+}
+
+void TVerbindungsFolge::endet() {
+  if (m_folge.empty() || m_folge.back().beendet) m_folge.push_back({});
+  m_folge.back().beendet = true;
+}
+
+bool TVerbindungsFolge::nachschub(TEingangsPuffer& ziel) {
+  if (m_folge.empty() || m_folge.front().bytes.isEmpty()) return false;
+  ziel += m_folge.front().bytes;
+  m_folge.front().bytes.clear();
+  return true;
+}
+
+void TVerbindungsFolge::entferneAelteste() {
+  if (!m_folge.empty()) m_folge.pop_front();
 }

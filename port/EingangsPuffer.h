@@ -6,6 +6,7 @@
 // character.
 #include <QByteArray>
 #include <QString>
+#include <deque>
 
 class TEingangsPuffer {
 public:
@@ -28,9 +29,44 @@ public:
 
   // Takes up to max bytes from the front, one 16-bit element per byte; returns how many.
   qsizetype nimm(char16_t* ziel, qsizetype max);
+  // Takes everything that is left.
+  QByteArray nimmAlles();
 
 private:
   void verdichte();
   QByteArray m_daten;
   qsizetype m_lesePos = 0;
+};
+
+// What the sockets of one port delivered, connection by connection, in the
+// order it arrived: the socket handlers only append here, the driver's poll
+// tick takes the oldest connection's bytes and learns of its end only after
+// them. So bytes that came before a close are still processed, and nothing of
+// one connection is taken for the next.
+class TVerbindungsFolge {
+public:
+  // A connection began; what follows belongs to it.
+  void beginnt();
+  // Bytes of the newest connection (or of a connectionless port).
+  void daten(const QByteArray& bytes);
+  // The newest connection ended.
+  void endet();
+  void clear() { m_folge.clear(); }
+
+  bool leer() const { return m_folge.empty(); }
+  // Moves the oldest connection's bytes to ziel; false when it has none.
+  bool nachschub(TEingangsPuffer& ziel);
+  // The oldest connection has ended (bytes of it may still wait).
+  bool aeltesteBeendet() const { return !m_folge.empty() && m_folge.front().beendet; }
+  // Bytes of the oldest connection not yet moved.
+  qsizetype aeltesteWartend() const { return m_folge.empty() ? 0 : m_folge.front().bytes.size(); }
+  // Forgets the oldest connection; the next one becomes the oldest.
+  void entferneAelteste();
+
+private:
+  struct Abschnitt {
+    QByteArray bytes;
+    bool beendet = false;
+  };
+  std::deque<Abschnitt> m_folge;
 };

@@ -358,13 +358,15 @@ bool TLSV2DateiDienst::DateiEmpfang(const Befehl& b, const QString& Daten, QStri
     Error = befehlText(b.Funktion, Daten, QStringLiteral(" , Fehler bei ") + b.Wort);
     return false;
   }
+  // The reception saves the file under this name in the receive folder. It
+  // holds even when the answer cannot go out: a control that sends a file and
+  // closes at once has its file and its end in the input already.
+  CpDrv.FProtokollDateiname = name;
   if (!SendeOK()) {
     Status(b.Label + Daten + QStringLiteral(" , Fehler ") + CpDrv.FLSV2SendError);
     return false;
   }
   Pumpe();
-  // The reception saves the file under this name in the receive folder.
-  CpDrv.FProtokollDateiname = name;
   return true;
 }
 

@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
+#include <QTimer>
 #include <exception>
 #include <stdexcept>
 
@@ -86,6 +88,9 @@ void TSendEmpf1::VerbindeTCPIP() {
   if (CpDrv) {
     CpDrv->OnTCPIPSendeString = [this](const QString& s) { return TCPIPSendeString(s); };
     CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
+    CpDrv->OnTCPIPDatenEmpfangen = [this](const QString& s) { TCPIPDatenEmpfangen(s); };
+    CpDrv->OnTCPIPVerbindungsEnde = [this](TCommPortDriver*) { TCPIPVerbindungsEnde(); };
+    CpDrv->OnProtokollFehler = [this](TCommPortDriver*, const QString& t) { TCPIPProtokollFehler(t); };
     CpDrv->ConnectTCPIP();
   }
   VerbindungBeginnen();
@@ -194,17 +199,32 @@ void TSendEmpf1::SetTCPIPInfo(QObject*) {
 
 // --- what arrives ---------------------------------------------------------------------------------
 
-void TSendEmpf1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) {
-  SocketLesen(Socket, [this](const QByteArray& daten) { TCPIPDatenEmpfangen(cp1252::decode(daten)); });
-}
+void TSendEmpf1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) { SocketDatenUebergeben(CpDrv, Socket); }
 
 void TSendEmpf1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QString& PeerIP, int PeerPort) {
   if (!IdUDPClient1) return;
   // The answer goes to the port the station sent from.
   if (UDPAntwortZiel(PeerIP, PeerPort))
     Edit1->setText(QStringLiteral("UDP verbunden (") + PeerIP + QStringLiteral(" auf Port ") + QString::number(PeerPort) + u')');
-  const QString text = cp1252::decode(AData);
-  if (!text.isEmpty()) TCPIPDatenEmpfangen(text);
+  if (CpDrv) CpDrv->TCPIPDatenEingang(AData);
+}
+
+void TSendEmpf1::TCPIPVerbindungsEnde() {
+  // An upload cut off by the close is no program: it is dropped, not saved.
+  if (!CpDrv || CpDrv->ProtokollMode() == pkmNone || !Empfang || !Empfang->EmpfDatenAktiv) return;
+  Empfang->VerbindungZuruecksetzen(true);
+  MaschinenLogfile(QStringLiteral("Fehler (102) Empfang"),
+                   QStringLiteral("Verbindung w\u00e4hrend des Empfangs getrennt! Die Daten wurden verworfen."), true);
+  VerbindungsStatusTexte(QStringLiteral("bereit zum senden"), QStringLiteral("bereit zum empfangen"));
+}
+
+void TSendEmpf1::TCPIPProtokollFehler(const QString& Text) {
+  // A running reception lists it with its own errors; otherwise it is reported now,
+  // so that it is not charged to the next reception.
+  if (!CpDrv || (Empfang && Empfang->EmpfDatenAktiv)) return;
+  const QString text = Text;  // may be the driver's own field, emptied here
+  CpDrv->FLSV2ReciveError.clear();
+  FehlerProdo(QStringLiteral("Fehler (122) Empfang"), text);
 }
 
 void TSendEmpf1::TCPIPDatenEmpfangen(const QString& Stri) {
@@ -292,12 +312,21 @@ void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEv
     } else if (ServerSocket1->Tag == 1) {
       const QString port = QString::number(ServerSocket1->Port);
       if (ErrorEvent == eeDisconnect) {
-        // The server starts over and waits for its client again.
-        TrenneTCPIP();
-        WarteMitNachrichten(kTCPIPFehlerWarteMs);
-        MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
-                         QStringLiteral("(Port ") + port + u')', true);
-        VerbindeTCPIP();
+        // The server starts over and waits for its client again: from the
+        // event loop, since the socket whose handler this is goes away.
+        QTimer::singleShot(0, this, [this, port] {
+          if (!ServerSocket1 || ServerSocket1->Tag != 1 || ClientSocket1ErrorActive) return;
+          ClientSocket1ErrorActive = true;
+          auto aus = qScopeGuard([this] { ClientSocket1ErrorActive = false; });
+          try {
+            TrenneTCPIP();
+            WarteMitNachrichten(kTCPIPFehlerWarteMs);
+            MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
+                             QStringLiteral("(Port ") + port + u')', true);
+            VerbindeTCPIP();
+          } catch (...) {
+          }
+        });
       } else {
         ServerFehlerMelden(text);
         if (ErrorEvent == eeConnect || ErrorEvent == eeAccept)

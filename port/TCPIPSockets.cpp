@@ -1,8 +1,8 @@
 #include "port/TCPIPSockets.h"
 
-#include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QScopedValueRollback>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -20,6 +20,9 @@ QString adressText(const QHostAddress& a) {
   const quint32 ip = a.toIPv4Address(&v4);
   return v4 ? QHostAddress(ip).toString() : a.toString();
 }
+
+// Reads that a new connection may cost to find its predecessor closed.
+constexpr int kNachlesenMax = 1024;
 
 // A handler that leaves a code means the error is not handled; the component
 // can only say so, since an exception must not cross the event loop.
@@ -55,16 +58,6 @@ bool SocketFehlerZuordnen(int qtFehler, bool warVerbunden, TErrorEvent& ereignis
     code = warVerbunden ? ECONNRESET : ENETUNREACH;
     return true;
   default: ereignis = warVerbunden ? eeGeneral : eeConnect; code = EIO; return true;
-  }
-}
-
-void SocketLesen(TCustomWinSocket* Socket, const std::function<void(const QByteArray& Daten)>& Verarbeiten) {
-  QPointer<TCustomWinSocket> s(Socket);
-  while (s) {
-    const QByteArray daten = s->ReceiveBuf();
-    if (daten.isEmpty()) break;
-    Verarbeiten(daten);
-    QCoreApplication::processEvents();
   }
 }
 
@@ -107,7 +100,7 @@ qint64 TCustomWinSocket::SendBuf(const QByteArray& bytes) {
   return n;
 }
 
-QByteArray TCustomWinSocket::ReceiveBuf() { return m_socket->readAll(); }
+QByteArray TCustomWinSocket::ReceiveBuf() { return m_socket->isReadable() ? m_socket->readAll() : QByteArray(); }
 void TCustomWinSocket::Close() { m_socket->abort(); }
 
 void TCustomWinSocket::Disconnect() {
@@ -213,6 +206,8 @@ void TServerSocket::Close() {
   m_server->close();
 }
 
+int TServerSocket::LauschPort() const { return m_server->isListening() ? m_server->serverPort() : 0; }
+
 int TServerSocket::ActiveConnections() const {
   return m_client && m_client->socket()->state() != QAbstractSocket::UnconnectedState ? 1 : 0;
 }
@@ -225,7 +220,7 @@ void TServerSocket::neueVerbindungen() {
   while (m_server->hasPendingConnections()) {
     QTcpSocket* s = m_server->nextPendingConnection();
     if (!s) break;
-    if (ActiveConnections() > 0) {
+    if (ActiveConnections() > 0 && clientNochDa()) {
       const QString adresse = adressText(s->peerAddress());
       const int port = s->peerPort();
       s->abort();
@@ -241,6 +236,7 @@ void TServerSocket::neueVerbindungen() {
       if (OnClientRead) OnClientRead(this, c);
     });
     connect(s, &QTcpSocket::errorOccurred, this, [this, c](QAbstractSocket::SocketError e) {
+      if (m_pruefeClient && e == QAbstractSocket::SocketTimeoutError) return;
       TErrorEvent ereignis = eeGeneral;
       int code = 0;
       if (!SocketFehlerZuordnen(int(e), true, ereignis, code)) return;
@@ -249,6 +245,17 @@ void TServerSocket::neueVerbindungen() {
     });
     if (OnClientConnect) OnClientConnect(this, c);
   }
+}
+
+bool TServerSocket::clientNochDa() {
+  // A client that reconnects at once is accepted again before the event loop
+  // has seen the close of its first connection. Reading now delivers what it
+  // sent before the close and then the close itself (through the handlers).
+  // A look that finds nothing is no error of the client.
+  QScopedValueRollback<bool> pruefen(m_pruefeClient, true);
+  for (int i = 0; i < kNachlesenMax && m_client && m_client->Connected(); ++i)
+    if (!m_client->socket()->waitForReadyRead(0)) break;
+  return ActiveConnections() > 0;
 }
 
 void TServerSocket::clientGetrennt(TCustomWinSocket* c) {

@@ -9,6 +9,10 @@
 // Safe forms: the server serves one client at a time and refuses every further
 // connection; the UDP server takes datagrams only from the allowed senders.
 // Both report what they turned away through OnAbgewiesen.
+//
+// The components never process events themselves, and a connection is freed
+// with deleteLater() only after its handlers have returned. Their owners'
+// handlers must keep to the same: record what happened and return.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -129,6 +133,8 @@ public:
   void Close();
   int ActiveConnections() const;
   TCustomWinSocket* Connections(int i) const;
+  // The port it listens on (the one the system chose when Port is 0); 0 when not listening.
+  int LauschPort() const;
 
   TSocketNotifyEvent OnClientConnect;
   TSocketNotifyEvent OnClientDisconnect;
@@ -139,9 +145,13 @@ public:
 private:
   void neueVerbindungen();
   void clientGetrennt(TCustomWinSocket* c);
+  // Whether the client is still there: a close the kernel already holds, not
+  // yet seen by the event loop, is taken now (after the bytes before it).
+  bool clientNochDa();
 
   QTcpServer* m_server;
   QPointer<TCustomWinSocket> m_client;
+  bool m_pruefeClient = false;  // clientNochDa looks at the client
 };
 
 // Sends datagrams to Host:Port. Host may be a name; it is looked up when the
@@ -194,12 +204,6 @@ private:
   void lesen();
   QUdpSocket* m_socket;
 };
-
-// Hands everything that has arrived on the connection to Verarbeiten, processing
-// messages after each piece, until nothing is left or the connection is gone.
-// A socket does not raise its read event again for bytes that came in while its
-// read handler was running, so a handler that processes messages must use this.
-void SocketLesen(TCustomWinSocket* Socket, const std::function<void(const QByteArray& Daten)>& Verarbeiten);
 
 // Whether a sender is one of the allowed addresses (IPv4 and IPv4-mapped IPv6 compare equal).
 bool AbsenderErlaubt(const QHostAddress& absender, const QList<QHostAddress>& erlaubt);

@@ -87,6 +87,11 @@ QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode) {
   return ErrorEventText(ErrorEvent) + QStringLiteral(" (Nr. ") + QString::number(ErrorCode) + QStringLiteral(") ");
 }
 
+void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket) {
+  if (!CpDrv || !Socket) return;
+  CpDrv->TCPIPDatenEingang(Socket->ReceiveBuf());
+}
+
 // --- the socket set --------------------------------------------------------------------------------
 
 void TTCPIPSocketSatz::SocketSatzErzeugen(QObject* besitzer, TTCPIPEreignisse ereignisse) {
@@ -135,7 +140,8 @@ void TTCPIPSocketSatz::SocketSatzFreigeben() {
 void TTCPIPSocketSatz::abgewiesen(const QString& heading, const QString& text, const QString& adresse) {
   if (m_abgewieseneAbsender.contains(adresse)) return;
   m_abgewieseneAbsender.insert(adresse);
-  if (m_ereignisse.Melden) m_ereignisse.Melden(heading, text);
+  // The report may open a message: not inside the socket's handler.
+  melden(heading, text, 0);
 }
 
 void TTCPIPSocketSatz::VerbindungBeginnen() {
@@ -283,19 +289,26 @@ bool TTCPIPSocketSatz::ClientFehlerBehandeln(TErrorEvent ErrorEvent, int timeout
   return true;
 }
 
+void TTCPIPSocketSatz::melden(const QString& heading, const QString& text, qint64 warteMs) {
+  if (!m_ereignisse.Melden) return;
+  const auto melde = m_ereignisse.Melden;
+  QTimer::singleShot(0, m_besitzer, [melde, heading, text, warteMs] {
+    if (warteMs > 0) WarteMitNachrichten(warteMs);
+    melde(heading, text);
+  });
+}
+
 void TTCPIPSocketSatz::ClientFehlerMelden(const QString& text) {
-  WarteMitNachrichten(kTCPIPFehlerWarteMs);
-  if (m_ereignisse.Melden)
-    m_ereignisse.Melden(QStringLiteral("Fehler (151) Client Verbindung"),
-                        text + QStringLiteral(" (") + ClientZiel() + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+  melden(QStringLiteral("Fehler (151) Client Verbindung"),
+         text + QStringLiteral(" (") + ClientZiel() + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"),
+         kTCPIPFehlerWarteMs);
 }
 
 void TTCPIPSocketSatz::ServerFehlerMelden(const QString& text) {
-  const QString port = QString::number(ServerSocket1->Port);
-  WarteMitNachrichten(kTCPIPFehlerWarteMs);
-  if (m_ereignisse.Melden)
-    m_ereignisse.Melden(QStringLiteral("Fehler (151) Server Verbindung"),
-                        text + QStringLiteral(" (Port ") + port + QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"));
+  melden(QStringLiteral("Fehler (151) Server Verbindung"),
+         text + QStringLiteral(" (Port ") + QString::number(ServerSocket1->Port) +
+             QStringLiteral(")! Einstellungen/Client pr\u00fcfen!"),
+         kTCPIPFehlerWarteMs);
 }
 
 // --- the client's reconnect timer --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // Window-free parts of the TCP/IP and UDP transport: the socket set the main
 // window and the background channels share, the pace of the baud-rate
 // emulation, the blocks a text is sent in, and the lines of the status memo.
+#include "port/CommPortDriver.h"
 #include "port/TCPIPSockets.h"
 
 #include <QSet>
@@ -50,6 +51,10 @@ QStringList TCPIPInfoUDP(bool vorhanden, int lokalerPort, const QString& remoteH
 // "Fehler beim Verbinden (Nr. 111) ": an error event's text as the reports show it.
 QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode);
 
+// The socket handlers' one step: what has arrived on the connection goes to
+// the driver's input, to be processed by its poll tick.
+void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket);
+
 // The pause before an error of the connection is reported.
 inline constexpr qint64 kTCPIPFehlerWarteMs = 1000;
 
@@ -90,8 +95,19 @@ public:
   template <class Besitzer>
   void SocketSatzErzeugen(Besitzer* b) {
     TTCPIPEreignisse e;
-    e.Verbunden = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Connect(s, c); };
-    e.Getrennt = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Disconnect(s, c); };
+    // The driver learns of each connection's start, bytes and end in order;
+    // it serves them from its poll tick.
+    e.Verbunden = [b](QObject* s, TCustomWinSocket* c) {
+      if (b->CpDrv) b->CpDrv->TCPIPVerbindungBeginnt();
+      b->ClientSocket1Connect(s, c);
+    };
+    e.Getrennt = [b](QObject* s, TCustomWinSocket* c) {
+      if (b->CpDrv) {
+        SocketDatenUebergeben(b->CpDrv, c);
+        b->CpDrv->TCPIPVerbindungEndet();
+      }
+      b->ClientSocket1Disconnect(s, c);
+    };
     e.Lesen = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Read(s, c); };
     e.Fehler = [b](QObject* s, TCustomWinSocket* c, TErrorEvent ee, int& code) { b->ClientSocket1Error(s, c, ee, code); };
     e.UDPLesen = [b](QObject* s, const QByteArray& d, const QString& ip, int port) { b->IdUDPServer1UDPRead(s, d, ip, port); };
@@ -132,7 +148,9 @@ public:
   // The client's part of a connect or disconnect error while a connection is wanted:
   // retries by the timer within the time-out. True when the error is to be reported.
   bool ClientFehlerBehandeln(TErrorEvent ErrorEvent, int timeoutS, int reconnectDelayS);
-  // Reports a connection error of the client or server after the pause; text from SocketFehlerText.
+  // Reports a connection error of the client or server after the pause; text
+  // from SocketFehlerText. Both return at once: the pause and the report
+  // follow from the event loop, never inside a socket handler.
   void ClientFehlerMelden(const QString& text);
   void ServerFehlerMelden(const QString& text);
 
@@ -147,6 +165,8 @@ public:
 
 private:
   void abgewiesen(const QString& heading, const QString& text, const QString& adresse);
+  // Hands a report to the owner from the event loop, after warteMs of waiting.
+  void melden(const QString& heading, const QString& text, qint64 warteMs);
 
   QObject* m_besitzer = nullptr;
   TTCPIPEreignisse m_ereignisse;

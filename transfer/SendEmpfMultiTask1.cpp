@@ -219,6 +219,9 @@ bool TSendEmpfMultiTask1::FormCreate() {
     };
     CpDrv->OnTCPIPSendeString = [this](const QString& s) { return TCPIPSendeString(s); };
     CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
+    CpDrv->OnTCPIPDatenEmpfangen = [this](const QString& s) { TCPIPDatenEmpfangen(s); };
+    CpDrv->OnTCPIPVerbindungsEnde = [this](TCommPortDriver*) { TCPIPVerbindungsEnde(); };
+    CpDrv->OnProtokollFehler = [this](TCommPortDriver*, const QString& t) { TCPIPProtokollFehler(t); };
     RemoteEinrichten();
     ErzeugeSockets();
     HurcoZeichen.Fuellen();

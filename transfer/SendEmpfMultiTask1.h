@@ -92,6 +92,9 @@ public:
   void ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket* Socket);
   void ClientSocket1Error(QObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent, int& ErrorCode);
   void IdUDPServer1UDPRead(QObject* Sender, const QByteArray& AData, const QString& PeerIP, int PeerPort);
+  // The driver's word that a connection's bytes are all processed, and that a telegram was malformed.
+  void TCPIPVerbindungsEnde();
+  void TCPIPProtokollFehler(const QString& Text);
 
   // The port driver's receive event.
   void CpDrvReceiveData(const char16_t* DataPtr, quint32 DataSize, quint32 Error);

@@ -10,6 +10,9 @@
 #include "port/TCPIPTransport.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QScopeGuard>
+#include <QTimer>
+
 #include <exception>
 
 namespace {
@@ -156,17 +159,31 @@ int TSendEmpfMultiTask1::TCPIPSendeString(const QString& Stri) {
 
 // --- what arrives ---------------------------------------------------------------------------------
 
-void TSendEmpfMultiTask1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) {
-  SocketLesen(Socket, [this](const QByteArray& daten) { TCPIPDatenEmpfangen(cp1252::decode(daten)); });
-}
+void TSendEmpfMultiTask1::ClientSocket1Read(QObject*, TCustomWinSocket* Socket) { SocketDatenUebergeben(CpDrv, Socket); }
 
 void TSendEmpfMultiTask1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QString& PeerIP, int PeerPort) {
   if (!IdUDPClient1) return;
   // The server lets only the configured station's addresses through, so the
   // answer follows that station to the port it sent from and nowhere else.
   UDPAntwortZiel(PeerIP, PeerPort);
-  const QString text = cp1252::decode(AData);
-  if (!text.isEmpty()) TCPIPDatenEmpfangen(text);
+  if (CpDrv) CpDrv->TCPIPDatenEingang(AData);
+}
+
+void TSendEmpfMultiTask1::TCPIPVerbindungsEnde() {
+  // An upload cut off by the close is no program: it is dropped, not saved.
+  if (!CpDrv || CpDrv->ProtokollMode() == pkmNone || !Empfang || !Empfang->EmpfDatenAktiv) return;
+  Empfang->VerbindungZuruecksetzen(true);
+  StatusUebernehmen();
+  MaschinenLogfile(QStringLiteral("Fehler (102) Empfang"),
+                   QStringLiteral("Verbindung w\u00e4hrend des Empfangs getrennt! Die Daten wurden verworfen."), true);
+}
+
+void TSendEmpfMultiTask1::TCPIPProtokollFehler(const QString& Text) {
+  // A running reception lists it with its own errors; otherwise it is reported now.
+  if (!CpDrv || (Empfang && Empfang->EmpfDatenAktiv)) return;
+  const QString text = Text;  // may be the driver's own field, emptied here
+  CpDrv->FLSV2ReciveError.clear();
+  FehlerProdo(QStringLiteral("Fehler (122) Empfang"), text);
 }
 
 void TSendEmpfMultiTask1::TCPIPDatenEmpfangen(const QString& Stri) {
@@ -242,14 +259,23 @@ void TSendEmpfMultiTask1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*,
     } else if (Sender == ServerSocket1 && f.AktTCPProdokollType == ptTCPServer && ServerSocket1->Tag == 1) {
       const QString port = QString::number(ServerSocket1->Port);
       if (ErrorEvent == eeDisconnect) {
-        // The server starts over and waits for its client again.
-        TrennenClick();
-        WarteMitNachrichten(kTCPIPFehlerWarteMs);
-        Wirt.SetzeMultiTaskStatus(kMultitask + AktEinstellung +
-                                  QStringLiteral(" Server Verbindung wurde unerwartet getrennt (Port ") + port + u')');
-        MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
-                         QStringLiteral("(Port ") + port + u')', true);
-        VerbindungClick();
+        // The server starts over and waits for its client again: from the
+        // event loop, since the socket whose handler this is goes away.
+        QTimer::singleShot(0, this, [this, port] {
+          if (!ServerSocket1 || ServerSocket1->Tag != 1 || ClientSocket1ErrorActive) return;
+          ClientSocket1ErrorActive = true;
+          auto aus = qScopeGuard([this] { ClientSocket1ErrorActive = false; });
+          try {
+            TrennenClick();
+            WarteMitNachrichten(kTCPIPFehlerWarteMs);
+            Wirt.SetzeMultiTaskStatus(kMultitask + AktEinstellung +
+                                      QStringLiteral(" Server Verbindung wurde unerwartet getrennt (Port ") + port + u')');
+            MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
+                             QStringLiteral("(Port ") + port + u')', true);
+            VerbindungClick();
+          } catch (...) {
+          }
+        });
       } else {
         ServerFehlerMelden(text);
       }

@@ -64,7 +64,7 @@ protected:
     SendEmpfTest::SetUp();
     starte();
     treiber = std::make_unique<TCommPortDriver>();
-    treiber->SetPollingDelay(65535);  // the protocol engines do not read in these tests
+    treiber->SetPollingDelay(TCommPortDriver::kPollingDelayMin);  // its tick hands on what arrives
     treiber->SetSchnittstType(stTCPIP);
     f().CpDrv = treiber.get();
     f().RemoteHostIPName = QStringLiteral("127.0.0.1");
@@ -252,6 +252,7 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
   // The same station from another port: the answer follows it.
   stationNeu.writeDatagram("D", QHostAddress::LocalHost, lokal);
   QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("UDP verbunden (127.0.0.1 auf Port %1)").arg(stationNeu.localPort()), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten, QStringLiteral("ABCD"), 5000);
   f().TCPIPSendeString(QStringLiteral("x"));
   QTRY_VERIFY_WITH_TIMEOUT(stationNeu.hasPendingDatagrams(), 5000);
   EXPECT_EQ(stationNeu.receiveDatagram().data(), "x");
@@ -309,6 +310,7 @@ TEST_F(SendEmpfTCPIPTest, TheBaudRateEmulationPacesEachSend) {
 }
 
 TEST_F(SendEmpfTCPIPTest, ReceivedChunksGoToTheProtocolBufferTheTerminalOrThePlainReception) {
+  treiber->SetPollingDelay(65535);  // the chunks are handed over here, not by the tick
   // A protocol engine reads its buffer; without a connection the chunk is dropped.
   f().CpDrv->SetProtokollMode(pkmKermit);
   f().CpDrv->TCPIPReadFileInBufferString += QStringLiteral("alt");

@@ -164,12 +164,12 @@ TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
   EXPECT_FALSE(danach.waitForConnected(kWarteMs));
 }
 
-TEST_F(KanalTCPIPTest, InAProtocolModeSocketTextGoesToTheDriversBufferWhileConnected) {
+TEST_F(KanalTCPIPTest, InAProtocolModeSocketBytesReachTheEngineThroughTheDriversTick) {
   QTcpServer maschine;
   ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost));
   auto& k = starte(0, "RemoteHostPort=" + QString::number(maschine.serverPort()) + "\r\n");
   k.CpDrv->SetProtokollMode(pkmKermit);
-  k.CpDrv->SetPollingDelay(65535);  // the protocol engine does not read here
+  k.CpDrv->SetPollingDelay(65535);  // the test runs the ticks itself
   ASSERT_TRUE(k.VerbindungClick());
   ASSERT_TRUE(warte([&] { return maschine.hasPendingConnections(); }));
   QTcpSocket* gegenstelle = maschine.nextPendingConnection();
@@ -177,7 +177,12 @@ TEST_F(KanalTCPIPTest, InAProtocolModeSocketTextGoesToTheDriversBufferWhileConne
   const QByteArray paket("\x01# S~! @-#Y3~^>J)0___E\r");
   gegenstelle->write(paket);
   gegenstelle->flush();
-  ASSERT_TRUE(warte([&] { return k.CpDrv->TCPIPReadFileInBufferString.size() == paket.size(); }));
+  // The socket's handler only records; the Kermit engine answers from the tick.
+  ASSERT_TRUE(warte([&] {
+    k.CpDrv->TimerWndProc();
+    return gegenstelle->bytesAvailable() >= 4;
+  }));
+  EXPECT_EQ(gegenstelle->readAll().mid(3, 1), "Y");
   EXPECT_FALSE(k.EmpfDatenAktiv) << "no plain reception";
   k.TrennenClick();
   ASSERT_TRUE(warte([&] { return !k.IfConnected(); }));
