@@ -48,25 +48,17 @@ int KopfzeileDegree(int index) {
 }
 
 void PasseKopfzeileAn(QRectF& l, bool senkrecht, double dicke, const TKopfzeileSeite& s) {
-  if (senkrecht) {
-    l.setWidth(dicke);
-    const double rest = s.Laenge - l.top() - s.RandUnten;
-    if (rest > 10) {
-      l.setHeight(rest);
-    } else {
-      l.moveTop(s.RandOben);
-      l.setHeight(s.Laenge - s.RandOben - s.RandUnten);
-    }
-  } else {
-    l.setHeight(dicke);
-    const double rest = s.Breite - l.left() - s.RandRechts;
-    if (rest > 10) {
-      l.setWidth(rest);
-    } else {
-      l.moveLeft(s.RandLinks);
-      l.setWidth(s.Breite - s.RandLinks - s.RandRechts);
-    }
+  // Along the line: x for a horizontal line, y for a vertical one.
+  const double seite = senkrecht ? s.Laenge : s.Breite;
+  const double anfangRand = senkrecht ? s.RandOben : s.RandLinks;
+  const double endRand = senkrecht ? s.RandUnten : s.RandRechts;
+  double anfang = senkrecht ? l.top() : l.left();
+  double laenge = seite - anfang - endRand;
+  if (laenge <= 10) {
+    anfang = anfangRand;
+    laenge = seite - anfangRand - endRand;
   }
+  l = senkrecht ? QRectF(l.left(), anfang, dicke, laenge) : QRectF(anfang, l.top(), laenge, dicke);
 }
 
 void FolgeRaendern(QRectF& l, bool senkrecht, double links, double rechts, double oben, double unten,

@@ -39,6 +39,15 @@ protected:
     EXPECT_TRUE(b.Drucke(w));
     return datei;
   }
+  // The page painted at pxProMm pixels per millimetre.
+  static QImage Gemalt(TSeitenBericht& b, int pxProMm) {
+    b.Vorbereiten();
+    QImage bild(210 * pxProMm, 297 * pxProMm, QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    QPainter p(&bild);
+    b.Zeichne(p, 1, pxProMm);
+    return bild;
+  }
   // Bounding box of all dark pixels.
   static QRect Tinte(const QImage& bild) {
     QRect r;
@@ -97,13 +106,7 @@ TEST_F(SeitenBericht, LongLinesAreClippedAtTheMemoRightEdge) {
   b.Memo.Rahmen = false;
   b.Memo.RechteckMM = QRectF(20, 20, 30, 20);
   b.Memo.Zeilen = {QString(200, u'W')};
-  b.Vorbereiten();
-  QImage bild(210 * 4, 297 * 4, QImage::Format_RGB32);
-  bild.fill(Qt::white);
-  QPainter p(&bild);
-  b.Zeichne(p, 1, 4);
-  p.end();
-  const QRect r = Tinte(bild);
+  const QRect r = Tinte(Gemalt(b, 4));
   EXPECT_GE(r.left(), 20 * 4 - 1);
   EXPECT_LE(r.right(), 50 * 4);
   EXPECT_GT(r.right(), 45 * 4);
@@ -121,13 +124,7 @@ TEST_F(SeitenBericht, TurnedLabelsRunAlongTheirRectangle) {
     l.RechteckMM = f.hoch ? QRectF(50, 50, 8, 120) : QRectF(50, 50, 120, 8);
     l.Text = [](int) { return QStringLiteral("Kopfzeile gedreht"); };
     b.Labels.push_back(l);
-    b.Vorbereiten();
-    QImage bild(210 * 2, 297 * 2, QImage::Format_RGB32);
-    bild.fill(Qt::white);
-    QPainter p(&bild);
-    b.Zeichne(p, 1, 2);
-    p.end();
-    const QRect r = Tinte(bild);
+    const QRect r = Tinte(Gemalt(b, 2));
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r.height() > r.width(), f.hoch);
     // The ink stays inside the label's rectangle.
