@@ -1,6 +1,9 @@
 #include "shell/SevenZipMil.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QIODevice>
@@ -366,6 +369,110 @@ QDateTime T7zInArchive::EntryModified(uint32_t index) const {
   const sz::PROPVARIANT wert = Eigenschaft(index, sz::kpidMTime);
   if (wert.vt != sz::VT_FILETIME) return {};
   return FileTimeZuUtc(wert.filetime);
+}
+
+// An entry name as a relative path below the target, or empty when refused.
+static QString SichererEintragsPfad(const QString& name) {
+  QString pfad = name;
+  pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (pfad.startsWith(QLatin1Char('/')) || (pfad.size() >= 2 && pfad[1] == QLatin1Char(':')) ||
+      pfad.contains(QChar(0)))
+    return {};
+  QStringList teile;
+  for (const QString& teil : pfad.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (teil == QLatin1String("..")) return {};
+    if (teil != QLatin1String(".")) teile << teil;
+  }
+  return teile.join(QLatin1Char('/'));
+}
+
+namespace {
+class T7zExtractCallback final : public ReferenzZaehler<sz::IArchiveExtractCallback>,
+                                 public sz::ICryptoGetTextPassword {
+public:
+  T7zExtractCallback(T7zInArchive* archiv, const QString& ziel) : m_archiv(archiv), m_ziel(ziel) {}
+  QStringList fehler;
+
+  sz::HRESULT QueryInterface(const sz::GUID& iid, void** aus) override {
+    if (iid == sz::IID_IUnknown || iid == sz::IID_IArchiveExtractCallback)
+      *aus = static_cast<sz::IArchiveExtractCallback*>(this);
+    else if (iid == sz::IID_ICryptoGetTextPassword)
+      *aus = static_cast<sz::ICryptoGetTextPassword*>(this);
+    else {
+      *aus = nullptr;
+      return sz::E_NOINTERFACE;
+    }
+    AddRef();
+    return sz::S_OK;
+  }
+  sz::ULONG AddRef() override { return ReferenzZaehler<sz::IArchiveExtractCallback>::AddRef(); }
+  sz::ULONG Release() override { return ReferenzZaehler<sz::IArchiveExtractCallback>::Release(); }
+  sz::HRESULT SetTotal(uint64_t) override { return sz::S_OK; }
+  sz::HRESULT SetCompleted(const uint64_t*) override { return sz::S_OK; }
+  sz::HRESULT PrepareOperation(int32_t) override { return sz::S_OK; }
+  sz::HRESULT CryptoGetTextPassword(sz::BSTR* passwort) override { return m_archiv->PasswortGeben(passwort); }
+
+  sz::HRESULT GetStream(uint32_t index, sz::ISequentialOutStream** aus, int32_t modus) override {
+    *aus = nullptr;
+    m_datei.clear();
+    if (modus != sz::kExtract || m_archiv->EntryIsFolder(index)) return sz::S_OK;
+    const QString name = m_archiv->EntryPath(index);
+    const uint32_t attr = m_archiv->EntryAttributes(index);
+    if ((attr & 0x8000) && ((attr >> 16) & S_IFMT) == S_IFLNK) {
+      fehler << name + QStringLiteral(": symbolischer Link übergangen");
+      return sz::S_OK;
+    }
+    const QString rel = SichererEintragsPfad(name);
+    if (rel.isEmpty()) {
+      fehler << name + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
+      return sz::S_OK;
+    }
+    const QString ziel = m_ziel + QLatin1Char('/') + rel;
+    const QString ordner = QFileInfo(ziel).path();
+    QDir().mkpath(ordner);
+    // A symlinked folder on the way must not lead out of the target.
+    const QString echt = QFileInfo(ordner).canonicalFilePath();
+    if (echt != m_ziel && !echt.startsWith(m_ziel + QLatin1Char('/'))) {
+      fehler << name + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
+      return sz::S_OK;
+    }
+    const int fd = ::open(QFile::encodeName(ziel).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      fehler << name + QStringLiteral(": ") + SystemFehlerText(errno);
+      return sz::S_OK;
+    }
+    auto* datei = new QFile;
+    datei->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    m_datei = ziel;
+    m_name = name;
+    *aus = new T7zStream(datei, true);
+    return sz::S_OK;
+  }
+  sz::HRESULT SetOperationResult(int32_t ergebnis) override {
+    if (ergebnis != sz::kOK && !m_datei.isEmpty()) {
+      fehler << m_name + (ergebnis == sz::kWrongPassword ? QStringLiteral(": falsches Passwort")
+                                                          : QStringLiteral(": Daten fehlerhaft"));
+      QFile::remove(m_datei);  // the stream is closed by now or closes on release
+    }
+    m_datei.clear();
+    return sz::S_OK;
+  }
+
+private:
+  T7zInArchive* m_archiv;
+  QString m_ziel, m_datei, m_name;
+};
+}  // namespace
+
+QStringList T7zInArchive::ExtractAllToFolder(const QString& ordner) {
+  QDir().mkpath(ordner);
+  auto* rueckruf = new T7zExtractCallback(this, QFileInfo(ordner).canonicalFilePath());
+  const sz::HRESULT code = handler()->Extract(nullptr, 0xFFFFFFFFu, 0, rueckruf);
+  const QStringList fehler = rueckruf->fehler;
+  rueckruf->Release();
+  RaiseArchiveError(code);
+  return fehler;
 }
 
 std::unique_ptr<T7zInArchive> NewInArchive(const sz::GUID& classId, const QString& bibliothek) {

@@ -99,6 +99,11 @@ public:
   // Modification time in UTC; invalid when the archive keeps none.
   QDateTime EntryModified(uint32_t index) const;
 
+  // Extracts every file entry below the folder. Names with "..", absolute
+  // names and drive prefixes are refused, symlink entries are skipped, no path
+  // leaves the folder; gives one text per entry that failed (empty: all well).
+  QStringList ExtractAllToFolder(const QString& ordner);
+
   // Asked at most once per open archive; false means cancel.
   using PasswortFrage = std::function<bool(QString& passwort)>;
   void AssignPasswordCallback(PasswortFrage frage) { m_passwortFrage = std::move(frage); }

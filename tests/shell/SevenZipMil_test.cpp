@@ -198,3 +198,30 @@ TEST_F(SevenZipTest, ErrorsNameTheirCause) {
   EXPECT_TRUE(text([&] { a.OpenArchiveFile(pfad(QStringLiteral("fehlt.zip"))); })
                   .startsWith(QStringLiteral("Fehlerhaftes Archiv: ")));
 }
+
+// Hostile names and a symlink entry stay inside the target folder.
+TEST_F(SevenZipTest, ExtractionStaysInsideTheTarget) {
+  const QString archiv = pfad(QStringLiteral("boese.zip"));
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+z.writestr('../draussen.txt', 'x')
+z.writestr('/abs.txt', 'x')
+z.writestr('sub\\..\\..\\auch.txt', 'x')
+z.writestr('gut/datei.txt', 'inhalt')
+link = zipfile.ZipInfo('link')
+link.create_system = 3
+link.external_attr = (0o120777 << 16) | 0x8000
+z.writestr(link, '/etc')
+z.writestr('link/passwd', 'x')
+z.close())"), archiv});
+  const QString ziel = pfad(QStringLiteral("ziel/innen"));
+  T7zInArchive a(m_plugin, Klasse(QStringLiteral("zip")));
+  a.OpenArchiveFile(archiv);
+  const QStringList fehler = a.ExtractAllToFolder(ziel);
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/gut/datei.txt")), "inhalt");
+  EXPECT_FALSE(QFileInfo(ziel + QStringLiteral("/link")).isSymLink());
+  EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("ziel/draussen.txt"))));
+  EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("ziel/auch.txt"))));
+  EXPECT_EQ(fehler.size(), 4) << fehler.join(u'\n').toStdString();
+}
