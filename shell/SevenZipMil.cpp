@@ -393,6 +393,12 @@ public:
   T7zExtractCallback(T7zInArchive* archiv, const QString& ziel) : m_archiv(archiv), m_ziel(ziel) {}
   QStringList fehler;
 
+  // An extraction that broke off leaves no half-written file.
+  void Abgebrochen() {
+    if (!m_datei.isEmpty()) QFile::remove(m_datei);
+    m_datei.clear();
+  }
+
   sz::HRESULT QueryInterface(const sz::GUID& iid, void** aus) override {
     if (iid == sz::IID_IUnknown || iid == sz::IID_IArchiveExtractCallback)
       *aus = static_cast<sz::IArchiveExtractCallback*>(this);
@@ -415,8 +421,10 @@ public:
   sz::HRESULT GetStream(uint32_t index, sz::ISequentialOutStream** aus, int32_t modus) override {
     *aus = nullptr;
     m_datei.clear();
+    m_name = QString();
     if (modus != sz::kExtract || m_archiv->EntryIsFolder(index)) return sz::S_OK;
     const QString name = m_archiv->EntryPath(index);
+    m_name = name;
     const uint32_t attr = m_archiv->EntryAttributes(index);
     if ((attr & 0x8000) && ((attr >> 16) & S_IFMT) == S_IFLNK) {
       fehler << name + QStringLiteral(": symbolischer Link übergangen");
@@ -445,15 +453,14 @@ public:
     auto* datei = new QFile;
     datei->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     m_datei = ziel;
-    m_name = name;
     *aus = new T7zStream(datei, true);
     return sz::S_OK;
   }
   sz::HRESULT SetOperationResult(int32_t ergebnis) override {
-    if (ergebnis != sz::kOK && !m_datei.isEmpty()) {
-      fehler << m_name + (ergebnis == sz::kWrongPassword ? QStringLiteral(": falsches Passwort")
+    if (ergebnis != sz::kOK) {
+      fehler << (m_name.isEmpty() ? QStringLiteral("?") : m_name) + (ergebnis == sz::kWrongPassword ? QStringLiteral(": falsches Passwort")
                                                           : QStringLiteral(": Daten fehlerhaft"));
-      QFile::remove(m_datei);  // the stream is closed by now or closes on release
+      if (!m_datei.isEmpty()) QFile::remove(m_datei);
     }
     m_datei.clear();
     return sz::S_OK;
@@ -469,6 +476,7 @@ QStringList T7zInArchive::ExtractAllToFolder(const QString& ordner) {
   QDir().mkpath(ordner);
   auto* rueckruf = new T7zExtractCallback(this, QFileInfo(ordner).canonicalFilePath());
   const sz::HRESULT code = handler()->Extract(nullptr, 0xFFFFFFFFu, 0, rueckruf);
+  if (code != sz::S_OK) rueckruf->Abgebrochen();
   const QStringList fehler = rueckruf->fehler;
   rueckruf->Release();
   RaiseArchiveError(code);

@@ -225,3 +225,26 @@ z.close())"), archiv});
   EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("ziel/auch.txt"))));
   EXPECT_EQ(fehler.size(), 4) << fehler.join(u'\n').toStdString();
 }
+
+TEST_F(SevenZipTest, WrongPasswordLeavesNoFile) {
+  const QString quelle = Quelle();
+  const QString archiv = pfad(QStringLiteral("geheim.7z"));
+  FuehreAus(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-bd"), QStringLiteral("-pSecret"),
+                                   archiv, quelle + QStringLiteral("/O1234.nc")});
+  for (const auto& [passwort, gut] : {std::pair{QStringLiteral("Secret"), true}, std::pair{QStringLiteral("falsch"), false}}) {
+    const QString ziel = pfad(passwort);
+    T7zInArchive a(m_plugin, Klasse(QStringLiteral("7z")));
+    int gefragt = 0;
+    a.AssignPasswordCallback([&, p = passwort](QString& text) { ++gefragt; text = p; return true; });
+    a.OpenArchiveFile(archiv);
+    QStringList fehler;
+    try {
+      fehler = a.ExtractAllToFolder(ziel);
+    } catch (const EArchivFehler& f) {
+      fehler << f.text();
+    }
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(fehler.isEmpty(), gut) << fehler.join(u'\n').toStdString();
+    EXPECT_EQ(QFile::exists(ziel + QStringLiteral("/O1234.nc")), gut) << fehler.join(u'\n').toStdString();
+  }
+}
