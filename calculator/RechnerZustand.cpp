@@ -91,8 +91,12 @@ void RechnerZustand::rechne() {
     }
     default: return;
   }
-  if (!std::isfinite(ergebnis)) return fehler();
-  anzeige_ = formatiere(ergebnis);
+  zeigeErgebnis(ergebnis);
+}
+
+void RechnerZustand::zeigeErgebnis(double wert) {
+  if (!std::isfinite(wert)) return fehler();
+  anzeige_ = formatiere(wert);
   status_ = 1;
   operand1_ = anzeige_;
   operand2_.clear();
@@ -145,16 +149,7 @@ void RechnerZustand::taste(Taste t) {
       break;
     case Taste::Pi: zeige(QStringLiteral("3.14159265358979")); break;
     case Taste::Ruecktaste: zeige(anzeige_.chopped(qMin<qsizetype>(1, anzeige_.size()))); break;
-    case Taste::Prozent: {
-      const double wert = LiesZahl(operand2_) / 100 * LiesZahl(operand1_);
-      if (!std::isfinite(wert)) return fehler();
-      anzeige_ = formatiere(wert);
-      status_ = 1;
-      operand1_ = anzeige_;
-      operand2_.clear();
-      operation_ = kErgebnis;
-      break;
-    }
+    case Taste::Prozent: zeigeErgebnis(LiesZahl(operand2_) / 100 * LiesZahl(operand1_)); break;
     case Taste::Waehrung1Zu2: zeigeWert(v / weFaktor); break;
     case Taste::Waehrung2Zu1: zeigeWert(v * weFaktor); break;
   }

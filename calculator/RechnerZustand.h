@@ -47,6 +47,8 @@ class RechnerZustand {
   void zeichenAnhaengen(QChar c);
   void operatorTaste(QChar zeichen);
   void rechne();
+  // A result: display, first operand, "=  "; non-finite values show "Error".
+  void zeigeErgebnis(double wert);
   QString formatiere(double wert) const;
 
   int status_ = 1;
