@@ -3,6 +3,7 @@
 // sends its program back over TCP. Reports the rates and whether every byte
 // arrived as it was sent.
 #include "KanalBench.h"
+#include "Warten.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,17 +23,6 @@ quint16 freierPort() {
   QTcpServer s;
   s.listen(QHostAddress::LocalHost);
   return s.serverPort();
-}
-
-template <typename F>
-bool warte(F bedingung) {
-  QElapsedTimer t;
-  t.start();
-  while (!bedingung()) {
-    if (t.elapsed() > kGrenzeMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 } // namespace
@@ -59,7 +49,7 @@ static void BM_KanaeleEmpfangenUndSendenUeberTCP(benchmark::State& state) {
     auto m = std::make_unique<QTcpSocket>();
     m->connectToHost(QHostAddress::LocalHost, port);
     TSendEmpfMultiTask1* kanal = k.get();
-    if (!warte([&] { return kanal->IfConnected(); })) {
+    if (!warteBis(kGrenzeMs, [&] { return kanal->IfConnected(); })) {
       state.SkipWithError("keine Verbindung");
       return;
     }
@@ -74,7 +64,7 @@ static void BM_KanaeleEmpfangenUndSendenUeberTCP(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kKanaele; ++i) maschinen[i]->write(daten[i]);
-    warte([&] {
+    warteBis(kGrenzeMs, [&] {
       for (int i = 0; i < kKanaele; ++i)
         if (QFileInfo(datei(i)).size() != kGroesse) return false;
       return true;
@@ -82,7 +72,7 @@ static void BM_KanaeleEmpfangenUndSendenUeberTCP(benchmark::State& state) {
     empfangSekunden = t.elapsed() / 1000.0;
     t.restart();
     if (kanaele[0]->DatenLadenZumSenden(datei(0))) kanaele[0]->DatenSenden();
-    warte([&] { return (zurueck += maschinen[0]->readAll()).size() >= kGroesse; });
+    warteBis(kGrenzeMs, [&] { return (zurueck += maschinen[0]->readAll()).size() >= kGroesse; });
     sendeSekunden = t.elapsed() / 1000.0;
   }
   bool vollstaendig = zurueck == daten[0].chopped(1);

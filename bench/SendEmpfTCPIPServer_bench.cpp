@@ -6,6 +6,7 @@
 #include "port/CommPortDriver.h"
 #include "port/TCPIPSockets.h"
 #include "transfer/EmpfangsEngine.h"
+#include "Warten.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,17 +25,6 @@ QByteArray telegramm(const QByteArray& befehl, const QByteArray& daten = {}) {
   QByteArray t;
   t.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
   return t + befehl + daten;
-}
-
-template <typename F>
-bool warte(F bedingung) {
-  QElapsedTimer t;
-  t.start();
-  while (!bedingung()) {
-    if (t.elapsed() > kGrenzeMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 } // namespace
@@ -75,7 +65,7 @@ static void BM_LSV2ServerVerbindenHochladenSchliessen(benchmark::State& state) {
       m.waitForBytesWritten(5000);
       m.close();
       const QString datei = ordner + u'/' + QString::fromLatin1(name);
-      if (!warte([&] { return QFile::exists(datei) && !fenster.Empfang->EmpfDatenAktiv; })) {
+      if (!warteBis(kGrenzeMs, [&] { return QFile::exists(datei) && !fenster.Empfang->EmpfDatenAktiv; })) {
         state.SkipWithError("Programm nicht gesichert");
         return;
       }
