@@ -4,6 +4,7 @@
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
+#include "common/NeuesElement.h"
 #include "editor/StatusBar.h"
 #include "editor/SteuerZeichen.h"
 #include "editor/SynEdit.h"
@@ -135,8 +136,7 @@ QPushButton* Knopf(QWidget* eltern, const QByteArray& name, const QString& text,
 }
 
 QComboBox* Auswahl(QWidget* eltern, const QByteArray& name, const QString& hinweis) {
-  auto* c = new QComboBox(eltern);
-  c->setObjectName(QString::fromLatin1(name));
+  auto* c = neu<QComboBox>(name.constData(), eltern);
   c->setToolTip(hinweis);
   c->setMaxVisibleItems(20);
   return c;
@@ -553,8 +553,7 @@ void TVergleichen1::SetzeGroupBoxCaption() {
 // --- closing --------------------------------------------------------------------------------
 
 QPushButton* VergleichKnopf(QWidget* eltern, const QByteArray& name, const QString& text, const QString& hinweis) {
-  auto* b = new QPushButton(text, eltern);
-  b->setObjectName(QString::fromLatin1(name));
+  auto* b = neu<QPushButton>(name.constData(), text, eltern);
   b->setToolTip(hinweis);
   return b;
 }
