@@ -377,6 +377,8 @@ public:
   static constexpr int kLeerlaufSchlafMs = 2;           // sleep of a protocol wait on an empty read
   static constexpr qint64 kLeseBudgetMs = 50;           // longest reading of one tick
   static constexpr int kLeseBloeckeMax = 4096;          // most blocks of one tick
+  static constexpr quint32 kFlutZeichen = 1024;        // a round of one tick this large: a flood
+  static constexpr int kFlutWarteMs = 10;               // wait of a flood for its next load
   static constexpr int kKermitPaketWarteMs = 20;        // wait of a reception for the next packet
 
 private:

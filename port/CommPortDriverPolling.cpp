@@ -185,10 +185,23 @@ void TCommPortDriver::LeseBisLeer() {
   // One block of InBufSize per tick is slower than a fast line: each tick reads
   // until the port is empty, block by block as the owner expects them, within
   // a bound that keeps the window responsive under a flood.
+  // A pseudo-terminal holds only about 4 KB and counts what its peer has not
+  // passed on yet as nothing: once a tick has seen a flood it waits briefly on
+  // the port whenever it runs empty, or a flood runs at 4 KB per poll interval.
   const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
+  const quint32 schwelle = std::min<quint32>(FInBufSize, kFlutZeichen);
+  quint32 gelesen = 0;
+  bool gewartet = false;
   for (int block = 0; block < kLeseBloeckeMax; ++block) {
     const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
-    if (n == 0) break;
+    if (n == 0) {
+      // Readable but nothing to read twice in a row: a hung-up line, not data.
+      if (gewartet || gelesen < schwelle || FSchnittstType == stTCPIP || !WarteAufEingang(kFlutWarteMs)) break;
+      gewartet = true;
+      continue;
+    }
+    gewartet = false;
+    gelesen += n;
     if (OnReceiveData) OnReceiveData(this, FWorkBuffer.data(), n, FLastCommError);
     // The handler may have closed the port or switched the mode.
     if (!IsPolling() || !ConnectedEx() || FProtokollMode != pkmNone || FPacketSize > 0) break;

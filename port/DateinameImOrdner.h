@@ -10,6 +10,10 @@
 // links, lies outside Ordner.
 QString DateiImOrdner(const QString& Ordner, const QString& Name);
 
+// Tells the lookup of DateiImOrdner that this program has just created the
+// file Pfad, so that the next name in that folder needs no new listing.
+void DateiImOrdnerAngelegt(const QString& Pfad);
+
 // A relative path that a machine or a program text supplies, in its safe form:
 // "\" and "/" both separate, a leading drive prefix ("C:", "TNC:") stands for
 // the served folder itself, empty and "." segments drop out. The result is

@@ -159,7 +159,11 @@ Schreiben SchreibeEinProgramm(TSicherungsSenke& S, const SicherungsEinstellungen
   try {
     const ProgrammSchreibErgebnis r = SchreibeProgramm(P, X, E.Kopie, U);
     if (r.Sicherung == SicherungsErgebnis::Erstellt) S.SetzeBakInfo(BakInfoText(E.Kopie.DatenEXTKopie));
-    if (r.ok) return Schreiben::Ok;
+    if (r.ok) {
+      // A backup beside it changed the folder too: then the next name lists it again.
+      if (r.Sicherung != SicherungsErgebnis::Erstellt) DateiImOrdnerAngelegt(P);
+      return Schreiben::Ok;
+    }
     grund = r.Fehler;
   } catch (...) {
     grund = AusnahmeText(std::current_exception());

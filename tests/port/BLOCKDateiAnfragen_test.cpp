@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace block;
 
 namespace {
@@ -87,6 +90,27 @@ TEST_F(BLOCKDateiAnfragenTest, NamesFromTheMachineStayPlainAndBelowTheirFolder) 
     const QString ergebnis = DateiImOrdner(ordner, f.name);
     EXPECT_EQ(ergebnis, f.erwartet.isEmpty() ? QString() : ordner + u'/' + f.erwartet);
   }
+}
+
+TEST_F(BLOCKDateiAnfragenTest, MatchIgnoringCaseFollowsTheFolderAfterAFirstLookup) {
+  const QString ordner = pfad(QStringLiteral("empfang"));
+  ASSERT_TRUE(QDir().mkpath(ordner));
+  EXPECT_EQ(DateiImOrdner(ordner, QStringLiteral("NEU.H")), ordner + QStringLiteral("/NEU.H"));
+  // Another program adds a spelling of the name. File times are coarse: the
+  // test moves the folder's time on as a later change would.
+  SchreibeDatei(ordner + QStringLiteral("/neu.h"), "N10\r\n");
+  const timespec spaeter[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ordner).constData(), spaeter, 0), 0);
+  EXPECT_EQ(DateiImOrdner(ordner, QStringLiteral("NEU.H")), ordner + QStringLiteral("/neu.h"));
+  // A file the program created itself is found without the folder being listed again.
+  SchreibeDatei(ordner + QStringLiteral("/ZWEI.H"), "N10\r\n");
+  DateiImOrdnerAngelegt(ordner + QStringLiteral("/ZWEI.H"));
+  EXPECT_EQ(DateiImOrdner(ordner, QStringLiteral("zwei.h")), ordner + QStringLiteral("/ZWEI.H"));
+  // A removed spelling is not offered any more.
+  ASSERT_TRUE(QFile::remove(ordner + QStringLiteral("/neu.h")));
+  const timespec nochSpaeter[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ordner).constData(), nochSpaeter, 0), 0);
+  EXPECT_EQ(DateiImOrdner(ordner, QStringLiteral("NEU.H")), ordner + QStringLiteral("/NEU.H"));
 }
 
 TEST_F(BLOCKDateiAnfragenTest, RequestedProgramIsLoadedFromTheSendFolderAndSent) {

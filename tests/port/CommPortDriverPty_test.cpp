@@ -5,13 +5,16 @@
 #include "platform/SeriellTermios.h"
 #include "port/CommPortDriver.h"
 #include "support/TestHelpers.h"
+#include "tests/port/KermitGegenstelle.h"
 #include "tests/port/Pty.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -170,4 +173,45 @@ TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
   db.Disconnect();
   socat.terminate();
   socat.waitForFinished(5000);
+}
+
+TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkIsReadPastWhatThePtyHoldsInOneTick) {
+  // socat passes on about 4 KB at a time and the port counts the rest as
+  // nothing: one tick must still read on while the peer keeps writing.
+  KermitLeitung leitung;
+  ASSERT_TRUE(leitung.starte(pfad(QString())));
+  d.SetPortName(leitung.seiteA());
+  d.SetSwFlow(sfNONE);
+  d.SetHwFlow(hfNONE);
+  d.SetInBufSize(2048);
+  ASSERT_TRUE(d.Connect());
+  QByteArray daten;
+  for (int i = 0; daten.size() < (1 << 20); ++i)
+    daten += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 977) + "\r\n";
+  // The writer keeps its end open: a closed end makes socat drop the link.
+  const int peer = ::open(QFile::encodeName(leitung.seiteB()).constData(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(peer, 0);
+  std::thread schreiber([&] {
+    for (qsizetype pos = 0; pos < daten.size();) {
+      const ssize_t n = ::write(peer, daten.constData() + pos, size_t(daten.size() - pos));
+      if (n > 0) pos += n;
+    }
+  });
+  QByteArray b;
+  d.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 anzahl, quint32) {
+    for (quint32 i = 0; i < anzahl; ++i) b.append(char(quint8(p[i])));
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 5000));
+  d.TimerWndProc();
+  EXPECT_GT(b.size(), 32 * 1024) << "one tick read no more than the pty held";
+  QTest::qWaitFor(
+      [&] {
+        d.TimerWndProc();
+        return b.size() >= daten.size();
+      },
+      60000);
+  schreiber.join();
+  ::close(peer);
+  EXPECT_EQ(b.size(), daten.size());
+  EXPECT_TRUE(b == daten);
 }
