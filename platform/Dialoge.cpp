@@ -30,6 +30,9 @@ int StandardAntwort(const Nachricht& n) {
 }
 
 bool DialogService::eingabe(const QString&, const QString&, QString&) { return false; }
+bool DialogService::passwortEingabe(const QString& titel, const QString& frage, QString& wert) {
+  return eingabe(titel, frage, wert);
+}
 QString DialogService::oeffneDatei(const QString&, const QString&, const QString&) { return {}; }
 QStringList DialogService::oeffneDateien(const QString&, const QString&, const QString&) { return {}; }
 QString DialogService::speichereDatei(const QString&, const QString&, const QString&) { return {}; }

@@ -54,6 +54,8 @@ public:
   virtual int zeige(Nachricht& n) = 0;
   // The rest answers "cancelled" unless a service offers it.
   virtual bool eingabe(const QString& titel, const QString& frage, QString& wert);
+  // The same with the typed text hidden (passwords); by default the plain input.
+  virtual bool passwortEingabe(const QString& titel, const QString& frage, QString& wert);
   // File choice; empty result: cancelled.
   virtual QString oeffneDatei(const QString& titel, const QString& start, const QString& filter);
   virtual QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter);

@@ -97,6 +97,13 @@ bool QtDialoge::eingabe(const QString& titel, const QString& frage, QString& wer
   return ok;
 }
 
+bool QtDialoge::passwortEingabe(const QString& titel, const QString& frage, QString& wert) {
+  bool ok = false;
+  const QString s = QInputDialog::getText(QApplication::activeWindow(), titel, frage, QLineEdit::Password, wert, &ok);
+  if (ok) wert = s;
+  return ok;
+}
+
 QString QtDialoge::oeffneDatei(const QString& titel, const QString& start, const QString& filter) {
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), titel, start, DateiFilterFuerQt(filter));
 }

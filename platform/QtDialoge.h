@@ -6,6 +6,7 @@ class QtDialoge final : public DialogService {
 public:
   int zeige(Nachricht& n) override;
   bool eingabe(const QString& titel, const QString& frage, QString& wert) override;
+  bool passwortEingabe(const QString& titel, const QString& frage, QString& wert) override;
   QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) override;
   QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) override;
   QString speichereDatei(const QString& titel, const QString& start, const QString& filter) override;

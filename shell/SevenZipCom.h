@@ -34,11 +34,23 @@ constexpr GUID IID_IUnknown{0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr GUID IID_ISequentialInStream = ArchivIid(0x03, 0x01);
 constexpr GUID IID_ISequentialOutStream = ArchivIid(0x03, 0x02);
 constexpr GUID IID_IInStream = ArchivIid(0x03, 0x03);
+constexpr GUID IID_IOutStream = ArchivIid(0x03, 0x04);
 constexpr GUID IID_IStreamGetSize = ArchivIid(0x03, 0x06);
+constexpr GUID IID_IOutStreamFlush = ArchivIid(0x03, 0x07);
+constexpr GUID IID_IProgress = ArchivIid(0x00, 0x05);
 constexpr GUID IID_ICryptoGetTextPassword = ArchivIid(0x05, 0x10);
+constexpr GUID IID_ICryptoGetTextPassword2 = ArchivIid(0x05, 0x11);
+constexpr GUID IID_ISetProperties = ArchivIid(0x06, 0x03);
 constexpr GUID IID_IArchiveOpenCallback = ArchivIid(0x06, 0x10);
 constexpr GUID IID_IArchiveExtractCallback = ArchivIid(0x06, 0x20);
 constexpr GUID IID_IInArchive = ArchivIid(0x06, 0x60);
+constexpr GUID IID_IArchiveUpdateCallback = ArchivIid(0x06, 0x80);
+constexpr GUID IID_IOutArchive = ArchivIid(0x06, 0xA0);
+
+// Format handlers: {23170F69-40C1-278A-1000-000110xx0000}.
+constexpr GUID FormatKlasse(uint8_t xx) {
+  return {0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, xx, 0x00, 0x00}};
+}
 
 struct FILETIME {
   uint32_t dwLowDateTime;
@@ -62,14 +74,17 @@ struct PROPVARIANT {
     BSTR bstrVal;
     FILETIME filetime;
     void* puuid;
-    struct { uint32_t cElems; void* pElems; } ca;
   };
 };
+// The library's PROPVARIANT is 16 bytes; a larger one of ours would overwrite
+// its stack when we fill a value it passed in.
+static_assert(sizeof(PROPVARIANT) == 16);
 
 // Item properties.
 enum : uint32_t {
   kpidPath = 3, kpidName = 4, kpidIsDir = 6, kpidSize = 7, kpidPackSize = 8,
-  kpidAttrib = 9, kpidCTime = 10, kpidMTime = 12, kpidEncrypted = 15
+  kpidAttrib = 9, kpidCTime = 10, kpidATime = 11, kpidMTime = 12, kpidEncrypted = 15,
+  kpidIsAnti = 21
 };
 // Handler properties.
 enum : uint32_t { kHandlerName = 0, kHandlerClassID = 1, kHandlerExtension = 2 };
@@ -93,6 +108,13 @@ struct ISequentialOutStream : IUnknown {
 struct IInStream : ISequentialInStream {
   virtual HRESULT Seek(int64_t offset, uint32_t origin, uint64_t* newPosition) = 0;
 };
+struct IOutStream : ISequentialOutStream {
+  virtual HRESULT Seek(int64_t offset, uint32_t origin, uint64_t* newPosition) = 0;
+  virtual HRESULT SetSize(uint64_t newSize) = 0;
+};
+struct IOutStreamFlush : IUnknown {
+  virtual HRESULT Flush() = 0;
+};
 struct IStreamGetSize : IUnknown {
   virtual HRESULT GetSize(uint64_t* size) = 0;
 };
@@ -111,6 +133,24 @@ struct IArchiveExtractCallback : IProgress {
 };
 struct ICryptoGetTextPassword : IUnknown {
   virtual HRESULT CryptoGetTextPassword(BSTR* password) = 0;
+};
+struct ICryptoGetTextPassword2 : IUnknown {
+  virtual HRESULT CryptoGetTextPassword2(int32_t* passwordIsDefined, BSTR* password) = 0;
+};
+struct IArchiveUpdateCallback : IProgress {
+  virtual HRESULT GetUpdateItemInfo(uint32_t index, int32_t* newData, int32_t* newProps,
+                                    uint32_t* indexInArchive) = 0;
+  virtual HRESULT GetProperty(uint32_t index, uint32_t propId, PROPVARIANT* value) = 0;
+  virtual HRESULT GetStream(uint32_t index, ISequentialInStream** stream) = 0;
+  virtual HRESULT SetOperationResult(int32_t result) = 0;
+};
+struct IOutArchive : IUnknown {
+  virtual HRESULT UpdateItems(ISequentialOutStream* outStream, uint32_t numItems,
+                              IArchiveUpdateCallback* callback) = 0;
+  virtual HRESULT GetFileTimeType(uint32_t* type) = 0;
+};
+struct ISetProperties : IUnknown {
+  virtual HRESULT SetProperties(const wchar_t* const* names, const PROPVARIANT* values, uint32_t count) = 0;
 };
 struct IInArchive : IUnknown {
   virtual HRESULT Open(IInStream* stream, const uint64_t* maxCheckStartPosition,

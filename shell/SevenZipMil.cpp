@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QSaveFile>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 
 #include "platform/SystemFehler.h"
 
@@ -150,7 +155,8 @@ namespace {
 // A QIODevice as the library's stream; owns the device when asked to.
 class T7zStream final : public ReferenzZaehler<sz::IInStream>,
                         public sz::IStreamGetSize,
-                        public sz::ISequentialOutStream {
+                        public sz::IOutStream,
+                        public sz::IOutStreamFlush {
 public:
   T7zStream(QIODevice* geraet, bool besitzt) : m_geraet(geraet), m_besitzt(besitzt) {}
   ~T7zStream() override {
@@ -162,8 +168,10 @@ public:
       *aus = static_cast<sz::IInStream*>(this);
     else if (iid == sz::IID_IStreamGetSize)
       *aus = static_cast<sz::IStreamGetSize*>(this);
-    else if (iid == sz::IID_ISequentialOutStream)
-      *aus = static_cast<sz::ISequentialOutStream*>(this);
+    else if (iid == sz::IID_ISequentialOutStream || iid == sz::IID_IOutStream)
+      *aus = static_cast<sz::IOutStream*>(this);
+    else if (iid == sz::IID_IOutStreamFlush)
+      *aus = static_cast<sz::IOutStreamFlush*>(this);
     else {
       *aus = nullptr;
       return sz::E_NOINTERFACE;
@@ -196,10 +204,17 @@ public:
     if (neu) *neu = uint64_t(ziel);
     return sz::S_OK;
   }
+  sz::HRESULT SetSize(uint64_t groesse) override {
+    auto* datei = qobject_cast<QFileDevice*>(m_geraet);
+    if (datei) return datei->resize(qint64(groesse)) ? sz::S_OK : sz::E_FAIL;
+    // A buffer only grows by writing; shrinking is what the handlers ask.
+    return qint64(groesse) <= m_geraet->size() || m_geraet->isSequential() ? sz::S_OK : sz::E_FAIL;
+  }
   sz::HRESULT GetSize(uint64_t* groesse) override {
     if (groesse) *groesse = uint64_t(m_geraet->size());
     return sz::S_OK;
   }
+  sz::HRESULT Flush() override { return sz::S_OK; }
 
 private:
   QIODevice* m_geraet;
@@ -371,8 +386,14 @@ QDateTime T7zInArchive::EntryModified(uint32_t index) const {
   return FileTimeZuUtc(wert.filetime);
 }
 
-// An entry name as a relative path below the target, or empty when refused.
-static QString SichererEintragsPfad(const QString& name) {
+QString T7zInArchive::EntryName(uint32_t index) const {
+  sz::PROPVARIANT wert = Eigenschaft(index, sz::kpidName);
+  const QString text = wert.vt == sz::VT_BSTR ? m_plugin->BstrText(wert.bstrVal) : QString();
+  m_plugin->VariantClear(&wert);
+  return text;
+}
+
+QString SichererEintragsPfad(const QString& name) {
   QString pfad = name;
   pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (pfad.startsWith(QLatin1Char('/')) || (pfad.size() >= 2 && pfad[1] == QLatin1Char(':')) ||
@@ -386,21 +407,141 @@ static QString SichererEintragsPfad(const QString& name) {
   return teile.join(QLatin1Char('/'));
 }
 
+bool EintragIstLink(uint32_t attribute) {
+  return (attribute & 0x8000) && ((attribute >> 16) & S_IFMT) == S_IFLNK;
+}
+
+static bool LiegtUnter(const QString& pfad, const QString& wurzel) {
+  return pfad == wurzel || pfad.startsWith(wurzel.endsWith(QLatin1Char('/')) ? wurzel : wurzel + QLatin1Char('/'));
+}
+
+static QString AusserhalbText() { return QStringLiteral("Name außerhalb des Zielordners abgewiesen"); }
+
+bool OrdnerUnterWurzel(const QString& wurzel, const QString& relativerOrdner, QString& fehler) {
+  // The deepest folder that exists must lie below the root before anything is made,
+  // so that a link on the way cannot lead the new folders outside.
+  QString vorhanden = relativerOrdner.isEmpty() ? wurzel : wurzel + QLatin1Char('/') + relativerOrdner;
+  while (!QFileInfo::exists(vorhanden) && LiegtUnter(vorhanden, wurzel) && vorhanden != wurzel)
+    vorhanden = QFileInfo(vorhanden).path();
+  if (!LiegtUnter(QFileInfo(vorhanden).canonicalFilePath(), wurzel)) {
+    fehler = AusserhalbText();
+    return false;
+  }
+  const QString ordner = relativerOrdner.isEmpty() ? wurzel : wurzel + QLatin1Char('/') + relativerOrdner;
+  if (!QDir().mkpath(ordner) || !QFileInfo(ordner).isDir()) {
+    fehler = QStringLiteral("Ordner kann nicht angelegt werden: ") + ordner;
+    return false;
+  }
+  if (!LiegtUnter(QFileInfo(ordner).canonicalFilePath(), wurzel)) {
+    fehler = AusserhalbText();
+    return false;
+  }
+  return true;
+}
+
+static unsigned NeueDateiModus() {
+  static const unsigned modus = [] {
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    return unsigned(0666 & ~maske);
+  }();
+  return modus;
+}
+
+std::unique_ptr<T7zDateiZiel> T7zDateiZiel::Anlegen(const QString& wurzel, const QString& relativ,
+                                                     bool attributeSetzen, uint32_t attribute, QString& fehler) {
+  const qsizetype schnitt = relativ.lastIndexOf(QLatin1Char('/'));
+  if (!OrdnerUnterWurzel(wurzel, schnitt < 0 ? QString() : relativ.left(schnitt), fehler)) return nullptr;
+  const QString ziel = wurzel + QLatin1Char('/') + relativ;
+  const QByteArray zielRoh = QFile::encodeName(ziel);
+  struct stat st {};
+  if (::lstat(zielRoh.constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      fehler = SystemFehlerText(EISDIR);
+      return nullptr;
+    }
+    // A read-only file, or one the user may not write, stays.
+    if (!S_ISLNK(st.st_mode) && (!(st.st_mode & 0222) || ::access(zielRoh.constData(), W_OK) != 0)) {
+      fehler = SystemFehlerText(EACCES);
+      return nullptr;
+    }
+  }
+  QByteArray vorlage = QFile::encodeName(QFileInfo(ziel).path() + QStringLiteral("/.") +
+                                         QFileInfo(ziel).fileName().left(40) + QStringLiteral(".XXXXXX"));
+  const int fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
+  if (fd < 0) {
+    fehler = SystemFehlerText(errno);
+    return nullptr;
+  }
+  std::unique_ptr<T7zDateiZiel> z(new T7zDateiZiel);
+  z->m_ziel = ziel;
+  z->m_temp = QFile::decodeName(vorlage);
+  z->m_modus = NeueDateiModus();
+  if (attributeSetzen) {
+    const bool unix = attribute & 0x8000;
+    const uint32_t modus = attribute >> 16;
+    if ((attribute & 0x01) || (unix && !(modus & S_IWUSR))) z->m_modus &= ~0222u;
+    if (unix && (modus & S_IXUSR)) z->m_modus |= S_IXUSR;
+  }
+  z->m_datei = std::make_unique<QFile>();
+  z->m_datei->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+  return z;
+}
+
+T7zDateiZiel::~T7zDateiZiel() { Verwerfen(); }
+
+bool T7zDateiZiel::Fertig(QString& fehler) {
+  if (!m_datei) return true;
+  const int fd = m_datei->handle();
+  const bool geschrieben = m_datei->flush() && ::fchmod(fd, m_modus) == 0;
+  const int fehlerNr = errno;
+  m_datei->close();
+  m_datei.reset();
+  if (!geschrieben || ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_ziel).constData()) != 0) {
+    fehler = SystemFehlerText(geschrieben ? errno : fehlerNr);
+    ::unlink(QFile::encodeName(m_temp).constData());
+    return false;
+  }
+  m_temp.clear();
+  return true;
+}
+
+void T7zDateiZiel::Verwerfen() {
+  m_datei.reset();
+  if (!m_temp.isEmpty()) ::unlink(QFile::encodeName(m_temp).constData());
+  m_temp.clear();
+}
+
 namespace {
+
+// The caller's device as a target; the caller keeps it.
+class T7zGeraetZiel final : public T7zEintragsZiel {
+public:
+  explicit T7zGeraetZiel(QIODevice* geraet) : m_geraet(geraet) {}
+  QIODevice* Geraet() override { return m_geraet; }
+
+private:
+  QIODevice* m_geraet;
+};
+
+// Adapter between the library's extract calls and our per-entry targets. The
+// stream handed to the library does not own the device: the target does, and
+// it decides at the entry's result whether the data are kept.
 class T7zExtractCallback final : public ReferenzZaehler<sz::IArchiveExtractCallback>,
                                  public sz::ICryptoGetTextPassword {
 public:
-  T7zExtractCallback(T7zInArchive* archiv, const QString& ziel) : m_archiv(archiv), m_ziel(ziel) {}
+  T7zExtractCallback(T7zInArchive* archiv, const T7zGetStreamCallBack& ziel) : m_archiv(archiv), m_zielGeber(ziel) {}
+  ~T7zExtractCallback() override { Abgebrochen(); }
   QStringList fehler;
+  QString abbruchText;  // why our side ended the extraction
 
-  // An extraction that broke off leaves no half-written file.
   void Abgebrochen() {
-    if (!m_datei.isEmpty()) QFile::remove(m_datei);
-    m_datei.clear();
+    if (m_ziel) m_ziel->Verwerfen();
+    m_ziel.reset();
   }
 
   sz::HRESULT QueryInterface(const sz::GUID& iid, void** aus) override {
-    if (iid == sz::IID_IUnknown || iid == sz::IID_IArchiveExtractCallback)
+    if (iid == sz::IID_IUnknown || iid == sz::IID_IArchiveExtractCallback || iid == sz::IID_IProgress)
       *aus = static_cast<sz::IArchiveExtractCallback*>(this);
     else if (iid == sz::IID_ICryptoGetTextPassword)
       *aus = static_cast<sz::ICryptoGetTextPassword*>(this);
@@ -413,76 +554,353 @@ public:
   }
   sz::ULONG AddRef() override { return ReferenzZaehler<sz::IArchiveExtractCallback>::AddRef(); }
   sz::ULONG Release() override { return ReferenzZaehler<sz::IArchiveExtractCallback>::Release(); }
-  sz::HRESULT SetTotal(uint64_t) override { return sz::S_OK; }
-  sz::HRESULT SetCompleted(const uint64_t*) override { return sz::S_OK; }
+  sz::HRESULT SetTotal(uint64_t total) override {
+    return m_archiv->fortschritt() ? m_archiv->fortschritt()(true, qint64(total)) : sz::S_OK;
+  }
+  sz::HRESULT SetCompleted(const uint64_t* fertig) override {
+    return m_archiv->fortschritt() && fertig ? m_archiv->fortschritt()(false, qint64(*fertig)) : sz::S_OK;
+  }
   sz::HRESULT PrepareOperation(int32_t) override { return sz::S_OK; }
   sz::HRESULT CryptoGetTextPassword(sz::BSTR* passwort) override { return m_archiv->PasswortGeben(passwort); }
 
   sz::HRESULT GetStream(uint32_t index, sz::ISequentialOutStream** aus, int32_t modus) override {
     *aus = nullptr;
-    m_datei.clear();
-    m_name = QString();
-    if (modus != sz::kExtract || m_archiv->EntryIsFolder(index)) return sz::S_OK;
-    const QString name = m_archiv->EntryPath(index);
-    m_name = name;
-    const uint32_t attr = m_archiv->EntryAttributes(index);
-    if ((attr & 0x8000) && ((attr >> 16) & S_IFMT) == S_IFLNK) {
-      fehler << name + QStringLiteral(": symbolischer Link übergangen");
-      return sz::S_OK;
+    Abgebrochen();
+    m_name = m_archiv->EntryPath(index);
+    if (modus != sz::kExtract || !m_zielGeber) return sz::S_OK;
+    QString text;
+    const sz::HRESULT code = m_zielGeber(index, m_ziel, text);
+    if (code != sz::S_OK) {
+      abbruchText = text;
+      Abgebrochen();
+      return code;
     }
-    const QString rel = SichererEintragsPfad(name);
-    if (rel.isEmpty()) {
-      fehler << name + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
-      return sz::S_OK;
-    }
-    const QString ziel = m_ziel + QLatin1Char('/') + rel;
-    const QString ordner = QFileInfo(ziel).path();
-    QDir().mkpath(ordner);
-    // A symlinked folder on the way must not lead out of the target.
-    const QString echt = QFileInfo(ordner).canonicalFilePath();
-    if (echt != m_ziel && !echt.startsWith(m_ziel + QLatin1Char('/'))) {
-      fehler << name + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
-      return sz::S_OK;
-    }
-    const int fd = ::open(QFile::encodeName(ziel).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      fehler << name + QStringLiteral(": ") + SystemFehlerText(errno);
-      return sz::S_OK;
-    }
-    auto* datei = new QFile;
-    datei->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    m_datei = ziel;
-    *aus = new T7zStream(datei, true);
+    if (!text.isEmpty()) fehler << m_name + QStringLiteral(": ") + text;
+    if (m_ziel) *aus = new T7zStream(m_ziel->Geraet(), false);
     return sz::S_OK;
   }
   sz::HRESULT SetOperationResult(int32_t ergebnis) override {
     if (ergebnis != sz::kOK) {
-      fehler << (m_name.isEmpty() ? QStringLiteral("?") : m_name) + (ergebnis == sz::kWrongPassword ? QStringLiteral(": falsches Passwort")
-                                                          : QStringLiteral(": Daten fehlerhaft"));
-      if (!m_datei.isEmpty()) QFile::remove(m_datei);
+      fehler << (m_name.isEmpty() ? QStringLiteral("?") : m_name) +
+                    (ergebnis == sz::kWrongPassword ? QStringLiteral(": falsches Passwort")
+                     : ergebnis == sz::kCRCError   ? QStringLiteral(": CRC-Fehler")
+                                                   : QStringLiteral(": Daten fehlerhaft"));
+      Abgebrochen();
+    } else if (m_ziel) {
+      QString text;
+      if (!m_ziel->Fertig(text)) fehler << m_name + QStringLiteral(": ") + text;
+      m_ziel.reset();
     }
-    m_datei.clear();
     return sz::S_OK;
   }
 
 private:
   T7zInArchive* m_archiv;
-  QString m_ziel, m_datei, m_name;
+  const T7zGetStreamCallBack& m_zielGeber;
+  std::unique_ptr<T7zEintragsZiel> m_ziel;
+  QString m_name;
 };
 }  // namespace
 
-QStringList T7zInArchive::ExtractAllToFolder(const QString& ordner) {
-  QDir().mkpath(ordner);
-  auto* rueckruf = new T7zExtractCallback(this, QFileInfo(ordner).canonicalFilePath());
-  const sz::HRESULT code = handler()->Extract(nullptr, 0xFFFFFFFFu, 0, rueckruf);
-  if (code != sz::S_OK) rueckruf->Abgebrochen();
+QStringList T7zInArchive::Entpacken(const uint32_t* indizes, uint32_t anzahl, bool test,
+                                    const T7zGetStreamCallBack& ziel) {
+  auto* rueckruf = new T7zExtractCallback(this, ziel);
+  const sz::HRESULT code = handler()->Extract(indizes, anzahl, test ? 1 : 0, rueckruf);
+  rueckruf->Abgebrochen();
   const QStringList fehler = rueckruf->fehler;
+  const QString abbruch = rueckruf->abbruchText;
   rueckruf->Release();
+  if (code != sz::S_OK && !abbruch.isEmpty()) throw EArchivFehler(abbruch);
   RaiseArchiveError(code);
   return fehler;
 }
 
+QStringList T7zInArchive::ExtractEntries(const QList<uint32_t>& indizes, bool test, const T7zGetStreamCallBack& ziel) {
+  if (indizes.isEmpty()) return {};
+  return Entpacken(indizes.constData(), uint32_t(indizes.size()), test, ziel);
+}
+
+QStringList T7zInArchive::ExtractAllEntries(bool test, const T7zGetStreamCallBack& ziel) {
+  return Entpacken(nullptr, 0xFFFFFFFFu, test, ziel);
+}
+
+QString T7zInArchive::ExtractEntryToStream(uint32_t index, QIODevice* geraet, bool test) {
+  const T7zGetStreamCallBack ziel = [geraet](uint32_t, std::unique_ptr<T7zEintragsZiel>& z, QString&) {
+    z = std::make_unique<T7zGeraetZiel>(geraet);
+    return sz::S_OK;
+  };
+  const uint32_t idx[1] = {index};
+  return Entpacken(idx, 1, test, ziel).join(QLatin1Char('\n'));
+}
+
+QStringList T7zInArchive::ExtractAllToFolder(const QString& ordner) {
+  QDir().mkpath(ordner);
+  const QString wurzel = QFileInfo(ordner).canonicalFilePath();
+  const T7zGetStreamCallBack ziel = [this, &wurzel](uint32_t index, std::unique_ptr<T7zEintragsZiel>& z,
+                                                     QString& fehler) {
+    if (EntryIsFolder(index)) return sz::S_OK;
+    if (EintragIstLink(EntryAttributes(index))) {
+      fehler = QStringLiteral("symbolischer Link übergangen");
+      return sz::S_OK;
+    }
+    const QString rel = SichererEintragsPfad(EntryPath(index));
+    if (rel.isEmpty()) {
+      fehler = AusserhalbText();
+      return sz::S_OK;
+    }
+    z = T7zDateiZiel::Anlegen(wurzel, rel, false, 0, fehler);
+    return sz::S_OK;
+  };
+  return ExtractAllEntries(false, ziel);
+}
+
 std::unique_ptr<T7zInArchive> NewInArchive(const sz::GUID& classId, const QString& bibliothek) {
   return std::make_unique<T7zInArchive>(std::make_shared<const T7zPlugin>(bibliothek), classId);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+static sz::FILETIME ZuFileTime(const QDateTime& zeit) {
+  constexpr qint64 kBis1970 = 116444736000000000LL;
+  const quint64 ticks = zeit.isValid() ? quint64(zeit.toMSecsSinceEpoch() * 10000 + kBis1970) : 0;
+  return {uint32_t(ticks & 0xFFFFFFFFu), uint32_t(ticks >> 32)};
+}
+
+uint32_t DateiAttribute(const QFileInfo& info) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0) return 0;
+  uint32_t attr = S_ISDIR(st.st_mode) ? 0x10u : 0x20u;
+  if (!(st.st_mode & S_IWUSR)) attr |= 0x01;
+  if (info.fileName().startsWith(QLatin1Char('.'))) attr |= 0x02;
+  return attr | 0x8000u | (uint32_t(st.st_mode & 0xFFFF) << 16);
+}
+
+T7zBatchItem::~T7zBatchItem() {
+  if (StreamBesitzt) delete Stream;
+}
+
+namespace {
+
+class T7zUpdateCallback final : public ReferenzZaehler<sz::IArchiveUpdateCallback>,
+                                public sz::ICryptoGetTextPassword2 {
+public:
+  explicit T7zUpdateCallback(const T7zOutArchive* archiv) : m_archiv(archiv) {}
+  QString fehler;  // why a file could not be read
+
+  sz::HRESULT QueryInterface(const sz::GUID& iid, void** aus) override {
+    if (iid == sz::IID_IUnknown || iid == sz::IID_IArchiveUpdateCallback || iid == sz::IID_IProgress)
+      *aus = static_cast<sz::IArchiveUpdateCallback*>(this);
+    else if (iid == sz::IID_ICryptoGetTextPassword2)
+      *aus = static_cast<sz::ICryptoGetTextPassword2*>(this);
+    else {
+      *aus = nullptr;
+      return sz::E_NOINTERFACE;
+    }
+    AddRef();
+    return sz::S_OK;
+  }
+  sz::ULONG AddRef() override { return ReferenzZaehler<sz::IArchiveUpdateCallback>::AddRef(); }
+  sz::ULONG Release() override { return ReferenzZaehler<sz::IArchiveUpdateCallback>::Release(); }
+  sz::HRESULT SetTotal(uint64_t total) override {
+    return m_archiv->fortschritt() ? m_archiv->fortschritt()(true, qint64(total)) : sz::S_OK;
+  }
+  sz::HRESULT SetCompleted(const uint64_t* fertig) override {
+    return m_archiv->fortschritt() && fertig ? m_archiv->fortschritt()(false, qint64(*fertig)) : sz::S_OK;
+  }
+
+  sz::HRESULT GetUpdateItemInfo(uint32_t, int32_t* neueDaten, int32_t* neueEigenschaften,
+                                uint32_t* indexAlt) override {
+    if (neueDaten) *neueDaten = 1;
+    if (neueEigenschaften) *neueEigenschaften = 1;
+    if (indexAlt) *indexAlt = 0xFFFFFFFFu;
+    return sz::S_OK;
+  }
+  sz::HRESULT GetProperty(uint32_t index, uint32_t propId, sz::PROPVARIANT* wert) override {
+    *wert = {};
+    if (index >= m_archiv->batch().size()) return sz::S_OK;
+    const T7zBatchItem& e = *m_archiv->batch()[index];
+    switch (propId) {
+      case sz::kpidPath:
+        if (!e.Path.isEmpty()) {
+          wert->vt = sz::VT_BSTR;
+          wert->bstrVal = m_archiv->plugin().NeuerBstr(e.Path);
+        }
+        break;
+      case sz::kpidIsDir: wert->vt = sz::VT_BOOL; wert->boolVal = e.IsFolder ? -1 : 0; break;
+      case sz::kpidSize: wert->vt = sz::VT_UI8; wert->uhVal = e.Size; break;
+      case sz::kpidAttrib: wert->vt = sz::VT_UI4; wert->ulVal = e.Attributes; break;
+      case sz::kpidCTime: wert->vt = sz::VT_FILETIME; wert->filetime = ZuFileTime(e.CreationTime); break;
+      case sz::kpidMTime: wert->vt = sz::VT_FILETIME; wert->filetime = ZuFileTime(e.LastWriteTime); break;
+      case sz::kpidIsAnti: wert->vt = sz::VT_BOOL; wert->boolVal = e.IsAnti ? -1 : 0; break;
+      default: break;
+    }
+    return sz::S_OK;
+  }
+  sz::HRESULT GetStream(uint32_t index, sz::ISequentialInStream** aus) override {
+    *aus = nullptr;
+    if (index >= m_archiv->batch().size()) return sz::E_FAIL;
+    const T7zBatchItem& e = *m_archiv->batch()[index];
+    if (e.IsFolder) return sz::S_OK;
+    if (e.SourceMode == T7zBatchItem::smStream) {
+      if (!e.Stream || !e.Stream->seek(0)) return sz::E_FAIL;
+      *aus = new T7zStream(e.Stream, false);
+      return sz::S_OK;
+    }
+    auto* datei = new QFile(e.FileName);
+    if (!datei->open(QIODevice::ReadOnly)) {
+      fehler = e.FileName + QStringLiteral(": ") + DateiFehlerGrund(*datei);
+      delete datei;
+      return sz::E_FAIL;
+    }
+    *aus = new T7zStream(datei, true);
+    return sz::S_OK;
+  }
+  sz::HRESULT SetOperationResult(int32_t) override { return sz::S_OK; }
+  sz::HRESULT CryptoGetTextPassword2(int32_t* definiert, sz::BSTR* passwort) override {
+    const QString& p = m_archiv->passwort();
+    *definiert = p.isEmpty() ? 0 : 1;
+    *passwort = m_archiv->plugin().NeuerBstr(p);
+    return sz::S_OK;
+  }
+
+private:
+  const T7zOutArchive* m_archiv;
+};
+
+}  // namespace
+
+T7zOutArchive::T7zOutArchive(std::shared_ptr<const T7zPlugin> plugin, const sz::GUID& classId)
+    : m_plugin(std::move(plugin)), m_classId(classId) {}
+
+T7zOutArchive::~T7zOutArchive() {
+  if (m_handler) m_handler->Release();
+}
+
+sz::IOutArchive* T7zOutArchive::handler() const {
+  if (!m_handler)
+    m_handler = static_cast<sz::IOutArchive*>(m_plugin->CreateObject(m_classId, sz::IID_IOutArchive));
+  return m_handler;
+}
+
+void T7zOutArchive::AddStreamEntry(QIODevice* stream, bool besitzt, uint32_t attribute, const QDateTime& erstellt,
+                                   const QDateTime& geaendert, const QString& pfad, bool ordner, bool anti) {
+  auto e = std::make_unique<T7zBatchItem>();
+  e->SourceMode = T7zBatchItem::smStream;
+  e->Stream = stream;
+  e->StreamBesitzt = besitzt;
+  e->Attributes = attribute;
+  e->CreationTime = erstellt;
+  e->LastWriteTime = geaendert;
+  e->Path = pfad;
+  e->IsFolder = ordner;
+  e->IsAnti = anti;
+  e->Size = stream ? quint64(stream->size()) : 0;
+  m_batch.push_back(std::move(e));
+}
+
+static std::unique_ptr<T7zBatchItem> DateiEintrag(const QFileInfo& info, const QString& pfad) {
+  auto e = std::make_unique<T7zBatchItem>();
+  e->SourceMode = T7zBatchItem::smFile;
+  e->FileName = info.absoluteFilePath();
+  e->Path = pfad;
+  e->IsFolder = info.isDir();
+  e->Attributes = DateiAttribute(info);
+  e->CreationTime = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+  e->LastWriteTime = info.lastModified();
+  e->Size = e->IsFolder ? 0 : quint64(info.size());
+  return e;
+}
+
+void T7zOutArchive::AddFileEntry(const QString& datei, const QString& pfad) {
+  const QFileInfo info(datei);
+  if (!info.exists() || info.isDir()) return;
+  m_batch.push_back(DateiEintrag(info, pfad));
+}
+
+void T7zOutArchive::AddFolderEntries(const QString& ordner, const QString& praefix, const QString& muster,
+                                     bool rekursiv) {
+  QStringList liste;
+  for (const QString& m : muster.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    liste << (m.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : m.trimmed());
+  QString oben = QFileInfo(ordner).absoluteFilePath();
+  if (!oben.endsWith(QLatin1Char('/'))) oben += QLatin1Char('/');
+  OrdnerBesuchen(oben, oben, praefix, liste, rekursiv);
+}
+
+void T7zOutArchive::OrdnerBesuchen(const QString& ordner, const QString& oben, const QString& praefix,
+                                   const QStringList& muster, bool rekursiv) {
+  const QDir dir(ordner);
+  const QDir::Filters alle = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  if (rekursiv) {
+    for (const QFileInfo& info : dir.entryInfoList(alle & ~QDir::Files, QDir::Name)) {
+      if (info.fileName().startsWith(QLatin1Char('.')) || !info.isDir() || info.isSymLink()) continue;
+      OrdnerBesuchen(info.absoluteFilePath() + QLatin1Char('/'), oben, praefix, muster, rekursiv);
+    }
+  }
+  for (const QString& m : muster) {
+    QDir suche(ordner);
+    suche.setNameFilters({m});
+    for (const QFileInfo& info : suche.entryInfoList(alle, QDir::Name | QDir::IgnoreCase)) {
+      if (info.fileName().startsWith(QLatin1Char('.')) || !info.exists()) continue;
+      if (info.isDir() && info.isSymLink()) continue;  // never packs through a link to a folder
+      const QString relativ = info.absoluteFilePath().mid(oben.size());
+      m_batch.push_back(DateiEintrag(info, praefix.isEmpty() ? relativ : praefix + QLatin1Char('/') + relativ));
+    }
+  }
+}
+
+void T7zOutArchive::WriteToStream(QIODevice* geraet) {
+  auto* strom = new T7zStream(geraet, false);
+  auto* rueckruf = new T7zUpdateCallback(this);
+  sz::HRESULT code = sz::S_OK;
+  try {
+    code = handler()->UpdateItems(static_cast<sz::IOutStream*>(strom), uint32_t(m_batch.size()), rueckruf);
+  } catch (...) {
+    strom->Release();
+    rueckruf->Release();
+    throw;
+  }
+  const QString fehler = rueckruf->fehler;
+  strom->Release();
+  rueckruf->Release();
+  if (code != sz::S_OK && !fehler.isEmpty()) throw EArchivFehler(QStringLiteral("Fehlerhaftes Archiv: ") + fehler);
+  RaiseArchiveError(code);
+}
+
+void T7zOutArchive::WriteToFile(const QString& datei) {
+  QSaveFile ziel(datei);
+  if (!ziel.open(QIODevice::WriteOnly))
+    throw EArchivFehler(datei + QStringLiteral(": ") + DateiFehlerGrund(ziel));
+  try {
+    WriteToStream(&ziel);
+  } catch (...) {
+    ziel.cancelWriting();
+    throw;
+  }
+  if (!ziel.commit()) throw EArchivFehler(datei + QStringLiteral(": ") + DateiFehlerGrund(ziel));
+}
+
+void T7zOutArchive::AssignProperty(const QString& name, const QVariant& wert) {
+  auto* einstellungen = static_cast<sz::ISetProperties*>(nullptr);
+  RaiseArchiveError(handler()->QueryInterface(sz::IID_ISetProperties, reinterpret_cast<void**>(&einstellungen)));
+  sz::PROPVARIANT v{};
+  switch (wert.typeId()) {
+    case QMetaType::Bool: v.vt = sz::VT_BOOL; v.boolVal = wert.toBool() ? -1 : 0; break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: v.vt = sz::VT_UI4; v.ulVal = wert.toUInt(); break;
+    default: v.vt = sz::VT_BSTR; v.bstrVal = m_plugin->NeuerBstr(wert.toString()); break;
+  }
+  const std::wstring breit = name.toStdWString();
+  const wchar_t* namen[1] = {breit.c_str()};
+  const sz::HRESULT code = einstellungen->SetProperties(namen, &v, 1);
+  m_plugin->VariantClear(&v);
+  einstellungen->Release();
+  RaiseArchiveError(code);
+}
+
+std::unique_ptr<T7zOutArchive> NewOutArchive(const sz::GUID& classId, const QString& bibliothek) {
+  return std::make_unique<T7zOutArchive>(std::make_shared<const T7zPlugin>(bibliothek), classId);
 }

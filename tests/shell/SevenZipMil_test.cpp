@@ -248,3 +248,45 @@ TEST_F(SevenZipTest, WrongPasswordLeavesNoFile) {
     EXPECT_EQ(QFile::exists(ziel + QStringLiteral("/O1234.nc")), gut) << fehler.join(u'\n').toStdString();
   }
 }
+
+// The batch order (sub-folders first, dot names left out) and a round trip
+// through memory: written to a buffer, read back entry by entry.
+TEST_F(SevenZipTest, BatchOrderAndStreamRoundTrip) {
+  const QString q = pfad(QStringLiteral("b"));
+  QDir().mkpath(q + QStringLiteral("/sub/.cache"));
+  SchreibeDatei(q + QStringLiteral("/.punkt"), "p");
+  SchreibeDatei(q + QStringLiteral("/a.nc"), "AAA");
+  SchreibeDatei(q + QStringLiteral("/sub/b.txt"), "BB");
+  SchreibeDatei(q + QStringLiteral("/sub/.cache/c"), "C");
+  QFile::link(q + QStringLiteral("/sub"), q + QStringLiteral("/schleife"));
+  T7zOutArchive aus(m_plugin, Klasse(QStringLiteral("7z")));
+  aus.AddFolderEntries(q, QStringLiteral("pre"), QStringLiteral("*.*"), true);
+  QStringList namen;
+  for (const auto& e : aus.batch()) namen << e->Path;
+  EXPECT_EQ(namen, (QStringList{QStringLiteral("pre/sub/b.txt"), QStringLiteral("pre/a.nc"), QStringLiteral("pre/sub")}));
+
+  auto* extra = new QBuffer;
+  extra->setData("aus dem Speicher");
+  extra->open(QIODevice::ReadOnly);
+  aus.AddStreamEntry(extra, true, 0x20, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+                     QStringLiteral("speicher.txt"), false, false);
+  QBuffer archiv;
+  archiv.open(QIODevice::ReadWrite);
+  aus.WriteToStream(&archiv);
+  archiv.seek(0);
+
+  T7zInArchive ein(m_plugin, Klasse(QStringLiteral("7z")));
+  ein.OpenArchiveStream(&archiv);
+  QMap<QString, QByteArray> inhalt;
+  for (uint32_t i = 0; i < ein.EntryCount(); ++i) {
+    QBuffer ziel;
+    ziel.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(ein.ExtractEntryToStream(i, &ziel, false).isEmpty());
+    inhalt[ein.EntryPath(i)] = ein.EntryIsFolder(i) ? QByteArray("<ordner>") : ziel.data();
+  }
+  EXPECT_EQ(inhalt.value(QStringLiteral("pre/a.nc")), "AAA");
+  EXPECT_EQ(inhalt.value(QStringLiteral("pre/sub/b.txt")), "BB");
+  EXPECT_EQ(inhalt.value(QStringLiteral("pre/sub")), "<ordner>");
+  EXPECT_EQ(inhalt.value(QStringLiteral("speicher.txt")), "aus dem Speicher");
+  EXPECT_EQ(inhalt.size(), 4);
+}

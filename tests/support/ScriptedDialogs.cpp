@@ -14,6 +14,7 @@ ScriptedDialogs& ScriptedDialogs::aktiv() { return *g_aktiv; }
 void ScriptedDialogs::reset() {
   gezeigt.clear();
   piepser = 0;
+  eingabeFragen = 0;
   m_antworten.clear();
   m_eingaben.clear();
   m_dateien.clear();
@@ -29,6 +30,7 @@ int ScriptedDialogs::zeige(Nachricht& n) {
 }
 
 bool ScriptedDialogs::eingabe(const QString&, const QString&, QString& wert) {
+  ++eingabeFragen;
   if (m_eingaben.empty()) return false;
   wert = m_eingaben.front();
   m_eingaben.pop_front();

@@ -23,6 +23,7 @@ public:
 
   QList<Nachricht> gezeigt;
   int piepser = 0;
+  int eingabeFragen = 0;  // input boxes asked, answered or not
 
   int zeige(Nachricht& n) override;
   bool eingabe(const QString& titel, const QString& frage, QString& wert) override;

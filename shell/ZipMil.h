@@ -1,0 +1,81 @@
+#pragma once
+// The archive component: lists, extracts and packs archives through the 7-Zip
+// library, picking the format by the file's extension. It asks before files are
+// overwritten and for passwords, reports progress through one event and shows
+// its own error messages; none of its operations raises.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "shell/SevenZipMil.h"
+
+// One archive entry as a table row.
+struct TArchivEintrag {
+  quint64 Size = 0;      // bytes; 0 for folders
+  uint32_t Attr = 0;     // attribute bits as the archive holds them
+  uint32_t Typ = 0;      // 0 file, 1 folder
+  QDateTime DateTime;    // modification time, local
+  // 0 name, 1 type text, 2 folder inside the archive, 3 date and time,
+  // 4 packed KB, 5 KB, 6 attribute letters, 7 full path inside the archive ("/").
+  QString s[8];
+};
+
+enum TzipProgressStage { pszipStarting, pszipRunning, pszipEnding };
+
+class TzipMil;
+using TtipProgressEvent = std::function<void(TzipMil* sender, T7zInArchive* archiveIn, T7zOutArchive* archiveOut,
+                                             qint64 value, TzipProgressStage stage, const QString& datei)>;
+
+// The handler class for an archive path, chosen by its extension (zip for any
+// extension the table does not know).
+sz::GUID ArchiveFormatFromExtension(const QString& pfad);
+// Bytes as kilobytes with three decimals, "," and "." as separators ("1,500", "1.024,000").
+QString KilobyteText(quint64 bytes);
+// "R", "H", "S", "A" for the set bits of an attribute value.
+QString AttributBuchstaben(uint32_t attr);
+
+class TzipMil {
+public:
+  TzipMil() = default;
+
+  const QString& Archivname() const { return m_archivname; }
+  void SetArchivname(const QString& name) {
+    if (name != m_archivname) m_archivname = name;
+  }
+  const QString& Zielverzeichnis() const { return m_zielverzeichnis; }
+  void SetZielverzeichnis(const QString& ordner) {
+    if (ordner != m_zielverzeichnis) m_zielverzeichnis = ordner;
+  }
+
+  // The host's lists; the component neither creates nor frees them.
+  QList<TArchivEintrag>* Fileliste = nullptr;
+  QStringList* StringList = nullptr;
+  TtipProgressEvent OnProgress;
+  // The library file; tests point it elsewhere.
+  QString Bibliothek = QString::fromLatin1(k7zBibliothek);
+
+  // Appends one record per entry of `Archivname` to `Fileliste`; silent on any failure.
+  void DecompressFileNames();
+  // Extracts every entry below `Zielverzeichnis`.
+  void DecompressAll(bool Ueberschreiben, bool Attribute);
+  // The same for the entries whose path `StringList` holds (any case); Cancel
+  // in the overwrite question ends the extraction.
+  void DecompressAtStringList(bool Ueberschreiben, bool Attribute);
+  // Packs the files and folders (ending with "/") that `StringList` names into `Archivname`.
+  void CompressAtStringList(bool Ueberschreiben);
+  // True when the handler that the extension picks opens the file.
+  bool IsFileArchiveZip(const QString& archivname) const;
+
+private:
+  void DoProgress(T7zInArchive* in, T7zOutArchive* out, qint64 wert, TzipProgressStage stufe, const QString& datei);
+  bool RequireArchivname() const;
+  bool RequireZielverzeichnis() const;
+  std::unique_ptr<T7zInArchive> Oeffnen();
+  void EntpackenMelden(const QString& text) const;
+  int UeberschreibenFragen(const QString& eintrag) const;
+
+  QString m_archivname;
+  QString m_zielverzeichnis;
+};

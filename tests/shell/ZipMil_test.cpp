@@ -1,0 +1,471 @@
+#include "shell/ZipMil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+
+#include "support/TestHelpers.h"
+
+namespace {
+
+class ZipMilTest : public MilloraTest {
+protected:
+  // A small tree: a nested file of 1536 bytes, an empty folder, a dot file, a non-ASCII name.
+  QString Quelle() {
+    const QString q = pfad(QStringLiteral("quelle"));
+    QDir().mkpath(q + QStringLiteral("/doc/leer"));
+    QDir().mkpath(q + QStringLiteral("/doc/tief/unten"));
+    SchreibeDatei(q + QStringLiteral("/doc/readme.txt"), QByteArray(1536, 'x'));
+    SchreibeDatei(q + QStringLiteral("/doc/tief/unten/O1.nc"), "%\nO1\nM30\n%\n");
+    SchreibeDatei(q + QStringLiteral("/O1234.nc"), "%\nO1234\nG0 X0\nM30\n%\n");
+    SchreibeDatei(q + QStringLiteral("/Maß übung.txt"), "ä");
+    return q;
+  }
+
+  // Messages shown, as plain texts.
+  QStringList Meldungen() const {
+    QStringList texte;
+    for (const Nachricht& n : ScriptedDialogs::aktiv().gezeigt) texte << n.text;
+    return texte;
+  }
+
+  struct Bericht {
+    TzipProgressStage stufe;
+    qint64 wert;
+    QString datei;
+  };
+  QList<Bericht> berichte;
+  void Beobachte(TzipMil& zip) {
+    zip.OnProgress = [this](TzipMil*, T7zInArchive*, T7zOutArchive*, qint64 wert, TzipProgressStage stufe,
+                            const QString& datei) { berichte.append({stufe, wert, datei}); };
+  }
+};
+
+QString Ausgabe(const QString& programm, const QStringList& argumente, int* code = nullptr) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(programm, argumente);
+  p.waitForFinished(120000);
+  if (code) *code = p.exitCode();
+  return QString::fromUtf8(p.readAll());
+}
+
+}  // namespace
+
+TEST(ArchivFormat, ExtensionPicksTheHandler) {
+  const struct {
+    const char* pfad;
+    uint8_t xx;
+  } faelle[] = {
+      {"b.TGZ", 0xEF},      {"C:\\a\\b.TGZ", 0xEF}, {"/x/y.gz", 0xEF}, {"x.tar", 0xEE}, {"X.TAR", 0xEE},
+      {"x.txt", 0x01},      {"ohne", 0x01},         {"a.b/ohne", 0x01}, {"a.zip", 0x01}, {"a.docx", 0xE5},
+      {"a.DocX", 0xE5},     {"a.DOCX", 0xE5},       {"a.7z", 0x07},    {"a.tbz2", 0x02}, {"a.xz", 0x0C},
+      {"a.z", 0x05},        {"a.cpio", 0xED},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.pfad);
+    EXPECT_EQ(ArchiveFormatFromExtension(QString::fromUtf8(f.pfad)), sz::FormatKlasse(f.xx));
+  }
+}
+
+TEST(ArchivFormat, KilobyteTexts) {
+  const struct {
+    quint64 bytes;
+    const char* text;
+  } faelle[] = {
+      {0, "0,000"},        {1024, "1,000"},           {1536, "1,500"},
+      {1048576, "1.024,000"}, {1000, "0,977"},        {123456789, "120.563,300"},
+      // beyond seven digits the number is rounded, never written as an exponent
+      {quint64(1) << 40, "1.073.742.000,000"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(KilobyteText(f.bytes), QString::fromUtf8(f.text)) << f.bytes;
+  EXPECT_EQ(AttributBuchstaben(0x27), QStringLiteral("RHSA"));
+  EXPECT_EQ(AttributBuchstaben(0x10), QString());
+}
+
+// Our records of archives made by zip and 7z agree with "7z l -slt".
+TEST_F(ZipMilTest, ListingMatchesSevenZip) {
+  const QString quelle = Quelle();
+  const QString zip = pfad(QStringLiteral("x.zip")), sieben = pfad(QStringLiteral("x.7z"));
+  FuehreAus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && zip -r -q \"$2\" ."),
+                                   QStringLiteral("sh"), quelle, zip});
+  FuehreAus(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-bd"), sieben, quelle + QStringLiteral("/*")});
+  for (const QString& archiv : {zip, sieben}) {
+    SCOPED_TRACE(archiv.toStdString());
+    // Blocks of "Name = Wert" after the "----------" line.
+    QMap<QString, QMap<QString, QString>> erwartet;
+    QString aktuell;
+    bool drin = false;
+    for (const QString& roh : Ausgabe(QStringLiteral("7z"), {QStringLiteral("l"), QStringLiteral("-slt"),
+                                                             QStringLiteral("-sccUTF-8"), archiv})
+                                  .split(QLatin1Char('\n'))) {
+      const QString zeile = roh.trimmed();
+      if (zeile == QLatin1String("----------")) drin = true;
+      const qsizetype gleich = zeile.indexOf(QLatin1String(" = "));
+      if (!drin || gleich < 0) continue;
+      if (zeile.startsWith(QLatin1String("Path = "))) aktuell = zeile.mid(gleich + 3);
+      erwartet[aktuell][zeile.left(gleich)] = zeile.mid(gleich + 3);
+    }
+    QList<TArchivEintrag> liste;
+    TzipMil zip;
+    zip.Fileliste = &liste;
+    zip.SetArchivname(archiv);
+    Beobachte(zip);
+    zip.DecompressFileNames();
+    ASSERT_EQ(liste.size(), erwartet.size());
+    for (const TArchivEintrag& e : liste) {
+      SCOPED_TRACE(e.s[7].toStdString());
+      ASSERT_TRUE(erwartet.contains(e.s[7]));
+      const auto& w = erwartet[e.s[7]];
+      const bool ordner = w.value(QStringLiteral("Folder")) == QLatin1String("+") ||
+                          w.value(QStringLiteral("Attributes")).startsWith(QLatin1Char('D'));
+      EXPECT_EQ(e.Typ, ordner ? 1u : 0u);
+      EXPECT_EQ(e.s[0], e.s[7].section(QLatin1Char('/'), -1));
+      if (!ordner) {
+        EXPECT_EQ(e.Size, w.value(QStringLiteral("Size")).toULongLong());
+        EXPECT_EQ(e.s[5], KilobyteText(e.Size));
+        EXPECT_EQ(e.s[4], KilobyteText(w.value(QStringLiteral("Packed Size")).toULongLong()));
+      } else {
+        EXPECT_EQ(e.s[1], QStringLiteral("Dateiordner"));
+        EXPECT_EQ(e.s[5], QStringLiteral("0"));
+      }
+      EXPECT_EQ(e.DateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                w.value(QStringLiteral("Modified")).left(19));
+      EXPECT_EQ((e.Attr & 0x10) != 0, w.value(QStringLiteral("Attributes")).startsWith(QLatin1Char('D')));
+    }
+    const TArchivEintrag* readme = nullptr;
+    for (const TArchivEintrag& e : liste)
+      if (e.s[7] == QLatin1String("doc/readme.txt")) readme = &e;
+    ASSERT_TRUE(readme);
+    EXPECT_EQ(readme->s[1], QStringLiteral("txt-Datei"));
+    EXPECT_EQ(readme->s[2], QStringLiteral("doc"));
+    EXPECT_EQ(readme->s[5], QStringLiteral("1,500"));
+    EXPECT_EQ(readme->s[3], readme->DateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    ASSERT_GE(berichte.size(), 2);
+    EXPECT_EQ(berichte.first().stufe, pszipStarting);
+    EXPECT_EQ(berichte.first().wert, liste.size());
+    EXPECT_EQ(berichte.first().datei, QFileInfo(archiv).fileName());
+    EXPECT_EQ(berichte.last().stufe, pszipEnding);
+    berichte.clear();
+  }
+}
+
+// Odd entries: a folder listed twice, a name written with "\", a long extension.
+TEST_F(ZipMilTest, ListingOfOddEntries) {
+  const QString archiv = pfad(QStringLiteral("odd.zip"));
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+z.writestr('doc/', '')
+z.writestr('doc/', '')
+z.writestr('doc\\readme', 'x' * 10)
+z.writestr('a.abcdefghijklmnopqrstuvwxy', 'x')
+z.close())"), archiv});
+  QList<TArchivEintrag> liste;
+  TzipMil zip;
+  zip.Fileliste = &liste;
+  zip.SetArchivname(archiv);
+  zip.DecompressFileNames();
+  ASSERT_EQ(liste.size(), 3);
+  EXPECT_EQ(liste[0].Typ, 1u);
+  EXPECT_EQ(liste[0].s[7], QStringLiteral("doc"));
+  EXPECT_EQ(liste[1].s[7], QStringLiteral("doc/readme"));
+  EXPECT_EQ(liste[1].s[0], QStringLiteral("readme"));
+  EXPECT_EQ(liste[1].s[1], QStringLiteral("-Datei"));
+  EXPECT_EQ(liste[1].s[2], QStringLiteral("doc"));
+  EXPECT_EQ(liste[2].s[1], QStringLiteral("abcdefghijklmnopqrst-Datei"));
+  EXPECT_TRUE(Meldungen().isEmpty());
+
+  // A text file is no archive: the listing stays empty and silent, the test says no.
+  SchreibeDatei(pfad(QStringLiteral("text.zip")), "kein Archiv\n");
+  liste.clear();
+  zip.SetArchivname(pfad(QStringLiteral("text.zip")));
+  zip.DecompressFileNames();
+  EXPECT_TRUE(liste.isEmpty());
+  EXPECT_TRUE(Meldungen().isEmpty());
+  EXPECT_FALSE(zip.IsFileArchiveZip(pfad(QStringLiteral("text.zip"))));
+  EXPECT_TRUE(zip.IsFileArchiveZip(archiv));
+}
+
+// Our zip, 7z and tar pass the real tools and hold exactly the batch.
+TEST_F(ZipMilTest, PackedArchivesPassTheRealTools) {
+  const QString quelle = Quelle();
+  SchreibeDatei(quelle + QStringLiteral("/.versteckt"), "x");
+  SchreibeDatei(quelle + QStringLiteral("/doc/.auch"), "x");
+  QStringList zeilen = {quelle + QStringLiteral("/doc/"), quelle + QStringLiteral("/O1234.nc"),
+                        quelle + QStringLiteral("/Maß übung.txt")};
+  for (const QString& endung : {QStringLiteral("zip"), QStringLiteral("7z"), QStringLiteral("tar")}) {
+    SCOPED_TRACE(endung.toStdString());
+    const QString archiv = pfad(QStringLiteral("neu.") + endung);
+    TzipMil zip;
+    zip.SetArchivname(archiv);
+    zip.SetZielverzeichnis(quelle + QLatin1Char('/'));
+    zip.StringList = &zeilen;
+    Beobachte(zip);
+    berichte.clear();
+    zip.CompressAtStringList(false);
+    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(u'\n').toStdString();
+    int code = -1;
+    const QString test = Ausgabe(QStringLiteral("7z"), {QStringLiteral("t"), archiv}, &code);
+    EXPECT_EQ(code, 0) << test.toStdString();
+    if (endung == QLatin1String("zip")) {
+      const QString t = Ausgabe(QStringLiteral("unzip"), {QStringLiteral("-t"), archiv}, &code);
+      EXPECT_EQ(code, 0) << t.toStdString();
+    }
+    QStringList namen = Ausgabe(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), archiv}).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& n : namen)
+      if (n.endsWith(u'/')) n.chop(1);
+    namen.sort();
+    // The folder named in the list gets no entry of its own; its contents and sub-folders do.
+    QStringList erwartet = {QStringLiteral("Maß übung.txt"), QStringLiteral("O1234.nc"), QStringLiteral("doc/leer"),
+                            QStringLiteral("doc/readme.txt"), QStringLiteral("doc/tief"), QStringLiteral("doc/tief/unten"),
+                            QStringLiteral("doc/tief/unten/O1.nc")};
+    erwartet.sort();
+    EXPECT_EQ(namen, erwartet);
+    const QString aus = pfad(QStringLiteral("aus-") + endung);
+    FuehreAus(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-bd"), QStringLiteral("-o") + aus, archiv});
+    QFile::remove(quelle + QStringLiteral("/.versteckt"));
+    const QString diff = Ausgabe(QStringLiteral("diff"), {QStringLiteral("-r"), QStringLiteral("-x"), QStringLiteral(".*"),
+                                                          quelle, aus}, &code);
+    EXPECT_EQ(code, 0) << diff.toStdString();
+    SchreibeDatei(quelle + QStringLiteral("/.versteckt"), "x");
+    ASSERT_EQ(berichte.size(), 6);
+    EXPECT_EQ(berichte[0].stufe, pszipStarting);
+    EXPECT_EQ(berichte[1].datei, QStringLiteral("doc"));
+    EXPECT_EQ(berichte[4].wert, 3);
+    EXPECT_EQ(berichte[5].stufe, pszipEnding);
+  }
+}
+
+TEST_F(ZipMilTest, PackingAsksBeforeReplacingAndCutsOnlyTheBase) {
+  const QString quelle = Quelle();
+  const QString archiv = pfad(QStringLiteral("alt.zip"));
+  SchreibeDatei(archiv, "alter Inhalt");
+  const QString fremd = pfad(QStringLiteral("woanders.txt"));
+  SchreibeDatei(fremd, "fremd");
+  QStringList zeilen = {quelle + QStringLiteral("/O1234.nc"), fremd};
+  TzipMil zip;
+  zip.SetArchivname(archiv);
+  zip.SetZielverzeichnis(quelle + QLatin1Char('/'));
+  zip.StringList = &zeilen;
+  Beobachte(zip);
+  dialoge().antworte(dlg::Abbrechen);
+  zip.CompressAtStringList(false);
+  EXPECT_EQ(LeseDatei(archiv), "alter Inhalt");
+  EXPECT_TRUE(berichte.isEmpty());
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].endsWith(QStringLiteral("Datei existiert bereits, überschreiben?")));
+
+  dialoge().antworte(dlg::Ja);
+  zip.CompressAtStringList(false);
+  QStringList namen = Ausgabe(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archiv}).split(u'\n', Qt::SkipEmptyParts);
+  namen.sort();
+  EXPECT_EQ(namen, (QStringList{QStringLiteral("O1234.nc"), QStringLiteral("woanders.txt")}));
+}
+
+// A failed write leaves the old archive as it was and says so: gzip takes one file only.
+TEST_F(ZipMilTest, FailedPackingKeepsTheOldArchive) {
+  const QString quelle = Quelle();
+  const QString archiv = pfad(QStringLiteral("alt.gz"));
+  SchreibeDatei(archiv, "alter Inhalt");
+  QStringList zeilen = {quelle + QStringLiteral("/O1234.nc"), quelle + QStringLiteral("/doc/readme.txt")};
+  TzipMil zip;
+  zip.SetArchivname(archiv);
+  zip.SetZielverzeichnis(quelle + QLatin1Char('/'));
+  zip.StringList = &zeilen;
+  zip.CompressAtStringList(true);
+  EXPECT_EQ(LeseDatei(archiv), "alter Inhalt");
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].startsWith(QStringLiteral("Fehler beim Packen des Archivs\r\n") + archiv +
+                                        QStringLiteral("\r\nFehlerhaftes Archiv: ")))
+      << Meldungen()[0].toStdString();
+  EXPECT_EQ(QDir(pfad(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("alt.gz")});
+}
+
+TEST_F(ZipMilTest, PasswordAskedOnceWrongOneLeavesNoFile) {
+  const QString quelle = Quelle();
+  const QString archiv = pfad(QStringLiteral("geheim.7z"));
+  FuehreAus(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-bd"), QStringLiteral("-pSecret"), archiv,
+                                   quelle + QStringLiteral("/*")});
+  QList<TArchivEintrag> liste;
+  TzipMil zip;
+  zip.Fileliste = &liste;
+  zip.SetArchivname(archiv);
+  zip.DecompressFileNames();
+  EXPECT_EQ(liste.size(), 8);
+
+  zip.SetZielverzeichnis(pfad(QStringLiteral("gut")));
+  dialoge().antworteEingabe(QStringLiteral("Secret"));
+  zip.DecompressAll(true, false);
+  EXPECT_EQ(dialoge().eingabeFragen, 1);
+  EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(u'\n').toStdString();
+  EXPECT_EQ(LeseDatei(pfad(QStringLiteral("gut/doc/readme.txt"))), QByteArray(1536, 'x'));
+
+  dialoge().reset();
+  zip.SetZielverzeichnis(pfad(QStringLiteral("falsch")));
+  dialoge().antworteEingabe(QStringLiteral("falsch"));
+  zip.DecompressAll(true, false);
+  EXPECT_EQ(dialoge().eingabeFragen, 1);
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].startsWith(QStringLiteral("Fehler beim Entpacken des Archivs\r\n") + archiv));
+  EXPECT_TRUE(Meldungen()[0].contains(QStringLiteral("falsches Passwort")) ||
+              Meldungen()[0].contains(QStringLiteral("Daten fehlerhaft")))
+      << Meldungen()[0].toStdString();
+  EXPECT_TRUE(QDir(pfad(QStringLiteral("falsch"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("falsch/O1234.nc"))));
+}
+
+// Cancel at the first of two existing files: DecompressAll skips both and goes on,
+// DecompressAtStringList stops there.
+TEST_F(ZipMilTest, CancelInTheOverwriteQuestion) {
+  const QString archiv = pfad(QStringLiteral("a.zip"));
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+for n in ['1.txt', '2.txt', '3.txt', '4.txt']: z.writestr(n, 'neu ' + n)
+z.close())"), archiv});
+  for (const bool alle : {true, false}) {
+    SCOPED_TRACE(alle);
+    dialoge().reset();
+    const QString ziel = pfad(alle ? QStringLiteral("alle") : QStringLiteral("liste"));
+    QDir().mkpath(ziel);
+    SchreibeDatei(ziel + QStringLiteral("/2.txt"), "alt");
+    SchreibeDatei(ziel + QStringLiteral("/3.txt"), "alt");
+    QStringList zeilen = {QStringLiteral("1.TXT"), QStringLiteral("2.txt"), QStringLiteral("3.txt"), QStringLiteral("4.txt")};
+    TzipMil zip;
+    zip.SetArchivname(archiv);
+    zip.SetZielverzeichnis(ziel);
+    zip.StringList = &zeilen;
+    dialoge().antworte(dlg::Abbrechen);
+    if (alle) zip.DecompressAll(false, false);
+    else zip.DecompressAtStringList(false, false);
+    ASSERT_EQ(Meldungen().size(), 1);
+    EXPECT_EQ(Meldungen()[0], QStringLiteral("Archiv:\r\n\r\na.zip\r\n\r\nentpacken.\r\n\r\n\r\nDatei:\r\n\r\n2.txt\r\n\r\n"
+                                             "existiert bereits, überschreiben?"));
+    EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/1.txt")), "neu 1.txt");
+    EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/2.txt")), "alt");
+    EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/3.txt")), "alt");
+    EXPECT_EQ(QFile::exists(ziel + QStringLiteral("/4.txt")), alle);
+  }
+}
+
+TEST_F(ZipMilTest, AttributesAndFilesInTheWay) {
+  const QString quelle = Quelle();
+  QFile::setPermissions(quelle + QStringLiteral("/O1234.nc"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(quelle + QStringLiteral("/Maß übung.txt"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+  const QString archiv = pfad(QStringLiteral("attr.zip"));
+  FuehreAus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && zip -r -q \"$2\" ."),
+                                   QStringLiteral("sh"), quelle, archiv});
+  QFile::setPermissions(quelle + QStringLiteral("/O1234.nc"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QString ziel = pfad(QStringLiteral("ziel"));
+  TzipMil zip;
+  zip.SetArchivname(archiv);
+  zip.SetZielverzeichnis(ziel);
+  Beobachte(zip);
+  zip.DecompressAll(true, true);
+  EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join(u'\n').toStdString();
+  const auto rechte = QFile::permissions(ziel + QStringLiteral("/O1234.nc"));
+  EXPECT_FALSE(rechte & QFileDevice::WriteOwner);
+  EXPECT_TRUE(rechte & QFileDevice::ExeOwner);
+  // Never world-writable, whatever the archive says.
+  EXPECT_FALSE(QFile::permissions(ziel + QStringLiteral("/Maß übung.txt")) & QFileDevice::WriteOther);
+  int ordnerBerichte = 0;
+  for (const auto& b : berichte)
+    if (b.stufe == pszipRunning && (b.datei == QLatin1String("leer") || b.datei == QLatin1String("doc"))) ++ordnerBerichte;
+  EXPECT_GT(ordnerBerichte, 0);
+
+  // The read-only file stays in the way: the extraction ends with the message.
+  QStringList zeilen = {QStringLiteral("O1234.nc")};
+  zip.StringList = &zeilen;
+  zip.DecompressAtStringList(true, true);
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].startsWith(QStringLiteral("Fehler beim Entpacken des Archivs\r\n") + archiv + QStringLiteral("\r\n")));
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/O1234.nc")), LeseDatei(quelle + QStringLiteral("/O1234.nc")));
+
+  // Without attributes no Running for folder entries.
+  berichte.clear();
+  zip.SetZielverzeichnis(pfad(QStringLiteral("ohne")));
+  zip.DecompressAll(true, false);
+  for (const auto& b : berichte) EXPECT_NE(b.datei, QStringLiteral("leer"));
+}
+
+// A damaged entry is reported and leaves no file; an older file of that name stays.
+TEST_F(ZipMilTest, DamagedEntryIsReportedAndRemoved) {
+  const QString archiv = pfad(QStringLiteral("kaputt.zip"));
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED)
+z.writestr('gut.txt', 'A' * 100)
+z.writestr('boese.txt', 'B' * 100)
+z.close()
+d = bytearray(open(sys.argv[1], 'rb').read())
+i = d.find(b'B' * 100)
+d[i + 50] = ord('C')
+open(sys.argv[1], 'wb').write(d))"), archiv});
+  const QString ziel = pfad(QStringLiteral("ziel"));
+  QDir().mkpath(ziel);
+  SchreibeDatei(ziel + QStringLiteral("/boese.txt"), "alt");
+  TzipMil zip;
+  zip.SetArchivname(archiv);
+  zip.SetZielverzeichnis(ziel);
+  zip.DecompressAll(true, false);
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].contains(QStringLiteral("boese.txt: CRC-Fehler"))) << Meldungen()[0].toStdString();
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/gut.txt")), QByteArray(100, 'A'));
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/boese.txt")), "alt");
+  EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(ZipMilTest, MessagesForMissingNamesAndLibrary) {
+  TzipMil zip;
+  zip.SetArchivname(pfad(QStringLiteral("a.zip")));
+  zip.DecompressAll(false, false);
+  zip.DecompressAtStringList(false, false);
+  ASSERT_EQ(Meldungen().size(), 2);
+  EXPECT_EQ(Meldungen()[0], QStringLiteral("Fehler beim Entpacken des Archivs\r\nEs ist kein Zielverzeichnis angegeben!"));
+  dialoge().reset();
+  zip.SetArchivname(QString());
+  zip.SetZielverzeichnis(pfad(QStringLiteral("z")));
+  zip.DecompressAll(false, false);
+  EXPECT_EQ(Meldungen(), QStringList{QStringLiteral("Fehler beim Entpacken des Archivs\r\nEs ist kein Archiv Name angegeben!")});
+
+  dialoge().reset();
+  SchreibeDatei(pfad(QStringLiteral("a.zip")), "kein Archiv");
+  zip.SetArchivname(pfad(QStringLiteral("a.zip")));
+  zip.DecompressAll(false, false);
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_EQ(Meldungen()[0], QStringLiteral("Fehler beim Entpacken des Archivs\r\n") + pfad(QStringLiteral("a.zip")) +
+                                QStringLiteral("\r\nFehlerhaftes Archiv: Unzulässige Funktion."));
+
+  dialoge().reset();
+  zip.Bibliothek = QStringLiteral("/nirgends/7z.so");
+  zip.DecompressAll(false, false);
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].endsWith(QStringLiteral("Fehler beim Laden der Bibliothek /nirgends/7z.so")));
+}
+
+// Each component gets the progress of its own extraction.
+TEST_F(ZipMilTest, ProgressGoesToTheRunningComponent) {
+  const QString archiv = pfad(QStringLiteral("a.zip"));
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+z.writestr('1.txt', '1')
+z.writestr('2.txt', '2')
+z.close())"), archiv});
+  TzipMil erste, zweite;
+  int beiErster = 0;
+  erste.OnProgress = [&](TzipMil* s, T7zInArchive*, T7zOutArchive*, qint64, TzipProgressStage, const QString&) {
+    EXPECT_EQ(s, &erste);
+    ++beiErster;
+  };
+  Beobachte(zweite);
+  erste.SetArchivname(archiv);
+  erste.SetZielverzeichnis(pfad(QStringLiteral("z")));
+  erste.DecompressAll(true, false);
+  EXPECT_EQ(beiErster, 4);
+  EXPECT_TRUE(berichte.isEmpty());
+}
