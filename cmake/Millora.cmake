@@ -38,6 +38,15 @@ target_precompile_headers(millora_pch_test PRIVATE ${MILLORA_PCH_UI} <gtest/gtes
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
   target_compile_options(millora_pch_test PRIVATE -O1)
 endif()
+# The precompiled header is only used where every macro matches. Qt Test defines
+# the test's own build and source folders (one value for all: QFINDTESTDATA is
+# unused), and each further Qt module its QT_<MODULE>_LIB (only QtTest's
+# toString helpers read them), so tests set the same values as the header.
+target_compile_options(millora_pch_test PRIVATE
+  -UQT_TESTCASE_BUILDDIR "-DQT_TESTCASE_BUILDDIR=\"${CMAKE_BINARY_DIR}\""
+  -UQT_TESTCASE_SOURCEDIR "-DQT_TESTCASE_SOURCEDIR=\"${CMAKE_SOURCE_DIR}\""
+  -UQT_NETWORK_LIB -UQT_PRINTSUPPORT_LIB -UQT_DBUS_LIB -UQT_CONCURRENT_LIB -UQT_PDF_LIB
+  -UQT_MULTIMEDIA_LIB -UQT_MULTIMEDIAWIDGETS_LIB -UQT_SVG_LIB -UQT_XML_LIB -UQT_OPENGL_LIB)
 set_target_properties(millora_pch_core millora_pch_ui millora_pch_test PROPERTIES AUTOMOC OFF)
 
 # The collected moc output of a test or benchmark program is mostly empty; loading
