@@ -1,10 +1,12 @@
 #include "docmanager/VorschauText.h"
 
+#include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
 #include "docmanager/VorschauTextRegeln.h"
 #include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
+#include "platform/Dialoge.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -165,4 +167,9 @@ bool TVorschauText::Sichern(const QString& Datei) {
   SynMemo1->SetModified(false);
   m_datei = Datei;
   return true;
+}
+
+QString VorschauSichernAlsName(const QString& LetzteVorschauDatei) {
+  return dialoge().speichereDatei(QStringLiteral("Sichern als"), LetzteVorschauDatei,
+                                  FilterAlleDateien + u'|' + FilterAlle);
 }

@@ -48,3 +48,7 @@ protected:
 private:
   QString m_datei;
 };
+
+// "Sichern als" of the text or hex view: asks for the new name, starting at the
+// shown file; empty when cancelled.
+QString VorschauSichernAlsName(const QString& LetzteVorschauDatei);

@@ -179,8 +179,18 @@ TEST_F(VorschauTextTest, HexFindFromTheFocusedByteAndRestart) {
   EXPECT_EQ(hex->FokusZeile(), 0);
   EXPECT_EQ(hex->FokusSpalte(), 0);
 
+  // "Sichern als": the new file gets the bytes, the first stays.
+  hex->FokussiereZelle(0, 2);
+  QTest::keyClick(hex, Qt::Key_Z);
+  dialoge().antworteDatei(pfad("neu.bin"));
+  const QString neu = VorschauSichernAlsName(pfad("h.bin"));
+  ASSERT_EQ(neu, pfad("neu.bin"));
+  ASSERT_TRUE(hex->Sichern(neu));
+  EXPECT_EQ(LeseDatei(neu), QByteArray("\r\nzbc ABC abcd x\r\n"));
+  EXPECT_EQ(LeseDatei(pfad("h.bin")), QByteArray("\r\nabc ABC abcd x\r\n"));
+
   // The preset of a hex cell is the row as "$xx" groups.
   hex->FokussiereZelle(0, 17);
   suche->SuchenTextDialogClick();
-  EXPECT_TRUE(suche->FindDialog1->FindText().startsWith("$0D$0A$61"));
+  EXPECT_TRUE(suche->FindDialog1->FindText().startsWith("$0D$0A$7A"));
 }
