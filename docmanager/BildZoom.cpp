@@ -286,3 +286,30 @@ TSichtbarerTeil SichtbarerTeil(const QSize& paintBox, int winkel, const QSize& a
   t.ziel = QRectF(l / sx, o / sy, (r - l) / sx, (b - o) / sy);
   return t;
 }
+
+// ---------------------------------------------------------------------- read-out
+
+TMmAbbildung MmAbbildung(double zoomProz, double dpi, double minX, double maxY) {
+  TMmAbbildung m;
+  m.k = float(25.4 / dpi / (zoomProz / 100.0));
+  m.minX = minX;
+  m.maxY = maxY;
+  return m;
+}
+
+QString AblesungText(const QPoint& p, const TMmAbbildung* mm, const QRect* auswahl) {
+  if (mm) {
+    if (!std::isfinite(mm->k)) return {};
+    QString s = QStringLiteral("X= ") + QString::asprintf("%4.2f", p.x() * mm->k + mm->minX) +
+                QStringLiteral(" mm  Y= ") + QString::asprintf("%4.2f", mm->maxY - p.y() * mm->k) + QStringLiteral(" mm");
+    if (auswahl)
+      s += QStringLiteral("  Auswahl Breite= ") + QString::asprintf("%4.2f", auswahl->width() * mm->k) +
+           QStringLiteral(" mm  Höhe= ") + QString::asprintf("%4.2f", auswahl->height() * mm->k) + QStringLiteral(" mm");
+    return s;
+  }
+  QString s = QStringLiteral("X= ") + QString::number(p.x()) + QStringLiteral("  Y= ") + QString::number(p.y());
+  if (auswahl)
+    s += QStringLiteral("  Auswahl Breite= ") + QString::number(auswahl->width()) + QStringLiteral("  Höhe= ") +
+         QString::number(auswahl->height());
+  return s;
+}

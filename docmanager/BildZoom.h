@@ -92,3 +92,15 @@ struct TSichtbarerTeil {
   QRectF ziel;
 };
 TSichtbarerTeil SichtbarerTeil(const QSize& paintBox, int winkel, const QSize& arbeit, const QRect& sichtbar);
+
+// The read-out of a DXF drawing: millimetres per pixel and the drawing's left
+// and top edge (y upwards).
+struct TMmAbbildung {
+  double k = 0;
+  double minX = 0;
+  double maxY = 0;
+};
+TMmAbbildung MmAbbildung(double zoomProz, double dpi, double minX, double maxY);
+// "X= 10  Y= 20" in paint box pixels, or in millimetres with mm; the size of a
+// dragged rectangle follows when one is given.
+QString AblesungText(const QPoint& p, const TMmAbbildung* mm, const QRect* auswahl);
