@@ -40,16 +40,17 @@ TVorschauText::TVorschauText(QWidget* parent) : QWidget(parent) {
 
   SynMemo1 = new TSynEdit(this);
   SynMemo1->setObjectName(QStringLiteral("SynMemo1"));
-  QFont schrift(QStringLiteral("Courier New"));
-  schrift.setPixelSize(12);
+  // 12 and 11 pixels at the usual 96 dpi; the editor takes point sizes.
+  QFont schrift(QStringLiteral("Courier New"), 9);
+  schrift.setStyleHint(QFont::Monospace);
   SynMemo1->SetFont(schrift);
   TSynGutter g = SynMemo1->Gutter();
   g.ShowLineNumbers = true;
   g.AutoSize = true;
   g.DigitCount = 2;
   g.UseFontStyle = true;
-  g.Font = QFont(QStringLiteral("Courier New"));
-  g.Font.setPixelSize(11);
+  g.Font = QFont(QStringLiteral("Courier New"), 8);
+  g.Font.setStyleHint(QFont::Monospace);
   g.FontColor = 0x808080;
   SynMemo1->SetGutter(g);
   SynMemo1->SetRightEdge(0);
