@@ -20,12 +20,15 @@ QString Endung(const QString& datei) {
   return s.isEmpty() ? QString() : u'.' + s.toUpper() + u';';
 }
 
+QString NichtGesichert(const QString& datei) {
+  return QStringLiteral("Die Datei \"") + QFileInfo(datei).fileName() + QStringLiteral("\" konnte nicht gesichert werden!");
+}
+
 QByteArray UeberFreeImage(const QImage& bild, int format, int flags, QString* fehler, const QString& datei) {
   TFreeBitmap fi;
   QByteArray daten;
   if (fi.AusQImage(bild)) daten = fi.SaveToMemory(format, flags);
-  if (daten.isEmpty() && fehler)
-    *fehler = QStringLiteral("Die Datei \"") + QFileInfo(datei).fileName() + QStringLiteral("\" konnte nicht gesichert werden!");
+  if (daten.isEmpty() && fehler) *fehler = NichtGesichert(datei);
   return daten;
 }
 
@@ -104,8 +107,7 @@ QByteArray BildKodieren(const QImage& bild, const QString& datei, int jpegQualit
   }
   const int format = TFreeBitmap::FormatVonName(datei);
   if (format < 0 || !FreeImage_FIFSupportsWriting(FREE_IMAGE_FORMAT(format))) {
-    if (fehler)
-      *fehler = QStringLiteral("Die Datei \"") + QFileInfo(datei).fileName() + QStringLiteral("\" konnte nicht gesichert werden!");
+    if (fehler) *fehler = NichtGesichert(datei);
     return {};
   }
   QImage b = bild;
