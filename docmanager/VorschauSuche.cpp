@@ -129,6 +129,7 @@ void TVorschauSuche::TextSuchen() {
 
 void TVorschauSuche::HexSuchen() {
   THexPuffer& puffer = m_hex->Puffer;
+  bool vonVorn = false;
   for (;;) {
     m_hex->setFocus();
     const int zeile = m_hex->FokusZeile(), spalte = m_hex->FokusSpalte();
@@ -151,7 +152,9 @@ void TVorschauSuche::HexSuchen() {
     n.knoepfe = dlg::Ja | dlg::Nein;
     n.text = QStringLiteral("Der Suchtext \"") + findText +
              QStringLiteral("\" konnte nicht gefunden werden.\r\rSoll vom Begin an weitergesucht werden?");
-    if (dialoge().zeige(n) != dlg::Ja) return;
+    // A run from the first byte that found nothing would find nothing again.
+    if (dialoge().zeige(n) != dlg::Ja || vonVorn) return;
+    vonVorn = true;
     // From the first byte: no focused row, the first row selected.
     m_hex->selectionModel()->clearCurrentIndex();
     m_hex->selectionModel()->select(m_hex->Modell->index(0, 0),

@@ -179,6 +179,12 @@ TEST_F(VorschauTextTest, HexFindFromTheFocusedByteAndRestart) {
   EXPECT_EQ(hex->FokusZeile(), 0);
   EXPECT_EQ(hex->FokusSpalte(), 0);
 
+  // Nothing anywhere: Yes restarts once from the first byte, then the run ends.
+  dialoge().gezeigt.clear();
+  suche->FindDialog1->SetFindText("fehlt");
+  suche->FindDialog1Find();
+  EXPECT_EQ(dialoge().gezeigt.size(), 2);
+
   // "Sichern als": the new file gets the bytes, the first stays.
   hex->FokussiereZelle(0, 2);
   QTest::keyClick(hex, Qt::Key_Z);
