@@ -102,6 +102,23 @@ QImage SchwarzAufWeiss(const QImage& mono, const QRect& quelle, const QSize& zie
   return klein;
 }
 
+// A standard bitmap of any FreeImage type: complex pictures by their
+// magnitude, 16-bit and float RGB(A) by FreeImage's 24/32-bit conversion,
+// the rest scaled linearly. nullptr when FreeImage cannot convert it.
+FIBITMAP* AlsStandardBitmap(FIBITMAP* dib) {
+  switch (FreeImage_GetImageType(dib)) {
+    case FIT_COMPLEX: {
+      DibWaechter betrag{FreeImage_GetComplexChannel(dib, FICC_MAG)};
+      return betrag.dib ? FreeImage_ConvertToStandardType(betrag.dib, TRUE) : nullptr;
+    }
+    case FIT_RGB16:
+    case FIT_RGBF: return FreeImage_ConvertTo24Bits(dib);
+    case FIT_RGBA16:
+    case FIT_RGBAF: return FreeImage_ConvertTo32Bits(dib);
+    default: return FreeImage_ConvertToStandardType(dib, TRUE);
+  }
+}
+
 int RundeNachInt(double wert) {
   const double r = std::nearbyint(wert);
   if (!std::isfinite(r) || r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
@@ -247,13 +264,7 @@ QImage TFreeBitmap::ToQImage() const {
   if (!FDib) return {};
   const FREE_IMAGE_TYPE typ = FreeImage_GetImageType(FDib);
   if (typ == FIT_BITMAP) return QImageVon(FDib);
-  DibWaechter standard;
-  if (typ == FIT_COMPLEX) {
-    DibWaechter betrag{FreeImage_GetComplexChannel(FDib, FICC_MAG)};
-    standard.dib = betrag.dib ? FreeImage_ConvertToStandardType(betrag.dib, TRUE) : nullptr;
-  } else {
-    standard.dib = FreeImage_ConvertToStandardType(FDib, TRUE);
-  }
+  DibWaechter standard{AlsStandardBitmap(FDib)};
   return QImageVon(standard.dib);
 }
 
@@ -315,12 +326,8 @@ void TFreeWinBitmap::Zeichne(QPainter& p, const QRect& rect, const double* proz,
       kopie.dib = FreeImage_Composite(FDib, useFileBkg, app, bg);
       if (kopie.dib) anzeige = kopie.dib;
     }
-  } else if (typ == FIT_COMPLEX) {
-    DibWaechter betrag{FreeImage_GetComplexChannel(FDib, FICC_MAG)};
-    kopie.dib = betrag.dib ? FreeImage_ConvertToStandardType(betrag.dib, TRUE) : nullptr;
-    anzeige = kopie.dib;
   } else {
-    kopie.dib = FreeImage_ConvertToStandardType(FDib, TRUE);
+    kopie.dib = AlsStandardBitmap(FDib);
     anzeige = kopie.dib;
   }
   if (!anzeige) return;

@@ -197,3 +197,17 @@ TEST_F(FreeWinBitmapTest, HeaderAnnouncingMoreThanTwoGibIsNotLoaded) {
   SchreibeDatei(pfad("gross.png"), png(30000, 30000));
   EXPECT_FALSE(bild.Load(pfad("gross.png")));
 }
+
+TEST_F(FreeWinBitmapTest, SixteenBitsPerChannelAreDrawn) {
+  const QString png = pfad("tief.png");
+  FuehreAus("convert", {"-size", "4x4", "xc:red", "-depth", "16", "PNG48:" + png});
+  TFreeWinBitmap bild;
+  ASSERT_TRUE(bild.Load(png));
+  ASSERT_EQ(bild.GetBitsPerPixel(), 48);
+  EXPECT_EQ(bild.ToQImage().pixel(1, 1), qRgb(255, 0, 0));
+  QImage ziel = Leinwand(8, 8, Qt::white);
+  QPainter p(&ziel);
+  bild.DrawEx(p, ziel.rect());
+  p.end();
+  EXPECT_EQ(ziel.pixel(3, 3), qRgb(255, 0, 0));
+}

@@ -1,0 +1,106 @@
+#include "docmanager/PdfAnsicht.h"
+#include "docmanager/PdfSuche.h"
+
+#include "support/TestHelpers.h"
+
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QTest>
+
+namespace {
+
+class PdfAnsichtTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    ansicht = std::make_unique<TPdfAnsicht>();
+    ansicht->resize(600, 500);
+    ansicht->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ansicht.get()));
+  }
+  void TearDown() override {
+    ansicht.reset();
+    MilloraTest::TearDown();
+  }
+  // Five A4 pages; the word on pages 2 and 5.
+  QString FuenfSeiten() {
+    const QString datei = pfad("fuenf.pdf");
+    QPdfWriter w(datei);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setResolution(72);
+    QPainter p(&w);
+    p.setFont(QFont("DejaVu Sans", 14));
+    for (int i = 1; i <= 5; ++i) {
+      if (i > 1) w.newPage();
+      p.drawText(QPointF(60, 100), QString("Seite %1").arg(i));
+      if (i == 2 || i == 5) p.drawText(QPointF(60, 200), "Spindel Drehzahl");
+    }
+    return datei;
+  }
+  std::unique_ptr<TPdfAnsicht> ansicht;
+};
+
+}  // namespace
+
+TEST_F(PdfAnsichtTest, PagesSizeRotationAndSearch) {
+  const QString datei = FuenfSeiten();
+  const QByteArray info = FuehreAus("pdfinfo", {datei});
+  ASSERT_TRUE(info.contains("Pages:           5"));
+  ASSERT_TRUE(info.contains("595 x 842 pts"));
+  const QByteArray text = FuehreAus("pdftotext", {"-f", "2", "-l", "2", datei, "-"});
+  ASSERT_TRUE(text.contains("Spindel"));
+
+  ASSERT_TRUE(ansicht->LadeDatei(datei, {}));
+  EXPECT_EQ(ansicht->SeitenAnzahl(), 5);
+  const QSizeF s = ansicht->SeitenGroesse(0);
+  EXPECT_EQ(QString("%1x%2 Pixel").arg(qRound(s.width())).arg(qRound(s.height())), "595x842 Pixel");
+
+  ansicht->SetzeZoom(100);
+  const QSize gerade = ansicht->SeitenPixel();
+  ansicht->SetzeRotation(90);
+  EXPECT_EQ(ansicht->SeitenPixel(), gerade.transposed());
+  EXPECT_EQ(ansicht->GerenderteSeite().size(), gerade.transposed());
+  ansicht->SetzeRotation(360);
+  EXPECT_EQ(ansicht->Rotation(), 0);
+  ansicht->SetzeFit();
+  EXPECT_LE(ansicht->SeitenPixel().height(), ansicht->viewport()->height());
+
+  TPdfSuche suche;
+  suche.SeitenAnzahl = ansicht->SeitenAnzahl();
+  suche.SeitenText = [this](int i) { return ansicht->SeitenText(i); };
+  auto t = suche.Suche("spindel", 0, true, false, false);
+  ASSERT_EQ(t.seite, 1);
+  ansicht->SetzeSeite(t.seite);
+  ansicht->Markiere(t.seite, t.index, t.laenge);
+  EXPECT_EQ(ansicht->MarkierterText(), "Spindel");
+  EXPECT_EQ(suche.Suche("spindel", 1, true, false, false).seite, 4);
+  EXPECT_EQ(suche.Suche("spindel", 4, true, false, false).seite, -1);
+  EXPECT_EQ(suche.Suche("spindel", 0, true, false, false).seite, 1);  // "Yes": from the start
+  EXPECT_EQ(suche.Suche("spindel", 0, false, false, false).seite, -1);
+  EXPECT_EQ(suche.Suche("spindel", 4, false, false, false).seite, 4);  // "Yes": from the end
+}
+
+TEST_F(PdfAnsichtTest, EncryptedDocumentAsksForThePassword) {
+  const QString offen = FuenfSeiten(), zu = pfad("zu.pdf");
+  FuehreAus("qpdf", {"--encrypt", "u", "o", "256", "--", offen, zu});
+  int gefragt = 0;
+  EXPECT_FALSE(ansicht->LadeDatei(zu, [&](QString&) {
+    ++gefragt;
+    return false;
+  }));
+  EXPECT_EQ(gefragt, 1);
+  EXPECT_EQ(ansicht->SeitenAnzahl(), 0);
+  ASSERT_TRUE(ansicht->LadeDatei(zu, [](QString& w) {
+    w = "u";
+    return true;
+  }));
+  EXPECT_EQ(ansicht->SeitenAnzahl(), 5);
+  EXPECT_FALSE(ansicht->GerenderteSeite().isNull());
+  EXPECT_TRUE(ansicht->Dokument()->password().isEmpty());  // not kept
+
+  // A document lent out stays usable after the view has moved on.
+  std::shared_ptr<QPdfDocument> geliehen = ansicht->Dokument();
+  ansicht->Schliessen();
+  EXPECT_EQ(geliehen->pageCount(), 5);
+}
