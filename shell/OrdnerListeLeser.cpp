@@ -6,6 +6,7 @@
 
 #include "common/ShellNotify.h"
 #include "platform/Uhr.h"
+#include "shell/OrdnerListeSortierung.h"
 
 void TDateiordnerQuelle::Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                                     const std::function<bool(TShellItem&&)>& je) {
@@ -85,20 +86,6 @@ void TFolderSizeThread::run() {
 }
 
 // ---------------------------------------------------------------------------
-
-namespace {
-
-// Back entries first, then folders above files, then by name.
-void StandardSortierung(TOrdnerZeilen& zeilen) {
-  std::stable_sort(zeilen.zeilen.begin(), zeilen.zeilen.end(), [](const TOrdnerZeile& a, const TOrdnerZeile& b) {
-    const int ra = a.item.Typ >= 3 ? a.item.Typ - 3 : (a.item.Typ == 1 ? 2 : 3);
-    const int rb = b.item.Typ >= 3 ? b.item.Typ - 3 : (b.item.Typ == 1 ? 2 : 3);
-    if (ra != rb) return ra < rb;
-    return a.item.DisplayName.compare(b.item.DisplayName, Qt::CaseInsensitive) < 0;
-  });
-}
-
-}  // namespace
 
 TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(parent), Log(name) {
   setObjectName(name);
@@ -228,8 +215,7 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
   if (t != m_leser) return;
   if (!t->FUpdateAktiv) {
     Zeilen.Anfuegen(std::move(items));
-    if (Sortieren) Sortieren();
-    else StandardSortierung(Zeilen);
+    Sortiere();
     if (Zeilen.fokus < 0 && Zeilen.Anzahl() > 0) Zeilen.fokus = 0;
     if (HatFokus && HatFokus())
       for (int i = 0; i < Zeilen.Anzahl(); ++i) Zeilen.zeilen[size_t(i)].selected = i == Zeilen.fokus;
@@ -238,8 +224,7 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
     return;
   }
   const TOrdnerZeilen::MergeErgebnis ergebnis = Zeilen.Zusammenfuehren(std::move(items), t->FMitProperties);
-  if (Sortieren) Sortieren();
-  else StandardSortierung(Zeilen);
+  Sortiere();
   if (ZeilenGeaendert) ZeilenGeaendert();
   if (OnClick) OnClick(nullptr);
   // A new folder named "Neuer Ordner" opens for renaming.
@@ -251,6 +236,18 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
         break;
       }
   }
+}
+
+void TOrdnerLeser::Sortiere() {
+  if (Sortieren) {
+    Sortieren();
+    return;
+  }
+  const int spalte = Spalten.LastSorted >= 0 && Spalten.LastSorted < Spalten.Anzahl() &&
+                             Spalten.Spalten[size_t(Spalten.LastSorted)].Sichtbar
+                         ? Spalten.LastSorted
+                         : -1;
+  SortiereZeilen(Zeilen, Spalten, spalte, spalte >= 0 && Spalten.Absteigend, OrdnerObenListenVT);
 }
 
 void TOrdnerLeser::NachEnde(bool update) {

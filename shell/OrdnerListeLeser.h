@@ -104,6 +104,7 @@ public:
   TEreignisLog Log;
   std::shared_ptr<TEscZustand> Esc = std::make_shared<TEscZustand>();
 
+  bool OrdnerObenListenVT = true;
   bool PopulateIDListActive = false;
   bool UpdateIDListActive = false;
   bool UpdateIDListKomplett = false;
@@ -119,7 +120,7 @@ public:
   std::function<void()> ZeilenGeaendert;
   std::function<void(bool)> SetzeSanduhr;
   std::function<void(int zeile)> UmbenennenStarten;
-  std::function<void()> Sortieren;
+  std::function<void()> Sortieren;  // unset: by the saved sort column
   // Whether the view has the input focus (selection rules of the merge).
   std::function<bool()> HatFokus;
 
@@ -144,6 +145,7 @@ private:
   void LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items);
   void LeseEnde(TReadShellItemListThread* t, bool vollstaendig);
   void NachEnde(bool update);
+  void Sortiere();
   void Eintrag(const QString& text) { Log.Eintrag(text); }
   bool Warten(QThread* t, int ms);
   void Aufgeben(QThread* t);

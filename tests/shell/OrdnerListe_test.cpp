@@ -8,7 +8,9 @@
 #include <mutex>
 
 #include "common/ShellNotify.h"
+#include "platform/DelphiDatum.h"
 #include "platform/MemIniFile.h"
+#include "shell/OrdnerListeSortierung.h"
 #include "support/TestHelpers.h"
 
 namespace {
@@ -374,4 +376,106 @@ TEST(OrdnerListeTexte, Converters) {
   TShellItem linux;
   linux.Attr = saOrdner | saVersteckt | saSchreibgeschuetzt | saSpezial;
   EXPECT_EQ(AttributesToStr(WindowsAttribute(linux)), QStringLiteral("RHSD"));
+}
+
+namespace {
+TOrdnerZeilen ZeilenAus(const QList<std::tuple<QString, int, QString>>& werte) {
+  TOrdnerZeilen z;
+  z.Anfuegen(ZurueckEintraege(10));
+  for (const auto& [name, typ, datum] : werte) {
+    TShellItem item;
+    item.DisplayName = name;
+    item.Pfad = QStringLiteral("/x/") + name + (typ == 1 ? QStringLiteral("/") : QString());
+    item.Typ = typ;
+    item.ShellData = QStringList(10, QString());
+    item.ShellData[3] = datum;
+    item.ShellData[8] = datum;
+    z.zeilen.push_back({item, false});
+  }
+  return z;
+}
+QStringList Reihe(const TOrdnerZeilen& z) {
+  QStringList namen;
+  for (const TOrdnerZeile& r : z.zeilen) namen << r.item.DisplayName.trimmed();
+  return namen;
+}
+}  // namespace
+
+TEST(OrdnerListeSortierung, FoldersStayABlockBothWays) {
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  const auto werte = QList<std::tuple<QString, int, QString>>{
+      {"b.txt", 0, "05.01.2020"}, {"Ordner", 1, "01.01.2000"}, {"a.txt", 0, "03.02.2019"}, {"Zweig", 1, ""}};
+  for (const auto& [oben, absteigend, erwartet] : {
+           std::tuple{true, false, QStringList{".", "..", "Ordner", "Zweig", "a.txt", "b.txt"}},
+           std::tuple{true, true, QStringList{".", "..", "Zweig", "Ordner", "b.txt", "a.txt"}},
+           std::tuple{false, false, QStringList{".", "..", "a.txt", "b.txt", "Ordner", "Zweig"}},
+           std::tuple{false, true, QStringList{".", "..", "b.txt", "a.txt", "Zweig", "Ordner"}}}) {
+    TOrdnerZeilen z = ZeilenAus(werte);
+    SortiereZeilen(z, spalten, 0, absteigend, oben);
+    EXPECT_EQ(Reihe(z), erwartet) << oben << absteigend;
+  }
+  // "Steigend Monat": January 2020 before February 2019.
+  TOrdnerZeilen z = ZeilenAus(werte);
+  SortiereZeilen(z, spalten, 3, false, true, TDatumFolge::Monat);
+  EXPECT_EQ(Reihe(z).mid(4), (QStringList{"b.txt", "a.txt"}));
+  SortiereZeilen(z, spalten, 3, false, true);
+  EXPECT_EQ(Reihe(z).mid(4), (QStringList{"a.txt", "b.txt"}));
+}
+
+// Mixed and unreadable dates: the order is a strict weak order (sorting twice
+// changes nothing, every row stays) and dates come in date order.
+TEST(OrdnerListeSortierung, UnreadableDatesSortClean) {
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  QList<std::tuple<QString, int, QString>> werte;
+  for (int i = 0; i < 10000; ++i) {
+    const QString datum = i % 3 == 0   ? QString()
+                          : i % 3 == 1 ? QStringLiteral("%1.%2.20%3").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                             .arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(10 + i % 15)
+                                       : QStringLiteral("kein Datum %1").arg(i % 7);
+    werte.append({QStringLiteral("D%1").arg(i % 500), i % 5 == 0 ? 1 : 0, datum});
+  }
+  for (const int spalte : {3, 8}) {
+    TOrdnerZeilen z = ZeilenAus(werte);
+    SortiereZeilen(z, spalten, spalte, spalte == 8, true);
+    ASSERT_EQ(z.Anzahl(), 10002);
+    const QStringList einmal = Reihe(z);
+    SortiereZeilen(z, spalten, spalte, spalte == 8, true);
+    EXPECT_EQ(Reihe(z), einmal);
+    QDateTime vorher;
+    for (const TOrdnerZeile& r : z.zeilen) {
+      QDateTime zeit;
+      if (r.item.Typ != 0 || !TextZuDatumZeit(r.item.ShellData[spalte], zeit)) continue;
+      if (spalte == 3 && vorher.isValid()) EXPECT_LE(vorher, zeit);
+      vorher = zeit;
+    }
+  }
+}
+
+TEST_F(OrdnerListeTest, AutoRenameNeverReplaces) {
+  const QString quelle = Ordner(QStringLiteral("quelle")), ziel = Ordner(QStringLiteral("ziel"));
+  SchreibeDatei(quelle + QStringLiteral("/Bericht.txt"), "neu");
+  SchreibeDatei(ziel + QStringLiteral("/Bericht.txt"), "alt");
+  QDir().mkpath(ziel + QStringLiteral("/Teile"));
+  QDir().mkpath(quelle + QStringLiteral("/Teile"));
+  const QDateTime jetzt(QDate(2019, 5, 17), QTime(8, 15, 0));
+  const QStringList quellen = {quelle + QStringLiteral("/Bericht.txt"), quelle + QStringLiteral("/Teile")};
+  EXPECT_EQ(EinfuegenUmbenennen(quellen, ziel, jetzt),
+            (QStringList{ziel + QStringLiteral("/Bericht-bis20190517-081500.txt"), ziel + QStringLiteral("/Teile-bis20190517-081500")}));
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/Bericht-bis20190517-081500.txt")), "alt");
+  // A second paste in the same second.
+  SchreibeDatei(ziel + QStringLiteral("/Bericht.txt"), "zweites");
+  EXPECT_EQ(EinfuegenUmbenennen(quellen.mid(0, 1), ziel, jetzt),
+            QStringList{ziel + QStringLiteral("/Bericht-bis20190517-081500-1.txt")});
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/Bericht-bis20190517-081500.txt")), "alt");
+  // Into the source folder nothing is renamed.
+  EXPECT_TRUE(EinfuegenUmbenennen(quellen, quelle, jetzt).isEmpty());
+  EXPECT_TRUE(QFile::exists(quelle + QStringLiteral("/Bericht.txt")));
+
+  const QStringList liste = {ziel.toLower() + QLatin1Char('/')};
+  EXPECT_TRUE(IstOrdnerAutoUmbenennen(&liste, ziel));
+  EXPECT_TRUE(IstOrdnerAutoUmbenennen(&liste, ziel + QStringLiteral("/Teile")));
+  EXPECT_FALSE(IstOrdnerAutoUmbenennen(&liste, quelle));
+  EXPECT_FALSE(IstOrdnerAutoUmbenennen(nullptr, ziel));
 }
