@@ -463,7 +463,8 @@ bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten
       item.Attr |= saSpezial;
   }
   if (item.DisplayName.startsWith(QLatin1Char('.'))) item.Attr |= saVersteckt;
-  if (!info.isWritable()) item.Attr |= saSchreibgeschuetzt;
+  // No write bit at all reads as read-only even for a user who could write anyway.
+  if ((gelesen && !(st.st_mode & 0222)) || !info.isWritable()) item.Attr |= saSchreibgeschuetzt;
   // A link to a folder stays a link: opening it is the host's business.
   item.Typ = (item.Attr & saOrdner) ? 1 : 0;
   item.ImageIndex = -1;

@@ -447,7 +447,9 @@ TEST(OrdnerListeSortierung, UnreadableDatesSortClean) {
     for (const TOrdnerZeile& r : z.zeilen) {
       QDateTime zeit;
       if (r.item.Typ != 0 || !TextZuDatumZeit(r.item.ShellData[spalte], zeit)) continue;
-      if (spalte == 3 && vorher.isValid()) EXPECT_LE(vorher, zeit);
+      if (spalte == 3 && vorher.isValid()) {
+        EXPECT_LE(vorher, zeit);
+      }
       vorher = zeit;
     }
   }
