@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimer>
 #include <exception>
 
 #include "common/ShellNotify.h"
@@ -96,6 +97,22 @@ TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(paren
                              neRenameFolder, neRenameItem, neRmDir, neServerDisconnect, neUpdateDir, neUpdateImage,
                              neUpdateItem});
   m_notify->SetRecursive(false);
+  m_timer = new QTimer(this);
+  m_timer->setSingleShot(true);
+  m_timer->setInterval(500);
+  m_notify->OnNotify = [this](QObject*, TShellNotifyEvent, const QString&, const QString&) {
+    if (AutoUpdateDisabled) return;
+    ++m_wartend;
+    m_timer->start();  // a burst of changes gives one refresh
+  };
+  connect(m_timer, &QTimer::timeout, this, [this] {
+    if (PopulateIDListActive || UpdateIDListActive) {
+      m_timer->start();
+      return;
+    }
+    m_wartend = 0;
+    UpdateIDList(true);
+  });
 }
 
 TOrdnerLeser::~TOrdnerLeser() { StoppThreads(); }
@@ -155,6 +172,8 @@ void TOrdnerLeser::StoppThreads(Welche welche) {
 
 void TOrdnerLeser::Leeren() {
   if (m_notify) m_notify->SetActive(false);
+  m_timer->stop();
+  m_wartend = 0;
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(true);
   StoppThreads();
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(false);
@@ -164,6 +183,8 @@ void TOrdnerLeser::Leeren() {
 
 void TOrdnerLeser::PopulateIDList(std::shared_ptr<TOrdnerQuelle> quelle) {
   m_notify->SetActive(false);
+  m_timer->stop();
+  m_wartend = 0;
   StoppThreads();
   m_quelle = std::move(quelle);
   PopulateIDListActive = true;

@@ -11,6 +11,7 @@
 #include "shell/OrdnerListeDaten.h"
 
 class TShellNotify;
+class QTimer;
 
 // Where a folder's entries come from.
 class TOrdnerQuelle {
@@ -138,6 +139,11 @@ public:
   void Leeren();
 
   TShellNotify* ShellNotify1() const { return m_notify; }
+  // Changes reported for the folder shown wait here; 500 ms after the last one
+  // the folder is refreshed once.
+  bool AutoUpdateDisabled = false;
+  int ShellNotifyWartend() const { return m_wartend; }
+  QTimer* ShellNotifyTimmer() const { return m_timer; }
   std::shared_ptr<TOrdnerQuelle> Quelle() const { return m_quelle; }
 
 private:
@@ -154,4 +160,6 @@ private:
   TReadShellItemListThread* m_leser = nullptr;
   TFolderSizeThread* m_groesse = nullptr;
   TShellNotify* m_notify = nullptr;
+  QTimer* m_timer = nullptr;
+  int m_wartend = 0;
 };

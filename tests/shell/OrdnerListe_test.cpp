@@ -481,3 +481,33 @@ TEST_F(OrdnerListeTest, AutoRenameNeverReplaces) {
   EXPECT_FALSE(IstOrdnerAutoUmbenennen(&liste, quelle));
   EXPECT_FALSE(IstOrdnerAutoUmbenennen(nullptr, ziel));
 }
+
+// Changes in the folder shown refresh it without a key: a burst gives one refresh.
+TEST_F(OrdnerListeTest, ChangesRefreshTheFolderShown) {
+  const QString o = Ordner(QStringLiteral("n"));
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  int aktualisiert = 0;
+  Lesen(l, o);
+  l.OnClick = [&](QObject*) {
+    if (l.UpdateIDListActive) ++aktualisiert;
+  };
+  ASSERT_TRUE(l.ShellNotify1()->Active());
+  QProcess::execute(QStringLiteral("touch"), {o + QStringLiteral("/neu.nc")});
+  QTRY_VERIFY(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")) >= 0);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  // Twenty changes 100 ms apart: one refresh after the last.
+  aktualisiert = 0;
+  for (int i = 0; i < 20; ++i) {
+    SchreibeDatei(o + QStringLiteral("/f%1.nc").arg(i), "x");
+    QTest::qWait(100);
+  }
+  QTRY_COMPARE(l.Zeilen.Anzahl(), 23);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  QTest::qWait(700);
+  EXPECT_EQ(aktualisiert, 1);
+  // A chmod refills the row.
+  QFile::setPermissions(o + QStringLiteral("/neu.nc"), QFileDevice::ReadOwner);
+  l.ShellNotify1()->OnNotify(nullptr, neAttributes, o + QStringLiteral("/neu.nc"), QString());
+  QTRY_COMPARE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")))].item.ShellData[8],
+               QStringLiteral("r--------"));
+}
