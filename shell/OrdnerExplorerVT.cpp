@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStorageInfo>
@@ -104,6 +106,11 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
   setHeader(m_kopf);
   for (const TSpalte& s : Leser.Spalten.Spalten) AddColumn(s.Titel, s.Breite);
   Leser.ZeilenGeaendert = [this] { ZeilenUebernehmen(); };
+  // The reading thread asks for Esc through these flags, never through the window.
+  qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState zustand) {
+    Leser.Esc->anwendungAktiv = zustand == Qt::ApplicationActive;
+  });
   Leser.HatFokus = [this] { return hasFocus(); };
   Leser.SetzeSanduhr = [this](bool an) {
     if (an) setCursor(Qt::WaitCursor);
@@ -147,6 +154,13 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
 }
 
 TOrdnerExplorerVT::~TOrdnerExplorerVT() { Leser.StoppThreads(); }
+
+bool TOrdnerExplorerVT::eventFilter(QObject* objekt, QEvent* ereignis) {
+  if ((ereignis->type() == QEvent::KeyPress || ereignis->type() == QEvent::KeyRelease) &&
+      static_cast<QKeyEvent*>(ereignis)->key() == Qt::Key_Escape && !static_cast<QKeyEvent*>(ereignis)->isAutoRepeat())
+    Leser.Esc->escGedrueckt = ereignis->type() == QEvent::KeyPress;
+  return TVirtualStringTree::eventFilter(objekt, ereignis);
+}
 
 TShellItem* TOrdnerExplorerVT::Item(const TVirtualNode* node) {
   const auto* daten = GetNodeData<TZeilenNode>(node);

@@ -51,6 +51,9 @@ public:
   // The row behind a node.
   TShellItem* Item(const TVirtualNode* node);
 
+protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
   void ZeilenUebernehmen();
   void AuswahlMerken();

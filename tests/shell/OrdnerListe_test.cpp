@@ -511,3 +511,52 @@ TEST_F(OrdnerListeTest, ChangesRefreshTheFolderShown) {
   QTRY_COMPARE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")))].item.ShellData[8],
                QStringLiteral("r--------"));
 }
+
+namespace {
+// A folder of many entries that waits at the 150th until released.
+class LangeQuelle final : public TOrdnerQuelle {
+public:
+  TOrdnerArt Art() const override { return TOrdnerArt::Dateiordner; }
+  QString Pfad() const override { return {}; }
+  void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter&,
+                  const std::function<bool(TShellItem&&)>& je) override {
+    for (int i = 0; i < 1000; ++i) {
+      if (i == 150) {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [this] { return frei; });
+      }
+      TShellItem item;
+      item.DisplayName = QStringLiteral("D%1").arg(i, 4, 10, QLatin1Char('0'));
+      item.Pfad = QStringLiteral("/x/") + item.DisplayName;
+      item.ShellData = QStringList(spalten.Anzahl(), QString());
+      if (!je(std::move(item))) return;
+    }
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool frei = false;
+};
+}  // namespace
+
+// Esc held while the application is active stops at the block of 100;
+// the rows read so far are shown and the end events come as usual.
+TEST_F(OrdnerListeTest, EscStopsAtTheNextHundred) {
+  for (const bool aktiv : {true, false}) {
+    SCOPED_TRACE(aktiv);
+    auto quelle = std::make_shared<LangeQuelle>();
+    TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+    FakeHost host;
+    host.Anschliessen(l);
+    l.Esc->anwendungAktiv = aktiv;
+    l.Esc->escGedrueckt = true;  // held from the start: the first test comes at the 101st item
+    l.PopulateIDList(quelle);
+    {
+      std::lock_guard<std::mutex> g(quelle->m);
+      quelle->frei = true;
+    }
+    quelle->cv.notify_all();
+    QTRY_VERIFY(!l.PopulateIDListActive);
+    EXPECT_EQ(l.Zeilen.Anzahl(), 2 + (aktiv ? 100 : 1000));
+    EXPECT_TRUE(host.aufrufe.contains(QStringLiteral("AfterSetPhath")));
+  }
+}
