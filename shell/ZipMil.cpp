@@ -105,6 +105,15 @@ void TzipMil::EntpackenMelden(const QString& text) const {
              dlg::Typ::Fehler, dlg::OK);
 }
 
+// Ending reports the count the handler gives now; closing errors are passed over.
+static uint32_t AnzahlOderNull(T7zInArchive* archiv) {
+  try {
+    return archiv ? archiv->EntryCount() : 0;
+  } catch (const EArchivFehler&) {
+    return 0;
+  }
+}
+
 // The password box: masked, never stored beyond the open archive.
 static bool AskArchivePassword(QString& passwort) {
   passwort.clear();
@@ -119,6 +128,35 @@ std::unique_ptr<T7zInArchive> TzipMil::Oeffnen() {
   return archiv;
 }
 
+QString TzipMil::ZielWurzel() const {
+  if (!QDir().mkpath(m_zielverzeichnis))
+    throw EArchivFehler(m_zielverzeichnis + QStringLiteral(": Ordner kann nicht angelegt werden"));
+  return QFileInfo(m_zielverzeichnis).canonicalFilePath();
+}
+
+sz::HRESULT TzipMil::DateiZiel(T7zInArchive* a, uint32_t index, const QString& wurzel, const QString& rel,
+                               bool attribute, std::unique_ptr<T7zEintragsZiel>& z, QString& text) const {
+  const uint32_t attr = a->EntryAttributes(index);
+  if (EintragIstLink(attr)) {
+    text = QStringLiteral("symbolischer Link übergangen");
+    return sz::S_OK;
+  }
+  z = T7zDateiZiel::Anlegen(wurzel, rel, attribute, attr, text);
+  if (z) return sz::S_OK;
+  // A target that cannot be made ends the extraction.
+  text = MitSchraegstrich(m_zielverzeichnis) + rel + QStringLiteral(": ") + text;
+  return sz::E_FAIL;
+}
+
+void TzipMil::Abschliessen(std::unique_ptr<T7zInArchive>& archiv, QStringList fehler, const QString& abbruch) {
+  if (archiv) {
+    DoProgress(archiv.get(), nullptr, AnzahlOderNull(archiv.get()), pszipEnding, m_archivname);
+    archiv->CloseArchive();
+  }
+  if (!abbruch.isEmpty()) fehler.prepend(abbruch);
+  if (!fehler.isEmpty()) EntpackenMelden(fehler.join(kZeile));
+}
+
 int TzipMil::UeberschreibenFragen(const QString& eintrag) const {
   const QString zwei = kZeile + kZeile;
   return MessageDlg(QStringLiteral("Archiv:") + zwei + QFileInfo(m_archivname).fileName() + zwei +
@@ -127,23 +165,13 @@ int TzipMil::UeberschreibenFragen(const QString& eintrag) const {
                     dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein | dlg::Abbrechen | dlg::NeinFuerAlle | dlg::JaFuerAlle);
 }
 
-// Ending reports the count the handler gives now; closing errors are passed over.
-static uint32_t AnzahlOderNull(T7zInArchive* archiv) {
-  try {
-    return archiv ? archiv->EntryCount() : 0;
-  } catch (const EArchivFehler&) {
-    return 0;
-  }
-}
 
 void TzipMil::DecompressFileNames() {
   if (!RequireArchivname()) return;
   std::unique_ptr<T7zInArchive> archiv;
   try {
-    archiv = NewInArchive(ArchiveFormatFromExtension(m_archivname), Bibliothek);
-    // Asked before opening, so that archives with encrypted names list too.
-    archiv->AssignPasswordCallback(AskArchivePassword);
-    archiv->OpenArchiveFile(m_archivname);
+    // The password is asked before opening, so that archives with encrypted names list too.
+    archiv = Oeffnen();
     const uint32_t anzahl = archiv->EntryCount();
     DoProgress(archiv.get(), nullptr, anzahl, pszipStarting, m_archivname);
     QSet<QString> ordner;
@@ -191,12 +219,9 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
   QStringList fehler;
   QString abbruch;
   try {
-    archiv = NewInArchive(ArchiveFormatFromExtension(m_archivname), Bibliothek);
-    archiv->AssignPasswordCallback(AskArchivePassword);
-    archiv->OpenArchiveFile(m_archivname);
+    archiv = Oeffnen();
     DoProgress(archiv.get(), nullptr, archiv->EntryCount(), pszipStarting, m_archivname);
-    if (!QDir().mkpath(m_zielverzeichnis)) throw EArchivFehler(m_zielverzeichnis + QStringLiteral(": Ordner kann nicht angelegt werden"));
-    const QString wurzel = QFileInfo(m_zielverzeichnis).canonicalFilePath();
+    const QString wurzel = ZielWurzel();
     const QString anzeige = MitSchraegstrich(m_zielverzeichnis);
     bool ueberschreibeAlle = Ueberschreiben, uebergeheAlle = false;
     T7zInArchive* a = archiv.get();
@@ -215,11 +240,7 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
         return sz::S_OK;
       }
       DoProgress(a, nullptr, index, pszipRunning, zielPfad);
-      if (EintragIstLink(attr)) {
-        text = QStringLiteral("symbolischer Link übergangen");
-        return sz::S_OK;
-      }
-      if (!ueberschreibeAlle && QFileInfo::exists(zielPfad)) {
+      if (!EintragIstLink(attr) && !ueberschreibeAlle && QFileInfo::exists(zielPfad)) {
         if (uebergeheAlle) return sz::S_OK;
         switch (UeberschreibenFragen(roh)) {
           case dlg::Ja: break;
@@ -228,23 +249,13 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
           default: uebergeheAlle = true; return sz::S_OK;  // Cancel only ends the questions
         }
       }
-      z = T7zDateiZiel::Anlegen(wurzel, rel, Attribute, attr, text);
-      if (!z) {
-        text = zielPfad + QStringLiteral(": ") + text;
-        return sz::E_FAIL;
-      }
-      return sz::S_OK;
+      return DateiZiel(a, index, wurzel, rel, Attribute, z, text);
     };
     fehler = archiv->ExtractAllEntries(false, ziel);
   } catch (const EArchivFehler& f) {
     abbruch = f.text();
   }
-  if (archiv) {
-    DoProgress(archiv.get(), nullptr, AnzahlOderNull(archiv.get()), pszipEnding, m_archivname);
-    archiv->CloseArchive();
-  }
-  if (!abbruch.isEmpty()) fehler.prepend(abbruch);
-  if (!fehler.isEmpty()) EntpackenMelden(fehler.join(kZeile));
+  Abschliessen(archiv, fehler, abbruch);
 }
 
 void TzipMil::DecompressAtStringList(bool Ueberschreiben, bool Attribute) {
@@ -253,16 +264,13 @@ void TzipMil::DecompressAtStringList(bool Ueberschreiben, bool Attribute) {
   QStringList fehler;
   QString abbruch;
   try {
-    archiv = NewInArchive(ArchiveFormatFromExtension(m_archivname), Bibliothek);
-    archiv->AssignPasswordCallback(AskArchivePassword);
-    archiv->OpenArchiveFile(m_archivname);
+    archiv = Oeffnen();
     const uint32_t anzahl = archiv->EntryCount();
     DoProgress(archiv.get(), nullptr, anzahl, pszipStarting, m_archivname);
     QSet<QString> gesucht;
     if (StringList)
       for (const QString& zeile : *StringList) gesucht.insert(EintragsPfad(zeile).toLower());
-    if (!QDir().mkpath(m_zielverzeichnis)) throw EArchivFehler(m_zielverzeichnis + QStringLiteral(": Ordner kann nicht angelegt werden"));
-    const QString wurzel = QFileInfo(m_zielverzeichnis).canonicalFilePath();
+    const QString wurzel = ZielWurzel();
     const QString anzeige = MitSchraegstrich(m_zielverzeichnis);
     // The questions come first, then one pass of the library extracts what was
     // chosen: a solid archive is not decoded once per entry.
@@ -298,29 +306,13 @@ void TzipMil::DecompressAtStringList(bool Ueberschreiben, bool Attribute) {
     }
     T7zInArchive* a = archiv.get();
     const T7zGetStreamCallBack ziel = [&](uint32_t index, std::unique_ptr<T7zEintragsZiel>& z, QString& text) {
-      const QString rel = SichererEintragsPfad(EintragsPfad(a->EntryPath(index)));
-      const uint32_t attr = a->EntryAttributes(index);
-      if (EintragIstLink(attr)) {
-        text = QStringLiteral("symbolischer Link übergangen");
-        return sz::S_OK;
-      }
-      z = T7zDateiZiel::Anlegen(wurzel, rel, Attribute, attr, text);
-      if (!z) {
-        text = anzeige + rel + QStringLiteral(": ") + text;
-        return sz::E_FAIL;
-      }
-      return sz::S_OK;
+      return DateiZiel(a, index, wurzel, SichererEintragsPfad(EintragsPfad(a->EntryPath(index))), Attribute, z, text);
     };
     fehler << archiv->ExtractEntries(auswahl, false, ziel);
   } catch (const EArchivFehler& f) {
     abbruch = f.text();
   }
-  if (archiv) {
-    DoProgress(archiv.get(), nullptr, AnzahlOderNull(archiv.get()), pszipEnding, m_archivname);
-    archiv->CloseArchive();
-  }
-  if (!abbruch.isEmpty()) fehler.prepend(abbruch);
-  if (!fehler.isEmpty()) EntpackenMelden(fehler.join(kZeile));
+  Abschliessen(archiv, fehler, abbruch);
 }
 
 void TzipMil::CompressAtStringList(bool Ueberschreiben) {

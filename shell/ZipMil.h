@@ -73,6 +73,10 @@ private:
   bool RequireArchivname() const;
   bool RequireZielverzeichnis() const;
   std::unique_ptr<T7zInArchive> Oeffnen();
+  QString ZielWurzel() const;
+  sz::HRESULT DateiZiel(T7zInArchive* a, uint32_t index, const QString& wurzel, const QString& rel, bool attribute,
+                        std::unique_ptr<T7zEintragsZiel>& z, QString& text) const;
+  void Abschliessen(std::unique_ptr<T7zInArchive>& archiv, QStringList fehler, const QString& abbruch);
   void EntpackenMelden(const QString& text) const;
   int UeberschreibenFragen(const QString& eintrag) const;
 

@@ -1,0 +1,827 @@
+#include "common/VirtualStringTree.h"
+
+#include "platform/TastenStatus.h"
+#include "platform/Uhr.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusTipEvent>
+#include <QStyleOption>
+#include <QTimer>
+#include <algorithm>
+
+bool TVirtualStringTree::SpaltenBreitenAufzeichnen = true;
+
+namespace {
+qint64 g_letzteMausFreigabe = 0;
+
+// Switches the column width recording off for the lifetime of one fit or restore.
+struct OhneBreitenAufzeichnung {
+  bool vorher = TVirtualStringTree::SpaltenBreitenAufzeichnen;
+  OhneBreitenAufzeichnung() { TVirtualStringTree::SpaltenBreitenAufzeichnen = false; }
+  ~OhneBreitenAufzeichnung() { TVirtualStringTree::SpaltenBreitenAufzeichnen = vorher; }
+};
+
+void nummeriere(TVirtualNode* parent, size_t ab = 0) {
+  for (size_t i = ab; i < parent->Kinder.size(); ++i) parent->Kinder[i]->Index = int(i);
+}
+} // namespace
+
+// The model is only the view's window onto the nodes; the tree owns them.
+class TVirtualBaumModell : public QAbstractItemModel {
+public:
+  explicit TVirtualBaumModell(TVirtualStringTree* baum) : QAbstractItemModel(baum), m_baum(baum) {}
+
+  TVirtualNode* node(const QModelIndex& i) const {
+    return i.isValid() ? static_cast<TVirtualNode*>(i.internalPointer()) : m_baum->m_wurzel.get();
+  }
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    TVirtualNode* p = node(parent);
+    if (row < 0 || column < 0 || row >= int(p->Kinder.size()) || column >= columnCount()) return {};
+    return createIndex(row, column, p->Kinder[size_t(row)]);
+  }
+  QModelIndex parent(const QModelIndex& child) const override {
+    if (!child.isValid()) return {};
+    TVirtualNode* p = node(child)->Parent;
+    if (!p || p == m_baum->m_wurzel.get()) return {};
+    return createIndex(p->Index, 0, p);
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    if (parent.column() > 0) return 0;
+    return int(node(parent)->Kinder.size());
+  }
+  int columnCount(const QModelIndex& = {}) const override { return std::max(1, int(m_texte.size())); }
+  bool hasChildren(const QModelIndex& parent = {}) const override {
+    if (parent.column() > 0) return false;
+    const TVirtualNode* n = node(parent);
+    return !n->Kinder.empty() || (parent.isValid() && n->HasChildren);
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    if (!i.isValid()) return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemIsDropEnabled;
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (!i.isValid()) return {};
+    TVirtualNode* n = node(i);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+      QString text;
+      if (m_baum->OnGetText)
+        m_baum->OnGetText(m_baum, n, i.column(), role == Qt::EditRole ? TTextArt::Bearbeiten : TTextArt::Normal, text);
+      return text;
+    }
+    case Qt::DecorationRole: {
+      if (!m_baum->OnGetImage) return {};
+      const bool ausgewaehlt = m_baum->selectionModel() && m_baum->selectionModel()->isSelected(i);
+      QIcon bild = m_baum->OnGetImage(m_baum, n, i.column(), ausgewaehlt ? TBildArt::Ausgewaehlt : TBildArt::Normal);
+      return bild.isNull() ? QVariant() : QVariant(bild);
+    }
+    case Qt::ToolTipRole: {
+      if (!m_baum->OnGetHint) return {};
+      QString hinweis;
+      m_baum->OnGetHint(m_baum, n, i.column(), hinweis);
+      return hinweis.isEmpty() ? QVariant() : QVariant(hinweis);
+    }
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+      if (!m_baum->OnPaintText) return {};
+      QColor farbe = m_baum->palette().color(QPalette::Text);
+      QFont schrift = m_baum->font();
+      m_baum->OnPaintText(m_baum, n, i.column(), farbe, schrift);
+      if (role == Qt::FontRole) return schrift == m_baum->font() ? QVariant() : QVariant(schrift);
+      return farbe == m_baum->palette().color(QPalette::Text) ? QVariant() : QVariant(farbe);
+    }
+    default:
+      return {};
+    }
+  }
+  bool setData(const QModelIndex& i, const QVariant& wert, int role) override {
+    if (!i.isValid() || role != Qt::EditRole) return false;
+    if (m_baum->OnNewText) m_baum->OnNewText(m_baum, node(i), i.column(), wert.toString());
+    Q_EMIT dataChanged(i, i);
+    return true;
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(m_texte.size())) return {};
+    return m_texte[size_t(section)];
+  }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
+
+  QModelIndex indexVon(const TVirtualNode* n, int spalte) const {
+    if (!n || n == m_baum->m_wurzel.get()) return {};
+    return createIndex(n->Index, spalte, const_cast<TVirtualNode*>(n));
+  }
+  void fuegeEin(TVirtualNode* parent, int pos, std::unique_ptr<TVirtualNode> n) {
+    beginInsertRows(indexVon(parent, 0), pos, pos);
+    n->Parent = parent;
+    parent->Kinder.insert(parent->Kinder.begin() + pos, n.release());
+    nummeriere(parent, size_t(pos));
+    endInsertRows();
+  }
+  void entferne(TVirtualNode* n) {
+    TVirtualNode* p = n->Parent;
+    beginRemoveRows(indexVon(p, 0), n->Index, n->Index);
+    const size_t pos = size_t(n->Index);
+    p->Kinder.erase(p->Kinder.begin() + long(pos));
+    nummeriere(p, pos);
+    endRemoveRows();
+    // Only now: the model still asks removed indexes for their parents up to here.
+    m_baum->freigeben(n);
+  }
+  void entferneKinder(TVirtualNode* p) {
+    if (p->Kinder.empty()) return;
+    beginRemoveRows(indexVon(p, 0), 0, int(p->Kinder.size()) - 1);
+    std::vector<TVirtualNode*> kinder;
+    kinder.swap(p->Kinder);
+    endRemoveRows();
+    for (TVirtualNode* k : kinder) m_baum->freigeben(k);
+  }
+  template <class Vergleich> void sortiere(TVirtualNode* p, Vergleich vergleich) {
+    if (p->Kinder.size() < 2) return;
+    const QModelIndex pi = indexVon(p, 0);
+    Q_EMIT layoutAboutToBeChanged({QPersistentModelIndex(pi)}, QAbstractItemModel::VerticalSortHint);
+    std::stable_sort(p->Kinder.begin(), p->Kinder.end(), vergleich);
+    QModelIndexList alt;
+    for (const QModelIndex& i : persistentIndexList())
+      if (i.parent() == pi) alt << i;
+    nummeriere(p);
+    QModelIndexList neu;
+    for (const QModelIndex& i : alt) {
+      TVirtualNode* n = static_cast<TVirtualNode*>(i.internalPointer());
+      neu << createIndex(n->Index, i.column(), n);
+    }
+    changePersistentIndexList(alt, neu);
+    Q_EMIT layoutChanged({QPersistentModelIndex(pi)}, QAbstractItemModel::VerticalSortHint);
+  }
+  void setzeSpalten(const std::vector<QString>& texte) {
+    const int alt = columnCount(), neu = std::max(1, int(texte.size()));
+    if (neu > alt) {
+      beginInsertColumns({}, alt, neu - 1);
+      m_texte = texte;
+      endInsertColumns();
+    } else {
+      m_texte = texte;
+      Q_EMIT headerDataChanged(Qt::Horizontal, 0, neu - 1);
+    }
+  }
+  void geaendert(const TVirtualNode* n) {
+    const QModelIndex a = indexVon(n, 0), b = indexVon(n, columnCount() - 1);
+    if (a.isValid()) Q_EMIT dataChanged(a, b);
+  }
+  void zuruecksetzen(const std::function<void()>& tun) {
+    beginResetModel();
+    tun();
+    endResetModel();
+  }
+
+private:
+  TVirtualStringTree* m_baum;
+  std::vector<QString> m_texte;
+};
+
+TVirtualStringTree::TVirtualStringTree(QWidget* parent)
+    : QTreeView(parent), m_wurzel(std::make_unique<TVirtualNode>()), m_bearbeitungsTimer(new QTimer(this)) {
+  // The program's own defaults come before everything else the tree sets up.
+  FirstMouseDown = true;
+  StandardUpdateActionActive = false;
+  DragBeginFirstMouseDown = false;
+  FEditSelStart = FEditSelLength = -1;
+  SpaltenBreitenAufzeichnen = true;
+
+  m_modell = new TVirtualBaumModell(this);
+  setModel(m_modell);
+  setHeaderHidden(true);
+  setUniformRowHeights(true);
+  header()->setStretchLastSection(false);
+  setEditTriggers(QAbstractItemView::EditKeyPressed);
+  m_bearbeitungsTimer->setSingleShot(true);
+  connect(m_bearbeitungsTimer, &QTimer::timeout, this, [this] {
+    if (m_bearbeitungsIndex.isValid() && m_bearbeitungsIndex == currentIndex())
+      EditNode(NodeVon(m_bearbeitungsIndex), m_bearbeitungsIndex.column());
+  });
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) {
+    TVirtualNode* n = NodeVon(i);
+    if (!m_eigenesAufklappen) {
+      bool erlaubt = true;
+      DoExpanding(n, erlaubt);
+      if (!erlaubt) {
+        collapse(i);
+        return;
+      }
+    }
+    if (OnExpanded) OnExpanded(this, n);
+  });
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& i) { DoCollapsed(NodeVon(i)); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int spalte, int alt, int neu) {
+    if (!SpaltenBreitenAufzeichnen || alt == neu || spalte < 0 || spalte >= int(m_spalten.size())) return;
+    Spalte& s = m_spalten[size_t(spalte)];
+    s.LastWidth = s.FFirstWidth ? neu : alt;
+    s.FFirstWidth = false;
+  });
+  // A double click on a divider fits the column; that must not count as the user's width.
+  disconnect(header(), SIGNAL(sectionHandleDoubleClicked(int)), this, nullptr);
+  connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int spalte) {
+    OhneBreitenAufzeichnung aus;
+    resizeColumnToContents(spalte);
+  });
+}
+
+TVirtualStringTree::~TVirtualStringTree() {
+  m_bearbeitungsTimer->stop();
+  // Handlers may hold on to the tree's state; free the records while it is whole.
+  for (TVirtualNode* k : m_wurzel->Kinder) freigeben(k);
+  m_wurzel->Kinder.clear();
+}
+
+qint64 TVirtualStringTree::LetzteMausFreigabe() { return g_letzteMausFreigabe; }
+
+void TVirtualStringTree::setzeHinweis(const QString& text) {
+  if (OnHinweis) {
+    OnHinweis(text);
+    return;
+  }
+  QStatusTipEvent e(text);
+  QCoreApplication::sendEvent(this, &e);
+}
+
+// --- standard edit actions -------------------------------------------------------
+
+bool TVirtualStringTree::standardAktionVon(QKeyEvent* e, TStandardAktion& aktion) {
+  if (e->matches(QKeySequence::Cut)) aktion = TStandardAktion::Ausschneiden;
+  else if (e->matches(QKeySequence::Copy)) aktion = TStandardAktion::Kopieren;
+  else if (e->matches(QKeySequence::Paste)) aktion = TStandardAktion::Einfuegen;
+  else if (e->matches(QKeySequence::Delete)) aktion = TStandardAktion::Loeschen;
+  else if (e->matches(QKeySequence::SelectAll)) aktion = TStandardAktion::AllesMarkieren;
+  else return false;
+  return true;
+}
+
+bool TVirtualStringTree::UpdateAction(TStandardAktion aktion, bool& aktiv) const {
+  if (!hasFocus() || !StandardUpdateActionActive) return false;
+  switch (aktion) {
+  case TStandardAktion::Ausschneiden:
+  case TStandardAktion::Kopieren:
+  case TStandardAktion::Loeschen:
+    aktiv = SelectedCount() > 0;
+    break;
+  case TStandardAktion::Einfuegen:
+    aktiv = true;
+    break;
+  case TStandardAktion::AllesMarkieren:
+    aktiv = selectionMode() >= QAbstractItemView::MultiSelection && GetFirstVisible() != nullptr;
+    break;
+  }
+  return true;
+}
+
+bool TVirtualStringTree::ExecuteAction(TStandardAktion aktion) {
+  if (!StandardUpdateActionActive) return false;
+  const bool nurLesen = editTriggers() == QAbstractItemView::NoEditTriggers;
+  auto kopiereTexte = [this] {
+    QStringList zeilen;
+    for (TVirtualNode* n : GetSortedSelection()) zeilen << m_modell->data(IndexVon(n), Qt::DisplayRole).toString();
+    QApplication::clipboard()->setText(zeilen.join(QLatin1Char('\n')));
+  };
+  switch (aktion) {
+  case TStandardAktion::AllesMarkieren:
+    selectAll();
+    return true;
+  case TStandardAktion::Kopieren:
+    kopiereTexte();
+    return true;
+  case TStandardAktion::Ausschneiden:
+  case TStandardAktion::Loeschen:
+    if (nurLesen) return false;
+    if (aktion == TStandardAktion::Ausschneiden) kopiereTexte();
+    for (TVirtualNode* n : GetSortedSelection()) DeleteNode(n);
+    return true;
+  case TStandardAktion::Einfuegen:
+    return false;  // the tree has no node clipboard of its own
+  }
+  return false;
+}
+
+void TVirtualStringTree::Assign(const TVirtualStringTree& q) {
+  setDragDropMode(q.dragDropMode());
+  DragBeginFirstMouseDown = q.DragBeginFirstMouseDown;
+  setEnabled(q.isEnabled());
+  EditDelay = q.EditDelay;
+  StandardUpdateActionActive = q.StandardUpdateActionActive;
+  setSelectionMode(q.selectionMode());
+  setEditTriggers(q.editTriggers());
+}
+
+// --- keys, focus and mouse -----------------------------------------------------------
+
+bool TVirtualStringTree::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    TStandardAktion a;
+    // Only a tree that serves the standard actions takes their keys from the form.
+    if (standardAktionVon(static_cast<QKeyEvent*>(e), a) && StandardUpdateActionActive) {
+      e->accept();
+      return true;
+    }
+  }
+  return QTreeView::event(e);
+}
+
+void TVirtualStringTree::keyPressEvent(QKeyEvent* e) {
+  FirstMouseDown = false;
+  TStandardAktion a;
+  if (standardAktionVon(e, a)) {
+    if (StandardUpdateActionActive && ExecuteAction(a)) e->accept();
+    else e->ignore();
+    return;
+  }
+  QTreeView::keyPressEvent(e);
+}
+
+void TVirtualStringTree::focusOutEvent(QFocusEvent* e) {
+  // A popup menu of the tree itself does not count as leaving it.
+  if (e->reason() != Qt::PopupFocusReason) FirstMouseDown = true;
+  QTreeView::focusOutEvent(e);
+}
+
+bool TVirtualStringTree::aufKnopf(const QModelIndex& index, const QPoint& p) const {
+  if (!index.isValid() || index.column() != 0) return false;
+  const QRect r = visualRect(index);
+  const int links = isRightToLeft() ? r.right() + 1 : r.left() - indentation();
+  return p.x() >= links && p.x() < links + indentation() && p.y() >= r.top() && p.y() <= r.bottom();
+}
+
+void TVirtualStringTree::mousePressEvent(QMouseEvent* e) {
+  const bool erstes = FirstMouseDown;
+  m_bearbeitungsTimer->stop();
+  const QModelIndex index = indexAt(e->position().toPoint());
+  const QModelIndex spalte0 = index.siblingAtColumn(0);
+
+  if (OnNodeExpandedStateEx && e->button() == Qt::LeftButton && aufKnopf(spalte0, e->position().toPoint()) &&
+      m_modell->hasChildren(spalte0)) {
+    FirstMouseDown = false;
+    ToggleNode(NodeVon(spalte0));
+    e->accept();
+    return;
+  }
+
+  // A click on the label of the node that already has the focus and the selection
+  // may start renaming; never from the click that brings the focus back.
+  bool bearbeiten = false;
+  if (!erstes && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && index.isValid() &&
+      index == currentIndex() && selectionModel()->isSelected(index) && !aufKnopf(index, e->position().toPoint())) {
+    if (EditDelay > 500) {
+      bearbeiten = true;
+    } else {
+      const qint64 seit = uhr().tickMs() - g_letzteMausFreigabe;
+      bearbeiten = seit > EditDelay && seit < 5 * qint64(EditDelay);
+    }
+  }
+  FirstMouseDown = false;
+  m_ziehenErlaubt = !erstes || DragBeginFirstMouseDown;
+  QTreeView::mousePressEvent(e);
+  if (bearbeiten && (editTriggers() != QAbstractItemView::NoEditTriggers)) {
+    m_bearbeitungsIndex = index;
+    m_bearbeitungsTimer->start(std::max(1, EditDelay));
+  }
+}
+
+void TVirtualStringTree::mouseReleaseEvent(QMouseEvent* e) {
+  QTreeView::mouseReleaseEvent(e);
+  g_letzteMausFreigabe = uhr().tickMs();
+}
+
+void TVirtualStringTree::mouseDoubleClickEvent(QMouseEvent* e) {
+  m_bearbeitungsTimer->stop();
+  const bool umschalten = itemsExpandable() && expandsOnDoubleClick();
+  setExpandsOnDoubleClick(false);
+  QTreeView::mouseDoubleClickEvent(e);
+  setExpandsOnDoubleClick(umschalten);
+  const QModelIndex index = indexAt(e->position().toPoint()).siblingAtColumn(0);
+  if (umschalten && index.isValid() && m_modell->hasChildren(index) && !aufKnopf(index, e->position().toPoint()))
+    ToggleNode(NodeVon(index));
+}
+
+void TVirtualStringTree::startDrag(Qt::DropActions aktionen) {
+  if (!m_ziehenErlaubt) return;
+  BeginDrag(aktionen);
+}
+
+void TVirtualStringTree::BeginDrag(Qt::DropActions aktionen) { QTreeView::startDrag(aktionen); }
+
+// --- focus -----------------------------------------------------------------------------
+
+void TVirtualStringTree::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) {
+  QTreeView::currentChanged(aktuell, vorher);
+  if (aktuell.siblingAtColumn(0) == vorher.siblingAtColumn(0) && vorher.isValid()) return;
+  DoFocusChanging(NodeVon(vorher), NodeVon(aktuell));
+  DoFocusChange(NodeVon(aktuell), aktuell.isValid() ? aktuell.column() : 0);
+}
+
+void TVirtualStringTree::DoFocusChanging(TVirtualNode*, TVirtualNode*) {}
+
+void TVirtualStringTree::DoFocusChange(TVirtualNode* node, int spalte) {
+  if (OnFocusChanged) OnFocusChanged(this, node, spalte);
+}
+
+void TVirtualStringTree::DoExpanding(TVirtualNode* node, bool& erlaubt) {
+  if (OnExpanding) OnExpanding(this, node, erlaubt);
+}
+
+void TVirtualStringTree::DoCollapsed(TVirtualNode* node) {
+  if (OnCollapsed) OnCollapsed(this, node);
+}
+
+// --- editing ---------------------------------------------------------------------------
+
+bool TVirtualStringTree::EditNode(TVirtualNode* node, int spalte) {
+  const QModelIndex i = IndexVon(node, spalte);
+  if (!i.isValid()) return false;
+  m_umgehePruefung = true;
+  const bool ok = edit(i, QAbstractItemView::AllEditTriggers, nullptr);
+  m_umgehePruefung = false;
+  return ok;
+}
+
+bool TVirtualStringTree::IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+void TVirtualStringTree::CancelEditNode() {
+  if (!IsEditing()) return;
+  if (QWidget* w = focusWidget(); w && w != this) closeEditor(w, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool TVirtualStringTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ereignis) {
+  if (!index.isValid() || IsEditing()) return QTreeView::edit(index, trigger, ereignis);
+  const bool gewollt = m_umgehePruefung || (editTriggers() & trigger);
+  if (!gewollt) return QTreeView::edit(index, trigger, ereignis);
+  bool erlaubt = true;
+  if (OnEditing) OnEditing(this, NodeVon(index), index.column(), erlaubt);
+  if (!erlaubt) return false;
+  m_commitGeschehen = false;
+  m_bearbeitungsIndex = index;
+  if (!QTreeView::edit(index, m_umgehePruefung ? QAbstractItemView::AllEditTriggers : trigger, ereignis)) return false;
+  // The editor just opened has the tree's focus child.
+  if (QLineEdit* editor = qobject_cast<QLineEdit*>(focusWidget())) wendeTextauswahlAn(editor);
+  FEditSelStart = FEditSelLength = -1;
+  return true;
+}
+
+void TVirtualStringTree::wendeTextauswahlAn(QLineEdit* editor) {
+  const QString text = editor->text();
+  if (text.size() == 1) {
+    // Started by typing that character: keep it with the caret after it.
+    editor->deselect();
+    editor->setCursorPosition(1);
+  } else if (FEditSelStart < 0 || FEditSelLength < 0) {
+    editor->selectAll();
+  } else {
+    editor->setSelection(FEditSelStart, FEditSelLength);
+  }
+}
+
+void TVirtualStringTree::commitData(QWidget* editor) {
+  m_commitGeschehen = true;
+  QTreeView::commitData(editor);
+}
+
+void TVirtualStringTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) {
+  const QPersistentModelIndex index = m_bearbeitungsIndex;
+  const bool uebernommen = m_commitGeschehen && hinweis != QAbstractItemDelegate::RevertModelCache;
+  m_commitGeschehen = false;
+  QTreeView::closeEditor(editor, hinweis);
+  if (uebernommen) {
+    if (OnEdited && index.isValid()) OnEdited(this, NodeVon(index), index.column());
+  } else if (OnEditCancelled) {
+    OnEditCancelled(this, index.isValid() ? index.column() : 0);
+  }
+}
+
+// --- expanding ---------------------------------------------------------------------------
+
+bool TVirtualStringTree::angezeigtOffen(const QModelIndex& index) const {
+  bool offen = isExpanded(index);
+  if (OnNodeExpandedStateEx) OnNodeExpandedStateEx(const_cast<TVirtualStringTree*>(this), NodeVon(index), offen);
+  return offen;
+}
+
+void TVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+  QTreeView::drawBranches(painter, rect, index);
+  if (!OnNodeExpandedStateEx || !m_modell->hasChildren(index)) return;
+  const bool offen = angezeigtOffen(index);
+  if (offen == isExpanded(index)) return;
+  // The owner sees the node otherwise: paint its own button over the view's.
+  QRect knopf(isRightToLeft() ? rect.left() : rect.right() - indentation() + 1, rect.top(), indentation(), rect.height());
+  QStyleOption opt;
+  opt.initFrom(this);
+  opt.rect = knopf;
+  opt.state = QStyle::State_Item | QStyle::State_Children;
+  if (offen) opt.state |= QStyle::State_Open;
+  if (index.sibling(index.row() + 1, 0).isValid()) opt.state |= QStyle::State_Sibling;
+  painter->fillRect(knopf, palette().brush(selectionModel()->isSelected(index) ? QPalette::Highlight : QPalette::Base));
+  style()->drawPrimitive(QStyle::PE_IndicatorBranch, &opt, painter, this);
+}
+
+void TVirtualStringTree::ToggleNode(TVirtualNode* node) {
+  const QModelIndex i = IndexVon(node);
+  if (!i.isValid()) return;
+  if (angezeigtOffen(i)) {
+    SetExpanded(node, false);
+  } else if (isExpanded(i)) {
+    bool erlaubt = true;  // shown closed though open: take the expanding path
+    DoExpanding(node, erlaubt);
+  } else {
+    SetExpanded(node, true);
+  }
+}
+
+void TVirtualStringTree::FullExpand(TVirtualNode* start) {
+  TVirtualNode* node = start ? start : GetFirst();
+  if (!node) return;
+  // With a start node only its subtree; otherwise everything.
+  TVirtualNode* ende = nullptr;
+  if (start) {
+    for (const TVirtualNode* n = start; n && n != m_wurzel.get(); n = n->Parent)
+      if ((ende = GetNextSibling(n))) break;
+  }
+  BeginUpdate();
+  struct Abschluss {
+    TVirtualStringTree* t;
+    ~Abschluss() {
+      t->setzeHinweis(QString());
+      t->EndUpdate();
+    }
+  } abschluss{this};
+  setzeHinweis(QStringLiteral("Expandieren, Abbruch mit Esc"));
+  QCoreApplication::processEvents();
+  while (node && node != ende) {
+    if (HasChildren(node) && !Expanded(node)) SetExpanded(node, true);
+    if (tastenStatus().gedrueckt(Taste::Esc)) break;
+    node = GetNext(node);
+  }
+}
+
+void TVirtualStringTree::FullCollapse(TVirtualNode* start) {
+  TVirtualNode* node = start ? start : GetFirst();
+  std::vector<TVirtualNode*> offen;
+  TVirtualNode* ende = nullptr;
+  if (start)
+    for (const TVirtualNode* n = start; n && n != m_wurzel.get(); n = n->Parent)
+      if ((ende = GetNextSibling(n))) break;
+  for (; node && node != ende; node = GetNext(node))
+    if (Expanded(node)) offen.push_back(node);
+  BeginUpdate();
+  for (auto it = offen.rbegin(); it != offen.rend(); ++it) SetExpanded(*it, false);
+  EndUpdate();
+}
+
+// --- columns -------------------------------------------------------------------------------
+
+int TVirtualStringTree::AddColumn(const QString& text, int breite) {
+  m_spalten.push_back({});
+  std::vector<QString> texte;
+  for (int i = 0; i < int(m_spalten.size()) - 1; ++i) texte.push_back(m_modell->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+  texte.push_back(text);
+  m_modell->setzeSpalten(texte);
+  const int spalte = int(m_spalten.size()) - 1;
+  setColumnWidth(spalte, breite);
+  return spalte;
+}
+
+int TVirtualStringTree::ColumnCount() const { return int(m_spalten.size()); }
+
+int TVirtualStringTree::LastWidth(int spalte) const {
+  return spalte >= 0 && spalte < int(m_spalten.size()) ? m_spalten[size_t(spalte)].LastWidth : 0;
+}
+
+void TVirtualStringTree::AutoFitColumns() {
+  OhneBreitenAufzeichnung aus;
+  for (int i = 0; i < m_modell->columnCount(); ++i) resizeColumnToContents(i);
+}
+
+void TVirtualStringTree::RestoreLastWidth(int spalte) {
+  if (spalte < 0 || spalte >= int(m_spalten.size())) return;
+  OhneBreitenAufzeichnung aus;
+  setColumnWidth(spalte, m_spalten[size_t(spalte)].LastWidth);
+}
+
+// --- nodes -----------------------------------------------------------------------------------
+
+QModelIndex TVirtualStringTree::IndexVon(const TVirtualNode* node, int spalte) const { return m_modell->indexVon(node, spalte); }
+
+TVirtualNode* TVirtualStringTree::NodeVon(const QModelIndex& index) const {
+  return index.isValid() && index.model() == m_modell ? static_cast<TVirtualNode*>(index.internalPointer()) : nullptr;
+}
+
+TVirtualNode* TVirtualStringTree::AddChild(TVirtualNode* parent, std::unique_ptr<TNodeDaten> daten) {
+  TVirtualNode* p = parent ? parent : m_wurzel.get();
+  return InsertNode(p, int(p->Kinder.size()), std::move(daten));
+}
+
+TVirtualNode* TVirtualStringTree::InsertNode(TVirtualNode* parent, int position, std::unique_ptr<TNodeDaten> daten) {
+  TVirtualNode* p = parent ? parent : m_wurzel.get();
+  auto n = std::make_unique<TVirtualNode>();
+  n->Daten = std::move(daten);
+  TVirtualNode* roh = n.get();
+  m_modell->fuegeEin(p, std::clamp(position, 0, int(p->Kinder.size())), std::move(n));
+  ++m_anzahl;
+  return roh;
+}
+
+void TVirtualStringTree::freigeben(TVirtualNode* node) {
+  for (TVirtualNode* k : node->Kinder) freigeben(k);
+  node->Kinder.clear();
+  if (OnFreeNode) OnFreeNode(this, node);
+  --m_anzahl;
+  delete node;
+}
+
+void TVirtualStringTree::DeleteNode(TVirtualNode* node) {
+  if (!node || node == m_wurzel.get()) return;
+  m_modell->entferne(node);
+}
+
+void TVirtualStringTree::DeleteChildren(TVirtualNode* node) { m_modell->entferneKinder(node ? node : m_wurzel.get()); }
+
+void TVirtualStringTree::Clear() {
+  m_bearbeitungsTimer->stop();
+  m_modell->zuruecksetzen([this] {
+    std::vector<TVirtualNode*> kinder;
+    kinder.swap(m_wurzel->Kinder);
+    for (TVirtualNode* k : kinder) freigeben(k);
+  });
+}
+
+TVirtualNode* TVirtualStringTree::GetFirst() const { return m_wurzel->Kinder.empty() ? nullptr : m_wurzel->Kinder.front(); }
+
+TVirtualNode* TVirtualStringTree::GetNext(const TVirtualNode* node) const {
+  if (!node) return nullptr;
+  if (!node->Kinder.empty()) return node->Kinder.front();
+  for (const TVirtualNode* n = node; n && n != m_wurzel.get(); n = n->Parent)
+    if (TVirtualNode* s = GetNextSibling(n)) return s;
+  return nullptr;
+}
+
+TVirtualNode* TVirtualStringTree::GetFirstChild(const TVirtualNode* node) const {
+  const TVirtualNode* n = node ? node : m_wurzel.get();
+  return n->Kinder.empty() ? nullptr : n->Kinder.front();
+}
+
+TVirtualNode* TVirtualStringTree::GetLastChild(const TVirtualNode* node) const {
+  const TVirtualNode* n = node ? node : m_wurzel.get();
+  return n->Kinder.empty() ? nullptr : n->Kinder.back();
+}
+
+TVirtualNode* TVirtualStringTree::GetNextSibling(const TVirtualNode* node) const {
+  if (!node || !node->Parent) return nullptr;
+  const size_t i = size_t(node->Index) + 1;
+  return i < node->Parent->Kinder.size() ? node->Parent->Kinder[i] : nullptr;
+}
+
+TVirtualNode* TVirtualStringTree::GetPreviousSibling(const TVirtualNode* node) const {
+  if (!node || !node->Parent || node->Index == 0) return nullptr;
+  return node->Parent->Kinder[size_t(node->Index) - 1];
+}
+
+TVirtualNode* TVirtualStringTree::NodeParent(const TVirtualNode* node) const {
+  return node && node->Parent != m_wurzel.get() ? node->Parent : nullptr;
+}
+
+TVirtualNode* TVirtualStringTree::GetFirstVisible() const { return GetFirst(); }
+
+TVirtualNode* TVirtualStringTree::GetNextVisible(const TVirtualNode* node) const {
+  if (!node) return nullptr;
+  if (!node->Kinder.empty() && Expanded(node)) return node->Kinder.front();
+  for (const TVirtualNode* n = node; n && n != m_wurzel.get(); n = n->Parent)
+    if (TVirtualNode* s = GetNextSibling(n)) return s;
+  return nullptr;
+}
+
+int TVirtualStringTree::GetNodeLevel(const TVirtualNode* node) const {
+  int stufe = -1;
+  for (const TVirtualNode* n = node; n && n != m_wurzel.get(); n = n->Parent) ++stufe;
+  return stufe;
+}
+
+int TVirtualStringTree::ChildCount(const TVirtualNode* node) const { return int((node ? node : m_wurzel.get())->Kinder.size()); }
+
+bool TVirtualStringTree::HasChildren(const TVirtualNode* node) const {
+  return node && (node->HasChildren || !node->Kinder.empty());
+}
+
+void TVirtualStringTree::SetHasChildren(TVirtualNode* node, bool wert) {
+  if (!node || node->HasChildren == wert) return;
+  node->HasChildren = wert;
+  m_modell->geaendert(node);
+  viewport()->update();
+}
+
+bool TVirtualStringTree::Expanded(const TVirtualNode* node) const {
+  const QModelIndex i = IndexVon(node);
+  return i.isValid() && isExpanded(i);
+}
+
+void TVirtualStringTree::SetExpanded(TVirtualNode* node, bool wert) {
+  const QModelIndex i = IndexVon(node);
+  if (!i.isValid() || isExpanded(i) == wert) return;
+  if (!wert) {
+    collapse(i);
+    return;
+  }
+  bool erlaubt = true;
+  DoExpanding(node, erlaubt);
+  if (!erlaubt || !m_modell->hasChildren(IndexVon(node))) return;
+  m_eigenesAufklappen = true;
+  expand(IndexVon(node));
+  m_eigenesAufklappen = false;
+}
+
+bool TVirtualStringTree::IsVisible(const TVirtualNode* node) const {
+  for (const TVirtualNode* n = node ? node->Parent : nullptr; n && n != m_wurzel.get(); n = n->Parent)
+    if (!Expanded(n)) return false;
+  return node != nullptr;
+}
+
+TVirtualNode* TVirtualStringTree::FocusedNode() const { return NodeVon(currentIndex()); }
+
+void TVirtualStringTree::SetFocusedNode(TVirtualNode* node) {
+  selectionModel()->setCurrentIndex(IndexVon(node), QItemSelectionModel::NoUpdate);
+}
+
+bool TVirtualStringTree::Selected(const TVirtualNode* node) const {
+  const QModelIndex i = IndexVon(node);
+  return i.isValid() && selectionModel()->isSelected(i);
+}
+
+void TVirtualStringTree::SetSelected(TVirtualNode* node, bool wert) {
+  const QModelIndex i = IndexVon(node);
+  if (!i.isValid()) return;
+  QItemSelectionModel::SelectionFlags f = wert ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+  if (wert && selectionMode() == QAbstractItemView::SingleSelection) f = QItemSelectionModel::ClearAndSelect;
+  selectionModel()->select(i, f | QItemSelectionModel::Rows);
+}
+
+int TVirtualStringTree::SelectedCount() const { return int(selectionModel()->selectedRows().size()); }
+
+std::vector<TVirtualNode*> TVirtualStringTree::GetSortedSelection() const {
+  std::vector<TVirtualNode*> auswahl;
+  for (TVirtualNode* n = GetFirst(); n; n = GetNext(n))
+    if (Selected(n)) auswahl.push_back(n);
+  return auswahl;
+}
+
+void TVirtualStringTree::ClearSelection() { selectionModel()->clearSelection(); }
+
+void TVirtualStringTree::ScrollIntoView(TVirtualNode* node, bool zentriert) {
+  const QModelIndex i = IndexVon(node);
+  if (i.isValid()) scrollTo(i, zentriert ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+}
+
+TVirtualNode* TVirtualStringTree::GetNodeAt(const QPoint& p) const { return NodeVon(indexAt(p)); }
+
+QRect TVirtualStringTree::GetDisplayRect(const TVirtualNode* node, int spalte, bool nurText) const {
+  const QModelIndex i = IndexVon(node, spalte);
+  QRect r = visualRect(i);
+  if (!nurText || !i.isValid()) return r;
+  const QString text = m_modell->data(i, Qt::DisplayRole).toString();
+  const int bild = m_modell->data(i, Qt::DecorationRole).isValid() ? iconSize().width() > 0 ? iconSize().width() + 4 : 20 : 0;
+  r.setLeft(r.left() + bild);
+  r.setWidth(fontMetrics().horizontalAdvance(text) + 8);
+  return r;
+}
+
+void TVirtualStringTree::InvalidateNode(const TVirtualNode* node) { m_modell->geaendert(node); }
+
+void TVirtualStringTree::Sort(TVirtualNode* node, int spalte, Qt::SortOrder richtung) {
+  TVirtualNode* p = node ? node : m_wurzel.get();
+  if (!OnCompareNodes) return;
+  // The view keys its expanded set by position; open the moved children again.
+  std::vector<TVirtualNode*> offen;
+  for (TVirtualNode* k : p->Kinder)
+    if (Expanded(k)) offen.push_back(k);
+  m_modell->sortiere(p, [&](TVirtualNode* a, TVirtualNode* b) {
+    const int c = OnCompareNodes(this, a, b, spalte);
+    return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+  m_eigenesAufklappen = true;
+  for (TVirtualNode* k : offen)
+    if (!Expanded(k)) expand(IndexVon(k));
+  m_eigenesAufklappen = false;
+}
+
+void TVirtualStringTree::BeginUpdate() {
+  if (m_updateZaehler++ == 0) viewport()->setUpdatesEnabled(false);
+}
+
+void TVirtualStringTree::EndUpdate() {
+  if (m_updateZaehler == 0) return;
+  if (--m_updateZaehler == 0) {
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+  }
+}

@@ -1,0 +1,657 @@
+#include "shell/OrdnerListeDaten.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSaveFile>
+#include <QSet>
+#include <QStorageInfo>
+#include <cfenv>
+#include <cmath>
+
+#include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
+#include "platform/DelphiDatum.h"
+#include "platform/Dialoge.h"
+#include "platform/MemIniFile.h"
+#include "platform/ProgPfad.h"
+#include "platform/Uhr.h"
+
+namespace {
+
+struct StandardSpalte {
+  const char* titel;
+  int breite;
+  int position;
+  bool sichtbar;
+  TColumnSortType sortTyp;
+};
+// The host's eight columns: titles, widths, positions (until set-up).
+const StandardSpalte kStandard[8] = {
+    {"Dateiname", 250, 0, true, stDName},  {"Größe", 70, 3, true, stText},
+    {"Typ", 120, 1, true, stTyp},          {"Geändert", 100, 2, true, stDatum},
+    {"Attribute", 35, 4, true, stText},    {"Erstellt", 100, 5, true, stDatum},
+    {"Letzter Zugriff", 100, 6, false, stDatum}, {"Pfad+Name", 500, 7, true, stDName},
+};
+
+TColumnSortType SortNachWert(uint32_t flags) {
+  switch (flags & 0x0F) {
+    case 2: return stZahl;
+    case 3: return stDatum;
+    default: return stText;
+  }
+}
+
+bool AusgeschlosseneDetails(uint32_t flags) {
+  return (flags & 0xC0) != 0 || flags == 0x221 || flags == 0x20221;
+}
+
+// The visual order of the columns: list of logical indexes.
+std::vector<int> Reihenfolge(const std::vector<TSpalte>& spalten) {
+  std::vector<int> ordnung(spalten.size());
+  for (size_t i = 0; i < spalten.size(); ++i) ordnung[i] = int(i);
+  std::stable_sort(ordnung.begin(), ordnung.end(),
+                   [&](int a, int b) { return spalten[size_t(a)].Position < spalten[size_t(b)].Position; });
+  return ordnung;
+}
+
+void PositionenAus(std::vector<TSpalte>& spalten, const std::vector<int>& ordnung) {
+  for (size_t p = 0; p < ordnung.size(); ++p) spalten[size_t(ordnung[p])].Position = int(p);
+}
+
+// Strict integer conversion of a part of the saved layout.
+bool Zahl(const QString& text, int& wert) {
+  bool ok = false;
+  wert = text.trimmed().toInt(&ok);
+  return ok && !text.trimmed().isEmpty();
+}
+
+}  // namespace
+
+QList<TDetailSpalte> DetailSpalten(TOrdnerArt art) {
+  switch (art) {
+    case TOrdnerArt::Dateiordner:
+      return {{QStringLiteral("Dateiname"), 1, 0, 30},       {QStringLiteral("Größe"), 2, 1, 10},
+              {QStringLiteral("Typ"), 1, 0, 20},             {QStringLiteral("Geändert"), 3, 0, 16},
+              {QStringLiteral("Attribute"), 1, 0, 5},        {QStringLiteral("Erstellt"), 3, 0, 16},
+              {QStringLiteral("Letzter Zugriff"), 3, 0, 16}, {QStringLiteral("Rechte"), 1, 0, 10},
+              {QStringLiteral("Besitzer"), 1, 0, 12}};
+    case TOrdnerArt::Computer:
+      return {{QStringLiteral("Name"), 1, 0, 30}, {QStringLiteral("Typ"), 1, 0, 20},
+              {QStringLiteral("Gesamtgröße"), 2, 1, 12}, {QStringLiteral("Freier Speicher"), 2, 1, 12}};
+    case TOrdnerArt::Wurzel:
+      return {};
+  }
+  return {};
+}
+
+TOrdnerSpalten::TOrdnerSpalten() {
+  for (int i = 0; i < 8; ++i) {
+    TSpalte s;
+    s.Titel = QString::fromUtf8(kStandard[i].titel);
+    s.Breite = kStandard[i].breite;
+    s.Position = kStandard[i].position;
+    s.Sichtbar = kStandard[i].sichtbar;
+    if (i == 1) s.Ausrichtung = Qt::AlignRight;
+    Spalten.push_back(s);
+    TColumnExtInfo c;
+    c.DefaultName = s.Titel;
+    c.SortTyp = kStandard[i].sortTyp;
+    c.Visible = s.Sichtbar;
+    ColumnExtInfo.push_back(c);
+  }
+}
+
+void TOrdnerSpalten::SetCreateData(const TMemIniFile* ini, const QString& sektion) {
+  ColumnExtInfo.resize(Spalten.size());
+  for (int i = 0; i < Anzahl(); ++i) {
+    TColumnExtInfo& c = ColumnExtInfo[size_t(i)];
+    c.DefaultName = Spalten[size_t(i)].Titel;
+    c.ShellCol = -1;
+    c.ColFlags = uint32_t(i);
+    c.Visible = Spalten[size_t(i)].Sichtbar;
+    c.CanVisible = true;
+    c.DetailsVisible = false;
+    c.DataType = dtDefault;
+    c.SortTyp = i < 8 ? kStandard[i].sortTyp : stText;
+  }
+  if (ini) {
+    bool vollstaendig = true;
+    for (int n = 0;; ++n) {
+      const QString wert = ini->ReadString(sektion, QStringLiteral("Nr %1").arg(n), QStringLiteral("-2"));
+      if (wert == QLatin1String("-2")) break;
+      // name#P position#B width#T data type#V visible#D details visible#E
+      static const char* const kMarken[] = {"#P", "#B", "#T", "#V", "#D", "#E"};
+      qsizetype stellen[6];
+      bool ok = true;
+      for (int m = 0; m < 6 && ok; ++m) {
+        stellen[m] = wert.indexOf(QLatin1String(kMarken[m]), m ? stellen[m - 1] + 2 : 0);
+        ok = stellen[m] >= 0;
+      }
+      int zahlen[5] = {};
+      for (int m = 0; m < 5 && ok; ++m)
+        ok = Zahl(wert.mid(stellen[m] + 2, stellen[m + 1] - stellen[m] - 2), zahlen[m]);
+      if (!ok) {
+        vollstaendig = false;
+        break;
+      }
+      const QString name = wert.left(stellen[0]);
+      const int position = zahlen[0], breite = zahlen[1], datenTyp = zahlen[2];
+      if (n <= 7) {
+        if (n >= Anzahl()) continue;
+        Spalten[size_t(n)].Breite = breite;
+        if (n > 0) ColumnExtInfo[size_t(n)].Visible = zahlen[3] == 1;
+        ColumnExtInfo[size_t(n)].ColFlags = uint32_t(position);
+      } else {
+        TSpalte s;
+        s.Titel = name;
+        s.Breite = breite;
+        s.Sichtbar = false;
+        s.Position = Anzahl();
+        Spalten.push_back(s);
+        TColumnExtInfo c;
+        c.ShellCol = -1;
+        c.ColFlags = uint32_t(position);
+        c.SortTyp = stText;
+        c.CanVisible = false;
+        c.DefaultName = name;
+        c.DataType = TDataType(qBound(0, datenTyp, 3));
+        c.Visible = zahlen[3] == 1;
+        c.DetailsVisible = zahlen[4] == 1;
+        ColumnExtInfo.push_back(c);
+      }
+    }
+    if (vollstaendig) {
+      TabelleAutoFitColumns = ini->ReadBool(sektion, QStringLiteral("AutoBreite"), TabelleAutoFitColumns);
+      ErsteSpalteFixiert1Aktiv = ini->ReadBool(sektion, QStringLiteral("ErsteSpalteFixiert"), ErsteSpalteFixiert1Aktiv);
+      LastSorted = ini->ReadInteger(sektion, QStringLiteral("LastSortedNr"), LastSorted);
+      Absteigend = ini->ReadInteger(sektion, QStringLiteral("LastSortedTyp"), 1) == 2;
+    }
+  }
+  // Each column moves to its position, from the last position down to 0.
+  std::vector<int> ordnung = Reihenfolge(Spalten);
+  int letzte = 0;
+  for (const TColumnExtInfo& c : ColumnExtInfo) letzte = std::max(letzte, int(c.ColFlags));
+  for (int p = letzte; p >= 0; --p)
+    for (int i = 0; i < Anzahl(); ++i) {
+      if (int(ColumnExtInfo[size_t(i)].ColFlags) != p) continue;
+      ordnung.erase(std::find(ordnung.begin(), ordnung.end(), i));
+      ordnung.insert(ordnung.begin() + std::min<ptrdiff_t>(p, ptrdiff_t(ordnung.size())), i);
+    }
+  PositionenAus(Spalten, ordnung);
+  for (TColumnExtInfo& c : ColumnExtInfo) c.ColFlags = 0;
+  // Restored detail columns stay hidden until a folder offers them.
+  for (int i = 0; i < std::min(Anzahl(), 8); ++i) Spalten[size_t(i)].Sichtbar = i == 0 || ColumnExtInfo[size_t(i)].Visible;
+}
+
+void TOrdnerSpalten::BindDetailColumns(TOrdnerArt art, int buchstabenBreite) {
+  for (int i = 0; i < Anzahl(); ++i) {
+    Spalten[size_t(i)].Sichtbar = false;
+    Spalten[size_t(i)].Titel = ColumnExtInfo[size_t(i)].DefaultName;
+    ColumnExtInfo[size_t(i)].ShellCol = -1;
+    ColumnExtInfo[size_t(i)].ColFlags = 0;
+    ColumnExtInfo[size_t(i)].CanVisible = false;
+  }
+  Spalten[0].Sichtbar = true;
+  ColumnExtInfo[0].CanVisible = true;
+  ColumnExtInfo[7].CanVisible = true;
+  Spalten[7].Sichtbar = ColumnExtInfo[7].Visible;
+  const QList<TDetailSpalte> details = DetailSpalten(art);
+  if (details.isEmpty()) {
+    // No detail source: the standard columns by their own visibility.
+    ColumnExtInfo[0].Visible = true;
+    for (int i = 0; i < 8; ++i) {
+      ColumnExtInfo[size_t(i)].CanVisible = true;
+      Spalten[size_t(i)].Titel = ColumnExtInfo[size_t(i)].DefaultName;
+      Spalten[size_t(i)].Sichtbar = ColumnExtInfo[size_t(i)].Visible;
+    }
+    Spalten[4].Titel = QStringLiteral("Attr.");
+    return;
+  }
+  for (int c = 0; c < details.size(); ++c) MapDetailColumn(c, details[c], buchstabenBreite);
+}
+
+void TOrdnerSpalten::MapDetailColumn(int c, const TDetailSpalte& d, int buchstabenBreite) {
+  if (d.Titel.isEmpty()) return;
+  int gefunden = c == 0 ? 0 : -1;
+  for (int i = 0; gefunden < 0 && i < Anzahl(); ++i)
+    if (Spalten[size_t(i)].Titel.compare(d.Titel, Qt::CaseInsensitive) == 0) gefunden = i;
+  if (gefunden >= 0) {
+    TColumnExtInfo& info = ColumnExtInfo[size_t(gefunden)];
+    TSpalte& spalte = Spalten[size_t(gefunden)];
+    if (info.ShellCol != -1) return;  // the first offer wins
+    info.ShellCol = c;
+    info.ColFlags = d.Flags;
+    info.SortTyp = SortNachWert(d.Flags);
+    if (info.DataType != dtDetails) info.CanVisible = true;
+    if (c == 0) spalte.Titel = d.Titel;
+    if (d.Titel.startsWith(QLatin1String("Attribut"))) spalte.Titel = QStringLiteral("Attr.");
+    if (info.Visible) {
+      spalte.Sichtbar = true;
+    } else if (info.DataType == dtDetails && !AusgeschlosseneDetails(d.Flags)) {
+      info.CanVisible = true;
+      spalte.Sichtbar = info.DetailsVisible;
+    }
+    return;
+  }
+  if (AusgeschlosseneDetails(d.Flags)) return;
+  const bool pfadZuletzt = Spalten[7].Position == Anzahl() - 1;
+  TSpalte s;
+  s.Titel = d.Titel;
+  s.Sichtbar = true;
+  s.Position = Anzahl();
+  s.Ausrichtung = d.Format == 1 ? Qt::AlignRight : d.Format == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+  s.Breite = (d.Zeichen + 2) * buchstabenBreite;
+  Spalten.push_back(s);
+  TColumnExtInfo info;
+  info.SortTyp = SortNachWert(d.Flags);
+  info.ShellCol = c;
+  info.ColFlags = d.Flags;
+  info.DataType = dtDetails;
+  info.CanVisible = true;
+  info.DetailsVisible = true;
+  info.DefaultName = d.Titel;
+  ColumnExtInfo.push_back(info);
+  if (pfadZuletzt) {
+    std::vector<int> ordnung = Reihenfolge(Spalten);
+    ordnung.erase(std::find(ordnung.begin(), ordnung.end(), 7));
+    ordnung.push_back(7);
+    PositionenAus(Spalten, ordnung);
+  }
+}
+
+int TOrdnerSpalten::SpalteFuerDetail(int c) const {
+  for (int i = 0; i < Anzahl(); ++i)
+    if (ColumnExtInfo[size_t(i)].ShellCol == c) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+
+bool FilterLaesstDurch(const TShellItem& item, const TOrdnerFilter& filter) {
+  if (item.Typ >= 3) return true;
+  if (filter.VersteckteOrdnerAusblenden && (item.Attr & saVersteckt)) return false;
+  if (filter.SystemOrdnerAusblenden && (item.Attr & saSpezial)) return false;
+  if (filter.OrdnerUndDateienListenVT == 1 && item.Typ == 1) return false;
+  if (filter.OrdnerUndDateienListenVT == 2 && item.Typ != 1) return false;
+  if (item.Typ == 1) return true;
+  if (filter.DateiNameFilterAktiv && !filter.DateiNameFilter.isEmpty()) {
+    const bool enthalten = item.DisplayName.contains(filter.DateiNameFilter, Qt::CaseInsensitive);
+    if (enthalten == filter.DateiNameFilterNicht) return false;
+  }
+  if (filter.DateiTypFilter) {
+    const QString name = item.Pfad.mid(item.Pfad.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+    const QString schluessel = (punkt < 0 ? QString() : name.mid(punkt).toUpper()) + QLatin1Char(';');
+    if (schluessel == QLatin1String(";")) return filter.DateiTypFilterExtStringVT.isEmpty();
+    return filter.DateiTypFilterExtStringVT.contains(schluessel);
+  }
+  return true;
+}
+
+QString SizeToStr(const TShellItem& item) {
+  if (item.Typ != 0 && item.Typ != 2) return {};
+  if (item.Size == 0) return QStringLiteral("0 KB");
+  if (item.Size < 1024) return QStringLiteral("1 KB");
+  // Halves go to the even neighbour; large sizes are written in full.
+  const int alt = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double kb = std::nearbyint(double(item.Size) / 1024.0);
+  std::fesetround(alt);
+  return ZahlMitTausendern(kb, 0) + QStringLiteral(" KB");
+}
+
+double TextToZahl(const QString& text) {
+  QString zahl;
+  for (const QChar z : text) {
+    if (z >= QLatin1Char('0') && z <= QLatin1Char('9')) zahl += z;
+    else if (z == QLatin1Char(',')) zahl += QLatin1Char('.');
+  }
+  bool ok = false;
+  const double wert = zahl.toDouble(&ok);
+  return ok ? wert : 0.0;
+}
+
+static QString KilobyteNeuText(double kb) {
+  QString text = ZahlMitTausendern(kb, 1) + QStringLiteral(" KB");
+  text[text.size() - 5] = QLatin1Char(',');
+  return text;
+}
+
+qint64 StrToSize(TShellItem& item) {
+  if ((item.Typ != 0 && item.Typ != 2) || item.ShellData.size() < 2 || item.ShellData[1].isEmpty()) return 0;
+  QString& text = item.ShellData[1];
+  const double wert = TextToZahl(text);
+  double bytes = wert;
+  if (text.contains(QLatin1String("KB"))) {
+    text = KilobyteNeuText(wert);
+    bytes = wert * 1024.0;
+  } else if (text.contains(QLatin1String("MB"))) {
+    text = KilobyteNeuText(wert * 1024.0);
+    bytes = wert * 1048576.0;
+  } else if (text.contains(QLatin1String("GB"))) {
+    bytes = wert * 1073741824.0;
+  } else if (text.contains(QLatin1String("TB"))) {
+    bytes = wert * 1099511627776.0;
+  } else {
+    text = KilobyteNeuText(wert / 1024.0);
+  }
+  return qint64(std::trunc(bytes));
+}
+
+namespace {
+struct AttributBit {
+  char buchstabe;
+  uint32_t bit;
+};
+const AttributBit kAttributBits[] = {{'R', 0x01},  {'H', 0x02},  {'S', 0x04},   {'A', 0x20},  {'D', 0x10},
+                                     {'C', 0x800}, {'T', 0x100}, {'E', 0x4000}, {'I', 0x2000}};
+}  // namespace
+
+QString AttributesToStr(uint32_t windowsAttribute) {
+  QString text;
+  for (const AttributBit& a : kAttributBits)
+    if (windowsAttribute & a.bit) text += QLatin1Char(a.buchstabe);
+  return text;
+}
+
+uint32_t StrToAttributes(const TShellItem& item) {
+  if (item.ShellData.size() < 5) return 0;
+  uint32_t bits = 0;
+  for (const AttributBit& a : kAttributBits)
+    if (item.ShellData[4].contains(QLatin1Char(a.buchstabe))) bits |= a.bit;
+  return bits;
+}
+
+QString AttributeInfoStri(const QString& attr) {
+  QString text = attr;
+  for (const QChar z : attr) {
+    switch (z.unicode()) {
+      case 'A': text += QStringLiteral(" Archiv"); break;
+      case 'C': text += QStringLiteral(" Komprimiert"); break;
+      case 'D': text += QStringLiteral(" Verzeichnis"); break;
+      case 'E': text += QStringLiteral(" Verschlüsselt"); break;
+      case 'H': text += QStringLiteral(" Versteckt"); break;
+      case 'I': text += QStringLiteral(" Nicht-Indiziert"); break;
+      case 'L': text += QStringLiteral(" Analysepunkt"); break;
+      case 'N': text += QStringLiteral(" Normal"); break;
+      case 'R': text += QStringLiteral(" Schreibgeschützt"); break;
+      case 'S': text += QStringLiteral(" System"); break;
+      case 'T': text += QStringLiteral(" Temporär"); break;
+      default: text += QStringLiteral(" ?"); break;
+    }
+  }
+  return text;
+}
+
+QString DatumText(const QDateTime& zeit) {
+  return zeit.isValid() ? FormatDateTime(QStringLiteral("c"), zeit.toLocalTime()) : QString();
+}
+
+uint32_t WindowsAttribute(const TShellItem& item) {
+  uint32_t bits = 0;
+  if (item.Attr & saSchreibgeschuetzt) bits |= 0x01;
+  if (item.Attr & saVersteckt) bits |= 0x02;
+  if (item.Attr & saSpezial) bits |= 0x04;
+  if (item.Attr & saOrdner) bits |= 0x10;
+  return bits;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The type text: the MIME type's description, looked up once per type.
+QString TypText(const QFileInfo& info, QString& iconKey) {
+  static QMimeDatabase datenbank;
+  static QMutex sperre;
+  static QHash<QString, QString> kommentare;
+  const QMimeType typ = info.isDir() && !info.isSymLink()
+                            ? datenbank.mimeTypeForName(QStringLiteral("inode/directory"))
+                            : datenbank.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+  iconKey = typ.name();
+  QMutexLocker halten(&sperre);
+  auto it = kommentare.constFind(typ.name());
+  if (it != kommentare.constEnd()) return *it;
+  return *kommentare.insert(typ.name(), typ.comment());
+}
+
+QString Rechte(uint32_t modus) {
+  QString text = QStringLiteral("---------");
+  const char buchstaben[] = "rwxrwxrwx";
+  for (int i = 0; i < 9; ++i)
+    if (modus & (0400u >> i)) text[i] = QLatin1Char(buchstaben[i]);
+  return text;
+}
+
+QString Besitzer(uint32_t uid) {
+  static QMutex sperre;
+  static QHash<uint32_t, QString> namen;
+  QMutexLocker halten(&sperre);
+  auto it = namen.constFind(uid);
+  if (it != namen.constEnd()) return *it;
+  struct passwd eintrag {};
+  struct passwd* ergebnis = nullptr;
+  char puffer[4096];
+  const QString name = getpwuid_r(uid, &eintrag, puffer, sizeof puffer, &ergebnis) == 0 && ergebnis
+                           ? QString::fromLocal8Bit(ergebnis->pw_name)
+                           : QString::number(uid);
+  return *namen.insert(uid, name);
+}
+
+}  // namespace
+
+bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten& spalten,
+                   const TOrdnerFilter& filter) {
+  struct stat st {};
+  const QByteArray roh = QFile::encodeName(info.absoluteFilePath());
+  const bool gelesen = ::lstat(roh.constData(), &st) == 0;
+  item.Typ = 0;
+  item.Size = 0;
+  item.Attr = saDateisystem;
+  item.DisplayName = info.fileName();
+  item.Pfad = info.absoluteFilePath();
+  if (gelesen) {
+    if (S_ISDIR(st.st_mode)) item.Attr |= saOrdner;
+    if (S_ISLNK(st.st_mode)) item.Attr |= saLink;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode))
+      item.Attr |= saSpezial;
+  }
+  if (item.DisplayName.startsWith(QLatin1Char('.'))) item.Attr |= saVersteckt;
+  // No write bit at all reads as read-only even for a user who could write anyway.
+  if ((gelesen && !(st.st_mode & 0222)) || !info.isWritable()) item.Attr |= saSchreibgeschuetzt;
+  // A link to a folder stays a link: opening it is the host's business.
+  item.Typ = (item.Attr & saOrdner) ? 1 : 0;
+  item.ImageIndex = -1;
+  if (item.Typ == 1) item.Pfad += QLatin1Char('/');
+  if (!FilterLaesstDurch(item, filter)) return false;
+  if (item.Typ == 0) item.Size = (item.Attr & saLink) ? info.size() : qint64(st.st_size);
+
+  const int anzahl = spalten.Anzahl();
+  if (item.ShellData.size() != anzahl) item.ShellData = QStringList(anzahl, QString());
+  item.ShellData[0] = item.DisplayName;
+  QString iconKey;
+  const QString typ = TypText(info, iconKey);
+  item.IconKey = iconKey;
+  const auto detail = [&](int c) -> QString {
+    switch (c) {
+      case 0: return item.DisplayName;
+      case 1: return SizeToStr(item);
+      case 2: return typ;
+      case 3: return DatumText(info.lastModified());
+      case 4: return AttributesToStr(WindowsAttribute(item));
+      case 5: return DatumText(info.birthTime());
+      case 6: return DatumText(info.lastRead());
+      case 7: return gelesen ? Rechte(st.st_mode) : QString();
+      case 8: return gelesen ? Besitzer(st.st_uid) : QString();
+      default: return {};
+    }
+  };
+  bool gemappt = false;
+  for (int i = 1; i < anzahl; ++i) {
+    const TColumnExtInfo& c = spalten.ColumnExtInfo[size_t(i)];
+    gemappt = gemappt || c.ShellCol >= 0;
+    item.ShellData[i] = spalten.Spalten[size_t(i)].Sichtbar && c.ShellCol >= 0 ? detail(c.ShellCol) : QString();
+  }
+  // Without a detail source the standard texts are filled all the same.
+  if (!gemappt)
+    for (int i = 1; i < std::min(anzahl, 7); ++i) item.ShellData[i] = detail(i);
+  return true;
+}
+
+QList<TShellItem> ZurueckEintraege(int spalten) {
+  QList<TShellItem> eintraege;
+  const struct {
+    QString name, typ;
+    int bild, art;
+  } werte[] = {{QStringLiteral(".") + QString(11, QLatin1Char(' ')), QStringLiteral("Ordner zurück"), -5, 3},
+               {QStringLiteral("..") + QString(10, QLatin1Char(' ')), QStringLiteral("Hauptebene zurück"), -6, 4}};
+  for (const auto& w : werte) {
+    TShellItem item;
+    item.DisplayName = w.name;
+    item.ShellData = QStringList(std::max(spalten, 3), QString());
+    item.ShellData[2] = w.typ;
+    item.ImageIndex = w.bild;
+    item.Typ = w.art;
+    eintraege << item;
+  }
+  return eintraege;
+}
+
+qint64 OrdnerGroesse(const QString& pfad, const std::atomic<bool>* abbruch) {
+  if (pfad.isEmpty()) throw std::runtime_error("leerer Pfad");
+  qint64 summe = 0;
+  // Depth first over the folder; links are counted as themselves, never entered.
+  std::vector<QByteArray> offen{QFile::encodeName(pfad)};
+  while (!offen.empty()) {
+    if (abbruch && abbruch->load()) break;
+    const QByteArray ordner = offen.back();
+    offen.pop_back();
+    DIR* d = ::opendir(ordner.constData());
+    if (!d) continue;
+    while (dirent* e = ::readdir(d)) {
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      const QByteArray voll = ordner + '/' + name;
+      struct stat st {};
+      if (::lstat(voll.constData(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        if (name[0] != '.') offen.push_back(voll);
+      } else if (S_ISREG(st.st_mode)) {
+        summe += st.st_size;
+      }
+    }
+    ::closedir(d);
+  }
+  return summe;
+}
+
+QString OrdnerGroesseText(qint64 bytes) {
+  if (bytes < 1073741824LL) return ZahlMitTausendern(double(bytes) / 1024.0, 1) + QStringLiteral(" KB");
+  return ZahlMitTausendern(double(bytes) / 1073741824.0, 1) + QStringLiteral(" GB");
+}
+
+// ---------------------------------------------------------------------------
+
+int TOrdnerZeilen::SelectedCount() const {
+  int n = 0;
+  for (const TOrdnerZeile& z : zeilen) n += z.selected ? 1 : 0;
+  return n;
+}
+
+void TOrdnerZeilen::Anfuegen(QList<TShellItem> items) {
+  zeilen.reserve(zeilen.size() + size_t(items.size()));
+  for (TShellItem& item : items) zeilen.push_back({std::move(item), false});
+}
+
+int TOrdnerZeilen::Finde(const QString& pfad) const {
+  for (int i = 0; i < Anzahl(); ++i)
+    if (zeilen[size_t(i)].item.Typ < 3 && zeilen[size_t(i)].item.Pfad == pfad) return i;
+  return -1;
+}
+
+TOrdnerZeilen::MergeErgebnis TOrdnerZeilen::Zusammenfuehren(QList<TShellItem> gelesen, bool komplett,
+                                                          const std::function<bool(TShellItem&)>& vervollstaendigen) {
+  MergeErgebnis ergebnis;
+  const bool selectNew = SelectedCount() == 0 || fokus < 0 || fokus == 0;
+  const QString fokusPfad = fokus >= 0 && fokus < Anzahl() ? zeilen[size_t(fokus)].item.Pfad : QString();
+  // Rows are found by name through a hash, not by a search per item.
+  QHash<QString, int> nachPfad;
+  nachPfad.reserve(Anzahl());
+  for (int i = 0; i < Anzahl(); ++i)
+    if (zeilen[size_t(i)].item.Typ < 3) nachPfad.insert(zeilen[size_t(i)].item.Pfad, i);
+  std::vector<char> marke(zeilen.size(), 0);  // 0 not matched, 1 matched, 2 new
+  std::vector<TOrdnerZeile> neu;
+  for (TShellItem& item : gelesen) {
+    const auto it = nachPfad.constFind(item.Pfad);
+    if (it != nachPfad.constEnd() && marke[size_t(*it)] == 0) {
+      marke[size_t(*it)] = 1;
+      if (komplett) zeilen[size_t(*it)].item = std::move(item);
+      continue;
+    }
+    if (!komplett && vervollstaendigen && !vervollstaendigen(item)) continue;
+    neu.push_back({std::move(item), selectNew});
+  }
+  std::vector<TOrdnerZeile> bleiben;
+  bleiben.reserve(zeilen.size() + neu.size());
+  for (size_t i = 0; i < zeilen.size(); ++i)
+    if (zeilen[i].item.Typ >= 3 || marke[i] == 1) bleiben.push_back(std::move(zeilen[i]));
+  for (TOrdnerZeile& z : neu) {
+    ergebnis.neu << int(bleiben.size());
+    bleiben.push_back(std::move(z));
+  }
+  zeilen = std::move(bleiben);
+  // The back entries keep their places; a real row is followed by its name.
+  fokus = !fokusPfad.isEmpty() ? Finde(fokusPfad) : (fokus < Anzahl() ? fokus : -1);
+  if (selectNew && SelectedCount() == 1) {
+    for (int i : ergebnis.neu) {
+      if (!zeilen[size_t(i)].selected) continue;
+      const QString name = zeilen[size_t(i)].item.DisplayName.toUpper();
+      if (name.startsWith(QLatin1String("NEU")) || name.startsWith(QLatin1String("NEW")) ||
+          name.contains(QLatin1String("(NEU)")) || name.contains(QLatin1String("(NEW)")))
+        ergebnis.umbenennen = i;
+    }
+  }
+  return ergebnis;
+}
+
+// ---------------------------------------------------------------------------
+
+QString TEreignisLog::Datei() const { return ProgPfad() + m_name + QStringLiteral("_Fehler.TXT"); }
+
+QStringList TEreignisLog::Zeilen() const {
+  QMutexLocker halten(&m_sperre);
+  return m_zeilen;
+}
+
+void TEreignisLog::Eintrag(const QString& text) {
+  bool piepen = false;
+  {
+    QMutexLocker halten(&m_sperre);
+    m_zeilen << uhr().jetzt().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
+    if (m_zeilen.size() > 1000) {
+      // The oldest line goes: the file is written anew.
+      m_zeilen.removeFirst();
+      QSaveFile datei(Datei());
+      if (datei.open(QIODevice::WriteOnly)) {
+        datei.write(cp1252::encode(m_zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        datei.commit();
+      }
+    } else {
+      QFile datei(Datei());
+      if (datei.open(m_zeilen.size() == 1 ? QIODevice::WriteOnly : QIODevice::Append))
+        datei.write(cp1252::encode(m_zeilen.last() + QStringLiteral("\r\n")));
+    }
+    const qint64 jetzt = uhr().tickMs();
+    if (jetzt - m_letzterPiep >= 1000) {
+      m_letzterPiep = jetzt;
+      piepen = true;
+    }
+  }
+  if (piepen) Beep();
+}

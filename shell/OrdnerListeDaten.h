@@ -1,0 +1,188 @@
+#pragma once
+// The folder list's data without windows: the row record, the column records
+// with their saved layout and the per-folder detail columns, the filters, the
+// texts of one row, folder sizes, the refresh merge and the event log.
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class QFileInfo;
+class TMemIniFile;
+
+// Attribute bits of a row (what the list reads of an item).
+enum TShellAttr : uint32_t {
+  saOrdner = 0x01,
+  saVersteckt = 0x02,       // dot name
+  saLink = 0x04,            // symbolic link
+  saSchreibgeschuetzt = 0x08,
+  saSpezial = 0x10,         // device file, socket or FIFO
+  saDateisystem = 0x40000000,
+};
+
+// One row: a file, a folder or one of the two back entries.
+struct TShellItem {
+  QString DisplayName;
+  QString Pfad;           // full path; a folder's ends with "/"
+  QStringList ShellData;  // one text per header column
+  QString IconKey;        // MIME type name; empty until known
+  int ImageIndex = -1;    // -5 and -6 for the back entries
+  int Typ = 0;            // 0 file, 1 folder, 3 "Ordner zurück", 4 "Hauptebene zurück"
+  bool Cuted = false;
+  uint32_t Attr = 0;
+  qint64 Size = 0;
+};
+Q_DECLARE_METATYPE(TShellItem)
+
+enum TColumnSortType { stText, stDName, stZahl, stDatum, stTyp, stWindows };
+enum TDataType { dtDefault, dtDefaultEx, dtDetails, dtNoStatus };
+
+struct TColumnExtInfo {
+  QString DefaultName;
+  TColumnSortType SortTyp = stText;
+  int ShellCol = -1;
+  uint32_t ColFlags = 0;
+  TDataType DataType = dtDefault;
+  bool Visible = true;
+  bool DetailsVisible = false;
+  bool CanVisible = true;
+};
+
+// A header column as the list keeps it; the view applies these to its header.
+struct TSpalte {
+  QString Titel;
+  int Breite = 100;
+  int Position = 0;
+  bool Sichtbar = true;
+  Qt::Alignment Ausrichtung = Qt::AlignLeft;
+};
+
+// What kind of folder is shown: its detail source depends on it.
+enum class TOrdnerArt { Dateiordner, Computer, Wurzel };
+
+// One detail column a folder offers: title, state flags (low four bits: 1
+// text, 2 number, 3 date; 0x40 extended, 0x80 secondary), format 0/1/2 (left,
+// right, centred) and width in characters.
+struct TDetailSpalte {
+  QString Titel;
+  uint32_t Flags = 1;
+  int Format = 0;
+  int Zeichen = 15;
+};
+QList<TDetailSpalte> DetailSpalten(TOrdnerArt art);
+
+// The eight standard columns, their records and the saved layout.
+class TOrdnerSpalten {
+public:
+  TOrdnerSpalten();  // the host's eight columns
+
+  std::vector<TSpalte> Spalten;
+  std::vector<TColumnExtInfo> ColumnExtInfo;
+  bool TabelleAutoFitColumns = true;
+  bool ErsteSpalteFixiert1Aktiv = true;
+  int LastSorted = -1;
+  bool Absteigend = false;
+
+  int Anzahl() const { return int(Spalten.size()); }
+  // The set-up: column records from the header, then the layout of the section
+  // ("Nr n", "AutoBreite", "ErsteSpalteFixiert", "LastSortedNr", "LastSortedTyp").
+  void SetCreateData(const TMemIniFile* ini, const QString& sektion);
+  // Maps the folder's detail columns onto the header at the start of a full read.
+  void BindDetailColumns(TOrdnerArt art, int buchstabenBreite = 7);
+  // Index of the column the folder's detail column c fills, -1 none.
+  int SpalteFuerDetail(int c) const;
+
+private:
+  void MapDetailColumn(int c, const TDetailSpalte& d, int buchstabenBreite);
+};
+
+// The list's filters, applied while reading.
+struct TOrdnerFilter {
+  int OrdnerUndDateienListenVT = 0;  // 0 both, 1 files only, 2 folders only
+  bool DateiNameFilterAktiv = false;
+  QString DateiNameFilter;
+  bool DateiNameFilterNicht = false;
+  bool DateiTypFilter = false;
+  QString DateiTypFilterExtStringVT;  // ".TXT;.NC;"
+  bool VersteckteOrdnerAusblenden = false;  // dot names
+  bool SystemOrdnerAusblenden = false;      // device files, sockets, FIFOs
+};
+bool FilterLaesstDurch(const TShellItem& item, const TOrdnerFilter& filter);
+
+// Texts of the size, date and attribute columns.
+QString SizeToStr(const TShellItem& item);
+qint64 StrToSize(TShellItem& item);  // also rewrites the size text in kilobytes
+double TextToZahl(const QString& text);
+QString AttributesToStr(uint32_t windowsAttribute);
+uint32_t StrToAttributes(const TShellItem& item);
+QString AttributeInfoStri(const QString& attr);
+QString DatumText(const QDateTime& zeit);  // "dd.mm.yyyy hh:nn:ss", no time at midnight
+// Windows attribute bits of a row, for AttributesToStr: R not writable, H dot
+// name, S special file, D folder.
+uint32_t WindowsAttribute(const TShellItem& item);
+
+// A row for a file-system entry, or false when a filter drops it. Texts of the
+// columns come from the detail source of a file folder through the mapping.
+bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten& spalten,
+                   const TOrdnerFilter& filter);
+// The two back entries that stand first in every full read.
+QList<TShellItem> ZurueckEintraege(int spalten);
+
+// Folder sizes: files under a folder, dot folders skipped, links never followed.
+qint64 OrdnerGroesse(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
+QString OrdnerGroesseText(qint64 bytes);  // "1.048.576.0 KB", "1.0 GB"
+
+// The rows of the list in display order, with selection and focus.
+struct TOrdnerZeile {
+  TShellItem item;
+  bool selected = false;
+};
+class TOrdnerZeilen {
+public:
+  std::vector<TOrdnerZeile> zeilen;
+  int fokus = -1;
+
+  int Anzahl() const { return int(zeilen.size()); }
+  int SelectedCount() const;
+  void Leeren() {
+    zeilen.clear();
+    fokus = -1;
+  }
+  void Anfuegen(QList<TShellItem> items);
+
+  struct MergeErgebnis {
+    QList<int> neu;           // rows added (indexes after the merge)
+    int umbenennen = -1;      // a new "NEU"/"NEW" row to open for renaming
+  };
+  // A refresh: rows found again (by name) keep their selection, rows gone are
+  // removed, new rows are appended and selected when nothing was selected.
+  // With komplett the read texts replace the old ones; without, only new rows
+  // are completed through vervollstaendigen (false drops the row).
+  MergeErgebnis Zusammenfuehren(QList<TShellItem> gelesen, bool komplett,
+                                const std::function<bool(TShellItem&)>& vervollstaendigen = {});
+  int Finde(const QString& pfad) const;
+};
+
+// The list's event log: time-stamped lines, at most 1000 (oldest dropped),
+// written to "<Name>_Fehler.TXT" in the program folder after each entry; a
+// beep at most once a second.
+class TEreignisLog {
+public:
+  explicit TEreignisLog(const QString& name = QString()) : m_name(name) {}
+  void SetzeName(const QString& name) { m_name = name; }
+  void Eintrag(const QString& text);
+  QStringList Zeilen() const;
+  QString Datei() const;
+
+private:
+  mutable QMutex m_sperre;
+  QString m_name;
+  QStringList m_zeilen;
+  qint64 m_letzterPiep = -1000000;
+};

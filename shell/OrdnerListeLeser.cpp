@@ -1,0 +1,327 @@
+#include "shell/OrdnerListeLeser.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTimer>
+#include <exception>
+
+#include "common/ShellNotify.h"
+#include "platform/Uhr.h"
+#include "shell/OrdnerListeSortierung.h"
+
+void TDateiordnerQuelle::Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
+                                    const std::function<bool(TShellItem&&)>& je) {
+  QDirIterator it(m_pfad, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    it.next();
+    TShellItem item;
+    if (!FillShellItem(it.fileInfo(), item, spalten, filter)) continue;
+    if (!je(std::move(item))) return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TReadShellItemListThread::TReadShellItemListThread(std::shared_ptr<TOrdnerQuelle> quelle, const TOrdnerSpalten& spalten,
+                                                   const TOrdnerFilter& filter, bool komplett, bool updateAktiv,
+                                                   std::shared_ptr<const TEscZustand> esc)
+    : FMitProperties(komplett), FUpdateAktiv(updateAktiv), m_quelle(std::move(quelle)), m_spalten(spalten),
+      m_filter(filter), m_esc(std::move(esc)) {}
+
+QString TReadShellItemListThread::ModusText() const {
+  return QString(FUpdateAktiv ? QStringLiteral("FUpdateAktiv,") : QString()) +
+         (FMitProperties ? QStringLiteral("FMitProperties,") : QString());
+}
+
+void TReadShellItemListThread::run() {
+  const qint64 start = uhr().tickMs();
+  qint64 uebergabe = start + 2000;
+  bool sanduhrOffen = true;
+  int zaehler = 0;
+  bool vollstaendig = true;
+  QList<TShellItem> gelesen;
+  try {
+    m_quelle->Aufzaehlen(m_spalten, m_filter, [&](TShellItem&& item) {
+      if (isInterruptionRequested()) return vollstaendig = false;
+      // The Esc test costs a look at the keys: once per 100 items.
+      if (zaehler == 100) {
+        zaehler = 0;
+        if (m_esc && m_esc->IsEscPressed()) return vollstaendig = false;
+      }
+      ++zaehler;
+      const qint64 jetzt = uhr().tickMs();
+      if (sanduhrOffen && jetzt > start + 1000) {
+        Q_EMIT Sanduhr(true);
+        sanduhrOffen = false;
+      }
+      if (item.DisplayName.isEmpty() || item.DisplayName.startsWith(QLatin1Char('{'))) return true;
+      gelesen.append(std::move(item));
+      if (!FUpdateAktiv && jetzt > uebergabe) {
+        Q_EMIT SetDataTree(std::exchange(gelesen, {}));
+        uebergabe = jetzt + 2000;
+      }
+      return true;
+    });
+  } catch (const std::exception& f) {
+    Q_EMIT Fehler(QStringLiteral("  Id: Fehler TReadShellItemListThread.Execute  ") + ModusText() +
+                  QStringLiteral("  ") + QString::fromUtf8(f.what()));
+  }
+  if (!sanduhrOffen) Q_EMIT Sanduhr(false);
+  // An Esc keeps what was read; a stop drops it.
+  if (!isInterruptionRequested()) Q_EMIT SetDataTree(std::move(gelesen));
+  Q_EMIT AfterEnd(vollstaendig && !isInterruptionRequested());
+}
+
+void TFolderSizeThread::run() {
+  try {
+    for (const QString& pfad : m_ordner) {
+      if (m_abbruch || isInterruptionRequested()) break;
+      Q_EMIT Berechne(pfad);
+      const qint64 bytes = OrdnerGroesse(pfad, &m_abbruch);
+      if (m_abbruch) break;
+      Q_EMIT Groesse(pfad, bytes);
+    }
+  } catch (const std::exception& f) {
+    Q_EMIT Fehler(QStringLiteral("  Id: Fehler TFolderSizeThread.Execute  ") + QString::fromUtf8(f.what()));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(parent), Log(name) {
+  setObjectName(name);
+  Spalte0Titel = Spalten.Spalten[0].Titel;
+  m_notify = new TShellNotify(this);
+  m_notify->SetNotifyEvents({neAssocChanged, neAttributes, neCreate, neDelete, neDriveAdd, neDriveAddGUI,
+                             neDriveRemoved, neMediaInserted, neMediaRemoved, neMkDir, neNetShare, neNetUnshare,
+                             neRenameFolder, neRenameItem, neRmDir, neServerDisconnect, neUpdateDir, neUpdateImage,
+                             neUpdateItem});
+  m_notify->SetRecursive(false);
+  m_timer = new QTimer(this);
+  m_timer->setSingleShot(true);
+  m_timer->setInterval(500);
+  m_notify->OnNotify = [this](QObject*, TShellNotifyEvent, const QString&, const QString&) {
+    if (AutoUpdateDisabled) return;
+    ++m_wartend;
+    m_timer->start();  // a burst of changes gives one refresh
+  };
+  connect(m_timer, &QTimer::timeout, this, [this] {
+    if (PopulateIDListActive || UpdateIDListActive) {
+      m_timer->start();
+      return;
+    }
+    m_wartend = 0;
+    UpdateIDList(true);
+  });
+}
+
+TOrdnerLeser::~TOrdnerLeser() { StoppThreads(); }
+
+bool TOrdnerLeser::IsReadThreadRunning() const { return m_leser && !m_leser->isFinished(); }
+
+bool TOrdnerLeser::Warten(QThread* t, int ms) {
+  const qint64 ende = uhr().tickMs() + ms;
+  while (!t->wait(QDeadlineTimer(1))) {
+    if (uhr().tickMs() >= ende) return false;
+    uhr().schlafe(10);
+  }
+  return true;
+}
+
+// A thread that does not end is left to end on its own; it frees itself then.
+void TOrdnerLeser::Aufgeben(QThread* t) {
+  t->disconnect(this);
+  t->setParent(nullptr);
+  connect(t, &QThread::finished, t, &QObject::deleteLater);
+  if (t->isFinished()) t->deleteLater();
+}
+
+void TOrdnerLeser::StoppThreads(Welche welche) {
+  if (welche != Welche::Lesen && m_groesse) {
+    TFolderSizeThread* t = std::exchange(m_groesse, nullptr);
+    t->disconnect(this);
+    t->Abbrechen();
+    t->requestInterruption();
+    if (Warten(t, 5000)) {
+      delete t;
+    } else {
+      Eintrag(QStringLiteral("  Timeout StoppFolderSizeThread"));
+      Aufgeben(t);
+    }
+  }
+  if (welche != Welche::Groesse && m_leser) {
+    TReadShellItemListThread* t = std::exchange(m_leser, nullptr);
+    const bool update = t->FUpdateAktiv;
+    const bool lief = !t->isFinished();
+    // Results still queued from it are not wanted any more.
+    t->disconnect(this);
+    t->requestInterruption();
+    if (Warten(t, 10000)) {
+      delete t;
+    } else {
+      Eintrag(QStringLiteral("  Timeout StoppReadShellItemListThread"));
+      Aufgeben(t);
+    }
+    if (lief || (update ? UpdateIDListActive : PopulateIDListActive)) {
+      if (SetzeSanduhr) SetzeSanduhr(false);
+      NachEnde(update);
+      (update ? UpdateIDListActive : PopulateIDListActive) = false;
+    }
+  }
+}
+
+void TOrdnerLeser::Leeren() {
+  if (m_notify) m_notify->SetActive(false);
+  m_timer->stop();
+  m_wartend = 0;
+  if (SetSaveCursorGlobal) SetSaveCursorGlobal(true);
+  StoppThreads();
+  if (SetSaveCursorGlobal) SetSaveCursorGlobal(false);
+  Zeilen.Leeren();
+  if (ZeilenGeaendert) ZeilenGeaendert();
+}
+
+void TOrdnerLeser::PopulateIDList(std::shared_ptr<TOrdnerQuelle> quelle) {
+  m_notify->SetActive(false);
+  m_timer->stop();
+  m_wartend = 0;
+  StoppThreads();
+  m_quelle = std::move(quelle);
+  PopulateIDListActive = true;
+  UpdateIDListKomplett = true;
+  // Start step: header shows the reading, rows are emptied, the columns follow the folder.
+  OldName = Spalte0Titel;
+  Spalte0Titel = QStringLiteral(" Einlesen... (Abbruch mit ESC)");
+  Zeilen.Leeren();
+  if (SetErrorModeGlobal) SetErrorModeGlobal(true);
+  Spalten.BindDetailColumns(m_quelle ? m_quelle->Art() : TOrdnerArt::Wurzel);
+  Zeilen.Anfuegen(ZurueckEintraege(Spalten.Anzahl()));
+  if (ZeilenGeaendert) ZeilenGeaendert();
+  if (!m_quelle) {
+    Eintrag(QStringLiteral("  Id: Fehler PopulateIDList"));
+    NachEnde(false);
+    PopulateIDListActive = false;
+    return;
+  }
+  Starten(false, true);
+}
+
+void TOrdnerLeser::UpdateIDList(bool komplett) {
+  if (PopulateIDListActive || !m_quelle) return;
+  StoppThreads();
+  UpdateIDListKomplett = komplett;
+  UpdateIDListActive = true;
+  OldName = Spalte0Titel;
+  Spalte0Titel = QStringLiteral(" Aktualisiere...");
+  if (SetErrorModeGlobal) SetErrorModeGlobal(true);
+  Starten(true, komplett);
+}
+
+void TOrdnerLeser::Starten(bool update, bool komplett) {
+  auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc);
+  m_leser = t;
+  connect(t, &TReadShellItemListThread::Sanduhr, this, [this](bool an) {
+    if (SetzeSanduhr) SetzeSanduhr(an);
+  }, Qt::QueuedConnection);
+  connect(t, &TReadShellItemListThread::SetDataTree, this,
+          [this, t](QList<TShellItem> items) { LeseUebergabe(t, std::move(items)); }, Qt::QueuedConnection);
+  connect(t, &TReadShellItemListThread::Fehler, this, [this](const QString& text) { Eintrag(text); },
+          Qt::QueuedConnection);
+  connect(t, &TReadShellItemListThread::AfterEnd, this, [this, t](bool vollstaendig) { LeseEnde(t, vollstaendig); },
+          Qt::QueuedConnection);
+  t->start(update ? QThread::NormalPriority : QThread::HighPriority);
+}
+
+void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items) {
+  if (t != m_leser) return;
+  if (!t->FUpdateAktiv) {
+    Zeilen.Anfuegen(std::move(items));
+    Sortiere();
+    if (Zeilen.fokus < 0 && Zeilen.Anzahl() > 0) Zeilen.fokus = 0;
+    if (HatFokus && HatFokus())
+      for (int i = 0; i < Zeilen.Anzahl(); ++i) Zeilen.zeilen[size_t(i)].selected = i == Zeilen.fokus;
+    if (ZeilenGeaendert) ZeilenGeaendert();
+    if (OnClick) OnClick(nullptr);
+    return;
+  }
+  const TOrdnerZeilen::MergeErgebnis ergebnis = Zeilen.Zusammenfuehren(std::move(items), t->FMitProperties);
+  Sortiere();
+  if (ZeilenGeaendert) ZeilenGeaendert();
+  if (OnClick) OnClick(nullptr);
+  // A new folder named "Neuer Ordner" opens for renaming.
+  if (ergebnis.umbenennen >= 0 && HatFokus && HatFokus() && UmbenennenStarten) {
+    for (int i = 0; i < Zeilen.Anzahl(); ++i)
+      if (Zeilen.zeilen[size_t(i)].selected) {
+        Zeilen.fokus = i;
+        UmbenennenStarten(i);
+        break;
+      }
+  }
+}
+
+void TOrdnerLeser::Sortiere() {
+  if (Sortieren) {
+    Sortieren();
+    return;
+  }
+  const int spalte = Spalten.LastSorted >= 0 && Spalten.LastSorted < Spalten.Anzahl() &&
+                             Spalten.Spalten[size_t(Spalten.LastSorted)].Sichtbar
+                         ? Spalten.LastSorted
+                         : -1;
+  SortiereZeilen(Zeilen, Spalten, spalte, spalte >= 0 && Spalten.Absteigend, OrdnerObenListenVT);
+}
+
+void TOrdnerLeser::NachEnde(bool update) {
+  Spalte0Titel = OldName.isEmpty() ? Spalten.Spalten[0].Titel : OldName;
+  if (SetErrorModeGlobal) SetErrorModeGlobal(false);
+  (void)update;
+}
+
+void TOrdnerLeser::LeseEnde(TReadShellItemListThread* t, bool vollstaendig) {
+  if (t != m_leser) return;
+  const bool update = t->FUpdateAktiv;
+  NachEnde(update);
+  if (!update) {
+    PopulateIDListActive = false;
+    if (OnAfterSetPhathThread) OnAfterSetPhathThread(this);
+    else if (OnClick) OnClick(nullptr);
+    // Only a read of the folder shown that came to its end arms the watch.
+    if (vollstaendig && m_quelle && !m_quelle->Pfad().isEmpty()) {
+      m_notify->SetActive(false);
+      m_notify->SetPathList({m_quelle->Pfad()});
+      m_notify->SetActive(true);
+    }
+  } else {
+    UpdateIDListActive = false;
+    if (OnClick) OnClick(nullptr);
+  }
+}
+
+void TOrdnerLeser::SetFolderSizeThreadStartThread(bool nurAuswahl) {
+  StoppThreads(Welche::Groesse);
+  if (Spalten.Anzahl() < 2 || !Spalten.Spalten[1].Sichtbar || Spalten.ColumnExtInfo[1].ShellCol == -1) return;
+  QStringList ordner;
+  for (TOrdnerZeile& z : Zeilen.zeilen) {
+    if (z.item.Typ != 1 || (nurAuswahl && !z.selected)) continue;
+    if (z.item.ShellData.size() > 1) z.item.ShellData[1] = QStringLiteral("???");
+    ordner << z.item.Pfad;
+  }
+  if (ordner.isEmpty()) return;
+  if (ZeilenGeaendert) ZeilenGeaendert();
+  auto* t = new TFolderSizeThread(ordner);
+  m_groesse = t;
+  const auto setze = [this](const QString& pfad, const QString& text, qint64 bytes) {
+    const int i = Zeilen.Finde(pfad);
+    if (i < 0 || Zeilen.zeilen[size_t(i)].item.ShellData.size() < 2) return;
+    Zeilen.zeilen[size_t(i)].item.ShellData[1] = text;
+    if (bytes >= 0) Zeilen.zeilen[size_t(i)].item.Size = bytes;
+    if (ZeilenGeaendert) ZeilenGeaendert();
+  };
+  connect(t, &TFolderSizeThread::Berechne, this,
+          [setze](const QString& pfad) { setze(pfad, QStringLiteral("berechne..."), -1); }, Qt::QueuedConnection);
+  connect(t, &TFolderSizeThread::Groesse, this,
+          [setze](const QString& pfad, qint64 bytes) { setze(pfad, OrdnerGroesseText(bytes), bytes); },
+          Qt::QueuedConnection);
+  connect(t, &TFolderSizeThread::Fehler, this, [this](const QString& text) { Eintrag(text); }, Qt::QueuedConnection);
+  t->start(QThread::HighPriority);
+}

@@ -1,0 +1,165 @@
+#pragma once
+// Reading a folder for the folder list in worker threads: the reading thread
+// (full read and refresh), the folder-size thread, stopping them with time-outs,
+// and the GUI-side steps that put their results into the rows. Workers hand
+// everything over by queued signals; only the GUI thread touches rows.
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+#include "shell/OrdnerListeDaten.h"
+
+class TShellNotify;
+class QTimer;
+
+// Where a folder's entries come from.
+class TOrdnerQuelle {
+public:
+  virtual ~TOrdnerQuelle() = default;
+  virtual TOrdnerArt Art() const = 0;
+  // The folder watched after a completed read; empty: none.
+  virtual QString Pfad() const = 0;
+  // Builds a row per entry and hands it to je until je answers false. Runs in
+  // the reading thread.
+  virtual void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
+                          const std::function<bool(TShellItem&&)>& je) = 0;
+};
+
+// The entries of a folder of the file system.
+class TDateiordnerQuelle final : public TOrdnerQuelle {
+public:
+  explicit TDateiordnerQuelle(const QString& pfad) : m_pfad(pfad) {}
+  TOrdnerArt Art() const override { return TOrdnerArt::Dateiordner; }
+  QString Pfad() const override { return m_pfad; }
+  void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
+                  const std::function<bool(TShellItem&&)>& je) override;
+
+private:
+  QString m_pfad;
+};
+
+// Esc for the reading thread: the window layer sets the key state and whether
+// the application is the active one.
+struct TEscZustand {
+  std::atomic<bool> escGedrueckt{false};
+  std::atomic<bool> anwendungAktiv{true};
+  bool IsEscPressed() const { return escGedrueckt.load() && anwendungAktiv.load(); }
+};
+
+class TReadShellItemListThread final : public QThread {
+  Q_OBJECT
+public:
+  TReadShellItemListThread(std::shared_ptr<TOrdnerQuelle> quelle, const TOrdnerSpalten& spalten,
+                           const TOrdnerFilter& filter, bool komplett, bool updateAktiv,
+                           std::shared_ptr<const TEscZustand> esc);
+  const bool FMitProperties;
+  const bool FUpdateAktiv;
+  QString ModusText() const;
+
+Q_SIGNALS:
+  void Sanduhr(bool an);
+  void SetDataTree(QList<TShellItem> items);  // a hand-over; the last one comes with the end
+  void Fehler(QString text);
+  void AfterEnd(bool vollstaendig);
+
+protected:
+  void run() override;
+
+private:
+  std::shared_ptr<TOrdnerQuelle> m_quelle;
+  TOrdnerSpalten m_spalten;
+  TOrdnerFilter m_filter;
+  std::shared_ptr<const TEscZustand> m_esc;
+};
+
+class TFolderSizeThread final : public QThread {
+  Q_OBJECT
+public:
+  explicit TFolderSizeThread(QStringList ordner) : m_ordner(std::move(ordner)) {}
+  void Abbrechen() { m_abbruch = true; }
+
+Q_SIGNALS:
+  void Berechne(QString pfad);
+  void Groesse(QString pfad, qint64 bytes);
+  void Fehler(QString text);
+
+protected:
+  void run() override;
+
+private:
+  QStringList m_ordner;
+  std::atomic<bool> m_abbruch{false};
+};
+
+// The folder list's reading side: rows, columns, filters, threads and log.
+class TOrdnerLeser : public QObject {
+  Q_OBJECT
+public:
+  explicit TOrdnerLeser(const QString& name, QObject* parent = nullptr);
+  ~TOrdnerLeser() override;
+
+  TOrdnerZeilen Zeilen;
+  TOrdnerSpalten Spalten;
+  TOrdnerFilter Filter;
+  TEreignisLog Log;
+  std::shared_ptr<TEscZustand> Esc = std::make_shared<TEscZustand>();
+
+  bool OrdnerObenListenVT = true;
+  bool PopulateIDListActive = false;
+  bool UpdateIDListActive = false;
+  bool UpdateIDListKomplett = false;
+  QString Spalte0Titel;  // the header title of column 0 as shown now
+  QString OldName;
+
+  // Hooks and events of the host; any may be unset.
+  std::function<void(bool)> SetErrorModeGlobal;
+  std::function<void(bool)> SetSaveCursorGlobal;
+  std::function<void(QObject* sender)> OnClick;
+  std::function<void(QObject* sender)> OnAfterSetPhathThread;
+  // The view: rows changed (reset), the cursor, a new row to rename, sorting.
+  std::function<void()> ZeilenGeaendert;
+  std::function<void(bool)> SetzeSanduhr;
+  std::function<void(int zeile)> UmbenennenStarten;
+  std::function<void()> Sortieren;  // unset: by the saved sort column
+  // Whether the view has the input focus (selection rules of the merge).
+  std::function<bool()> HatFokus;
+
+  // A full read of the folder (replaces the rows).
+  void PopulateIDList(std::shared_ptr<TOrdnerQuelle> quelle);
+  // A refresh of the folder shown, merged into the rows.
+  void UpdateIDList(bool komplett);
+  // Stops the folder-size thread (5 s) and/or the reading thread (10 s); one
+  // that does not end is abandoned, logged, and its after-end steps run here.
+  enum class Welche { Alle, Groesse, Lesen };
+  void StoppThreads(Welche welche = Welche::Alle);
+  bool IsReadThreadRunning() const;
+  // Measures the listed folders (or only the selected ones).
+  void SetFolderSizeThreadStartThread(bool nurAuswahl);
+  void Leeren();
+
+  TShellNotify* ShellNotify1() const { return m_notify; }
+  // Changes reported for the folder shown wait here; 500 ms after the last one
+  // the folder is refreshed once.
+  bool AutoUpdateDisabled = false;
+  int ShellNotifyWartend() const { return m_wartend; }
+  QTimer* ShellNotifyTimmer() const { return m_timer; }
+  std::shared_ptr<TOrdnerQuelle> Quelle() const { return m_quelle; }
+
+private:
+  void Starten(bool update, bool komplett);
+  void LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items);
+  void LeseEnde(TReadShellItemListThread* t, bool vollstaendig);
+  void NachEnde(bool update);
+  void Sortiere();
+  void Eintrag(const QString& text) { Log.Eintrag(text); }
+  bool Warten(QThread* t, int ms);
+  void Aufgeben(QThread* t);
+
+  std::shared_ptr<TOrdnerQuelle> m_quelle;
+  TReadShellItemListThread* m_leser = nullptr;
+  TFolderSizeThread* m_groesse = nullptr;
+  TShellNotify* m_notify = nullptr;
+  QTimer* m_timer = nullptr;
+  int m_wartend = 0;
+};

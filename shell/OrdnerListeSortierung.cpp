@@ -1,0 +1,185 @@
+#include "shell/OrdnerListeSortierung.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QCollator>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "platform/DelphiDatum.h"
+#include "platform/SystemFehler.h"
+
+namespace {
+
+// What a row is compared by, computed once before the sort.
+struct Schluessel {
+  int block = 0;        // back entries, then the folder and file blocks
+  int art = 0;          // inside a date key: 0 empty, 1 unreadable, 2 a date
+  double zahl = 0, zahl2 = 0, zahl3 = 0;
+  QString text, text2, text3;  // column text, name, extension
+  int index = 0;
+};
+
+QString NameSchluessel(const QString& name) { return name.toCaseFolded(); }
+
+bool AlsDatum(const QString& text, QDateTime& zeit) { return TextZuDatumZeit(text, zeit); }
+
+}  // namespace
+
+void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend, bool ordnerOben,
+                    TDatumFolge folge) {
+  const int n = zeilen.Anzahl();
+  if (spalte >= spalten.Anzahl()) spalte = -1;
+  const TColumnSortType sortTyp = spalte >= 0 ? spalten.ColumnExtInfo[size_t(spalte)].SortTyp : stDName;
+  const auto zelle = [&](const TShellItem& item) {
+    return spalte >= 0 && spalte < item.ShellData.size() ? item.ShellData[spalte] : QString();
+  };
+  // Date detection, once per sort: every filled cell of a text column reads as a date.
+  bool datum = sortTyp == stDatum;
+  if (sortTyp == stText && spalte > 7) {
+    bool alle = true, eine = false;
+    QDateTime zeit;
+    for (const TOrdnerZeile& z : zeilen.zeilen) {
+      if (z.item.Typ >= 3 || zelle(z.item).isEmpty()) continue;
+      eine = true;
+      if (!AlsDatum(zelle(z.item), zeit)) {
+        alle = false;
+        break;
+      }
+    }
+    if (alle && eine) {
+      spalten.ColumnExtInfo[size_t(spalte)].SortTyp = stDatum;
+      datum = true;
+    }
+  }
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::vector<Schluessel> schluessel(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const TShellItem& item = zeilen.zeilen[size_t(i)].item;
+    Schluessel& s = schluessel[size_t(i)];
+    s.index = i;
+    s.text2 = NameSchluessel(item.DisplayName);
+    if (item.Typ >= 3) {
+      s.block = item.Typ - 3;
+      continue;
+    }
+    const bool ordner = item.Typ == 1;
+    s.block = 2 + ((ordner == ordnerOben) ? 0 : 1);
+    if (spalte < 0 || spalte == 0) continue;
+    switch (spalte) {
+      case 1: s.zahl = double(item.Size); continue;
+      case 2: {
+        const QString name = item.Pfad.mid(item.Pfad.lastIndexOf(u'/') + 1);
+        const qsizetype punkt = name.lastIndexOf(u'.');
+        s.text = zelle(item);
+        s.text3 = punkt < 0 ? QString() : name.mid(punkt);
+        continue;
+      }
+      case 4: s.zahl = double(StrToAttributes(item)); continue;
+      case 7: s.text = item.Pfad.toCaseFolded(); continue;
+      default: break;
+    }
+    const QString text = zelle(item);
+    if (datum) {
+      QDateTime zeit;
+      if (text.isEmpty()) s.art = 0;
+      else if (!AlsDatum(text, zeit)) s.art = 1;
+      else {
+        s.art = 2;
+        const double tag = zeit.date().day(), monat = zeit.date().month();
+        const double voll = double(zeit.toMSecsSinceEpoch());
+        s.zahl = folge == TDatumFolge::Monat ? monat : folge == TDatumFolge::Tag ? tag : voll;
+        s.zahl2 = folge == TDatumFolge::Monat ? tag : folge == TDatumFolge::Tag ? monat : 0;
+        s.zahl3 = folge == TDatumFolge::Normal ? 0 : voll;
+      }
+    } else if (sortTyp == stZahl) {
+      s.zahl = TextToZahl(text);
+    } else if (sortTyp == stDName) {
+      s.text = text.toCaseFolded();
+    } else if (sortTyp != stWindows) {
+      s.text = text;
+    }
+  }
+  // Type and text columns compare as the user's language does.
+  const bool ortsTexte = spalte == 2 || (spalte > 0 && spalte != 7 && !datum && (sortTyp == stText || sortTyp == stTyp) &&
+                                         spalte != 1 && spalte != 4);
+  // -1, 0 or 1 by the column key alone; ties go to the name.
+  const auto vergleiche = [&](const Schluessel& a, const Schluessel& b) -> int {
+    if (a.art != b.art) return a.art < b.art ? -1 : 1;
+    for (const auto& [x, y] : {std::pair{a.zahl, b.zahl}, std::pair{a.zahl2, b.zahl2}, std::pair{a.zahl3, b.zahl3}})
+      if (x != y) return x < y ? -1 : 1;
+    if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
+    if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
+    if (const int t = a.text2.compare(b.text2); t != 0) return t < 0 ? -1 : 1;
+    return 0;
+  };
+  std::stable_sort(schluessel.begin(), schluessel.end(), [&](const Schluessel& a, const Schluessel& b) {
+    if (a.block != b.block) return a.block < b.block;
+    if (a.block < 2) return false;  // the back entries keep their order
+    const int r = vergleiche(a, b);
+    return absteigend ? r > 0 : r < 0;
+  });
+  const QString fokusPfad = zeilen.fokus >= 0 && zeilen.fokus < n ? zeilen.zeilen[size_t(zeilen.fokus)].item.Pfad : QString();
+  const int fokusAlt = zeilen.fokus;
+  std::vector<TOrdnerZeile> neu;
+  neu.reserve(size_t(n));
+  for (const Schluessel& s : schluessel) {
+    if (s.index == fokusAlt) zeilen.fokus = int(neu.size());
+    neu.push_back(std::move(zeilen.zeilen[size_t(s.index)]));
+  }
+  zeilen.zeilen = std::move(neu);
+  (void)fokusPfad;
+}
+
+bool IstOrdnerAutoUmbenennen(const QStringList* liste, const QString& ordner) {
+  if (!liste || ordner.isEmpty()) return false;
+  const QString pfad = (ordner.endsWith(u'/') ? ordner : ordner + u'/').toLower();
+  for (const QString& eintrag : *liste)
+    if (!eintrag.isEmpty() && pfad.startsWith(eintrag)) return true;
+  return false;
+}
+
+// rename without replacing: fails with EEXIST when the new name is taken.
+static int UmbenennenOhneErsetzen(const QString& alt, const QString& neu) {
+  return int(::syscall(SYS_renameat2, AT_FDCWD, QFile::encodeName(alt).constData(), AT_FDCWD,
+                       QFile::encodeName(neu).constData(), RENAME_NOREPLACE));
+}
+
+QStringList EinfuegenUmbenennen(const QStringList& quellen, const QString& ziel, const QDateTime& jetzt,
+                                QStringList* fehler) {
+  QStringList neueNamen;
+  if (ziel.isEmpty()) return neueNamen;
+  const QString ordner = ziel.endsWith(u'/') ? ziel : ziel + u'/';
+  const QString endung = QStringLiteral("-bis") + FormatDateTime(QStringLiteral("yyyymmdd-hhnnss"), jetzt);
+  for (const QString& quelle : quellen) {
+    const QFileInfo info(quelle);
+    if (info.absolutePath() + u'/' == ordner) continue;  // pasted into its own folder
+    const QString kandidat = ordner + info.fileName();
+    const QFileInfo vorhanden(kandidat);
+    if (!vorhanden.exists() && !vorhanden.isSymLink()) continue;
+    QString basis = info.fileName(), ext;
+    if (!vorhanden.isDir()) {
+      const qsizetype punkt = basis.lastIndexOf(u'.');
+      if (punkt > 0) {
+        ext = basis.mid(punkt);
+        basis = basis.left(punkt);
+      }
+    }
+    for (int nr = 0;; ++nr) {
+      const QString neu = ordner + basis + endung + (nr ? QStringLiteral("-%1").arg(nr) : QString()) + ext;
+      if (UmbenennenOhneErsetzen(kandidat, neu) == 0) {
+        neueNamen << neu;
+        break;
+      }
+      if (errno != EEXIST || nr > 9999) {
+        if (fehler) *fehler << kandidat + QStringLiteral(": ") + SystemFehlerText(errno);
+        break;
+      }
+    }
+  }
+  return neueNamen;
+}

@@ -1,0 +1,226 @@
+#include "common/VirtualStringTree.h"
+#include "platform/TastenStatus.h"
+#include "support/TestHelpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+struct TextDaten : TNodeDaten {
+  explicit TextDaten(QString t) : text(std::move(t)) {}
+  QString text;
+};
+
+// Records drags instead of running one.
+class ProbeBaum : public TVirtualStringTree {
+public:
+  int drags = 0;
+
+protected:
+  void BeginDrag(Qt::DropActions) override { ++drags; }
+};
+
+class EscNachAbfragen final : public TastenStatus {
+public:
+  explicit EscNachAbfragen(int n) : m_rest(n) { setzeTastenStatus(this); }
+  ~EscNachAbfragen() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste t) override { return t == Taste::Esc && --m_rest < 0; }
+  bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+
+private:
+  int m_rest;
+};
+
+class VirtualStringTreeTest : public MilloraTest {
+protected:
+  void SetUp() override {
+    MilloraTest::SetUp();
+    baum.OnGetText = [](TVirtualStringTree*, TVirtualNode* n, int, TTextArt, QString& text) {
+      text = TVirtualStringTree::GetNodeData<TextDaten>(n)->text;
+    };
+    baum.OnNewText = [](TVirtualStringTree*, TVirtualNode* n, int, const QString& text) {
+      TVirtualStringTree::GetNodeData<TextDaten>(n)->text = text;
+    };
+    baum.resize(300, 200);
+  }
+  TVirtualNode* Neu(TVirtualNode* parent, const QString& text) {
+    return baum.AddChild(parent, std::make_unique<TextDaten>(text));
+  }
+  void Zeigen() {
+    baum.show();
+    baum.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&baum));
+    baum.setFocus();
+  }
+  QPoint MitteVon(TVirtualNode* n) { return baum.GetDisplayRect(n, 0, true).center(); }
+  void Klick(TVirtualNode* n) { QTest::mouseClick(baum.viewport(), Qt::LeftButton, {}, MitteVon(n)); }
+  QLineEdit* Editor() { return baum.IsEditing() ? qobject_cast<QLineEdit*>(baum.focusWidget()) : nullptr; }
+
+  TestUhr uhr;
+  ProbeBaum baum;
+};
+} // namespace
+
+TEST_F(VirtualStringTreeTest, RenamingBySecondClickNeedsThePauseOfTheEditDelayWindowAndNeverTheFocusingClick) {
+  baum.EditDelay = 300;
+  TVirtualNode* n = Neu(nullptr, "Bericht1.txt");
+  Neu(nullptr, "Zweiter");
+  Zeigen();
+  baum.SetFocusedNode(n);
+  baum.SetSelected(n, true);
+  baum.FirstMouseDown = true;  // as after the tree lost and regained the focus
+
+  Klick(n);
+  QTest::qWait(450);
+  EXPECT_FALSE(baum.IsEditing()) << "the click that only brings the focus back renames";
+
+  struct Fall {
+    qint64 pause;
+    bool benennt;
+  } faelle[] = {{200, false}, {2000, false}, {800, true}};
+  for (const Fall& f : faelle) {
+    Klick(n);  // its release starts the pause
+    uhr.vor(f.pause);
+    Klick(n);
+    if (f.benennt) {
+      QTRY_VERIFY(baum.IsEditing());
+    } else {
+      QTest::qWait(450);
+      EXPECT_FALSE(baum.IsEditing()) << "pause " << f.pause;
+    }
+  }
+}
+
+TEST_F(VirtualStringTreeTest, EditorPreselectsTheGivenRangeOnceThenEverything) {
+  TVirtualNode* n = Neu(nullptr, "Bericht1.txt");
+  Zeigen();
+  baum.SetFocusedNode(n);
+  baum.FEditSelStart = 0;
+  baum.FEditSelLength = 8;
+  ASSERT_TRUE(baum.EditNode(n, 0));
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->selectedText(), "Bericht1");
+  EXPECT_EQ(baum.FEditSelStart, -1);
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  QTRY_VERIFY(!baum.IsEditing());
+
+  ASSERT_TRUE(baum.EditNode(n, 0));
+  EXPECT_EQ(Editor()->selectedText(), "Bericht1.txt");
+  Editor()->setText("Neu.txt");
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  QTRY_VERIFY(!baum.IsEditing());
+
+  EXPECT_EQ(TVirtualStringTree::GetNodeData<TextDaten>(n)->text, "Neu.txt");
+}
+
+TEST_F(VirtualStringTreeTest, EscStopsFullExpandLeavingWhatWasExpandedAndClearsTheHint) {
+  QStringList hinweise;
+  baum.OnHinweis = [&](const QString& h) { hinweise << h; };
+  for (int i = 0; i < 20; ++i) Neu(Neu(nullptr, QString("K%1").arg(i)), "Blatt");
+  EscNachAbfragen esc(5);
+  baum.FullExpand();
+  int offen = 0;
+  for (TVirtualNode* n = baum.GetFirstChild(nullptr); n; n = baum.GetNextSibling(n)) offen += baum.Expanded(n);
+  EXPECT_GT(offen, 0);
+  EXPECT_LT(offen, 20);
+  EXPECT_EQ(hinweise, QStringList({"Expandieren, Abbruch mit Esc", ""}));
+}
+
+TEST_F(VirtualStringTreeTest, FirstPressAfterFocusLossStartsNoDragUnlessAllowed) {
+  TVirtualNode* n = Neu(nullptr, "Ordner");
+  baum.setDragEnabled(true);
+  Zeigen();
+  baum.SetFocusedNode(n);
+  baum.SetSelected(n, true);
+  for (bool erlaubt : {false, true}) {
+    baum.DragBeginFirstMouseDown = erlaubt;
+    baum.drags = 0;
+    baum.FirstMouseDown = true;
+    const QPoint p = MitteVon(n);
+    QTest::mousePress(baum.viewport(), Qt::LeftButton, {}, p);
+    QMouseEvent bewegung(QEvent::MouseMove, QPointF(p + QPoint(40, 0)), baum.viewport()->mapToGlobal(QPointF(p + QPoint(40, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(baum.viewport(), &bewegung);  // the view decides on a drag
+    QApplication::sendEvent(baum.viewport(), &bewegung);  // and starts it
+    QTest::mouseRelease(baum.viewport(), Qt::LeftButton, {}, p + QPoint(40, 0));
+    EXPECT_EQ(baum.drags, erlaubt ? 1 : 0) << "DragBeginFirstMouseDown " << erlaubt;
+  }
+}
+
+TEST_F(VirtualStringTreeTest, StandardEditActionsBelongToTheFormUnlessTheHostLetsTheTreeServeThem) {
+  TVirtualNode* n = Neu(nullptr, "Kopiertext");
+  Zeigen();
+  baum.SetFocusedNode(n);
+  baum.SetSelected(n, true);
+  QApplication::clipboard()->setText("vorher");
+  bool aktiv = false;
+  EXPECT_FALSE(baum.UpdateAction(TStandardAktion::Kopieren, aktiv));
+  QKeyEvent strgC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "c");
+  QApplication::sendEvent(&baum, &strgC);
+  EXPECT_FALSE(strgC.isAccepted());
+  EXPECT_EQ(QApplication::clipboard()->text(), "vorher");
+
+  baum.StandardUpdateActionActive = true;
+  EXPECT_TRUE(baum.UpdateAction(TStandardAktion::Kopieren, aktiv));
+  EXPECT_TRUE(aktiv);
+  QKeyEvent nochmal(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "c");
+  QApplication::sendEvent(&baum, &nochmal);
+  EXPECT_EQ(QApplication::clipboard()->text(), "Kopiertext");
+}
+
+TEST_F(VirtualStringTreeTest, ExpandedStateSeenByTheOwnerDrivesTheToggle) {
+  TVirtualNode* n = Neu(nullptr, "Ordner");
+  Neu(n, "Kind");
+  int aufklappen = 0;
+  baum.OnExpanding = [&](TVirtualStringTree*, TVirtualNode*, bool&) { ++aufklappen; };
+  baum.SetExpanded(n, true);
+  ASSERT_EQ(aufklappen, 1);
+  baum.OnNodeExpandedStateEx = [](TVirtualStringTree*, TVirtualNode*, bool& offen) { offen = false; };
+  baum.ToggleNode(n);
+  EXPECT_EQ(aufklappen, 2) << "shown closed, so the toggle expands";
+  EXPECT_TRUE(baum.Expanded(n));
+  baum.OnNodeExpandedStateEx = nullptr;
+  baum.ToggleNode(n);
+  EXPECT_FALSE(baum.Expanded(n));
+}
+
+TEST_F(VirtualStringTreeTest, FittingAndRestoringKeepTheRememberedColumnWidth) {
+  baum.setHeaderHidden(false);
+  baum.AddColumn("Name", 120);
+  baum.AddColumn("Größe", 60);
+  EXPECT_EQ(baum.LastWidth(0), 120) << "a column's first width is remembered as it is";
+  baum.header()->resizeSection(0, 150);  // as a user drag does
+  EXPECT_EQ(baum.LastWidth(0), 120) << "later ones remember the width before";
+  Neu(nullptr, "ein sehr langer Name, der nicht in die Spalte passt");
+  baum.AutoFitColumns();
+  EXPECT_GT(baum.columnWidth(0), 150);
+  EXPECT_EQ(baum.LastWidth(0), 120);
+  baum.RestoreLastWidth(0);
+  EXPECT_EQ(baum.columnWidth(0), 120);
+  EXPECT_EQ(baum.LastWidth(0), 120);
+}
+
+TEST_F(VirtualStringTreeTest, NodesSortAndDeleteWithTheirRecordsFreed) {
+  QStringList freigegeben;
+  baum.OnFreeNode = [&](TVirtualStringTree*, TVirtualNode* n) { freigegeben << TVirtualStringTree::GetNodeData<TextDaten>(n)->text; };
+  baum.OnCompareNodes = [](TVirtualStringTree*, TVirtualNode* a, TVirtualNode* b, int) {
+    return TVirtualStringTree::GetNodeData<TextDaten>(a)->text.compare(TVirtualStringTree::GetNodeData<TextDaten>(b)->text);
+  };
+  TVirtualNode* c = Neu(nullptr, "c");
+  Neu(c, "c1");
+  Neu(nullptr, "a");
+  Neu(nullptr, "b");
+  baum.SetExpanded(c, true);
+  baum.Sort(nullptr, 0, Qt::AscendingOrder);
+  QStringList reihe;
+  for (TVirtualNode* n = baum.GetFirst(); n; n = baum.GetNext(n)) reihe << baum.model()->data(baum.IndexVon(n)).toString();
+  EXPECT_EQ(reihe, QStringList({"a", "b", "c", "c1"}));
+  EXPECT_TRUE(baum.Expanded(c)) << "sorting keeps the expanded state";
+  baum.DeleteNode(c);
+  EXPECT_EQ(freigegeben, QStringList({"c1", "c"}));
+  EXPECT_EQ(baum.TotalCount(), 2);
+  baum.OnFreeNode = nullptr;  // the list goes before the tree
+}

@@ -1,0 +1,562 @@
+#include "shell/OrdnerListeLeser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <condition_variable>
+#include <mutex>
+
+#include "common/ShellNotify.h"
+#include "platform/DelphiDatum.h"
+#include "platform/MemIniFile.h"
+#include "shell/OrdnerListeSortierung.h"
+#include "support/TestHelpers.h"
+
+namespace {
+
+QStringList TitelInReihenfolge(const TOrdnerSpalten& s) {
+  QStringList titel(s.Anzahl());
+  for (const TSpalte& sp : s.Spalten) titel[sp.Position] = sp.Titel;
+  return titel;
+}
+
+// The host of the list, recording what the list calls.
+struct FakeHost {
+  QStringList aufrufe;
+  int fehlerModus = 0;
+  void Anschliessen(TOrdnerLeser& l) {
+    l.SetErrorModeGlobal = [this](bool an) {
+      fehlerModus += an ? 1 : -1;
+      aufrufe << (an ? QStringLiteral("FehlerModus an") : QStringLiteral("FehlerModus aus"));
+    };
+    l.OnClick = [this](QObject* s) { aufrufe << (s ? QStringLiteral("Click") : QStringLiteral("Click nil")); };
+    l.OnAfterSetPhathThread = [this](QObject*) { aufrufe << QStringLiteral("AfterSetPhath"); };
+  }
+};
+
+class OrdnerListeTest : public MilloraTest {
+protected:
+  QString Ordner(const QString& name) {
+    const QString p = pfad(name);
+    QDir().mkpath(p);
+    return p;
+  }
+  static QStringList Namen(const TOrdnerLeser& l) {
+    QStringList namen;
+    for (const TOrdnerZeile& z : l.Zeilen.zeilen) namen << z.item.DisplayName;
+    return namen;
+  }
+  // Reads the folder and waits for the end of the read.
+  void Lesen(TOrdnerLeser& l, const QString& ordner) {
+    l.PopulateIDList(std::make_shared<TDateiordnerQuelle>(ordner));
+    QTRY_VERIFY(!l.PopulateIDListActive);
+  }
+};
+
+}  // namespace
+
+TEST_F(OrdnerListeTest, ColumnLayoutFromTheSettings) {
+  {
+    TOrdnerSpalten s;  // no settings: index order
+    s.SetCreateData(nullptr, QString());
+    EXPECT_EQ(TitelInReihenfolge(s), (QStringList{"Dateiname", "Größe", "Typ", "Geändert", "Attribute", "Erstellt",
+                                                  "Letzter Zugriff", "Pfad+Name"}));
+    EXPECT_FALSE(s.Absteigend);
+  }
+  TMemIniFile ini(pfad(QStringLiteral("Ardovin.INI")));
+  const QString sek = QStringLiteral("OrdnerExplorerVT1");
+  const int positionen[8] = {0, 3, 1, 2, 4, 5, 6, 7};
+  for (int n = 0; n < 10; ++n)
+    ini.WriteString(sek, QStringLiteral("Nr %1").arg(n),
+                    QStringLiteral("Spalte%1#P%2#B%3#T2#V%4#D1#E").arg(n).arg(n < 8 ? positionen[n] : n).arg(60 + n).arg(n == 0 ? 0 : 1));
+  ini.WriteInteger(sek, QStringLiteral("LastSortedTyp"), 2);
+  ini.WriteInteger(sek, QStringLiteral("LastSortedNr"), 3);
+  ini.WriteBool(sek, QStringLiteral("AutoBreite"), false);
+  {
+    TOrdnerSpalten s;
+    s.SetCreateData(&ini, sek);
+    ASSERT_EQ(s.Anzahl(), 10);
+    EXPECT_EQ(TitelInReihenfolge(s).mid(0, 4), (QStringList{"Dateiname", "Typ", "Geändert", "Größe"}));
+    EXPECT_EQ(s.Spalten[8].Titel, QStringLiteral("Spalte8"));
+    EXPECT_FALSE(s.Spalten[8].Sichtbar);
+    EXPECT_FALSE(s.ColumnExtInfo[9].CanVisible);
+    EXPECT_TRUE(s.Spalten[0].Sichtbar);  // the saved visibility of column 0 does not count
+    EXPECT_EQ(s.Spalten[2].Breite, 62);
+    EXPECT_TRUE(s.Absteigend);
+    EXPECT_EQ(s.LastSorted, 3);
+    EXPECT_FALSE(s.TabelleAutoFitColumns);
+  }
+  // Entries 0 to 2 without 3: the first three count, the rest is not read.
+  ini.DeleteKey(sek, QStringLiteral("Nr 3"));
+  {
+    TOrdnerSpalten s;
+    s.SetCreateData(&ini, sek);
+    EXPECT_EQ(s.Anzahl(), 8);
+    EXPECT_EQ(s.Spalten[2].Breite, 62);
+    EXPECT_EQ(s.Spalten[4].Breite, 35);
+  }
+  // A width that is no number ends the layout; the sort keys stay unread.
+  ini.WriteString(sek, QStringLiteral("Nr 1"), QStringLiteral("Größe#P3#Bbreit#T0#V1#D0#E"));
+  {
+    TOrdnerSpalten s;
+    s.SetCreateData(&ini, sek);
+    EXPECT_EQ(s.Spalten[0].Breite, 60);
+    EXPECT_EQ(s.Spalten[2].Breite, 120);
+    EXPECT_FALSE(s.Absteigend);
+    EXPECT_TRUE(s.TabelleAutoFitColumns);
+  }
+}
+
+TEST_F(OrdnerListeTest, DetailColumnsPerFolder) {
+  TOrdnerSpalten s;
+  s.SetCreateData(nullptr, QString());
+  s.BindDetailColumns(TOrdnerArt::Dateiordner);
+  ASSERT_EQ(s.Anzahl(), 10);
+  EXPECT_EQ(s.Spalten[4].Titel, QStringLiteral("Attr."));
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(s.ColumnExtInfo[size_t(i)].ShellCol, i);
+  EXPECT_EQ(s.Spalten[8].Titel, QStringLiteral("Rechte"));
+  EXPECT_EQ(s.Spalten[9].Titel, QStringLiteral("Besitzer"));
+  EXPECT_TRUE(s.Spalten[8].Sichtbar);
+  EXPECT_FALSE(s.Spalten[6].Sichtbar);  // hidden by the host
+  EXPECT_EQ(s.Spalten[7].Position, s.Anzahl() - 1);  // the path stays last
+  EXPECT_EQ(s.ColumnExtInfo[1].SortTyp, stZahl);
+
+  s.BindDetailColumns(TOrdnerArt::Computer);
+  EXPECT_EQ(s.Anzahl(), 12);
+  EXPECT_FALSE(s.Spalten[8].Sichtbar);
+  EXPECT_FALSE(s.ColumnExtInfo[8].CanVisible);
+  EXPECT_EQ(s.Spalten[0].Titel, QStringLiteral("Name"));
+  EXPECT_EQ(s.Spalten[10].Titel, QStringLiteral("Gesamtgröße"));
+  EXPECT_EQ(s.ColumnExtInfo[1].ShellCol, -1);
+  EXPECT_EQ(s.Spalten[7].Position, s.Anzahl() - 1);
+
+  s.BindDetailColumns(TOrdnerArt::Dateiordner);  // offered again: shown again, nothing added
+  EXPECT_EQ(s.Anzahl(), 12);
+  EXPECT_TRUE(s.Spalten[8].Sichtbar);
+  EXPECT_FALSE(s.Spalten[10].Sichtbar);
+
+  s.BindDetailColumns(TOrdnerArt::Wurzel);
+  EXPECT_EQ(s.Spalten[4].Titel, QStringLiteral("Attr."));
+  EXPECT_TRUE(s.Spalten[1].Sichtbar);
+  EXPECT_FALSE(s.Spalten[6].Sichtbar);
+  EXPECT_FALSE(s.Spalten[8].Sichtbar);
+}
+
+TEST_F(OrdnerListeTest, FiltersWhileReading) {
+  const QString o = Ordner(QStringLiteral("f"));
+  for (const char* n : {"A.txt", "B.nc", "C.ncx", "D", ".versteckt"}) SchreibeDatei(o + u'/' + QLatin1String(n), "x");
+  QDir().mkpath(o + QStringLiteral("/Unter"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {o + QStringLiteral("/rohr")}), 0);
+  const struct {
+    const char* name;
+    std::function<void(TOrdnerFilter&)> setze;
+    QStringList erwartet;
+  } faelle[] = {
+      {"ohne", [](TOrdnerFilter&) {}, {".versteckt", "A.txt", "B.nc", "C.ncx", "D", "rohr", "Unter"}},
+      {"Endungen", [](TOrdnerFilter& f) { f.DateiTypFilter = true; f.DateiTypFilterExtStringVT = ".TXT;.NC;"; },
+       {"A.txt", "B.nc", "Unter"}},
+      {"leere Endungen", [](TOrdnerFilter& f) { f.DateiTypFilter = true; }, {"D", "rohr", "Unter"}},
+      {"nur Dateien", [](TOrdnerFilter& f) { f.OrdnerUndDateienListenVT = 1; },
+       {".versteckt", "A.txt", "B.nc", "C.ncx", "D", "rohr"}},
+      {"nur Ordner", [](TOrdnerFilter& f) { f.OrdnerUndDateienListenVT = 2; }, {"Unter"}},
+      {"Name", [](TOrdnerFilter& f) { f.DateiNameFilterAktiv = true; f.DateiNameFilter = "b.n"; }, {"B.nc", "Unter"}},
+      {"Name nicht", [](TOrdnerFilter& f) { f.DateiNameFilterAktiv = true; f.DateiNameFilter = "T"; f.DateiNameFilterNicht = true; },
+       {"B.nc", "C.ncx", "D", "rohr", "Unter"}},
+      {"versteckt, system", [](TOrdnerFilter& f) { f.VersteckteOrdnerAusblenden = f.SystemOrdnerAusblenden = true; },
+       {"A.txt", "B.nc", "C.ncx", "D", "Unter"}},
+  };
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+    fall.setze(l.Filter);
+    Lesen(l, o);
+    QStringList namen = Namen(l).mid(2);
+    namen.sort(Qt::CaseInsensitive);
+    QStringList erwartet = fall.erwartet;
+    erwartet.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(namen, erwartet);
+  }
+}
+
+TEST_F(OrdnerListeTest, EmptyFolderShowsTheBackEntries) {
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  FakeHost host;
+  host.Anschliessen(l);
+  Lesen(l, Ordner(QStringLiteral("leer")));
+  ASSERT_EQ(l.Zeilen.Anzahl(), 2);
+  EXPECT_EQ(l.Zeilen.zeilen[0].item.DisplayName, QStringLiteral(".           "));
+  EXPECT_EQ(l.Zeilen.zeilen[1].item.DisplayName, QStringLiteral("..          "));
+  EXPECT_EQ(l.Zeilen.zeilen[0].item.ShellData[2], QStringLiteral("Ordner zurück"));
+  EXPECT_EQ(l.Zeilen.zeilen[1].item.ShellData[2], QStringLiteral("Hauptebene zurück"));
+  EXPECT_EQ(l.Zeilen.zeilen[1].item.Typ, 4);
+  EXPECT_EQ(host.aufrufe, (QStringList{"FehlerModus an", "Click nil", "FehlerModus aus", "AfterSetPhath"}));
+  EXPECT_EQ(l.Spalte0Titel, QStringLiteral("Dateiname"));
+  EXPECT_TRUE(l.ShellNotify1()->Active());
+}
+
+TEST_F(OrdnerListeTest, RowTextsOfAFile) {
+  const QString o = Ordner(QStringLiteral("t"));
+  SchreibeDatei(o + QStringLiteral("/Bericht.txt"), QByteArray(1536, 'x'));
+  QFile::setPermissions(o + QStringLiteral("/Bericht.txt"), QFileDevice::ReadOwner);
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  ASSERT_EQ(l.Zeilen.Anzahl(), 3);
+  const TShellItem& item = l.Zeilen.zeilen[2].item;
+  EXPECT_EQ(item.Size, 1536);
+  EXPECT_EQ(item.ShellData[1], QStringLiteral("2 KB"));
+  EXPECT_FALSE(item.ShellData[2].isEmpty());
+  EXPECT_EQ(item.IconKey, QStringLiteral("text/plain"));
+  EXPECT_EQ(item.ShellData[3], DatumText(QFileInfo(item.Pfad).lastModified()));
+  EXPECT_EQ(item.ShellData[3].size(), 19);
+  EXPECT_EQ(item.ShellData[8], QStringLiteral("r--------"));
+  EXPECT_EQ(item.Pfad, o + QStringLiteral("/Bericht.txt"));
+}
+
+// A refresh after a real delete and create: the selection stays, the new file
+// is selected when nothing was; "Neuer Ordner" opens for renaming.
+TEST_F(OrdnerListeTest, RefreshMergesIntoTheRows) {
+  const QString o = Ordner(QStringLiteral("r"));
+  for (const char* n : {"a.nc", "b.nc", "c.nc"}) SchreibeDatei(o + u'/' + QLatin1String(n), "x");
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  int umbenannt = -1;
+  l.HatFokus = [] { return true; };
+  l.UmbenennenStarten = [&](int zeile) { umbenannt = zeile; };
+  Lesen(l, o);
+  ASSERT_EQ(Namen(l).mid(2), (QStringList{"a.nc", "b.nc", "c.nc"}));
+  for (TOrdnerZeile& z : l.Zeilen.zeilen) z.selected = z.item.DisplayName == QLatin1String("c.nc");
+  l.Zeilen.fokus = 4;
+  QFile::remove(o + QStringLiteral("/b.nc"));
+  SchreibeDatei(o + QStringLiteral("/Bericht.txt"), "neu");
+  l.UpdateIDList(true);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  EXPECT_EQ(Namen(l).mid(2), (QStringList{"a.nc", "Bericht.txt", "c.nc"}));
+  EXPECT_TRUE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/c.nc")))].selected);
+  EXPECT_FALSE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/Bericht.txt")))].selected);
+  EXPECT_EQ(l.Spalte0Titel, QStringLiteral("Dateiname"));
+
+  for (TOrdnerZeile& z : l.Zeilen.zeilen) z.selected = false;
+  SchreibeDatei(o + QStringLiteral("/Zettel.txt"), "neu");
+  l.UpdateIDList(false);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  EXPECT_TRUE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/Zettel.txt")))].selected);
+  EXPECT_EQ(l.Zeilen.SelectedCount(), 1);
+  EXPECT_EQ(umbenannt, -1);
+
+  for (TOrdnerZeile& z : l.Zeilen.zeilen) z.selected = false;
+  QDir().mkpath(o + QStringLiteral("/Neuer Ordner"));
+  l.UpdateIDList(true);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  const int neu = l.Zeilen.Finde(o + QStringLiteral("/Neuer Ordner/"));
+  ASSERT_GE(neu, 0);
+  EXPECT_EQ(umbenannt, neu);
+  EXPECT_EQ(l.Zeilen.fokus, neu);
+}
+
+TEST_F(OrdnerListeTest, FolderSizesSkipDotFoldersAndLinks) {
+  const QString o = Ordner(QStringLiteral("gross"));
+  QDir().mkpath(o + QStringLiteral("/baum/.cache"));
+  QDir().mkpath(o + QStringLiteral("/baum/unter"));
+  SchreibeDatei(o + QStringLiteral("/baum/a"), QByteArray(1000, 'a'));
+  SchreibeDatei(o + QStringLiteral("/baum/unter/b"), QByteArray(3000, 'b'));
+  SchreibeDatei(o + QStringLiteral("/baum/.cache/c"), QByteArray(5000, 'c'));
+  SchreibeDatei(o + QStringLiteral("/baum/.punkt"), QByteArray(7, 'p'));
+  QFile::link(o + QStringLiteral("/baum"), o + QStringLiteral("/baum/unter/schleife"));
+  QProcess find;
+  find.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+      QStringLiteral("find \"$1\" -not -path '*/.*/*' -not -path '*/.*' -type f -printf '%s\\n'"), QStringLiteral("sh"),
+      o + QStringLiteral("/baum")});
+  find.waitForFinished();
+  qint64 erwartet = 0;
+  for (const QByteArray& z : find.readAllStandardOutput().split('\n')) erwartet += z.toLongLong();
+  // Dot files count, only dot folders are not entered.
+  EXPECT_EQ(OrdnerGroesse(o + QStringLiteral("/baum")), erwartet + 7);
+
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  l.SetFolderSizeThreadStartThread(false);
+  const int zeile = l.Zeilen.Finde(o + QStringLiteral("/baum/"));
+  ASSERT_GE(zeile, 0);
+  QTRY_COMPARE(l.Zeilen.zeilen[size_t(zeile)].item.Size, erwartet + 7);
+  EXPECT_EQ(l.Zeilen.zeilen[size_t(zeile)].item.ShellData[1], OrdnerGroesseText(erwartet + 7));
+
+  EXPECT_EQ(OrdnerGroesseText(1073741824LL), QStringLiteral("1.0 GB"));
+  EXPECT_EQ(OrdnerGroesseText(1073741823LL), QStringLiteral("1.048.576.0 KB"));
+}
+
+namespace {
+// A folder whose enumeration hangs until released.
+class HaengendeQuelle final : public TOrdnerQuelle {
+public:
+  TOrdnerArt Art() const override { return TOrdnerArt::Dateiordner; }
+  QString Pfad() const override { return {}; }
+  void Aufzaehlen(const TOrdnerSpalten&, const TOrdnerFilter&, const std::function<bool(TShellItem&&)>&) override {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [this] { return frei; });
+  }
+  void Freigeben() {
+    std::lock_guard<std::mutex> l(m);
+    frei = true;
+    cv.notify_all();
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool frei = false;
+};
+}  // namespace
+
+TEST_F(OrdnerListeTest, HungEnumerationIsAbandoned) {
+  TestUhr uhr;
+  auto quelle = std::make_shared<HaengendeQuelle>();
+  {
+    TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT3"));
+    l.PopulateIDList(quelle);
+    EXPECT_TRUE(l.PopulateIDListActive);
+    EXPECT_EQ(l.Spalte0Titel, QStringLiteral(" Einlesen... (Abbruch mit ESC)"));
+    l.StoppThreads();
+    EXPECT_GE(uhr.geschlafen, 10000);
+    EXPECT_FALSE(l.PopulateIDListActive);
+    EXPECT_EQ(l.Spalte0Titel, QStringLiteral("Dateiname"));
+    ASSERT_EQ(l.Log.Zeilen().size(), 1);
+    EXPECT_TRUE(l.Log.Zeilen()[0].endsWith(QStringLiteral("  Timeout StoppReadShellItemListThread")));
+    EXPECT_EQ(QString::fromLatin1(LeseDatei(pfad(QStringLiteral("OrdnerExplorerVT3_Fehler.TXT")))).trimmed(),
+              l.Log.Zeilen()[0]);
+  }
+  quelle->Freigeben();  // the abandoned thread ends and frees itself
+  QTest::qWait(50);
+}
+
+TEST_F(OrdnerListeTest, EventLogIsCappedAndBeepsOncePerSecond) {
+  TestUhr uhr;
+  TEreignisLog log(QStringLiteral("OrdnerExplorerVT1"));
+  for (int i = 0; i < 1005; ++i) log.Eintrag(QStringLiteral("  Fehler %1").arg(i));
+  EXPECT_EQ(log.Zeilen().size(), 1000);
+  EXPECT_TRUE(log.Zeilen().first().endsWith(QStringLiteral("  Fehler 5")));
+  EXPECT_EQ(dialoge().piepser, 1);
+  uhr.vor(1000);
+  log.Eintrag(QStringLiteral("  noch einer"));
+  EXPECT_EQ(dialoge().piepser, 2);
+  const QList<QByteArray> zeilen = LeseDatei(pfad(QStringLiteral("OrdnerExplorerVT1_Fehler.TXT"))).split('\n');
+  EXPECT_EQ(zeilen.size(), 1001);  // 1000 lines and the final line end
+  EXPECT_TRUE(QString::fromLatin1(zeilen[0]).contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  Fehler 6\r$"))))
+      << zeilen[0].toStdString();
+}
+
+TEST(OrdnerListeTexte, Converters) {
+  const struct {
+    qint64 bytes;
+    const char* text;
+  } groessen[] = {{0, "0 KB"}, {1, "1 KB"}, {1023, "1 KB"}, {1024, "1 KB"}, {1536, "2 KB"}, {2560, "2 KB"},
+                  {1048576, "1.024 KB"}, {12884901888LL, "12.582.912 KB"}};
+  for (const auto& g : groessen) {
+    TShellItem item;
+    item.Size = g.bytes;
+    EXPECT_EQ(SizeToStr(item), QString::fromUtf8(g.text)) << g.bytes;
+  }
+  TShellItem ordner;
+  ordner.Typ = 1;
+  ordner.Size = 5;
+  EXPECT_EQ(SizeToStr(ordner), QString());
+
+  TShellItem item;
+  item.ShellData = QStringList{QString(), QStringLiteral("12,5 MB")};
+  EXPECT_EQ(StrToSize(item), 13107200);
+  EXPECT_EQ(item.ShellData[1], QStringLiteral("12.800,0 KB"));
+  item.ShellData[1] = QStringLiteral("3 GB");
+  EXPECT_EQ(StrToSize(item), 3221225472LL);
+  EXPECT_EQ(item.ShellData[1], QStringLiteral("3 GB"));
+  EXPECT_DOUBLE_EQ(TextToZahl(QStringLiteral("-1.234,5")), 1234.5);
+  EXPECT_DOUBLE_EQ(TextToZahl(QStringLiteral("abc")), 0.0);
+
+  EXPECT_EQ(AttributesToStr(0x01 | 0x02 | 0x04 | 0x20), QStringLiteral("RHSA"));
+  item.ShellData = QStringList(5, QString());
+  item.ShellData[4] = QStringLiteral("AD");
+  EXPECT_EQ(StrToAttributes(item), 0x30u);
+  EXPECT_EQ(AttributeInfoStri(QStringLiteral("RX")), QStringLiteral("RX Schreibgeschützt ?"));
+  TShellItem linux;
+  linux.Attr = saOrdner | saVersteckt | saSchreibgeschuetzt | saSpezial;
+  EXPECT_EQ(AttributesToStr(WindowsAttribute(linux)), QStringLiteral("RHSD"));
+}
+
+namespace {
+TOrdnerZeilen ZeilenAus(const QList<std::tuple<QString, int, QString>>& werte) {
+  TOrdnerZeilen z;
+  z.Anfuegen(ZurueckEintraege(10));
+  for (const auto& [name, typ, datum] : werte) {
+    TShellItem item;
+    item.DisplayName = name;
+    item.Pfad = QStringLiteral("/x/") + name + (typ == 1 ? QStringLiteral("/") : QString());
+    item.Typ = typ;
+    item.ShellData = QStringList(10, QString());
+    item.ShellData[3] = datum;
+    item.ShellData[8] = datum;
+    z.zeilen.push_back({item, false});
+  }
+  return z;
+}
+QStringList Reihe(const TOrdnerZeilen& z) {
+  QStringList namen;
+  for (const TOrdnerZeile& r : z.zeilen) namen << r.item.DisplayName.trimmed();
+  return namen;
+}
+}  // namespace
+
+TEST(OrdnerListeSortierung, FoldersStayABlockBothWays) {
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  const auto werte = QList<std::tuple<QString, int, QString>>{
+      {"b.txt", 0, "05.01.2020"}, {"Ordner", 1, "01.01.2000"}, {"a.txt", 0, "03.02.2019"}, {"Zweig", 1, ""}};
+  for (const auto& [oben, absteigend, erwartet] : {
+           std::tuple{true, false, QStringList{".", "..", "Ordner", "Zweig", "a.txt", "b.txt"}},
+           std::tuple{true, true, QStringList{".", "..", "Zweig", "Ordner", "b.txt", "a.txt"}},
+           std::tuple{false, false, QStringList{".", "..", "a.txt", "b.txt", "Ordner", "Zweig"}},
+           std::tuple{false, true, QStringList{".", "..", "b.txt", "a.txt", "Zweig", "Ordner"}}}) {
+    TOrdnerZeilen z = ZeilenAus(werte);
+    SortiereZeilen(z, spalten, 0, absteigend, oben);
+    EXPECT_EQ(Reihe(z), erwartet) << oben << absteigend;
+  }
+  // "Steigend Monat": January 2020 before February 2019.
+  TOrdnerZeilen z = ZeilenAus(werte);
+  SortiereZeilen(z, spalten, 3, false, true, TDatumFolge::Monat);
+  EXPECT_EQ(Reihe(z).mid(4), (QStringList{"b.txt", "a.txt"}));
+  SortiereZeilen(z, spalten, 3, false, true);
+  EXPECT_EQ(Reihe(z).mid(4), (QStringList{"a.txt", "b.txt"}));
+}
+
+// Mixed and unreadable dates: the order is a strict weak order (sorting twice
+// changes nothing, every row stays) and dates come in date order.
+TEST(OrdnerListeSortierung, UnreadableDatesSortClean) {
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  QList<std::tuple<QString, int, QString>> werte;
+  for (int i = 0; i < 10000; ++i) {
+    const QString datum = i % 3 == 0   ? QString()
+                          : i % 3 == 1 ? QStringLiteral("%1.%2.20%3").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                             .arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(10 + i % 15)
+                                       : QStringLiteral("kein Datum %1").arg(i % 7);
+    werte.append({QStringLiteral("D%1").arg(i % 500), i % 5 == 0 ? 1 : 0, datum});
+  }
+  for (const int spalte : {3, 8}) {
+    TOrdnerZeilen z = ZeilenAus(werte);
+    SortiereZeilen(z, spalten, spalte, spalte == 8, true);
+    ASSERT_EQ(z.Anzahl(), 10002);
+    const QStringList einmal = Reihe(z);
+    SortiereZeilen(z, spalten, spalte, spalte == 8, true);
+    EXPECT_EQ(Reihe(z), einmal);
+    QDateTime vorher;
+    for (const TOrdnerZeile& r : z.zeilen) {
+      QDateTime zeit;
+      if (r.item.Typ != 0 || !TextZuDatumZeit(r.item.ShellData[spalte], zeit)) continue;
+      if (spalte == 3 && vorher.isValid()) {
+        EXPECT_LE(vorher, zeit);
+      }
+      vorher = zeit;
+    }
+  }
+}
+
+TEST_F(OrdnerListeTest, AutoRenameNeverReplaces) {
+  const QString quelle = Ordner(QStringLiteral("quelle")), ziel = Ordner(QStringLiteral("ziel"));
+  SchreibeDatei(quelle + QStringLiteral("/Bericht.txt"), "neu");
+  SchreibeDatei(ziel + QStringLiteral("/Bericht.txt"), "alt");
+  QDir().mkpath(ziel + QStringLiteral("/Teile"));
+  QDir().mkpath(quelle + QStringLiteral("/Teile"));
+  const QDateTime jetzt(QDate(2019, 5, 17), QTime(8, 15, 0));
+  const QStringList quellen = {quelle + QStringLiteral("/Bericht.txt"), quelle + QStringLiteral("/Teile")};
+  EXPECT_EQ(EinfuegenUmbenennen(quellen, ziel, jetzt),
+            (QStringList{ziel + QStringLiteral("/Bericht-bis20190517-081500.txt"), ziel + QStringLiteral("/Teile-bis20190517-081500")}));
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/Bericht-bis20190517-081500.txt")), "alt");
+  // A second paste in the same second.
+  SchreibeDatei(ziel + QStringLiteral("/Bericht.txt"), "zweites");
+  EXPECT_EQ(EinfuegenUmbenennen(quellen.mid(0, 1), ziel, jetzt),
+            QStringList{ziel + QStringLiteral("/Bericht-bis20190517-081500-1.txt")});
+  EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/Bericht-bis20190517-081500.txt")), "alt");
+  // Into the source folder nothing is renamed.
+  EXPECT_TRUE(EinfuegenUmbenennen(quellen, quelle, jetzt).isEmpty());
+  EXPECT_TRUE(QFile::exists(quelle + QStringLiteral("/Bericht.txt")));
+
+  const QStringList liste = {ziel.toLower() + QLatin1Char('/')};
+  EXPECT_TRUE(IstOrdnerAutoUmbenennen(&liste, ziel));
+  EXPECT_TRUE(IstOrdnerAutoUmbenennen(&liste, ziel + QStringLiteral("/Teile")));
+  EXPECT_FALSE(IstOrdnerAutoUmbenennen(&liste, quelle));
+  EXPECT_FALSE(IstOrdnerAutoUmbenennen(nullptr, ziel));
+}
+
+// Changes in the folder shown refresh it without a key: a burst gives one refresh.
+TEST_F(OrdnerListeTest, ChangesRefreshTheFolderShown) {
+  const QString o = Ordner(QStringLiteral("n"));
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  int aktualisiert = 0;
+  Lesen(l, o);
+  l.OnClick = [&](QObject*) {
+    if (l.UpdateIDListActive) ++aktualisiert;
+  };
+  ASSERT_TRUE(l.ShellNotify1()->Active());
+  QProcess::execute(QStringLiteral("touch"), {o + QStringLiteral("/neu.nc")});
+  QTRY_VERIFY(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")) >= 0);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  // Twenty changes 100 ms apart: one refresh after the last.
+  aktualisiert = 0;
+  for (int i = 0; i < 20; ++i) {
+    SchreibeDatei(o + QStringLiteral("/f%1.nc").arg(i), "x");
+    QTest::qWait(100);
+  }
+  QTRY_COMPARE(l.Zeilen.Anzahl(), 23);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  QTest::qWait(700);
+  EXPECT_EQ(aktualisiert, 1);
+  // A chmod refills the row.
+  QFile::setPermissions(o + QStringLiteral("/neu.nc"), QFileDevice::ReadOwner);
+  l.ShellNotify1()->OnNotify(nullptr, neAttributes, o + QStringLiteral("/neu.nc"), QString());
+  QTRY_COMPARE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")))].item.ShellData[8],
+               QStringLiteral("r--------"));
+}
+
+namespace {
+// A folder of many entries that waits at the 150th until released.
+class LangeQuelle final : public TOrdnerQuelle {
+public:
+  TOrdnerArt Art() const override { return TOrdnerArt::Dateiordner; }
+  QString Pfad() const override { return {}; }
+  void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter&,
+                  const std::function<bool(TShellItem&&)>& je) override {
+    for (int i = 0; i < 1000; ++i) {
+      if (i == 150) {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [this] { return frei; });
+      }
+      TShellItem item;
+      item.DisplayName = QStringLiteral("D%1").arg(i, 4, 10, QLatin1Char('0'));
+      item.Pfad = QStringLiteral("/x/") + item.DisplayName;
+      item.ShellData = QStringList(spalten.Anzahl(), QString());
+      if (!je(std::move(item))) return;
+    }
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool frei = false;
+};
+}  // namespace
+
+// Esc held while the application is active stops at the block of 100;
+// the rows read so far are shown and the end events come as usual.
+TEST_F(OrdnerListeTest, EscStopsAtTheNextHundred) {
+  for (const bool aktiv : {true, false}) {
+    SCOPED_TRACE(aktiv);
+    auto quelle = std::make_shared<LangeQuelle>();
+    TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+    FakeHost host;
+    host.Anschliessen(l);
+    l.Esc->anwendungAktiv = aktiv;
+    l.Esc->escGedrueckt = true;  // held from the start: the first test comes at the 101st item
+    l.PopulateIDList(quelle);
+    {
+      std::lock_guard<std::mutex> g(quelle->m);
+      quelle->frei = true;
+    }
+    quelle->cv.notify_all();
+    QTRY_VERIFY(!l.PopulateIDListActive);
+    EXPECT_EQ(l.Zeilen.Anzahl(), 2 + (aktiv ? 100 : 1000));
+    EXPECT_TRUE(host.aufrufe.contains(QStringLiteral("AfterSetPhath")));
+  }
+}
