@@ -37,6 +37,20 @@ protected:
     if (fenster_) f().KermitManagerAnzeigen(false);
     SendEmpfTest::TearDown();
   }
+  // The main port in Kermit mode on a pseudo-terminal pair whose other side a
+  // real Kermit takes, in real time; peer: that Kermit's folder.
+  TCommPortDriver& kermitLeitung(KermitLeitung& leitung, QString& peer) {
+    uhr_.reset();
+    EXPECT_TRUE(leitung.starte(m_dir.path()));
+    peer = m_dir.filePath(QStringLiteral("peer"));
+    EXPECT_TRUE(QDir().mkpath(peer));
+    TCommPortDriver& d = *f().CpDrv;
+    d.SetPortName(leitung.seiteA());
+    d.SetProtokollMode(pkmKermit);
+    d.SetPollingDelay(5);
+    EXPECT_TRUE(d.Connect());
+    return d;
+  }
   QString order(const QString& o, const QString& daten) {
     QString fehler;
     f().CpDrvKermitOrder(nullptr, o, daten, fehler);
@@ -145,18 +159,12 @@ TEST_F(SendEmpfKermitTest, ManagerKeepsItsPlaceInTheProgramOptions) {
 // a fetched file ends the wait and gives the window back; so does a listing
 // that the server refuses with an E packet.
 TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
-  uhr_.reset();  // real time: C-Kermit answers in it
   KermitLeitung leitung;
-  ASSERT_TRUE(leitung.starte(m_dir.path()));
-  const QString peer = m_dir.filePath(QStringLiteral("peer"));
-  ASSERT_TRUE(QDir().mkpath(peer));
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
   SchreibeDatei(peer + QStringLiteral("/HOLE.NC"), "G01 X1\r\nM30\r\n");
   f().KermitNachbarn.SetzeEnabled = [this](bool s) { f().SetzeEnabled(s); };
-  TCommPortDriver& d = *f().CpDrv;
-  d.SetPortName(leitung.seiteA());
-  d.SetProtokollMode(pkmKermit);
-  d.SetPollingDelay(5);
-  ASSERT_TRUE(d.Connect());
   KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("server"));
   ASSERT_TRUE(ck.laeuft());
   f().KermitManagerAnzeigen(true);
@@ -185,17 +193,11 @@ TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
 // An error box that the user leaves open runs its own loop: the port is still
 // polled, and C-Kermit's listing request is answered meanwhile.
 TEST_F(SendEmpfKermitTest, AnOpenErrorBoxDoesNotHoldBackARemoteDirectory) {
-  uhr_.reset();  // real time: C-Kermit answers in it
   KermitLeitung leitung;
-  ASSERT_TRUE(leitung.starte(m_dir.path()));
-  const QString peer = m_dir.filePath(QStringLiteral("peer"));
-  ASSERT_TRUE(QDir().mkpath(peer));
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
   f().KermitNachbarn.RemoteAnfordern = [this](const TKermitAuftrag& a) { f().RemoteKern().KermitAnforderung(a); };
-  TCommPortDriver& d = *f().CpDrv;
-  d.SetPortName(leitung.seiteA());
-  d.SetProtokollMode(pkmKermit);
-  d.SetPollingDelay(5);
-  ASSERT_TRUE(d.Connect());
 
   struct OffeneBox final : DialogService {
     std::function<void()> waehrend;
