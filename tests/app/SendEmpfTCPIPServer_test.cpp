@@ -11,6 +11,7 @@
 #include "port/LSV2DateiDienst.h"
 #include "port/LSV2Skript.h"
 #include "port/TCPIPSockets.h"
+#include "support/OffeneBox.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QProcess>
@@ -206,6 +207,28 @@ TEST_F(SendEmpfTCPIPServerTest, AMalformedTelegramIsReportedWhenItArrivesAndSpoi
   ASSERT_TRUE(gesichert(QStringLiteral("SAUBER.H")));
   EXPECT_EQ(LeseDatei(datei("SAUBER.H")), programm(1));
   EXPECT_EQ(fehlerDialoge().size(), 1);
+}
+
+// The box for a malformed telegram opens after the tick that found it; while
+// the user leaves it open, the server goes on serving.
+TEST_F(SendEmpfTCPIPServerTest, AnErrorBoxLeftOpenLeavesTheServerServing) {
+  using lsv2test::tcp;
+  const quint16 port = serverStarten(pkmLSV2_H);
+  OffeneBox box;
+  bool gespeichert = false;
+  box.waehrend = [&] {
+    Maschine m(port);
+    m.sendeUndSchliesse(lsv2Upload("WAEHREND.H", programm(4)));
+    gespeichert = gesichert(QStringLiteral("WAEHREND.H"));
+  };
+  OffeneBoxEingesetzt eingesetzt(box);
+  {
+    Maschine m(port);
+    m.sendeUndSchliesse(tcp("A_LG", QByteArray("FILE\0", 5)) + QByteArray("\xff\xff\xff\xffS_FL", 8));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fehlerDialoge().isEmpty(); }, 10000));
+  EXPECT_TRUE(gespeichert);
+  EXPECT_EQ(LeseDatei(datei("WAEHREND.H")), programm(4));
 }
 
 TEST_F(SendEmpfTCPIPServerTest, LSV2PeersThatLeaveWhileTheyAreAnsweredLeaveTheServerServing) {

@@ -2,7 +2,7 @@
 // packet trace in the logs, a listing shown in the manager, and the manager
 // window's life and place.
 #include "app/SendEmpfTest.h"
-#include "platform/Dialoge.h"
+#include "support/OffeneBox.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"
@@ -199,14 +199,7 @@ TEST_F(SendEmpfKermitTest, AnOpenErrorBoxDoesNotHoldBackARemoteDirectory) {
   ASSERT_TRUE(d.Connected());
   f().KermitNachbarn.RemoteAnfordern = [this](const TKermitAuftrag& a) { f().RemoteKern().KermitAnforderung(a); };
 
-  struct OffeneBox final : DialogService {
-    std::function<void()> waehrend;
-    int zeige(Nachricht& n) override {
-      ScriptedDialogs::aktiv().zeige(n);
-      waehrend();
-      return dlg::OK;
-    }
-  } box;
+  OffeneBox box;
   bool beantwortet = false;
   QByteArray ausgabe;
   box.waehrend = [&] {
@@ -214,9 +207,10 @@ TEST_F(SendEmpfKermitTest, AnOpenErrorBoxDoesNotHoldBackARemoteDirectory) {
     beantwortet = ck.warteEnde();
     ausgabe = ck.ausgabe();
   };
-  setzeDialoge(&box);
-  f().FehlerProdo(QStringLiteral("Fehler (102) Empfang"), QStringLiteral("Die Box bleibt offen"));
-  setzeDialoge(&ScriptedDialogs::aktiv());
+  {
+    OffeneBoxEingesetzt eingesetzt(box);
+    f().FehlerProdo(QStringLiteral("Fehler (102) Empfang"), QStringLiteral("Die Box bleibt offen"));
+  }
   ASSERT_EQ(fehlerDialoge().size(), 1);
   EXPECT_TRUE(beantwortet) << ausgabe.constData();
   EXPECT_TRUE(ausgabe.contains("P1       H")) << ausgabe.constData();
