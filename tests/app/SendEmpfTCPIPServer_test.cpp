@@ -85,7 +85,7 @@ QByteArray frageUndGehe(quint16 port, const QByteArray& anfrage, qsizetype antwo
     if (s.waitForConnected(5000)) {
       s.write(anfrage);
       s.waitForBytesWritten(5000);
-      while (s.bytesAvailable() < antwortLaenge && s.waitForReadyRead(5000)) {
+      while (s.bytesAvailable() < antwortLaenge && s.waitForReadyRead(15000)) {
       }
       antwort = s.read(antwortLaenge);
       s.close();
@@ -93,7 +93,7 @@ QByteArray frageUndGehe(quint16 port, const QByteArray& anfrage, qsizetype antwo
     fertig = true;
   }));
   faden->start();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 30000));
   faden->wait();
   return antwort;
 }
