@@ -9,13 +9,17 @@
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
+#include "transfer/EmpfangsEngine.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 bool EinstellungenGeaendert = false;
@@ -76,6 +80,35 @@ void TSendEmpf1::SucheDateien(const QString& Pfad, QStringList& StringListDateie
   StringListDateien = ::SucheDateien(info.path(), info.fileName());
 }
 
+// What was loaded and received under the settings before is not carried
+// over into the new machine's: views, results, remarks, listings.
+static void GeladenesVergessen(TSendEmpf1& w) {
+  w.SendDaten().clear();
+  w.SynMemoS->clear();
+  w.BitBtn33->setEnabled(false);
+  w.BitBtn44->setEnabled(false);
+  w.Label18->clear();
+  w.LabelBakInfo->clear();
+  if (w.Empfang) w.Empfang->EmpfDaten.clear();
+  w.SynMemoE->clear();
+  for (QLineEdit* ergebnis : {w.EditS3, w.EditE3}) {
+    ergebnis->clear();
+    w.SetzeFarbeEdit(1, ergebnis);
+  }
+  w.KermitVerzeichnis.EmpfDatenVerz.clear();
+  w.KermitVerzeichnis.EmpfDatenVerzLaenge = 0;
+  w.EmpfangenerDateiName.clear();
+  w.LabelBakInfoEmpf->clear();
+  w.LabelMehrfachInfoEmpf->clear();
+  if (w.LabelPingTest) w.LabelPingTest->setText(QStringLiteral("kein Status"));
+  w.BitBtn19->setEnabled(false);
+  w.EditSBem->clear();
+  w.EditEBem->clear();
+  w.GeladenerBemerkungDateiName.clear();
+  w.SetzeDokuStatusUndDateiname(QString(), w.EditSBem);
+  w.SetzeDokuStatusUndDateiname(QString(), w.EditEBem);
+}
+
 void TSendEmpf1::ComboBox1Change(QObject*) {
   EinstellungsListeAbgleichen();
   const QString name = ComboBox1->currentText();
@@ -96,10 +129,7 @@ void TSendEmpf1::ComboBox1Change(QObject*) {
     struct Zuruecksetzen {
       ~Zuruecksetzen() { EinstellungenGeaendert = false; }
     } zuruecksetzen;
-    if (EditE3) {
-      EditE3->clear();
-      SetzeFarbeEdit(1, EditE3);
-    }
+    GeladenesVergessen(*this);
     if (CpDrv && (CpDrv->Connected() || CpDrv->SchnittstType() == stTCPIP)) TrennenClick(this);
     {
       const TMemIniFile EinstIni(datei);
@@ -246,20 +276,20 @@ void TSendEmpf1::BitBtn13Click(QObject*) {
 void TSendEmpf1::EinstellungsListeAbgleichen() {
   if (!ListBoxMEinst) return;
   QStringList eintraege;
-  for (int i = 0; i < ComboBox1->count(); ++i) eintraege << ComboBox1->itemText(i);
+  for (int i = 0; i < ComboBox1->count(); ++i) eintraege << DateinameOhneExt(ComboBox1->itemText(i), false);
   QStringList liste;
   for (int i = 0; i < ListBoxMEinst->count(); ++i) liste << ListBoxMEinst->item(i)->text();
+  if (liste != eintraege) ListBoxMEinstItemsAssignComboBox1Items();
+  // The program's own changes of the row are no choice of the user's.
   const QSignalBlocker sperre(ListBoxMEinst);
-  if (liste != eintraege) {
-    ListBoxMEinst->clear();
-    ListBoxMEinst->addItems(eintraege);
-  }
-  ListBoxMEinst->setCurrentRow(ComboBox1->currentIndex());
+  ListBoxMEinst->setCurrentRow(ComboBox1->currentIndex() < ListBoxMEinst->count() ? ComboBox1->currentIndex() : -1);
 }
 
 void TSendEmpf1::ListBoxMEinstClick() {
-  // Only the user's own choice in the list loads a file, and only another one.
-  if (!ListBoxMEinst->hasFocus() || ListBoxMEinst->currentRow() == ComboBox1->currentIndex()) return;
-  ComboBox1->setCurrentIndex(ListBoxMEinst->currentRow());
+  // Every row change the list reports is the user's (the program changes it
+  // silently); only another row than the active one loads a file.
+  const int zeile = ListBoxMEinst->currentRow();
+  if (zeile < 0 || zeile >= ComboBox1->count() || zeile == ComboBox1->currentIndex()) return;
+  ComboBox1->setCurrentIndex(zeile);
   ComboBox1Change(ListBoxMEinst);
 }

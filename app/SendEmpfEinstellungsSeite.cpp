@@ -645,12 +645,8 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   connect(b22, &QPushButton::clicked, this, [this] { BitBtn22Click(this); });
   connect(b13, &QPushButton::clicked, this, [this] { BitBtn13Click(this); });
 
-  // The settings files as a list beside the tabs, shown and placed with the
-  // option "Einstellungen als Liste anzeigen".
-  if (!ListBoxMEinst) {
-    ListBoxMEinst = neu<QListWidget>("ListBoxMEinst", centralWidget());
-    ListBoxMEinst->setVisible(false);
-  }
+  // The settings files as a list beside the tabs (made with the tabs), shown
+  // and placed with the option "Einstellungen als Liste anzeigen".
   QFont fett = ListBoxMEinst->font();
   fett.setBold(true);
   ListBoxMEinst->setFont(fett);

@@ -418,6 +418,7 @@ void TSendEmpf1::CheckBox20Click() {
 }
 
 void TSendEmpf1::ListBoxMEinstItemsAssignComboBox1Items() {
+  const QSignalBlocker sperre(ListBoxMEinst);
   ListBoxMEinst->clear();
   for (int i = 0; i < ComboBox1->count(); ++i) ListBoxMEinst->addItem(DateinameOhneExt(ComboBox1->itemText(i), false));
 }

@@ -62,7 +62,7 @@ void TSendEmpf1::StartEinstellungWaehlen(const TBefehlszeile& befehl) {
     i = ComboBox1->count() - 1;
   }
   ComboBox1->setCurrentIndex(i);
-  ListBoxMEinst->setCurrentRow(gelistet ? i : -1);
+  EinstellungsListeAbgleichen();
   if (gelistet) {
     ComboBox1Change(ComboBox1);
     return;
@@ -121,8 +121,7 @@ void TSendEmpf1::TimerEnterTimer() {
     SucheDateien(EinstPfad + QStringLiteral("*.CNC"), einstellungen);
     ComboBox1->clear();
     ComboBox1->addItems(einstellungen);
-    ListBoxMEinstItemsAssignComboBox1Items();
-    ListBoxMEinst->setCurrentRow(ComboBox1->currentIndex());
+    EinstellungsListeAbgleichen();
 
     PageControl1->setCurrentWidget(TabSheet3);
     for (const char* seite : {"TabSheet10", "TabSheet20"}) zeigeSeite(this, seite);

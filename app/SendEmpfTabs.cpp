@@ -103,15 +103,8 @@ void TSendEmpf1::RegisterEinrichten() {
     reihe->addLayout(mindestens, 1);
     l->insertLayout(i, reihe, 1);
   }
-  connect(ListBoxMEinst, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    const int i = ListBoxMEinst->row(item);
-    if (i < 0 || i >= ComboBox1->count() || i == ComboBox1->currentIndex()) return;
-    ComboBox1->setCurrentIndex(i);
-    ComboBox1Change(ComboBox1);
-  });
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (ListBoxMEinst->count() == ComboBox1->count()) ListBoxMEinst->setCurrentRow(i);
-  });
+  // The list's own row changes load (ListBoxMEinstClick); the box's move it along.
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { EinstellungsListeAbgleichen(); });
 
   ErzeugeSendenRegister();
   ErzeugeInfoRegister();

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -297,8 +298,12 @@ void TCommPortDriver::BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quin
     }
   };
 
-  for (quint32 i = 0; i < Anzahl; ++i) {
-    const char16_t c = char16_t(Daten[i] & 0xFF);
+  // A sender that does not wait for each acknowledgement (a socket carries its
+  // telegrams in one piece) has them all taken in order; the events may read
+  // into the buffer this chunk came in, so the loop works on a copy.
+  const std::u16string stueck(Daten, Anzahl);
+  for (const char16_t roh : stueck) {
+    const char16_t c = char16_t(roh & 0xFF);
     switch (r.LSV2EmpfPhase) {
     case leRuhephase:
       LSV2InBufferAktP = 0;
@@ -396,7 +401,7 @@ void TCommPortDriver::BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quin
           FProtokollUebertragungsEnde = false;
           BLOCKRohSenden(ACK);
           OnReceiveData(this, BLOCKEmpfangsDaten.data(), quint32(BLOCKEmpfangsDaten.size()), FLastCommError);
-          return;
+          break;
         }
         const QString daten = alsText(r.DataP, r.DataLen);
         BLOCKRohSenden(ACK);
@@ -409,7 +414,7 @@ void TCommPortDriver::BLOCKEmpfangen(const char16_t* Daten, quint32 Anzahl, quin
           OnBLOCKOrder(this, funktion, daten, antwort);
           if (!antwort.isEmpty()) SendDataBLOCK(QStringLiteral("F"), antwort);
         }
-        return;
+        break;
       }
 
       // Wrong check character (or a telegram without data): ask again, twice.

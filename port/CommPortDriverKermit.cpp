@@ -617,6 +617,27 @@ bool TCommPortDriver::KermitStapelEnde() {
 
 bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
   if (KermitSendStatus != kssNoStatus) return false;
+  // Reads and answers packets while offen() holds, until the line is quiet for the send time-out.
+  const auto aufnehmen = [this](const auto& offen) {
+    TPollingPause pausiert(*this);
+    qint64 fortschritt = uhr().tickMs();
+    while (offen() && ConnectedEx()) {
+      QCoreApplication::processEvents();
+      const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
+      if (n > 0) {
+        LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
+                           KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
+        fortschritt = uhr().tickMs();
+      } else if (uhr().tickMs() - fortschritt > KermitTimeoutSend) {
+        break;
+      } else {
+        WarteAufEingang(1);
+      }
+    }
+  };
+  // A received file ends at its Z, and the window is free again before the
+  // sender's B has come: an order sent now would meet that B as its answer.
+  aufnehmen([this] { return KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde; });
   ResetKermit();
   KermitSendStart();
   const char16_t order = cp1252::byteOder(Order.unicode());
@@ -628,21 +649,7 @@ bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
   } while (KermitSendStatus != kssNoStatus);
   if (!KermitTextAntwort) return true;
   // Take in the rest of the text reply, so that the next order does not meet it.
-  TPollingPause pausiert(*this);
-  qint64 fortschritt = uhr().tickMs();
-  while (KermitTextAntwort && ConnectedEx()) {
-    QCoreApplication::processEvents();
-    const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
-    if (n > 0) {
-      LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
-                         KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
-      fortschritt = uhr().tickMs();
-    } else if (uhr().tickMs() - fortschritt > KermitTimeoutSend) {
-      break;
-    } else {
-      WarteAufEingang(1);
-    }
-  }
+  aufnehmen([this] { return KermitTextAntwort; });
   KermitTextAntwort = false;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -18,18 +19,29 @@ namespace {
 // Ticks running across all drivers, and the work put off until they are done.
 int g_tickTiefe = 0;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_nachDemTick;
+bool g_nachDemTickGeplant = false;
+
+void NachDemTickAusfuehren() {
+  g_nachDemTickGeplant = false;
+  // A tick that runs now (this came through its nested loop) plans it again when it ends.
+  // Work may put off further work; it runs in the same round.
+  while (!g_nachDemTick.empty() && g_tickTiefe == 0) {
+    auto [ziel, arbeit] = std::move(g_nachDemTick.front());
+    g_nachDemTick.erase(g_nachDemTick.begin());
+    if (ziel) arbeit();
+  }
+}
 
 class TickZaehler {
 public:
   TickZaehler() { ++g_tickTiefe; }
   ~TickZaehler() {
-    if (--g_tickTiefe > 0) return;
-    // Work may put off further work; it runs in the same round.
-    while (!g_nachDemTick.empty() && g_tickTiefe == 0) {
-      auto [ziel, arbeit] = std::move(g_nachDemTick.front());
-      g_nachDemTick.erase(g_nachDemTick.begin());
-      if (ziel) arbeit();
-    }
+    if (--g_tickTiefe > 0 || g_nachDemTick.empty() || g_nachDemTickGeplant) return;
+    // Not here: this still runs inside the poll timer's event, and Qt fires no
+    // timer again while its event is handled, so a box opened now would stop
+    // the port until it closes. The event loop runs it as an event of its own.
+    g_nachDemTickGeplant = true;
+    QTimer::singleShot(0, [] { NachDemTickAusfuehren(); });
   }
   TickZaehler(const TickZaehler&) = delete;
   TickZaehler& operator=(const TickZaehler&) = delete;

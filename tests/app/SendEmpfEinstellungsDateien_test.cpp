@@ -4,10 +4,16 @@
 #include "editor/SynEditTypen.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
+#include "transfer/EmpfangsEngine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QLabel>
+#include <QSignalSpy>
 
 namespace {
 
@@ -41,6 +47,41 @@ TEST_F(SendEmpfEinstellungsDateienTest, SelectingAFileLoadsItsSettingsColoursAnd
   EXPECT_EQ(f().AuswahlListen.Liste[1][3].Wert, "G02");
   EXPECT_TRUE(f().FarbenGeaendert);
   EXPECT_FALSE(EinstellungenGeaendert);
+}
+
+// A program loaded or received under one machine's settings is not carried over to the next.
+TEST_F(SendEmpfEinstellungsDateienTest, ChoosingAMachineForgetsWhatWasLoadedAndReceived) {
+  legeAn("A.CNC", "[Schnittstelle]\r\n");
+  SchreibeDatei(pfad("P1.NC"), "%\r\nG01 X1\r\nM30\r\n");
+  f().DatenLadenZumSenden(pfad("P1.NC"));
+  ASSERT_TRUE(f().BitBtn33->isEnabled());
+  f().Empfang->EmpfDaten = QStringLiteral("G01 X2\r\n");
+  f().SynMemoE->setPlainText(QStringLiteral("G01 X2"));
+  f().EditE3->setText(QStringLiteral("Datei gesichert"));
+  f().SetzeFarbeEdit(2, f().EditE3);
+  f().EditEBem->setPlainText(QStringLiteral("Bemerkung"));
+  f().BitBtn19->setEnabled(true);
+  f().EmpfangenerDateiName = pfad("P2.NC");
+  f().KermitVerzeichnis.EmpfDatenVerz = QStringLiteral("alt");
+  f().KermitVerzeichnis.EmpfDatenVerzLaenge = 3;
+
+  waehleEinstellung("A.CNC");
+  f().ComboBox1Change(nullptr);
+  EXPECT_TRUE(f().SendDaten().isEmpty());
+  EXPECT_TRUE(f().SynMemoS->toPlainText().isEmpty());
+  EXPECT_FALSE(f().BitBtn33->isEnabled());
+  EXPECT_FALSE(f().BitBtn44->isEnabled());
+  EXPECT_TRUE(f().Label18->text().isEmpty());
+  EXPECT_TRUE(f().Empfang->EmpfDaten.isEmpty());
+  EXPECT_TRUE(f().SynMemoE->toPlainText().isEmpty());
+  EXPECT_TRUE(f().EditE3->text().isEmpty());
+  EXPECT_EQ(f().EditE3->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+  EXPECT_TRUE(f().EditEBem->toPlainText().isEmpty());
+  EXPECT_FALSE(f().BitBtn19->isEnabled());
+  EXPECT_TRUE(f().EmpfangenerDateiName.isEmpty());
+  EXPECT_TRUE(f().KermitVerzeichnis.EmpfDatenVerz.isEmpty());
+  EXPECT_EQ(f().KermitVerzeichnis.EmpfDatenVerzLaenge, 0);
+  EXPECT_EQ(f().LabelPingTest->text(), "kein Status");
 }
 
 TEST_F(SendEmpfEinstellungsDateienTest, AVanishedFileIsReportedAndTheSettingsStay) {
@@ -126,9 +167,9 @@ TEST_F(SendEmpfEinstellungsDateienTest, SaveAsOutsideTheSettingsFolderKeepsTheFu
   EXPECT_EQ(f().ListBoxMEinst->currentRow(), -1);
 }
 
-// Switched off: since the layout rework the list does not take the focus in the
-// offscreen test window; the choosing rule itself is unchanged.
-TEST_F(SendEmpfEinstellungsDateienTest, DISABLED_TheListLoadsOnlyAnotherRowChosenInIt) {
+// The list reports a row change only when the user makes one: the program
+// moves its row silently.
+TEST_F(SendEmpfEinstellungsDateienTest, TheListLoadsOnlyAnotherRowChosenInIt) {
   legeAn("A.CNC", "[Schnittstelle]\r\nBaud-Rate=4800\r\n");
   legeAn("B.CNC", "[Schnittstelle]\r\nBaud-Rate=19200\r\n");
   f().ComboBox1->addItems({"A.CNC", "B.CNC"});
@@ -136,23 +177,24 @@ TEST_F(SendEmpfEinstellungsDateienTest, DISABLED_TheListLoadsOnlyAnotherRowChose
   f().ComboBox1Change(nullptr);
   QListWidget* liste = f().ListBoxMEinst;
   ASSERT_EQ(liste->count(), 2);
+  EXPECT_EQ(liste->item(1)->text(), "B");
   EXPECT_EQ(liste->currentRow(), 0);
-  // Not focused: a change of the row is not the user's choice.
-  liste->setCurrentRow(1);
+  QSignalSpy zeilen(liste, &QListWidget::currentRowChanged);
+  // The settings box moves the list along without a word.
+  f().ComboBox1->setCurrentIndex(1);
+  EXPECT_EQ(liste->currentRow(), 1);
+  f().ComboBox1->setCurrentIndex(0);
+  EXPECT_EQ(liste->currentRow(), 0);
+  EXPECT_EQ(zeilen.count(), 0);
   EXPECT_EQ(f().CpDrv->BaudRateValue(), 4800u);
-  EXPECT_EQ(f().ComboBox1->currentIndex(), 0);
 
-  liste->setVisible(true);
-  QApplication::setActiveWindow(&f());
-  liste->setFocus();
-  ASSERT_TRUE(liste->hasFocus());
   f().CpDrv->SetBaudRateValue(9600);
-  liste->setCurrentRow(0);  // the row already selected: nothing is loaded
-  f().ListBoxMEinstClick();
+  Q_EMIT liste->currentRowChanged(0);  // the row already active: nothing is loaded
   EXPECT_EQ(f().CpDrv->BaudRateValue(), 9600u);
-  liste->setCurrentRow(1);
+  liste->setCurrentRow(1);  // the user's choice
   EXPECT_EQ(f().ComboBox1->currentText(), "B.CNC");
   EXPECT_EQ(f().CpDrv->BaudRateValue(), 19200u);
+  EXPECT_EQ(liste->currentRow(), 1);
 }
 
 }  // namespace

@@ -11,11 +11,15 @@
 #include "port/LSV2DateiDienst.h"
 #include "port/LSV2Skript.h"
 #include "port/TCPIPSockets.h"
+#include "support/OffeneBox.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -58,10 +62,6 @@ public:
     if (!QTest::qWaitFor([&] { return s.bytesAvailable() >= 8 && s.bytesAvailable() >= 8 + laenge(); }, 10000)) return {};
     return s.read(8 + laenge());
   }
-  QByteArray warteAuf(qsizetype n) {
-    QTest::qWaitFor([&] { return s.bytesAvailable() >= n; }, 10000);
-    return s.read(n);
-  }
   QTcpSocket s;
   bool verbunden = false;
 
@@ -71,6 +71,32 @@ private:
     return kopf.size() < 4 ? 0 : qint64(quint8(kopf[0])) << 24 | quint8(kopf[1]) << 16 | quint8(kopf[2]) << 8 | quint8(kopf[3]);
   }
 };
+
+// A machine that asks and goes at once, on a thread of its own: as a peer in
+// another process it goes on while the server waits for it (a machine in the
+// test's own thread could not close while the server's send loop runs).
+// Returns what came before it closed.
+QByteArray frageUndGehe(quint16 port, const QByteArray& anfrage, qsizetype antwortLaenge) {
+  QByteArray antwort;
+  std::atomic<bool> fertig = false;
+  std::unique_ptr<QThread> faden(QThread::create([&] {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (s.waitForConnected(5000)) {
+      s.write(anfrage);
+      s.waitForBytesWritten(5000);
+      while (s.bytesAvailable() < antwortLaenge && s.waitForReadyRead(15000)) {
+      }
+      antwort = s.read(antwortLaenge);
+      s.close();
+    }
+    fertig = true;
+  }));
+  faden->start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 30000));
+  faden->wait();
+  return antwort;
+}
 
 class SendEmpfTCPIPServerTest : public SendEmpfTest {
 protected:
@@ -183,6 +209,28 @@ TEST_F(SendEmpfTCPIPServerTest, AMalformedTelegramIsReportedWhenItArrivesAndSpoi
   EXPECT_EQ(fehlerDialoge().size(), 1);
 }
 
+// The box for a malformed telegram opens after the tick that found it; while
+// the user leaves it open, the server goes on serving.
+TEST_F(SendEmpfTCPIPServerTest, AnErrorBoxLeftOpenLeavesTheServerServing) {
+  using lsv2test::tcp;
+  const quint16 port = serverStarten(pkmLSV2_H);
+  OffeneBox box;
+  bool gespeichert = false;
+  box.waehrend = [&] {
+    Maschine m(port);
+    m.sendeUndSchliesse(lsv2Upload("WAEHREND.H", programm(4)));
+    gespeichert = gesichert(QStringLiteral("WAEHREND.H"));
+  };
+  OffeneBoxEingesetzt eingesetzt(box);
+  {
+    Maschine m(port);
+    m.sendeUndSchliesse(tcp("A_LG", QByteArray("FILE\0", 5)) + QByteArray("\xff\xff\xff\xffS_FL", 8));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fehlerDialoge().isEmpty(); }, 10000));
+  EXPECT_TRUE(gespeichert);
+  EXPECT_EQ(LeseDatei(datei("WAEHREND.H")), programm(4));
+}
+
 TEST_F(SendEmpfTCPIPServerTest, LSV2PeersThatLeaveWhileTheyAreAnsweredLeaveTheServerServing) {
   using lsv2test::tcp;
   for (int i = 0; i < 40; ++i) SchreibeDatei(datei(QStringLiteral("L%1.H").arg(i)), "N10\r\n");
@@ -232,17 +280,13 @@ TEST_F(SendEmpfTCPIPServerTest, ASecondClientIsRefusedOnceAndTheFirstTransferGoe
   EXPECT_TRUE(fehlerDialoge()[0].text.endsWith(" abgewiesen! Der Server bedient nur einen Client."));
 }
 
-// Disabled: the request cut short does not end yet under the test clock; to be looked into.
-TEST_F(SendEmpfTCPIPServerTest, DISABLED_BlockProgramsSentWithTheirCloseAreSavedAndARequestCutShortEndsQuietly) {
+TEST_F(SendEmpfTCPIPServerTest, BlockProgramsSentWithTheirCloseAreSavedAndARequestCutShortEnds) {
   SchreibeDatei(datei("7.H"), programm(7).repeated(20));
   const quint16 port = serverStarten(pkmBLOCK_H);
   for (int i = 1; i <= 15; ++i) {
     if (i % 5 == 0) {
       // The machine asks for a program and goes before the first acknowledgement.
-      Maschine m(port);
-      m.sende(blockTelegramm(SOH, "H7E"));
-      EXPECT_EQ(m.warteAuf(1), QByteArray(1, ACK));
-      m.s.close();
+      EXPECT_EQ(frageUndGehe(port, blockTelegramm(SOH, "H7E"), 1), QByteArray(1, ACK));
     }
     QByteArray daten = blockTelegramm(SOH, "H" + QByteArray::number(i) + "A");
     for (const QByteArray& zeile : programm(i).split('\n'))

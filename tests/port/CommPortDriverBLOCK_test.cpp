@@ -269,6 +269,20 @@ TEST_F(BLOCKTest, ProgramArrivesLineByLineAsTheTelegramsCarryIt) {
   EXPECT_EQ(d.FLSV2ReciveError, QStringLiteral("Band leer"));
 }
 
+// A sender that does not wait for each acknowledgement (over a socket all its
+// telegrams come in one piece) loses none of them.
+TEST_F(BLOCKTest, TelegramsThatComeInOnePieceAreAllTakenAndAcknowledged) {
+  beiAuftrag = [this](const QString& funktion, QString&) {
+    if (funktion == u"A") d.FProtokollDateiname = QStringLiteral("123.H");
+  };
+  empfange(tel(SOH, "H123A") + tel(STX, "N10 G01 X\xC4\x80") + tel(STX, "N20 M30") + ETX + EOT);
+  EXPECT_EQ(port->geschrieben, QByteArray(3, ACK));
+  EXPECT_EQ(empfangen, (QList<QByteArray>{"N10 G01 X\xC4\x80", "N20 M30", ""}));
+  EXPECT_EQ(enden, (QList<bool>{false, false, true}));
+  EXPECT_EQ(auftraege, (QStringList{QStringLiteral("A:H123"), QStringLiteral("P:123.H"), QStringLiteral("U:123.H")}));
+  EXPECT_EQ(d.LSV2BlockRecord.LSV2EmpfPhase, leRuhephase);
+}
+
 TEST_F(BLOCKTest, WrongCheckCharacterIsAskedForTwiceThenTheTelegramIsGivenUp) {
   QByteArray falsch = tel(STX, "N10");
   falsch.back() = char(falsch.back() ^ 0x40);

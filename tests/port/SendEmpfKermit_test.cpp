@@ -2,12 +2,14 @@
 // packet trace in the logs, a listing shown in the manager, and the manager
 // window's life and place.
 #include "app/SendEmpfTest.h"
+#include "support/OffeneBox.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"
 #include "port/KermitPaket.h"
 #include "KermitGegenstelle.h"
 #include "transfer/EmpfangsEngine.h"
+#include "transfer/RemoteAnforderung.h"
 
 #include <QDir>
 #include <QLabel>
@@ -34,6 +36,20 @@ protected:
   void TearDown() override {
     if (fenster_) f().KermitManagerAnzeigen(false);
     SendEmpfTest::TearDown();
+  }
+  // The main port in Kermit mode on a pseudo-terminal pair whose other side a
+  // real Kermit takes, in real time; peer: that Kermit's folder.
+  TCommPortDriver& kermitLeitung(KermitLeitung& leitung, QString& peer) {
+    uhr_.reset();
+    EXPECT_TRUE(leitung.starte(m_dir.path()));
+    peer = m_dir.filePath(QStringLiteral("peer"));
+    EXPECT_TRUE(QDir().mkpath(peer));
+    TCommPortDriver& d = *f().CpDrv;
+    d.SetPortName(leitung.seiteA());
+    d.SetProtokollMode(pkmKermit);
+    d.SetPollingDelay(5);
+    EXPECT_TRUE(d.Connect());
+    return d;
   }
   QString order(const QString& o, const QString& daten) {
     QString fehler;
@@ -143,18 +159,12 @@ TEST_F(SendEmpfKermitTest, ManagerKeepsItsPlaceInTheProgramOptions) {
 // a fetched file ends the wait and gives the window back; so does a listing
 // that the server refuses with an E packet.
 TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
-  uhr_.reset();  // real time: C-Kermit answers in it
   KermitLeitung leitung;
-  ASSERT_TRUE(leitung.starte(m_dir.path()));
-  const QString peer = m_dir.filePath(QStringLiteral("peer"));
-  ASSERT_TRUE(QDir().mkpath(peer));
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
   SchreibeDatei(peer + QStringLiteral("/HOLE.NC"), "G01 X1\r\nM30\r\n");
   f().KermitNachbarn.SetzeEnabled = [this](bool s) { f().SetzeEnabled(s); };
-  TCommPortDriver& d = *f().CpDrv;
-  d.SetPortName(leitung.seiteA());
-  d.SetProtokollMode(pkmKermit);
-  d.SetPollingDelay(5);
-  ASSERT_TRUE(d.Connect());
   KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("server"));
   ASSERT_TRUE(ck.laeuft());
   f().KermitManagerAnzeigen(true);
@@ -167,9 +177,7 @@ TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
   EXPECT_EQ(f().SperrTiefe, 0);
   EXPECT_TRUE(f().PageControl1->isEnabled());
   EXPECT_FALSE(f().Empfang->EmpfRemoteDateiAktiv);
-  // The server's B follows the file's Z; the next order waits for it.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return d.FProtokollUebertragungsEnde; }, 10000));
-
+  // The next order at once: the server's B, still on its way behind the file's Z, is taken in first.
   m.ComboBox1->setEditText(QStringLiteral("*.XYZ"));
   m.SpeedButton1Click();
   EXPECT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Verzeichnis-Anforderung: Fehler!"); }, 20000))
@@ -179,5 +187,32 @@ TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
   EXPECT_TRUE(f().FehlerLog().Zeilen().join(u'|').contains(
       QStringLiteral("Fehler bei Verzeichnis-Anforderung (No files match)")))
       << f().FehlerLog().Zeilen().join(u'|').toStdString();
+  d.Disconnect();
+}
+
+// An error box that the user leaves open runs its own loop: the port is still
+// polled, and C-Kermit's listing request is answered meanwhile.
+TEST_F(SendEmpfKermitTest, AnOpenErrorBoxDoesNotHoldBackARemoteDirectory) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  f().KermitNachbarn.RemoteAnfordern = [this](const TKermitAuftrag& a) { f().RemoteKern().KermitAnforderung(a); };
+
+  OffeneBox box;
+  bool beantwortet = false;
+  QByteArray ausgabe;
+  box.waehrend = [&] {
+    KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("remote directory"));
+    beantwortet = ck.warteEnde();
+    ausgabe = ck.ausgabe();
+  };
+  {
+    OffeneBoxEingesetzt eingesetzt(box);
+    f().FehlerProdo(QStringLiteral("Fehler (102) Empfang"), QStringLiteral("Die Box bleibt offen"));
+  }
+  ASSERT_EQ(fehlerDialoge().size(), 1);
+  EXPECT_TRUE(beantwortet) << ausgabe.constData();
+  EXPECT_TRUE(ausgabe.contains("P1       H")) << ausgabe.constData();
   d.Disconnect();
 }

@@ -164,9 +164,7 @@ TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
   EXPECT_FALSE(danach.waitForConnected(kWarteMs));
 }
 
-// Switched off: since the Kermit engine reads long packets, this hand-made S packet is
-// answered "Pruefziffer falsch"; the packet or the engine needs a look.
-TEST_F(KanalTCPIPTest, DISABLED_InAProtocolModeSocketBytesReachTheEngineThroughTheDriversTick) {
+TEST_F(KanalTCPIPTest, InAProtocolModeSocketBytesReachTheEngineThroughTheDriversTick) {
   QTcpServer maschine;
   ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost));
   auto& k = starte(0, "RemoteHostPort=" + QString::number(maschine.serverPort()) + "\r\n");
@@ -176,7 +174,8 @@ TEST_F(KanalTCPIPTest, DISABLED_InAProtocolModeSocketBytesReachTheEngineThroughT
   ASSERT_TRUE(warte([&] { return maschine.hasPendingConnections(); }));
   QTcpSocket* gegenstelle = maschine.nextPendingConnection();
   ASSERT_TRUE(warte([&] { return k.IfConnected(); }));
-  const QByteArray paket("\x01# S~! @-#Y3~^>J)0___E\r");
+  // The send-init packet as C-Kermit 10 sends it with packet length 90.
+  const QByteArray paket("\x01" "9 Sz/ @-#Y1~Z! z0___F\"U1@?\r");
   gegenstelle->write(paket);
   gegenstelle->flush();
   // The socket's handler only records; the Kermit engine answers from the tick.
