@@ -17,9 +17,9 @@ int PanelPVT1Hoehe(int panelLOHoehe, double prozent) {
   return std::max(h, 0);
 }
 
-int TabelleB1HoeheNachPruefung(int L, int B, int P, int S) {
+int TabelleB1HoeheNachPruefung(int L, int B, int P, int S, int kopf) {
   const int M = kMinHoeheOrdnerListe;
-  if (L < M || B + L + kSplitterDicke > P) return std::max(P - M - kSplitterDicke, 0);
+  if (L < M || B + L + kopf + kSplitterDicke > P) return std::max(P - M - kopf - kSplitterDicke, 0);
   if (L > M && B < S) return B + L - M > S ? S : B + L - M;
   return -1;
 }

@@ -21,9 +21,10 @@ int PanelErgVorBreite(int clientBreite, double prozent);
 int PanelPVT1Hoehe(int panelLOHoehe, double prozent);
 
 // New height of the assignment list, given the folder list height L, the list
-// height B, the panel height P and the height the user chose S; -1 leaves it.
-// The folder list keeps at least 80; the list grows back to S once there is room.
-int TabelleB1HoeheNachPruefung(int L, int B, int P, int S);
+// height B, the panel height P, the height the user chose S and the height of
+// the folder list's header row; -1 leaves it. The folder list keeps at least
+// 80; the list grows back to S once there is room.
+int TabelleB1HoeheNachPruefung(int L, int B, int P, int S, int kopf = 0);
 
 // The percentage a panel height stands for, as the splitter stores it.
 double PanelPVT1Prozent(int panelPVT1Hoehe, int panelLOHoehe);

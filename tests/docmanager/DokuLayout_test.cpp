@@ -29,6 +29,8 @@ TEST(DokuLayout, ZuordnungslisteGibtDerOrdnerliste80UndWaechstZurueck) {
   EXPECT_EQ(TabelleB1HoeheNachPruefung(300, 110, 415, 150), 150);  // room again: back to S
   EXPECT_EQ(TabelleB1HoeheNachPruefung(100, 110, 215, 150), 130);  // some room: grows by it
   EXPECT_EQ(TabelleB1HoeheNachPruefung(200, 150, 355, 150), -1);   // already at S
+  // With a header row above the folder list, the list itself keeps its 80.
+  EXPECT_EQ(TabelleB1HoeheNachPruefung(40, 150, 219, 150, 24), 110);
 }
 
 TEST(DokuLayout, FensterGroesseText) {
