@@ -1,5 +1,6 @@
 #include "docmanager/DokuListen.h"
 
+#include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
 
 #include <QFileInfo>
@@ -38,4 +39,56 @@ QString InfoTipp(const QString& pfad) {
     tipp += QStringLiteral("\nGr\u00f6\u00dfe: ") + ZahlMitTausendern(double(fi.size()) / 1024.0, 1) + QStringLiteral(" KB");
   tipp += QStringLiteral("\n\u00c4nderungsdatum: ") + fi.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
   return tipp;
+}
+
+QString OrdnerListeStatusText(int liste, const OrdnerListenZustand& z) {
+  const int n = z.zeilen - 2;
+  QString a, b;
+  if (z.fokus < 0 || z.markiert.isEmpty()) {
+    a = QString::number(n) + QStringLiteral(" Objekt(e)");
+    if (!z.freierSpeicher.isEmpty()) a += QStringLiteral("  ") + z.freierSpeicher;
+  } else {
+    const int k = int(z.markiert.contains(0)) + int(z.markiert.contains(1));
+    if (z.fokus == 0 && z.markiert.contains(0))
+      a = QString::number(n) + QStringLiteral(" Objekt(e) | Zeile: Ordner zur\u00fcck");
+    else if (z.fokus == 1 && z.markiert.contains(1))
+      a = QString::number(n) + QStringLiteral(" Objekt(e) | Zeile: Hauptebene zur\u00fcck");
+    if (a.isEmpty()) b = QStringLiteral(" von ") + QString::number(n);
+    const int echte = int(z.markiert.size()) - k;
+    if (echte > 1) b += QStringLiteral("  (") + QString::number(echte) + QStringLiteral(" markiert)");
+    if (z.markiert.size() == 1 && k == 0)
+      for (int spalte : {3, 1, 5, 2})
+        if (!z.einzelTexte.value(spalte).isEmpty()) b += QStringLiteral(" | ") + z.einzelTexte.value(spalte);
+    if (a.isEmpty()) a = QStringLiteral("Objekt ") + QString::number(z.fokus + 1 - 2);
+  }
+  return QStringLiteral("Dateien/Ordner(#") + QString::number(liste) + QStringLiteral("): ") + a + b;
+}
+
+QString ErstelleFilterAusEndungen(const QString& text) {
+  if (text.isEmpty()) return {};
+  QString t = text;
+  if (!t.endsWith(u',')) t += u',';
+  QString aus;
+  const QStringList teile = t.split(u',');
+  for (int i = 0; i + 1 < teile.size(); ++i) aus += QStringLiteral("*.") + teile[i] + u';';
+  return aus;
+}
+
+bool IstVerboteneEndungsTaste(QChar c) { return QStringLiteral("./:<>\\|").contains(c); }
+
+QString DateiTypFilterString(const bool (&flags)[10], const QString& eigeneEndungen) {
+  if (flags[1]) return FilterAlle;
+  if (!flags[2]) return {};
+  QString s;
+  const QString* kinds[] = {&FilterText, &FilterBild, &FilterPDF, &FilterDokumente, &FilterMedia, &FilterArchiv};
+  for (int i = 0; i < 6; ++i)
+    if (flags[3 + i]) s += *kinds[i];
+  if (flags[9]) s += ErstelleFilterAusEndungen(eigeneEndungen.toUpper());
+  return s;
+}
+
+QString DateiTypFilterText(const bool (&flags)[10]) {
+  QString t;
+  for (int i = 1; i <= 9; ++i) t += flags[i] ? u'J' : u'N';
+  return t;
 }

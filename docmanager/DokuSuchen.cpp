@@ -108,13 +108,20 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   };
   Beenden1 = aktion("Beenden1", QStringLiteral("  F6  "), QStringLiteral("Beenden/Fenster schlie\u00dfen (F6)"),
                     QKeySequence(Qt::Key_F6));
-  Hilfe1 = aktion("Hilfe1", QStringLiteral("  F1  "), QStringLiteral("Hilfe (F1)"), QKeySequence(Qt::Key_F1));
-  AlleAnW1 = aktion("AlleAnW1", QStringLiteral("Alle an"), QStringLiteral("Alle anw\u00e4hlen (F8)"), {});
-  AlleAbW1 = aktion("AlleAbW1", QStringLiteral("Alle ab"), QStringLiteral("Alle abw\u00e4hlen (Strg+F8)"), {});
-  Ausschneiden = aktion("Ausschneiden", QStringLiteral("Ausschneiden"), QStringLiteral("Ausschneiden (Strg+X)"), {});
-  Kopieren = aktion("Kopieren", QStringLiteral("Kopieren"), QStringLiteral("Kopieren (Strg+C)"), {});
-  Einfuegen = aktion("Einfuegen", QStringLiteral("Einf\u00fcgen"), QStringLiteral("Einf\u00fcgen (Strg+V)"), {});
-  Loeschen = aktion("Loeschen", QStringLiteral("L\u00f6schen"), QStringLiteral("L\u00f6schen (Entf)"), {});
+  Hilfe1 = aktion("Hilfe1", QStringLiteral("  F1  "), QStringLiteral("Hilfestellung (F1)"), QKeySequence(Qt::Key_F1));
+  // F8 with or without Shift: with Shift a folder list selects by type.
+  AlleAnW1 = aktion("AlleAnW1", QStringLiteral("  F8  "),
+                    QStringLiteral("Alle Eintr\u00e4ge anw\u00e4hlen (F8), mit Shift nach Typ anw\u00e4hlen"), {});
+  AlleAnW1->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::SHIFT | Qt::Key_F8)});
+  AlleAbW1 = aktion("AlleAbW1", QStringLiteral("Strg+F8"), QStringLiteral("Alle Eintr\u00e4ge abw\u00e4hlen (Strg+F8)"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F8));
+  Ausschneiden = aktion("Ausschneiden", QStringLiteral("Ausschneiden"),
+                        QStringLiteral("Die markierten Objekte in die Zwischenablage ausschneiden (Strg+X)"), {});
+  Kopieren = aktion("Kopieren", QStringLiteral("Kopieren"),
+                    QStringLiteral("Die markierten Objekte in die Zwischenablage kopieren (Strg+C)"), {});
+  Einfuegen = aktion("Einfuegen", QStringLiteral("Einf\u00fcgen"),
+                     QStringLiteral("Die Objekte der Zwischenablage einf\u00fcgen (Strg+V)"), {});
+  Loeschen = aktion("Loeschen", QStringLiteral("L\u00f6schen"), QStringLiteral("Die markierten Objekte l\u00f6schen (Entf)"), {});
   OrdnerAnzeigen = aktion("OrdnerAnzeigen", QStringLiteral("Ordner"), QStringLiteral("Ordneransicht Ein/Aus blenden"), {});
   Einstellungen = aktion("Einstellungen", QStringLiteral("Einstellung"), QStringLiteral("Ansicht Einstellungen"), {});
   for (QAction* a : {Beenden1, Hilfe1}) ToolBarA->addAction(a);
@@ -297,6 +304,8 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   connect(ToolButton9, &QToolButton::clicked, this, [this] { ToolButton9Click(); });
   ErzeugeSpaltenMenue();
   TabelleB1Einrichten();
+  TabelleZEinrichten();
+  ErzeugeAktionen();
   for (QWidget* w : {static_cast<QWidget*>(TabelleB1), static_cast<QWidget*>(OrdnerExplorerVT1),
                      static_cast<QWidget*>(PathExplorerVT1), static_cast<QWidget*>(OrdnerExplorerVT3),
                      static_cast<QWidget*>(TabelleZ)})
@@ -723,7 +732,7 @@ void TDokuSuchen::DirektHilfePopup(QWidget* Sender, const QPoint& globalPos) {
 }
 
 bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
-  if (TabelleB1Ereignis(obj, ev)) return true;
+  if (TabelleB1Ereignis(obj, ev) || TabelleZEreignis(obj, ev)) return true;
   if (obj == PopupMenuE && ev->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(ev);
     QAction* a = PopupMenuE->actionAt(me->position().toPoint());

@@ -2,7 +2,9 @@
 // The document manager window: the assignment list of one NC program, the
 // explorer panes below it and the preview area on the right. Every opening
 // makes a window of its own, which frees itself when closed.
+#include "docmanager/DokuAktionen.h"
 #include "docmanager/DokuAnsicht.h"
+#include "docmanager/DokuArchivTabelle.h"
 #include "docmanager/DokuZuordnung.h"
 
 #include <QIcon>
@@ -12,6 +14,7 @@
 
 class QAction;
 class QCheckBox;
+class QDropEvent;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -23,11 +26,13 @@ class QSpinBox;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class QTimer;
 class QTreeView;
 class QUrl;
 class TStatusBar;
 class TSynEdit;
 class TTabelleBModell;
+class TTabelleZModell;
 
 // What the window needs of the main window; the opener fills it.
 struct DokuHaken {
@@ -104,8 +109,47 @@ public:
   // there was nothing usable (then it beeped).
   bool TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls);
   void TabelleB1DblClick(Qt::KeyboardModifiers Tasten);
+  void TabelleB1DragDrop(QDropEvent* Ereignis);
   void EintragausListeentfernen1Click();
   void SortierenAuswahl1Click(QAction* Eintrag);
+
+  // --- archive table ----------------------------------------------------------------
+  void LeseTabelleZVorschau(bool Baum);
+  void BaumansichtClick();
+  void ListenansichtClick();
+  void TabelleZHeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten);
+  void TabelleZHeaderMouseUp(const QPoint& globalPos);
+  void TabelleZSpaltenAuswahl(int Auswahl);
+  void SpalteAnzeigen1Click(QAction* Eintrag);
+  void TabelleZClick();
+  void alleKnotenReduzieren1Click();
+  void alleKnotenErweitern1Click();
+  // The selected nodes of the archive table.
+  QSet<int> TabelleZMarkiert() const;
+  // Fits a column to its text, measuring at most so many nodes in tree order.
+  void PasseSpalteAn(int spalte, int hoechstens);
+  QList<TMyASatzZ1> TabelleZS;
+  TTabelleZModell* TabelleZModell = nullptr;
+  int LastColumnClickZ = 0, LastSortZ = 0;
+
+  // --- actions, context menu, keys ---------------------------------------------------
+  // Recomputes which actions are enabled; runs on idle while ActionListAUpdateEnabled.
+  void ActionListAUpdate();
+  AktionsFakten AktuelleFakten() const;
+  void AlleAnW1Execute();
+  void AlleAbW1Execute();
+  void Markierungumkehren1Click();
+  void DateinameKopieren1Click();
+  void PfadDateinamenkopieren1Click();
+  void OeffnenmitStandardAnwendung1Click();
+  void PopupMenuTPopup();
+  QAction *DateinameKopieren2 = nullptr, *PfadDateinamenkopieren2 = nullptr, *OeffnenStAnwendung = nullptr,
+          *OeffnenMit = nullptr, *DruckenMitStandardanwendung = nullptr, *Vorschau = nullptr;
+  QMenu* PopupMenuT = nullptr;
+  QAction *OeffnenmitParameter1 = nullptr, *Markierungumkehren1 = nullptr, *EintragausListeentfernen1 = nullptr,
+          *alleKnotenReduzieren1 = nullptr, *alleKnotenErweitern1 = nullptr, *Extrahierenach1 = nullptr,
+          *Extrahierehierher1 = nullptr, *ExtrahiereindenOrdner1 = nullptr, *Kopieren1 = nullptr,
+          *ZuordnungSichern1 = nullptr, *ZuordnungSichernAls1 = nullptr, *Abbruch2 = nullptr;
 
   // Seams to the desktop: opening with the desktop's handler, the own properties
   // dialog, and the preview (which joins later).
@@ -199,7 +243,13 @@ private:
   void ErzeugeSpaltenMenue();
   bool TabelleB1Ereignis(QObject* obj, QEvent* ev);
   void SetzeSortBild(QTreeView* tabelle, int spalte, int richtung);
+  void TabelleZEinrichten();
+  void ErzeugeAktionen();
+  QTimer* m_aktionsTimer = nullptr;
+  bool TabelleZEreignis(QObject* obj, QEvent* ev);
   QList<int> m_b1BreitenVorAnpassung;
+  QList<int> m_zBreitenEntwurf;
+  int m_zSortRichtung = 0;
   int m_b1SortRichtung = 0;  // direction the list was last sorted in
   void ErzeugeVorschauBereich();
   void FormCreate();

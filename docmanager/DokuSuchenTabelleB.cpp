@@ -322,6 +322,27 @@ void TDokuSuchen::EintragausListeentfernen1Click() {
   }
 }
 
+void TDokuSuchen::TabelleB1DragDrop(QDropEvent* de) {
+  const QModelIndex ziel = TabelleB1->indexAt(QPoint(0, int(de->position().y())));
+  if (de->source() == TabelleB1) {
+    const int neu = TabelleB1Modell->Verschiebe(TabelleB1->currentIndex().row(), ziel.isValid() ? ziel.row() : -1);
+    TabelleB1->setCurrentIndex(TabelleB1Modell->index(neu, 0));
+    ZuordnungGeaendert = true;
+  } else if (de->mimeData()->hasUrls()) {
+    TabelleBEintragHinzufuegen(ziel.isValid() ? ziel.row() : -1, de->mimeData()->urls());
+    if (LastSortedB != -1 && !TabelleB1->header()->isSectionHidden(LastSortedB)) {
+      SortFolgeAufB = m_b1SortRichtung == 2 ? 2 : 1;
+      LastSortB = LastSortedB;
+      TabelleB1HeaderClick(LastSortedB, Qt::LeftButton, Qt::NoModifier);
+    }
+  } else {
+    Beep();
+  }
+  // The source is told nothing happened, so it never deletes or moves its files.
+  de->setDropAction(Qt::IgnoreAction);
+  de->accept();
+}
+
 bool TDokuSuchen::TabelleB1Ereignis(QObject* obj, QEvent* ev) {
   const QEvent::Type typ = ev->type();
   if (obj == TabelleB1->header()->viewport() && typ == QEvent::MouseButtonRelease) {
@@ -341,25 +362,7 @@ bool TDokuSuchen::TabelleB1Ereignis(QObject* obj, QEvent* ev) {
       return true;
     }
     if (typ == QEvent::Drop) {
-      auto* de = static_cast<QDropEvent*>(ev);
-      const QModelIndex ziel = TabelleB1->indexAt(QPoint(0, int(de->position().y())));
-      if (de->source() == TabelleB1) {
-        const int neu = TabelleB1Modell->Verschiebe(TabelleB1->currentIndex().row(), ziel.isValid() ? ziel.row() : -1);
-        TabelleB1->setCurrentIndex(TabelleB1Modell->index(neu, 0));
-        ZuordnungGeaendert = true;
-      } else if (de->mimeData()->hasUrls()) {
-        TabelleBEintragHinzufuegen(ziel.isValid() ? ziel.row() : -1, de->mimeData()->urls());
-        if (LastSortedB != -1 && !TabelleB1->header()->isSectionHidden(LastSortedB)) {
-          SortFolgeAufB = m_b1SortRichtung == 2 ? 2 : 1;
-          LastSortB = LastSortedB;
-          TabelleB1HeaderClick(LastSortedB, Qt::LeftButton, Qt::NoModifier);
-        }
-      } else {
-        Beep();
-      }
-      // The source is told nothing happened, so it never deletes or moves its files.
-      de->setDropAction(Qt::IgnoreAction);
-      de->accept();
+      TabelleB1DragDrop(static_cast<QDropEvent*>(ev));
       return true;
     }
     if (typ == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton) {
