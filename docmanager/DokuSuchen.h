@@ -243,6 +243,9 @@ private:
   void ErzeugeSpaltenMenue();
   bool TabelleB1Ereignis(QObject* obj, QEvent* ev);
   void SetzeSortBild(QTreeView* tabelle, int spalte, int richtung);
+  // The column menu's "sichern" and "Standard" for either table.
+  void SpaltenSichern(QTreeView* tabelle, const QString& abschnitt, bool autoBreite, bool mitSichtbar);
+  void SpaltenStandard(const QString& abschnitt);
   void TabelleZEinrichten();
   void ErzeugeAktionen();
   QTimer* m_aktionsTimer = nullptr;

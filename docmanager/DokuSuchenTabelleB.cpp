@@ -174,6 +174,27 @@ void TDokuSuchen::SetzeSortBild(QTreeView* tabelle, int spalte, int richtung) {
   kopf->resizeSection(spalte, kopf->sectionSize(spalte) + doku::kSortBildBreite);
 }
 
+void TDokuSuchen::SpaltenSichern(QTreeView* tabelle, const QString& abschnitt, bool autoBreite, bool mitSichtbar) {
+  if (!UserIni) return;
+  QHeaderView* kopf = tabelle->header();
+  QList<SpaltenZustand> spalten;
+  for (int i = 0; i < kopf->count(); ++i)
+    spalten.append({i, kopf->visualIndex(i), kopf->sectionSize(i), !kopf->isSectionHidden(i),
+                    hatSortBild(tabelle->model(), i)});
+  SchreibeSpaltenAbschnitt(*UserIni, abschnitt, spalten, autoBreite, mitSichtbar);
+  UserIni->UpdateFile();
+}
+
+void TDokuSuchen::SpaltenStandard(const QString& abschnitt) {
+  if (UserIni) {
+    UserIni->EraseSection(abschnitt);
+    UserIni->UpdateFile();
+  }
+  MessageDlg(QStringLiteral("Damit die Standard Anordnung/Breite wieder aktiv wird, m\u00fcssen Sie das "
+                            "Programm/Fenster neu \u00f6ffnen!"),
+             dlg::Typ::Information, dlg::OK);
+}
+
 void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten) {
   if (!TabelleB1->hasFocus()) TabelleB1->setFocus();
   if (Spalte < 0 || Spalte >= TabelleB1Modell->columnCount() || (Tasten & Qt::ShiftModifier)) return;
@@ -224,25 +245,8 @@ void TDokuSuchen::TabelleB1SpaltenAuswahl(int Auswahl) {
     LastSortB = LastColumnClickB;
     TabelleB1HeaderClick(LastColumnClickB, Qt::LeftButton, Qt::NoModifier);
     break;
-  case 4: {
-    if (!UserIni) break;
-    QList<SpaltenZustand> spalten;
-    for (int i = 0; i < kopf->count(); ++i)
-      spalten.append({i, kopf->visualIndex(i), kopf->sectionSize(i), !kopf->isSectionHidden(i),
-                      hatSortBild(TabelleB1Modell, i)});
-    SchreibeSpaltenAbschnitt(*UserIni, doku::kAbschnittDB1, spalten, TabelleB1AutoFitColumns, false);
-    UserIni->UpdateFile();
-    break;
-  }
-  case 5:
-    if (UserIni) {
-      UserIni->EraseSection(doku::kAbschnittDB1);
-      UserIni->UpdateFile();
-    }
-    MessageDlg(QStringLiteral("Damit die Standard Anordnung/Breite wieder aktiv wird, m\u00fcssen Sie das "
-                              "Programm/Fenster neu \u00f6ffnen!"),
-               dlg::Typ::Information, dlg::OK);
-    break;
+  case 4: SpaltenSichern(TabelleB1, doku::kAbschnittDB1, TabelleB1AutoFitColumns, false); break;
+  case 5: SpaltenStandard(doku::kAbschnittDB1); break;
   case 6:
     if (!TabelleB1AutoFitColumns || m_b1BreitenVorAnpassung.isEmpty()) {
       m_b1BreitenVorAnpassung.clear();

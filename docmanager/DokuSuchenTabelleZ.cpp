@@ -189,25 +189,8 @@ void TDokuSuchen::TabelleZSpaltenAuswahl(int Auswahl) {
     PopupMenuColumAuswahl = Auswahl;  // the date rules read it during the sort
     TabelleZHeaderClick(LastColumnClickZ, Qt::NoButton, Qt::NoModifier);
     break;
-  case 4: {
-    if (!UserIni) break;
-    QList<SpaltenZustand> spalten;
-    for (int i = 0; i < kopf->count(); ++i)
-      spalten.append({i, kopf->visualIndex(i), kopf->sectionSize(i), !kopf->isSectionHidden(i),
-                      !TabelleZModell->headerData(i, Qt::Horizontal, Qt::DecorationRole).isNull()});
-    SchreibeSpaltenAbschnitt(*UserIni, doku::kAbschnittDZ, spalten, TabelleZAutoFitColumns, true);
-    UserIni->UpdateFile();
-    break;
-  }
-  case 5:
-    if (UserIni) {
-      UserIni->EraseSection(doku::kAbschnittDZ);
-      UserIni->UpdateFile();
-    }
-    MessageDlg(QStringLiteral("Damit die Standard Anordnung/Breite wieder aktiv wird, m\u00fcssen Sie das "
-                              "Programm/Fenster neu \u00f6ffnen!"),
-               dlg::Typ::Information, dlg::OK);
-    break;
+  case 4: SpaltenSichern(TabelleZ, doku::kAbschnittDZ, TabelleZAutoFitColumns, true); break;
+  case 5: SpaltenStandard(doku::kAbschnittDZ); break;
   case 6:
     for (int i = 0; i < 8; ++i) PasseSpalteAn(i, int(TabelleZModell->Baum().knoten.size()));
     TabelleZAutoFitColumns = true;
