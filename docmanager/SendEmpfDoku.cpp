@@ -151,12 +151,8 @@ void TSendEmpf1::DokuSeitenEinrichten() {
   klick(BitBtn67, [this] { BitBtn66Click(); });
   klick(SpeedButtonEditSBem, [this] { SpeedButtonEditSBemClick(SpeedButtonEditSBem); });
   klick(SpeedButtonEditEBem, [this] { SpeedButtonEditEBemClick(SpeedButtonEditEBem); });
-  // The key tables run these by name.
-  TastenHandler.insert(QStringLiteral("BitBtn35Click"), [this] { BitBtn35Click(); });
-  TastenHandler.insert(QStringLiteral("BitBtn36Click"), [this] { BitBtn36Click(); });
-  TastenHandler.insert(QStringLiteral("BitBtn62Click"), [this] { BitBtn62Click(); });
-  TastenHandler.insert(QStringLiteral("BitBtn64Click"), [this] { BitBtn64Click(); });
-  TastenHandler.insert(QStringLiteral("BitBtn66Click"), [this] { BitBtn66Click(); });
+  // The key tables click the buttons by name; the enlarge buttons are run
+  // without a sender at start-up, which applies the stored state.
   TastenHandler.insert(QStringLiteral("SpeedButtonEditSBemClick"), [this] { SpeedButtonEditSBemClick(nullptr); });
   TastenHandler.insert(QStringLiteral("SpeedButtonEditEBemClick"), [this] { SpeedButtonEditEBemClick(nullptr); });
 }
