@@ -38,6 +38,7 @@ TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
   ErzeugePortTreiber();
   ErzeugeDruckEinrichtung();
   RegisterEinrichten();
+  DokuSeitenEinrichten();
   FormCreate();
 }
 

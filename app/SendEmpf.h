@@ -482,8 +482,8 @@ public:
   // "Daten Farbig formatieren" sets both from the settings.
   void KontrollFarbenEinrichten();
   void CheckBoxDatenFarbigFClick(QObject* Sender);
-  // Document assignments of programs (document manager).
-  void LoescheDokuDatei(const QString& Datei);
+  // Document assignments of programs (document manager); EditFeld names the page to reset.
+  void LoescheDokuDatei(const QString& Datei, QWidget* EditFeld = nullptr);
 
   // --- fields -------------------------------------------------------------------------
   QString ProgPfad, EinstPfad, LogfilePfad;
@@ -855,10 +855,24 @@ public:
   void Hilfestellung1Click(QObject* Sender);
   QStringList TabelleHDatenTexte(int Anzahl);  // Daten of the first nodes of TabelleH in tree order
   QStringList FunktionsNamen();                // names of the active machine's NC functions
-  // Program remarks of the document manager (stand-ins until it joins).
+  // Program remarks and the document manager (docmanager/SendEmpfDoku.cpp).
   void ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld);
   void ProgBemSichern(const QString& DateiName, QPlainTextEdit* EditFeld);
+  // An empty Bemerkung deletes the remark file.
   void ProgBemSichern(const QString& DateiName, const QString& Bemerkung);
+  void DokuSeitenEinrichten();
+  void EditSBemChange(QPlainTextEdit* Sender);
+  void BitBtn35Click();
+  void BitBtn36Click();
+  void BitBtn37Click();
+  // Without a sender the state in the button's "Tag" is applied instead of toggled.
+  void SpeedButtonEditSBemClick(QObject* Sender);
+  void SpeedButtonEditEBemClick(QObject* Sender);
+  void BitBtn62Click();
+  void BitBtn64Click();
+  void BitBtn66Click();
+  QPushButton *BitBtn36 = nullptr, *BitBtn64 = nullptr, *BitBtn65 = nullptr, *SpeedButtonEditEBem = nullptr;
+  QString GeladenerBemerkungDateiName1, GeladenerBemerkungDateiName2, GeladenerBemerkungDateiName3;
 
   QString EditorDateiname = QStringLiteral("NoName");
   QString EditorZeilenende = QStringLiteral("\r\n");

@@ -1,4 +1,5 @@
 #include "common/Mil_VAR.h"
+#include "common/ZLibDaten.h"
 
 #include "platform/Cp1252.h"
 #include "platform/DelphiDatum.h"
@@ -588,6 +589,12 @@ QStringList zeilenAus(const QByteArray& daten, TListenKodierung& kodierung) {
 } // namespace
 
 void SetzeListenDateiFehler(std::function<bool(const QString&)> hook) { listenFehler() = std::move(hook); }
+
+bool ZLibPacken(const QByteArray& roh, QByteArray& aus) { return zlibPacken(roh, aus); }
+bool ZLibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler) {
+  aus.clear();
+  return zlibEntpacken(gepackt, aus, fehler);
+}
 
 bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler,
                          TListenKodierung* kodierung) {

@@ -92,13 +92,6 @@ bool IstVorlagenDatei(const QString& Datei, const QString& ProgPfad) {
   return Datei.startsWith(p + kVorlagenOrdner);
 }
 
-QString DokuDateiname(const QString& Programm, const QString& DatenEXTSichern, const QString& DatenEXTDoku) {
-  QString basis = Programm;
-  if (!DatenEXTSichern.isEmpty() && DatenEXTSichern != u"." && basis.endsWith(DatenEXTSichern, Qt::CaseInsensitive))
-    basis.chop(DatenEXTSichern.size());
-  return basis + DatenEXTDoku;
-}
-
 QString KeinNameFrage(const QString& Kopf, const QString& Caption) {
   return Kopf + kDQ + Caption + kDQ +
          QStringLiteral("\r\rEs konnte im Programmtext kein Dateiname ermittelt werden!\r\rDas Sichern abbrechen?");

@@ -45,9 +45,6 @@ QString SpeichernAlsVorschlag(const EditNamensErgebnis& Name, const QString& Edi
 // A file chosen in the templates folder is saved as a template, without checks.
 bool IstVorlagenDatei(const QString& Datei, const QString& ProgPfad);
 
-// The document-assignment file of a program.
-QString DokuDateiname(const QString& Programm, const QString& DatenEXTSichern, const QString& DatenEXTDoku);
-
 // Texts of the questions and messages.
 QString KeinNameFrage(const QString& Kopf, const QString& Caption);  // "Programm Sichern " ...
 QString NamensFehlerFrage(const QString& Caption);

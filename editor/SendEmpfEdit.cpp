@@ -255,16 +255,6 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
 
   SynMemoB->installEventFilter(new EditorTastenFilter(this, SynMemoB));
   SynMemoB->OnChange = [this] { SynMemoBChange(); };
-  connect(EditBBem, &QPlainTextEdit::textChanged, this, [this] {
-    if (!EditBBem->document()->isModified()) return;
-    BitBtn37->setEnabled(true);
-    QPalette p = EditBBem->palette();
-    p.setColor(QPalette::Text, Qt::red);
-    EditBBem->setPalette(p);
-  });
-  connect(BitBtn37, &QPushButton::clicked, this, [this] {
-    if (LabelBDateiName->text() != u"NoName") ProgBemSichern(EditorDateiname, EditBBem);
-  });
 
   connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(BitBtn8); });
   connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(BitBtn6); });

@@ -186,8 +186,9 @@ void TSendEmpf1::BitBtn7Click(QObject*) {
     }
     QString dokuAlt, dokuNeu;
     if (datei != EditorDateiname) {
-      dokuAlt = DokuDateiname(EditorDateiname, DatenEXTSichern, DatenEXTDoku);
-      dokuNeu = DokuDateiname(datei, DatenEXTSichern, DatenEXTDoku);
+      const SicherungsRegeln regeln = SicherungsRegelnAus(AktiveEinstellungen(), DatenEXTDoku);
+      dokuAlt = BegleitdateiName(EditorDateiname, DatenEXTDoku, regeln);
+      dokuNeu = BegleitdateiName(datei, DatenEXTDoku, regeln);
     }
     setzeName(datei);
     if (!EditBBem->toPlainText().isEmpty()) BitBtn37->setEnabled(true);

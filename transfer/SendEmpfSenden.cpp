@@ -601,14 +601,14 @@ void TSendEmpf1::BitBtn32Click() {
     EditSBem->clear();
     GeladenerBemerkungDateiName.clear();
     ProgBemSichern(datei, QString());
-    LoescheDokuDatei(datei);
+    LoescheDokuDatei(datei, EditSBem);
     const QString bak = DateinameOhneExtSichern(datei, false) + DatenEXTKopie;
     if (QFileInfo(bak).isFile() &&
         MessageDlg(QStringLiteral("Die Sicherungskopie \"") + QFileInfo(bak).fileName() + QStringLiteral("\" auch l\u00f6schen?"),
                    dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein) == dlg::Ja) {
       QFile::remove(bak);
       ProgBemSichern(bak, QString());
-      LoescheDokuDatei(bak);
+      LoescheDokuDatei(bak, EditSBem);
     }
   }
   EditFileModified = true;

@@ -111,6 +111,12 @@ TEST_F(SendEmpfTabsTest, FunctionKeysOnTheSendTabClickEnabledButtonsAndF6IsAlway
   w.BitBtn63->setEnabled(true);  // the other document button opens the manager as well
   taste(Qt::Key_F6);
   EXPECT_EQ(doku.count(), 1);
+  // The document manager opened: close it and go on in the main window.
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->objectName() == QLatin1String("DokuSuchen")) t->close();
+  QApplication::processEvents();
+  QApplication::setActiveWindow(&w);
+  ziel->setFocus();
 
   taste(Qt::Key_F4);  // "Senden" is disabled: nothing runs and the key goes on
   EXPECT_EQ(senden.count(), 0);

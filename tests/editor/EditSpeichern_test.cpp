@@ -95,8 +95,7 @@ TEST_F(SpeichernAlsTest, ProposalNeverLiesOutsideTheReceiveFolder) {
   EXPECT_EQ(SpeichernAlsVorschlag({}, "/x/ALT.cnc", true, r, s), "/x/ALT.cnc");
 }
 
-TEST(EditSpeichern, TemplatesFolderAndDocumentFile) {
+TEST(EditSpeichern, TemplatesFolder) {
   EXPECT_TRUE(IstVorlagenDatei("/prog/Vorlagen-Neu/A.CNC", "/prog/"));
   EXPECT_FALSE(IstVorlagenDatei("/prog/CNC-Dateien/A.CNC", "/prog/"));
-  EXPECT_EQ(DokuDateiname("/d/WELLE.CNC", ".CNC", ".DZO"), "/d/WELLE.DZO");
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The archive contents table of the document manager without widgets: the
+// entry records an archive listing gives, the table's nodes built from them as
+// a folder tree or a flat list, the order of the nodes, and the status text.
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QString>
+
+// One archive entry as the listing gives it.
+struct TMyASatzZ1 {
+  qint64 Size = 0;
+  quint32 Attr = 0;
+  int Typ = 0;  // 1 folder, 0 file
+  QDateTime DateTime;
+  // Name, type text, folder in the archive, changed, KB packed, KB, attribute
+  // letters, path in the archive (parts separated by "\").
+  QString s[8];
+};
+
+// One node of the table.
+struct TMySatzZ {
+  int ImageIndex = -1;
+  int Typ = 0;  // 0 file, 1 folder
+  QString s[8];
+};
+
+struct ZKnoten {
+  TMySatzZ satz;
+  int eltern = -1;
+  QList<int> kinder;
+};
+
+struct ZBaum {
+  QList<ZKnoten> knoten;
+  QList<int> wurzeln;
+  bool wurzelLinien = false;  // the archive holds folder entries: root and tree lines show
+  // The nodes in tree order (parents before their children, siblings in order).
+  QList<int> Baumreihenfolge() const;
+};
+
+// Builds the nodes: as a folder tree (every folder entry and each of its
+// parents once, found through a map of paths; files under their folder's
+// node) or, for the list view, the file entries alone at the top level.
+ZBaum BaueArchivBaum(const QList<TMyASatzZ1>& eintraege, bool baum);
+
+// Order of two nodes by a column (-1: none). A folder comes before a file in
+// either direction, so the order is a strict weak one. datumsModus is the
+// column menu's choice for the date column: 11/12 month first, 13/14 day first.
+int VergleicheZ(const TMySatzZ& a, const TMySatzZ& b, int spalte, int datumsModus = 0);
+
+// Sorts the children of every node (and the top level) stably: 1 ascending,
+// 2 descending, 3 no column (folders move before files, the rest keeps its order).
+void SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus = 0);
+
+// "Zip-Datei: Objekt P von T", the count of selected nodes, and for a single
+// selected node its changed date, size, attributes and type. position counts
+// from 1, 0 without a focused node; einzeln: the node when exactly one is selected.
+QString ArchivStatusText(int position, int gesamt, int markiert, const TMySatzZ* einzeln);
+
+// A size text of the table ("1.234,567") as a number, read with the decimal
+// comma whatever the program's locale; false when it is no number.
+bool LeseKBText(const QString& text, double& wert);
+
+// Names handed to the archive component, from the selected nodes (their paths
+// s[7]), in tree order.
+// Every selected file node.
+QStringList EstelleZipStringListDateienZ(const ZBaum& baum, const QSet<int>& markiert);
+// What to extract: selected files, and every file below a selected folder;
+// nodes inside a selected folder are taken once.
+QStringList EstelleZipStringListZ(const ZBaum& baum, const QSet<int>& markiert);
+// What to hand on after extracting: every selected node that is not inside a selected folder.
+QStringList EstelleZipStringListDateienOrdnerZ(const ZBaum& baum, const QSet<int>& markiert);
+// True when at least one node is selected and all selected nodes are files.
+bool TabelleZnurDateienMarkiert(const ZBaum& baum, const QSet<int>& markiert);

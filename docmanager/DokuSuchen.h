@@ -1,0 +1,270 @@
+#pragma once
+// The document manager window: the assignment list of one NC program, the
+// explorer panes below it and the preview area on the right. Every opening
+// makes a window of its own, which frees itself when closed.
+#include "docmanager/DokuAktionen.h"
+#include "docmanager/DokuAnsicht.h"
+#include "docmanager/DokuArchivTabelle.h"
+#include "docmanager/DokuZuordnung.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QDropEvent;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTimer;
+class QTreeView;
+class QUrl;
+class TStatusBar;
+class TSynEdit;
+class TTabelleBModell;
+class TTabelleZModell;
+
+// What the window needs of the main window; the opener fills it.
+struct DokuHaken {
+  QString DokuPfad;  // documentation folder of the active machine settings
+  QString DokuExt;   // save filter of assignment files
+  std::function<void(int)> HilfeZeigen;
+  // Direct help: the main window keeps the topic and shows its own menu.
+  std::function<void(int)> SetzeToolHelpContext;
+  QMenu* DirektHilfeMenue = nullptr;
+};
+
+// What a page of the main window hands over when it opens a window.
+struct DokuOeffnenDaten {
+  QString GeladeneDokuDatei;   // the program's assignment file
+  QString ProgrammDokuDatei;   // the program's file name, for the caption
+  QString BemerkungDatei;      // the program's remark file
+  QString Programm;            // the program's full path
+  bool NeueZuordnung = false;  // the page shows its create button: no assignment file yet
+  bool VorschauBreiteSetzen = false;
+  QIcon Symbol;
+};
+
+class TDokuSuchen : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TDokuSuchen(const DokuHaken& haken, QWidget* parent = nullptr);
+  ~TDokuSuchen() override;
+
+  // The opener's steps after showing: caption, layout, wiring, automatic entries.
+  void Oeffne(const DokuOeffnenDaten& d);
+
+  // --- frame --------------------------------------------------------------------
+  void SetzeDaten(QObject* Sender);
+  void SetzeLastFocus();
+  void SetzeDefaultPanelSaveWerte();
+  void SetzePanelErgVorWidth();
+  void SetzePanelPVT1Height();
+  void PruefeSetzeSplitterPVT1();
+  void FormResize();
+  void AHilfeClick();
+  void Beenden1Execute();
+  void OrdnerAnzeigenClick();
+  // True when the control is the text preview or lies in it.
+  bool IstTextVorschau(QWidget* w) const;
+
+  // --- view settings --------------------------------------------------------------
+  void LeseAnsichtEinstellungen();
+  void SichereAnsichtEinstellungen(QObject* Sender);
+  void PopupMenuEPopup();
+  // x: the click's position in the main toolbar's coordinates.
+  void AnsichtSichernClick(QAction* Eintrag, int x);
+  void Ansichtzurcksetzen1Click();
+  void EinstellungenClick();
+  // The tick column of the settings menu: a click there toggles the autosave switch.
+  static bool KlickInHakenSpalte(int x, int knopfLinks);
+  DokuVorschauWerte VorschauWerte() const;
+  void SetzeVorschauWerte(const DokuVorschauWerte& w);
+
+  // --- assignment list ----------------------------------------------------------
+  void TabelleBLesen();
+  // False when writing failed; the list then stays changed.
+  bool TabelleBSichern();
+  bool ToolButton8Click();
+  void ToolButton9Click();
+  void TabelleBAddEintrag(const QString& Stri, const QString& Bem);
+  void SetzeGroupBoxBOCaption();
+  // Header click on a column (-1: beside the columns).
+  void TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten);
+  void TabelleB1HeaderMouseUp(const QPoint& globalPos);
+  // Carries out the column menu's choice (its entry's tag) for TabelleB1.
+  void TabelleB1SpaltenAuswahl(int Auswahl);
+  void TabelleB1PasteVonClipboard();
+  // Inserts the files and folders behind row Nach (-1: appended); false when
+  // there was nothing usable (then it beeped).
+  bool TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls);
+  void TabelleB1DblClick(Qt::KeyboardModifiers Tasten);
+  void TabelleB1DragDrop(QDropEvent* Ereignis);
+  void EintragausListeentfernen1Click();
+  void SortierenAuswahl1Click(QAction* Eintrag);
+
+  // --- archive table ----------------------------------------------------------------
+  void LeseTabelleZVorschau(bool Baum);
+  void BaumansichtClick();
+  void ListenansichtClick();
+  void TabelleZHeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten);
+  void TabelleZHeaderMouseUp(const QPoint& globalPos);
+  void TabelleZSpaltenAuswahl(int Auswahl);
+  void SpalteAnzeigen1Click(QAction* Eintrag);
+  void TabelleZClick();
+  void alleKnotenReduzieren1Click();
+  void alleKnotenErweitern1Click();
+  // The selected nodes of the archive table.
+  QSet<int> TabelleZMarkiert() const;
+  // Fits a column to its text, measuring at most so many nodes in tree order.
+  void PasseSpalteAn(int spalte, int hoechstens);
+  QList<TMyASatzZ1> TabelleZS;
+  TTabelleZModell* TabelleZModell = nullptr;
+  int LastColumnClickZ = 0, LastSortZ = 0;
+
+  // --- actions, context menu, keys ---------------------------------------------------
+  // Recomputes which actions are enabled; runs on idle while ActionListAUpdateEnabled.
+  void ActionListAUpdate();
+  AktionsFakten AktuelleFakten() const;
+  void AlleAnW1Execute();
+  void AlleAbW1Execute();
+  void Markierungumkehren1Click();
+  void DateinameKopieren1Click();
+  void PfadDateinamenkopieren1Click();
+  void OeffnenmitStandardAnwendung1Click();
+  void PopupMenuTPopup();
+  QAction *DateinameKopieren2 = nullptr, *PfadDateinamenkopieren2 = nullptr, *OeffnenStAnwendung = nullptr,
+          *OeffnenMit = nullptr, *DruckenMitStandardanwendung = nullptr, *Vorschau = nullptr;
+  QMenu* PopupMenuT = nullptr;
+  QAction *OeffnenmitParameter1 = nullptr, *Markierungumkehren1 = nullptr, *EintragausListeentfernen1 = nullptr,
+          *alleKnotenReduzieren1 = nullptr, *alleKnotenErweitern1 = nullptr, *Extrahierenach1 = nullptr,
+          *Extrahierehierher1 = nullptr, *ExtrahiereindenOrdner1 = nullptr, *Kopieren1 = nullptr,
+          *ZuordnungSichern1 = nullptr, *ZuordnungSichernAls1 = nullptr, *Abbruch2 = nullptr;
+
+  // Seams to the desktop: opening with the desktop's handler, the own properties
+  // dialog, and the preview (which joins later).
+  std::function<bool(const QUrl&)> DesktopOeffnen;
+  std::function<void(const QString&)> EigenschaftenZeigen;
+  std::function<void(QObject*)> VorschauAnzeigen;
+  QMenu* PopupMenuColum = nullptr;
+
+  // --- fields ---------------------------------------------------------------------
+  DokuHaken Haken;
+  QString GeladeneDokuDatei;
+  bool FormResizeEnabled = false;
+  bool ActionListAUpdateEnabled = false;
+  bool ZuordnungGeaendert = false;
+  QPointer<QWidget> LastFocus;
+  double PanelPVT1HorHeightSave = 60;
+  double PanelErgVorWidthSave = 50;
+  int TabelleB1HorHeightSave = 150;
+  int LastFormResizeHeight = 0, LastFormResizeWidth = 0;
+  bool SynEditFormatierungAutoSave = true;
+  bool TabelleB1AutoFitColumns = true, TabelleZAutoFitColumns = true;
+  bool AutoVorschau = true, TabelleZBaumAnsicht = true;
+  QStringList ZipStringList;
+  int VorschauDrehenWinkel = 0, DefaultVorschauDrehenWinkel = 0;
+  QString DefaultZoomBoxText = QStringLiteral("Optimal");
+  QString LetzteVorschauDatei, OrdnerExplorerVT1_Directory, OrdnerExplorerVT3_Directory;
+  QString OeffnenMitParameterText, TabelleBDragDropAktFolder;
+  // The folder the tree shows, until the folder views join.
+  QString PathExplorerVT1AktFolder;
+  int PopupMenuColumAuswahl = 0;
+  int SortFolgeAufB = 1, LastSortedB = -1, LastSortB = 0, LastColumnClickB = 0;
+  int SortFolgeAufZ = 1, LastSortedZ = -1;
+
+  // --- controls (named as in the layout; tests find them by objectName) ------------
+  QToolBar* ToolBarA = nullptr;
+  QAction *Beenden1 = nullptr, *Hilfe1 = nullptr, *AlleAnW1 = nullptr, *AlleAbW1 = nullptr;
+  QAction *Ausschneiden = nullptr, *Kopieren = nullptr, *Einfuegen = nullptr, *Loeschen = nullptr;
+  QAction *OrdnerAnzeigen = nullptr, *Einstellungen = nullptr;
+  QToolButton *ToolButtonEinstellung = nullptr, *ToolButton8 = nullptr, *ToolButton9 = nullptr;
+  QMenu* PopupMenuE = nullptr;
+  QAction *AnsichtAllesSichern1 = nullptr, *AnsichtFensterPosUndGroeseSichern1 = nullptr,
+          *AnsichtFensterAufteilungSichern1 = nullptr, *AnsichtPfadEinstellungenSichern1 = nullptr,
+          *AnsichtVorschauEinstelungenSichern1 = nullptr, *Ansichtzurcksetzen1 = nullptr, *MenuItem9 = nullptr;
+  TStatusBar* StatusBar = nullptr;
+  QSplitter *SplitterR = nullptr, *SplitterLO = nullptr, *SplitterPVT1 = nullptr;
+  QGroupBox *GroupBoxBO = nullptr, *GroupBoxVor = nullptr;
+  QWidget *PanelErgVor = nullptr, *PanelLO = nullptr, *PanelPVT1 = nullptr, *PanelOVT1 = nullptr,
+          *PanelO1Kopf = nullptr;
+  QTreeView* TabelleB1 = nullptr;
+  TTabelleBModell* TabelleB1Modell = nullptr;
+  // The explorer panes; stand-ins until the folder views join.
+  QFrame *OrdnerExplorerVT1 = nullptr, *OrdnerExplorerVT3 = nullptr, *PathExplorerVT1 = nullptr;
+  QToolBar* ToolBarVT1 = nullptr;
+  QToolButton *VerlaufZurueckVT1 = nullptr, *VerlaufVorVT1 = nullptr, *FilterVT1 = nullptr;
+  QComboBox* ComboBoxVT1 = nullptr;
+  // Preview area.
+  QWidget *PanelVTop = nullptr, *PanelVor = nullptr, *PanelSynMemo = nullptr, *PanelBMP = nullptr,
+          *PanelPDFViewer1 = nullptr, *PanelMedia = nullptr, *ScrollBoxOle = nullptr;
+  QToolBar* ToolBarV = nullptr;
+  QToolButton *ToolButtonVAuto = nullptr, *ToolButtonVText = nullptr, *ToolButtonVBild = nullptr,
+              *ToolButtonVPDF = nullptr, *ToolButtonVOLE = nullptr, *ToolButtonVMedia = nullptr,
+              *ToolButtonVZip = nullptr, *ToolButtonVHex = nullptr;
+  QPushButton *BitBtn9 = nullptr, *BitBtn7 = nullptr, *BitBtn8 = nullptr, *BitBtnZeitVorschau = nullptr;
+  QPushButton *Baumansicht = nullptr, *Listenansicht = nullptr;
+  QCheckBox *CheckBoxAutovorschau = nullptr, *CheckBoxO = nullptr, *CheckBoxZU = nullptr, *CheckBoxFarbigS = nullptr;
+  QCheckBox *ZoomDauerhaft = nullptr, *RotationDauerhaft = nullptr;
+  QComboBox* ZoomBox = nullptr;
+  QSpinBox* ZeitVorschauZeit = nullptr;
+  QMenu* PopupMenuV = nullptr;
+  QAction *AutoKeineDateien1 = nullptr, *AutoAlleDateien1 = nullptr, *AutoAlleBekanntenDateien1 = nullptr,
+          *AutoMarkiertenTypen1 = nullptr, *AutoAlleTextDateien1 = nullptr, *AutoAlleBildDateien1 = nullptr,
+          *AutoAllePDFDateien1 = nullptr, *AutoAlleOLEDateien1 = nullptr, *AutoAlleMediaDateien1 = nullptr,
+          *AutoAlleZIPDateien1 = nullptr, *AutoAlleOrdner1 = nullptr;
+  QTreeView* TabelleZ = nullptr;
+  TSynEdit* SynMemo1 = nullptr;
+  QLabel* LabelKInfo = nullptr;
+  QLineEdit *DummyImageEdit = nullptr, *DummyOleEdit = nullptr, *DummyPDFEdit = nullptr;
+  // The hex view joins with the preview.
+  QPointer<QWidget> TabelleH;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+  void ErzeugeOberflaeche();
+  void TabelleB1Einrichten();
+  void ErzeugeSpaltenMenue();
+  bool TabelleB1Ereignis(QObject* obj, QEvent* ev);
+  void SetzeSortBild(QTreeView* tabelle, int spalte, int richtung);
+  // The column menu's "sichern" and "Standard" for either table.
+  void SpaltenSichern(QTreeView* tabelle, const QString& abschnitt, bool autoBreite, bool mitSichtbar);
+  void SpaltenStandard(const QString& abschnitt);
+  void TabelleZEinrichten();
+  void ErzeugeAktionen();
+  QTimer* m_aktionsTimer = nullptr;
+  bool TabelleZEreignis(QObject* obj, QEvent* ev);
+  QList<int> m_b1BreitenVorAnpassung;
+  QList<int> m_zBreitenEntwurf;
+  int m_zSortRichtung = 0;
+  int m_b1SortRichtung = 0;  // direction the list was last sorted in
+  void ErzeugeVorschauBereich();
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void FormDeactivate();
+  bool FormCloseQuery();
+  void FormClose();
+  void SetzeStatusText(int panel, const QString& text);
+  void DirektHilfePopup(QWidget* Sender, const QPoint& globalPos);
+  void WendeSpaltenAn(QTreeView* tabelle, const SpaltenGelesen& g, bool& autoBreite);
+  QRect NormalesRechteck() const;
+  bool m_gezeigt = false;
+  bool m_geschlossen = false;
+};

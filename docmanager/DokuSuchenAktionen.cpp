@@ -1,0 +1,300 @@
+// The document manager's actions: which are enabled for the list in use, the
+// selection and name-copy handlers, the context menu of the assignment list
+// and the archive table.
+#include "docmanager/DokuSuchen.h"
+
+#include "common/Mil_VAR.h"
+#include "docmanager/DokuTabelleB.h"
+#include "docmanager/DokuTabelleZ.h"
+#include "platform/Dialoge.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+constexpr int kAktionsTakt = 50;  // ms between two updates at most
+}
+
+void TDokuSuchen::ErzeugeAktionen() {
+  auto aktion = [this](const char* name, const QString& text, const QString& hinweis) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hinweis);
+    a->setStatusTip(hinweis);
+    return a;
+  };
+  DateinameKopieren2 = aktion("DateinameKopieren2", QStringLiteral("Dateiname/n kopieren"),
+                              QStringLiteral("Kopiert die Dateiname/n in die Zwischenablage"));
+  PfadDateinamenkopieren2 = aktion("PfadDateinamenkopieren2", QStringLiteral("Pfad+Dateiname/n kopieren"),
+                                   QStringLiteral("Kopiert den Pfad+Dateiname/n in die Zwischenablage"));
+  OeffnenStAnwendung = aktion("OeffnenStAnwendung", QStringLiteral("\u00d6ffnen mit Standard Anwendung"),
+                              QStringLiteral("Datei mit Standard Anwendung \u00f6ffnen "));
+  OeffnenMit = aktion("OeffnenMit", QStringLiteral("\u00d6ffnen mit ..."),
+                      QStringLiteral("Dialog Datei mit ... Anwendung \u00f6ffnen "));
+  DruckenMitStandardanwendung = aktion("DruckenMitStandardanwendung", QStringLiteral("Drucken mit Standard Anwendung"),
+                                       QStringLiteral("Datei Drucken mit Standard Anwendung"));
+  Vorschau = aktion("Vorschau", QString(), QStringLiteral("Aktuelles Objekt in Vorschau anzeigen (Leertaste)"));
+
+  PopupMenuT = new QMenu(this);
+  PopupMenuT->setObjectName(QStringLiteral("PopupMenuT"));
+  auto eintrag = [this](const char* name, const QString& text) {
+    QAction* a = PopupMenuT->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+  };
+  PopupMenuT->addActions({OeffnenStAnwendung, OeffnenMit, DruckenMitStandardanwendung});
+  PopupMenuT->addSeparator();
+  PopupMenuT->addAction(Einfuegen);
+  OeffnenmitParameter1 = eintrag("OeffnenmitParameter1", QStringLiteral("\u00d6ffnen mit Parameter"));
+  OeffnenmitParameter1->setVisible(false);
+  PopupMenuT->addSeparator();
+  Vorschau->setText(QStringLiteral("Vorschau"));
+  PopupMenuT->addAction(Vorschau);
+  PopupMenuT->addSeparator();
+  PopupMenuT->addActions({AlleAnW1, AlleAbW1});
+  Markierungumkehren1 = eintrag("Markierungumkehren1", QStringLiteral("Markierung umkehren"));
+  EintragausListeentfernen1 = eintrag("EintragausListeentfernen1", QStringLiteral("Eintrag aus Liste entfernen"));
+  alleKnotenReduzieren1 = eintrag("alleKnotenReduzieren1", QStringLiteral("alle Knoten reduzieren"));
+  alleKnotenErweitern1 = eintrag("alleKnotenErweitern1", QStringLiteral("alle Knoten erweitern"));
+  PopupMenuT->addSeparator();
+  PopupMenuT->addActions({DateinameKopieren2, PfadDateinamenkopieren2});
+  PopupMenuT->addSeparator();
+  Extrahierenach1 = eintrag("Extrahierenach1", QStringLiteral("Extrahiere nach..."));
+  Extrahierehierher1 = eintrag("Extrahierehierher1", QStringLiteral("Extrahiere hierher"));
+  ExtrahiereindenOrdner1 = eintrag("ExtrahiereindenOrdner1", QStringLiteral("Extrahiere in den Ordner"));
+  PopupMenuT->addSeparator();
+  Kopieren1 = eintrag("Kopieren1", QStringLiteral("Kopieren"));
+  Kopieren1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  Kopieren1->setShortcutContext(Qt::WidgetShortcut);
+  PopupMenuT->addSeparator();
+  ZuordnungSichern1 = eintrag("ZuordnungSichern1", QStringLiteral("Zuordnung sichern"));
+  ZuordnungSichernAls1 = eintrag("ZuordnungSichernAls1", QStringLiteral("Zuordnung sichern als ..."));
+  PopupMenuT->addSeparator();
+  Abbruch2 = eintrag("Abbruch2", QStringLiteral("Abbruch"));
+  connect(PopupMenuT, &QMenu::aboutToShow, this, [this] { PopupMenuTPopup(); });
+
+  connect(AlleAnW1, &QAction::triggered, this, [this] { AlleAnW1Execute(); });
+  connect(AlleAbW1, &QAction::triggered, this, [this] { AlleAbW1Execute(); });
+  connect(Markierungumkehren1, &QAction::triggered, this, [this] { Markierungumkehren1Click(); });
+  connect(DateinameKopieren2, &QAction::triggered, this, [this] { DateinameKopieren1Click(); });
+  connect(PfadDateinamenkopieren2, &QAction::triggered, this, [this] { PfadDateinamenkopieren1Click(); });
+  connect(OeffnenStAnwendung, &QAction::triggered, this, [this] { OeffnenmitStandardAnwendung1Click(); });
+  connect(Vorschau, &QAction::triggered, this, [this] {
+    if (VorschauAnzeigen) VorschauAnzeigen(Vorschau);
+  });
+  connect(EintragausListeentfernen1, &QAction::triggered, this, [this] { EintragausListeentfernen1Click(); });
+  connect(alleKnotenReduzieren1, &QAction::triggered, this, [this] { alleKnotenReduzieren1Click(); });
+  connect(alleKnotenErweitern1, &QAction::triggered, this, [this] { alleKnotenErweitern1Click(); });
+  connect(ZuordnungSichern1, &QAction::triggered, this, [this] { ToolButton8Click(); });
+  connect(ZuordnungSichernAls1, &QAction::triggered, this, [this] { ToolButton9Click(); });
+  connect(Einfuegen, &QAction::triggered, this, [this] {
+    if (QApplication::focusWidget() == TabelleB1) TabelleB1PasteVonClipboard();
+  });
+  connect(Loeschen, &QAction::triggered, this, [this] {
+    if (QApplication::focusWidget() == TabelleB1) EintragausListeentfernen1Click();
+  });
+  for (QTreeView* t : {TabelleB1, TabelleZ}) {
+    t->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(t, &QWidget::customContextMenuRequested, this,
+            [this, t](const QPoint& p) { PopupMenuT->popup(t->viewport()->mapToGlobal(p)); });
+  }
+  m_aktionsTimer = new QTimer(this);
+  m_aktionsTimer->setInterval(kAktionsTakt);
+  connect(m_aktionsTimer, &QTimer::timeout, this, [this] { ActionListAUpdate(); });
+  m_aktionsTimer->start();
+}
+
+AktionsFakten TDokuSuchen::AktuelleFakten() const {
+  AktionsFakten f;
+  QWidget* aktiv = QApplication::focusWidget();
+  const QMimeData* ablage = QApplication::clipboard()->mimeData();
+  f.dateienInZwischenablage = ablage && ablage->hasUrls();
+  f.autoOrdnerVorschau = AutoAlleOrdner1->isChecked();
+  f.zuordnungGeaendert = ZuordnungGeaendert;
+  auto bearbeitet = [](QTreeView* t, QWidget* w) { return w && w != t && t->isAncestorOf(w); };
+  if (aktiv == TabelleB1 || bearbeitet(TabelleB1, aktiv)) {
+    f.element = AktivesElement::Zuordnungsliste;
+    f.markiert = int(TabelleB1->selectionModel()->selectedRows().size());
+    f.bearbeitet = bearbeitet(TabelleB1, aktiv);
+  } else if (aktiv == TabelleZ) {
+    f.element = AktivesElement::ArchivTabelle;
+    const QSet<int> m = TabelleZMarkiert();
+    f.markiert = int(m.size());
+    f.nurDateien = TabelleZnurDateienMarkiert(TabelleZModell->Baum(), m);
+  } else if (aktiv == OrdnerExplorerVT1 || aktiv == OrdnerExplorerVT3) {
+    f.element = AktivesElement::OrdnerListe;  // no items until the folder views join
+  } else if (aktiv == PathExplorerVT1) {
+    f.element = AktivesElement::OrdnerBaum;
+  } else if (aktiv && aktiv == TabelleH) {
+    f.element = AktivesElement::HexAnsicht;
+  } else if (aktiv == BitBtn9) {
+    f.element = AktivesElement::VorschauKnopf;
+  }
+  return f;
+}
+
+void TDokuSuchen::ActionListAUpdate() {
+  if (!ActionListAUpdateEnabled) return;
+  try {
+    Beenden1->setEnabled(true);
+    Hilfe1->setEnabled(true);
+    ToolButton8->setEnabled(ZuordnungGeaendert);
+    BitBtnZeitVorschau->setEnabled(LastFocus == OrdnerExplorerVT1 || LastFocus == TabelleB1);
+    const AktionsZustand z = BerechneAktionen(AktuelleFakten());
+    AlleAnW1->setEnabled(z.AlleAnW1);
+    AlleAbW1->setEnabled(z.AlleAbW1);
+    Markierungumkehren1->setEnabled(z.Markierungumkehren1);
+    Einfuegen->setEnabled(z.Einfuegen);
+    Loeschen->setEnabled(z.Loeschen);
+    Kopieren->setEnabled(z.Kopieren);
+    Ausschneiden->setEnabled(z.Ausschneiden);
+    DateinameKopieren2->setEnabled(z.DateinameKopieren2);
+    PfadDateinamenkopieren2->setEnabled(z.PfadDateinamenkopieren2);
+    OeffnenStAnwendung->setEnabled(z.OeffnenStAnwendung);
+    OeffnenMit->setEnabled(z.OeffnenMit);
+    DruckenMitStandardanwendung->setEnabled(z.DruckenMitStandardanwendung);
+    Vorschau->setEnabled(z.Vorschau);
+    EintragausListeentfernen1->setEnabled(z.EintragausListeentfernen1);
+    ZuordnungSichern1->setEnabled(z.ZuordnungSichern1);
+    ZuordnungSichernAls1->setEnabled(z.ZuordnungSichernAls1);
+  } catch (...) {
+  }
+}
+
+void TDokuSuchen::AlleAnW1Execute() {
+  SetzeSanduhr(true);
+  if (QApplication::focusWidget() == TabelleZ) {
+    QItemSelectionModel* auswahl = TabelleZ->selectionModel();
+    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+      // With Shift: every entry of the selected entries' types.
+      QSet<QString> typen;
+      for (int k : TabelleZMarkiert()) typen.insert(TabelleZModell->Baum().knoten[k].satz.s[1]);
+      auswahl->clearSelection();
+      const ZBaum& b = TabelleZModell->Baum();
+      for (int k = 0; k < b.knoten.size(); ++k)
+        if (typen.isEmpty() || typen.contains(b.knoten[k].satz.s[1]))
+          auswahl->select(TabelleZModell->IndexVon(k), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } else {
+      TabelleZ->selectAll();
+    }
+    TabelleZClick();
+  }
+  SetzeSanduhr(false);
+}
+
+void TDokuSuchen::AlleAbW1Execute() {
+  SetzeSanduhr(true);
+  if (QApplication::focusWidget() == TabelleZ) {
+    TabelleZ->clearSelection();
+    TabelleZClick();
+  }
+  SetzeSanduhr(false);
+}
+
+void TDokuSuchen::Markierungumkehren1Click() {
+  SetzeSanduhr(true);
+  if (QApplication::focusWidget() == TabelleZ) {
+    const ZBaum& b = TabelleZModell->Baum();
+    for (int k = 0; k < b.knoten.size(); ++k)
+      TabelleZ->selectionModel()->select(TabelleZModell->IndexVon(k),
+                                         QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    TabelleZClick();
+  }
+  SetzeSanduhr(false);
+}
+
+namespace {
+// The names (or paths in the archive) of the selected archive entries, one per line.
+QString archivNamen(const TTabelleZModell& m, const QSet<int>& markiert, int spalte) {
+  QStringList l;
+  for (int k : m.Baum().Baumreihenfolge())
+    if (markiert.contains(k)) l.append(m.Baum().knoten[k].satz.s[spalte]);
+  return l.join(QStringLiteral("\r\n"));
+}
+} // namespace
+
+void TDokuSuchen::DateinameKopieren1Click() {
+  SetzeSanduhr(true);
+  QWidget* aktiv = QApplication::focusWidget();
+  if (aktiv == TabelleZ) {
+    QApplication::clipboard()->setText(archivNamen(*TabelleZModell, TabelleZMarkiert(), 0));
+  } else if (aktiv == TabelleB1) {
+    const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
+    if (!m.isEmpty()) QApplication::clipboard()->setText(TabelleB1Modell->Eintraege().value(m.first().row()).s[1]);
+  }
+  SetzeSanduhr(false);
+}
+
+void TDokuSuchen::PfadDateinamenkopieren1Click() {
+  SetzeSanduhr(true);
+  QWidget* aktiv = QApplication::focusWidget();
+  if (aktiv == TabelleZ) {
+    QApplication::clipboard()->setText(archivNamen(*TabelleZModell, TabelleZMarkiert(), 7));
+  } else if (aktiv == TabelleB1) {
+    const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
+    if (!m.isEmpty()) {
+      const TMySatzB s = TabelleB1Modell->Eintraege().value(m.first().row());
+      QApplication::clipboard()->setText(s.s[2] + s.s[1]);
+    }
+  }
+  SetzeSanduhr(false);
+}
+
+void TDokuSuchen::OeffnenmitStandardAnwendung1Click() {
+  if (QApplication::focusWidget() != TabelleB1 || !DesktopOeffnen) return;
+  for (const QModelIndex& i : TabelleB1->selectionModel()->selectedRows()) {
+    const TMySatzB s = TabelleB1Modell->Eintraege().value(i.row());
+    if (!s.s[2].isEmpty()) DesktopOeffnen(QUrl::fromLocalFile(s.s[2] + s.s[1]));
+  }
+}
+
+void TDokuSuchen::PopupMenuTPopup() {
+  ActionListAUpdate();
+  for (QAction* a : {Kopieren1, OeffnenmitParameter1, alleKnotenReduzieren1, alleKnotenErweitern1}) a->setEnabled(false);
+  QString archivDatei, archivOrdner;
+  if (LastFocus == TabelleZ) {
+    const QModelIndexList m = TabelleZ->selectionModel()->selectedRows();
+    if (!m.isEmpty()) {
+      Kopieren1->setEnabled(true);
+      if (m.size() == 1) {
+        const int k = TabelleZModell->Knoten(m.first());
+        const TMySatzZ& s = TabelleZModell->Baum().knoten[k].satz;
+        OeffnenmitParameter1->setEnabled(s.Typ == 0 && s.s[0].endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive));
+        if (!TabelleZModell->Baum().knoten[k].kinder.isEmpty()) {
+          const bool offen = TabelleZ->isExpanded(m.first());
+          alleKnotenErweitern1->setEnabled(!offen);
+          alleKnotenReduzieren1->setEnabled(offen);
+        }
+      }
+      if (QFileInfo(LetzteVorschauDatei).isFile()) {
+        archivDatei = QFileInfo(LetzteVorschauDatei).fileName();
+        archivOrdner = QFileInfo(LetzteVorschauDatei).absolutePath() + u'/';
+      }
+    } else if (Listenansicht->isVisible()) {
+      alleKnotenReduzieren1->setEnabled(true);
+      alleKnotenErweitern1->setEnabled(true);
+    }
+  }
+  for (QAction* a : {Extrahierenach1, Extrahierehierher1, ExtrahiereindenOrdner1}) a->setEnabled(!archivDatei.isEmpty());
+  if (!archivDatei.isEmpty()) {
+    const QFontMetrics fm(TabelleB1->font());
+    Extrahierehierher1->setText(QStringLiteral("Extrahiere hierher ") +
+                                fm.elidedText(archivOrdner, Qt::ElideMiddle, 270));
+    ExtrahiereindenOrdner1->setText(
+        QStringLiteral("Extrahiere in den Ordner ") +
+        fm.elidedText(archivOrdner + DateinameOhneExt(archivDatei, false) + u'/', Qt::ElideMiddle, 240));
+  }
+  // An entry shows exactly when it can be used; separators and "Abbruch" stay.
+  for (QAction* a : PopupMenuT->actions())
+    if (!a->isSeparator() && a != Abbruch2) a->setVisible(a->isEnabled());
+}

@@ -1,0 +1,438 @@
+// The assignment list of the document manager window: reading and saving its
+// file, adding entries and the caption of its group box.
+#include "docmanager/DokuSuchen.h"
+
+#include "common/Doku_VAR.h"
+#include "common/Mil_VAR.h"
+#include "docmanager/DokuTabelleB.h"
+#include "platform/Dialoge.h"
+
+#include "docmanager/DokuListen.h"
+#include "platform/MemIniFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolTip>
+#include <QTreeView>
+#include <QUrl>
+
+void TDokuSuchen::TabelleBLesen() {
+  if (GeladeneDokuDatei.isEmpty()) return;
+  SetzeSanduhr(true);
+  QList<TMySatzB> liste;
+  LeseZuordnungsDatei(GeladeneDokuDatei, Haken.DokuPfad, liste);
+  TabelleB1Modell->SetzeEintraege(liste);
+  SetzeSanduhr(false);
+}
+
+bool TDokuSuchen::TabelleBSichern() {
+  if (GeladeneDokuDatei.isEmpty()) return true;
+  SetzeSanduhr(true);
+  QString fehler;
+  const ZuordnungGeschrieben r =
+      SchreibeZuordnungsDatei(GeladeneDokuDatei, TabelleB1Modell->Eintraege(), Haken.DokuPfad, fehler);
+  SetzeSanduhr(false);
+  if (r == ZuordnungGeschrieben::Fehler) {
+    MessageDlg(QStringLiteral("Datei-Erstellen/\u00dcberschreiben!\r\n\r\nFehler (106) beim Sichern der Datei:\r\n") +
+                   GeladeneDokuDatei,
+               dlg::Typ::Fehler, dlg::OK);
+    return false;
+  }
+  ZuordnungGeaendert = false;
+  if (TabelleB1AutoFitColumns && TabelleB1Modell->rowCount() > 0)
+    for (int i = 0; i < TabelleB1Modell->columnCount(); ++i) TabelleB1->resizeColumnToContents(i);
+  TabelleB1->viewport()->update();
+  return true;
+}
+
+bool TDokuSuchen::ToolButton8Click() { return TabelleBSichern(); }
+
+void TDokuSuchen::ToolButton9Click() {
+  int typ = 1;
+  const QString name = dialoge().speichereDatei(QStringLiteral("Dokumentenzuordnung sichern als ..."),
+                                                GeladeneDokuDatei, Haken.DokuExt + u'|' + FilterAlleDateien, typ);
+  if (name.isEmpty()) return;
+  GeladeneDokuDatei = name;
+  TabelleBSichern();
+  SetzeGroupBoxBOCaption();
+}
+
+void TDokuSuchen::TabelleBAddEintrag(const QString& Stri, const QString& Bem) {
+  TMySatzB s;
+  if (!EintragAusPfad(Stri, s)) return;
+  s.s[0] = Bem + s.s[0];
+  TabelleB1Modell->FuegeEin(-1, {s});
+}
+
+void TDokuSuchen::SetzeGroupBoxBOCaption() {
+  if (GeladeneDokuDatei.isEmpty()) {
+    GroupBoxBO->setTitle(QStringLiteral(" Keine Zuordnung "));
+    return;
+  }
+  const QFontMetrics fm(GroupBoxBO->font());
+  GroupBoxBO->setTitle(QStringLiteral(" Zuordnung zu: ") +
+                       fm.elidedText(GeladeneDokuDatei, Qt::ElideMiddle, std::max(GroupBoxBO->width() - 60, 20)) +
+                       u' ');
+}
+
+// --- list behaviour -------------------------------------------------------------------
+
+namespace {
+// An edit of a display name is open: its editor has the focus inside the list.
+bool bearbeitet(QTreeView* t) {
+  QWidget* f = QApplication::focusWidget();
+  return f && f != t && t->isAncestorOf(f);
+}
+
+bool hatSortBild(QAbstractItemModel* m, int spalte) {
+  return !m->headerData(spalte, Qt::Horizontal, Qt::DecorationRole).isNull();
+}
+} // namespace
+
+void TDokuSuchen::ErzeugeSpaltenMenue() {
+  PopupMenuColum = new QMenu(this);
+  PopupMenuColum->setObjectName(QStringLiteral("PopupMenuColum"));
+  auto eintrag = [this](QMenu* m, const char* name, const QString& text, int tag) {
+    QAction* a = m->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setData(tag);
+    return a;
+  };
+  eintrag(PopupMenuColum, "SteigendSortieren1", QStringLiteral("Steigend Sortieren"), 1);
+  eintrag(PopupMenuColum, "FallendSortieren1", QStringLiteral("Fallend Sortieren"), 2);
+  eintrag(PopupMenuColum, "NichtSortieren1", QStringLiteral("Nicht Sortieren"), 3);
+  QMenu* spezial = PopupMenuColum->addMenu(QStringLiteral("Sortieren Datum Spezial"));
+  spezial->menuAction()->setObjectName(QStringLiteral("SortierenDatumSpezial1"));
+  eintrag(spezial, "SteigendMonat1", QStringLiteral("Steigend Monat"), 11);
+  eintrag(spezial, "FallendMonat1", QStringLiteral("Fallend Monat"), 12);
+  eintrag(spezial, "SteigendTag1", QStringLiteral("Steigend Tag"), 13);
+  eintrag(spezial, "FallendTag1", QStringLiteral("Fallend Tag"), 14);
+  PopupMenuColum->addSeparator();
+  const char* spalten[] = {"Dateiname", "Typ", "Im Ordner", "Ge\u00e4ndert", "Gr\u00f6\u00dfe", "Attribut",
+                           "Pfad+Name", "Infos"};
+  for (int i = 0; i < 8; ++i) {
+    QAction* a = eintrag(PopupMenuColum, qPrintable(QStringLiteral("SpalteAnzeigen%1").arg(i + 1)),
+                         QString::fromUtf8(spalten[i]), 100 + i);
+    a->setCheckable(true);
+  }
+  PopupMenuColum->addSeparator();
+  eintrag(PopupMenuColum, "SpaltenSichern1", QStringLiteral("Spaltenbreite und Anordnung sichern"), 4);
+  eintrag(PopupMenuColum, "SpaltenStandard1", QStringLiteral("Spaltenbreite und Anordnung Standard"), 5);
+  eintrag(PopupMenuColum, "OptimaleSpaltenbreite1", QStringLiteral("Optimale Spaltenbreite"), 6)->setCheckable(true);
+  eintrag(PopupMenuColum, "StandardSpaltenbreite1", QStringLiteral("Standard Spaltenbreite"), 7)->setCheckable(true);
+  PopupMenuColum->addSeparator();
+  eintrag(PopupMenuColum, "Abbruch1", QStringLiteral("Abbruch"), 0);
+  connect(PopupMenuColum, &QMenu::triggered, this, [this](QAction* a) { SortierenAuswahl1Click(a); });
+}
+
+void TDokuSuchen::SortierenAuswahl1Click(QAction* Eintrag) { PopupMenuColumAuswahl = Eintrag->data().toInt(); }
+
+void TDokuSuchen::TabelleB1Einrichten() {
+  TabelleB1->setDragEnabled(true);
+  TabelleB1->setAcceptDrops(true);
+  TabelleB1->viewport()->setAcceptDrops(true);
+  TabelleB1->setDragDropMode(QAbstractItemView::DragDrop);
+  TabelleB1->setDefaultDropAction(Qt::LinkAction);
+  TabelleB1->header()->setSectionsClickable(true);
+  TabelleB1->viewport()->installEventFilter(this);
+  TabelleB1->header()->viewport()->installEventFilter(this);
+  connect(TabelleB1->header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
+    TabelleB1HeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
+  });
+  connect(TabelleB1, &QTreeView::doubleClicked, this,
+          [this] { TabelleB1DblClick(QApplication::keyboardModifiers()); });
+  connect(TabelleB1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+    // With Shift the folder tree goes to the entry's folder.
+    if (!i.isValid() || !(QApplication::keyboardModifiers() & Qt::ShiftModifier) || !PathExplorerVT1->isVisible())
+      return;
+    PathExplorerVT1AktFolder = TabelleB1Modell->Eintraege().value(i.row()).s[2];
+    if (auto* l = PathExplorerVT1->findChild<QLabel*>()) l->setText(PathExplorerVT1AktFolder);
+  });
+  DesktopOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void TDokuSuchen::SetzeSortBild(QTreeView* tabelle, int spalte, int richtung) {
+  QAbstractItemModel* m = tabelle->model();
+  QHeaderView* kopf = tabelle->header();
+  for (int i = 0; i < m->columnCount(); ++i) {
+    if (!hatSortBild(m, i)) continue;
+    m->setHeaderData(i, Qt::Horizontal, QVariant(), Qt::DecorationRole);
+    kopf->resizeSection(i, kopf->sectionSize(i) - doku::kSortBildBreite);
+  }
+  if (spalte < 0 || (richtung != 1 && richtung != 2)) return;
+  m->setHeaderData(spalte, Qt::Horizontal, DokuBild(richtung == 1 ? 0 : 1), Qt::DecorationRole);
+  kopf->resizeSection(spalte, kopf->sectionSize(spalte) + doku::kSortBildBreite);
+}
+
+void TDokuSuchen::SpaltenSichern(QTreeView* tabelle, const QString& abschnitt, bool autoBreite, bool mitSichtbar) {
+  if (!UserIni) return;
+  QHeaderView* kopf = tabelle->header();
+  QList<SpaltenZustand> spalten;
+  for (int i = 0; i < kopf->count(); ++i)
+    spalten.append({i, kopf->visualIndex(i), kopf->sectionSize(i), !kopf->isSectionHidden(i),
+                    hatSortBild(tabelle->model(), i)});
+  SchreibeSpaltenAbschnitt(*UserIni, abschnitt, spalten, autoBreite, mitSichtbar);
+  UserIni->UpdateFile();
+}
+
+void TDokuSuchen::SpaltenStandard(const QString& abschnitt) {
+  if (UserIni) {
+    UserIni->EraseSection(abschnitt);
+    UserIni->UpdateFile();
+  }
+  MessageDlg(QStringLiteral("Damit die Standard Anordnung/Breite wieder aktiv wird, m\u00fcssen Sie das "
+                            "Programm/Fenster neu \u00f6ffnen!"),
+             dlg::Typ::Information, dlg::OK);
+}
+
+void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten) {
+  if (!TabelleB1->hasFocus()) TabelleB1->setFocus();
+  if (Spalte < 0 || Spalte >= TabelleB1Modell->columnCount() || (Tasten & Qt::ShiftModifier)) return;
+  LastColumnClickB = Spalte;
+  if (Knopf == Qt::RightButton) return;
+  SetzeSanduhr(true);
+  if (Spalte != LastSortB) SortFolgeAufB = 1;
+  LastSortB = Spalte;
+  if (SortFolgeAufB == 1 || SortFolgeAufB == 2) {
+    LastSortedB = Spalte;
+    TabelleB1Modell->Sortiere(Spalte, SortFolgeAufB);
+  } else {
+    LastSortedB = -1;  // no sort: the present order stays
+  }
+  SetzeSortBild(TabelleB1, Spalte, SortFolgeAufB);
+  m_b1SortRichtung = SortFolgeAufB;
+  SortFolgeAufB = SortFolgeAufB == 1 ? 2 : 1;
+  SetzeSanduhr(false);
+  TabelleB1->viewport()->update();
+}
+
+void TDokuSuchen::TabelleB1HeaderMouseUp(const QPoint& globalPos) {
+  if (!TabelleB1->hasFocus()) TabelleB1->setFocus();
+  PopupMenuColumAuswahl = -1;
+  for (QAction* a : PopupMenuColum->findChildren<QAction*>()) {
+    const int tag = a->data().toInt();
+    if (tag >= 100) a->setVisible(false);
+  }
+  if (auto* spezial = PopupMenuColum->findChild<QAction*>(QStringLiteral("SortierenDatumSpezial1")))
+    spezial->setVisible(false);
+  for (QAction* a : PopupMenuColum->actions()) {
+    if (a->data().toInt() == 6) a->setChecked(TabelleB1AutoFitColumns);
+    if (a->data().toInt() == 7) a->setChecked(!TabelleB1AutoFitColumns);
+    if (a->menu()) a->setVisible(false);
+  }
+  PopupMenuColum->exec(globalPos);
+  TabelleB1SpaltenAuswahl(PopupMenuColumAuswahl);
+  PopupMenuColumAuswahl = -1;
+}
+
+void TDokuSuchen::TabelleB1SpaltenAuswahl(int Auswahl) {
+  QHeaderView* kopf = TabelleB1->header();
+  switch (Auswahl) {
+  case 1:
+  case 2:
+  case 3:
+    SortFolgeAufB = Auswahl;
+    LastSortB = LastColumnClickB;
+    TabelleB1HeaderClick(LastColumnClickB, Qt::LeftButton, Qt::NoModifier);
+    break;
+  case 4: SpaltenSichern(TabelleB1, doku::kAbschnittDB1, TabelleB1AutoFitColumns, false); break;
+  case 5: SpaltenStandard(doku::kAbschnittDB1); break;
+  case 6:
+    if (!TabelleB1AutoFitColumns || m_b1BreitenVorAnpassung.isEmpty()) {
+      m_b1BreitenVorAnpassung.clear();
+      for (int i = 0; i < kopf->count(); ++i) m_b1BreitenVorAnpassung.append(kopf->sectionSize(i));
+    }
+    for (int i = 0; i < kopf->count(); ++i) TabelleB1->resizeColumnToContents(i);
+    TabelleB1AutoFitColumns = true;
+    break;
+  case 7:
+    for (int i = 0; i < m_b1BreitenVorAnpassung.size() && i < kopf->count(); ++i)
+      kopf->resizeSection(i, m_b1BreitenVorAnpassung[i]);
+    TabelleB1AutoFitColumns = false;
+    break;
+  default: break;
+  }
+}
+
+void TDokuSuchen::TabelleB1PasteVonClipboard() {
+  const QMimeData* daten = QApplication::clipboard()->mimeData();
+  if (!daten || !daten->hasUrls()) {
+    Beep();
+    return;
+  }
+  const QModelIndex fokus = TabelleB1->currentIndex();
+  TabelleBEintragHinzufuegen(fokus.isValid() ? fokus.row() : -1, daten->urls());
+}
+
+bool TDokuSuchen::TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls) {
+  SetzeSanduhr(true);
+  QList<TMySatzB> neu;
+  bool abgewiesen = false;
+  for (const QUrl& u : Urls) {
+    const QString pfad = u.toLocalFile();
+    TMySatzB s;
+    if (!u.isLocalFile() || !PfadZulaessig(pfad)) {
+      abgewiesen = true;  // a name that would break the file's lines, or too long
+      continue;
+    }
+    if (EintragAusPfad(pfad, s)) neu.append(s);
+  }
+  if (abgewiesen || Urls.isEmpty()) Beep();
+  if (!neu.isEmpty()) {
+    TabelleB1Modell->FuegeEin(Nach < 0 ? -1 : Nach + 1, neu);
+    ZuordnungGeaendert = true;
+  }
+  SetzeSanduhr(false);
+  return !neu.isEmpty();
+}
+
+void TDokuSuchen::TabelleB1DblClick(Qt::KeyboardModifiers Tasten) {
+  const QModelIndex fokus = TabelleB1->currentIndex();
+  if (!fokus.isValid() || bearbeitet(TabelleB1) ||
+      !TabelleB1->selectionModel()->hasSelection())
+    return;
+  const TMySatzB s = TabelleB1Modell->Eintraege().value(fokus.row());
+  if (s.s[2].isEmpty()) return;
+  const QString pfad = s.s[2] + s.s[1];
+  if (Tasten & Qt::AltModifier) {
+    if (EigenschaftenZeigen) EigenschaftenZeigen(pfad);
+    return;
+  }
+  // The desktop's handler takes no working folder; the document opens where it lies.
+  if (DesktopOeffnen) DesktopOeffnen(QUrl::fromLocalFile(pfad));
+}
+
+void TDokuSuchen::EintragausListeentfernen1Click() {
+  if (QApplication::focusWidget() != TabelleB1 && LastFocus != TabelleB1) return;
+  QList<int> zeilen;
+  for (const QModelIndex& i : TabelleB1->selectionModel()->selectedRows()) zeilen.append(i.row());
+  if (zeilen.isEmpty()) return;
+  TabelleB1Modell->Entferne(zeilen);
+  ZuordnungGeaendert = true;
+  if (TabelleB1Modell->rowCount() > 0) {
+    const QModelIndex erste = TabelleB1Modell->index(0, 0);
+    TabelleB1->setCurrentIndex(erste);
+    TabelleB1->selectionModel()->select(erste, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+}
+
+void TDokuSuchen::TabelleB1DragDrop(QDropEvent* de) {
+  const QModelIndex ziel = TabelleB1->indexAt(QPoint(0, int(de->position().y())));
+  if (de->source() == TabelleB1) {
+    const int neu = TabelleB1Modell->Verschiebe(TabelleB1->currentIndex().row(), ziel.isValid() ? ziel.row() : -1);
+    TabelleB1->setCurrentIndex(TabelleB1Modell->index(neu, 0));
+    ZuordnungGeaendert = true;
+  } else if (de->mimeData()->hasUrls()) {
+    TabelleBEintragHinzufuegen(ziel.isValid() ? ziel.row() : -1, de->mimeData()->urls());
+    if (LastSortedB != -1 && !TabelleB1->header()->isSectionHidden(LastSortedB)) {
+      SortFolgeAufB = m_b1SortRichtung == 2 ? 2 : 1;
+      LastSortB = LastSortedB;
+      TabelleB1HeaderClick(LastSortedB, Qt::LeftButton, Qt::NoModifier);
+    }
+  } else {
+    Beep();
+  }
+  // The source is told nothing happened, so it never deletes or moves its files.
+  de->setDropAction(Qt::IgnoreAction);
+  de->accept();
+}
+
+bool TDokuSuchen::TabelleB1Ereignis(QObject* obj, QEvent* ev) {
+  const QEvent::Type typ = ev->type();
+  if (obj == TabelleB1->header()->viewport() && typ == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(ev);
+    if (me->button() == Qt::RightButton) {
+      LastColumnClickB = TabelleB1->header()->logicalIndexAt(me->position().toPoint());
+      TabelleB1HeaderMouseUp(me->globalPosition().toPoint());
+      return true;
+    }
+    return false;
+  }
+  if (obj == TabelleB1->viewport()) {
+    if (typ == QEvent::DragEnter || typ == QEvent::DragMove) {
+      auto* de = static_cast<QDropEvent*>(ev);
+      de->setDropAction(de->source() == TabelleB1 ? Qt::MoveAction : Qt::LinkAction);
+      de->accept();
+      return true;
+    }
+    if (typ == QEvent::Drop) {
+      TabelleB1DragDrop(static_cast<QDropEvent*>(ev));
+      return true;
+    }
+    if (typ == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton) {
+      TabelleB1->setFocus();
+      const QModelIndex i = TabelleB1->indexAt(static_cast<QMouseEvent*>(ev)->position().toPoint());
+      if (i.isValid()) {
+        TabelleB1->setCurrentIndex(i);
+        TabelleB1->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      }
+      return true;
+    }
+    if (typ == QEvent::ToolTip) {
+      auto* he = static_cast<QHelpEvent*>(ev);
+      const QModelIndex i = TabelleB1->indexAt(he->pos());
+      if (!i.isValid()) return false;
+      const TMySatzB s = TabelleB1Modell->Eintraege().value(i.row());
+      const QString text = s.s[i.column()];
+      const QString tipp = i.column() == 0 ? InfoTipp(s.s[2] + s.s[1]) : QString();
+      const QRect zelle = TabelleB1->visualRect(i);
+      const int raum = zelle.width() - 8 - (i.column() == 0 ? 18 : 0);
+      const bool passt = TabelleB1->fontMetrics().horizontalAdvance(text) <= raum &&
+                         zelle.right() <= TabelleB1->viewport()->width() && zelle.left() >= 0;
+      const QString hinweis = passt ? tipp : (tipp.isEmpty() ? text : text + QStringLiteral("\n\n") + tipp);
+      if (hinweis.isEmpty()) QToolTip::hideText();
+      else QToolTip::showText(he->globalPos(), hinweis, TabelleB1);
+      return true;
+    }
+    return false;
+  }
+  // Keys reach the list itself only while no name is being edited.
+  if (obj != TabelleB1) return false;
+  if (typ == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(ev);
+    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+      TabelleB1DblClick(ke->modifiers());
+      return true;
+    }
+    if (ke->key() == Qt::Key_Space && !(ke->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+      if (TabelleB1->selectionModel()->hasSelection() && VorschauAnzeigen) VorschauAnzeigen(TabelleB1);
+      return true;
+    }
+    if (ke->key() == Qt::Key_V && ke->modifiers() == Qt::ControlModifier) {
+      TabelleB1PasteVonClipboard();
+      return true;
+    }
+    const QString t = ke->text();
+    if (t.size() == 1 && IstSuchTaste(t[0]) && !(ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+      QStringList namen;
+      for (const TMySatzB& s : TabelleB1Modell->Eintraege()) namen.append(s.s[0]);
+      const QModelIndex fokus = TabelleB1->currentIndex();
+      const int ziel = ErstbuchstabenSuche(namen, fokus.isValid() ? fokus.row() : -1, t[0]);
+      if (ziel < 0) {
+        Beep();
+        return true;
+      }
+      const QModelIndex i = TabelleB1Modell->index(ziel, 0);
+      TabelleB1->selectionModel()->setCurrentIndex(
+          i, ((ke->modifiers() & Qt::ShiftModifier) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                 QItemSelectionModel::Rows);
+      return true;
+    }
+    return false;
+  }
+  if (typ == QEvent::KeyRelease && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
+    EintragausListeentfernen1Click();
+    return true;
+  }
+  return false;
+}

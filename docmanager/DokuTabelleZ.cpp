@@ -1,0 +1,134 @@
+#include "docmanager/DokuTabelleZ.h"
+
+#include "docmanager/DokuTabelleB.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFileIconProvider>
+#include <QItemSelectionModel>
+#include <QMimeDatabase>
+#include <QPalette>
+
+TTabelleZModell::TTabelleZModell(QObject* parent) : QAbstractItemModel(parent) {}
+
+QModelIndex TTabelleZModell::index(int row, int column, const QModelIndex& parent) const {
+  const QList<int>& reihe = parent.isValid() ? m_baum.knoten[Knoten(parent)].kinder : m_baum.wurzeln;
+  if (row < 0 || row >= reihe.size() || column < 0 || column >= 8) return {};
+  return createIndex(row, column, quintptr(reihe[row]));
+}
+
+QModelIndex TTabelleZModell::IndexVon(int knoten, int spalte) const {
+  if (knoten < 0 || knoten >= m_baum.knoten.size()) return {};
+  const int e = m_baum.knoten[knoten].eltern;
+  const QList<int>& reihe = e < 0 ? m_baum.wurzeln : m_baum.knoten[e].kinder;
+  return createIndex(int(reihe.indexOf(knoten)), spalte, quintptr(knoten));
+}
+
+QModelIndex TTabelleZModell::parent(const QModelIndex& child) const {
+  if (!child.isValid()) return {};
+  return IndexVon(m_baum.knoten[Knoten(child)].eltern);
+}
+
+int TTabelleZModell::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return int(m_baum.wurzeln.size());
+  return parent.column() == 0 ? int(m_baum.knoten[Knoten(parent)].kinder.size()) : 0;
+}
+
+int TTabelleZModell::columnCount(const QModelIndex&) const { return 8; }
+
+QIcon TTabelleZModell::Symbol(int knoten) const {
+  TMySatzZ& s = const_cast<TMySatzZ&>(m_baum.knoten[knoten].satz);
+  if (s.Typ == 1) return DokuBild(3);
+  if (s.ImageIndex >= 0 && s.ImageIndex < m_symbole.size()) return m_symbole[s.ImageIndex];
+  // By the extension alone: the entry need not exist on disk.
+  const QString endung = s.s[0].contains(u'.') ? s.s[0].section(u'.', -1).toLower() : QString();
+  auto it = m_symbolJeEndung.constFind(endung);
+  if (it == m_symbolJeEndung.constEnd()) {
+    ++const_cast<TTabelleZModell*>(this)->SymbolSuchen;
+    static const QMimeDatabase mime;
+    const QMimeType typ = mime.mimeTypeForFile(s.s[0], QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(typ.iconName(), QIcon::fromTheme(typ.genericIconName()));
+    if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+    it = m_symbolJeEndung.insert(endung, int(m_symbole.size()));
+    m_symbole.append(icon);
+  }
+  s.ImageIndex = *it;
+  return m_symbole[*it];
+}
+
+QVariant TTabelleZModell::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int k = Knoten(index);
+  const TMySatzZ& s = m_baum.knoten[k].satz;
+  const int c = index.column();
+  switch (role) {
+  case Qt::DisplayRole:
+    if ((c == 4 || c == 5) && s.Typ == 1) return QString();
+    return s.s[c];
+  case Qt::DecorationRole: return c == 0 ? QVariant(Symbol(k)) : QVariant();
+  case Qt::TextAlignmentRole:
+    return (c == 4 || c == 5) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+  case Qt::ForegroundRole: {
+    if (c != 0 || (m_auswahl && m_auswahl->isSelected(index))) return {};
+    QVariant farbe;
+    if (s.s[6].contains(u'R')) farbe = QColor(0x80, 0, 0);  // maroon
+    if (s.s[6].contains(u'H')) farbe = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    if (s.s[6].contains(u'S')) farbe = QApplication::palette().color(QPalette::Highlight);
+    return farbe;
+  }
+  case Qt::CheckStateRole:
+    if (c != 0) return {};
+    return m_auswahl && m_auswahl->isSelected(index) ? Qt::Checked : Qt::Unchecked;
+  default: return {};
+  }
+}
+
+bool TTabelleZModell::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !index.isValid() || !m_auswahl) return false;
+  // Ticking adds the row to the selection, unticking removes it.
+  const bool an = value.toInt() == Qt::Checked;
+  m_auswahl->select(index, (an ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+  Q_EMIT dataChanged(index, index.siblingAtColumn(7));
+  return true;
+}
+
+Qt::ItemFlags TTabelleZModell::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+  if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+QVariant TTabelleZModell::headerData(int section, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal) return {};
+  if (role == Qt::DecorationRole) return m_kopfBilder.value(section);
+  if (role != Qt::DisplayRole) return {};
+  static const char* const titel[] = {"Dateiname", "Typ", "Unter Ordner", "Ge\u00e4ndert",
+                                      "KB (zip)", "KB (org.)", "Attr.", "Pfad+Name"};
+  return section >= 0 && section < 8 ? QString::fromUtf8(titel[section]) : QVariant();
+}
+
+bool TTabelleZModell::setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) {
+  if (o != Qt::Horizontal || role != Qt::DecorationRole) return false;
+  m_kopfBilder.insert(section, value);
+  Q_EMIT headerDataChanged(o, section, section);
+  return true;
+}
+
+void TTabelleZModell::SetzeBaum(ZBaum baum) {
+  beginResetModel();
+  m_baum = std::move(baum);
+  endResetModel();
+}
+
+void TTabelleZModell::Sortiere(int spalte, int richtung, int datumsModus) {
+  Q_EMIT layoutAboutToBeChanged();
+  const QModelIndexList alt = persistentIndexList();
+  QList<QPair<int, int>> knoten;
+  for (const QModelIndex& i : alt) knoten.append({Knoten(i), i.column()});
+  SortiereArchivBaum(m_baum, spalte, richtung, datumsModus);
+  QModelIndexList neu;
+  for (const auto& [k, c] : knoten) neu.append(IndexVon(k, c));
+  changePersistentIndexList(alt, neu);
+  Q_EMIT layoutChanged();
+}

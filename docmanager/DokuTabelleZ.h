@@ -1,0 +1,45 @@
+#pragma once
+// Model of the archive contents table: the nodes of the core's tree, eight
+// columns, icons by extension alone, colours by attribute letters, and check
+// marks that mirror the selection.
+#include "docmanager/DokuArchivTabelle.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QPointer>
+
+class TTabelleZModell : public QAbstractItemModel {
+  Q_OBJECT
+public:
+  explicit TTabelleZModell(QObject* parent = nullptr);
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  void SetzeBaum(ZBaum baum);
+  const ZBaum& Baum() const { return m_baum; }
+  // Sorts every level stably and keeps the selection and focus.
+  void Sortiere(int spalte, int richtung, int datumsModus);
+  int Knoten(const QModelIndex& i) const { return i.isValid() ? int(i.internalId()) : -1; }
+  QModelIndex IndexVon(int knoten, int spalte = 0) const;
+  // The check marks follow this selection.
+  void SetzeAuswahl(QItemSelectionModel* auswahl) { m_auswahl = auswahl; }
+  // Icons looked up, for tests.
+  int SymbolSuchen = 0;
+
+private:
+  QIcon Symbol(int knoten) const;
+  ZBaum m_baum;
+  QHash<int, QVariant> m_kopfBilder;
+  mutable QList<QIcon> m_symbole;
+  mutable QHash<QString, int> m_symbolJeEndung;
+  QPointer<QItemSelectionModel> m_auswahl;
+};

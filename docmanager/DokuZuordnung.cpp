@@ -1,0 +1,134 @@
+#include "docmanager/DokuZuordnung.h"
+
+#include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <climits>
+
+using namespace doku;
+
+namespace {
+QString ohneTrenner(const QString& pfad) {
+  QString p = pfad;
+  while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+  return p;
+}
+
+// The code in the first two characters of a line; -9 when they hold no number.
+int zeilenCode(const QString& zeile) {
+  const QString kopf = zeile.left(2).trimmed();
+  bool ok = false;
+  const int c = kopf.toInt(&ok);
+  return ok ? c : -9;
+}
+} // namespace
+
+bool IstFremderPfad(const QString& Stri) {
+  if (Stri.startsWith(QStringLiteral("\\\\"))) return true;
+  return Stri.size() >= 3 && Stri[0].isLetter() && Stri[1] == u':' && (Stri[2] == u'\\' || Stri[2] == u'/');
+}
+
+QString ErstelleKurzenDatenPfad(const QString& Stri, const QString& DokuPfad) {
+  const QString d = ohneTrenner(DokuPfad);
+  if (d.isEmpty() || d == u"/" || !Stri.startsWith(d + u'/')) return Stri;
+  return Stri.mid(d.size() + 1).left(kMaxKurzerPfad);
+}
+
+QString ErstelleDatenPfad(const QString& Stri, const QString& DokuPfad) {
+  if (IstFremderPfad(Stri) || Stri.startsWith(u'/')) return Stri;
+  QString rest = Stri;
+  rest.replace(u'\\', u'/');
+  if (rest.startsWith(u'/')) rest.remove(0, 1);  // "\Teil1\" was written relative
+  const QString d = ohneTrenner(DokuPfad);
+  return d.endsWith(u'/') ? QString(d + rest) : QString(d + u'/' + rest);
+}
+
+bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TMySatzB>& liste) {
+  liste.clear();
+  if (datei.isEmpty() || !QFileInfo(datei).isFile()) return true;
+  QStringList zeilen;
+  QString fehler;
+  if (!LadeStringsAusDatei(false, zeilen, datei, fehler)) return false;
+  for (const QString& z : zeilen) {
+    const int code = zeilenCode(z);
+    if (code == -2) {
+      liste.append(TMySatzB{});
+      continue;
+    }
+    if (code < -1 || code > 1) continue;
+    if (liste.isEmpty()) break;  // a value before any entry
+    TMySatzB& s = liste.last();
+    const QString wert = z.mid(2);
+    if (code == -1) s.s[0] = wert;
+    else if (code == 0) s.s[1] = wert;
+    else s.s[2] = ErstelleDatenPfad(wert, DokuPfad);
+  }
+  return true;
+}
+
+QByteArray ZuordnungsBytes(const QList<TMySatzB>& liste, const QString& DokuPfad) {
+  QString text;
+  for (const TMySatzB& s : liste) {
+    text += QStringLiteral("-2 \r\n-1") + s.s[0] + QStringLiteral("\r\n 0") + s.s[1] + QStringLiteral("\r\n 1") +
+            ErstelleKurzenDatenPfad(s.s[2], DokuPfad) + QStringLiteral("\r\n");
+  }
+  if (cp1252::darstellbar(text)) return cp1252::encode(text);
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool ZuordnungBehalten(const QList<TMySatzB>& liste) {
+  if (liste.size() >= 3) return true;
+  for (const TMySatzB& s : liste)
+    if (!s.s[0].startsWith(kPrefixBemerkung) && !s.s[0].startsWith(kPrefixProgramm)) return true;
+  return false;
+}
+
+ZuordnungGeschrieben SchreibeZuordnungsDatei(const QString& datei, const QList<TMySatzB>& liste,
+                                             const QString& DokuPfad, QString& fehler) {
+  fehler.clear();
+  const QByteArray daten = ZuordnungsBytes(liste, DokuPfad);
+  QSaveFile f(datei);
+  if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit()) {
+    fehler = f.errorString();
+    return ZuordnungGeschrieben::Fehler;
+  }
+  if (ZuordnungBehalten(liste)) return ZuordnungGeschrieben::Geschrieben;
+  QFile::remove(datei);
+  return ZuordnungGeschrieben::Geloescht;
+}
+
+bool EintragAusPfad(const QString& pfad, TMySatzB& satz) {
+  if (!PfadZulaessig(pfad)) return false;
+  const QFileInfo fi(pfad);
+  satz = TMySatzB{};
+  if (fi.isDir()) {
+    const QString ordner = ohneTrenner(QDir::cleanPath(fi.absoluteFilePath()));
+    satz.s[2] = ordner.endsWith(u'/') ? ordner : QString(ordner + u'/');
+    satz.s[0] = ordner == u"/" ? ordner : ordner.mid(ordner.lastIndexOf(u'/') + 1);
+    return true;
+  }
+  if (!fi.exists()) return false;
+  satz.s[2] = fi.absolutePath();
+  if (!satz.s[2].endsWith(u'/')) satz.s[2] += u'/';
+  satz.s[1] = fi.fileName();
+  satz.s[0] = DateinameOhneExt(fi.fileName(), false);
+  return true;
+}
+
+bool EintragsNameZulaessig(const QString& name) {
+  return !name.contains(u'\r') && !name.contains(u'\n');
+}
+
+bool PfadZulaessig(const QString& pfad) {
+  if (!EintragsNameZulaessig(pfad) || pfad.isEmpty()) return false;
+  const QByteArray lokal = QFile::encodeName(pfad);
+  if (lokal.size() >= PATH_MAX) return false;
+  for (const QByteArray& teil : lokal.split('/'))
+    if (teil.size() > NAME_MAX) return false;
+  return true;
+}

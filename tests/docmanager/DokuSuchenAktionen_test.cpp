@@ -1,0 +1,127 @@
+#include "DokuSuchenTest.h"
+
+#include "docmanager/DokuTabelleB.h"
+#include "docmanager/DokuTabelleZ.h"
+#include "editor/StatusBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <QTreeView>
+
+using namespace doku;
+
+class DokuSuchenAktionen : public DokuSuchenTest {
+protected:
+  // An archive listing: a folder with two files and a file at the top.
+  static QList<TMyASatzZ1> Archiv() {
+    auto e = [](const char* pfad, int typ, const char* kb) {
+      TMyASatzZ1 s;
+      s.Typ = typ;
+      s.s[7] = pfad;
+      const QString p = s.s[7];
+      s.s[0] = p.section(u'\\', -1);
+      s.s[2] = p.contains(u'\\') ? p.section(u'\\', 0, -2) : QString();
+      s.s[1] = typ ? QStringLiteral("Dateiordner") : p.section(u'.', -1).toUpper() + QStringLiteral("-Datei");
+      s.s[3] = "01.02.2023 10:00:00";
+      s.s[5] = kb;
+      s.s[6] = "A";
+      return s;
+    };
+    return {e("fotos", 1, "0"), e("fotos\\Bild.png", 0, "1,500"), e("fotos\\a.txt", 0, "0,100"),
+            e("liesmich.txt", 0, "2,000")};
+  }
+};
+
+TEST_F(DokuSuchenAktionen, ArchivTabelle) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleZ->setVisible(true);
+  w.TabelleZS = Archiv();
+  w.LeseTabelleZVorschau(true);
+  EXPECT_TRUE(w.TabelleZ->header()->isSectionHidden(2));
+  EXPECT_TRUE(w.TabelleZ->rootIsDecorated());
+  EXPECT_EQ(w.TabelleZModell->Baum().knoten.size(), 4);
+  w.TabelleZ->setFocus();
+  w.TabelleZ->selectionModel()->clearSelection();
+  w.TabelleZClick();
+  EXPECT_EQ(w.StatusBar->PanelText(2), "Zip-Datei: Objekt 1 von 4");
+  EXPECT_EQ(w.LastFocus, w.TabelleZ);
+
+  // Type-ahead: b wraps to Bild.png; a key without a match beeps.
+  QTest::keyClick(w.TabelleZ, Qt::Key_B);
+  EXPECT_EQ(w.TabelleZModell->Baum().knoten[w.TabelleZModell->Knoten(w.TabelleZ->currentIndex())].satz.s[0], "Bild.png");
+  QTest::keyClick(w.TabelleZ, Qt::Key_B);
+  EXPECT_EQ(w.TabelleZModell->Baum().knoten[w.TabelleZModell->Knoten(w.TabelleZ->currentIndex())].satz.s[0], "Bild.png");
+  const int piepser = dialoge().piepser;
+  QTest::keyClick(w.TabelleZ, Qt::Key_Q);
+  EXPECT_EQ(dialoge().piepser, piepser + 1);
+  // Check marks mirror the selection.
+  EXPECT_EQ(w.TabelleZModell->data(w.TabelleZ->currentIndex().siblingAtColumn(0), Qt::CheckStateRole).toInt(), Qt::Checked);
+
+  // Three header clicks: ascending, descending, ascending; folders stay first.
+  auto reihe = [&] {
+    QStringList n;
+    for (int k : w.TabelleZModell->Baum().Baumreihenfolge()) n.append(w.TabelleZModell->Baum().knoten[k].satz.s[0]);
+    return n;
+  };
+  w.TabelleZHeaderClick(5, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(reihe(), (QStringList{"fotos", "a.txt", "Bild.png", "liesmich.txt"}));
+  w.TabelleZHeaderClick(5, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(reihe(), (QStringList{"fotos", "Bild.png", "a.txt", "liesmich.txt"}));
+  w.TabelleZHeaderClick(5, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(reihe(), (QStringList{"fotos", "a.txt", "Bild.png", "liesmich.txt"}));
+
+  // Column 6 hidden in the tree view: "Sichtbar" keeps 2 and 6 off.
+  w.TabelleZ->header()->setSectionHidden(6, true);
+  w.TabelleZSpaltenAuswahl(4);
+  EXPECT_EQ(ini->ReadString(kAbschnittDZ, "Sichtbar", ""), "11011101");
+
+  // The list view: files only, with the "Unter Ordner" column.
+  w.ListenansichtClick();
+  EXPECT_EQ(w.TabelleZModell->Baum().knoten.size(), 3);
+  EXPECT_FALSE(w.TabelleZ->header()->isSectionHidden(2));
+  EXPECT_FALSE(w.TabelleZ->rootIsDecorated());
+
+  // Three entries selected: their names, one per line.
+  w.TabelleZ->setFocus();
+  w.TabelleZ->selectAll();
+  w.DateinameKopieren1Click();
+  EXPECT_EQ(QApplication::clipboard()->text().split("\r\n").size(), 3);
+}
+
+TEST_F(DokuSuchenAktionen, ZuordnungslisteTastenUndMenue) {
+  SchreibeDatei(pfad("a.txt"), "a");
+  SchreibeDatei(pfad("b.txt"), "b");
+  TDokuSuchen& w = oeffne();
+  w.TabelleBAddEintrag(pfad("a.txt"), QString());
+  w.TabelleBAddEintrag(pfad("b.txt"), QString());
+  w.TabelleB1->setFocus();
+  w.TabelleB1->setCurrentIndex(w.TabelleB1Modell->index(1, 0));
+  w.ActionListAUpdate();
+  EXPECT_FALSE(w.AlleAnW1->isEnabled());
+  EXPECT_FALSE(w.AlleAbW1->isEnabled());
+  EXPECT_TRUE(w.EintragausListeentfernen1->isEnabled());
+  // F8 and Ctrl+F8 do nothing here.
+  const QItemSelection vorher = w.TabelleB1->selectionModel()->selection();
+  QTest::keyClick(w.TabelleB1, Qt::Key_F8);
+  QTest::keyClick(w.TabelleB1, Qt::Key_F8, Qt::ControlModifier);
+  EXPECT_EQ(w.TabelleB1->selectionModel()->selection(), vorher);
+  // The first selected entry's file name is copied.
+  w.DateinameKopieren1Click();
+  EXPECT_EQ(QApplication::clipboard()->text(), "b.txt");
+  // The context menu hides the extraction entries here.
+  w.LastFocus = w.TabelleB1;
+  w.PopupMenuTPopup();
+  EXPECT_FALSE(w.Extrahierehierher1->isVisible());
+  EXPECT_FALSE(w.ExtrahiereindenOrdner1->isVisible());
+  EXPECT_FALSE(w.Extrahierenach1->isVisible());
+  EXPECT_TRUE(w.EintragausListeentfernen1->isVisible());
+  // F6 closes the window from the assignment list.
+  QPointer<TDokuSuchen> fenster(&w);
+  QTest::keyClick(w.TabelleB1, Qt::Key_F6);
+  QApplication::processEvents();
+  EXPECT_TRUE(!fenster || !fenster->isVisible());
+}

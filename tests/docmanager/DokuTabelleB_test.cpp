@@ -1,0 +1,171 @@
+#include "DokuSuchenTest.h"
+
+#include "docmanager/DokuTabelleB.h"
+#include "platform/Dialoge.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+using namespace doku;
+
+class DokuTabelleB : public DokuSuchenTest {
+protected:
+  // Files a.txt ... in the test folder, as entries of the list.
+  QList<TMySatzB> eintraege(const QStringList& namen) {
+    QList<TMySatzB> l;
+    for (const QString& n : namen) {
+      SchreibeDatei(pfad(n), "x");
+      TMySatzB s;
+      EintragAusPfad(pfad(n), s);
+      l.append(s);
+    }
+    return l;
+  }
+  QStringList namen(TDokuSuchen& w) {
+    QStringList n;
+    for (const TMySatzB& s : w.TabelleB1Modell->Eintraege()) n.append(s.s[1]);
+    return n;
+  }
+};
+
+TEST_F(DokuTabelleB, EinfuegenHinterDemFokusInDerReihenfolgeDerZwischenablage) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleB1Modell->SetzeEintraege(eintraege({"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}));
+  w.TabelleB1->setCurrentIndex(w.TabelleB1Modell->index(1, 0));
+  eintraege({"z.txt", "y.txt", "x.txt"});
+  auto* daten = new QMimeData;
+  daten->setUrls({QUrl::fromLocalFile(pfad("z.txt")), QUrl::fromLocalFile(pfad("fehlt.txt")),
+                  QUrl::fromLocalFile(pfad("y.txt")), QUrl::fromLocalFile(pfad("x.txt"))});
+  QApplication::clipboard()->setMimeData(daten);
+  w.ZuordnungGeaendert = false;
+  w.TabelleB1PasteVonClipboard();
+  EXPECT_EQ(namen(w), (QStringList{"1.txt", "2.txt", "z.txt", "y.txt", "x.txt", "3.txt", "4.txt", "5.txt"}));
+  EXPECT_TRUE(w.ZuordnungGeaendert);
+  // Nothing usable on the clipboard: a beep only.
+  QApplication::clipboard()->setText("kein Pfad");
+  const int piepser = dialoge().piepser;
+  w.TabelleB1PasteVonClipboard();
+  EXPECT_EQ(dialoge().piepser, piepser + 1);
+  EXPECT_EQ(w.TabelleB1Modell->rowCount(), 8);
+  // A name with a line break would add lines to the file: refused with a beep.
+  EXPECT_FALSE(w.TabelleBEintragHinzufuegen(-1, {QUrl::fromLocalFile(pfad("a\nb"))}));
+  EXPECT_EQ(dialoge().piepser, piepser + 2);
+  EXPECT_FALSE(w.TabelleB1Modell->setData(w.TabelleB1Modell->index(0, 0), "neu\r\nzeile", Qt::EditRole));
+  EXPECT_EQ(w.TabelleB1Modell->Eintraege()[0].s[0], "1");
+}
+
+TEST_F(DokuTabelleB, SortierZyklusUndSortBild) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleB1Modell->SetzeEintraege(eintraege({"b.txt", "c.txt", "a.txt"}));
+  QHeaderView* kopf = w.TabelleB1->header();
+  const int breite = kopf->sectionSize(1);
+  w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(namen(w), (QStringList{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(kopf->sectionSize(1), breite + kSortBildBreite);
+  w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(namen(w), (QStringList{"c.txt", "b.txt", "a.txt"}));
+  EXPECT_EQ(kopf->sectionSize(1), breite + kSortBildBreite);
+  w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(namen(w), (QStringList{"a.txt", "b.txt", "c.txt"}));
+  // Shift or a click beside the columns does nothing.
+  w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(namen(w), (QStringList{"a.txt", "b.txt", "c.txt"}));
+  // "Nicht Sortieren": order kept, mark gone, column narrower again.
+  w.TabelleB1Modell->Verschiebe(0, 2);
+  const QStringList vorher = namen(w);
+  w.LastColumnClickB = 1;
+  w.TabelleB1SpaltenAuswahl(3);
+  EXPECT_EQ(namen(w), vorher);
+  EXPECT_EQ(w.LastSortedB, -1);
+  EXPECT_EQ(kopf->sectionSize(1), breite);
+  EXPECT_TRUE(w.TabelleB1Modell->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+
+  // Dropping while sorted descending by "Dateiname" sorts descending again.
+  w.LastColumnClickB = 1;
+  w.TabelleB1SpaltenAuswahl(2);
+  EXPECT_EQ(namen(w), (QStringList{"c.txt", "b.txt", "a.txt"}));
+  eintraege({"d.txt", "0.txt"});
+  QMimeData daten;
+  daten.setUrls({QUrl::fromLocalFile(pfad("0.txt")), QUrl::fromLocalFile(pfad("d.txt"))});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, &daten, Qt::LeftButton, Qt::NoModifier);
+  w.TabelleB1DragDrop(&drop);
+  EXPECT_EQ(drop.dropAction(), Qt::IgnoreAction);  // the source must not delete anything
+  EXPECT_EQ(namen(w), (QStringList{"d.txt", "c.txt", "b.txt", "a.txt", "0.txt"}));
+  EXPECT_TRUE(w.ZuordnungGeaendert);
+}
+
+TEST_F(DokuTabelleB, VergleichIstStrengSchwacheOrdnung) {
+  TMySatzB a, b, c;
+  a.s[0] = "x";
+  a.s[1] = "Datei";
+  b.s[0] = "y";
+  b.s[1] = "datei";
+  c.s[0] = "X";
+  c.s[1] = "DATEI";
+  for (int spalte : {0, 1, 2, 3}) {
+    for (const TMySatzB* p : {&a, &b, &c})
+      for (const TMySatzB* q : {&a, &b, &c})
+        EXPECT_EQ(TTabelleBModell::Vergleiche(*p, *q, spalte), -TTabelleBModell::Vergleiche(*q, *p, spalte));
+  }
+  // Equal file names: the display names decide.
+  EXPECT_EQ(TTabelleBModell::Vergleiche(a, b, 1), -1);
+  EXPECT_EQ(TTabelleBModell::Vergleiche(a, c, 1), 0);
+}
+
+TEST_F(DokuTabelleB, TastenUndOeffnen) {
+  TDokuSuchen& w = oeffne();
+  QList<TMySatzB> l = eintraege({"Abc.txt", "Teil.txt", "Test.txt"});
+  TMySatzB fehlt;
+  fehlt.s[0] = "Weg";
+  fehlt.s[1] = "weg.pdf";
+  fehlt.s[2] = pfad("nirgends") + "/";
+  l.append(fehlt);
+  w.TabelleB1Modell->SetzeEintraege(l);
+  w.TabelleB1->setFocus();
+  QTest::keyClick(w.TabelleB1, Qt::Key_T);
+  EXPECT_EQ(w.TabelleB1->currentIndex().row(), 1);
+  QTest::keyClick(w.TabelleB1, Qt::Key_T);
+  EXPECT_EQ(w.TabelleB1->currentIndex().row(), 2);
+  QTest::keyClick(w.TabelleB1, Qt::Key_T);
+  EXPECT_EQ(w.TabelleB1->currentIndex().row(), 1);
+  const int piepser = dialoge().piepser;
+  QTest::keyClick(w.TabelleB1, Qt::Key_Q);
+  EXPECT_EQ(dialoge().piepser, piepser + 1);
+
+  // A missing document shows the red cross, looked up once.
+  const int vorher = w.TabelleB1Modell->SymbolSuchen;
+  const QModelIndex weg = w.TabelleB1Modell->index(3, 0);
+  const QIcon kreuz = w.TabelleB1Modell->data(weg, Qt::DecorationRole).value<QIcon>();
+  w.TabelleB1Modell->data(weg, Qt::DecorationRole);
+  EXPECT_EQ(w.TabelleB1Modell->SymbolSuchen, vorher + 1);
+  EXPECT_EQ(w.TabelleB1Modell->Eintraege()[3].ImageIndex, -8);
+  EXPECT_EQ(kreuz.cacheKey(), DokuBild(8).cacheKey());
+
+  // Enter hands the file's URL to the desktop; Alt+Enter opens the properties.
+  QList<QUrl> geoeffnet;
+  QStringList eigenschaften;
+  w.DesktopOeffnen = [&](const QUrl& u) {
+    geoeffnet.append(u);
+    return true;
+  };
+  w.EigenschaftenZeigen = [&](const QString& p) { eigenschaften.append(p); };
+  w.TabelleB1->selectionModel()->select(w.TabelleB1->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTest::keyClick(w.TabelleB1, Qt::Key_Return);
+  ASSERT_EQ(geoeffnet.size(), 1);
+  EXPECT_EQ(geoeffnet[0], QUrl::fromLocalFile(pfad("Teil.txt")));
+  EXPECT_EQ(geoeffnet[0].scheme(), "file");
+  QTest::keyClick(w.TabelleB1, Qt::Key_Return, Qt::AltModifier);
+  EXPECT_EQ(eigenschaften, QStringList{pfad("Teil.txt")});
+  EXPECT_EQ(geoeffnet.size(), 1);
+
+  // Delete removes the selected entries, the documents stay.
+  w.ZuordnungGeaendert = false;
+  QTest::keyRelease(w.TabelleB1, Qt::Key_Delete);
+  EXPECT_EQ(w.TabelleB1Modell->rowCount(), 3);
+  EXPECT_TRUE(w.ZuordnungGeaendert);
+  EXPECT_TRUE(QFile::exists(pfad("Teil.txt")));
+}

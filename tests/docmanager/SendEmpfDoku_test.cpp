@@ -1,0 +1,159 @@
+#include "app/SendEmpfTest.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class SendEmpfDoku : public SendEmpfTest {
+protected:
+  TSendEmpf1& fenster(const QString& sichern = ".NC", const QString& kopie = ".BAK") {
+    erzeuge();
+    f().DatenEXTSichern = sichern;
+    f().DatenEXTKopie = kopie;
+    f().DatenEXTBem = ".BEM";
+    f().DatenEXTDoku = ".DZO";
+    return f();
+  }
+  static QColor farbe(QPlainTextEdit* m) { return m->palette().color(QPalette::Text); }
+};
+
+TEST_F(SendEmpfDoku, NamenDerBegleitdateien) {
+  struct Fall {
+    const char* sichern;
+    const char* kopie;
+    const char* programm;
+    const char* doku;
+  } faelle[] = {
+      {".NC", ".BAK", "/nc/TEIL1.NC", "/nc/TEIL1.DZO"},
+      {".NC", ".BAK", "/nc/TEIL1.BAK", "/nc/TEIL1-BAK.DZO"},
+      {".NC", ".BAK", "/nc/O1234", "/nc/O1234.DZO"},
+      {".NC", ".BAK", "/nc.alt/TEIL", "/nc.alt/TEIL.DZO"},
+      {".", ".BAK", "/nc/TEIL1.NC", "/nc/TEIL1.NC.DZO"},
+      {".", ".BAK", "/nc/TEIL1.BAK", "/nc/TEIL1.BAK-BAK.DZO"},
+      {".NC", ".ABCDEFGHIJKL", "/nc/T.ABCDEFGHIJKL", "/nc/T-ABCDEFGHIJ.DZO"},
+      // Both extensions compared upper-cased: teil1.bak is the backup, not teil1.nc's partner.
+      {".NC", ".bak", "/nc/teil1.bak", "/nc/teil1-bak.DZO"},
+  };
+  for (const Fall& c : faelle) {
+    fenster(c.sichern, c.kopie);
+    f().SetzeDokuStatusUndDateiname(c.programm, f().EditSBem);
+    EXPECT_EQ(f().GeladeneDokuDatei1, QString(c.doku)) << c.programm << " " << c.sichern;
+    EXPECT_EQ(f().GeladeneDokuProgramm1, QString(c.programm));
+  }
+  // Deleting the backup's assignment never touches the program's.
+  fenster(".NC", ".bak");
+  SchreibeDatei(pfad("teil1.DZO"), "-2 \r\n");
+  SchreibeDatei(pfad("teil1-bak.DZO"), "-2 \r\n");
+  f().LoescheDokuDatei(pfad("teil1.bak"), f().EditSBem);
+  EXPECT_TRUE(QFile::exists(pfad("teil1.DZO")));
+  EXPECT_FALSE(QFile::exists(pfad("teil1-bak.DZO")));
+}
+
+TEST_F(SendEmpfDoku, KnoepfeDerSeiten) {
+  fenster();
+  struct Seite {
+    QPlainTextEdit* memo;
+    QPushButton *zeigen, *erstellen;
+  } seiten[] = {{f().EditSBem, f().BitBtn62, f().BitBtn63},
+                {f().EditEBem, f().BitBtn64, f().BitBtn65},
+                {f().EditBBem, f().BitBtn66, f().BitBtn67}};
+  SchreibeDatei(pfad("MIT.NC"), "%");
+  SchreibeDatei(pfad("MIT.DZO"), "-2 \r\n-1x\r\n");
+  SchreibeDatei(pfad("OHNE.NC"), "%");
+  for (const Seite& s : seiten) {
+    ASSERT_TRUE(s.memo && s.zeigen && s.erstellen);
+    // No program (also at start): create shown, disabled.
+    f().SetzeDokuStatusUndDateiname(QString(), s.memo);
+    EXPECT_TRUE(s.zeigen->isHidden() && !s.zeigen->isEnabled());
+    EXPECT_TRUE(!s.erstellen->isHidden() && !s.erstellen->isEnabled());
+    f().SetzeDokuStatusUndDateiname(pfad("OHNE.NC"), s.memo);
+    EXPECT_TRUE(s.zeigen->isHidden() && !s.zeigen->isEnabled());
+    EXPECT_TRUE(!s.erstellen->isHidden() && s.erstellen->isEnabled());
+    f().SetzeDokuStatusUndDateiname(pfad("MIT.NC"), s.memo);
+    EXPECT_TRUE(!s.zeigen->isHidden() && s.zeigen->isEnabled());
+    EXPECT_TRUE(s.erstellen->isHidden() && !s.erstellen->isEnabled());
+    EXPECT_EQ(s.zeigen->text(), "(F6)");
+  }
+  EXPECT_EQ(f().ProgrammDokuDatei2, "MIT.NC");
+  // Another window's memo: only file work, nothing of the pages changes.
+  QPlainTextEdit fremd;
+  f().SetzeDokuStatusUndDateiname(QString(), &fremd);
+  EXPECT_TRUE(f().BitBtn62->isEnabled());
+}
+
+TEST_F(SendEmpfDoku, BemerkungSichernLesenUndFarben) {
+  fenster();
+  const QString prog = pfad("TEIL1.NC");
+  SchreibeDatei(prog, "%");
+  QPlainTextEdit* m = f().EditSBem;
+  f().ProgBemLesen(prog, m);
+  EXPECT_TRUE(m->toPlainText().isEmpty());
+  EXPECT_EQ(farbe(m), QColor(Qt::blue));
+  EXPECT_EQ(f().GeladenerBemerkungDateiName1, pfad("TEIL1.BEM"));
+  EXPECT_FALSE(f().BitBtn35->isEnabled());
+  // Typed by the user: red, and the save button comes alive.
+  m->setFocus();
+  m->document()->setModified(true);
+  m->setPlainText(QStringLiteral("Zeile1\n\u00c4nderung"));
+  m->document()->setModified(true);
+  Q_EMIT m->textChanged();
+  EXPECT_EQ(farbe(m), QColor(Qt::red));
+  EXPECT_TRUE(f().BitBtn35->isEnabled());
+  f().BitBtn35Click();
+  EXPECT_EQ(LeseDatei(pfad("TEIL1.BEM")).toHex(), QByteArray("5a65696c65310d0ac46e646572756e67"));
+  EXPECT_EQ(farbe(m), QColor(Qt::blue));
+  EXPECT_FALSE(f().BitBtn35->isEnabled());
+  // Read back into the receive page's memo.
+  f().ProgBemLesen(prog, f().EditEBem);
+  EXPECT_EQ(f().EditEBem->toPlainText(), QStringLiteral("Zeile1\n\u00c4nderung"));
+  EXPECT_FALSE(f().EditEBem->document()->isModified());
+  EXPECT_EQ(f().GeladenerBemerkungDateiName2, pfad("TEIL1.BEM"));
+  // An empty memo deletes the file.
+  m->clear();
+  f().BitBtn35Click();
+  EXPECT_FALSE(QFile::exists(pfad("TEIL1.BEM")));
+}
+
+TEST_F(SendEmpfDoku, SichernOhneProgrammMeldet) {
+  fenster();
+  f().GeladenerBemerkungDateiName.clear();
+  f().EmpfangenerDateiName.clear();
+  f().EditorDateiname = "NoName";
+  if (f().LabelBDateiName) f().LabelBDateiName->setText("NoName");
+  f().BitBtn35Click();
+  f().BitBtn36Click();
+  f().BitBtn37Click();
+  const auto d = fehlerDialoge();
+  ASSERT_EQ(d.size(), 3);
+  EXPECT_EQ(d[0].text, QStringLiteral("Keine Datei ausgew\u00e4hlt, das Sichern ist nicht m\u00f6glich!"));
+  EXPECT_EQ(d[1].text, QStringLiteral("Keine Datei empfangen, das Sichern ist nicht m\u00f6glich!"));
+  EXPECT_EQ(d[2].text,
+            QStringLiteral("Programm wurde noch nicht gesichert, das Sichern der Bemerkung ist nicht m\u00f6glich!"));
+}
+
+TEST_F(SendEmpfDoku, ErweiternKnoepfe) {
+  fenster();
+  QPushButton* s = f().SpeedButtonEditSBem;
+  QPushButton* e = f().SpeedButtonEditEBem;
+  ASSERT_TRUE(s && e);
+  EXPECT_EQ(f().EditSBem->height(), 52);
+  f().SpeedButtonEditSBemClick(s);
+  EXPECT_EQ(s->property("Tag").toInt(), 1);
+  EXPECT_EQ(f().EditSBem->maximumHeight(), 252);
+  f().SpeedButtonEditSBemClick(s);
+  EXPECT_EQ(s->property("Tag").toInt(), 0);
+  EXPECT_EQ(f().EditSBem->maximumHeight(), 52);
+  // Without a sender the stored state is applied: Tag 1 stays enlarged.
+  e->setProperty("Tag", 1);
+  f().SpeedButtonEditEBemClick(nullptr);
+  EXPECT_EQ(e->property("Tag").toInt(), 1);
+  EXPECT_EQ(f().EditEBem->maximumHeight(), 252);
+  e->setProperty("Tag", 0);
+  f().SpeedButtonEditEBemClick(nullptr);
+  EXPECT_EQ(e->property("Tag").toInt(), 0);
+  EXPECT_EQ(f().EditEBem->maximumHeight(), 52);
+}
+
+} // namespace
