@@ -33,18 +33,14 @@ int LinkeSpalte(const TSynEdit* p) { return int(p->SendScintilla(QsciScintilla::
 void SetzeLinkeSpalte(TSynEdit* p, int x) { p->SendScintilla(QsciScintilla::SCI_SETXOFFSET, x); }
 int ZeilenImFenster(const TSynEdit* p) { return int(p->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)); }
 
-// The pane's painting stays off while rows are carried.
-struct OhneZeichnen {
-  explicit OhneZeichnen(std::initializer_list<QWidget*> w) : widgets(w) {
-    for (QWidget* x : widgets) x->setUpdatesEnabled(false);
-  }
-  ~OhneZeichnen() {
-    for (QWidget* x : widgets) x->setUpdatesEnabled(true);
-  }
-  std::vector<QWidget*> widgets;
-};
-
 } // namespace
+
+OhneZeichnen::OhneZeichnen(std::initializer_list<QWidget*> w) : widgets(w) {
+  for (QWidget* x : widgets) x->setUpdatesEnabled(false);
+}
+OhneZeichnen::~OhneZeichnen() {
+  for (QWidget* x : widgets) x->setUpdatesEnabled(true);
+}
 
 bool TVergleichen1::HatText(TSynEdit* pane) const {
   const TSynEditStringList& l = pane->Lines();
@@ -360,13 +356,7 @@ void TVergleichen1::BitBtnVNeuLClick() {
   auto name = [&](int nr) {
     Seite& s = seite(nr);
     const int zeile = CheckBoxSynchronChecked ? p->CaretY() : s.pane->CaretY();
-    QString text = s.pane->Lines().Strings(zeile - 1);
-    if (text == kZeileNichtVorhanden) text.clear();
-    // The name column ends at the date part; a name may hold " (" itself.
-    QString n = VerzeichnisSchluessel(FuegeBackslashAn(s.Pfad) + text);
-    while (n.endsWith(u' ')) n.chop(1);
-    n = HexCodeTextZuSteuerzeichen(n);
-    return QFileInfo(n).isFile() ? n : QString();
+    return DateiAusVerzeichnisZeile(s.Pfad, s.pane->Lines().Strings(zeile - 1));
   };
   const QString n1 = name(1), n2 = name(2);
   if (n1.isEmpty() && n2.isEmpty()) {

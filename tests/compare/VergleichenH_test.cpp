@@ -1,6 +1,7 @@
 // The program compare window: placement, loading with its questions, saving
 // back unchanged, the compare flags and colours, and the panes moving together.
 #include "compare/VergleichenH.h"
+#include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
@@ -10,9 +11,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -40,6 +45,23 @@ protected:
     seite == 1 ? w->BitBtn8Click(nullptr) : w->BitBtn5Click(nullptr);
   }
   QString nummer(TSynEdit* p, int zeile) { return p->Lines().Strings(zeile); }
+  QStringList flags(TSynEdit* p) {
+    QStringList f;
+    for (int i = 0; i < p->Lines().Count(); ++i) f << nummer(p, i).left(1);
+    return f;
+  }
+  // Two programs compared: every row of the pair differs in its number.
+  void vergleiche(const QByteArray& a, const QByteArray& b) {
+    SchreibeDatei(pfad("a.nc"), a);
+    SchreibeDatei(pfad("b.nc"), b);
+    laden(1, pfad("a.nc"));
+    laden(3, pfad("b.nc"));
+    w->VergleichenClick();
+  }
+  void fokus(TSynEdit* p) {
+    p->setFocus();
+    w->RichEdit1Enter(p);
+  }
   QPointer<TVergleichenH1> w;
   QStringList fehler;
 };
@@ -197,6 +219,221 @@ TEST_F(VergleichenHTest, PanesMoveTogetherBeyond65535Rows) {
   QCoreApplication::processEvents();
   EXPECT_EQ(w->RichEdit2->firstVisibleLine(), 10);
   EXPECT_NE(w->RichEdit3->firstVisibleLine(), 10);
+}
+
+TEST_F(VergleichenHTest, WalkingStopsWithABeepAtEitherEndAndLandsOnTheFlaggedRow) {
+  vergleiche("N1\r\nN2 X1\r\nN3\r\nN4\r\nN5 Y1\r\nN6", "N1\r\nN2 X2\r\nN3\r\nN4\r\nN5 Y2\r\nN6");
+  ASSERT_EQ(flags(w->RichEdit2), (QStringList{" ", "\u2021", " ", " ", "\u2021", " "}));
+  fokus(w->RichEdit1);
+  w->BitBtn3Click();
+  EXPECT_EQ(w->RichEdit1->CaretY(), 2);
+  w->BitBtn3Click();
+  EXPECT_EQ(w->RichEdit1->CaretY(), 5);
+  w->BitBtn3Click();  // nothing after the last flag: a beep, no wrap
+  EXPECT_EQ(w->RichEdit1->CaretY(), 5);
+  EXPECT_EQ(dialoge().piepser, 1);
+  // From the number pane of side 2 backwards; the caret moves in that pane.
+  fokus(w->RichEdit4);
+  w->RichEdit4->SetCaretXY({1, 6});
+  w->BitBtn9Click();
+  EXPECT_EQ(w->RichEdit4->CaretY(), 5);
+  w->BitBtn9Click();
+  EXPECT_EQ(w->RichEdit4->CaretY(), 2);
+  w->BitBtn9Click();
+  EXPECT_EQ(w->RichEdit4->CaretY(), 2);
+  EXPECT_EQ(dialoge().piepser, 2);
+  // The read-out of the pane and the carry button of its side.
+  fokus(w->RichEdit3);
+  w->RichEdit3->SetCaretXY({3, 2});
+  w->ZeigeZeilevonZeilen();
+  EXPECT_EQ(w->LabelZvZ3->text(), "Sp 3 : Ze 2/6");
+  EXPECT_TRUE(w->BitBtn11->isEnabled());
+  EXPECT_FALSE(w->BitBtn10->isEnabled());
+}
+
+TEST_F(VergleichenHTest, CarryingTakesTheRowsOfTheSelectionToBothSides) {
+  QByteArray a, b;
+  for (int i = 1; i <= 7; ++i) {
+    a += "N" + QByteArray::number(i) + " X1\r\n";
+    b += "N" + QByteArray::number(i) + " X2\r\n";
+  }
+  a.chop(2);
+  b += "N8 NEU";
+  vergleiche(a, b);
+  ASSERT_EQ(w->RichEdit1->Lines().Count(), 8);
+  ASSERT_EQ(w->RichEdit1->Lines().Strings(7), kZeileNichtVorhanden);
+  // From line 3 to the middle of line 5: lines 3 to 5.
+  w->RichEdit1->SetSelection({1, 3}, {3, 5});
+  w->BitBtn10Click();
+  QStringList rechts = w->Zeilen(w->RichEdit3);
+  EXPECT_EQ(rechts.mid(1, 5), (QStringList{"N2 X2", "N3 X1", "N4 X1", "N5 X1", "N6 X2"}));
+  EXPECT_EQ(flags(w->RichEdit2).mid(1, 5), (QStringList{"\u2021", " ", " ", " ", "\u2021"}));
+  EXPECT_EQ(flags(w->RichEdit4).mid(1, 5), (QStringList{"\u2021", " ", " ", " ", "\u2021"}));
+  EXPECT_EQ(w->RichEdit2->Lines().GetSpecial(3), nullptr);  // no longer red
+  // A selection ending at the very start of line 7 takes line 7 too.
+  w->RichEdit3->SetSelection({1, 6}, {1, 7});
+  w->BitBtn11Click();
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).mid(5, 2), (QStringList{"N6 X2", "N7 X2"}));
+  // A carried placeholder stands on both sides and is not saved.
+  w->RichEdit1->SetSelection({1, 8}, {1, 8});
+  w->BitBtn10Click();
+  EXPECT_EQ(w->RichEdit3->Lines().Strings(7), kZeileNichtVorhanden);
+  EXPECT_EQ(flags(w->RichEdit4).last(), " ");
+  dialoge().antworteDatei(pfad("b.nc"));
+  w->BitBtn7Click();
+  EXPECT_EQ(LeseDatei(pfad("b.nc")).toStdString(), "N1 X2\r\nN2 X2\r\nN3 X1\r\nN4 X1\r\nN5 X1\r\nN6 X2\r\nN7 X2\r\n");
+}
+
+TEST_F(VergleichenHTest, EditsAfterACompareKeepThePanesEquallyLong) {
+  vergleiche("N1\r\nN2\r\nN3", "N1\r\nN2\r\nN3");
+  ASSERT_EQ(w->RichEdit1->Lines().Count(), 3);
+  fokus(w->RichEdit1);
+  w->RichEdit1->SetCaretXY({3, 1});
+  QTest::keyClick(w->RichEdit1, Qt::Key_Return);
+  w->ZeigeZeilevonZeilen();  // as on the key release
+  EXPECT_EQ(w->RichEdit1->Lines().Count(), 4);
+  EXPECT_EQ(w->Zeilen(w->RichEdit3), (QStringList{"N1", "N2", "N3", kZeileNichtVorhanden}));
+  EXPECT_EQ(w->RichEdit2->Lines().Count(), 4);
+  EXPECT_EQ(w->RichEdit4->Lines().Count(), 4);
+  EXPECT_EQ(nummer(w->RichEdit2, 3), "  4  ");
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich ungültig, neue Zeilen wurden eingefügt!");
+  QTest::keyClick(w->RichEdit1, Qt::Key_Backspace);
+  w->ZeigeZeilevonZeilen();
+  EXPECT_EQ(w->Zeilen(w->RichEdit3), (QStringList{"N1", "N2", "N3"}));
+  EXPECT_EQ(w->RichEdit2->Lines().Count(), 3);
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich ungültig, Zeilen wurden gelöscht!");
+}
+
+TEST_F(VergleichenHTest, DiscardingASideLeavesTheOtherAsLoaded) {
+  vergleiche("N1\r\nN2 X1\r\nN3", "N1\r\nN2 X2\r\nN3\r\nN4");
+  ASSERT_TRUE(w->Zeilen(w->RichEdit1).contains(kZeileNichtVorhanden));
+  w->BitBtn23Click(w->BitBtn23);
+  EXPECT_EQ(w->Zeilen(w->RichEdit3), (QStringList{"N1", "N2 X2", "N3", "N4"}));
+  EXPECT_EQ(flags(w->RichEdit4), (QStringList{" ", " ", " ", " "}));
+  EXPECT_EQ(w->AngezeigterHintergrund(w->RichEdit3, 1, 3), w->Farben.Hintergrund());
+  EXPECT_EQ(w->LabelVergl->text(), "Noch kein Vergleich");
+  EXPECT_EQ(w->LabelZvZ1->text(), "Sp 1 : Ze 1/1");
+  EXPECT_TRUE(w->GeladenerDateiName1.isEmpty());
+  EXPECT_FALSE(w->BitBtn6->isEnabled());
+  EXPECT_FALSE(w->BitBtn1->isEnabled());
+  EXPECT_FALSE(w->Verglichen);
+}
+
+TEST_F(VergleichenHTest, FindAndReplaceWorkForwardAndCount) {
+  SchreibeDatei(pfad("a.nc"), "G0 X1\r\nG1 G0\r\nM30 G0");
+  laden(1, pfad("a.nc"));
+  fokus(w->RichEdit1);
+  TFindDialog* d = w->ReplaceDialog1;
+  // An empty search text is refused.
+  w->BitBtn21Click();
+  d->SetFindText("");
+  w->ReplaceDialog1Replace(true);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Bitte Suchtext eingeben");
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).join('|'), "G0 X1|G1 G0|M30 G0");
+  // Find goes forward to the end and does not wrap.
+  d->SetFindText("M30");
+  w->ReplaceDialog1Find();
+  EXPECT_EQ(w->RichEdit1->SelText(), "M30");
+  w->ReplaceDialog1Find();
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Der Suchtext \"M30\" konnte nicht gefunden werden.");
+  EXPECT_EQ(w->RichEdit1->SelText(), "M30");
+  // Replace right after opening with a selected word replaces that word.
+  w->RichEdit1->SetSelection({1, 2}, {3, 2});
+  w->BitBtn21Click();
+  EXPECT_EQ(d->FindText(), "G1");
+  d->SetReplaceText("G2");
+  w->ReplaceDialog1Replace(false);
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).join('|'), "G0 X1|G2 G0|M30 G0");
+  // Replace all with a text that holds the search text ends at the end.
+  w->RichEdit1->SetCaretXY({1, 1});
+  d->SetFindText("G0");
+  d->SetReplaceText("G00");
+  dialoge().reset();
+  w->ReplaceDialog1Replace(true);
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).join('|'), "G00 X1|G2 G00|M30 G00");
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Das Dateiende ist erreicht!\rDer Suchtext wurde 3 mal ersetzt!");
+  d->SetFindText("G7");
+  w->ReplaceDialog1Replace(true);
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Das Dateiende ist erreicht!\rDer Suchtext wurde 0 mal ersetzt!");
+  // Whole words only.
+  w->RichEdit1->SetCaretXY({1, 1});
+  d->CheckBoxGanzesWort->setChecked(true);
+  d->SetFindText("G0");
+  w->ReplaceDialog1Find();
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Der Suchtext \"G0\" konnte nicht gefunden werden.");
+}
+
+TEST_F(VergleichenHTest, NewCompareFromFolderRows) {
+  QDir(m_dir.path()).mkpath("L/sub");
+  QDir(m_dir.path()).mkpath("R/sub");
+  SchreibeDatei(pfad("L/Teil (2).NC"), "G0\r\n");
+  QStringList geoeffnet;
+  w->VergleichNeuOeffnen = [&](const QString& a, const QString& b) { geoeffnet << a << b; };
+  dialoge().antworte(dlg::Nein);
+  for (int seite : {1, 3}) {
+    (seite == 1 ? w->VerzeichnisGeLadenPfad1 : w->VerzeichnisGeLadenPfad3) = pfad(seite == 1 ? "L" : "R");
+    seite == 1 ? w->BitBtn16Click(nullptr) : w->BitBtn17Click(nullptr);
+  }
+  w->VergleichenClick();
+  const QStringList links = w->Zeilen(w->RichEdit1);
+  const int teil = int(links.indexOf(QRegularExpression("^Teil \\(2\\)\\.NC +\\(.*")));
+  const int sub = int(links.indexOf(QRegularExpression("^sub/ +\\(.*")));
+  ASSERT_GE(teil, 0) << links.join('|').toStdString();
+  ASSERT_GE(sub, 0);
+  fokus(w->RichEdit1);
+  w->RichEdit1->SetCaretXY({1, sub + 1});
+  w->ZeigeZeilevonZeilen();
+  EXPECT_TRUE(w->BitBtn18->isEnabled());
+  dialoge().reset();
+  w->BitBtn18Click();
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Vergleich neu öffnen\r\rKeine Datei in aktueller Zeile gefunden!");
+  EXPECT_TRUE(geoeffnet.isEmpty());
+  w->RichEdit1->SetCaretXY({1, teil + 1});
+  w->BitBtn18Click();
+  EXPECT_EQ(geoeffnet, (QStringList{pfad("L/Teil (2).NC"), ""}));
+}
+
+TEST_F(VergleichenHTest, DefaultsAreStoredOnlyOnYesAndAFontCancelChangesNothing) {
+  TMemIniFile ini;
+  w->SetProgIni(&ini);
+  dialoge().antworte(dlg::Nein);
+  w->BitBtn19Click();
+  EXPECT_TRUE(ini.ReadSections().isEmpty());
+  dialoge().antworte(dlg::Ja);
+  w->BitBtn19Click();
+  EXPECT_EQ(ini.ReadSection("Einstellungen-VergleichFensterH"),
+            (QStringList{"Nebeneinander", "Farbig", "AutoVergleich", "Synchron", "PosUndGroeseMerken", "Font-Name",
+                         "Font-Charset", "Font-Color", "Font-Pitch", "Font-Size", "Font-Bold", "Font-Italic",
+                         "Font-Underline", "Font-StrikeOut"}));
+  const QFont vorher = w->RichEdit3->Font();
+  w->FontDialog1 = [](const QFont&) { return std::optional<QFont>(); };
+  w->BitBtn20Click();
+  EXPECT_EQ(w->RichEdit3->Font(), vorher);
+  QFont gross = vorher;
+  gross.setPointSize(vorher.pointSize() + 4);
+  w->FontDialog1 = [&](const QFont&) { return std::optional<QFont>(gross); };
+  w->BitBtn20Click();
+  for (TSynEdit* p : {w->RichEdit1, w->RichEdit2, w->RichEdit3, w->RichEdit4}) EXPECT_EQ(p->Font().pointSize(), gross.pointSize());
+}
+
+TEST_F(VergleichenHTest, ASidePrintsUnderItsCompareTitle) {
+  SchreibeDatei(pfad("a.nc"), "%\r\nO1000\r\nN10 G0 X5\r\nM30");
+  laden(1, pfad("a.nc"));
+  const QString pdf = pfad("seite1.pdf");
+  w->PrintDialog1 = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    return true;
+  };
+  w->BitBtn12Click();
+  QStringList gedruckt;
+  for (const QString& z : QString::fromUtf8(FuehreAus("pdftotext", {"-layout", pdf, "-"})).split('\n'))
+    if (!QString(z).remove('\f').trimmed().isEmpty()) gedruckt << QString(z).remove('\f').trimmed();
+  EXPECT_EQ(gedruckt, (QStringList{"%", "O1000", "N10 G0 X5", "M30"}));
+  EXPECT_TRUE(QString::fromUtf8(FuehreAus("pdfinfo", {pdf})).contains(QRegularExpression("Title:\\s+Vergleich 1\\n")));
 }
 
 } // namespace
