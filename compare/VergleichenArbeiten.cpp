@@ -35,6 +35,16 @@ int ZeilenImFenster(const TSynEdit* p) { return int(p->SendScintilla(QsciScintil
 
 } // namespace
 
+void TextZeilenGleichSetzen(TSynEditStringList& l1, TSynEditStringList& l2) {
+  TSynEditStringList& lang = l1.Count() > l2.Count() ? l1 : l2;
+  TSynEditStringList& kurz = l1.Count() > l2.Count() ? l2 : l1;
+  for (int k = lang.Count() - kurz.Count(); k > 0; --k) {
+    const int letzte = lang.Count() - 1;
+    if (lang.Strings(letzte) == kZeileNichtVorhanden) lang.Delete(letzte);
+    else kurz.Add(kZeileNichtVorhanden);
+  }
+}
+
 OhneZeichnen::OhneZeichnen(std::initializer_list<QWidget*> w) : widgets(w) {
   for (QWidget* x : widgets) x->setUpdatesEnabled(false);
 }
@@ -123,15 +133,7 @@ void TVergleichen1::ZeilenUebergeben(TSynEdit* quelle, TSynEdit* ziel) {
 void TVergleichen1::VerglichenTextZeilenGleichSetzen() {
   const bool intern = fSynchronLaeuft;
   fSynchronLaeuft = true;
-  TSynEditStringList& l1 = SynMemo1->Lines();
-  TSynEditStringList& l2 = SynMemo2->Lines();
-  TSynEditStringList& lang = l1.Count() > l2.Count() ? l1 : l2;
-  TSynEditStringList& kurz = l1.Count() > l2.Count() ? l2 : l1;
-  for (int k = lang.Count() - kurz.Count(); k > 0; --k) {
-    const int letzte = lang.Count() - 1;
-    if (lang.Strings(letzte) == kZeileNichtVorhanden) lang.Delete(letzte);
-    else kurz.Add(kZeileNichtVorhanden);
-  }
+  TextZeilenGleichSetzen(SynMemo1->Lines(), SynMemo2->Lines());
   fSynchronLaeuft = intern;
 }
 

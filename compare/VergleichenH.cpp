@@ -586,6 +586,19 @@ struct Zeilenanfaenge {
 
 } // namespace
 
+// The labels back to "no compare", the Esc panel shown and drawn.
+void TVergleichenH1::VergleichBeginnen() {
+  LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
+  LabelVergl->setStyleSheet(QString());
+  LabelVergl1->clear();
+  LabelVergl3->clear();
+  setToolTip(QStringLiteral("Vergleichen, Abbruch mit Esc"));
+  PanelEsc->setText(QStringLiteral("Vergleichen - Abbruch mit Esc"));
+  PanelEsc->raise();
+  PanelEsc->show();
+  QCoreApplication::processEvents();
+}
+
 void TVergleichenH1::VergleichenClick() {
   if (fVergleich.Laeuft()) return;
   if (TabellenSichtbar()) {
@@ -600,15 +613,7 @@ void TVergleichenH1::VergleichenClick() {
     RichEdit1->setFocus();
     return;
   }
-  LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
-  LabelVergl->setStyleSheet(QString());
-  LabelVergl1->clear();
-  LabelVergl3->clear();
-  setToolTip(QStringLiteral("Vergleichen, Abbruch mit Esc"));
-  PanelEsc->setText(QStringLiteral("Vergleichen - Abbruch mit Esc"));
-  PanelEsc->raise();
-  PanelEsc->show();
-  QCoreApplication::processEvents();
+  VergleichBeginnen();
   SetzeSanduhr(true);
   RichEdWndProcAktive = true;
   try {

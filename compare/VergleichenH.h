@@ -228,6 +228,7 @@ private:
   void ZeilenUebergeben(Seite& quelle);
   void Drucken(Seite& s, const QString& titel);
   void Folgen();
+  void VergleichBeginnen();
   // Tree mode
   void BaeumeAufbauen();
   int DateiLadenHurco(Seite& s);

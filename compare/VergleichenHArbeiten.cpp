@@ -145,15 +145,7 @@ void TVergleichenH1::ZeigeZeilevonZeilen() {
 // at its end; a placeholder left over at the end goes.
 void TVergleichenH1::VerglichenTextZeilenGleichSetzen() {
   AuswahlBleibt bleibt(RichEditS);
-  TSynEditStringList& l1 = RichEdit1->Lines();
-  TSynEditStringList& l3 = RichEdit3->Lines();
-  TSynEditStringList& lang = l1.Count() > l3.Count() ? l1 : l3;
-  TSynEditStringList& kurz = l1.Count() > l3.Count() ? l3 : l1;
-  for (int k = lang.Count() - kurz.Count(); k > 0; --k) {
-    const int letzte = lang.Count() - 1;
-    if (lang.Strings(letzte) == kZeileNichtVorhanden) lang.Delete(letzte);
-    else kurz.Add(kZeileNichtVorhanden);
-  }
+  TextZeilenGleichSetzen(RichEdit1->Lines(), RichEdit3->Lines());
 }
 
 void TVergleichenH1::ZeilennummerGleichSetzen(TSynEdit* RichEditZ, TSynEdit* RichEditT) {

@@ -126,22 +126,18 @@ void TVergleichenH1::BaeumeAufbauen() {
     s->baum = b;
     connect(modell, &THurcoBaumModell::Geaendert, this, [this] { SetzeVergleichUngueltig(); });
     connect(b, &THurcoBaum::FokusGeaendert, this, [this, b] { BaumFokusGeaendert(b); });
-    connect(b, &QTreeView::expanded, this, [this, b](const QModelIndex& i) {
+    // Expanding or collapsing a node does the same at the same place of the other tree.
+    auto gegenueber = [this, b](const QModelIndex& i, bool auf) {
       if (TabelleHExternGesteuert || !CheckBox1->isChecked() || !Verglichen) return;
       THurcoBaum* a = b == TabelleH1 ? TabelleH3 : TabelleH1;
       TabelleHExternGesteuert = true;
       const qint64 pos = b->modell()->position(b->modell()->knoten(i)) - 1;
-      if (THurcoKnoten* k = KnotenAnPosition(a->modell()->wurzel(), pos)) a->expand(a->modell()->indexVon(k));
+      if (THurcoKnoten* k = KnotenAnPosition(a->modell()->wurzel(), pos))
+        auf ? a->expand(a->modell()->indexVon(k)) : a->collapse(a->modell()->indexVon(k));
       TabelleHExternGesteuert = false;
-    });
-    connect(b, &QTreeView::collapsed, this, [this, b](const QModelIndex& i) {
-      if (TabelleHExternGesteuert || !CheckBox1->isChecked() || !Verglichen) return;
-      THurcoBaum* a = b == TabelleH1 ? TabelleH3 : TabelleH1;
-      TabelleHExternGesteuert = true;
-      const qint64 pos = b->modell()->position(b->modell()->knoten(i)) - 1;
-      if (THurcoKnoten* k = KnotenAnPosition(a->modell()->wurzel(), pos)) a->collapse(a->modell()->indexVon(k));
-      TabelleHExternGesteuert = false;
-    });
+    };
+    connect(b, &QTreeView::expanded, this, [gegenueber](const QModelIndex& i) { gegenueber(i, true); });
+    connect(b, &QTreeView::collapsed, this, [gegenueber](const QModelIndex& i) { gegenueber(i, false); });
     connect(h, &QHeaderView::sectionResized, this, [this, b](int spalte, int, int breite) {
       if (TabelleHExternGesteuert || !CheckBox1Checked) return;
       TabelleHExternGesteuert = true;
@@ -192,6 +188,8 @@ void TVergleichenH1::SetzeTabelleHVisible(bool Tabelle) {
 }
 
 void TVergleichenH1::SetzeTabelleHFont(THurcoBaum* Sender) {
+  // The creator sets the colours after the trees exist.
+  if (auto* m = dynamic_cast<THurcoVergleichModell*>(Sender->modell())) m->Unterschied = AlsQColor(Farben.ZFarbenHV);
   std::array<QColor, 256> farben;
   for (int i = 0; i < 256; ++i) farben[size_t(i)] = AlsQColor(Farben.ZFarben[size_t(i)]);
   Sender->setzeSchrift(RichEdit1->Font(), AlsQColor(TFarbe(RichEdit1->Color()) & 0xFFFFFF), farben[26]);
@@ -327,7 +325,12 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
       return 1;
     }
     s.ZEnde = QStringLiteral("\r\n");
-    const THurcoLeseErgebnis e = baum->modell()->ladeText(text);
+    THurcoLeseErgebnis e = baum->modell()->ladeText(text);
+    // A program cut short (a transfer that broke off) is no program to compare as a tree.
+    if (e.ok && e.Abgeschnitten) {
+      e.ok = false;
+      e.Daten = text.mid(text.lastIndexOf(QStringLiteral("\r\n")) + 1).trimmed();
+    }
     if (!e.ok) {
       MessageDlg(HurcoMeldungLesefehler(name, e).replace(QStringLiteral("in den Editor"), QStringLiteral("in den Vergleich")),
                  dlg::Typ::Warnung, dlg::OK);
@@ -413,15 +416,7 @@ void TVergleichenH1::ProgrammSichernHurco(Seite& s) {
 // --- the compare run -------------------------------------------------------------------------
 
 void TVergleichenH1::HurcoVergleichen() {
-  LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
-  LabelVergl->setStyleSheet(QString());
-  LabelVergl1->clear();
-  LabelVergl3->clear();
-  setToolTip(QStringLiteral("Vergleichen, Abbruch mit Esc"));
-  PanelEsc->setText(QStringLiteral("Vergleichen - Abbruch mit Esc"));
-  PanelEsc->raise();
-  PanelEsc->show();
-  QCoreApplication::processEvents();
+  VergleichBeginnen();
   Sanduhr sanduhr;
   HurcoVergleichErgebnis e;
   try {

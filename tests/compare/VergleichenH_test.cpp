@@ -1,6 +1,9 @@
 // The program compare window: placement, loading with its questions, saving
 // back unchanged, the compare flags and colours, and the panes moving together.
 #include "compare/VergleichenH.h"
+#include "editor/HurcoBaum.h"
+#include "editor/HurcoTestHilfen.h"
+#include "platform/Cp1252.h"
 #include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
@@ -45,6 +48,7 @@ protected:
     seite == 1 ? w->BitBtn8Click(nullptr) : w->BitBtn5Click(nullptr);
   }
   QString nummer(TSynEdit* p, int zeile) { return p->Lines().Strings(zeile); }
+  static bool HatText(TSynEdit* p) { return !p->Text().isEmpty(); }
   QStringList flags(TSynEdit* p) {
     QStringList f;
     for (int i = 0; i < p->Lines().Count(); ++i) f << nummer(p, i).left(1);
@@ -434,6 +438,130 @@ TEST_F(VergleichenHTest, ASidePrintsUnderItsCompareTitle) {
     if (!QString(z).remove('\f').trimmed().isEmpty()) gedruckt << QString(z).remove('\f').trimmed();
   EXPECT_EQ(gedruckt, (QStringList{"%", "O1000", "N10 G0 X5", "M30"}));
   EXPECT_TRUE(QString::fromUtf8(FuehreAus("pdfinfo", {pdf})).contains(QRegularExpression("Title:\\s+Vergleich 1\\n")));
+}
+
+// --- Hurco trees ---------------------------------------------------------------------
+
+class VergleichenHBaumTest : public VergleichenHTest {
+protected:
+  void SetUp() override {
+    VergleichenHTest::SetUp();
+    w->EditorVergleichKonvertierenTyp = 2;
+    w->HurcoZeichen = &HurcoTabelle();
+  }
+  // A Hurco program in text form with its correct check digit.
+  QByteArray programm(const QList<QStringList>& bloecke) {
+    QStringList zeilen{"_ULTIMAX3_"};
+    for (const QStringList& b : bloecke) zeilen << QString::number(b.size()) << b;
+    zeilen << "2" << "255" << "0";
+    THurcoKnoten wurzel;
+    EXPECT_TRUE(HurcoTextEinlesen(zeilen.join("\r\n"), wurzel).ok);
+    PruefzifferTabelleHBerechen(wurzel, true, false);
+    return HurcoBaumInZeilen(wurzel).join("\r\n").toLatin1();
+  }
+  QString zeichen(THurcoBaum* b, const THurcoKnoten* k) {
+    return b->modell()->data(b->modell()->indexVon(k, 3), Qt::DisplayRole).toString();
+  }
+};
+
+TEST_F(VergleichenHBaumTest, TreesCompareAndCarryNodesWithoutFlags) {
+  SchreibeDatei(pfad("a.nc"), programm({{"1", "L1", "L2", "L3", "L4", "L5"}, {"7", "X1"}}));
+  SchreibeDatei(pfad("b.nc"), programm({{"1", "L1", "L2", "L3", "L4"}, {"7", "X1"}}));
+  laden(1, pfad("a.nc"));
+  laden(3, pfad("b.nc"));
+  ASSERT_FALSE(w->TabelleH1->isHidden());
+  ASSERT_TRUE(w->BitBtn1->isEnabled());
+  w->VergleichenClick();
+  // The line missing on side 2 counts twice, the two check digits differ once.
+  EXPECT_TRUE(w->LabelVergl->text().startsWith("Vergleich: nicht Identisch, 3 Zeile/n ungleich, "))
+      << w->LabelVergl->text().toStdString() << " | " << fehler.join('|').toStdString();
+  EXPECT_EQ(w->TabelleH1->modell()->knotenAnzahl(), w->TabelleH3->modell()->knotenAnzahl());
+  const THurcoKnoten& w1 = w->TabelleH1->modell()->wurzel();
+  const THurcoKnoten& w3 = w->TabelleH3->modell()->wurzel();
+  EXPECT_EQ(zeichen(w->TabelleH1, w1.kind(1)), "\u00bb");
+  EXPECT_EQ(zeichen(w->TabelleH1, w1.kind(1)->kind(4)), "+");
+  EXPECT_EQ(zeichen(w->TabelleH3, w3.kind(1)->kind(4)), "-");
+  EXPECT_EQ(zeichen(w->TabelleH3, w3.kind(0)), "");
+  // Walking from the top lands on the first flagged node.
+  w->TabelleH1->setFocus();
+  w->LetztesRTF = 1;
+  w->TabelleH1->fokussiere(w1.kind(0));
+  w->BitBtn3Click();
+  EXPECT_EQ(w->TabelleH1->fokusKnoten(), w1.kind(1));
+  w->BitBtn3Click();
+  EXPECT_EQ(w->TabelleH1->fokusKnoten(), w1.kind(1)->kind(4));
+  // The block carried to side 2 replaces its counterpart and carries no flag.
+  w->TabelleH1->fokussiere(w1.kind(1));
+  w->TabelleH3->fokussiere(w3.kind(1));
+  w->BitBtn10Click();
+  const THurcoKnoten* neu = w->TabelleH3->modell()->wurzel().kind(1);
+  ASSERT_EQ(neu->anzahl(), 5);
+  EXPECT_EQ(neu->kind(4)->Satz.Daten, "L5");
+  EXPECT_EQ(neu->Satz.Vergleich, 0);
+  EXPECT_EQ(neu->kind(4)->Satz.Vergleich, 0);
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich ungültig, Daten wurden verändert!");
+  // A second compare gives the trees of the same program.
+  w->VergleichenClick();
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich: Identisch!");
+  EXPECT_EQ(w->TabelleHInStringlist(w->TabelleH1), w->TabelleHInStringlist(w->TabelleH3));
+}
+
+TEST_F(VergleichenHBaumTest, SidesSaveBackUnchangedInAllThreeForms) {
+  const QByteArray text = programm({{"1", "G0 X1", "G1 Y2"}, {"35", "Z1"}, {"49", "T3"}});
+  QString transfer = QString::fromLatin1(text), disk = QString::fromLatin1(text);
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 100, transfer), 0);
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 200, disk), 0);
+  const std::pair<QString, QByteArray> faelle[] = {
+      {"t.nc", text}, {"u.nc", cp1252::encode(transfer)}, {"d.nc", cp1252::encode(disk)}};
+  for (const auto& [name, daten] : faelle) {
+    SchreibeDatei(pfad(name), daten);
+    laden(1, pfad(name));
+    laden(3, pfad(name));
+    w->VergleichenClick();
+    EXPECT_EQ(w->LabelVergl->text(), "Vergleich: Identisch!") << name.toStdString();
+    SchreibeDatei(pfad(name), "weg");
+    dialoge().antworteDatei(pfad(name));
+    w->BitBtn6Click();
+    EXPECT_EQ(LeseDatei(pfad(name)), daten) << name.toStdString();
+  }
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+  // A protected target is refused and stays.
+  QFile::setPermissions(pfad("t.nc"), QFile::ReadOwner);
+  dialoge().antworteDatei(pfad("t.nc"));
+  w->BitBtn6Click();
+  QFile::setPermissions(pfad("t.nc"), QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_EQ(fehler.size(), 1);
+  EXPECT_TRUE(fehler[0].contains(") , Datei ist Schreibgeschützt! "));
+  EXPECT_EQ(LeseDatei(pfad("t.nc")), text);
+}
+
+TEST_F(VergleichenHBaumTest, WhatIsNoHurcoProgramOpensAsText) {
+  // Not Hurco at all, and a program that breaks off inside a block.
+  const QByteArray ganz = programm({{"1", "G0 X1", "G1 Y2", "G1 Z3", "G1 X4"}});
+  const QByteArray abgebrochen = ganz.left(ganz.indexOf("G1 Z3"));
+  const std::pair<QByteArray, QString> faelle[] = {
+      {"%\r\nN10 G0\r\nM30", "wurde nicht als Hurco Ultimax erkannt!"},
+      {abgebrochen, "konnte nicht als Hurco Ultimax eingelesen werden!"}};
+  for (const auto& [daten, warnung] : faelle) {
+    SchreibeDatei(pfad("x.nc"), daten);
+    dialoge().reset();
+    laden(1, pfad("x.nc"));
+    ASSERT_FALSE(dialoge().gezeigt.isEmpty()) << fehler.join('|').toStdString();
+    EXPECT_TRUE(dialoge().gezeigt[0].text.contains(warnung)) << dialoge().gezeigt[0].text.toStdString();
+    EXPECT_TRUE(w->TabelleH1->isHidden());
+    EXPECT_FALSE(w->RichEdit1->isHidden());
+    EXPECT_EQ(w->GeladenerDateiName1, pfad("x.nc"));
+    EXPECT_TRUE(HatText(w->RichEdit1));
+  }
+  // A transfer form cut to an odd length still leaves the window usable.
+  QString transfer = QString::fromLatin1(ganz);
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 100, transfer), 0);
+  SchreibeDatei(pfad("u.nc"), cp1252::encode(transfer).left(transfer.size() / 2 | 1));
+  dialoge().reset();
+  laden(1, pfad("u.nc"));
+  EXPECT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(w->GeladenerDateiName1, pfad("u.nc"));
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('|').toStdString();
 }
 
 } // namespace
