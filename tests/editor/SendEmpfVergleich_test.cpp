@@ -2,6 +2,7 @@
 // edit tab's tree, and "Su&chen nach" with its kept options.
 #include "HurcoTestHilfen.h"
 #include "app/EditorModul.h"
+#include "app/FarbProfil.h"
 #include "app/SendEmpfTest.h"
 #include "common/CFileListBox.h"
 #include "compare/VergleichStart.h"
@@ -127,6 +128,8 @@ TEST_F(SendEmpfVergleichTest, EditTabHurcoTreeGoesBesideItsFile) {
   f().TabelleH->modell()->wurzel().kind(1)->kind(1)->Satz.Daten = "INCH";
   f().EditorDateiname = pfad("H.HD3");
   f().LabelPDateiStatus->setText(QStringLiteral("geändert"));
+  f().FarbProfil = StandardFarbProfil();
+  FarbenZuweisen(f().FarbProfil.ZFarben);
   f().BitBtn45Click();
   const QList<TVergleichenH1*> v = fenster<TVergleichenH1>();
   ASSERT_EQ(v.size(), 1);
@@ -144,6 +147,9 @@ TEST_F(SendEmpfVergleichTest, EditTabHurcoTreeGoesBesideItsFile) {
 TEST_F(SendEmpfVergleichTest, ANewCompareOpensTwoProgramsCarriesAndReplaces) {
   SchreibeDatei(pfad("A.NC"), "%\r\nO1000 (WELLE)\r\nN10 G0 X0 Y0\r\nN20 G1 X10 F200\r\nN30 G1 Y10\r\nN40 M30\r\n%");
   SchreibeDatei(pfad("B.NC"), "%\r\nO1000 (WELLE)\r\nN10 G0 X0 Y0\r\nN20 G1 X12 F200\r\nN25 G1 Z-1\r\nN40 M30\r\n%");
+  // The colours of a machine whose settings hold the standard profile.
+  f().FarbProfil = StandardFarbProfil();
+  FarbenZuweisen(f().FarbProfil.ZFarben);
   f().VergleichNeuOeffnen(pfad("A.NC"), pfad("B.NC"));
   const QList<TVergleichenH1*> v = fenster<TVergleichenH1>();
   ASSERT_EQ(v.size(), 1);
