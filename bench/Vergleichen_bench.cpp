@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -126,17 +127,20 @@ struct NeinDialoge final : DialogService {
   int zeige(Nachricht&) override { return dlg::Nein; }
 };
 
-// A program compare window with both files of the pair opened and compared.
-TVergleichenH1* ProgrammFensterVerglichen(const Paar& p) {
+// A program compare window with both files opened and compared ("Auto Vergl.");
+// vorher sets the window up before it is shown.
+TVergleichenH1* ProgrammFensterVerglichen(const QString& a, const QString& b,
+                                          const std::function<void(TVergleichenH1&)>& vorher = {}) {
   static NeinDialoge nein;
   setzeDialoge(&nein);
   auto* w = new TVergleichenH1;
+  if (vorher) vorher(*w);
   w->resize(1200, 800);
   w->show();
   w->CheckBox2->setChecked(true);
-  w->OpenDialog1FileName = p.a;
+  w->OpenDialog1FileName = a;
   w->BitBtn8Click(nullptr);
-  w->OpenDialog1FileName = p.b;
+  w->OpenDialog1FileName = b;
   w->BitBtn5Click(nullptr);
   return w;
 }
@@ -167,7 +171,7 @@ BENCHMARK(BM_ProgrammFensterOeffnenUndVergleichen)->Arg(1000000)->Unit(benchmark
 
 // A repaint of the coloured panes at the top and at the end of the compared pair.
 void BM_ProgrammFensterNeuZeichnen(benchmark::State& state) {
-  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000));
+  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000).a, Dateien(1000000).b);
   if (state.range(0)) w->RichEdit1->setFirstVisibleLine(w->RichEdit1->Lines().Count() - 10);
   QApplication::processEvents();
   for (auto _ : state) {
@@ -222,20 +226,12 @@ const HurcoPaar& HurcoDateien() {
 
 // Both trees opened and compared in the window until every flag stands.
 void BM_HurcoFensterOeffnenUndVergleichen(benchmark::State& state) {
-  static NeinDialoge nein;
-  setzeDialoge(&nein);
   const HurcoPaar& p = HurcoDateien();
   for (auto _ : state) {
-    auto* w = new TVergleichenH1;
-    w->EditorVergleichKonvertierenTyp = 2;
-    w->HurcoZeichen = &p.tabelle;
-    w->resize(1200, 800);
-    w->show();
-    w->CheckBox2->setChecked(true);
-    w->OpenDialog1FileName = p.a;
-    w->BitBtn8Click(nullptr);
-    w->OpenDialog1FileName = p.b;
-    w->BitBtn5Click(nullptr);
+    TVergleichenH1* w = ProgrammFensterVerglichen(p.a, p.b, [&p](TVergleichenH1& v) {
+      v.EditorVergleichKonvertierenTyp = 2;
+      v.HurcoZeichen = &p.tabelle;
+    });
     benchmark::DoNotOptimize(w->Verglichen);
     state.counters["Knoten"] = double(w->TabelleH1->modell()->knotenAnzahl());
     state.PauseTiming();
@@ -265,7 +261,7 @@ BENCHMARK(BM_HurcoGnuDiffMinimal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Walking a 1,000,000-row result from near its end: the rows passed, not the pane.
 void BM_ProgrammFensterWandern(benchmark::State& state) {
-  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000));
+  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000).a, Dateien(1000000).b);
   w->RichEdit1Enter(w->RichEdit1);
   for (auto _ : state) {
     state.PauseTiming();

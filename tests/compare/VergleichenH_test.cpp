@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -446,6 +447,7 @@ class VergleichenHBaumTest : public VergleichenHTest {
 protected:
   void SetUp() override {
     VergleichenHTest::SetUp();
+    w->SetProgIni(&ini);
     w->EditorVergleichKonvertierenTyp = 2;
     w->HurcoZeichen = &HurcoTabelle();
   }
@@ -459,6 +461,7 @@ protected:
     PruefzifferTabelleHBerechen(wurzel, true, false);
     return HurcoBaumInZeilen(wurzel).join("\r\n").toLatin1();
   }
+  TMemIniFile ini;
   QString zeichen(THurcoBaum* b, const THurcoKnoten* k) {
     return b->modell()->data(b->modell()->indexVon(k, 3), Qt::DisplayRole).toString();
   }
@@ -470,6 +473,10 @@ TEST_F(VergleichenHBaumTest, TreesCompareAndCarryNodesWithoutFlags) {
   laden(1, pfad("a.nc"));
   laden(3, pfad("b.nc"));
   ASSERT_FALSE(w->TabelleH1->isHidden());
+  // Columns "Zeile", "V", "Daten", "Bemerkung" from the left.
+  QHeaderView* h = w->TabelleH1->header();
+  EXPECT_EQ((QList<int>{h->logicalIndex(0), h->logicalIndex(1), h->logicalIndex(2), h->logicalIndex(3)}), (QList<int>{2, 3, 0, 1}));
+  EXPECT_EQ(h->sectionSize(2), 75);
   ASSERT_TRUE(w->BitBtn1->isEnabled());
   w->VergleichenClick();
   // The line missing on side 2 counts twice, the two check digits differ once.
