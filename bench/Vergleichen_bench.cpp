@@ -3,7 +3,11 @@
 // repaint at the end of a small and a large pair, which should cost the same.
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenH.h"
+#include "editor/HurcoBaum.h"
+#include "editor/HurcoProgramm.h"
+#include "editor/HurcoPruefziffer.h"
 #include "editor/SynEdit.h"
+#include "transfer/HurcoKonvertierung.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/Dialoge.h"
 
@@ -15,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -122,6 +127,24 @@ struct NeinDialoge final : DialogService {
   int zeige(Nachricht&) override { return dlg::Nein; }
 };
 
+// A program compare window with both files opened and compared ("Auto Vergl.");
+// vorher sets the window up before it is shown.
+TVergleichenH1* ProgrammFensterVerglichen(const QString& a, const QString& b,
+                                          const std::function<void(TVergleichenH1&)>& vorher = {}) {
+  static NeinDialoge nein;
+  setzeDialoge(&nein);
+  auto* w = new TVergleichenH1;
+  if (vorher) vorher(*w);
+  w->resize(1200, 800);
+  w->show();
+  w->CheckBox2->setChecked(true);
+  w->OpenDialog1FileName = a;
+  w->BitBtn8Click(nullptr);
+  w->OpenDialog1FileName = b;
+  w->BitBtn5Click(nullptr);
+  return w;
+}
+
 // The program compare window: both sides opened with "Auto Vergl." and
 // "Farbig" until every difference is marked.
 void BM_ProgrammFensterOeffnenUndVergleichen(benchmark::State& state) {
@@ -148,17 +171,7 @@ BENCHMARK(BM_ProgrammFensterOeffnenUndVergleichen)->Arg(1000000)->Unit(benchmark
 
 // A repaint of the coloured panes at the top and at the end of the compared pair.
 void BM_ProgrammFensterNeuZeichnen(benchmark::State& state) {
-  static NeinDialoge nein;
-  setzeDialoge(&nein);
-  const Paar& p = Dateien(1000000);
-  auto* w = new TVergleichenH1;
-  w->resize(1200, 800);
-  w->show();
-  w->CheckBox2->setChecked(true);
-  w->OpenDialog1FileName = p.a;
-  w->BitBtn8Click(nullptr);
-  w->OpenDialog1FileName = p.b;
-  w->BitBtn5Click(nullptr);
+  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000).a, Dateien(1000000).b);
   if (state.range(0)) w->RichEdit1->setFirstVisibleLine(w->RichEdit1->Lines().Count() - 10);
   QApplication::processEvents();
   for (auto _ : state) {
@@ -168,5 +181,96 @@ void BM_ProgrammFensterNeuZeichnen(benchmark::State& state) {
   delete w;
 }
 BENCHMARK(BM_ProgrammFensterNeuZeichnen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Two Hurco programs of about 10 MB in text form, one block in a hundred
+// changed, as files in transfer form; their text forms for GNU diff.
+struct HurcoPaar {
+  QTemporaryDir dir;
+  QString a, b, textA, textB;
+  THurcoZeichen tabelle;
+};
+
+const HurcoPaar& HurcoDateien() {
+  static std::unique_ptr<HurcoPaar> p;
+  if (p) return *p;
+  p = std::make_unique<HurcoPaar>();
+  p->tabelle.Fuellen();
+  std::mt19937 z(815);
+  std::uniform_int_distribution<int> mm(-50000, 50000);
+  QStringList a{"_ULTIMAX3_"}, b{"_ULTIMAX3_"};
+  for (int i = 0; a.size() * 16 < 10'000'000; ++i) {
+    QStringList block{QString::number(1 + i % 20)};
+    for (int k = 0; k < 5; ++k) block << QStringLiteral("X%1 Y%2").arg(mm(z) / 100.0, 0, 'f', 3).arg(mm(z) / 100.0, 0, 'f', 3);
+    const QString n = QString::number(block.size());
+    a << n << block;
+    if (i % 100 == 50) block[3] = QStringLiteral("GEAENDERT");
+    b << n << block;
+  }
+  for (QStringList* l : {&a, &b}) *l << "2" << "255" << "0";
+  auto schreibe = [&](const QString& pfad, const QStringList& zeilen, QString& text) {
+    THurcoKnoten w;
+    HurcoTextEinlesen(zeilen.join(QStringLiteral("\r\n")), w);
+    PruefzifferTabelleHBerechen(w, true, false);
+    text = HurcoBaumInZeilen(w).join(QStringLiteral("\r\n"));
+    QString transfer = text;
+    KonvertiereDatenSenden(p->tabelle, 100, transfer);
+    QFile f(pfad);
+    if (f.open(QIODevice::WriteOnly)) f.write(transfer.toLatin1());
+  };
+  p->a = p->dir.filePath("a.hnc");
+  p->b = p->dir.filePath("b.hnc");
+  schreibe(p->a, a, p->textA);
+  schreibe(p->b, b, p->textB);
+  return *p;
+}
+
+// Both trees opened and compared in the window until every flag stands.
+void BM_HurcoFensterOeffnenUndVergleichen(benchmark::State& state) {
+  const HurcoPaar& p = HurcoDateien();
+  for (auto _ : state) {
+    TVergleichenH1* w = ProgrammFensterVerglichen(p.a, p.b, [&p](TVergleichenH1& v) {
+      v.EditorVergleichKonvertierenTyp = 2;
+      v.HurcoZeichen = &p.tabelle;
+    });
+    benchmark::DoNotOptimize(w->Verglichen);
+    state.counters["Knoten"] = double(w->TabelleH1->modell()->knotenAnzahl());
+    state.PauseTiming();
+    delete w;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HurcoFensterOeffnenUndVergleichen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Reference: GNU diff --minimal on the text forms of the same programs.
+void BM_HurcoGnuDiffMinimal(benchmark::State& state) {
+  const HurcoPaar& p = HurcoDateien();
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
+  for (auto [pfad, text] : {std::pair{a, &p.textA}, std::pair{b, &p.textB}}) {
+    QFile f(pfad);
+    if (f.open(QIODevice::WriteOnly)) f.write(text->toLatin1());
+  }
+  for (auto _ : state) {
+    QProcess d;
+    d.start("diff", {"--minimal", a, b});
+    d.waitForFinished(-1);
+    benchmark::DoNotOptimize(d.readAllStandardOutput().size());
+  }
+}
+BENCHMARK(BM_HurcoGnuDiffMinimal)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Walking a 1,000,000-row result from near its end: the rows passed, not the pane.
+void BM_ProgrammFensterWandern(benchmark::State& state) {
+  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000).a, Dateien(1000000).b);
+  w->RichEdit1Enter(w->RichEdit1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    w->RichEdit1->SetCaretXY({1, w->RichEdit1->Lines().Count() - 2000});
+    state.ResumeTiming();
+    w->BitBtn3Click();
+  }
+  delete w;
+}
+BENCHMARK(BM_ProgrammFensterWandern)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -101,8 +101,9 @@ void TDrucken1::MemoDrucken(const QPlainTextEdit* Memo1) {
   MemoDrucken(text.isEmpty() ? QStringList() : text.split(u'\n'), Memo1->font());
 }
 
-void TDrucken1::MemoDrucken(const QStringList& zeilen, const QFont& schrift) {
+void TDrucken1::MemoDrucken(const QStringList& zeilen, const QFont& schrift, const QString& titel) {
   if (!dialogBestaetigt()) return;
+  if (!titel.isEmpty()) m_drucker->setDocName(titel);
   druckeZeilen(*m_drucker, zeilen, schrift);
 }
 

@@ -27,7 +27,8 @@ public:
   // A line holding one blank, then every line of the memo as a printed line in
   // the memo's font. Printer failures throw std::runtime_error.
   void MemoDrucken(const QPlainTextEdit* Memo1);
-  void MemoDrucken(const QStringList& zeilen, const QFont& schrift);
+  // titel: the print job's document title (empty: none).
+  void MemoDrucken(const QStringList& zeilen, const QFont& schrift, const QString& titel = QString());
   // The print job carries the title (the shown program's name).
   void RichEditDrucken(QTextEdit* RichEdit1, const QString& titel);
   // The expanded rows of the tree, indented by level, without the header.

@@ -1,24 +1,33 @@
-// The main window's "Vergl." button and the compare windows it opens: the
-// window gets its hooks into the main window here.
+// The main window's "Vergl." button and the compare windows it opens (the
+// window gets its hooks into the main window here), and "Su&chen nach".
 #include "app/SendEmpf.h"
 
+#include "app/DatenPfad.h"
+#include "compare/VergleichStart.h"
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenH.h"
 #include "common/CFileListBox.h"
 #include "common/Doku_VAR.h"
 #include "common/DruckHilfen.h"
 #include "common/Mil_VAR.h"
+#include "editor/BemSuchen.h"
 #include "editor/EditLaden.h"
+#include "editor/HurcoBaum.h"
 #include "editor/SendEmpfEditIntern.h"
 #include "editor/SynEdit.h"
 #include "transfer/HurcoKonvertierung.h"
+#include "transfer/OrdnerListe.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -33,6 +42,20 @@ QString SicherungsPartner(const QString& datei, const QString& extKopie, const Q
 
 bool IstSicherung(const QString& datei, const QString& extKopie) {
   return ('.' + QFileInfo(datei).suffix()).toUpper() == extKopie.toUpper();
+}
+
+void HurcoBaumVergleichOeffnen(TSendEmpf1& W);
+
+// The edit tab's program through the node stream: the compare tree gets its own copy.
+std::unique_ptr<THurcoKnoten> BaumKopie(const THurcoKnoten& wurzel) {
+  QByteArray strom;
+  for (int i = 0; i < wurzel.anzahl(); ++i) SchreibeKnoten(*wurzel.kind(i), strom);
+  auto kopie = std::make_unique<THurcoKnoten>();
+  qsizetype pos = 0;
+  while (pos < strom.size())
+    if (auto k = LeseKnoten(strom, pos)) kopie->anhaengen(std::move(k));
+    else break;
+  return kopie;
 }
 
 } // namespace
@@ -131,9 +154,113 @@ void TSendEmpf1::BitBtn45Click() {
       v->GeladenerDateiZEnde2 = EditorZeilenende;
       v->GroupBox2->setTitle(QStringLiteral(" wird aktuell im Editor bearbeitet! "));
       v->ActionListAUpdate();
+    } else if (seite == TabSheet6 && TabelleH && TabelleH->isVisible()) {
+      HurcoBaumVergleichOeffnen(*this);
     }
   } catch (...) {
     // A failure ends the button's work; a window already shown stays.
+  }
+}
+
+namespace {
+
+// The edit tab's Hurco program beside its file or its backup copy.
+void HurcoBaumVergleichOeffnen(TSendEmpf1& W) {
+  const bool geaendert = W.LabelPDateiStatus && W.LabelPDateiStatus->text() == QStringLiteral("geändert");
+  const bool hatDatei = W.EditorDateiname != QStringLiteral("NoName");
+  if (!hatDatei && !geaendert) return;
+  TVergleichenH1* v = W.ErzeugeProgrammVergleich();
+  const QString name = QFileInfo(W.EditorDateiname).fileName();
+  if (hatDatei) {
+    v->OpenDialog1FileName = W.EditorDateiname;
+    v->BitBtn8Click(nullptr);
+    v->VerzeichnisGeLadenPfad3 = v->VerzeichnisGeLadenPfad1;
+    v->GeladenerDateiName3 = v->GeladenerDateiName1;
+    if (!geaendert) {
+      const QString partner = DateinameOhneExt(W.EditorDateiname, false) + W.DatenEXTKopie;
+      if (!IstSicherung(W.EditorDateiname, W.DatenEXTKopie) && QFileInfo::exists(partner)) {
+        v->OpenDialog1FileName = partner;
+        v->BitBtn5Click(nullptr);
+      }
+      if (!v->Verglichen) v->CheckBox7Click(v->CheckBox7);
+      return;
+    }
+    v->SetzeTabelleHVisible(true);
+  }
+  // The program being edited goes to the right side as it stands.
+  v->TabelleH3->modell()->setzeBaum(BaumKopie(W.TabelleH->modell()->wurzel()));
+  if (hatDatei) v->SetzeTabelleHFont(v->TabelleH3);
+  v->GroupBox3->setTitle(name + QStringLiteral(" wird aktuell im Editor bearbeitet!"));
+  v->GeladenerDateiName3 = W.EditorDateiname;
+  v->BitBtn7->setEnabled(true);
+  v->BitBtn13->setEnabled(true);
+  if (!hatDatei) return;
+  v->BitBtn1->setEnabled(true);
+  v->CheckBox1Checked = v->CheckBox1->isChecked();
+  if (v->CheckBox2->isChecked()) v->VergleichenClick();
+  else v->CheckBox7Click(v->CheckBox7);
+}
+
+} // namespace
+
+// The search text lives with the main window for the program's run; the
+// other options go with its program options into Millora.INI.
+const char* const kBemSuchenText = "BemSuchenEditSuchText";
+
+void BemSuchenStarten(TSendEmpf1& W, const std::function<void(TBemSuchen1&)>& zeigen) {
+  const QString DatenEXT2 = W.DatenEXTSichern;
+  TBemSuchen1 d(&W);
+  const QString ordner = W.DirectoryListBox1 && !W.DirectoryListBox1->Directory().isEmpty()
+                             ? W.DirectoryListBox1->Directory()
+                             : ErstelleDatenPfad(W.DatenPfadO);
+  d.LabelSuchVerzeichnis->setText(ordner);
+  BemSuchenOptionen& o = W.Optionen.BemSuchen;
+  d.SetzeDateiArten({u'*' + W.DatenEXTBem, u'*' + DatenEXT2, u'*' + W.DatenEXTKopie, QStringLiteral("*.*")},
+                    {o.CheckListBox1Checked, o.CheckListBox2Checked, o.CheckListBox3Checked, o.CheckListBox4Checked});
+  d.CheckBoxImDateinamen->setChecked(o.CheckBoxImDateinamenChecked);
+  d.CheckBoxImDateininhalt->setChecked(o.CheckBoxImDateininhaltChecked);
+  d.CheckBoxMitUnterordner->setChecked(o.CheckBoxMitUnterordnerChecked);
+  d.EditSuch->setText(W.property(kBemSuchenText).toString());
+  if (auto* farbig = W.findChild<QCheckBox*>(QStringLiteral("CheckBoxDatenFarbigF")))
+    d.CheckBoxFarbigS->setChecked(farbig->isChecked());
+  if (W.SynMemoS) {
+    const QFont quelle = W.SynMemoS->font();
+    QFont f = d.SynMemoS->Font();
+    if (quelle.pointSize() > 0) f.setPointSize(quelle.pointSize());
+    f.setBold(quelle.bold());
+    f.setItalic(quelle.italic());
+    d.SynMemoS->SetFont(f);
+  }
+  d.DatenEXTBem = W.DatenEXTBem;
+  d.DatenEXT2 = DatenEXT2;
+  d.OhneExt = [&W](const QString& n) { return W.DateinameOhneExtSichern(n, false); };
+  d.ZeileAnzeigen = [&W](const QString& z) { return W.WandleStriMitSteuerzeichenNachHEXimStri(u'$', z); };
+  d.Uebernehmen = [&W](const QString& programm) {
+    if (!W.PageControl1 || W.PageControl1->currentWidget() != W.TabSheet3) return false;
+    const QFileInfo fi(programm);
+    if (W.DirectoryListBox1 && QDir(W.DirectoryListBox1->Directory()) != QDir(fi.absolutePath()))
+      W.DirectoryListBox1->SetDirectory(fi.absolutePath());
+    if (W.EditFile) W.EditFile->setText(fi.fileName());
+    if (!W.FileListBox1 || !W.FileListBox1->currentItem()) W.DatenLadenZumSenden(programm);
+    return true;
+  };
+  if (zeigen) zeigen(d);
+  else d.exec();
+  auto haken = [&d](int i) {
+    const QListWidgetItem* item = d.CheckListBox1->item(i);
+    return item && item->checkState() == Qt::Checked;
+  };
+  o.CheckListBox1Checked = haken(0);
+  o.CheckListBox2Checked = haken(1);
+  o.CheckListBox3Checked = haken(2);
+  o.CheckListBox4Checked = haken(3);
+  o.CheckBoxImDateinamenChecked = d.CheckBoxImDateinamen->isChecked();
+  o.CheckBoxImDateininhaltChecked = d.CheckBoxImDateininhalt->isChecked();
+  o.CheckBoxMitUnterordnerChecked = d.CheckBoxMitUnterordner->isChecked();
+  W.setProperty(kBemSuchenText, d.EditSuch->text());
+  try {
+    if (W.PageControl1 && W.PageControl1->currentWidget() == W.TabSheet3 && W.FileListBox1) W.FileListBox1->setFocus();
+  } catch (...) {
   }
 }
 
@@ -164,6 +291,12 @@ TVergleichenH1* TSendEmpf1::ErzeugeProgrammVergleich() {
   v->EditKAText = EditKA ? EditKA->text() : QStringLiteral("(;");
   v->Farben.ZFarben = FarbProfil.ZFarben;
   v->Farben.ZFarbenHV = FarbProfil.ZFarbenHV;
+  v->DirekthilfeUmschalten = [this] { DirekthilfeMausClick(); };
+  v->HurcoZeichen = &EditHurcoZeichen();
+  v->TabelleHFunktionEinfuegen = [this](THurcoBaum* t, int nr) { return TabelleHFunktionEinfuegen(t, nr) != nullptr; };
+  v->SetzeHurcoFunktionen(HurcoFunktionen);
+  // The function table goes with the main window; the trees stop reading it then.
+  connect(this, &QObject::destroyed, v, [v] { v->SetzeHurcoFunktionen(nullptr); });
   v->show();
   QCoreApplication::processEvents();
   return v;

@@ -33,18 +33,24 @@ int LinkeSpalte(const TSynEdit* p) { return int(p->SendScintilla(QsciScintilla::
 void SetzeLinkeSpalte(TSynEdit* p, int x) { p->SendScintilla(QsciScintilla::SCI_SETXOFFSET, x); }
 int ZeilenImFenster(const TSynEdit* p) { return int(p->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)); }
 
-// The pane's painting stays off while rows are carried.
-struct OhneZeichnen {
-  explicit OhneZeichnen(std::initializer_list<QWidget*> w) : widgets(w) {
-    for (QWidget* x : widgets) x->setUpdatesEnabled(false);
-  }
-  ~OhneZeichnen() {
-    for (QWidget* x : widgets) x->setUpdatesEnabled(true);
-  }
-  std::vector<QWidget*> widgets;
-};
-
 } // namespace
+
+void TextZeilenGleichSetzen(TSynEditStringList& l1, TSynEditStringList& l2) {
+  TSynEditStringList& lang = l1.Count() > l2.Count() ? l1 : l2;
+  TSynEditStringList& kurz = l1.Count() > l2.Count() ? l2 : l1;
+  for (int k = lang.Count() - kurz.Count(); k > 0; --k) {
+    const int letzte = lang.Count() - 1;
+    if (lang.Strings(letzte) == kZeileNichtVorhanden) lang.Delete(letzte);
+    else kurz.Add(kZeileNichtVorhanden);
+  }
+}
+
+OhneZeichnen::OhneZeichnen(std::initializer_list<QWidget*> w) : widgets(w) {
+  for (QWidget* x : widgets) x->setUpdatesEnabled(false);
+}
+OhneZeichnen::~OhneZeichnen() {
+  for (QWidget* x : widgets) x->setUpdatesEnabled(true);
+}
 
 bool TVergleichen1::HatText(TSynEdit* pane) const {
   const TSynEditStringList& l = pane->Lines();
@@ -127,15 +133,7 @@ void TVergleichen1::ZeilenUebergeben(TSynEdit* quelle, TSynEdit* ziel) {
 void TVergleichen1::VerglichenTextZeilenGleichSetzen() {
   const bool intern = fSynchronLaeuft;
   fSynchronLaeuft = true;
-  TSynEditStringList& l1 = SynMemo1->Lines();
-  TSynEditStringList& l2 = SynMemo2->Lines();
-  TSynEditStringList& lang = l1.Count() > l2.Count() ? l1 : l2;
-  TSynEditStringList& kurz = l1.Count() > l2.Count() ? l2 : l1;
-  for (int k = lang.Count() - kurz.Count(); k > 0; --k) {
-    const int letzte = lang.Count() - 1;
-    if (lang.Strings(letzte) == kZeileNichtVorhanden) lang.Delete(letzte);
-    else kurz.Add(kZeileNichtVorhanden);
-  }
+  TextZeilenGleichSetzen(SynMemo1->Lines(), SynMemo2->Lines());
   fSynchronLaeuft = intern;
 }
 
@@ -360,13 +358,7 @@ void TVergleichen1::BitBtnVNeuLClick() {
   auto name = [&](int nr) {
     Seite& s = seite(nr);
     const int zeile = CheckBoxSynchronChecked ? p->CaretY() : s.pane->CaretY();
-    QString text = s.pane->Lines().Strings(zeile - 1);
-    if (text == kZeileNichtVorhanden) text.clear();
-    // The name column ends at the date part; a name may hold " (" itself.
-    QString n = VerzeichnisSchluessel(FuegeBackslashAn(s.Pfad) + text);
-    while (n.endsWith(u' ')) n.chop(1);
-    n = HexCodeTextZuSteuerzeichen(n);
-    return QFileInfo(n).isFile() ? n : QString();
+    return DateiAusVerzeichnisZeile(s.Pfad, s.pane->Lines().Strings(zeile - 1));
   };
   const QString n1 = name(1), n2 = name(2);
   if (n1.isEmpty() && n2.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
 #include "common/Mil_VAR.h"
+#include "editor/HurcoBaum.h"
 #include "editor/SteuerZeichen.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -75,8 +77,8 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   s.drucken = HKnopf(box, links ? "BitBtn12" : "BitBtn13", QStringLiteral("Druck"), QStringLiteral("Daten Drucken"));
   s.uebergeben = HKnopf(box, links ? "BitBtn10" : "BitBtn11", QStringLiteral("(F7)"),
                         links ? QStringLiteral("Zeile/Block an rechte Seite übergeben") : QStringLiteral("Zeile/Block an linke Seite übergeben"));
-  s.neu = HKnopf(box, links ? "BitBtn23" : "BitBtn24", QStringLiteral("Verw."), QStringLiteral("Geladene Datei/Daten verwerfen"));
-  for (QPushButton* b : {s.oeffnen, s.verzeichnis, s.sichern, s.drucken, s.uebergeben, s.neu}) kopf->addWidget(b);
+  s.verwerfen = HKnopf(box, links ? "BitBtn23" : "BitBtn24", QStringLiteral("Verw."), QStringLiteral("Geladene Datei/Daten verwerfen"));
+  for (QPushButton* b : {s.oeffnen, s.verzeichnis, s.sichern, s.drucken, s.uebergeben, s.verwerfen}) kopf->addWidget(b);
   kopf->addStretch();
   s.zvz = new QLabel(QStringLiteral("Zeile von Zeilen"), box);
   s.zvz->setObjectName(QStringLiteral("LabelZvZ") + n);
@@ -86,11 +88,13 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   s.ergebnis->setObjectName(QStringLiteral("LabelVergl") + n);
   lay->addWidget(s.ergebnis);
 
-  auto* panes = new QHBoxLayout;
+  s.panes = new QWidget(box);
+  auto* panes = new QHBoxLayout(s.panes);
+  panes->setContentsMargins(0, 0, 0, 0);
   panes->setSpacing(0);
-  s.nummern = new TSynEdit(box);
+  s.nummern = new TSynEdit(s.panes);
   s.nummern->setObjectName(QStringLiteral("RichEdit") + QString::number(nr + 1));
-  s.text = new TSynEdit(box);
+  s.text = new TSynEdit(s.panes);
   s.text->setObjectName(QStringLiteral("RichEdit") + n);
   for (TSynEdit* p : {s.nummern, s.text}) {
     TSynGutter g = p->Gutter();
@@ -106,7 +110,7 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   s.nummern->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   panes->addWidget(s.nummern);
   panes->addWidget(s.text, 1);
-  lay->addLayout(panes, 1);
+  lay->addWidget(s.panes, 1);
   s.bem = new QPlainTextEdit(box);
   s.bem->setObjectName(QStringLiteral("EditBBem") + n);
   s.bem->setToolTip(QStringLiteral("Programm Bemerkung/Info"));
@@ -120,13 +124,18 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
     connect(p->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, p] { Spiegeln(p, false); });
     p->installEventFilter(this);
   }
-  s.text->OnStatusChange = [this, p = s.text] {
-    fLetzte = p;
-    Spiegeln(p, true);
-  };
+  s.text->OnStatusChange = [this, p = s.text] { Spiegeln(p, true); };
+  s.text->OnChange = [this] { RichEdit1Change(); };
+  s.text->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(s.text, &QWidget::customContextMenuRequested, this, [this, p = s.text](const QPoint& pos) {
+    if (PopupMenu1) PopupMenu1->popup(p->mapToGlobal(pos));
+  });
   connect(s.oeffnen, &QPushButton::clicked, this, [this, links] { links ? BitBtn8Click(BitBtn8) : BitBtn5Click(BitBtn5); });
   connect(s.verzeichnis, &QPushButton::clicked, this, [this, links] { links ? BitBtn16Click(BitBtn16) : BitBtn17Click(BitBtn17); });
   connect(s.sichern, &QPushButton::clicked, this, [this, links] { links ? BitBtn6Click() : BitBtn7Click(); });
+  connect(s.drucken, &QPushButton::clicked, this, [this, links] { links ? BitBtn12Click() : BitBtn13Click(); });
+  connect(s.uebergeben, &QPushButton::clicked, this, [this, links] { links ? BitBtn10Click() : BitBtn11Click(); });
+  connect(s.verwerfen, &QPushButton::clicked, this, [this, b = s.verwerfen] { BitBtn23Click(b); });
   for (QPushButton* b : {s.sichern, s.drucken, s.uebergeben}) b->setEnabled(false);
   return box;
 }
@@ -152,8 +161,8 @@ void TVergleichenH1::OberflaecheAufbauen() {
   BitBtn13 = fSeite3->drucken;
   BitBtn10 = fSeite1->uebergeben;
   BitBtn11 = fSeite3->uebergeben;
-  BitBtn23 = fSeite1->neu;
-  BitBtn24 = fSeite3->neu;
+  BitBtn23 = fSeite1->verwerfen;
+  BitBtn24 = fSeite3->verwerfen;
   EditBBem1 = fSeite1->bem;
   EditBBem3 = fSeite3->bem;
 
@@ -189,13 +198,17 @@ void TVergleichenH1::OberflaecheAufbauen() {
   BitBtn14 = HKnopf(Panel1, "BitBtn14", QStringLiteral("="), QStringLiteral("Fenster übereinander anordnen"));
   BitBtn15 = HKnopf(Panel1, "BitBtn15", QStringLiteral("||"), QStringLiteral("Fenster nebeneinander anordnen"));
   BitBtn18 = HKnopf(Panel1, "BitBtn18", QStringLiteral("Neu"), QStringLiteral("Aktuell markierte Dateien/Programme im neuen Vergleichsfenster öffnen"));
+  BitBtn21 = HKnopf(Panel1, "BitBtn21", QStringLiteral("Suchen"), QStringLiteral("Text suchen und ersetzen"));
+  BitBtn20 = HKnopf(Panel1, "BitBtn20", QStringLiteral("Schrift"), QStringLiteral("Schriftart auswahlen"));
+  BitBtn19 = HKnopf(Panel1, "BitBtn19", QStringLiteral("Standard"), QStringLiteral("Aktuelle Einstellungen Sichern"));
+  DirekthilfeMaus = HKnopf(Panel1, "DirekthilfeMaus", QStringLiteral("?"), QStringLiteral("Direkthilfe aufrufen"));
   BitBtn4 = HKnopf(Panel1, "BitBtn4", QStringLiteral("Hilfe (F1)"), QStringLiteral("Hilfe"));
   BitBtn2 = HKnopf(Panel1, "BitBtn2", QStringLiteral("Abbruch"), QStringLiteral("Abbruch, Fenster schließen"));
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, BitBtn3, BitBtn9, LabelVergl, BitBtn4, BitBtn2})
     lay->addWidget(w);
   lay->setStretchFactor(LabelVergl, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox7, BitBtn22, CheckBox2, CheckBox3, BitBtn14,
-                                                    BitBtn15, BitBtn18})
+                                                    BitBtn15, BitBtn18, BitBtn21, BitBtn20, BitBtn19, DirekthilfeMaus})
     lay2->addWidget(w);
   lay2->addStretch();
   for (QPushButton* b : {BitBtn3, BitBtn9, BitBtn18}) b->setEnabled(false);
@@ -214,18 +227,29 @@ void TVergleichenH1::OberflaecheAufbauen() {
     if (HilfeZeigen) HilfeZeigen(6850);
     RichEdit1->setFocus();
   });
+  connect(BitBtn3, &QPushButton::clicked, this, &TVergleichenH1::BitBtn3Click);
+  connect(BitBtn9, &QPushButton::clicked, this, &TVergleichenH1::BitBtn9Click);
+  connect(BitBtn18, &QPushButton::clicked, this, &TVergleichenH1::BitBtn18Click);
+  connect(BitBtn19, &QPushButton::clicked, this, &TVergleichenH1::BitBtn19Click);
+  connect(BitBtn20, &QPushButton::clicked, this, &TVergleichenH1::BitBtn20Click);
+  connect(BitBtn21, &QPushButton::clicked, this, &TVergleichenH1::BitBtn21Click);
+  connect(DirekthilfeMaus, &QPushButton::clicked, this, [this] {
+    if (DirekthilfeUmschalten) DirekthilfeUmschalten();
+  });
   connect(BitBtn14, &QPushButton::clicked, this, [this] {
     FensterAnordnenN = false;
     FormResize();
+    SetzeLetzesRichEdit();
   });
   connect(BitBtn15, &QPushButton::clicked, this, [this] {
     FensterAnordnenN = true;
     FormResize();
+    SetzeLetzesRichEdit();
   });
-  connect(CheckBox1, &QCheckBox::clicked, this, [this](bool an) {
-    CheckBox1Checked = an && HatText(RichEdit1) && HatText(RichEdit3);
-    if (an && fLetzte) Spiegeln(fLetzte, true);
-  });
+  connect(CheckBox1, &QCheckBox::clicked, this, &TVergleichenH1::CheckBox1Click);
+  for (QCheckBox* c : {CheckBox2, CheckBox3, CheckBox7}) connect(c, &QCheckBox::clicked, this, &TVergleichenH1::CheckBox2Click);
+  BefehleAufbauen();
+  BaeumeAufbauen();
 }
 
 // --- settings, placement, layout ------------------------------------------------------------
@@ -249,14 +273,20 @@ void TVergleichenH1::SetProgIni(TMemIniFile* ini) {
   f.setItalic(ini->ReadBool(kAbschnittH, QStringLiteral("Font-Italic"), false));
   f.setUnderline(ini->ReadBool(kAbschnittH, QStringLiteral("Font-Underline"), false));
   f.setStrikeOut(ini->ReadBool(kAbschnittH, QStringLiteral("Font-StrikeOut"), false));
+  FontCharset = ini->ReadInteger(kAbschnittH, QStringLiteral("Font-Charset"), 1);
+  FontPitch = pitch;
   if (TextZuFarbe)
-    if (auto c = TextZuFarbe(ini->ReadString(kAbschnittH, QStringLiteral("Font-Color"), QStringLiteral("clWindowText"))))
+    if (auto c = TextZuFarbe(ini->ReadString(kAbschnittH, QStringLiteral("Font-Color"), QStringLiteral("clWindowText")))) {
+      FontColorWert = *c;
       RichEditFontColor = *c == 0xFF000008 ? 0 : *c;  // the system's window text is black
+    }
   for (TSynEdit* p : {RichEdit1, RichEdit2, RichEdit3, RichEdit4}) {
     p->SetFont(f);
     p->SetFontColor(AlsTColor(RichEditFontColor));
   }
-  // Font-Charset is kept as stored; Qt picks the glyphs by the text itself.
+  TabelleHExternGesteuert = true;
+  for (THurcoBaum* b : {TabelleH1, TabelleH3}) b->SpaltenLesen(*ini);
+  TabelleHExternGesteuert = false;
 }
 
 void TVergleichenH1::showEvent(QShowEvent* e) {
@@ -276,9 +306,10 @@ void TVergleichenH1::showEvent(QShowEvent* e) {
     if (zustand == QLatin1String("wsMaximized")) setWindowState(windowState() | Qt::WindowMaximized);
     else if (zustand == QLatin1String("wsNormal")) setWindowState(windowState() & ~Qt::WindowMaximized);
   }
+  if (EditorVergleichKonvertierenTyp == 2) SetzeTabelleHVisible(true);
   FormResize();
-  RichEdit3->setFocus();
-  RichEdit1->setFocus();
+  SetzeFocus(3);
+  SetzeFocus(1);
 }
 
 void TVergleichenH1::closeEvent(QCloseEvent* e) {
@@ -361,20 +392,47 @@ void TVergleichenH1::Spiegeln(TSynEdit* quelle, bool senkrecht) {
 }
 
 bool TVergleichenH1::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && isActiveWindow()) {
+  // The panes by the object that gets their events (mouse events go to the viewport).
+  auto paneVon = [this](QObject* x) -> TSynEdit* {
+    for (TSynEdit* p : {RichEdit1, RichEdit2, RichEdit3, RichEdit4})
+      if (x == p || x == p->viewport()) return p;
+    return nullptr;
+  };
+  switch (e->type()) {
+  case QEvent::KeyPress: {
     auto* w = qobject_cast<QWidget*>(o);
-    if (w && w->window() == this) {
-      switch (static_cast<QKeyEvent*>(e)->key()) {
-      case Qt::Key_F2:
-        if (BitBtn1->isEnabled()) VergleichenClick();
-        return true;
-      case Qt::Key_F3: BitBtn8Click(this); return true;
-      case Qt::Key_F4: BitBtn5Click(this); return true;
-      default: break;
-      }
+    if (!isActiveWindow() || !w || w->window() != this) break;
+    auto knopf = [](QPushButton* b, auto&& f) {
+      if (b->isEnabled()) f();
+      return true;
+    };
+    switch (static_cast<QKeyEvent*>(e)->key()) {
+    case Qt::Key_F2: return knopf(BitBtn1, [this] { VergleichenClick(); });
+    case Qt::Key_F3: BitBtn8Click(this); return true;
+    case Qt::Key_F4: BitBtn5Click(this); return true;
+    case Qt::Key_F5: return knopf(BitBtn3, [this] { BitBtn3Click(); });
+    case Qt::Key_F6: return knopf(BitBtn9, [this] { BitBtn9Click(); });
+    case Qt::Key_F7:
+      if (o == RichEdit1 || o == TabelleH1) return knopf(BitBtn10, [this] { BitBtn10Click(); });
+      if (o == RichEdit3 || o == TabelleH3) return knopf(BitBtn11, [this] { BitBtn11Click(); });
+      break;
+    default: break;
     }
-  } else if (e->type() == QEvent::FocusIn && (o == RichEdit1 || o == RichEdit3)) {
-    fLetzte = static_cast<TSynEdit*>(o);
+    break;
+  }
+  case QEvent::FocusIn:
+    if (TSynEdit* p = paneVon(o); p && o == p) {
+      RichEdit1Enter(p);
+    } else if (o == TabelleH1 || o == TabelleH3) {
+      TabelleH = static_cast<THurcoBaum*>(o);
+      LetztesRTF = o == TabelleH1 ? 1 : 3;
+    }
+    break;
+  case QEvent::KeyRelease:
+  case QEvent::MouseButtonRelease:
+    if (paneVon(o)) ZeigeZeilevonZeilen();
+    break;
+  default: break;
   }
   return QWidget::eventFilter(o, e);
 }
@@ -528,16 +586,8 @@ struct Zeilenanfaenge {
 
 } // namespace
 
-void TVergleichenH1::VergleichenClick() {
-  if (fVergleich.Laeuft()) return;
-  const int d = std::abs(RichEdit1->Lines().Count() - RichEdit3->Lines().Count());
-  if (d > ProgrammVergleich::kGrosseZeilendifferenz &&
-      MessageDlg(QStringLiteral("Vergleich\r\rDie Dateien sind sehr unterschiedlich!\r\rDer Vergleich kann deshalb "
-                                "relativ lange dauern!\r\rDen Vergleich abbrechen?"),
-                 dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja) {
-    RichEdit1->setFocus();
-    return;
-  }
+// The labels back to "no compare", the Esc panel shown and drawn.
+void TVergleichenH1::VergleichBeginnen() {
   LabelVergl->setText(QStringLiteral("Noch kein Vergleich"));
   LabelVergl->setStyleSheet(QString());
   LabelVergl1->clear();
@@ -547,6 +597,23 @@ void TVergleichenH1::VergleichenClick() {
   PanelEsc->raise();
   PanelEsc->show();
   QCoreApplication::processEvents();
+}
+
+void TVergleichenH1::VergleichenClick() {
+  if (fVergleich.Laeuft()) return;
+  if (TabellenSichtbar()) {
+    HurcoVergleichen();
+    return;
+  }
+  const int d = std::abs(RichEdit1->Lines().Count() - RichEdit3->Lines().Count());
+  if (d > ProgrammVergleich::kGrosseZeilendifferenz &&
+      MessageDlg(QStringLiteral("Vergleich\r\rDie Dateien sind sehr unterschiedlich!\r\rDer Vergleich kann deshalb "
+                                "relativ lange dauern!\r\rDen Vergleich abbrechen?"),
+                 dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja) {
+    RichEdit1->setFocus();
+    return;
+  }
+  VergleichBeginnen();
   SetzeSanduhr(true);
   RichEdWndProcAktive = true;
   try {

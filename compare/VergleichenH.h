@@ -15,7 +15,14 @@
 #include <optional>
 
 class QCheckBox;
+class QFont;
 class QGroupBox;
+class QMenu;
+class QPrinter;
+class TFindDialog;
+class THurcoBaum;
+class THurcoFunktionen;
+class THurcoZeichen;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -41,6 +48,14 @@ public:
   // The settings' colour text form (a colour name or "$" and eight hex digits).
   std::function<QString(TFarbe)> FarbeZuText;
   std::function<std::optional<TFarbe>(const QString&)> TextZuFarbe;
+  // The main window's direct-help cursor on or off.
+  std::function<void()> DirekthilfeUmschalten;
+  // The main window's function insertion into a tree of this window.
+  std::function<bool(THurcoBaum* Tabelle, int FunktionPos)> TabelleHFunktionEinfuegen;
+  // The print dialog of the print window; unset: the platform's.
+  std::function<bool(QPrinter&)> PrintDialog1;
+  // The font dialog; unset: the platform's. No value: cancelled.
+  std::function<std::optional<QFont>(const QFont&)> FontDialog1;
 
   // --- set-up by the creator ----------------------------------------------------------
   // Reads "Einstellungen-VergleichFensterH"; the object is not owned.
@@ -53,6 +68,10 @@ public:
   QString OpenDialogInitialDir;
   QString OpenDialog1FileName;
   QString SaveDialogFilter = QStringLiteral("Alle Dateien (*)");
+  // The Hurco code table for the coded forms of a tree side (not owned).
+  const THurcoZeichen* HurcoZeichen = nullptr;
+  // The function table the trees take their remarks from (not owned; nullptr: none).
+  void SetzeHurcoFunktionen(const THurcoFunktionen* f);
 
   // --- state ----------------------------------------------------------------------------
   QString GeladenerDateiName1, GeladenerDateiName3;
@@ -67,6 +86,21 @@ public:
   bool FensterAnordnenN = true;
   bool RichEdWndProcAktive = false;
   TFarbe RichEditFontColor = 0;
+  // The pane that had the focus last (1 to 4) and the text pane of its side.
+  int LetztesRTF = 1;
+  TSynEdit* RichEditS = nullptr;
+  // Tree mode: the tree last entered, the node clipboard, mirroring in progress.
+  THurcoBaum* TabelleH = nullptr;
+  QByteArray TabelleHSaveStream;
+  int TabelleHSaveStreamTyp = -2, TabelleHSaveStreamIstSatz = -2;
+  bool TabelleHExternGesteuert = false;
+  // Start of what the last search selected (a pane position), or -1.
+  long SelStartSuchenInErsetzen = -1;
+  // Kept as stored; Qt picks glyphs by the text itself.
+  int FontCharset = 1;
+  // The font colour as stored ("clWindowText" shows as black).
+  quint32 FontColorWert = 0xFF000008;
+  QString FontPitch = QStringLiteral("Default");
 
   // --- operations -----------------------------------------------------------------------
   void BitBtn8Click(QObject* Sender);
@@ -77,6 +111,50 @@ public:
   void BitBtn7Click();
   void VergleichenClick();
   void CheckBox7Click(QObject* Sender);
+  // Working with differences (VergleichenHArbeiten.cpp)
+  void BitBtn3Click();
+  void BitBtn9Click();
+  void BitBtn10Click();
+  void BitBtn11Click();
+  void RichEdit1Enter(TSynEdit* pane);
+  void ZeigeZeilevonZeilen();
+  void ZeilennummerGleichSetzen(TSynEdit* RichEditZ, TSynEdit* RichEditT);
+  void VerglichenTextZeilenGleichSetzen();
+  void AktZeilemarkieren();
+  void SetzeLetzesRichEdit();
+  void SetzeFocus(int Typ);
+  void RichEdit1Change();
+  void BitBtn23Click(QObject* Sender);
+  // Find, replace, clipboard (VergleichenHBefehle.cpp)
+  void BitBtn21Click();
+  void ReplaceDialog1Find();
+  void ReplaceDialog1Replace(bool Alle);
+  void ReplaceDialog1Close();
+  void Ausschneiden1Click();
+  void Kopieren1Click();
+  void Einfuegen1Click();
+  void Loeschen1Click();
+  void Allesauswaehlen1Click();
+  void RueckgaengigClick();
+  void Hilfestellung1Click();
+  // Commands and settings
+  void BitBtn18Click();
+  void BitBtn12Click();
+  void BitBtn13Click();
+  void BitBtn19Click();
+  void BitBtn20Click();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  // Hurco trees (VergleichenHBaum.cpp)
+  void SetzeTabelleHVisible(bool Tabelle);
+  bool TabellenSichtbar() const;
+  void TabelleH1Click(THurcoBaum* Sender);
+  void BitBtn57Click();
+  void BitBtn58Click();
+  void SetzeTabelleHFont(THurcoBaum* Sender);
+  void SetzeVergleichUngueltig();
+  // The trees' program lines with placeholders, as the tree shows them.
+  QStringList TabelleHInStringlist(THurcoBaum* Tabelle) const;
   // Colours one row (0-based) by the single-line rule until the next whole pass.
   void SetzeFarbeZeile(int Zeile, TSynEdit* RichEditL);
   // The rows of a text pane; the text as the file would get it.
@@ -96,9 +174,14 @@ public:
   QPlainTextEdit *EditBBem1 = nullptr, *EditBBem3 = nullptr;
   QWidget* Panel1 = nullptr;
   QPushButton *BitBtn1 = nullptr, *BitBtn3 = nullptr, *BitBtn9 = nullptr, *BitBtn22 = nullptr, *BitBtn2 = nullptr,
-              *BitBtn4 = nullptr, *BitBtn14 = nullptr, *BitBtn15 = nullptr, *BitBtn18 = nullptr;
+              *BitBtn4 = nullptr, *BitBtn14 = nullptr, *BitBtn15 = nullptr, *BitBtn18 = nullptr,
+              *BitBtn19 = nullptr, *BitBtn20 = nullptr, *BitBtn21 = nullptr, *DirekthilfeMaus = nullptr;
   QCheckBox *CheckBox1 = nullptr, *CheckBox7 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr;
   QLabel* PanelEsc = nullptr;
+  TFindDialog *ReplaceDialog1 = nullptr, *FindDialog1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  THurcoBaum *TabelleH1 = nullptr, *TabelleH3 = nullptr;
+  QPushButton *BitBtn57 = nullptr, *BitBtn58 = nullptr;
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -111,6 +194,7 @@ private:
   Seite& seite(TSynEdit* pane);
   Seite& andere(const Seite& s);
   void OberflaecheAufbauen();
+  void BefehleAufbauen();
   QGroupBox* BaueSeite(int nr);
   void FormResize();
   void Spiegeln(TSynEdit* quelle, bool senkrecht);
@@ -120,11 +204,14 @@ private:
   }
 
   // Loading and saving (VergleichenHLaden.cpp)
+  void OeffnenClick(Seite& s, QObject* Sender);
   void DateiLaden(Seite& s);
   void VerzeichnisLaden(Seite& s);
   void SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, const QVector<bool>& geteilt);
   void SetzeZeilenNummern(Seite& s, int anzahl);
   void AndereSeiteZurueck(Seite& s);
+  // The side without placeholders, backgrounds and flags, its numbers rebuilt.
+  void SeiteOhneVergleich(Seite& s);
   void ProgrammSichern(Seite& s);
   void SeiteSichern(Seite& s);
   void Caption(Seite& s, const QString& text);
@@ -137,9 +224,28 @@ private:
   void FarbenZuruecksetzen(TSynEdit* p);
   void DifferenzenLoeschen();
   bool HatText(TSynEdit* p) const;
+  TSynEdit* Pane(int nr) const;
+  void ZeilenUebergeben(Seite& quelle);
+  void Drucken(Seite& s, const QString& titel);
+  void Folgen();
+  void VergleichBeginnen();
+  // Tree mode
+  void BaeumeAufbauen();
+  int DateiLadenHurco(Seite& s);
+  void ProgrammSichernHurco(Seite& s);
+  void HurcoVergleichen();
+  void BaumWandern(int richtung);
+  void KnotenUebergeben(Seite& quelle);
+  void BaumVerwerfen(Seite& s);
+  void BaumSuchen();
+  void BaumSpiegeln(THurcoBaum* quelle);
+  void BaumFokusGeaendert(THurcoBaum* baum);
+  void BaumBefehl(int befehl);
+  Seite& seite(THurcoBaum* baum);
+  void Wandern(int richtung);
+  long SucheText(TSynEdit* p, long ab, const QString& text, bool grossKlein, bool ganzesWort) const;
 
   TMemIniFile* fProgIni = nullptr;
   ProgrammVergleich fVergleich;
   std::unique_ptr<Seite> fSeite1, fSeite3;
-  QPointer<TSynEdit> fLetzte;
 };

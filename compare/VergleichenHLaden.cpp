@@ -7,6 +7,8 @@
 #include "common/DateienImOrdner.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
+#include "editor/HurcoBaum.h"
+#include "editor/HurcoProgramm.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialoge.h"
@@ -77,18 +79,39 @@ void TVergleichenH1::SeiteGefuellt(Seite& s) {
     s.text->ClearUndo();
 }
 
-void TVergleichenH1::BitBtn8Click(QObject* Sender) {
-  DateiVonExternLaden = Sender == nullptr;
-  EditorGeladenKonvertierenTyp1 = -1;
-  DateiLaden(*fSeite1);
-  if (GeladenerDateiName3.isEmpty()) GeladenerDateiName3 = GeladenerDateiName1;
-}
+void TVergleichenH1::BitBtn8Click(QObject* Sender) { OeffnenClick(*fSeite1, Sender); }
+void TVergleichenH1::BitBtn5Click(QObject* Sender) { OeffnenClick(*fSeite3, Sender); }
 
-void TVergleichenH1::BitBtn5Click(QObject* Sender) {
+void TVergleichenH1::OeffnenClick(Seite& s, QObject* Sender) {
   DateiVonExternLaden = Sender == nullptr;
-  EditorGeladenKonvertierenTyp3 = -1;
-  DateiLaden(*fSeite3);
-  if (GeladenerDateiName1.isEmpty()) GeladenerDateiName1 = GeladenerDateiName3;
+  s.Typ = -1;
+  Seite& a = andere(s);
+  if (EditorVergleichKonvertierenTyp == 2) {
+    if (!TabellenSichtbar()) {
+      SetzeTabelleHVisible(true);
+      s.text->SetText(QString());
+      s.nummern->SetText(QString());
+      TabelleH1Click(TabelleH3);
+    }
+    if (DateiLadenHurco(s) == 1) {
+      // No Hurco program: the same file goes into the text pane without a dialog.
+      SetzeTabelleHVisible(false);
+      s.baum->modell()->leeren();
+      LetztesRTF = a.nr;
+      ZeigeZeilevonZeilen();
+      LetztesRTF = s.nr;
+      s.Typ = -1;
+      if (!HatText(a.text)) Verglichen = false;
+      DateiLaden(s);
+    }
+  } else {
+    if (TabellenSichtbar()) {
+      SetzeTabelleHVisible(false);
+      s.baum->modell()->leeren();
+    }
+    DateiLaden(s);
+  }
+  if (a.DateiName.isEmpty()) a.DateiName = s.DateiName;
 }
 
 void TVergleichenH1::LadenEnde(Seite& s) {
@@ -103,18 +126,12 @@ void TVergleichenH1::LadenEnde(Seite& s) {
 void TVergleichenH1::AndereSeiteZurueck(Seite& s) {
   Seite& a = andere(s);
   if (!HatText(a.text) || !Verglichen) return;
-  DifferenzenLoeschen();
   if (!CheckBox2->isChecked()) {
-    QStringList z = a.text->Lines().Zeilen();
-    QVector<bool> g(z.size());
-    for (int i = 0; i < z.size(); ++i) g[i] = a.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
-    for (int i = int(z.size()) - 1; i >= 0; --i)
-      if (z[i] == kZeileNichtVorhanden) {
-        z.removeAt(i);
-        g.removeAt(i);
-      }
-    SetzeSeitenZeilen(a, z, g);
+    SeiteOhneVergleich(a);
+    return;
   }
+  // The compare that follows takes the placeholders out itself.
+  DifferenzenLoeschen();
   SetzeZeilenNummern(a, a.text->Lines().Count());
 }
 
@@ -265,19 +282,30 @@ void TVergleichenH1::BitBtn6Click() { SeiteSichern(*fSeite1); }
 void TVergleichenH1::BitBtn7Click() { SeiteSichern(*fSeite3); }
 
 void TVergleichenH1::SeiteSichern(Seite& s) {
-  const QString name = dialoge().speichereDatei(QStringLiteral("Speichern unter"), s.DateiName, SaveDialogFilter);
+  const bool baum = TabellenSichtbar();
+  QString name;
+  if (baum) {
+    // The file type chooses the Hurco form: transfer, disk or text.
+    int typ = s.Typ == HurcoUebertragungsForm ? 1 : s.Typ == HurcoDiskForm ? 2 : 3;
+    name = dialoge().speichereDatei(QStringLiteral("Speichern unter"), s.DateiName,
+                                    QStringLiteral("Hurco Übertragungs-Typ (*);;Hurco Disk-Typ (*);;Hurco Text-Typ (*)"), typ);
+    if (!name.isEmpty()) s.Typ = typ == 1 ? HurcoUebertragungsForm : typ == 2 ? HurcoDiskForm : HurcoTextForm;
+  } else {
+    name = dialoge().speichereDatei(QStringLiteral("Speichern unter"), s.DateiName, SaveDialogFilter);
+  }
   if (name.isEmpty()) {
-    s.text->setFocus();
+    SetzeFocus(s.nr);
     return;
   }
   s.DateiName = name;
-  ProgrammSichern(s);
+  if (baum) ProgrammSichernHurco(s);
+  else ProgrammSichern(s);
   if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper()) {
     if (ProgBemSichern) ProgBemSichern(name, s.bem);
   } else {
     s.bem->clear();
   }
-  s.text->setFocus();
+  SetzeFocus(s.nr);
 }
 
 void TVergleichenH1::ProgrammSichern(Seite& s) {

@@ -18,11 +18,13 @@ struct TVergleichenH1::Seite {
   // The file loaded or saved last, for the question before its changes are dropped.
   QString geladen;
   TSynEdit *text = nullptr, *nummern = nullptr;
+  THurcoBaum* baum = nullptr;
+  QWidget* panes = nullptr;  // the text and number panes, hidden in tree mode
   QGroupBox* box = nullptr;
   QPlainTextEdit* bem = nullptr;
   QLabel *zvz = nullptr, *ergebnis = nullptr;
   QPushButton *oeffnen = nullptr, *verzeichnis = nullptr, *sichern = nullptr, *drucken = nullptr,
-              *uebergeben = nullptr, *neu = nullptr;
+              *uebergeben = nullptr, *verwerfen = nullptr;
   // The colouring pass the rows were coloured in (line state above bit 3).
   int generation = 16;
   // Difference backgrounds of the last compare, by row.

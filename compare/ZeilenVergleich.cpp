@@ -1,8 +1,11 @@
 #include "compare/ZeilenVergleich.h"
 
 #include "compare/LineHash.h"
+#include "common/HexCodeText.h"
+#include "common/Mil_VAR.h"
 #include "platform/TastenStatus.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -46,6 +49,15 @@ THashListe HashListeAufbauen(const QStringList& zeilen, bool verzeichnisModus) {
 }
 
 void LoescheZeilenNichtVorhanden(QStringList& zeilen) { zeilen.removeAll(kZeileNichtVorhanden); }
+
+QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile) {
+  if (zeile == kZeileNichtVorhanden) return QString();
+  // The name column ends at the date part; a name may hold " (" itself.
+  QString n = VerzeichnisSchluessel(FuegeBackslashAn(ordner) + zeile);
+  while (n.endsWith(u' ')) n.chop(1);
+  n = HexCodeTextZuSteuerzeichen(n);
+  return QFileInfo(n).isFile() ? n : QString();
+}
 
 bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
                       QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch,
@@ -247,10 +259,10 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
 
 // --- program compare window ---------------------------------------------------
 
-QStringList ZeilenNummern(int anzahl) {
+QStringList ZeilenNummern(int bis, int von) {
   QStringList r;
-  r.reserve(std::max(anzahl, 0));
-  for (int n = 1; n <= anzahl; ++n) {
+  r.reserve(std::max(bis - von + 1, 0));
+  for (int n = std::max(von, 1); n <= bis; ++n) {
     QString z = QStringLiteral("  ") + QString::number(n);
     if (n < 10) z += QStringLiteral("  ");
     else if (n < 100) z += u' ';

@@ -26,6 +26,9 @@ QString VerzeichnisSchluessel(const QString& zeile);
 // One hash per line: the whole line, or in folder mode its name column without case.
 THashListe HashListeAufbauen(const QStringList& zeilen, bool verzeichnisModus);
 void LoescheZeilenNichtVorhanden(QStringList& zeilen);
+// The file a folder-listing row names below ordner: the name column with its
+// marker groups turned back; empty for a placeholder, a folder or a file gone.
+QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile);
 
 // Runs the engine over the two hash lists and rebuilds both line lists in one
 // pass with a placeholder opposite every add and delete, so that record r
@@ -129,8 +132,8 @@ private:
 
 // --- program compare window ---------------------------------------------------
 
-// Line-number rows: two blanks and the number, padded to five characters up to 999.
-QStringList ZeilenNummern(int anzahl);
+// Line-number rows von..bis: two blanks and the number, padded to five characters up to 999.
+QStringList ZeilenNummern(int bis, int von = 1);
 
 enum class LabelFarbe { Standard, Rot, Gruen };
 

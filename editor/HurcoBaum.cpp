@@ -106,8 +106,9 @@ public:
   }
 };
 
-THurcoBaum::THurcoBaum(QWidget* parent)
-    : QTreeView(parent), m_modell(new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
+THurcoBaum::THurcoBaum(QWidget* parent, THurcoBaumModell* modell)
+    : QTreeView(parent), m_modell(modell ? modell : new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
+  m_modell->setParent(this);
   setObjectName(QStringLiteral("TabelleH"));
   setModel(m_modell);
   setItemDelegate(m_delegat);
@@ -419,21 +420,21 @@ void THurcoBaum::setzeFarben(const std::array<QColor, 256>& farben, bool farbig)
 }
 
 void THurcoBaum::SpaltenSichern(TMemIniFile& ini) const {
-  std::vector<THurcoSpalte> spalten(THurcoBaumModell::SpaltenAnzahl);
-  for (int nr = 0; nr < THurcoBaumModell::SpaltenAnzahl; ++nr)
-    spalten[size_t(nr)] = {header()->visualIndex(nr), header()->sectionSize(nr)};
-  HurcoSpaltenSchreiben(ini, HurcoSpaltenAbschnitt(objectName()), spalten);
+  const int n = m_modell->columnCount();
+  std::vector<THurcoSpalte> spalten(static_cast<size_t>(n));
+  for (int nr = 0; nr < n; ++nr) spalten[size_t(nr)] = {header()->visualIndex(nr), header()->sectionSize(nr)};
+  HurcoSpaltenSchreiben(ini, SpaltenAbschnitt.isEmpty() ? HurcoSpaltenAbschnitt(objectName()) : SpaltenAbschnitt, spalten);
 }
 
 void THurcoBaum::SpaltenLesen(const TMemIniFile& ini) {
-  std::vector<THurcoSpalte> spalten(THurcoBaumModell::SpaltenAnzahl);
-  for (int nr = 0; nr < THurcoBaumModell::SpaltenAnzahl; ++nr)
-    spalten[size_t(nr)] = {header()->visualIndex(nr), header()->sectionSize(nr)};
-  HurcoSpaltenLesen(ini, HurcoSpaltenAbschnitt(objectName()), spalten);
-  for (int pos = 0; pos < THurcoBaumModell::SpaltenAnzahl; ++pos)
-    for (int nr = 0; nr < THurcoBaumModell::SpaltenAnzahl; ++nr)
+  const int n = m_modell->columnCount();
+  std::vector<THurcoSpalte> spalten(static_cast<size_t>(n));
+  for (int nr = 0; nr < n; ++nr) spalten[size_t(nr)] = {header()->visualIndex(nr), header()->sectionSize(nr)};
+  HurcoSpaltenLesen(ini, SpaltenAbschnitt.isEmpty() ? HurcoSpaltenAbschnitt(objectName()) : SpaltenAbschnitt, spalten);
+  for (int pos = 0; pos < n; ++pos)
+    for (int nr = 0; nr < n; ++nr)
       if (spalten[size_t(nr)].Position == pos) header()->moveSection(header()->visualIndex(nr), pos);
-  for (int nr = 0; nr < THurcoBaumModell::SpaltenAnzahl; ++nr) header()->resizeSection(nr, spalten[size_t(nr)].Breite);
+  for (int nr = 0; nr < n; ++nr) header()->resizeSection(nr, spalten[size_t(nr)].Breite);
 }
 
 void THurcoBaum::Drucken() {

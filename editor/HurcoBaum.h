@@ -26,7 +26,8 @@ struct THurcoAblage {
 class THurcoBaum : public QTreeView {
   Q_OBJECT
 public:
-  explicit THurcoBaum(QWidget* parent = nullptr);
+  // modell: a model of its own (taken over); nullptr gives the edit tab's.
+  explicit THurcoBaum(QWidget* parent = nullptr, THurcoBaumModell* modell = nullptr);
   ~THurcoBaum() override;
 
   THurcoBaumModell* modell() const { return m_modell; }
@@ -70,7 +71,8 @@ public:
   // Coloured drawing of the data column, one colour per character code.
   void setzeFarben(const std::array<QColor, 256>& farben, bool farbig);
 
-  // Column layout in Millora.INI, section "<name>E-Spalten".
+  // Column layout in Millora.INI, section "<name>E-Spalten" unless set here.
+  QString SpaltenAbschnitt;
   void SpaltenSichern(TMemIniFile& ini) const;
   void SpaltenLesen(const TMemIniFile& ini);
 

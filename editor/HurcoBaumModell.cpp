@@ -70,8 +70,20 @@ THurcoLeseErgebnis THurcoBaumModell::ladeText(QStringView Text) {
 void THurcoBaumModell::setzeBaum(std::unique_ptr<THurcoKnoten> wurzel) {
   beginResetModel();
   m_wurzel.leeren();
-  while (wurzel && wurzel->anzahl() > 0) m_wurzel.anhaengen(wurzel->entnehmen(0));
+  if (wurzel)
+    for (auto& k : wurzel->entnehmenAb(0)) m_wurzel.anhaengen(std::move(k));
   BemerkungenZuNodesEintragen(m_wurzel, m_funktionen);
+  endResetModel();
+}
+
+void THurcoBaumModell::umbauen(const std::function<void(THurcoKnoten& wurzel)>& f) {
+  beginResetModel();
+  try {
+    f(m_wurzel);
+  } catch (...) {
+    endResetModel();
+    throw;
+  }
   endResetModel();
 }
 
@@ -243,7 +255,7 @@ QString THurcoBaumModell::zellText(const THurcoKnoten& k, int spalte) const {
 }
 
 QModelIndex THurcoBaumModell::index(int row, int column, const QModelIndex& parent) const {
-  if (column < 0 || column >= SpaltenAnzahl) return {};
+  if (column < 0 || column >= columnCount()) return {};
   const THurcoKnoten* p = parent.isValid() ? knoten(parent) : &m_wurzel;
   THurcoKnoten* k = p ? p->kind(row) : nullptr;
   return k ? createIndex(row, column, k) : QModelIndex();

@@ -8,6 +8,7 @@
 #include "editor/HurcoPruefziffer.h"
 
 #include <QAbstractItemModel>
+#include <functional>
 
 class THurcoBaumModell : public QAbstractItemModel {
   Q_OBJECT
@@ -38,6 +39,9 @@ public:
   THurcoLeseErgebnis ladeText(QStringView Text);
   // Replaces the tree by the given nodes.
   void setzeBaum(std::unique_ptr<THurcoKnoten> wurzel);
+  // Changes the nodes outside the model's own operations (a compare run);
+  // the views read the tree anew afterwards.
+  void umbauen(const std::function<void(THurcoKnoten& wurzel)>& f);
   void leeren();
 
   // Recount, check digit, program lines.

@@ -119,7 +119,10 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
       aktuell = wurzel.anhaengen(std::move(k));
     }
   }
-  return {};
+  THurcoLeseErgebnis e;
+  e.Abgeschnitten = rest > 0;
+  e.Zeile = nr;
+  return e;
 }
 
 QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {

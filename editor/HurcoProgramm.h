@@ -27,6 +27,8 @@ struct THurcoLeseErgebnis {
   bool ok = true;
   qint64 Zeile = 0;
   QString Daten;
+  // The text ended inside a block: fewer lines than its count line promised.
+  bool Abgeschnitten = false;
 };
 
 // Cuts the text at every CR LF and builds the nodes under wurzel (which is

@@ -113,6 +113,19 @@ std::unique_ptr<THurcoKnoten> THurcoKnoten::entnehmen(int pos) {
   return k;
 }
 
+std::vector<std::unique_ptr<THurcoKnoten>> THurcoKnoten::entnehmenAb(int pos) {
+  pos = std::clamp(pos, 0, anzahl());
+  std::vector<std::unique_ptr<THurcoKnoten>> r;
+  r.reserve(m_kinder.size() - size_t(pos));
+  for (size_t i = size_t(pos); i < m_kinder.size(); ++i) {
+    m_kinder[i]->m_eltern = nullptr;
+    m_kinder[i]->m_zeile = 0;
+    r.push_back(std::move(m_kinder[i]));
+  }
+  m_kinder.resize(size_t(pos));
+  return r;
+}
+
 qint64 THurcoKnoten::knotenAnzahl() const {
   qint64 n = 1;
   for (const auto& k : m_kinder) n += k->knotenAnzahl();
@@ -137,7 +150,7 @@ THurcoKnoten* letzterKnoten(const THurcoKnoten& wurzel) {
 void SchreibeKnoten(const THurcoKnoten& k, QByteArray& ziel) {
   schreibe32(ziel, k.Satz.Typ);
   schreibe32(ziel, k.Satz.SatzME);
-  schreibe32(ziel, k.Satz.Vergleich);
+  schreibe32(ziel, 0);  // copied nodes carry no compare flags
   ziel.append(char(k.Satz.IstSatz));
   schreibeText(ziel, k.Satz.Daten);
   schreibeText(ziel, k.Satz.Bem);

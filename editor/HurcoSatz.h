@@ -55,6 +55,9 @@ public:
   THurcoKnoten* einfuegen(int pos, std::unique_ptr<THurcoKnoten> k);
   THurcoKnoten* anhaengen(std::unique_ptr<THurcoKnoten> k) { return einfuegen(anzahl(), std::move(k)); }
   std::unique_ptr<THurcoKnoten> entnehmen(int pos);
+  // The children from pos on, taken out in their order: a run of siblings is
+  // rebuilt with anhaengen in one pass instead of inserting one by one.
+  std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos);
   void leeren() { m_kinder.clear(); }
   void reserviere(int n) { m_kinder.reserve(size_t(std::max(0, n))); }
   // Node and all its descendants.

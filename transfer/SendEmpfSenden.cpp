@@ -11,6 +11,7 @@
 #include "common/MilLed.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
+#include "compare/VergleichStart.h"
 #include "platform/Cp1252.h"
 #include "platform/Cp1252Datei.h"
 #include "platform/TastenStatus.h"
@@ -152,6 +153,8 @@ void TSendEmpf1::SendenEinrichten() {
   BitBtn44 = neu<QPushButton>("BitBtn44", QStringLiteral("Empf. Simulieren"));
   BitBtn47 = neu<QPushButton>("BitBtn47", QStringLiteral("Multi Empf. Simulieren"));
   BitBtn47->setToolTip(QStringLiteral("Das aktuelle Programm, als Empfang simulieren"));
+  auto* BitBtn43 = neu<QPushButton>("BitBtn43", QStringLiteral("Su&chen nach"));
+  BitBtn43->setToolTip(QStringLiteral("Nach Programmbemerkungen und Text in Programmen suchen"));
   BitBtn30 = neu<QPushButton>("BitBtn30", QStringLiteral("Druc&ken"));
   BitBtn30->setToolTip(QStringLiteral("Druck den Inhalt des Kontrollfensters aus"));
   ButtonTestBlockS = neu<QPushButton>("ButtonTestBlockS", QStringLiteral("Test BLOCK Senden"));
@@ -210,7 +213,7 @@ void TSendEmpf1::SendenEinrichten() {
     dateien->addLayout(optionen);
     oben->addLayout(dateien, 2);
     auto* knoepfe = new QVBoxLayout;
-    for (QPushButton* b : {BitBtn31, BitBtn20, BitBtn34, BitBtn32, BitBtn33, BitBtn29, BitBtn28, BitBtn44,
+    for (QPushButton* b : {BitBtn31, BitBtn20, BitBtn34, BitBtn32, BitBtn33, BitBtn29, BitBtn28, BitBtn43, BitBtn44,
                            BitBtn47, ButtonTestBlockS})
       knoepfe->addWidget(b);
     knoepfe->addWidget(EditSBem);
@@ -256,6 +259,8 @@ void TSendEmpf1::SendenEinrichten() {
   connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(BitBtn28); });
   connect(BitBtn32, &QPushButton::clicked, this, [this] { BitBtn32Click(); });
   connect(BitBtn44, &QPushButton::clicked, this, [this] { Button6Click(); });
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("BitBtn43")))
+    connect(b, &QPushButton::clicked, this, [this] { BemSuchenStarten(*this); });
   connect(BitBtn47, &QPushButton::clicked, this, [this] { BitBtn47Click(); });
   connect(ButtonTestBlockS, &QPushButton::clicked, this, [this] { ButtonTestBlockSClick(); });
   connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });

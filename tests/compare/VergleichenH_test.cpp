@@ -1,6 +1,10 @@
 // The program compare window: placement, loading with its questions, saving
 // back unchanged, the compare flags and colours, and the panes moving together.
 #include "compare/VergleichenH.h"
+#include "editor/HurcoBaum.h"
+#include "editor/HurcoTestHilfen.h"
+#include "platform/Cp1252.h"
+#include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
@@ -9,10 +13,15 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -40,6 +49,24 @@ protected:
     seite == 1 ? w->BitBtn8Click(nullptr) : w->BitBtn5Click(nullptr);
   }
   QString nummer(TSynEdit* p, int zeile) { return p->Lines().Strings(zeile); }
+  static bool HatText(TSynEdit* p) { return !p->Text().isEmpty(); }
+  QStringList flags(TSynEdit* p) {
+    QStringList f;
+    for (int i = 0; i < p->Lines().Count(); ++i) f << nummer(p, i).left(1);
+    return f;
+  }
+  // Two programs compared: every row of the pair differs in its number.
+  void vergleiche(const QByteArray& a, const QByteArray& b) {
+    SchreibeDatei(pfad("a.nc"), a);
+    SchreibeDatei(pfad("b.nc"), b);
+    laden(1, pfad("a.nc"));
+    laden(3, pfad("b.nc"));
+    w->VergleichenClick();
+  }
+  void fokus(TSynEdit* p) {
+    p->setFocus();
+    w->RichEdit1Enter(p);
+  }
   QPointer<TVergleichenH1> w;
   QStringList fehler;
 };
@@ -197,6 +224,351 @@ TEST_F(VergleichenHTest, PanesMoveTogetherBeyond65535Rows) {
   QCoreApplication::processEvents();
   EXPECT_EQ(w->RichEdit2->firstVisibleLine(), 10);
   EXPECT_NE(w->RichEdit3->firstVisibleLine(), 10);
+}
+
+TEST_F(VergleichenHTest, WalkingStopsWithABeepAtEitherEndAndLandsOnTheFlaggedRow) {
+  vergleiche("N1\r\nN2 X1\r\nN3\r\nN4\r\nN5 Y1\r\nN6", "N1\r\nN2 X2\r\nN3\r\nN4\r\nN5 Y2\r\nN6");
+  ASSERT_EQ(flags(w->RichEdit2), (QStringList{" ", "\u2021", " ", " ", "\u2021", " "}));
+  fokus(w->RichEdit1);
+  w->BitBtn3Click();
+  EXPECT_EQ(w->RichEdit1->CaretY(), 2);
+  w->BitBtn3Click();
+  EXPECT_EQ(w->RichEdit1->CaretY(), 5);
+  w->BitBtn3Click();  // nothing after the last flag: a beep, no wrap
+  EXPECT_EQ(w->RichEdit1->CaretY(), 5);
+  EXPECT_EQ(dialoge().piepser, 1);
+  // From the number pane of side 2 backwards; the caret moves in that pane.
+  fokus(w->RichEdit4);
+  w->RichEdit4->SetCaretXY({1, 6});
+  w->BitBtn9Click();
+  EXPECT_EQ(w->RichEdit4->CaretY(), 5);
+  w->BitBtn9Click();
+  EXPECT_EQ(w->RichEdit4->CaretY(), 2);
+  w->BitBtn9Click();
+  EXPECT_EQ(w->RichEdit4->CaretY(), 2);
+  EXPECT_EQ(dialoge().piepser, 2);
+  // The read-out of the pane and the carry button of its side.
+  fokus(w->RichEdit3);
+  w->RichEdit3->SetCaretXY({3, 2});
+  w->ZeigeZeilevonZeilen();
+  EXPECT_EQ(w->LabelZvZ3->text(), "Sp 3 : Ze 2/6");
+  EXPECT_TRUE(w->BitBtn11->isEnabled());
+  EXPECT_FALSE(w->BitBtn10->isEnabled());
+}
+
+TEST_F(VergleichenHTest, CarryingTakesTheRowsOfTheSelectionToBothSides) {
+  QByteArray a, b;
+  for (int i = 1; i <= 7; ++i) {
+    a += "N" + QByteArray::number(i) + " X1\r\n";
+    b += "N" + QByteArray::number(i) + " X2\r\n";
+  }
+  a.chop(2);
+  b += "N8 NEU";
+  vergleiche(a, b);
+  ASSERT_EQ(w->RichEdit1->Lines().Count(), 8);
+  ASSERT_EQ(w->RichEdit1->Lines().Strings(7), kZeileNichtVorhanden);
+  // From line 3 to the middle of line 5: lines 3 to 5.
+  w->RichEdit1->SetSelection({1, 3}, {3, 5});
+  w->BitBtn10Click();
+  QStringList rechts = w->Zeilen(w->RichEdit3);
+  EXPECT_EQ(rechts.mid(1, 5), (QStringList{"N2 X2", "N3 X1", "N4 X1", "N5 X1", "N6 X2"}));
+  EXPECT_EQ(flags(w->RichEdit2).mid(1, 5), (QStringList{"\u2021", " ", " ", " ", "\u2021"}));
+  EXPECT_EQ(flags(w->RichEdit4).mid(1, 5), (QStringList{"\u2021", " ", " ", " ", "\u2021"}));
+  EXPECT_EQ(w->RichEdit2->Lines().GetSpecial(3), nullptr);  // no longer red
+  // A selection ending at the very start of line 7 takes line 7 too.
+  w->RichEdit3->SetSelection({1, 6}, {1, 7});
+  w->BitBtn11Click();
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).mid(5, 2), (QStringList{"N6 X2", "N7 X2"}));
+  // A carried placeholder stands on both sides and is not saved.
+  w->RichEdit1->SetSelection({1, 8}, {1, 8});
+  w->BitBtn10Click();
+  EXPECT_EQ(w->RichEdit3->Lines().Strings(7), kZeileNichtVorhanden);
+  EXPECT_EQ(flags(w->RichEdit4).last(), " ");
+  dialoge().antworteDatei(pfad("b.nc"));
+  w->BitBtn7Click();
+  EXPECT_EQ(LeseDatei(pfad("b.nc")).toStdString(), "N1 X2\r\nN2 X2\r\nN3 X1\r\nN4 X1\r\nN5 X1\r\nN6 X2\r\nN7 X2\r\n");
+}
+
+TEST_F(VergleichenHTest, EditsAfterACompareKeepThePanesEquallyLong) {
+  vergleiche("N1\r\nN2\r\nN3", "N1\r\nN2\r\nN3");
+  ASSERT_EQ(w->RichEdit1->Lines().Count(), 3);
+  fokus(w->RichEdit1);
+  w->RichEdit1->SetCaretXY({3, 1});
+  QTest::keyClick(w->RichEdit1, Qt::Key_Return);
+  w->ZeigeZeilevonZeilen();  // as on the key release
+  EXPECT_EQ(w->RichEdit1->Lines().Count(), 4);
+  EXPECT_EQ(w->Zeilen(w->RichEdit3), (QStringList{"N1", "N2", "N3", kZeileNichtVorhanden}));
+  EXPECT_EQ(w->RichEdit2->Lines().Count(), 4);
+  EXPECT_EQ(w->RichEdit4->Lines().Count(), 4);
+  EXPECT_EQ(nummer(w->RichEdit2, 3), "  4  ");
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich ungültig, neue Zeilen wurden eingefügt!");
+  QTest::keyClick(w->RichEdit1, Qt::Key_Backspace);
+  w->ZeigeZeilevonZeilen();
+  EXPECT_EQ(w->Zeilen(w->RichEdit3), (QStringList{"N1", "N2", "N3"}));
+  EXPECT_EQ(w->RichEdit2->Lines().Count(), 3);
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich ungültig, Zeilen wurden gelöscht!");
+}
+
+TEST_F(VergleichenHTest, DiscardingASideLeavesTheOtherAsLoaded) {
+  vergleiche("N1\r\nN2 X1\r\nN3", "N1\r\nN2 X2\r\nN3\r\nN4");
+  ASSERT_TRUE(w->Zeilen(w->RichEdit1).contains(kZeileNichtVorhanden));
+  w->BitBtn23Click(w->BitBtn23);
+  EXPECT_EQ(w->Zeilen(w->RichEdit3), (QStringList{"N1", "N2 X2", "N3", "N4"}));
+  EXPECT_EQ(flags(w->RichEdit4), (QStringList{" ", " ", " ", " "}));
+  EXPECT_EQ(w->AngezeigterHintergrund(w->RichEdit3, 1, 3), w->Farben.Hintergrund());
+  EXPECT_EQ(w->LabelVergl->text(), "Noch kein Vergleich");
+  EXPECT_EQ(w->LabelZvZ1->text(), "Sp 1 : Ze 1/1");
+  EXPECT_TRUE(w->GeladenerDateiName1.isEmpty());
+  EXPECT_FALSE(w->BitBtn6->isEnabled());
+  EXPECT_FALSE(w->BitBtn1->isEnabled());
+  EXPECT_FALSE(w->Verglichen);
+}
+
+TEST_F(VergleichenHTest, FindAndReplaceWorkForwardAndCount) {
+  SchreibeDatei(pfad("a.nc"), "G0 X1\r\nG1 G0\r\nM30 G0");
+  laden(1, pfad("a.nc"));
+  fokus(w->RichEdit1);
+  TFindDialog* d = w->ReplaceDialog1;
+  // An empty search text is refused.
+  w->BitBtn21Click();
+  d->SetFindText("");
+  w->ReplaceDialog1Replace(true);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Bitte Suchtext eingeben");
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).join('|'), "G0 X1|G1 G0|M30 G0");
+  // Find goes forward to the end and does not wrap.
+  d->SetFindText("M30");
+  w->ReplaceDialog1Find();
+  EXPECT_EQ(w->RichEdit1->SelText(), "M30");
+  w->ReplaceDialog1Find();
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Der Suchtext \"M30\" konnte nicht gefunden werden.");
+  EXPECT_EQ(w->RichEdit1->SelText(), "M30");
+  // Replace right after opening with a selected word replaces that word.
+  w->RichEdit1->SetSelection({1, 2}, {3, 2});
+  w->BitBtn21Click();
+  EXPECT_EQ(d->FindText(), "G1");
+  d->SetReplaceText("G2");
+  w->ReplaceDialog1Replace(false);
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).join('|'), "G0 X1|G2 G0|M30 G0");
+  // Replace all with a text that holds the search text ends at the end.
+  w->RichEdit1->SetCaretXY({1, 1});
+  d->SetFindText("G0");
+  d->SetReplaceText("G00");
+  dialoge().reset();
+  w->ReplaceDialog1Replace(true);
+  EXPECT_EQ(w->Zeilen(w->RichEdit1).join('|'), "G00 X1|G2 G00|M30 G00");
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Das Dateiende ist erreicht!\rDer Suchtext wurde 3 mal ersetzt!");
+  d->SetFindText("G7");
+  w->ReplaceDialog1Replace(true);
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Das Dateiende ist erreicht!\rDer Suchtext wurde 0 mal ersetzt!");
+  // Whole words only.
+  w->RichEdit1->SetCaretXY({1, 1});
+  d->CheckBoxGanzesWort->setChecked(true);
+  d->SetFindText("G0");
+  w->ReplaceDialog1Find();
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Der Suchtext \"G0\" konnte nicht gefunden werden.");
+}
+
+TEST_F(VergleichenHTest, NewCompareFromFolderRows) {
+  QDir(m_dir.path()).mkpath("L/sub");
+  QDir(m_dir.path()).mkpath("R/sub");
+  SchreibeDatei(pfad("L/Teil (2).NC"), "G0\r\n");
+  QStringList geoeffnet;
+  w->VergleichNeuOeffnen = [&](const QString& a, const QString& b) { geoeffnet << a << b; };
+  dialoge().antworte(dlg::Nein);
+  for (int seite : {1, 3}) {
+    (seite == 1 ? w->VerzeichnisGeLadenPfad1 : w->VerzeichnisGeLadenPfad3) = pfad(seite == 1 ? "L" : "R");
+    seite == 1 ? w->BitBtn16Click(nullptr) : w->BitBtn17Click(nullptr);
+  }
+  w->VergleichenClick();
+  const QStringList links = w->Zeilen(w->RichEdit1);
+  const int teil = int(links.indexOf(QRegularExpression("^Teil \\(2\\)\\.NC +\\(.*")));
+  const int sub = int(links.indexOf(QRegularExpression("^sub/ +\\(.*")));
+  ASSERT_GE(teil, 0) << links.join('|').toStdString();
+  ASSERT_GE(sub, 0);
+  fokus(w->RichEdit1);
+  w->RichEdit1->SetCaretXY({1, sub + 1});
+  w->ZeigeZeilevonZeilen();
+  EXPECT_TRUE(w->BitBtn18->isEnabled());
+  dialoge().reset();
+  w->BitBtn18Click();
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Vergleich neu öffnen\r\rKeine Datei in aktueller Zeile gefunden!");
+  EXPECT_TRUE(geoeffnet.isEmpty());
+  w->RichEdit1->SetCaretXY({1, teil + 1});
+  w->BitBtn18Click();
+  EXPECT_EQ(geoeffnet, (QStringList{pfad("L/Teil (2).NC"), ""}));
+}
+
+TEST_F(VergleichenHTest, DefaultsAreStoredOnlyOnYesAndAFontCancelChangesNothing) {
+  TMemIniFile ini;
+  w->SetProgIni(&ini);
+  dialoge().antworte(dlg::Nein);
+  w->BitBtn19Click();
+  EXPECT_TRUE(ini.ReadSections().isEmpty());
+  dialoge().antworte(dlg::Ja);
+  w->BitBtn19Click();
+  EXPECT_EQ(ini.ReadSection("Einstellungen-VergleichFensterH"),
+            (QStringList{"Nebeneinander", "Farbig", "AutoVergleich", "Synchron", "PosUndGroeseMerken", "Font-Name",
+                         "Font-Charset", "Font-Color", "Font-Pitch", "Font-Size", "Font-Bold", "Font-Italic",
+                         "Font-Underline", "Font-StrikeOut"}));
+  const QFont vorher = w->RichEdit3->Font();
+  w->FontDialog1 = [](const QFont&) { return std::optional<QFont>(); };
+  w->BitBtn20Click();
+  EXPECT_EQ(w->RichEdit3->Font(), vorher);
+  QFont gross = vorher;
+  gross.setPointSize(vorher.pointSize() + 4);
+  w->FontDialog1 = [&](const QFont&) { return std::optional<QFont>(gross); };
+  w->BitBtn20Click();
+  for (TSynEdit* p : {w->RichEdit1, w->RichEdit2, w->RichEdit3, w->RichEdit4}) EXPECT_EQ(p->Font().pointSize(), gross.pointSize());
+}
+
+TEST_F(VergleichenHTest, ASidePrintsUnderItsCompareTitle) {
+  SchreibeDatei(pfad("a.nc"), "%\r\nO1000\r\nN10 G0 X5\r\nM30");
+  laden(1, pfad("a.nc"));
+  const QString pdf = pfad("seite1.pdf");
+  w->PrintDialog1 = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    return true;
+  };
+  w->BitBtn12Click();
+  QStringList gedruckt;
+  for (const QString& z : QString::fromUtf8(FuehreAus("pdftotext", {"-layout", pdf, "-"})).split('\n'))
+    if (!QString(z).remove('\f').trimmed().isEmpty()) gedruckt << QString(z).remove('\f').trimmed();
+  EXPECT_EQ(gedruckt, (QStringList{"%", "O1000", "N10 G0 X5", "M30"}));
+  EXPECT_TRUE(QString::fromUtf8(FuehreAus("pdfinfo", {pdf})).contains(QRegularExpression("Title:\\s+Vergleich 1\\n")));
+}
+
+// --- Hurco trees ---------------------------------------------------------------------
+
+class VergleichenHBaumTest : public VergleichenHTest {
+protected:
+  void SetUp() override {
+    VergleichenHTest::SetUp();
+    w->SetProgIni(&ini);
+    w->EditorVergleichKonvertierenTyp = 2;
+    w->HurcoZeichen = &HurcoTabelle();
+  }
+  // A Hurco program in text form with its correct check digit.
+  QByteArray programm(const QList<QStringList>& bloecke) {
+    QStringList zeilen{"_ULTIMAX3_"};
+    for (const QStringList& b : bloecke) zeilen << QString::number(b.size()) << b;
+    zeilen << "2" << "255" << "0";
+    THurcoKnoten wurzel;
+    EXPECT_TRUE(HurcoTextEinlesen(zeilen.join("\r\n"), wurzel).ok);
+    PruefzifferTabelleHBerechen(wurzel, true, false);
+    return HurcoBaumInZeilen(wurzel).join("\r\n").toLatin1();
+  }
+  TMemIniFile ini;
+  QString zeichen(THurcoBaum* b, const THurcoKnoten* k) {
+    return b->modell()->data(b->modell()->indexVon(k, 3), Qt::DisplayRole).toString();
+  }
+};
+
+TEST_F(VergleichenHBaumTest, TreesCompareAndCarryNodesWithoutFlags) {
+  SchreibeDatei(pfad("a.nc"), programm({{"1", "L1", "L2", "L3", "L4", "L5"}, {"7", "X1"}}));
+  SchreibeDatei(pfad("b.nc"), programm({{"1", "L1", "L2", "L3", "L4"}, {"7", "X1"}}));
+  laden(1, pfad("a.nc"));
+  laden(3, pfad("b.nc"));
+  ASSERT_FALSE(w->TabelleH1->isHidden());
+  // Columns "Zeile", "V", "Daten", "Bemerkung" from the left.
+  QHeaderView* h = w->TabelleH1->header();
+  EXPECT_EQ((QList<int>{h->logicalIndex(0), h->logicalIndex(1), h->logicalIndex(2), h->logicalIndex(3)}), (QList<int>{2, 3, 0, 1}));
+  EXPECT_EQ(h->sectionSize(2), 75);
+  ASSERT_TRUE(w->BitBtn1->isEnabled());
+  w->VergleichenClick();
+  // The line missing on side 2 counts twice, the two check digits differ once.
+  EXPECT_TRUE(w->LabelVergl->text().startsWith("Vergleich: nicht Identisch, 3 Zeile/n ungleich, "))
+      << w->LabelVergl->text().toStdString() << " | " << fehler.join('|').toStdString();
+  EXPECT_EQ(w->TabelleH1->modell()->knotenAnzahl(), w->TabelleH3->modell()->knotenAnzahl());
+  const THurcoKnoten& w1 = w->TabelleH1->modell()->wurzel();
+  const THurcoKnoten& w3 = w->TabelleH3->modell()->wurzel();
+  EXPECT_EQ(zeichen(w->TabelleH1, w1.kind(1)), "\u00bb");
+  EXPECT_EQ(zeichen(w->TabelleH1, w1.kind(1)->kind(4)), "+");
+  EXPECT_EQ(zeichen(w->TabelleH3, w3.kind(1)->kind(4)), "-");
+  EXPECT_EQ(zeichen(w->TabelleH3, w3.kind(0)), "");
+  // Walking from the top lands on the first flagged node.
+  w->TabelleH1->setFocus();
+  w->LetztesRTF = 1;
+  w->TabelleH1->fokussiere(w1.kind(0));
+  w->BitBtn3Click();
+  EXPECT_EQ(w->TabelleH1->fokusKnoten(), w1.kind(1));
+  w->BitBtn3Click();
+  EXPECT_EQ(w->TabelleH1->fokusKnoten(), w1.kind(1)->kind(4));
+  // The block carried to side 2 replaces its counterpart and carries no flag.
+  w->TabelleH1->fokussiere(w1.kind(1));
+  w->TabelleH3->fokussiere(w3.kind(1));
+  w->BitBtn10Click();
+  const THurcoKnoten* neu = w->TabelleH3->modell()->wurzel().kind(1);
+  ASSERT_EQ(neu->anzahl(), 5);
+  EXPECT_EQ(neu->kind(4)->Satz.Daten, "L5");
+  EXPECT_EQ(neu->Satz.Vergleich, 0);
+  EXPECT_EQ(neu->kind(4)->Satz.Vergleich, 0);
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich ungültig, Daten wurden verändert!");
+  // A second compare gives the trees of the same program.
+  w->VergleichenClick();
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich: Identisch!");
+  EXPECT_EQ(w->TabelleHInStringlist(w->TabelleH1), w->TabelleHInStringlist(w->TabelleH3));
+}
+
+TEST_F(VergleichenHBaumTest, SidesSaveBackUnchangedInAllThreeForms) {
+  const QByteArray text = programm({{"1", "G0 X1", "G1 Y2"}, {"35", "Z1"}, {"49", "T3"}});
+  QString transfer = QString::fromLatin1(text), disk = QString::fromLatin1(text);
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 100, transfer), 0);
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 200, disk), 0);
+  const std::pair<QString, QByteArray> faelle[] = {
+      {"t.nc", text}, {"u.nc", cp1252::encode(transfer)}, {"d.nc", cp1252::encode(disk)}};
+  for (const auto& [name, daten] : faelle) {
+    SchreibeDatei(pfad(name), daten);
+    laden(1, pfad(name));
+    laden(3, pfad(name));
+    w->VergleichenClick();
+    EXPECT_EQ(w->LabelVergl->text(), "Vergleich: Identisch!") << name.toStdString();
+    SchreibeDatei(pfad(name), "weg");
+    dialoge().antworteDatei(pfad(name));
+    w->BitBtn6Click();
+    EXPECT_EQ(LeseDatei(pfad(name)), daten) << name.toStdString();
+  }
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+  // A protected target is refused and stays.
+  QFile::setPermissions(pfad("t.nc"), QFile::ReadOwner);
+  dialoge().antworteDatei(pfad("t.nc"));
+  w->BitBtn6Click();
+  QFile::setPermissions(pfad("t.nc"), QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_EQ(fehler.size(), 1);
+  EXPECT_TRUE(fehler[0].contains(") , Datei ist Schreibgeschützt! "));
+  EXPECT_EQ(LeseDatei(pfad("t.nc")), text);
+}
+
+TEST_F(VergleichenHBaumTest, WhatIsNoHurcoProgramOpensAsText) {
+  // Not Hurco at all, and a program that breaks off inside a block.
+  const QByteArray ganz = programm({{"1", "G0 X1", "G1 Y2", "G1 Z3", "G1 X4"}});
+  const QByteArray abgebrochen = ganz.left(ganz.indexOf("G1 Z3"));
+  const std::pair<QByteArray, QString> faelle[] = {
+      {"%\r\nN10 G0\r\nM30", "wurde nicht als Hurco Ultimax erkannt!"},
+      {abgebrochen, "konnte nicht als Hurco Ultimax eingelesen werden!"}};
+  for (const auto& [daten, warnung] : faelle) {
+    SchreibeDatei(pfad("x.nc"), daten);
+    dialoge().reset();
+    laden(1, pfad("x.nc"));
+    ASSERT_FALSE(dialoge().gezeigt.isEmpty()) << fehler.join('|').toStdString();
+    EXPECT_TRUE(dialoge().gezeigt[0].text.contains(warnung)) << dialoge().gezeigt[0].text.toStdString();
+    EXPECT_TRUE(w->TabelleH1->isHidden());
+    EXPECT_FALSE(w->RichEdit1->isHidden());
+    EXPECT_EQ(w->GeladenerDateiName1, pfad("x.nc"));
+    EXPECT_TRUE(HatText(w->RichEdit1));
+  }
+  // A transfer form cut to an odd length still leaves the window usable.
+  QString transfer = QString::fromLatin1(ganz);
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 100, transfer), 0);
+  SchreibeDatei(pfad("u.nc"), cp1252::encode(transfer).left(transfer.size() / 2 | 1));
+  dialoge().reset();
+  laden(1, pfad("u.nc"));
+  EXPECT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(w->GeladenerDateiName1, pfad("u.nc"));
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('|').toStdString();
 }
 
 } // namespace

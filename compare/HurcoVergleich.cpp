@@ -1,0 +1,244 @@
+#include "compare/HurcoVergleich.h"
+
+#include "compare/LineHash.h"
+
+namespace {
+
+using Knoten = std::unique_ptr<THurcoKnoten>;
+
+bool InPlatzhalterPaar(const THurcoKnoten& k) {
+  return k.Satz.Vergleich == HurcoPlatzhalter || k.Satz.Vergleich == HurcoNurHier;
+}
+
+bool IstPlatzhalter(const THurcoKnoten& k) {
+  return (k.Satz.Vergleich & HurcoPlatzhalter) || k.Satz.Daten == kZeileNichtVorhanden;
+}
+
+// A copy of k with its subtree standing in for it on the other side.
+Knoten Platzhalter(const THurcoKnoten& k) {
+  Knoten p = k.kopie();
+  p->Satz.Daten = kZeileNichtVorhanden;
+  p->Satz.Bem = kZeileNichtVorhanden;
+  p->Satz.Vergleich = HurcoPlatzhalter;
+  return p;
+}
+
+// Leading line children: up to the first child that is no line.
+int FuehrendeZeilen(const THurcoKnoten& k) {
+  int n = 0;
+  while (n < k.anzahl() && k.kind(n)->Satz.IstSatz == HurcoZeile) ++n;
+  return n;
+}
+
+void LoescheRekursiv(THurcoKnoten& eltern) {
+  if (eltern.anzahl() == 0) return;
+  std::vector<Knoten> alle = eltern.entnehmenAb(0);
+  for (Knoten& k : alle) {
+    if (IstPlatzhalter(*k)) continue;
+    k->Satz.Vergleich = 0;
+    LoescheRekursiv(*k);
+    eltern.anhaengen(std::move(k));
+  }
+}
+
+} // namespace
+
+QString HurcoVergleichZeichen(std::int32_t Vergleich) {
+  if (Vergleich == 0) return QString();
+  static const std::pair<std::int32_t, const char16_t*> zeichen[] = {
+      {HurcoPlatzhalter, u"-"}, {HurcoNurHier, u"+"},  {HurcoGeaendert, u"\u2021"},
+      {HurcoKleiner, u"<"},     {HurcoGroesser, u">"}, {HurcoBlockUngleich, u"\u00bb"}};
+  QString z = QStringLiteral("?");
+  for (const auto& [bit, text] : zeichen)
+    if (Vergleich & bit) z = QString::fromUtf16(text);
+  return z;
+}
+
+int HurcoKnotenTyp(const THurcoKnoten& k) {
+  bool ok = false;
+  const double d = k.Satz.Daten.trimmed().toDouble(&ok);
+  return ok ? qRound(d) : 0;
+}
+
+QString HurcoKnotenSchluessel(const THurcoKnoten& k) {
+  QString s = k.Satz.Bem + u' ' + k.Satz.Daten;
+  const int typ = HurcoKnotenTyp(k);
+  const bool mitKindern = (k.Satz.IstSatz == HurcoBlock && IstBesitzerTyp(typ)) ||
+                          (k.Satz.IstSatz == HurcoUnterBlock && ((typ >= 31 && typ <= 48) || (typ >= 50 && typ <= 68)));
+  if (mitKindern) {
+    s += u' ';
+    for (int i = 0; i < k.anzahl(); ++i) s += k.kind(i)->Satz.Daten + u' ';
+  }
+  return s;
+}
+
+void LoescheZeilenNichtVorhandenTabelle(THurcoKnoten& wurzel) { LoescheRekursiv(wurzel); }
+
+void HurcoBaumVergleich::CompareHurco(THurcoKnoten& eltern1, int ab1, THurcoKnoten& eltern3, int ab3, int Ebene) {
+  if (ab1 >= eltern1.anzahl() && ab3 >= eltern3.anzahl()) return;
+  QStringList s1, s3;
+  THashListe h1, h3;
+  for (int i = ab1; i < eltern1.anzahl(); ++i) s1.append(HurcoKnotenSchluessel(*eltern1.kind(i)));
+  for (int i = ab3; i < eltern3.anzahl(); ++i) s3.append(HurcoKnotenSchluessel(*eltern3.kind(i)));
+  h1.reserve(s1.size());
+  h3.reserve(s3.size());
+  for (const QString& s : s1) h1.append(LineHash(s));
+  for (const QString& s : s3) h3.append(LineHash(s));
+  const bool fertig = ExecuteBestaetigt(Diff, h1, h3, [&](int seite, int i) { return seite == 0 ? s1[i] : s3[i]; });
+  if (!fertig) return;
+  const TDiffStats& st = Diff.DiffStats();
+  z.matches += st.matches;
+  z.modifies += st.modifies;
+  z.adds += st.adds;
+  z.deletes += st.deletes;
+
+  std::vector<Knoten> A = eltern1.entnehmenAb(ab1), B = eltern3.entnehmenAb(ab3);
+  size_t i = 0, j = 0;
+  for (const TCompareRec& r : Diff.Compares()) {
+    if (r.Kind == ckNone && i < A.size() && j < B.size()) {
+      eltern1.anhaengen(std::move(A[i++]));
+      eltern3.anhaengen(std::move(B[j++]));
+    } else if (r.Kind == ckAdd && j < B.size()) {
+      ++z.Ungleich;
+      eltern1.anhaengen(Platzhalter(*B[j]));
+      B[j]->Satz.Vergleich |= HurcoNurHier;
+      eltern3.anhaengen(std::move(B[j++]));
+    } else if (r.Kind == ckDelete && i < A.size()) {
+      ++z.Ungleich;
+      eltern3.anhaengen(Platzhalter(*A[i]));
+      A[i]->Satz.Vergleich |= HurcoNurHier;
+      eltern1.anhaengen(std::move(A[i++]));
+    } else if (r.Kind == ckModify && i < A.size() && j < B.size()) {
+      ++z.Ungleich;
+      THurcoKnoten& R = *A[i];
+      THurcoKnoten& S = *B[j];
+      if (Ebene == 1 && R.Satz.Daten != S.Satz.Daten) {
+        // Different type lines: the two blocks stand apart, each opposite a placeholder.
+        Knoten fuerS = Platzhalter(S), fuerR = Platzhalter(R);
+        R.Satz.Vergleich |= HurcoNurHier;
+        S.Satz.Vergleich |= HurcoNurHier;
+        eltern1.anhaengen(std::move(A[i++]));
+        eltern1.anhaengen(std::move(fuerS));
+        eltern3.anhaengen(std::move(fuerR));
+        eltern3.anhaengen(std::move(B[j++]));
+      } else {
+        R.Satz.Vergleich |= HurcoGeaendert;
+        S.Satz.Vergleich |= HurcoGeaendert;
+        eltern1.anhaengen(std::move(A[i++]));
+        eltern3.anhaengen(std::move(B[j++]));
+      }
+    }
+    if (Abbrechen()) break;
+  }
+  // Stopped early: the rest stays as it was.
+  for (; i < A.size(); ++i) eltern1.anhaengen(std::move(A[i]));
+  for (; j < B.size(); ++j) eltern3.anhaengen(std::move(B[j]));
+}
+
+void HurcoBaumVergleich::ZeilenPaare(THurcoKnoten& P, THurcoKnoten& Q, int anzahl, bool platzhalterGebunden) {
+  for (int k = 0; k < anzahl; ++k) {
+    THurcoKnoten* a = P.kind(k);
+    THurcoKnoten* b = Q.kind(k);
+    if (!a || !b) break;
+    if (a->Satz.Daten != b->Satz.Daten) {
+      for (THurcoKnoten* x : {a, b})
+        if (x->Satz.Vergleich == 0) x->Satz.Vergleich = HurcoGeaendert;
+      ++z.modifies;
+      ++z.Ungleich;
+    } else if (platzhalterGebunden) {
+      ++z.modifies;
+    } else {
+      ++z.matches;
+    }
+  }
+}
+
+// Lines and sub-blocks of a pair of top-level nodes; false when Esc ended the pass.
+bool HurcoBaumVergleich::ErstePaare(THurcoKnoten& P, THurcoKnoten& Q) {
+  if (P.anzahl() == 0) {
+    P.einfuegen(0, Platzhalter(*Q.erstesKind()));
+    Q.erstesKind()->Satz.Vergleich |= HurcoNurHier;
+  } else if (Q.anzahl() == 0) {
+    Q.einfuegen(0, Platzhalter(*P.erstesKind()));
+    P.erstesKind()->Satz.Vergleich |= HurcoNurHier;
+  }
+  const int cP = FuehrendeZeilen(P), cQ = FuehrendeZeilen(Q);
+  // The surplus lines get placeholders at the end of the other side's lines.
+  THurcoKnoten& reich = cP > cQ ? P : Q;
+  THurcoKnoten& arm = cP > cQ ? Q : P;
+  const int von = std::min(cP, cQ), bis = std::max(cP, cQ);
+  for (int k = von; k < bis; ++k) {
+    arm.einfuegen(k, Platzhalter(*reich.kind(k)));
+    reich.kind(k)->Satz.Vergleich |= HurcoNurHier;
+    ++(cP > cQ ? z.deletes : z.adds);
+    ++z.Ungleich;
+  }
+  ZeilenPaare(P, Q, bis, InPlatzhalterPaar(P) && InPlatzhalterPaar(Q));
+  if (Abbrechen()) return false;
+  CompareHurco(P, FuehrendeZeilen(P), Q, FuehrendeZeilen(Q), 1);
+  return true;
+}
+
+// The children of a pair of sub-blocks R and S under P and Q; false on Esc.
+bool HurcoBaumVergleich::ZweitePaare(THurcoKnoten& P, THurcoKnoten& Q) {
+  for (int m = 0; m < P.anzahl() && m < Q.anzahl(); ++m) {
+    THurcoKnoten& R = *P.kind(m);
+    THurcoKnoten& S = *Q.kind(m);
+    if (R.anzahl() == 0 && S.anzahl() == 0) continue;
+    const int u = z.Ungleich;
+    const bool linksReicher = R.anzahl() > S.anzahl();
+    THurcoKnoten& reich = linksReicher ? R : S;
+    THurcoKnoten& arm = linksReicher ? S : R;
+    for (int k = arm.anzahl(); k < reich.anzahl(); ++k) {
+      arm.anhaengen(Platzhalter(*reich.kind(k)));
+      reich.kind(k)->Satz.Vergleich |= HurcoNurHier;
+      ++(linksReicher ? z.deletes : z.adds);
+      ++z.Ungleich;
+    }
+    const bool gebunden = (InPlatzhalterPaar(P) && InPlatzhalterPaar(Q)) || (InPlatzhalterPaar(R) && InPlatzhalterPaar(S));
+    ZeilenPaare(R, S, R.anzahl(), gebunden);
+    if (z.Ungleich != u)
+      for (THurcoKnoten* x : {&P, &Q, &R, &S}) x->Satz.Vergleich |= HurcoBlockUngleich;
+    if (Abbrechen()) return false;
+  }
+  return true;
+}
+
+HurcoVergleichErgebnis HurcoBaumVergleich::Vergleichen(THurcoKnoten& wurzel1, THurcoKnoten& wurzel3, bool verglichen) {
+  z = {};
+  if (verglichen) {
+    LoescheZeilenNichtVorhandenTabelle(wurzel1);
+    LoescheZeilenNichtVorhandenTabelle(wurzel3);
+  }
+  if (!Abbrechen()) CompareHurco(wurzel1, 0, wurzel3, 0, 1);
+  for (int k = 0; k < wurzel1.anzahl() && k < wurzel3.anzahl(); ++k) {
+    THurcoKnoten& P = *wurzel1.kind(k);
+    THurcoKnoten& Q = *wurzel3.kind(k);
+    if (P.anzahl() == 0 && Q.anzahl() == 0) continue;
+    const int u = z.Ungleich;
+    if (!ErstePaare(P, Q)) break;
+    if (z.Ungleich != u) {
+      P.Satz.Vergleich |= HurcoBlockUngleich;
+      Q.Satz.Vergleich |= HurcoBlockUngleich;
+    }
+  }
+  for (int k = 0; k < wurzel1.anzahl() && k < wurzel3.anzahl(); ++k) {
+    THurcoKnoten& P = *wurzel1.kind(k);
+    THurcoKnoten& Q = *wurzel3.kind(k);
+    if (P.anzahl() > 0 && Q.anzahl() > 0) ZweitePaare(P, Q);
+  }
+  HurcoVergleichErgebnis e;
+  e.z = z;
+  e.identisch = z.Ungleich == 0;
+  if (e.identisch) {
+    e.LabelVergl = QStringLiteral("Vergleich: Identisch!");
+  } else {
+    e.LabelVergl = QStringLiteral("Vergleich: nicht Identisch, ") + QString::number(z.Ungleich) +
+                   QStringLiteral(" Zeile/n ungleich, ") + QString::number(z.matches) + QStringLiteral(" gleich, ") +
+                   QString::number(z.modifies) + QStringLiteral(" geändert");
+    e.LabelVergl1 = QString::number(z.adds) + QStringLiteral(" gelöscht");
+    e.LabelVergl3 = QString::number(z.deletes) + QStringLiteral(" hinzugefügt");
+  }
+  e.ungleicheGroesse = wurzel1.knotenAnzahl() != wurzel3.knotenAnzahl();
+  return e;
+}

@@ -1,0 +1,210 @@
+// The main window's "Vergl." button on each tab, the Hurco compare of the
+// edit tab's tree, and "Su&chen nach" with its kept options.
+#include "HurcoTestHilfen.h"
+#include "app/EditorModul.h"
+#include "app/FarbProfil.h"
+#include "app/SendEmpfTest.h"
+#include "common/CFileListBox.h"
+#include "compare/VergleichStart.h"
+#include "compare/Vergleichen.h"
+#include "compare/VergleichenH.h"
+#include "editor/BemSuchen.h"
+#include "editor/HurcoBaum.h"
+#include "editor/HurcoProgramm.h"
+#include "editor/SuchDialoge.h"
+#include "editor/SynEdit.h"
+#include "platform/MemIniFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace {
+
+class SendEmpfVergleichTest : public SendEmpfTest {
+protected:
+  void SetUp() override {
+    SendEmpfTest::SetUp();
+    ErzeugeEditorModul();
+    starte();
+    f().TimerEnter->stop();
+    f().TimerLeerlauf->stop();
+    dialoge().reset();
+  }
+  void TearDown() override {
+    // Freeing one window may free others: hold them by guarded pointers.
+    QList<QPointer<QWidget>> offen;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TVergleichen1*>(w) || qobject_cast<TVergleichenH1*>(w)) offen << w;
+    for (const QPointer<QWidget>& w : offen) delete w.data();
+    fenster_.reset();
+    FreigebenEditorModul();
+    SendEmpfTest::TearDown();
+  }
+  template <class T> QList<T*> fenster() {
+    QList<T*> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<T*>(w)) r << v;
+    return r;
+  }
+  // With MILLORA_BILDSCHIRMFOTOS naming a folder, a picture of the window goes there.
+  void foto(QWidget* w, const QString& name) {
+    const QString ordner = qEnvironmentVariable("MILLORA_BILDSCHIRMFOTOS");
+    if (ordner.isEmpty()) return;
+    QApplication::processEvents();
+    w->grab().save(QDir(ordner).filePath(name + QStringLiteral(".png")));
+  }
+  void waehleSendeDatei(const QString& name) {
+    f().DatenPfadO = m_dir.path();
+    f().SendeListeNachEinstellungen();
+    f().FilterComboBox1->setCurrentText(QStringLiteral("*.*"));
+    f().FileListBox1->SetMask(QStringLiteral("*.*"));
+    const auto treffer = f().FileListBox1->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(treffer.size(), 1) << name.toStdString();
+    f().FileListBox1->setCurrentItem(treffer[0]);
+  }
+};
+
+TEST_F(SendEmpfVergleichTest, SendTabComparesAProgramWithItsBackupEitherWay) {
+  f().DatenEXTKopie = ".BAK";
+  f().DatenEXTLaden = ".NC";
+  SchreibeDatei(pfad("P1.NC"), "N10 G0\r\n");
+  SchreibeDatei(pfad("P1.BAK"), "N10 G1\r\n");
+  f().PageControl1->setCurrentWidget(f().TabSheet3);
+  for (const auto& [gewaehlt, partner] : {std::pair{"P1.NC", "P1.BAK"}, std::pair{"P1.BAK", "P1.NC"}}) {
+    waehleSendeDatei(gewaehlt);
+    f().BitBtn45Click();
+    const QList<TVergleichen1*> v = fenster<TVergleichen1>();
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(QFileInfo(v[0]->GeladenerDateiName1).fileName(), gewaehlt);
+    EXPECT_EQ(QFileInfo(v[0]->GeladenerDateiName2).fileName(), partner);
+    delete v[0];
+  }
+  // The receive tab before anything was saved opens nothing.
+  f().PageControl1->setCurrentWidget(f().TabSheet1);
+  f().EmpfangenerDateiName.clear();
+  f().BitBtn45Click();
+  EXPECT_TRUE(fenster<TVergleichen1>().isEmpty());
+}
+
+TEST_F(SendEmpfVergleichTest, EditTabComparesTheFileWithTheTextBeingEdited) {
+  f().PageControl1->setCurrentWidget(f().TabSheet6);
+  // A new, unchanged program opens nothing.
+  f().EditorDateiname = QStringLiteral("NoName");
+  f().LabelPDateiStatus->setText(QStringLiteral("nicht geändert"));
+  f().BitBtn45Click();
+  EXPECT_TRUE(fenster<TVergleichen1>().isEmpty());
+
+  SchreibeDatei(pfad("P.NC"), "N1\r\nN2\r\nN3\r\nN4\r\nN5");
+  f().EditorDateiname = pfad("P.NC");
+  f().SynMemoB->SetText("N1\r\nX2\r\nX3\r\nX4\r\nN5");
+  f().SynMemoB->SetSelection({1, 2}, {3, 4});
+  f().LabelPDateiStatus->setText(QStringLiteral("geändert"));
+  f().BitBtn45Click();
+  const QList<TVergleichen1*> v = fenster<TVergleichen1>();
+  ASSERT_EQ(v.size(), 1);
+  EXPECT_EQ(v[0]->SynMemo1->Lines().Zeilen(), (QStringList{"N1", "N2", "N3", "N4", "N5"}));
+  EXPECT_EQ(v[0]->SynMemo2->Lines().Zeilen(), (QStringList{"X2", "X3", "X4"}));
+  EXPECT_EQ(v[0]->GroupBox2->title(), " wird aktuell im Editor bearbeitet! ");
+}
+
+TEST_F(SendEmpfVergleichTest, EditTabHurcoTreeGoesBesideItsFile) {
+  f().EditorVergleichKonvertierenTyp = 2;
+  f().ErzeugeTabelleH(f().TabSheet6);
+  f().PageControl1->setCurrentWidget(f().TabSheet6);
+  f().SetzeEditorSynMemoBTabelleH(true);
+  ASSERT_TRUE(f().TabelleH->isVisible());
+  THurcoKnoten w;
+  HurcoTextEinlesen(HurcoText(HurcoBeispielZeilen()), w);
+  PruefzifferTabelleHBerechen(w, true, false);
+  SchreibeDatei(pfad("H.HD3"), HurcoBaumInZeilen(w).join("\r\n").toLatin1());
+  f().TabelleH->modell()->ladeText(HurcoText(HurcoBeispielZeilen()));
+  f().TabelleH->modell()->wurzel().kind(1)->kind(1)->Satz.Daten = "INCH";
+  f().EditorDateiname = pfad("H.HD3");
+  f().LabelPDateiStatus->setText(QStringLiteral("geändert"));
+  f().FarbProfil = StandardFarbProfil();
+  FarbenZuweisen(f().FarbProfil.ZFarben);
+  f().BitBtn45Click();
+  const QList<TVergleichenH1*> v = fenster<TVergleichenH1>();
+  ASSERT_EQ(v.size(), 1);
+  EXPECT_FALSE(v[0]->TabelleH1->isHidden());
+  EXPECT_EQ(v[0]->GeladenerDateiName1, pfad("H.HD3"));
+  EXPECT_EQ(v[0]->GroupBox3->title(), "H.HD3 wird aktuell im Editor bearbeitet!");
+  EXPECT_TRUE(v[0]->TabelleHInStringlist(v[0]->TabelleH3).contains("INCH"));
+  EXPECT_FALSE(v[0]->TabelleHInStringlist(v[0]->TabelleH1).contains("INCH"));
+  EXPECT_TRUE(v[0]->BitBtn1->isEnabled());
+  v[0]->VergleichenClick();
+  v[0]->BitBtn58Click();
+  foto(v[0], QStringLiteral("Programmvergleich-Hurco"));
+}
+
+TEST_F(SendEmpfVergleichTest, ANewCompareOpensTwoProgramsCarriesAndReplaces) {
+  SchreibeDatei(pfad("A.NC"), "%\r\nO1000 (WELLE)\r\nN10 G0 X0 Y0\r\nN20 G1 X10 F200\r\nN30 G1 Y10\r\nN40 M30\r\n%");
+  SchreibeDatei(pfad("B.NC"), "%\r\nO1000 (WELLE)\r\nN10 G0 X0 Y0\r\nN20 G1 X12 F200\r\nN25 G1 Z-1\r\nN40 M30\r\n%");
+  // The colours of a machine whose settings hold the standard profile.
+  f().FarbProfil = StandardFarbProfil();
+  FarbenZuweisen(f().FarbProfil.ZFarben);
+  f().VergleichNeuOeffnen(pfad("A.NC"), pfad("B.NC"));
+  const QList<TVergleichenH1*> v = fenster<TVergleichenH1>();
+  ASSERT_EQ(v.size(), 1);
+  TVergleichenH1& w = *v[0];
+  w.VergleichenClick();
+  EXPECT_TRUE(w.LabelVergl->text().startsWith("Vergleich: nicht Identisch"));
+  foto(&w, QStringLiteral("Programmvergleich-verglichen"));
+  // Line 4 carried to the right, then G0 replaced by G00 on the left.
+  w.RichEdit1->setFocus();
+  w.RichEdit1Enter(w.RichEdit1);
+  w.RichEdit1->SetCaretXY({1, 4});
+  w.ZeigeZeilevonZeilen();
+  ASSERT_TRUE(w.BitBtn10->isEnabled());
+  w.BitBtn10Click();
+  EXPECT_EQ(w.RichEdit3->Lines().Strings(3), "N20 G1 X10 F200");
+  w.RichEdit1->SetCaretXY({1, 1});
+  w.BitBtn21Click();
+  w.ReplaceDialog1->SetFindText("G0");
+  w.ReplaceDialog1->SetReplaceText("G00");
+  w.ReplaceDialog1Replace(true);
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Das Dateiende ist erreicht!\rDer Suchtext wurde 1 mal ersetzt!");
+  foto(&w, QStringLiteral("Programmvergleich-uebergeben-ersetzt"));
+  w.RichEdit1->SetModified(false);
+  w.RichEdit3->SetModified(false);
+}
+
+TEST_F(SendEmpfVergleichTest, TheRemarkSearchKeepsItsOptionsAcrossOpeningsAndARestart) {
+  f().PageControl1->setCurrentWidget(f().TabSheet3);
+  int geoeffnet = 0;
+  const auto zeigen = [&](TBemSuchen1& d) {
+    ++geoeffnet;
+    if (geoeffnet == 1) {
+      EXPECT_EQ(d.CheckListBox1->count(), 4);
+      EXPECT_EQ(d.CheckListBox1->item(3)->text(), "*.*");
+      d.CheckListBox1->item(3)->setCheckState(Qt::Checked);
+      d.CheckBoxMitUnterordner->setChecked(true);
+      d.CheckBoxImDateinamen->setChecked(false);
+      d.EditSuch->setText("Spannen");
+    } else {
+      EXPECT_EQ(d.CheckListBox1->item(3)->checkState(), Qt::Checked);
+      EXPECT_TRUE(d.CheckBoxMitUnterordner->isChecked());
+      EXPECT_FALSE(d.CheckBoxImDateinamen->isChecked());
+      EXPECT_EQ(d.EditSuch->text(), "Spannen");
+      EXPECT_FALSE(d.LabelSuchVerzeichnis->text().isEmpty());
+    }
+  };
+  BemSuchenStarten(f(), zeigen);
+  BemSuchenStarten(f(), zeigen);
+  EXPECT_EQ(geoeffnet, 2);
+  // Closing writes them into the program options, which the next start reads.
+  f().close();
+  TMemIniFile ini(pfad("Millora.INI"));
+  EXPECT_EQ(ini.ReadString("BemSuchen", "CheckListBox4Checked", ""), "1");
+  EXPECT_EQ(ini.ReadString("BemSuchen", "CheckBoxMitUnterordnerChecked", ""), "1");
+  EXPECT_EQ(ini.ReadString("BemSuchen", "CheckBoxImDateinamenChecked", ""), "0");
+}
+
+} // namespace
