@@ -107,9 +107,10 @@ public:
 };
 
 THurcoBaum::THurcoBaum(QWidget* parent)
-    : QTreeView(parent), m_modell(new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
+    : TVirtualStringTree(parent), m_modell(new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
   setObjectName(QStringLiteral("TabelleH"));
   setModel(m_modell);
+  setHeaderHidden(false);
   setItemDelegate(m_delegat);
   setUniformRowHeights(true);  // a million rows scroll without measuring each
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -322,7 +323,7 @@ bool THurcoBaum::Ablegen(THurcoBaum* quelle, THurcoKnoten* ziel, bool kopieren) 
   return true;
 }
 
-void THurcoBaum::startDrag(Qt::DropActions actions) {
+void THurcoBaum::BeginDrag(Qt::DropActions actions) {
   const QModelIndexList gewaehlt = selectionModel()->selectedRows();
   QMimeData* daten = m_modell->mimeData(gewaehlt);
   if (!daten) return;
@@ -380,7 +381,7 @@ void THurcoBaum::keyPressEvent(QKeyEvent* e) {
       default: break;
     }
   }
-  QTreeView::keyPressEvent(e);
+  TVirtualStringTree::keyPressEvent(e);
 }
 
 void THurcoBaum::contextMenuEvent(QContextMenuEvent* e) {
@@ -390,7 +391,7 @@ void THurcoBaum::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void THurcoBaum::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  QTreeView::currentChanged(current, previous);
+  TVirtualStringTree::currentChanged(current, previous);
   Q_EMIT FokusGeaendert();
 }
 
