@@ -382,13 +382,19 @@ void DateienInZwischenablage(const QStringList& pfade, bool ausschneiden) {
   QApplication::clipboard()->setMimeData(daten);
 }
 
+QStringList DateienAusMimeDaten(const QMimeData* daten) {
+  QStringList pfade;
+  if (!daten) return pfade;
+  for (const QUrl& u : daten->urls())
+    if (u.isLocalFile() && !u.toLocalFile().isEmpty()) pfade << u.toLocalFile();
+  return pfade;
+}
+
 QStringList DateienAusZwischenablage(bool* ausschneiden) {
   const QMimeData* daten = QApplication::clipboard()->mimeData();
   if (ausschneiden) *ausschneiden = false;
   if (!daten) return {};
-  QStringList pfade;
-  for (const QUrl& u : daten->urls())
-    if (u.isLocalFile() && !u.toLocalFile().isEmpty()) pfade << u.toLocalFile();
+  const QStringList pfade = DateienAusMimeDaten(daten);
   if (ausschneiden) *ausschneiden = daten->data(QStringLiteral("x-special/gnome-copied-files")).startsWith("cut");
   return pfade;
 }

@@ -22,6 +22,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QWidget;
 
 using TShellMenuVerbEvent = std::function<void(const QString& verb, quint32 id, bool& handled)>;
@@ -61,6 +62,7 @@ void MergePopupIntoShellMenu(QMenu* shellMenue, QMenu* popup);
 void DateienInZwischenablage(const QStringList& pfade, bool ausschneiden);
 // Only local file:// URLs count.
 QStringList DateienAusZwischenablage(bool* ausschneiden = nullptr);
+QStringList DateienAusMimeDaten(const QMimeData* daten);
 bool ZwischenablageHatDateien();
 
 // Starting programs and opening files, replaceable by tests. Programs start with

@@ -402,7 +402,7 @@ void TPathExplorerVT::naechsterAuftrag() {
       const bool aktuell = t == m_thread;
       if (NodeExists(n)) {
         if (!t->FUpdateAktiv) SetDataTree(n, r);
-        else SetDataTreeUpdate(n, gelesen ? r : QVector<TShellItem>{}, t->FChildChild && aktuell, t->FTerminatedExecute);
+        else SetDataTreeUpdate(n, gelesen ? r : QVector<TShellItem>{}, t->FKomplett, t->FChildChild && aktuell, t->FTerminatedExecute);
       }
       if (!aktuell) return;
       m_thread = nullptr;
@@ -470,7 +470,8 @@ void TPathExplorerVT::SetDataTree(TVirtualNode* node, const QVector<TShellItem>&
   EndUpdate();
 }
 
-void TPathExplorerVT::SetDataTreeUpdate(TVirtualNode* node, const QVector<TShellItem>& records, bool childChild, bool gestoppt) {
+void TPathExplorerVT::SetDataTreeUpdate(TVirtualNode* node, const QVector<TShellItem>& records, bool komplett, bool childChild,
+                                        bool gestoppt) {
   BeginUpdate();
   const TShellItem* eltern = Daten(node);
   QHash<ShellPfad, TVirtualNode*> kinder;
@@ -478,8 +479,6 @@ void TPathExplorerVT::SetDataTreeUpdate(TVirtualNode* node, const QVector<TShell
     k->Mark = 0;
     kinder.insert(Daten(k)->IDL, k);
   }
-  bool komplett = true;
-  if (QPointer<TReadShellItemListThread> t = qobject_cast<TReadShellItemListThread*>(sender())) komplett = t->FKomplett;
   for (const TShellItem& r : records) {
     TVirtualNode* k = kinder.value(r.IDL);
     if (k && k->Mark == 0) {

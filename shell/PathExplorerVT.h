@@ -206,7 +206,7 @@ private:
   void starteLesen(TVirtualNode* node, bool updateAktiv, bool childChild, bool komplett);
   void naechsterAuftrag();
   void SetDataTree(TVirtualNode* node, const QVector<TShellItem>& records);
-  void SetDataTreeUpdate(TVirtualNode* node, const QVector<TShellItem>& records, bool childChild, bool gestoppt);
+  void SetDataTreeUpdate(TVirtualNode* node, const QVector<TShellItem>& records, bool komplett, bool childChild, bool gestoppt);
   void sortiereKinder(TVirtualNode* node);
   void merke(TVirtualNode* node);
   void vergiss(TVirtualNode* node);
@@ -224,7 +224,6 @@ private:
   QString ordnerUnterMaus(const QPoint& punkt, TVirtualNode** node) const;
   void einfuegenUmbenennen(const QString& zielOrdner, const QStringList& quellen);
   void wireComboBox();
-  static QStringList DateienAusMime(const QMimeData* daten);
 
   QPointer<TReadShellItemListThread> m_thread;
   int m_lesungen = 0;

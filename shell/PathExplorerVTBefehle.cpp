@@ -346,7 +346,7 @@ void TPathExplorerVT::dragMoveEvent(QDragMoveEvent* e) {
   TVirtualNode* n = nullptr;
   m_dragDropAktFolder = ordnerUnterMaus(e->position().toPoint(), &n);
   m_dragOverLastNode = n;
-  const bool lokal = !DateienAusMime(e->mimeData()).isEmpty();
+  const bool lokal = !DateienAusMimeDaten(e->mimeData()).isEmpty();
   if (m_dragDropAktFolder.isEmpty() || !lokal || !QFileInfo(m_dragDropAktFolder).isWritable()) {
     e->ignore();
     return;
@@ -361,18 +361,10 @@ void TPathExplorerVT::dragLeaveEvent(QDragLeaveEvent* e) {
   e->accept();
 }
 
-QStringList TPathExplorerVT::DateienAusMime(const QMimeData* daten) {
-  QStringList pfade;
-  if (!daten) return pfade;
-  for (const QUrl& u : daten->urls())
-    if (u.isLocalFile() && !u.toLocalFile().isEmpty()) pfade << u.toLocalFile();
-  return pfade;
-}
-
 void TPathExplorerVT::dropEvent(QDropEvent* e) {
   m_dragOverLastNode = nullptr;
   const QString ziel = m_dragDropAktFolder;
-  const QStringList quellen = DateienAusMime(e->mimeData());
+  const QStringList quellen = DateienAusMimeDaten(e->mimeData());
   if (ziel.isEmpty() || quellen.isEmpty()) {
     e->ignore();
     return;
@@ -572,7 +564,7 @@ void TPathExplorerVT::pruefeLaufwerke() {
     }
   }
   QStringList jetzt;
-  for (const ShellLaufwerk& l : ShellLaufwerke()) jetzt << l.mountPunkt;
+  for (const ShellLaufwerk& l : ShellLaufwerke(true)) jetzt << l.mountPunkt;
   const ShellPfad computer = ShellPfad::Element({ShellElement::Art::Computer, {}});
   auto melde = [&](int ereignis, const QString& mp) {
     const ShellPfad p = JoinIdLists(computer, ShellPfad::Element({ShellElement::Art::Laufwerk, mp}));
@@ -597,9 +589,9 @@ void TPathExplorerVT::ShellNotify1Notify(int event, const QString& pfad1, const 
   if (event >= neOther) return;
   Ereignis(QStringLiteral("  Id: %1  \t%2 \t%3").arg(QString::fromLatin1(kEreignisNamen[event]), pfad1, pfad2), false);
   while (EreignisStringList.size() > 200) EreignisStringList.removeFirst();
-  m_notifyTimer->stop();
   m_notifyQueue.push_back({event, pfad1.toUpper(), pfad2.toUpper(), pfadOhnePruefung(pfad1), pfadOhnePruefung(pfad2)});
-  m_notifyTimer->start();
+  // At most 500 ms after the first change: a folder that never stays quiet must not hold off every update.
+  if (!m_notifyTimer->isActive()) m_notifyTimer->start();
 }
 
 void TPathExplorerVT::ShellNotifyTimmerTimer() {

@@ -71,6 +71,20 @@ TEST_F(PathExplorerVTTest, ShowTreeOpensComputerWithItsDrivesAndThePathBoxShowsT
   EXPECT_EQ(box->itemText(0), "Desktop");
   EXPECT_EQ(box->currentText(), "Computer");
   EXPECT_TRUE(baum->ComboBoxVTList.contains(baum->GetFirstChild(computer))) << "the drives stand in the box too";
+
+  // With MILLORA_BILDSCHIRMFOTOS naming a folder: a picture of the tree on a nested folder.
+  if (const QString ordner = qEnvironmentVariable("MILLORA_BILDSCHIRMFOTOS"); !ordner.isEmpty()) {
+    Ordner("Projekte/.versteckt");
+    Gehe(Ordner("Projekte/Aufträge/2026"));
+    fenster.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+    QTest::qWait(200);
+    EXPECT_TRUE(fenster.grab().save(QDir(ordner).filePath("PathExplorerVT.png")));
+    box->showPopup();
+    QTest::qWait(200);
+    EXPECT_TRUE(box->view()->window()->grab().save(QDir(ordner).filePath("PathExplorerVT_Pfadbox.png")));
+    box->hidePopup();
+  }
 }
 
 TEST_F(PathExplorerVTTest, NavigationAddsTheWayFocusesAndKeepsHiddenFoldersReachedByPath) {
@@ -216,6 +230,12 @@ TEST_F(PathExplorerVTTest, NotificationsUpdateExpandedFoldersOncePerBurstAndIgno
   baum->SetExpanded(baum->FocusedNode(), true);
   baum->WaitReadShellItemListThread();
   ASSERT_TRUE(baum->UeberwachteOrdner().contains(ordner));
+  // The shared temporary folder is busy with others' files: stop watching it, then start afresh.
+  baum->SetExpanded(Knoten(QFileInfo(m_dir.path()).absolutePath()), false);
+  ASSERT_FALSE(baum->UeberwachteOrdner().contains(QFileInfo(m_dir.path()).absolutePath()));
+  QTest::qWait(50);
+  baum->ShellNotifyTimmerTimer();
+  baum->WaitReadShellItemListThread();
 
   SchreibeDatei(pfad("Beob/text.txt"), "x");
   QTest::qWait(50);
@@ -230,7 +250,7 @@ TEST_F(PathExplorerVTTest, NotificationsUpdateExpandedFoldersOncePerBurstAndIgno
   baum->ShellNotifyTimmerTimer();
   baum->WaitReadShellItemListThread();
   EXPECT_EQ(baum->AnzahlLesungen(), vorher + 1);
-  EXPECT_EQ(baum->ChildCount(baum->FocusedNode()), 10);
+  EXPECT_EQ(baum->ChildCount(Knoten(ordner)), 10);
 
   // Without F5, through the timer alone.
   ASSERT_TRUE(QDir().mkdir(pfad("Beob/spaeter")));
