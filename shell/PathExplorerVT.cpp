@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSaveFile>
 #include <QSocketNotifier>
@@ -116,6 +117,9 @@ TPathExplorerVT::TPathExplorerVT(QWidget* parent) : TVirtualStringTree(parent) {
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setAutoScroll(true);
+  // One column as wide as the pane or as the deepest name shown, scrolled sideways then.
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(true);
 
   OnGetText = [](TVirtualStringTree*, TVirtualNode* n, int, TTextArt art, QString& text) {
     const TShellItem* d = Daten(n);
