@@ -156,8 +156,9 @@ QString entschluessleWert(const QString& wert) {
 }
 
 // The words of an Exec line: blanks separate, double quotes group (with \" \\ \$ \` inside),
-// field codes such as %f or %U drop out and %% is a percent sign.
-QStringList zerlegeExec(const QString& zeile) {
+// %% is a percent sign; a field code standing as a whole word (%f %F %u %U) becomes the files
+// as whole arguments, every other field code drops out.
+QStringList zerlegeExec(const QString& zeile, const QStringList& dateien = {}) {
   QStringList woerter;
   QString wort;
   bool inWort = false, inAnfuehrung = false;
@@ -175,11 +176,22 @@ QStringList zerlegeExec(const QString& zeile) {
       inWort = false;
       continue;
     }
+    if (c == u'%' && i + 1 < zeile.size()) {
+      const QChar code = zeile[++i];
+      const bool ganzesWort = !inWort && (i + 1 == zeile.size() || zeile[i + 1] == u' ' || zeile[i + 1] == u'\t');
+      if (code == u'%') {
+        wort += u'%';
+        inWort = true;
+      } else if (ganzesWort && (code == u'f' || code == u'F' || code == u'u' || code == u'U')) {
+        const bool alle = code == u'F' || code == u'U';
+        for (const QString& d : alle ? dateien : dateien.mid(0, 1))
+          woerter.append(code.toLower() == u'u' ? QUrl::fromLocalFile(d).toString() : d);
+      }
+      continue;
+    }
     inWort = true;
     if (c == u'"') inAnfuehrung = true;
-    else if (c == u'%' && i + 1 < zeile.size()) {
-      if (zeile[++i] == u'%') wort += u'%';
-    } else wort += c;
+    else wort += c;
   }
   if (inWort) woerter.append(wort);
   woerter.removeAll(QString());
@@ -222,6 +234,8 @@ void leseDesktopDatei(VerknuepfungsInfo& info) {
   info.symbolDatei = werte.value(QStringLiteral("Icon"));
 }
 } // namespace
+
+QStringList DesktopExecArgumente(const QString& exec, const QStringList& dateien) { return zerlegeExec(exec, dateien); }
 
 void LeseVerknuepfung(VerknuepfungsInfo& info) {
   const QString link = info.linkDatei;

@@ -70,3 +70,6 @@ struct VerknuepfungsInfo {
 // Fills info from the link named in info.linkDatei; throws std::runtime_error
 // when it is no readable link.
 void LeseVerknuepfung(VerknuepfungsInfo& info);
+// The program and arguments of a ".desktop" Exec line for the files: %f %F %u %U standing as
+// whole words become the files (or their URLs) as whole arguments; other field codes drop out.
+QStringList DesktopExecArgumente(const QString& exec, const QStringList& dateien);

@@ -287,7 +287,7 @@ bool TVirtualStringTree::ExecuteAction(TStandardAktion aktion) {
   const bool nurLesen = editTriggers() == QAbstractItemView::NoEditTriggers;
   auto kopiereTexte = [this] {
     QStringList zeilen;
-    for (TVirtualNode* n : GetSortedSelection()) zeilen << m_modell->data(IndexVon(n), Qt::DisplayRole).toString();
+    for (const QModelIndex& i : selectionModel()->selectedRows()) zeilen << model()->data(i, Qt::DisplayRole).toString();
     QApplication::clipboard()->setText(zeilen.join(QLatin1Char('\n')));
   };
   switch (aktion) {
@@ -364,7 +364,7 @@ void TVirtualStringTree::mousePressEvent(QMouseEvent* e) {
   const QModelIndex spalte0 = index.siblingAtColumn(0);
 
   if (OnNodeExpandedStateEx && e->button() == Qt::LeftButton && aufKnopf(spalte0, e->position().toPoint()) &&
-      m_modell->hasChildren(spalte0)) {
+      model()->hasChildren(spalte0)) {
     FirstMouseDown = false;
     ToggleNode(NodeVon(spalte0));
     e->accept();
@@ -386,7 +386,7 @@ void TVirtualStringTree::mousePressEvent(QMouseEvent* e) {
   FirstMouseDown = false;
   m_ziehenErlaubt = !erstes || DragBeginFirstMouseDown;
   QTreeView::mousePressEvent(e);
-  if (bearbeiten && (editTriggers() != QAbstractItemView::NoEditTriggers)) {
+  if (bearbeiten && (editTriggers() & QAbstractItemView::SelectedClicked)) {
     m_bearbeitungsIndex = index;
     m_bearbeitungsTimer->start(std::max(1, EditDelay));
   }
@@ -404,7 +404,7 @@ void TVirtualStringTree::mouseDoubleClickEvent(QMouseEvent* e) {
   QTreeView::mouseDoubleClickEvent(e);
   setExpandsOnDoubleClick(umschalten);
   const QModelIndex index = indexAt(e->position().toPoint()).siblingAtColumn(0);
-  if (umschalten && index.isValid() && m_modell->hasChildren(index) && !aufKnopf(index, e->position().toPoint()))
+  if (umschalten && index.isValid() && model()->hasChildren(index) && !aufKnopf(index, e->position().toPoint()))
     ToggleNode(NodeVon(index));
 }
 
@@ -458,6 +458,8 @@ void TVirtualStringTree::CancelEditNode() {
 
 bool TVirtualStringTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ereignis) {
   if (!index.isValid() || IsEditing()) return QTreeView::edit(index, trigger, ereignis);
+  // A click on the selected node renames only by the press rule above, never by the view's own timer.
+  if (trigger == QAbstractItemView::SelectedClicked && !m_umgehePruefung) return false;
   const bool gewollt = m_umgehePruefung || (editTriggers() & trigger);
   if (!gewollt) return QTreeView::edit(index, trigger, ereignis);
   bool erlaubt = true;
@@ -512,7 +514,7 @@ bool TVirtualStringTree::angezeigtOffen(const QModelIndex& index) const {
 
 void TVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
   QTreeView::drawBranches(painter, rect, index);
-  if (!OnNodeExpandedStateEx || !m_modell->hasChildren(index)) return;
+  if (!OnNodeExpandedStateEx || !model()->hasChildren(index)) return;
   const bool offen = angezeigtOffen(index);
   if (offen == isExpanded(index)) return;
   // The owner sees the node otherwise: paint its own button over the view's.
@@ -788,8 +790,8 @@ QRect TVirtualStringTree::GetDisplayRect(const TVirtualNode* node, int spalte, b
   const QModelIndex i = IndexVon(node, spalte);
   QRect r = visualRect(i);
   if (!nurText || !i.isValid()) return r;
-  const QString text = m_modell->data(i, Qt::DisplayRole).toString();
-  const int bild = m_modell->data(i, Qt::DecorationRole).isValid() ? iconSize().width() > 0 ? iconSize().width() + 4 : 20 : 0;
+  const QString text = model()->data(i, Qt::DisplayRole).toString();
+  const int bild = model()->data(i, Qt::DecorationRole).isValid() ? iconSize().width() > 0 ? iconSize().width() + 4 : 20 : 0;
   r.setLeft(r.left() + bild);
   r.setWidth(fontMetrics().horizontalAdvance(text) + 8);
   return r;

@@ -47,6 +47,7 @@ class TVirtualStringTree : public QTreeView {
 public:
   explicit TVirtualStringTree(QWidget* parent = nullptr);
   ~TVirtualStringTree() override;
+  using QAbstractItemView::edit;
 
   // --- the program's changes to the tree control ----------------------------
   // The next press is the first since creation or focus loss; a key or mouse

@@ -106,11 +106,17 @@ public:
   }
 };
 
+<<<<<<< HEAD
 THurcoBaum::THurcoBaum(QWidget* parent, THurcoBaumModell* modell)
     : QTreeView(parent), m_modell(modell ? modell : new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
   m_modell->setParent(this);
+=======
+THurcoBaum::THurcoBaum(QWidget* parent)
+    : TVirtualStringTree(parent), m_modell(new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
+>>>>>>> shell
   setObjectName(QStringLiteral("TabelleH"));
   setModel(m_modell);
+  setHeaderHidden(false);
   setItemDelegate(m_delegat);
   setUniformRowHeights(true);  // a million rows scroll without measuring each
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -323,7 +329,7 @@ bool THurcoBaum::Ablegen(THurcoBaum* quelle, THurcoKnoten* ziel, bool kopieren) 
   return true;
 }
 
-void THurcoBaum::startDrag(Qt::DropActions actions) {
+void THurcoBaum::BeginDrag(Qt::DropActions actions) {
   const QModelIndexList gewaehlt = selectionModel()->selectedRows();
   QMimeData* daten = m_modell->mimeData(gewaehlt);
   if (!daten) return;
@@ -381,7 +387,7 @@ void THurcoBaum::keyPressEvent(QKeyEvent* e) {
       default: break;
     }
   }
-  QTreeView::keyPressEvent(e);
+  TVirtualStringTree::keyPressEvent(e);
 }
 
 void THurcoBaum::contextMenuEvent(QContextMenuEvent* e) {
@@ -391,7 +397,7 @@ void THurcoBaum::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void THurcoBaum::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  QTreeView::currentChanged(current, previous);
+  TVirtualStringTree::currentChanged(current, previous);
   Q_EMIT FokusGeaendert();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The Hurco program tree control (TabelleH) on a QTreeView over
+// The Hurco program tree control (TabelleH) on the program's tree control over
 // THurcoBaumModell: coloured drawing of the data column with the grey info
 // text behind it, editing of lines, the node clipboard commands, drag and
 // drop of blocks and sub-blocks, the context menus, the column layout,
@@ -7,8 +7,9 @@
 #include "editor/HurcoBaumModell.h"
 #include "editor/HurcoSpalten.h"
 
+#include "common/VirtualStringTree.h"
+
 #include <QColor>
-#include <QTreeView>
 #include <array>
 #include <functional>
 
@@ -23,7 +24,7 @@ struct THurcoAblage {
   int* IstSatz = nullptr;
 };
 
-class THurcoBaum : public QTreeView {
+class THurcoBaum : public TVirtualStringTree {
   Q_OBJECT
 public:
   // modell: a model of its own (taken over); nullptr gives the edit tab's.
@@ -91,7 +92,7 @@ Q_SIGNALS:
 protected:
   void keyPressEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
-  void startDrag(Qt::DropActions actions) override;
+  void BeginDrag(Qt::DropActions actions) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -181,7 +183,25 @@ QString StrRetToText(const QString& roh) {
 
 // --- drives -----------------------------------------------------------------------------------
 
-QVector<ShellLaufwerk> ShellLaufwerke() {
+namespace {
+QVector<ShellLaufwerk> leseLaufwerke();
+}
+
+QVector<ShellLaufwerk> ShellLaufwerke(bool frisch) {
+  // Every path parse asks for the drives; a burst of them must not read the mount table each time.
+  static QMutex sperre;
+  static QVector<ShellLaufwerk> liste;
+  static QElapsedTimer alter;
+  QMutexLocker halten(&sperre);
+  if (frisch || !alter.isValid() || alter.elapsed() > 1000) {
+    liste = leseLaufwerke();
+    alter.start();
+  }
+  return liste;
+}
+
+namespace {
+QVector<ShellLaufwerk> leseLaufwerke() {
   const QString heim = heimOrdner();
   QVector<ShellLaufwerk> liste;
   QHash<QString, int> gesehen;
@@ -210,6 +230,7 @@ QVector<ShellLaufwerk> ShellLaufwerke() {
   std::sort(liste.begin() + 1, liste.end(), [](const ShellLaufwerk& a, const ShellLaufwerk& b) { return a.mountPunkt < b.mountPunkt; });
   return liste;
 }
+} // namespace
 
 // --- folders ------------------------------------------------------------------------------------
 

@@ -117,8 +117,9 @@ struct ShellLaufwerk {
   QString anzeige;  // "Label (/media/x)", "Dateisystem (/)"
   bool nurLesen = false;
 };
-// The drives Computer holds, "/" first, then by mount point.
-QVector<ShellLaufwerk> ShellLaufwerke();
+// The drives Computer holds, "/" first, then by mount point. The table is read
+// again at most once a second unless frisch asks for it now.
+QVector<ShellLaufwerk> ShellLaufwerke(bool frisch = false);
 
 class ShellOrdner;
 using ShellOrdnerPtr = std::shared_ptr<const ShellOrdner>;

@@ -66,6 +66,7 @@ protected:
 
 TEST_F(VirtualStringTreeTest, RenamingBySecondClickNeedsThePauseOfTheEditDelayWindowAndNeverTheFocusingClick) {
   baum.EditDelay = 300;
+  baum.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   TVirtualNode* n = Neu(nullptr, "Bericht1.txt");
   Neu(nullptr, "Zweiter");
   Zeigen();
