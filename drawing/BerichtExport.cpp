@@ -274,7 +274,7 @@ QByteArray Biff2(const QList<QStringList>& zeilen) {
 QByteArray Dif(const QList<QStringList>& zeilen, const QString& titel) {
   int spalten = 0;
   for (const QStringList& z : zeilen) spalten = std::max(spalten, int(z.size()));
-  const auto text = [](const QString& t) {
+  const auto text = [](const QString& t) -> QString {
     QString s = t;
     s.replace(u'"', QStringLiteral("\"\""));
     s.replace(u'\r', u' ').replace(u'\n', u' ');

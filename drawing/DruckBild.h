@@ -39,6 +39,22 @@ private:
   QImage m_bild;
 };
 
+// A DXF drawing as a picture; its pixel size follows its zoom (SetWidth, SetZoomProz).
+class TDxfDruckBild final : public TDruckBild {
+public:
+  explicit TDxfDruckBild(std::unique_ptr<TDxfCanvas> dxf);
+  ~TDxfDruckBild() override;
+  int Width() const override;
+  int Height() const override;
+  void SetWidth(int breite) override;
+  bool Empty() const override;
+  void Draw(QPainter& painter, const QRectF& ziel) const override;
+  TDxfCanvas* Dxf() override { return m_dxf.get(); }
+
+private:
+  std::unique_ptr<TDxfCanvas> m_dxf;
+};
+
 // The filter entry under which DXF drawings are offered in open dialogs.
 inline QString DxfDateienFilter() { return QStringLiteral("DXF Dateien (*.dxf)"); }
 // Loads a picture by its extension: "dxf" as a drawing, anything else as a raster

@@ -1,5 +1,6 @@
 #include "drawing/BildEinrichten.h"
 #include "platform/DruckDialog.h"
+#include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
 
 #include <deque>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -315,6 +317,78 @@ TEST_F(BildEinrichten, MultiPagePicturePrintsFramedPages) {
     for (int dx = -1; dx <= 1; ++dx) dunkel += qGray(seite.pixel(x + dx, y)) < 128;
     EXPECT_GT(dunkel, 0) << "frame on page " << s;
   }
+}
+
+// --- presets and window settings ----------------------------------------------------------
+
+TEST_F(BildEinrichten, PresetsAreSavedListedAndGuarded) {
+  TBildEinrichten* f = textFenster();
+  f->Edit16->setText("Plan A");
+  dialoge().antworte(dlg::Ja);
+  f->BitBtn16Click(f->BitBtn18);
+  EXPECT_TRUE(QFile::exists(pfad("Plan A.DRU")));
+  EXPECT_EQ(f->ListBox3->currentItem()->text(), "Plan A");
+  EXPECT_EQ(f->ListBox4->currentItem()->text(), "Plan A");
+  EXPECT_EQ(f->ListBox3->item(0)->text(), "Automatisch");
+  // A point in the name is refused: no preset names a path of its own.
+  dialoge().reset();
+  f->Edit16->setText("plan.a");
+  f->BitBtn16Click(f->BitBtn18);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(dialoge().gezeigt[0].text.startsWith("Fehler im Dateinamen!"));
+  f->Edit16->setText("../x");
+  f->BitBtn16Click(f->BitBtn18);
+  EXPECT_FALSE(QFile::exists(pfad("../x.DRU")));
+  dialoge().reset();
+  f->ListBox3->setCurrentRow(0);
+  f->ListBox3->item(0)->setText("automatisch");
+  f->BitBtn16Click(f->BitBtn19);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Einstellung automatisch kann nicht gelöscht werden!");
+  EXPECT_TRUE(QFile::exists(pfad("Plan A.DRU")));
+}
+
+TEST_F(BildEinrichten, PresetKeysReadBackAsWritten) {
+  // A picture preset's keys survive a text preset saved over it.
+  SchreibeDatei(pfad("Misch.DRU"), "[Druck-Einrichten-Dokument]\r\nBildDrehenWinkel=90\r\nPDFDrehenWinkel=180\r\n"
+                                   "Objektqualitaet=2\r\n");
+  TBildEinrichten* f = textFenster();
+  f->SpinEdit5->setValue(7);
+  f->EinstellungenSichern("Misch");
+  const QByteArray datei = LeseDatei(pfad("Misch.DRU"));
+  for (const char* k : {"BildDrehenWinkel=90", "PDFDrehenWinkel=180", "Objektqualitaet=2"}) EXPECT_TRUE(datei.contains(k)) << k;
+  EXPECT_TRUE(datei.contains("Dokument-Laufh\xf6he=7")); // cp1252 on disk
+  f->SpinEdit5->setValue(0);
+  f->EinstellungenLesen("Misch");
+  EXPECT_EQ(f->SpinEdit5->value(), 7);
+  // A centred document ignores the stored left edge.
+  SchreibeDatei(pfad("Mitte.DRU"), "[Druck-Einrichten-Dokument]\r\nLastZommOptimal=0\r\nLastXZentriert=1\r\nLinks=3\r\n"
+                                   "Breite=100\r\nHoehe=50\r\n");
+  f->EinstellungenLesen("Mitte");
+  EXPECT_NEAR(f->Layout.Dokument.center().x(), f->Layout.RandLinks + f->Layout.BandBreite() / 2, 1e-6);
+}
+
+TEST_F(BildEinrichten, HeaderNearTheLowerEdgeKeepsItsDistanceOnAnotherPaper) {
+  TBildEinrichten* f = textFenster();
+  f->QRLabel1.Size.moveTop(297 - 20);
+  f->EinstellungenSichern("Fuss");
+  // The same preset on A5.
+  QString inhalt = QString::fromLatin1(LeseDatei(pfad("Fuss.DRU")));
+  inhalt.replace(QRegularExpression("Seitenformat=-?\\d+"), "Seitenformat=11");
+  SchreibeDatei(pfad("Fuss.DRU"), inhalt.toLatin1());
+  f->EinstellungenLesen("Fuss");
+  EXPECT_NEAR(f->Layout.Laenge, 210, 0.5);
+  EXPECT_NEAR(f->QRLabel1.Size.top(), f->Layout.Laenge - 20, 1e-6);
+}
+
+TEST_F(BildEinrichten, WindowSettingsOnlyWhenRemembered) {
+  TMemIniFile ini(pfad("Ardovin.INI"));
+  TBildEinrichten* f = textFenster();
+  f->UserIni = &ini;
+  f->CheckBox1->setChecked(false);
+  f->close();
+  EXPECT_EQ(ini.ReadSection("Einstellungen-Druck-Einrichten"), QStringList{"PosUndGroeseMerken"});
+  EXPECT_FALSE(ini.SectionExists("Einstellungen-Druck-Vorschau"));
 }
 
 } // namespace
