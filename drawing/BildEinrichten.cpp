@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -132,6 +133,12 @@ void TBildEinrichten::FormCreate() {
   connect(ActionList1, &QTimer::timeout, this, [this] { ActionList1Update(); });
   ActionList1->start();
 
+  PopupMenuZoom = Benannt(new QMenu(this), "PopupMenuZoom");
+  QAction* zoom = PopupMenuZoom->addAction(QStringLiteral("Zoom Auswahl"));
+  zoom->setToolTip(QStringLiteral("Zoom nach Auswahl Rechteck"));
+  PopupMenuZoom->addSeparator();
+  PopupMenuZoom->addAction(QStringLiteral("Abbruch"))->setToolTip(QStringLiteral("Popup schließen ohne Aktion"));
+  ZoomAuswahlFragen = [this, zoom] { return PopupMenuZoom->exec(QCursor::pos()) == zoom; };
   PopupMenu2 = Benannt(new QMenu(this), "PopupMenu2");
   PopupMenu2->addAction(QStringLiteral("&Direkthilfe"), this, [this] { Direkthilfe1Click(); });
 
@@ -581,6 +588,19 @@ void TBildEinrichten::BaueVoreinstellungen() {
   hg->addWidget(BitBtn25);
   v->addLayout(hg);
   v->addWidget(CheckBox3);
+  connect(Edit17, &QLineEdit::editingFinished, this, [this] {
+    if (!Edit17->isModified()) return;
+    Edit17->setModified(false);
+    LadeHintergrundbild();
+  });
+  connect(BitBtn25, &QPushButton::clicked, this, [this] {
+    const QString datei = dialoge().oeffneDatei(QStringLiteral("Hintergrundbild öffnen"), Edit17->text(),
+                                                QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.png *.tif *.tiff *.gif)"));
+    if (datei.isEmpty()) return;
+    Edit17->setText(datei);
+    if (LadeHintergrundbild()) CheckBox3->setChecked(true);
+  });
+  connect(CheckBox3, &QCheckBox::clicked, this, [this] { PaintBox1->update(); });
 }
 
 // --- the caller's side ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // hand the document over through its public fields and show it modally; it
 // frees itself when closed. What it needs of the main window comes through
 // the hooks below.
+#include "drawing/BildPlatzierung.h"
 #include "drawing/DruckBild.h"
 #include "drawing/DruckLayout.h"
 #include "drawing/DruckerDienst.h"
@@ -32,6 +33,7 @@ class QTabWidget;
 class QTimer;
 class TMemIniFile;
 class TSeitenAnsicht;
+class TSeitenQuelle;
 
 // The report's printer settings (Windows paper and bin codes, so presets keep working).
 struct TBerichtDruckerEinstellungen {
@@ -89,6 +91,7 @@ public:
   std::function<void(int seite)> ZeigeSeiteWieder;
   int FPageStartSeite = 0;
   bool PDFViewer1 = false; // the document is a PDF
+  TSeitenQuelle* FMultiBitmap = nullptr; // the caller's pages, one band item each (not owned)
   bool PdfAktiv() const { return PDFViewer1; }
 
   // --- hooks into the main window ----------------------------------------------------
@@ -185,6 +188,9 @@ public:
   void ComboBox1Change();
   void SetzeKopfSchrift(const QFont& schrift);
 
+  // After a rubber band on the picture: true when "Zoom Auswahl" was chosen.
+  std::function<bool()> ZoomAuswahlFragen;
+
   // --- export and presets ------------------------------------------------------------------
   int AnzahlGrafikDateien = 0;
   QString SaveDialog1FileName; // the last export's file
@@ -208,6 +214,8 @@ public:
   // --- printing and preview ----------------------------------------------------------------
   // Builds the report as it is printed: memo or picture per page, header line.
   void BerichtAufbauen();
+  // The background picture of Edit17; a message when it cannot be read.
+  bool LadeHintergrundbild();
   QImage DruckSeitenBild(int item);
   // The picture turned by VorschauDrehenWinkel into the target.
   void ZeichneGedreht(QPainter& p, const QRectF& ziel) const;
@@ -276,6 +284,8 @@ private:
   std::unique_ptr<TDruckerDienst> m_dienst;
   QString m_dateiname;
   double m_gesicherterUntererRand = 0;
+  TAusgabeZiel m_ausgabeZiel = TAusgabeZiel::Drucker;
+  QImage m_hintergrund;
   int m_ansichtZoom = 35;
 };
 

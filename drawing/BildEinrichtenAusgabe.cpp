@@ -5,7 +5,9 @@
 #include "drawing/BildEinrichten.h"
 
 #include "common/Mil_VAR.h"
+#include "drawing/BildPlatzierung.h"
 #include "drawing/SeitenAnsicht.h"
+#include "drawing/SeitenQuelle.h"
 #include "platform/Dialoge.h"
 #include "platform/DruckDialog.h"
 #include "platform/MemIniFile.h"
@@ -185,7 +187,8 @@ void TBildEinrichten::BerichtAufbauen() {
     r.Memo.Zeilen.clear();
     TBerichtBild bild;
     bild.Rahmen = CheckBox5->isChecked();
-    bild.RechteckMM = Layout.Dokument.intersected(s.Band());
+    bild.RechteckMM = PlatziereDruckteil(Layout.Dokument, Layout.Breite, Layout.Laenge, s.RandLinks, s.RandOben,
+                                         s.RandRechts, s.RandUnten, VorschauDrehenWinkel).P;
     r.Bilder.push_back(bild);
     // Each page gets its picture when it starts (one band item per page).
     r.BeimSeitenStart = [this](int, int item) {
@@ -207,22 +210,41 @@ void TBildEinrichten::BerichtAufbauen() {
 }
 
 QImage TBildEinrichten::DruckSeitenBild(int item) {
-  if (SeitenBild) return SeitenBild(item, Layout.Dokument.intersected(QuickRep1.Seite.Band()));
-  if (!PaintBox1Picture || PaintBox1Picture->Empty()) return {};
-  // The part of the picture inside the margins, at about 300 dpi.
-  const QRectF doc = Layout.Dokument;
-  const QRectF teil = doc.intersected(QuickRep1.Seite.Band());
-  if (teil.isEmpty()) return {};
-  constexpr double pxProMm = 300 / 25.4;
-  const QSize groesse(std::max(1, int(std::lround(teil.width() * pxProMm))), std::max(1, int(std::lround(teil.height() * pxProMm))));
-  QImage bild(groesse, QImage::Format_RGB32);
-  bild.fill(Qt::white);
-  QPainter p(&bild);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, CheckBoxO->isChecked());
-  p.scale(pxProMm, pxProMm);
-  p.translate(-(teil.left() - doc.left()), -(teil.top() - doc.top()));
-  ZeichneGedreht(p, QRectF(QPointF(0, 0), doc.size()));
-  return bild;
+  const TBerichtSeite& seite = QuickRep1.Seite;
+  const int winkel = PdfAktiv() ? PDFRotationAngle : VorschauDrehenWinkel;
+  const TDruckTeil t = PlatziereDruckteil(Layout.Dokument, Layout.Breite, Layout.Laenge, seite.RandLinks, seite.RandOben,
+                                          seite.RandRechts, seite.RandUnten, winkel);
+  if (SeitenBild) return SeitenBild(item, t.P);
+  if (t.P.width() <= 0 || t.P.height() <= 0) return {};
+  // The picture unturned at its own size: a page of a multi-page picture or PDF, or the picture.
+  QImage quelle;
+  if (FMultiBitmap) {
+    quelle = FMultiBitmap->Seite(item);
+  } else if (auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get())) {
+    quelle = raster->Bild();
+  } else if (PaintBox1Picture && !PaintBox1Picture->Empty()) {
+    const bool quer = winkel == 90 || winkel == 270;
+    const QSize ganz = DruckGroesse(ComboBoxQ->currentIndex(), m_ausgabeZiel,
+                                    QSize(PaintBox1PictureWidth, PaintBox1PictureHeight), Layout.Dokument.size(),
+                                    Layout.Dokument.size(), Metrik.PixelWidthMM);
+    quelle = PaintBox1Picture->AlsBild(quer ? ganz.height() : ganz.width(), quer ? ganz.width() : ganz.height());
+  }
+  if (quelle.isNull()) return {};
+  const QSize groesse = DruckGroesse(ComboBoxQ->currentIndex(), m_ausgabeZiel,
+                                     QSize(PaintBox1PictureWidth, PaintBox1PictureHeight), t.P.size(),
+                                     Layout.Dokument.size(), Metrik.PixelWidthMM);
+  QImage teil = DruckteilBild(quelle, t, winkel, groesse, CheckBoxO->isChecked() && !PaintBox1Picture->Dxf());
+  if (CheckBox3->isChecked()) ZeichneHintergrundbild(teil, m_hintergrund);
+  return teil;
+}
+
+bool TBildEinrichten::LadeHintergrundbild() {
+  m_hintergrund = QImage();
+  if (Edit17->text().isEmpty()) return true;
+  if (m_hintergrund.load(Edit17->text())) return true;
+  MessageDlg(QStringLiteral("Das Hintergrundbild ") + Edit17->text() + QStringLiteral(" konnte nicht geladen werden!"),
+             dlg::Typ::Fehler, dlg::OK);
+  return false;
 }
 
 void TBildEinrichten::ZeichneGedreht(QPainter& p, const QRectF& ziel) const {
@@ -246,6 +268,7 @@ void TBildEinrichten::DruckAusgClick(bool mitDialog) {
   struct SanduhrAus {
     ~SanduhrAus() { SetzeSanduhr(false); }
   } sanduhrAus;
+  m_ausgabeZiel = TAusgabeZiel::Drucker;
   try {
     BerichtAufbauen();
     DruckeBericht(QuickRep1, mitDialog);
@@ -350,6 +373,7 @@ void TBildEinrichten::BitBtn12Click() {
   ActionList1Update();
   const bool sichtbar = isVisible();
   hide();
+  m_ausgabeZiel = TAusgabeZiel::Vorschau;
   try {
     BerichtAufbauen();
     if (VorschauZeigen) VorschauZeigen(QuickRep1, VorschauEinstellungen);

@@ -112,6 +112,7 @@ void TBildEinrichten::SpeichernClick(bool oeffnen) {
   ActionList1Update();
   SaveDialog1FileName = datei;
   TExportErgebnis e;
+  m_ausgabeZiel = TAusgabeZiel::Datei;
   try {
     BerichtAufbauen();
     AnzahlGrafikDateien = ExportJeSeite(format) ? QuickRep1.Seitenzahl() : 0;
@@ -408,6 +409,7 @@ void TBildEinrichten::EinstellungenLesen(const QString& Name) {
       d.setHeight(ini.ReadFloat(kDokument, QStringLiteral("Hoehe"), Layout.BandHoehe()));
     }
     Edit17->setText(ini.ReadString(kDokument, QStringLiteral("Hintergrundbild"), QString()));
+    LadeHintergrundbild();
     CheckBox3->setChecked(ini.ReadBool(kDokument, QStringLiteral("HintergrundbildAktiv"), !Edit17->text().isEmpty()));
   } catch (const std::exception&) {
     // A damaged key ends the reading; what was read so far stays.

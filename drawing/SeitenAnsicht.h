@@ -22,5 +22,12 @@ protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+  QRect BandPixel() const;
+  QRect KopfPixel() const;
+  void ZiehenEnde();
   TBildEinrichten& m_f;
+  bool m_ziehen = false, m_aufDokument = false, m_gummi = false;
+  int m_modus = 0;
+  QPoint m_ofs;
+  QRect m_start, m_gummiRect;
 };
