@@ -173,7 +173,7 @@ void TBildEinrichten::FormCreate() {
 
 void TBildEinrichten::BaueWerkzeuge() {
   GroupBox1 = Benannt(new QGroupBox(this), "GroupBox1");
-  auto* l = new QHBoxLayout(GroupBox1);
+  auto* l = new QVBoxLayout(GroupBox1);
   l->setContentsMargins(4, 4, 4, 4);
   QWidget* g = GroupBox1;
   DruckAusg = Knopf(g, "DruckAusg", QStringLiteral("Drucken"), QStringLiteral("Aktuelle Ansicht direkt auf Drucker ausgeben"));
@@ -216,15 +216,23 @@ void TBildEinrichten::BaueWerkzeuge() {
                        QStringLiteral("Bildschirmauflösung (kleine Datengröße)"),
                        QStringLiteral("Druckerauflösung (sehr große Datenmenge)")});
   BitBtn1 = Knopf(g, "BitBtn1", QStringLiteral("&Beenden"), QStringLiteral("Fenster schließen"));
+  // Two rows: outputs and alignment above, zoom, turn and quality below.
+  auto* oben = new QHBoxLayout;
+  auto* unten = new QHBoxLayout;
+  l->addLayout(oben);
+  l->addLayout(unten);
   for (QWidget* w : std::initializer_list<QWidget*>{DruckAusg, BitBtn15, BitBtn12, Speichern, SpeichernOeffnen, BitBtn6,
                                                     BitBtn11, BitBtn2, BitBtn23, BitBtn24, BitBtn4, BitBtn5, BitBtn9,
-                                                    BitBtn10, BitBtn7, BitBtn8, zoomLabel, ZoomBox})
-    l->addWidget(w);
-  l->addWidget(new QLabel(QStringLiteral("%"), g));
+                                                    BitBtn10})
+    oben->addWidget(w);
+  oben->addStretch(1);
+  oben->addWidget(BitBtn1);
+  ZoomBox->setMinimumWidth(80);
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn7, BitBtn8, zoomLabel, ZoomBox}) unten->addWidget(w);
+  unten->addWidget(new QLabel(QStringLiteral("%"), g));
   for (QWidget* w : std::initializer_list<QWidget*>{LabelZoomTyp, BitBtn21, CheckBoxO, Label28, ComboBoxQ})
-    l->addWidget(w);
-  l->addStretch(1);
-  l->addWidget(BitBtn1);
+    unten->addWidget(w);
+  unten->addStretch(1);
 
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
   connect(DruckAusg, &QPushButton::clicked, this, [this] { DruckAusgClick(false); });

@@ -72,6 +72,29 @@ QString AusrichtungText(bool mitte, bool rechts) {
   return mitte ? QStringLiteral("Mittig") : rechts ? QStringLiteral("Rechts") : QStringLiteral("Links");
 }
 
+// The format of a chosen file: an extension appended from the filter when none was
+// typed, the overwrite question, the invalid-extension message. 0: nothing to write.
+int ExportFormatFuerDatei(QString& datei, int typ, int anzahl) {
+  QString ext = QFileInfo(datei).suffix().isEmpty() ? QString() : u'.' + Gross(QFileInfo(datei).suffix());
+  if (ext.isEmpty() && typ >= 1 && typ <= anzahl) {
+    datei += ExportEndung(typ);
+    ext = ExportEndung(typ);
+  }
+  if (QFileInfo::exists(datei) &&
+      MessageDlg(QStringLiteral("Die Datei \"") + datei + QStringLiteral("\" Existiert bereits!\n\r\n\rWollen Sie die Datei überschreiben?"),
+                 dlg::Typ::Warnung, dlg::Ja | dlg::Nein) != dlg::Ja)
+    return 0;
+  int format = ExportFormatVonEndung(ext, anzahl);
+  // The Lotus filter offers ".wk2": take it as it is offered.
+  if (!format && typ == ExpWB2 && ext == QStringLiteral(".WK2")) format = ExpWB2;
+  if (!format) {
+    MessageDlg(QStringLiteral("Fehler, Sie haben eine ungültige Dateiendung angegeben: ") + ext + QStringLiteral(" !"),
+               dlg::Typ::Fehler, dlg::OK);
+    return 0;
+  }
+  return typ == ExpHTML ? ExpHTML : format;
+}
+
 } // namespace
 
 // --- export -----------------------------------------------------------------------------------------
@@ -90,24 +113,8 @@ void TBildEinrichten::SpeichernClick(bool oeffnen) {
   int typ = 1;
   QString datei = dialoge().speichereDatei(titel, vorschlag, filter.join(QStringLiteral(";;")), typ);
   if (datei.isEmpty()) return;
-  QString ext = QFileInfo(datei).suffix().isEmpty() ? QString() : u'.' + Gross(QFileInfo(datei).suffix());
-  if (ext.isEmpty() && typ >= 1 && typ <= 16) {
-    datei += ExportEndung(typ);
-    ext = ExportEndung(typ);
-  }
-  if (QFileInfo::exists(datei) &&
-      MessageDlg(QStringLiteral("Die Datei \"") + datei + QStringLiteral("\" Existiert bereits!\n\r\n\rWollen Sie die Datei überschreiben?"),
-                 dlg::Typ::Warnung, dlg::Ja | dlg::Nein) != dlg::Ja)
-    return;
-  int format = ExportFormatVonEndung(ext, 16);
-  // The Lotus filter offers ".wk2": take it as it is offered.
-  if (!format && typ == ExpWB2 && ext == QStringLiteral(".WK2")) format = ExpWB2;
-  if (!format) {
-    MessageDlg(QStringLiteral("Fehler, Sie haben eine ungültige Dateiendung angegeben: ") + ext + QStringLiteral(" !"),
-               dlg::Typ::Fehler, dlg::OK);
-    return;
-  }
-  if (typ == ExpHTML) format = ExpHTML;
+  const int format = ExportFormatFuerDatei(datei, typ, 16);
+  if (!format) return;
   AusgabeLaeuft = true;
   ActionList1Update();
   SaveDialog1FileName = datei;
@@ -161,23 +168,8 @@ void TBildEinrichten::VorschauSpeichern(TSeitenBericht& bericht, bool oeffnen) {
                                            DateinameOhneExt(QFileInfo(bericht.Titel).fileName(), false),
                                            filter.join(QStringLiteral(";;")), typ);
   if (datei.isEmpty()) return;
-  QString ext = QFileInfo(datei).suffix().isEmpty() ? QString() : u'.' + Gross(QFileInfo(datei).suffix());
-  if (ext.isEmpty() && typ >= 1 && typ <= 20) {
-    datei += ExportEndung(typ);
-    ext = ExportEndung(typ);
-  }
-  if (QFileInfo::exists(datei) &&
-      MessageDlg(QStringLiteral("Die Datei \"") + datei + QStringLiteral("\" Existiert bereits!\n\r\n\rWollen Sie die Datei überschreiben?"),
-                 dlg::Typ::Warnung, dlg::Ja | dlg::Nein) != dlg::Ja)
-    return;
-  int format = ExportFormatVonEndung(ext, 20);
-  if (!format && typ == ExpWB2 && ext == QStringLiteral(".WK2")) format = ExpWB2;
-  if (!format) {
-    MessageDlg(QStringLiteral("Fehler, Sie haben eine ungültige Dateiendung angegeben: ") + ext + QStringLiteral(" !"),
-               dlg::Typ::Fehler, dlg::OK);
-    return;
-  }
-  if (typ == ExpHTML) format = ExpHTML;
+  const int format = ExportFormatFuerDatei(datei, typ, 20);
+  if (!format) return;
   if (format == ExpTXT || format == ExpXLS || format == ExpCSV)
     bericht.Seite.RandLinks = bericht.Seite.RandRechts = bericht.Seite.RandOben = bericht.Seite.RandUnten = 0;
   const TExportErgebnis e = ExportiereBericht(bericht, format, datei);

@@ -1,4 +1,5 @@
 #include "drawing/BildEinrichten.h"
+#include "drawing/SeitenAnsicht.h"
 #include "platform/DruckDialog.h"
 #include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
@@ -12,6 +13,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -317,6 +320,25 @@ TEST_F(BildEinrichten, MultiPagePicturePrintsFramedPages) {
     for (int dx = -1; dx <= 1; ++dx) dunkel += qGray(seite.pixel(x + dx, y)) < 128;
     EXPECT_GT(dunkel, 0) << "frame on page " << s;
   }
+}
+
+// Dragging the right edge of the printable area with the mouse.
+TEST_F(BildEinrichten, MouseDragsTheRightMargin) {
+  TBildEinrichten* f = textFenster();
+  raender(f, 10, 10, 30, 10);
+  QWidget* ansicht = f->QuickRep1Ansicht;
+  const double px = ansicht->width() / f->Layout.Breite;
+  const QPoint rand(qRound((f->Layout.Breite - 30) * px) + 2, ansicht->height() / 2);
+  const auto maus = [&](QEvent::Type typ, QPoint p, Qt::MouseButtons knoepfe) {
+    QMouseEvent e(typ, p, ansicht->mapToGlobal(p), typ == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, knoepfe, {});
+    QApplication::sendEvent(ansicht, &e);
+  };
+  maus(QEvent::MouseMove, rand, Qt::NoButton);
+  maus(QEvent::MouseButtonPress, rand, Qt::LeftButton);
+  maus(QEvent::MouseMove, rand + QPoint(20, 0), Qt::LeftButton);
+  maus(QEvent::MouseButtonRelease, rand + QPoint(20, 0), Qt::NoButton);
+  EXPECT_NEAR(f->Layout.RandRechts, 30 - 20 / px, 1e-6);
+  EXPECT_EQ(f->Edit8->text(), ZoomText(f->Layout.RandRechts));
 }
 
 // --- presets and window settings ----------------------------------------------------------
