@@ -168,7 +168,6 @@ TQRStandardPreview::TQRStandardPreview(TSeitenBericht& bericht, TVorschauEinstel
   ThumbGrid->setObjectName(QStringLiteral("ThumbGrid"));
   auto* miniaturen = new TVorschauMiniaturen(*this);
   ThumbGrid->setItemDelegate(miniaturen);
-  ThumbGrid->setUniformItemSizes(true);
   Tabs->addTab(ThumbGrid, QStringLiteral("Miniaturbilder"));
   auto* suche = new QWidget(Tabs);
   auto* sv = new QVBoxLayout(suche);
@@ -262,6 +261,8 @@ TQRStandardPreview::TQRStandardPreview(TSeitenBericht& bericht, TVorschauEinstel
       ThumbGrid->setFocus();
   });
   SearchText->installEventFilter(this);
+  // Thumbnails take the grid's width whenever it changes.
+  ThumbGrid->viewport()->installEventFilter(this);
 
   // Size, state and zoom mode as the report holds them.
   resize(m_einstellungen.Breite, m_einstellungen.Hoehe);
@@ -353,7 +354,11 @@ void TQRStandardPreview::PageAvailable() {
   UpdateInfo();
   if (ThumbGrid->count() != m_fertig) {
     m_auswahlIntern = true;
-    while (ThumbGrid->count() < m_fertig) ThumbGrid->addItem(QString());
+    const QSize groesse = static_cast<TVorschauMiniaturen*>(ThumbGrid->itemDelegate())->m_groesse;
+    while (ThumbGrid->count() < m_fertig) {
+      auto* item = new QListWidgetItem(ThumbGrid);
+      item->setSizeHint(groesse);
+    }
     while (ThumbGrid->count() > m_fertig) delete ThumbGrid->takeItem(ThumbGrid->count() - 1);
     m_auswahlIntern = false;
   }
@@ -484,8 +489,10 @@ void TQRStandardPreview::ResizeThumb() {
   const TBerichtSeite& s = m_bericht->Seite;
   const int breite = std::max(20, ThumbGrid->viewport()->width() - 12);
   const int hoehe = int(std::lround(breite / std::max(1.0, s.Breite()) * s.Laenge()));
-  d->m_groesse = QSize(ThumbGrid->viewport()->width(), hoehe + ThumbGrid->fontMetrics().height() + 10);
-  ThumbGrid->doItemsLayout();
+  const QSize groesse(ThumbGrid->viewport()->width(), hoehe + ThumbGrid->fontMetrics().height() + 10);
+  if (groesse == d->m_groesse) return;
+  d->m_groesse = groesse;
+  for (int i = 0; i < ThumbGrid->count(); ++i) ThumbGrid->item(i)->setSizeHint(groesse);
 }
 
 // --- keys and wheel -------------------------------------------------------------------------------
@@ -532,6 +539,10 @@ void TQRStandardPreview::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TQRStandardPreview::eventFilter(QObject* o, QEvent* e) {
+  if (o == ThumbGrid->viewport() && e->type() == QEvent::Resize) {
+    ResizeThumb();
+    return false;
+  }
   if (o == QRPreview->viewport() && e->type() == QEvent::Wheel) {
     auto* w = static_cast<QWheelEvent*>(e);
     const bool weg = w->angleDelta().y() > 0; // turned away from the user
