@@ -86,6 +86,7 @@ void JedeOption(V& v, O& o) {
   v.Bool(kBemSuchen, "CheckBoxImDateinamenChecked", b.CheckBoxImDateinamenChecked);
   v.Bool(kBemSuchen, "CheckBoxImDateininhaltChecked", b.CheckBoxImDateininhaltChecked);
   v.Bool(kBemSuchen, "CheckBoxMitUnterordnerChecked", b.CheckBoxMitUnterordnerChecked);
+  v.Text(S, "FirmenName", o.FirmenName);
 }
 
 const char* const kRechteck[] = {"Fensterposition-Oben", "Fensterposition-Links", "Fensterposition-Breite",

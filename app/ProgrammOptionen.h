@@ -51,6 +51,8 @@ struct ProgrammOptionen {
   int SpeedButtonEditSBem = 0;
   int SpeedButtonEditEBem = 0;
   BemSuchenOptionen BemSuchen;
+  // [Sonstiges]: the user's company for printouts; empty when none is known.
+  QString FirmenName;
 
   bool operator==(const ProgrammOptionen&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "app/SendEmpf.h"
 #include "platform/LaufendesProgramm.h"
 #include "platform/QtDialoge.h"
+#include "platform/QtDruckDialog.h"
 #include "platform/TastenVerfolger.h"
 
 #include <QApplication>
@@ -58,6 +59,8 @@ void RichteAnwendungEin(QApplication& app) {
   QLocale::setDefault(QLocale::c());
   static QtDialoge dialoge;
   setzeDialoge(&dialoge);
+  static QtDruckDialog druckDialog;
+  SetzeDruckDialog(&druckDialog);
   new TastenVerfolger(&app);
 }
 

@@ -298,6 +298,8 @@ public:
   TKermitServerEinstellungen KermitServer;     // from the machine settings
   TKermitVerzeichnisEmpfang KermitVerzeichnis; // EmpfVerzeichnisAktiv, EmpfDatenVerz, ...
   int ToolHelpContext = 0;
+  // The user's company, for the header line of printouts (Millora.INI [Sonstiges] FirmenName).
+  QString FirmenName;
   TKermitNachbarn KermitNachbarn;
 
   // --- settings files, colour profile and selection lists (SendEmpfEinstellungsDateien.cpp) ---

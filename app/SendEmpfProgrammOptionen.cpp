@@ -46,6 +46,7 @@ void TSendEmpf1::ProgrammOptionenLesen() {
   Optionen.LogfilePfad = LogfilePfad;
   LeseProgrammOptionen(*ProgIni, Optionen);
   const ProgrammOptionen& o = Optionen;
+  FirmenName = o.FirmenName;
   CheckBox3->setChecked(o.MaximiertStarten);
   CheckBox4->setChecked(o.FensterpositionMerken);
   CheckBox18->setChecked(o.BeiEmpfangFensterAktiveren);

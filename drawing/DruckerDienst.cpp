@@ -1,11 +1,14 @@
 #include "drawing/DruckerDienst.h"
 
+#include <QHash>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include <cups/cups.h>
 
 QList<TPapierquelle> LesePapierformate(const TDruckerDienst& dienst, const QString& drucker) {
   QList<TPapierquelle> liste{{QStringLiteral("Wie im Drucker"), 0}};
@@ -81,6 +84,35 @@ std::optional<QChar> FilterZahlTaste(QChar c, TZahlFilter filter) {
   return std::nullopt;
 }
 
+// Windows bin numbers of the CUPS input slots that have one; others count from 257.
+int BinNummer(const QByteArray& kennung, int index) {
+  static const QHash<QByteArray, int> nummern{{"top", 1},     {"upper", 1},         {"bottom", 2},   {"lower", 2},
+                                              {"middle", 3},  {"manual", 4},        {"envelope", 5}, {"auto", 7},
+                                              {"tractor", 8}, {"large-capacity", 11}, {"main", 15}};
+  return nummern.value(kennung, 257 + index);
+}
+
+QList<TPapierquelle> CupsPapierquellen(const QString& drucker) {
+  QList<TPapierquelle> liste;
+  cups_dest_t* ziele = nullptr;
+  const int anzahl = cupsGetDests2(CUPS_HTTP_DEFAULT, &ziele);
+  const QByteArray name = drucker.toUtf8();
+  if (cups_dest_t* ziel = cupsGetDest(name.constData(), nullptr, anzahl, ziele)) {
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, ziel)) {
+      if (ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, ziel, info, CUPS_MEDIA_SOURCE)) {
+        for (int i = 0; i < ippGetCount(a); ++i) {
+          const QByteArray kennung = ippGetString(a, i, nullptr);
+          if (kennung.isEmpty()) continue;
+          liste.append({QString::fromUtf8(kennung).trimmed(), BinNummer(kennung, i), QString::fromUtf8(kennung)});
+        }
+      }
+      cupsFreeDestInfo(info);
+    }
+  }
+  cupsFreeDests(anzahl, ziele);
+  return liste;
+}
+
 namespace {
 
 class TQtDruckerDienst final : public TDruckerDienst {
@@ -107,8 +139,7 @@ public:
       if (g.windowsId() > 0) liste.append({g.name(), g.windowsId(), g.size(QPageSize::Millimeter)});
     return liste;
   }
-  // Qt gives no access to the input slots of a printer.
-  QList<TPapierquelle> Papierquellen(const QString&) const override { return {}; }
+  QList<TPapierquelle> Papierquellen(const QString& drucker) const override { return CupsPapierquellen(drucker); }
   TDruckerRohmetrik Metrik(const QString& drucker, int papierCode) const override {
     QPrinter p(QPrinter::HighResolution);
     const QPrinterInfo info = QPrinterInfo::printerInfo(drucker);

@@ -18,6 +18,7 @@ struct TPapier {
 struct TPapierquelle {
   QString Name;
   int Nummer = 0;
+  QString Kennung; // the printer's own name of a bin (CUPS "media-source")
 };
 
 // What a printer reports for one paper, in its pixels, upright.
@@ -41,6 +42,8 @@ public:
 inline QString PdfDruckerName() { return QStringLiteral("PDF-Datei"); }
 // Printers of the system through Qt; without any, one "PDF-Datei" printer.
 std::unique_ptr<TDruckerDienst> ErzeugeQtDruckerDienst();
+// The input slots CUPS reports for a printer; none when it has none.
+QList<TPapierquelle> CupsPapierquellen(const QString& drucker);
 
 // List entries of the paper box, each with its code: "Wie im Drucker" (0), the
 // papers as "A4\t 210x297mm\t    Nr.9", last "Benutzerdefiniertes Format" (256).

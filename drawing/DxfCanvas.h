@@ -7,13 +7,18 @@
 #include "drawing/DxfTypen.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QIODevice;
+class QPainter;
 
 // Message of a load that fails on the file's content.
 extern const QString DxfFehlerText; // "Fehlerhafte DXF Datei"
@@ -129,6 +134,27 @@ public:
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool Empty() const { return FEmpty; }
+  void SetWidth(int wert);
+  void SetHeight(int wert);
+
+  // --- picture operations and drawing ------------------------------------------------
+  // Copies another drawing (not its delay, circle-polyline settings or events).
+  void Assign(const TDxfCanvas& quelle);
+  // Assign from any other kind of picture: refused.
+  [[noreturn]] static void AssignFremd();
+  [[noreturn]] void SaveToStream(QIODevice& ziel) const;
+  [[noreturn]] static void LoadFromClipboardFormat();
+  [[noreturn]] void SaveToClipboardFormat() const;
+  // Draws the whole drawing into the rectangle, keeping its proportions.
+  void Draw(QPainter& ziel, const QRect& rechteck);
+  // One pass onto a painter; the rectangle must have the drawing's proportions.
+  void DrawCanvas(QPainter& p, QRect& rechteck);
+  // One primitive, the vertical scale from the rectangle's height, in its selection colour.
+  void DrawEntity(QPainter& p, QRect& rechteck, const TIntDxfEntity& e);
+  bool DrawActive = false;
+  bool FillRectActive = true;
+  QImage FDXFBitmap; // the last work image
+  double mx = 1, my = -1, bx = 0, by = 0;
 
   // --- fields --------------------------------------------------------------------
   double TextFontHoehenfaktor = 0.6;
@@ -170,6 +196,14 @@ public:
 private:
   friend class TDxfLeser;
   void LayerIndexNeu();
+  TColor StiftFarbe(const TIntDxfEntity& e) const;
+  QPointF Abbilden(double x, double y) const;
+  void ZeichneAchsen(QPainter& p, const QRect& r);
+  void DrawEntityShape(QPainter& p, const TIntDxfEntity& e, bool stiftBreite);
+  void CanvasMoveToLineTo(QPainter& p, double x1, double y1, double x2, double y2);
+  void CanvasMoveToAngleArc(QPainter& p, double xm, double ym, double r, double anfang, double ende);
+  void CanvasDrawText(QPainter& p, const TIntDxfEntity& t);
+  QHash<QString, QFont> m_schriften; // fonts by name and pixel height
 
   bool FBlackOnWhite = false;
   bool FEmpty = true;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +61,7 @@ double TSeitenBericht::ZeilenhoeheMM() const {
 int TSeitenBericht::Vorbereiten() {
   m_memoSeiten = 1;
   m_zeilenProSeite = 1;
+  if (!FesteSeiten.empty()) return m_seiten = int(FesteSeiten.size());
   if (Memo.Sichtbar) {
     // A small tolerance, so that a rectangle of exactly n lines holds n.
     m_zeilenProSeite = std::max(1, static_cast<int>(std::floor(Memo.RechteckMM.height() / ZeilenhoeheMM() + 1e-6)));
@@ -73,6 +75,7 @@ int TSeitenBericht::Vorbereiten() {
 TAnzeigeListe TSeitenBericht::Anzeige(int seitenNummer) {
   TAnzeigeListe liste;
   if (seitenNummer < 1 || seitenNummer > m_seiten) return liste;
+  if (!FesteSeiten.empty()) return FesteSeiten[size_t(seitenNummer - 1)];
   const int item = (seitenNummer - 1) / m_memoSeiten;
   const int teil = (seitenNummer - 1) % m_memoSeiten;
   if (BeimSeitenStart) BeimSeitenStart(seitenNummer, item);
@@ -97,6 +100,7 @@ TAnzeigeListe TSeitenBericht::Anzeige(int seitenNummer) {
       TAnzeigeEintrag e;
       e.Text = z;
       e.Schrift = Memo.Schrift;
+      e.Farbe = Memo.Farbe;
       e.ZeichenabstandMM = abstand;
       e.Rechteck = r;
       const double x = AusgerichtetX(Memo.Ausrichtung, r.left(), r.width(), TextBreiteMM(Memo.Schrift, z, abstand));
@@ -134,6 +138,7 @@ TAnzeigeListe TSeitenBericht::Anzeige(int seitenNummer) {
     TAnzeigeEintrag e;
     e.Text = text;
     e.Schrift = l.Schrift;
+    e.Farbe = l.Farbe;
     e.Winkel = grad;
     e.Rechteck = r;
     switch (grad) {

@@ -42,6 +42,7 @@ struct TBerichtMemo {
   int Zeilenabstand = 0;  // extra space between lines, 0.1 mm
   bool Rahmen = false;
   QColor Hintergrund; // invalid: none
+  QColor Farbe = Qt::black;
 };
 
 struct TBerichtBild {
@@ -59,6 +60,7 @@ struct TBerichtLabel {
   QFont Schrift;
   int Degree = 0;
   TBerichtAusrichtung Ausrichtung = TBerichtAusrichtung::Links;
+  QColor Farbe = Qt::black;
   std::function<QString(int seitenNummer)> Text;
 };
 
@@ -80,6 +82,7 @@ using TAnzeigeListe = std::vector<TAnzeigeEintrag>;
 class TSeitenBericht {
 public:
   TBerichtSeite Seite;
+  QString Titel; // the print job's and exported files' title
   QStringList BandItems{QStringLiteral("1")}; // one page per item
   TBerichtMemo Memo;
   std::vector<TBerichtBild> Bilder;
@@ -87,6 +90,9 @@ public:
   // Called before each page is built (page number from 1, band item index),
   // so the owner can change printables for that page.
   std::function<void(int seitenNummer, int item)> BeimSeitenStart;
+  // Pages fixed as display lists (a loaded saved report); when set, the
+  // printables above are not used.
+  std::vector<TAnzeigeListe> FesteSeiten;
 
   // Counts the pages; call after changing content or layout.
   int Vorbereiten();

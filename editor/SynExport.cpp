@@ -1,6 +1,6 @@
 #include "editor/SynExport.h"
 
-#include "platform/Cp1252.h"
+#include "common/RtfText.h"
 
 #include <QHash>
 
@@ -21,30 +21,6 @@ private:
   QHash<TColor, int> m_index;
   QVector<TColor> m_farben;
 };
-
-void RtfTextAnhaengen(const QString& text, QByteArray& aus) {
-  for (QChar q : text) {
-    const char16_t c = q.unicode();
-    switch (c) {
-    case u'\\': aus += "\\\\"; continue;
-    case u'{': aus += "\\{"; continue;
-    case u'}': aus += "\\}"; continue;
-    case u'\t': aus += "\\tab "; continue;
-    default: break;
-    }
-    if (c >= 0x20 && c < 0x80) {
-      aus += char(c);
-      continue;
-    }
-    const int b = cp1252::byteVon(c);
-    if (b >= 0) {
-      aus += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
-    } else {
-      // Signed 16-bit value, '?' for readers without Unicode.
-      aus += "\\u" + QByteArray::number(qint16(c)) + '?';
-    }
-  }
-}
 
 QString HtmlFarbe(TColor c) {
   c = FarbeAufgeloest(c);

@@ -39,6 +39,7 @@ TEST_F(ProgrammOptionenTest, OptionsAreWrittenInTheirFileOrderAndReadBack) {
   o.FensterRechteck = QRect(10, 20, 800, 600);
   o.Fensterstatus = "wsMaximized";
   o.BemSuchen.CheckListBox4Checked = true;
+  o.FirmenName = "Muster GmbH";
   TMemIniFile ini;
   SchreibeProgrammOptionen(ini, o, false);
   EXPECT_EQ(ini.ReadSection("Sonstiges"),
@@ -50,8 +51,9 @@ TEST_F(ProgrammOptionenTest, OptionsAreWrittenInTheirFileOrderAndReadBack) {
                          "Logfiles-f\u00fcr-jede-Maschine", "LogfilePfad", "ImFehlerfallAusfuehrenAktiv",
                          "ImFehlerfallAusfuehrenText", "Fensterposition-Oben", "Fensterposition-Links",
                          "Fensterposition-Breite", "Fensterposition-Hoehe", "Fensterstatus", "AppFensterstatus",
-                         "SpeedButtonEditSBem", "SpeedButtonEditEBem"}));
+                         "SpeedButtonEditSBem", "SpeedButtonEditEBem", "FirmenName"}));
   EXPECT_EQ(ini.ReadSections(), (QStringList{"Programm-Status", "Sonstiges", "BemSuchen"}));
+  EXPECT_EQ(ini.ReadString("Sonstiges", "FirmenName", "?"), "Muster GmbH");
   EXPECT_EQ(ini.ReadString("Sonstiges", "LogfilePfad", ""), "Logs");
   EXPECT_EQ(ini.ReadString("Sonstiges", "Fensterposition-Breite", ""), "800");
   ProgrammOptionen wieder;

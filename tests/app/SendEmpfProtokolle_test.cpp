@@ -3,6 +3,7 @@
 #include "app/Anwendung.h"
 #include "app/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
+#include "drawing/BildEinrichten.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -310,3 +311,24 @@ TEST_F(SendEmpfTest, TheWindowsConvertersReportBadGroupsToTheErrorLog) {
 }
 
 } // namespace
+
+TEST_F(SendEmpfTest, PrintingTheLogOpensThePrintSetUpWindow) {
+  TSendEmpf1& w = starte();
+  w.LogfileSenden("O1000");
+  w.LogAnzeigenAktualisieren();
+  w.PageControlLogfile->setCurrentWidget(w.TabSheetSendenLogfile);
+  QString titel;
+  QStringList zeilen;
+  // The window runs modally: look at it from inside its loop, then close it.
+  QTimer::singleShot(0, [&] {
+    if (!BildEinrichten) return;
+    titel = BildEinrichten->windowTitle();
+    zeilen = BildEinrichten->QRMemo1.Zeilen;
+    BildEinrichten->close();
+  });
+  w.BitBtn11->click();
+  EXPECT_EQ(titel, "Einrichten für Druck");
+  EXPECT_EQ(zeilen, w.SendenLog().Zeilen());
+  EXPECT_TRUE(BildEinrichten.isNull());
+  EXPECT_EQ(SanduhrTiefe(), 0);
+}

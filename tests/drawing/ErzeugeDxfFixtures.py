@@ -190,5 +190,13 @@ for name, version, kodierung in [("text_cp1252.dxf", "R2000", "cp1252"), ("text_
     doc.saveas(os.path.join(ziel, name), encoding=kodierung)
     faelle.append({"datei": name, "art": "texte", "texte": ["Maß", "ø25 Ärger"]})
 
+# Drawing: one red line, and an arc through 0 degrees with ezdxf's own points on it.
+doc = ezdxf.new("R2000")
+doc.modelspace().add_line((0, 0), (10, 0), dxfattribs={"color": 1})
+speichere(doc, "eine_linie.dxf", art="zeichnen")
+doc = ezdxf.new("R2000")
+bogen = doc.modelspace().add_arc((0, 0), 10, 350, 10)
+speichere(doc, "bogen_350_10.dxf", art="bogenpunkte", punkte=[xy(p) for p in bogen.vertices([350, 353, 357, 0, 4, 8, 10])])
+
 with open(os.path.join(ziel, "faelle.json"), "w", encoding="utf-8") as f:
     json.dump(faelle, f, indent=1)

@@ -1,0 +1,742 @@
+#include "drawing/BerichtExport.h"
+
+#include "common/RtfText.h"
+#include "drawing/BerichtDatei.h"
+#include "platform/Cp1252.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QTemporaryFile>
+#include <FreeImage.h>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr double BildPxProMm = 96 / 25.4; // pictures: 96 dpi, scale 1
+
+QString Zahl(double v) { return QString::number(v, 'f', 2); }
+
+// Writes through a temporary file that replaces the target only when complete.
+bool SchreibeSicher(const QString& datei, const std::function<bool(QIODevice&)>& schreiben, QString& fehler) {
+  QSaveFile f(datei);
+  if (!f.open(QIODevice::WriteOnly)) {
+    fehler = f.errorString();
+    return false;
+  }
+  if (!schreiben(f)) {
+    f.cancelWriting();
+    fehler = f.errorString();
+    return false;
+  }
+  if (!f.commit()) {
+    fehler = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool SchreibeBytes(const QString& datei, const QByteArray& daten, QString& fehler) {
+  return SchreibeSicher(datei, [&](QIODevice& d) { return d.write(daten) == daten.size(); }, fehler);
+}
+
+QImage SeitenPixel(TSeitenBericht& b, int seite) {
+  const TBerichtSeite& s = b.Seite;
+  QImage bild(std::max(1, int(std::lround(s.Breite() * BildPxProMm))), std::max(1, int(std::lround(s.Laenge() * BildPxProMm))),
+              QImage::Format_RGB32);
+  bild.fill(Qt::white);
+  bild.setDotsPerMeterX(3780);
+  bild.setDotsPerMeterY(3780);
+  QPainter p(&bild);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  b.Zeichne(p, seite, BildPxProMm);
+  return bild;
+}
+
+// --- text cells -----------------------------------------------------------------------------------
+
+bool IstZahl(const QString& t, double& v) {
+  bool ok = false;
+  v = t.toDouble(&ok);
+  return ok && std::isfinite(v) && QString::number(v, 'g', 15) == t;
+}
+
+QByteArray CsvZeilen(const QList<QStringList>& zeilen, const QString& trenner) {
+  QString aus;
+  for (const QStringList& z : zeilen) {
+    QStringList zellen;
+    for (const QString& c : z) {
+      // Quoted as CSV needs it: separator, quote or line break inside.
+      if (c.contains(trenner) || c.contains(u'"') || c.contains(u'\n') || c.contains(u'\r'))
+        zellen << u'"' + QString(c).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+      else
+        zellen << c;
+    }
+    aus += zellen.join(trenner) + QStringLiteral("\r\n");
+  }
+  return cp1252::encode(aus);
+}
+
+// --- RTF ------------------------------------------------------------------------------------------
+
+QByteArray Rtf(TSeitenBericht& b) {
+  const TBerichtSeite& s = b.Seite;
+  const auto twips = [](double mm) { return QByteArray::number(qRound(mm * 1440 / 25.4)); };
+  QByteArray aus = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n";
+  aus += "{\\info{\\title ";
+  RtfTextAnhaengen(b.Titel, aus);
+  aus += "}}\\paperw" + twips(s.Breite()) + "\\paperh" + twips(s.Laenge()) + "\\margl" + twips(s.RandLinks) +
+         "\\margr" + twips(s.RandRechts) + "\\margt" + twips(s.RandOben) + "\\margb" + twips(s.RandUnten) + "\r\n";
+  const int n = b.Seitenzahl();
+  for (int seite = 1; seite <= n; ++seite) {
+    const TAnzeigeListe liste = b.Anzeige(seite);
+    std::map<int, std::vector<const TAnzeigeEintrag*>> zeilen;
+    for (const TAnzeigeEintrag& e : liste) {
+      if (e.art == TAnzeigeEintrag::Art::Text) zeilen[qRound(e.Position.y() * 10)].push_back(&e);
+      if (e.art == TAnzeigeEintrag::Art::Bild && !e.Bild.isNull()) {
+        QByteArray jpeg;
+        QBuffer puffer(&jpeg);
+        puffer.open(QIODevice::WriteOnly);
+        e.Bild.convertToFormat(QImage::Format_RGB32).save(&puffer, "JPG", 90);
+        aus += "{\\pict\\jpegblip\\picw" + QByteArray::number(e.Bild.width()) + "\\pich" +
+               QByteArray::number(e.Bild.height()) + "\\picwgoal" + twips(e.Rechteck.width()) + "\\pichgoal" +
+               twips(e.Rechteck.height()) + "\r\n" + jpeg.toHex() + "}\\par\r\n";
+      }
+    }
+    for (auto& [y, eintraege] : zeilen) {
+      std::sort(eintraege.begin(), eintraege.end(),
+                [](auto* a, auto* c) { return a->Position.x() < c->Position.x(); });
+      const TAnzeigeEintrag& erster = *eintraege.front();
+      aus += "\\pard\\plain\\f0\\fs" + QByteArray::number(std::max(2, qRound(erster.Schrift.pointSizeF() * 2))) + " ";
+      for (size_t i = 0; i < eintraege.size(); ++i) {
+        if (i) aus += "\\tab ";
+        RtfTextAnhaengen(eintraege[i]->Text, aus);
+      }
+      aus += "\\par\r\n";
+    }
+    if (seite < n) aus += "\\page\r\n";
+  }
+  aus += "}\r\n";
+  return aus;
+}
+
+// --- HTML and XHTML -------------------------------------------------------------------------------
+
+QString Html(TSeitenBericht& b, bool xhtml) {
+  const TBerichtSeite& s = b.Seite;
+  const auto esc = [](const QString& t) {
+    QString a;
+    XmlTextAnhaengen(t, a);
+    return a;
+  };
+  QString aus;
+  if (xhtml)
+    aus += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n");
+  else
+    aus += QStringLiteral("<!DOCTYPE html>\n<html>\n");
+  aus += QStringLiteral("<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"") +
+         (xhtml ? QStringLiteral(" />") : QStringLiteral(">")) + QStringLiteral("\n<title>") + esc(b.Titel) +
+         QStringLiteral("</title>\n<style type=\"text/css\">\n.seite{position:relative;background:#fff;margin:8px auto;"
+                        "border:1px solid #999;overflow:hidden}\n.t{position:absolute;white-space:pre}\n"
+                        ".b{position:absolute}\n</style>\n</head>\n<body>\n");
+  const QString ende = xhtml ? QStringLiteral(" />") : QStringLiteral(">");
+  for (int seite = 1; seite <= b.Seitenzahl(); ++seite) {
+    aus += QStringLiteral("<div class=\"seite\" style=\"width:%1mm;height:%2mm\">\n").arg(Zahl(s.Breite()), Zahl(s.Laenge()));
+    for (const TAnzeigeEintrag& e : b.Anzeige(seite)) {
+      switch (e.art) {
+        case TAnzeigeEintrag::Art::Text: {
+          const double hoehe = SchriftHoeheMM(e.Schrift);
+          QString stil = QStringLiteral("left:%1mm;top:%2mm;font-family:'%3';font-size:%4pt")
+                             .arg(Zahl(e.Position.x()), Zahl(e.Position.y() - hoehe * 0.8), esc(e.Schrift.family()),
+                                  Zahl(e.Schrift.pointSizeF()));
+          if (e.Winkel) stil += QStringLiteral(";transform:rotate(-%1deg);transform-origin:0 80%").arg(e.Winkel);
+          aus += QStringLiteral("<span class=\"t\" style=\"%1\">%2</span>\n").arg(stil, esc(e.Text));
+          break;
+        }
+        case TAnzeigeEintrag::Art::Bild: {
+          QByteArray png;
+          QBuffer puffer(&png);
+          puffer.open(QIODevice::WriteOnly);
+          e.Bild.save(&puffer, "PNG");
+          aus += QStringLiteral("<img class=\"b\" alt=\"\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm\" src=\"data:image/png;base64,")
+                     .arg(Zahl(e.Rechteck.left()), Zahl(e.Rechteck.top()), Zahl(e.Rechteck.width()), Zahl(e.Rechteck.height())) +
+                 QString::fromLatin1(png.toBase64()) + u'"' + ende + u'\n';
+          break;
+        }
+        case TAnzeigeEintrag::Art::Linie: {
+          const QRectF r = QRectF(e.Linie.p1(), e.Linie.p2()).normalized();
+          aus += QStringLiteral("<div class=\"b\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;background:#000\"></div>\n")
+                     .arg(Zahl(r.left()), Zahl(r.top()), Zahl(std::max(0.2, r.width())), Zahl(std::max(0.2, r.height())));
+          break;
+        }
+        case TAnzeigeEintrag::Art::Flaeche:
+          aus += QStringLiteral("<div class=\"b\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;background:%5\"></div>\n")
+                     .arg(Zahl(e.Rechteck.left()), Zahl(e.Rechteck.top()), Zahl(e.Rechteck.width()),
+                          Zahl(e.Rechteck.height()), e.Farbe.name());
+          break;
+      }
+    }
+    aus += QStringLiteral("</div>\n");
+  }
+  aus += QStringLiteral("</body>\n</html>\n");
+  return aus;
+}
+
+// --- spreadsheets -------------------------------------------------------------------------------
+
+class LE {
+public:
+  void u8(int v) { d.append(char(v & 0xFF)); }
+  void u16(int v) {
+    u8(v);
+    u8(v >> 8);
+  }
+  void u32(quint32 v) {
+    u16(int(v & 0xFFFF));
+    u16(int(v >> 16));
+  }
+  void f64(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    u32(quint32(bits));
+    u32(quint32(bits >> 32));
+  }
+  void bytes(const QByteArray& b) { d.append(b); }
+  void satz(int typ, const LE& inhalt) {
+    u16(typ);
+    u16(int(inhalt.d.size()));
+    bytes(inhalt.d);
+  }
+  QByteArray d;
+};
+
+QByteArray Biff2(const QList<QStringList>& zeilen) {
+  LE aus;
+  int spalten = 0;
+  for (const QStringList& z : zeilen) spalten = std::max(spalten, int(z.size()));
+  const int reihen = std::min<int>(zeilen.size(), 16384);
+  LE bof;
+  bof.u16(0x0002);
+  bof.u16(0x0010); // worksheet
+  aus.satz(0x0009, bof);
+  LE font;
+  font.u16(200); // 10 pt in twips
+  font.u16(0);
+  const QByteArray name = "Arial";
+  font.u8(int(name.size()));
+  font.bytes(name);
+  aus.satz(0x0031, font);
+  LE xf;
+  xf.u8(0);
+  xf.u8(0);
+  xf.u8(0);
+  xf.u8(0);
+  aus.satz(0x0043, xf);
+  LE dim;
+  dim.u16(0);
+  dim.u16(reihen);
+  dim.u16(0);
+  dim.u16(std::min(spalten, 256));
+  aus.satz(0x0000, dim);
+  for (int r = 0; r < reihen; ++r) {
+    for (int c = 0; c < std::min<int>(zeilen[r].size(), 256); ++c) {
+      const QString& t = zeilen[r][c];
+      LE zelle;
+      zelle.u16(r);
+      zelle.u16(c);
+      zelle.u8(0);
+      zelle.u8(0);
+      zelle.u8(0);
+      double v;
+      if (IstZahl(t, v)) {
+        zelle.f64(v);
+        aus.satz(0x0003, zelle);
+      } else {
+        const QByteArray b = cp1252::encode(t.left(255));
+        zelle.u8(int(b.size()));
+        zelle.bytes(b);
+        aus.satz(0x0004, zelle);
+      }
+    }
+  }
+  aus.satz(0x000A, LE());
+  return aus.d;
+}
+
+QByteArray Dif(const QList<QStringList>& zeilen, const QString& titel) {
+  int spalten = 0;
+  for (const QStringList& z : zeilen) spalten = std::max(spalten, int(z.size()));
+  const auto text = [](const QString& t) -> QString {
+    QString s = t;
+    s.replace(u'"', QStringLiteral("\"\""));
+    s.replace(u'\r', u' ').replace(u'\n', u' ');
+    return u'"' + s + u'"';
+  };
+  QString aus = QStringLiteral("TABLE\r\n0,1\r\n") + text(titel) + QStringLiteral("\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%2\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n")
+                                                                  .arg(spalten)
+                                                                  .arg(zeilen.size());
+  for (const QStringList& z : zeilen) {
+    aus += QStringLiteral("-1,0\r\nBOT\r\n");
+    for (int c = 0; c < spalten; ++c) {
+      const QString t = z.value(c);
+      double v;
+      if (IstZahl(t, v))
+        aus += QStringLiteral("0,") + t + QStringLiteral("\r\nV\r\n");
+      else
+        aus += QStringLiteral("1,0\r\n") + text(t) + QStringLiteral("\r\n");
+    }
+  }
+  aus += QStringLiteral("-1,0\r\nEOD\r\n");
+  return cp1252::encode(aus);
+}
+
+QByteArray Sylk(const QList<QStringList>& zeilen) {
+  QString aus = QStringLiteral("ID;PMillora\r\n");
+  for (int r = 0; r < zeilen.size(); ++r) {
+    for (int c = 0; c < zeilen[r].size(); ++c) {
+      const QString& t = zeilen[r][c];
+      if (t.isEmpty()) continue;
+      double v;
+      aus += QStringLiteral("C;Y%1;X%2;K").arg(r + 1).arg(c + 1);
+      if (IstZahl(t, v)) {
+        aus += t;
+      } else {
+        // ";" inside a field is written twice; a record is one line.
+        QString s = t;
+        s.replace(u';', QStringLiteral(";;")).replace(u'\r', u' ').replace(u'\n', u' ').replace(u'"', u'\'');
+        aus += u'"' + s + u'"';
+      }
+      aus += QStringLiteral("\r\n");
+    }
+  }
+  aus += QStringLiteral("E\r\n");
+  return cp1252::encode(aus);
+}
+
+// Code page 437, the characters 0x80 to 0xFF.
+const char16_t kCp437[128] = {
+    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
+    0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xA2, 0xA3, 0xA5, 0x20A7, 0x192,
+    0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF, 0x2310, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x3B1, 0xDF, 0x393, 0x3C0, 0x3A3, 0x3C3, 0xB5, 0x3C4, 0x3A6, 0x398, 0x3A9, 0x3B4, 0x221E, 0x3C6, 0x3B5, 0x2229,
+    0x2261, 0xB1, 0x2265, 0x2264, 0x2320, 0x2321, 0xF7, 0x2248, 0xB0, 0x2219, 0xB7, 0x221A, 0x207F, 0xB2, 0x25A0, 0xA0};
+
+QByteArray Cp437(const QString& t) {
+  QByteArray aus;
+  for (QChar q : t) {
+    const char16_t c = q.unicode();
+    if (c >= 0x20 && c < 0x80) {
+      aus += char(c);
+      continue;
+    }
+    int b = -1;
+    for (int i = 0; i < 128 && b < 0; ++i)
+      if (kCp437[i] == c) b = 0x80 + i;
+    aus += b >= 0 ? char(b) : '?';
+  }
+  return aus;
+}
+
+// Lotus 1-2-3 worksheet (WK1 records): labels in code page 437.
+QByteArray Lotus(const QList<QStringList>& zeilen) {
+  LE aus;
+  int spalten = 0;
+  for (const QStringList& z : zeilen) spalten = std::max(spalten, int(z.size()));
+  const int reihen = std::min<int>(zeilen.size(), 8192);
+  LE bof;
+  bof.u16(0x0406);
+  aus.satz(0x0000, bof);
+  LE bereich;
+  bereich.u16(0);
+  bereich.u16(0);
+  bereich.u16(std::max(0, std::min(spalten, 256) - 1));
+  bereich.u16(std::max(0, reihen - 1));
+  aus.satz(0x0006, bereich);
+  for (int r = 0; r < reihen; ++r) {
+    for (int c = 0; c < std::min<int>(zeilen[r].size(), 256); ++c) {
+      const QString& t = zeilen[r][c];
+      LE zelle;
+      zelle.u8(0xFF);
+      zelle.u16(c);
+      zelle.u16(r);
+      double v;
+      if (IstZahl(t, v)) {
+        zelle.f64(v);
+        aus.satz(0x000E, zelle);
+      } else {
+        zelle.bytes("'" + Cp437(t.left(239)));
+        zelle.u8(0);
+        aus.satz(0x000F, zelle);
+      }
+    }
+  }
+  aus.satz(0x0001, LE());
+  return aus.d;
+}
+
+// Quattro Pro for Windows notebook: one page of label and number cells.
+QByteArray QuattroPro(const QList<QStringList>& zeilen) {
+  LE aus;
+  LE bof;
+  bof.u16(0x1001);
+  aus.satz(0x0000, bof);
+  aus.satz(0x00CA, LE()); // beginning of page
+  const int reihen = std::min<int>(zeilen.size(), 8192);
+  for (int r = 0; r < reihen; ++r) {
+    for (int c = 0; c < std::min<int>(zeilen[r].size(), 256); ++c) {
+      const QString& t = zeilen[r][c];
+      LE zelle;
+      zelle.u8(c);
+      zelle.u8(0); // page
+      zelle.u16(r);
+      zelle.u16(0); // attributes
+      double v;
+      if (IstZahl(t, v)) {
+        zelle.f64(v);
+        aus.satz(0x000E, zelle);
+      } else {
+        zelle.bytes("'" + cp1252::encode(t.left(254)));
+        zelle.u8(0);
+        aus.satz(0x000F, zelle);
+      }
+    }
+  }
+  aus.satz(0x00CB, LE()); // end of page
+  aus.satz(0x0001, LE());
+  return aus.d;
+}
+
+// --- metafiles with one stretched bitmap ------------------------------------------------------------
+
+// A bottom-up 24-bit device-independent bitmap: header and rows.
+QByteArray Dib(const QImage& bild, LE& kopf) {
+  const QImage b = bild.convertToFormat(QImage::Format_RGB888);
+  const int zeile = (b.width() * 3 + 3) & ~3;
+  kopf.u32(40);
+  kopf.u32(quint32(b.width()));
+  kopf.u32(quint32(b.height()));
+  kopf.u16(1);
+  kopf.u16(24);
+  kopf.u32(0);
+  kopf.u32(quint32(zeile * b.height()));
+  kopf.u32(3780);
+  kopf.u32(3780);
+  kopf.u32(0);
+  kopf.u32(0);
+  QByteArray bits(zeile * b.height(), '\0');
+  for (int y = 0; y < b.height(); ++y) {
+    const uchar* q = b.constScanLine(b.height() - 1 - y);
+    char* z = bits.data() + y * zeile;
+    for (int x = 0; x < b.width(); ++x) {
+      z[x * 3] = char(q[x * 3 + 2]);
+      z[x * 3 + 1] = char(q[x * 3 + 1]);
+      z[x * 3 + 2] = char(q[x * 3]);
+    }
+  }
+  return bits;
+}
+
+QByteArray Emf(const QImage& bild, const QSizeF& mm) {
+  const int w = bild.width(), h = bild.height();
+  LE bmi;
+  const QByteArray bits = Dib(bild, bmi);
+  LE dib;
+  const quint32 dibGroesse = 80 + 40 + quint32(bits.size());
+  dib.u32(81);
+  dib.u32(dibGroesse);
+  for (int v : {0, 0, w - 1, h - 1}) dib.u32(quint32(v));
+  for (int v : {0, 0, 0, 0, w, h}) dib.u32(quint32(v));
+  dib.u32(80);
+  dib.u32(40);
+  dib.u32(120);
+  dib.u32(quint32(bits.size()));
+  dib.u32(0);          // DIB_RGB_COLORS
+  dib.u32(0x00CC0020); // SRCCOPY
+  dib.u32(quint32(w));
+  dib.u32(quint32(h));
+  dib.bytes(bmi.d);
+  dib.bytes(bits);
+  LE eof;
+  eof.u32(14);
+  eof.u32(20);
+  eof.u32(0);
+  eof.u32(16);
+  eof.u32(20);
+  LE kopf;
+  kopf.u32(1);
+  kopf.u32(108);
+  for (int v : {0, 0, w - 1, h - 1}) kopf.u32(quint32(v));
+  for (int v : {0, 0, qRound(mm.width() * 100) - 1, qRound(mm.height() * 100) - 1}) kopf.u32(quint32(v));
+  kopf.u32(0x464D4520);
+  kopf.u32(0x10000);
+  kopf.u32(108 + dibGroesse + 20);
+  kopf.u32(3);
+  kopf.u16(1);
+  kopf.u16(0);
+  kopf.u32(0);
+  kopf.u32(0);
+  kopf.u32(0);
+  kopf.u32(quint32(w));
+  kopf.u32(quint32(h));
+  kopf.u32(quint32(qRound(mm.width())));
+  kopf.u32(quint32(qRound(mm.height())));
+  kopf.u32(0);
+  kopf.u32(0);
+  kopf.u32(0);
+  kopf.u32(quint32(qRound(mm.width() * 1000)));
+  kopf.u32(quint32(qRound(mm.height() * 1000)));
+  return kopf.d + dib.d + eof.d;
+}
+
+QByteArray Wmf(const QImage& bild) {
+  const int w = std::min(bild.width(), 32767), h = std::min(bild.height(), 32767);
+  LE bmi;
+  const QByteArray bits = Dib(bild.copy(0, 0, w, h), bmi);
+  LE fenster;
+  const auto satz = [](LE& ziel, int funktion, const QList<int>& worte) {
+    ziel.u32(quint32(3 + worte.size()));
+    ziel.u16(funktion);
+    for (int v : worte) ziel.u16(v);
+  };
+  satz(fenster, 0x0103, {8});       // SETMAPMODE MM_ANISOTROPIC
+  satz(fenster, 0x020B, {0, 0});    // SETWINDOWORG y, x
+  satz(fenster, 0x020C, {h, w});    // SETWINDOWEXT y, x
+  LE dib;
+  const quint32 worte = quint32(3 + 2 + 1 + 8 + (40 + bits.size()) / 2);
+  dib.u32(worte);
+  dib.u16(0x0F43);
+  dib.u16(0x0020); // SRCCOPY, low word first
+  dib.u16(0x00CC);
+  dib.u16(0); // DIB_RGB_COLORS
+  for (int v : {h, w, 0, 0, h, w, 0, 0}) dib.u16(v);
+  dib.bytes(bmi.d);
+  dib.bytes(bits);
+  LE eof;
+  eof.u32(3);
+  eof.u16(0);
+  const QByteArray inhalt = fenster.d + dib.d + eof.d;
+  LE meta;
+  meta.u16(1);
+  meta.u16(9);
+  meta.u16(0x0300);
+  meta.u32(quint32((18 + inhalt.size()) / 2));
+  meta.u16(0);
+  meta.u32(worte);
+  meta.u16(0);
+  LE platz; // placeable header: bounds in pixels at 96 per inch
+  platz.u32(0x9AC6CDD7);
+  platz.u16(0);
+  for (int v : {0, 0, w, h}) platz.u16(v);
+  platz.u16(96);
+  platz.u32(0);
+  quint16 summe = 0;
+  for (int i = 0; i < 10; ++i) summe ^= quint16(uchar(platz.d[2 * i]) | (uchar(platz.d[2 * i + 1]) << 8));
+  platz.u16(summe);
+  return platz.d + meta.d + inhalt;
+}
+
+// --- multi-page TIFF through FreeImage --------------------------------------------------------------
+
+bool Tiff(TSeitenBericht& b, const QString& datei, QString& fehler) {
+  // FreeImage writes the file by name: into a temporary file beside the target first.
+  QTemporaryFile tmp(QFileInfo(datei).absolutePath() + QStringLiteral("/.exportXXXXXX.tif"));
+  if (!tmp.open()) {
+    fehler = tmp.errorString();
+    return false;
+  }
+  const QByteArray name = QFile::encodeName(tmp.fileName());
+  tmp.close();
+  QFile::remove(tmp.fileName());
+  FIMULTIBITMAP* multi = FreeImage_OpenMultiBitmap(FIF_TIFF, name.constData(), TRUE, FALSE, TRUE, 0);
+  if (!multi) {
+    fehler = QStringLiteral("TIFF");
+    return false;
+  }
+  for (int s = 1; s <= b.Seitenzahl(); ++s) {
+    const QImage seite = SeitenPixel(b, s).convertToFormat(QImage::Format_RGB32);
+    FIBITMAP* fi = FreeImage_ConvertFromRawBits(const_cast<uchar*>(seite.constBits()), seite.width(), seite.height(),
+                                                int(seite.bytesPerLine()), 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                FI_RGBA_BLUE_MASK, TRUE);
+    FIBITMAP* rgb = fi ? FreeImage_ConvertTo24Bits(fi) : nullptr;
+    if (rgb) FreeImage_AppendPage(multi, rgb);
+    if (rgb) FreeImage_Unload(rgb);
+    if (fi) FreeImage_Unload(fi);
+  }
+  const bool ok = FreeImage_CloseMultiBitmap(multi, TIFF_DEFLATE);
+  tmp.setFileName(QString::fromLocal8Bit(name));
+  if (!ok || !QFile::exists(tmp.fileName())) {
+    QFile::remove(tmp.fileName());
+    fehler = QStringLiteral("TIFF");
+    return false;
+  }
+  QFile::remove(datei);
+  if (!QFile::rename(tmp.fileName(), datei)) {
+    QFile::remove(tmp.fileName());
+    fehler = QStringLiteral("TIFF");
+    return false;
+  }
+  return true;
+}
+
+const char* const kEndungen[] = {"",     ".PDF", ".DOC", ".RTF", ".HTM", ".HTM", ".TXT", ".XLS", ".DIF", ".WB1", ".WB2",
+                                 ".SLK", ".BMP", ".JPG", ".EMF", ".WMF", ".CSV", ".PNG", ".TIF", ".SVG", ".QRP"};
+
+} // namespace
+
+QString ExportEndung(int format) {
+  return format >= 1 && format <= ExpQRP ? QString::fromLatin1(kEndungen[format]) : QString();
+}
+
+int ExportFormatVonEndung(const QString& endung, int anzahl) {
+  if (endung == QStringLiteral(".HTM")) return ExpXHTML;
+  for (int i = 1; i <= std::min(anzahl, int(ExpQRP)); ++i)
+    if (i != ExpHTML && endung == QLatin1String(kEndungen[i])) return i;
+  return 0;
+}
+
+QStringList ExportFilterEinrichten() {
+  QStringList f{QStringLiteral("Adobe PDF Files (*.pdf)"),
+                QStringLiteral("Microsoft Word (*.doc)"),
+                QStringLiteral("Rich Text Format (*.rtf)"),
+                QStringLiteral("HyperText Markup Language (*.htm)"),
+                QStringLiteral("Extended HyperText M-Language (*.htm)"),
+                QStringLiteral("Text Document (*.txt)"),
+                QStringLiteral("Microsoft Excel Workbook (*.xls)"),
+                QStringLiteral("Data Interchange Format (*.dif)"),
+                QStringLiteral("Quattro Pro for Windows (*.wb1)"),
+                QStringLiteral("Lotus 1-2-3 (*.wk2)"),
+                QStringLiteral("Symbolic Link (*.slk)"),
+                QStringLiteral("Windows Bitmap (*.bmp)"),
+                QStringLiteral("JPEG File Interchange Format (*.jpg)"),
+                QStringLiteral("Enhanced Metafiles (*.emf)"),
+                QStringLiteral("Windows Metafiles (*.wmf)")};
+  return f + QStringList{QStringLiteral("Durch Kommata getrennt (*.csv)"),
+                         QStringLiteral("Alle Ausgabe Typen (*.doc *.pdf *.rtf *.xls *.txt *.gif *.jpg *.bmp *.emf *.wmf *.csv *.wb1 *.wb2 *.dif *.slk)"),
+                         QStringLiteral("Alle Dateien (*)")};
+}
+
+QStringList ExportFilterVorschau() {
+  QStringList f = ExportFilterEinrichten().mid(0, 15);
+  return f + QStringList{QStringLiteral("Durch Semikolon getrennt (*.csv)"),
+                         QStringLiteral("Portable Network Graphics (*.png)"),
+                         QStringLiteral("Tagged Image Format (*.tif)"),
+                         QStringLiteral("Scalable Vector Graphics (*.svg)"),
+                         QStringLiteral("Interner Report (*.qrp)"),
+                         QStringLiteral("Alle Ausgabe Typen (*.doc *.pdf *.rtf *.xls *.txt *.gif *.jpg *.bmp *.emf *.wmf *.csv *.wb1 *.wb2 *.dif *.slk *.png *.tif *.svg *.qrp)")};
+}
+
+bool ExportJeSeite(int format) {
+  return format == ExpBMP || format == ExpJPG || format == ExpEMF || format == ExpWMF || format == ExpPNG ||
+         format == ExpSVG;
+}
+
+QString ExportSeitenDatei(const QString& datei, int seite) {
+  if (seite <= 1) return datei;
+  // The number goes in front of the extension: Plan.BMP, Plan2.BMP, Plan3.BMP.
+  const QFileInfo fi(datei);
+  const QString endung = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
+  return datei.left(datei.size() - endung.size()) + QString::number(seite) + endung;
+}
+
+QList<QStringList> BerichtZellen(TSeitenBericht& b) {
+  QList<QStringList> zeilen;
+  for (int seite = 1; seite <= b.Seitenzahl(); ++seite) {
+    std::map<int, std::vector<std::pair<double, QString>>> reihen;
+    for (const TAnzeigeEintrag& e : b.Anzeige(seite))
+      if (e.art == TAnzeigeEintrag::Art::Text) reihen[qRound(e.Position.y() * 10)].push_back({e.Position.x(), e.Text});
+    for (auto& [y, zellen] : reihen) {
+      std::stable_sort(zellen.begin(), zellen.end(), [](auto& a, auto& c) { return a.first < c.first; });
+      QStringList z;
+      for (auto& [x, t] : zellen) z << t;
+      zeilen << z;
+    }
+  }
+  return zeilen;
+}
+
+TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& datei) {
+  TExportErgebnis e;
+  if (b.Seitenzahl() == 0) b.Vorbereiten();
+  const int n = b.Seitenzahl();
+  QString& fehler = e.Fehler;
+  switch (format) {
+    case ExpPDF:
+      e.Ok = SchreibeSicher(datei, [&](QIODevice& d) {
+        QPdfWriter pdf(&d);
+        pdf.setResolution(600);
+        pdf.setTitle(b.Titel);
+        pdf.setCreator(QStringLiteral("Millora"));
+        return b.Drucke(pdf);
+      }, fehler);
+      break;
+    case ExpDOC:
+    case ExpRTF: e.Ok = SchreibeBytes(datei, Rtf(b), fehler); break;
+    case ExpHTML:
+    case ExpXHTML: e.Ok = SchreibeBytes(datei, Html(b, format == ExpXHTML).toUtf8(), fehler); break;
+    case ExpTXT: {
+      QStringList zeilen;
+      for (const QStringList& z : BerichtZellen(b)) zeilen << z.join(u' ');
+      e.Ok = SchreibeBytes(datei, cp1252::encode(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), fehler);
+      break;
+    }
+    case ExpCSV: e.Ok = SchreibeBytes(datei, CsvZeilen(BerichtZellen(b), QStringLiteral(";")), fehler); break;
+    case ExpXLS: e.Ok = SchreibeBytes(datei, Biff2(BerichtZellen(b)), fehler); break;
+    case ExpDIF: e.Ok = SchreibeBytes(datei, Dif(BerichtZellen(b), b.Titel), fehler); break;
+    case ExpSLK: e.Ok = SchreibeBytes(datei, Sylk(BerichtZellen(b)), fehler); break;
+    case ExpWB2: e.Ok = SchreibeBytes(datei, Lotus(BerichtZellen(b)), fehler); break;
+    case ExpWB1: e.Ok = SchreibeBytes(datei, QuattroPro(BerichtZellen(b)), fehler); break;
+    case ExpBMP:
+    case ExpJPG:
+    case ExpPNG:
+    case ExpEMF:
+    case ExpWMF:
+    case ExpSVG: {
+      e.Ok = true;
+      e.Dateien = n;
+      const QSizeF mm(b.Seite.Breite(), b.Seite.Laenge());
+      for (int s = 1; s <= n && e.Ok; ++s) {
+        const QString ziel = ExportSeitenDatei(datei, s);
+        if (format == ExpSVG) {
+          e.Ok = SchreibeSicher(ziel, [&](QIODevice& d) {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&d);
+            svg.setResolution(96);
+            svg.setSize(QSize(qRound(mm.width() * BildPxProMm), qRound(mm.height() * BildPxProMm)));
+            svg.setViewBox(QRectF(0, 0, mm.width() * BildPxProMm, mm.height() * BildPxProMm));
+            svg.setTitle(b.Titel);
+            QPainter p;
+            if (!p.begin(&svg)) return false;
+            b.Zeichne(p, s, BildPxProMm);
+            return p.end();
+          }, fehler);
+          continue;
+        }
+        const QImage bild = SeitenPixel(b, s);
+        if (format == ExpEMF) {
+          e.Ok = SchreibeBytes(ziel, Emf(bild, mm), fehler);
+        } else if (format == ExpWMF) {
+          e.Ok = SchreibeBytes(ziel, Wmf(bild), fehler);
+        } else {
+          const char* art = format == ExpBMP ? "BMP" : format == ExpJPG ? "JPG" : "PNG";
+          e.Ok = SchreibeSicher(ziel, [&](QIODevice& d) { return bild.save(&d, art, format == ExpJPG ? 90 : -1); }, fehler);
+        }
+      }
+      break;
+    }
+    case ExpTIF: e.Ok = Tiff(b, datei, fehler); break;
+    case ExpQRP: e.Ok = SchreibeSicher(datei, [&](QIODevice& d) { return SpeichereBericht(b, d); }, fehler); break;
+    default: fehler = QStringLiteral("Format"); break;
+  }
+  return e;
+}

@@ -1,0 +1,389 @@
+// The print set-up window: the first showing, and the outputs (printer,
+// printer dialog, screen preview). Each output builds its own report from
+// the window's model, so the page on screen never has to be rearranged and
+// put back, whatever fails.
+#include "drawing/BildEinrichten.h"
+
+#include "common/Mil_VAR.h"
+#include "drawing/BildPlatzierung.h"
+#include "drawing/SeitenAnsicht.h"
+#include "drawing/SeitenQuelle.h"
+#include "platform/Dialoge.h"
+#include "platform/DruckDialog.h"
+#include "platform/MemIniFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+const QString kEinrichten = QStringLiteral("Einstellungen-Druck-Einrichten");
+const QString kVorschau = QStringLiteral("Einstellungen-Druck-Vorschau");
+// The print engine key under which Qt hands job options to CUPS.
+constexpr auto CupsOptionen = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Clears a flag when the scope ends, also by an exception.
+struct Merker {
+  bool& flag;
+  explicit Merker(bool& f) : flag(f) { flag = true; }
+  ~Merker() { flag = false; }
+};
+} // namespace
+
+// --- first showing ----------------------------------------------------------------------------
+
+void TBildEinrichten::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  FormShow();
+}
+
+void TBildEinrichten::FormShow() {
+  DummyImageEditSetFocus();
+  if (BildEinrichtenAktiv) return;
+  BildEinrichtenAktiv = true;
+  Layout.TextModus = TextModusAktiv;
+  LeseFensterEinstellungen();
+  QRMemo1.Sichtbar = TextModusAktiv;
+  if (TextModusAktiv) {
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn21, CheckBoxO, ComboBoxQ, Label28}) w->hide();
+    AktEinstellung = LabelText->text();
+  } else {
+    AktEinstellung = PdfAktiv() ? LabelPDF->text() : LabelBild->text();
+    if (PaintBox1PictureWidth <= 0 && PaintBox1Picture) {
+      PaintBox1PictureWidth = PaintBox1Picture->Width();
+      PaintBox1PictureHeight = PaintBox1Picture->Height();
+    }
+  }
+  // Header line defaults; the preset read below may change them.
+  QRLabel1.Size.setHeight(1);
+  ComboBox1->setCurrentIndex(0);
+  ComboBox1Change();
+  RadioButton3->setChecked(true);
+  RadioButton8->setChecked(true);
+  SetzeMemoSchrift(QRMemo1.Schrift);
+  SetzeKopfSchrift(QRLabel1.Font);
+  Edit13Change();
+  // Printers in the system's order, the current one selected.
+  ListBox1->clear();
+  const QStringList drucker = m_dienst->Drucker();
+  ListBox1->addItems(drucker);
+  PrinterSettings.PrinterIndex = std::max<int>(0, drucker.indexOf(m_dienst->StandardDrucker()));
+  ListBox1->setCurrentRow(PrinterSettings.PrinterIndex);
+  PageControl1->setCurrentIndex(0);
+  BerechneRatioNeu(false);
+  DruckerSetzen(nullptr);
+  LeseVoreinstellungsDateien();
+  EinstellungenLesen(AktEinstellung);
+  DruckPosBerechen(nullptr);
+  ScrollBarPos();
+  SetzePaintBox1Memo2();
+  PaintBox1PaintErlaubt = true;
+  DummyImageEditSetFocus();
+  Timer2->start();
+}
+
+// --- window settings ----------------------------------------------------------------------------
+
+void TBildEinrichten::LeseFensterEinstellungen() {
+  if (!UserIni) return;
+  TMemIniFile& ini = *UserIni;
+  if (ini.ReadBool(kEinrichten, QStringLiteral("PosUndGroeseMerken"), true)) {
+    QRect r = geometry();
+    r = QRect(ini.ReadInteger(kEinrichten, QStringLiteral("Left"), r.left()),
+              ini.ReadInteger(kEinrichten, QStringLiteral("Top"), r.top()),
+              ini.ReadInteger(kEinrichten, QStringLiteral("Width"), r.width()),
+              ini.ReadInteger(kEinrichten, QStringLiteral("Height"), r.height()));
+    // A position from another desktop comes back onto this one.
+    if (r.right() > DesktopRechts()) r.moveLeft(std::max(DesktopLinks(), DesktopRechts() - r.width()));
+    if (r.bottom() > DesktopUnten()) r.moveTop(std::max(DesktopOben(), DesktopUnten() - r.height()));
+    if (r.left() < DesktopLinks()) r.moveLeft(DesktopLinks());
+    if (r.top() < DesktopOben()) r.moveTop(DesktopOben());
+    setGeometry(r);
+    if (ini.ReadString(kEinrichten, QStringLiteral("WindowState"), QString()) == QStringLiteral("wsMaximized"))
+      setWindowState(Qt::WindowMaximized);
+  }
+  TVorschauEinstellungen& v = VorschauEinstellungen;
+  v.Maximiert = ini.ReadString(kVorschau, QStringLiteral("WindowState"), QStringLiteral("wsMaximized")) ==
+                QStringLiteral("wsMaximized");
+  v.Breite = ini.ReadInteger(kVorschau, QStringLiteral("Width"), v.Breite);
+  v.Hoehe = ini.ReadInteger(kVorschau, QStringLiteral("Height"), v.Hoehe);
+  const QString zoom = ini.ReadString(kVorschau, QStringLiteral("Zoom"), QStringLiteral("qrZoomToFit"));
+  v.ZoomModus = zoom == QStringLiteral("qrZoomToWidth") ? TVorschauEinstellungen::Zoom::Width
+                : zoom == QStringLiteral("qrZoom100")   ? TVorschauEinstellungen::Zoom::Hundert
+                                                        : TVorschauEinstellungen::Zoom::Fit;
+}
+
+void TBildEinrichten::SchreibeFensterEinstellungen() {
+  TMemIniFile& ini = *UserIni;
+  const bool merken = CheckBox1->isChecked();
+  if (merken) {
+    const QRect r = isMaximized() ? normalGeometry() : geometry();
+    ini.WriteInteger(kEinrichten, QStringLiteral("Top"), r.top());
+    ini.WriteInteger(kEinrichten, QStringLiteral("Left"), r.left());
+    ini.WriteInteger(kEinrichten, QStringLiteral("Width"), r.width());
+    ini.WriteInteger(kEinrichten, QStringLiteral("Height"), r.height());
+    if (!isMinimized())
+      ini.WriteString(kEinrichten, QStringLiteral("WindowState"),
+                      isMaximized() ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
+  }
+  ini.WriteBool(kEinrichten, QStringLiteral("PosUndGroeseMerken"), merken);
+  if (!merken) return;
+  const TVorschauEinstellungen& v = VorschauEinstellungen;
+  ini.WriteString(kVorschau, QStringLiteral("WindowState"), v.Maximiert ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
+  if (!v.Maximiert) {
+    ini.WriteInteger(kVorschau, QStringLiteral("Width"), v.Breite);
+    ini.WriteInteger(kVorschau, QStringLiteral("Height"), v.Hoehe);
+  }
+  switch (v.ZoomModus) {
+    case TVorschauEinstellungen::Zoom::Fit: ini.WriteString(kVorschau, QStringLiteral("Zoom"), QStringLiteral("qrZoomToFit")); break;
+    case TVorschauEinstellungen::Zoom::Width: ini.WriteString(kVorschau, QStringLiteral("Zoom"), QStringLiteral("qrZoomToWidth")); break;
+    case TVorschauEinstellungen::Zoom::Hundert: ini.WriteString(kVorschau, QStringLiteral("Zoom"), QStringLiteral("qrZoom100")); break;
+    default: break;
+  }
+}
+
+// --- the report as it is output -------------------------------------------------------------------
+
+void TBildEinrichten::BerichtAufbauen() {
+  TSeitenBericht& r = QuickRep1;
+  TBerichtSeite& s = r.Seite;
+  s.Quer = PageQuer;
+  // The report holds the paper upright.
+  s.BreiteMM = PageQuer ? Layout.Laenge : Layout.Breite;
+  s.LaengeMM = PageQuer ? Layout.Breite : Layout.Laenge;
+  s.RandLinks = Layout.RandLinks;
+  s.RandRechts = Layout.RandRechts;
+  s.RandOben = Layout.RandOben;
+  s.RandUnten = Layout.RandUnten;
+  r.Titel = QFileInfo(m_dateiname).fileName();
+  r.Bilder.clear();
+  r.Labels.clear();
+  r.BeimSeitenStart = nullptr;
+  if (TextModusAktiv) {
+    // The printable area ends where the memo ends; further lines flow on to the next page.
+    r.Memo = QRMemo1;
+    r.Memo.Sichtbar = true;
+    r.Memo.RechteckMM = Layout.Dokument;
+    r.Memo.Rahmen = CheckBox5->isChecked();
+    s.RandUnten = Layout.Laenge - Layout.Dokument.bottom();
+    if (r.BandItems.isEmpty()) r.BandItems = QStringList{QStringLiteral("1")};
+  } else {
+    r.Memo.Sichtbar = false;
+    r.Memo.Zeilen.clear();
+    TBerichtBild bild;
+    bild.Rahmen = CheckBox5->isChecked();
+    bild.RechteckMM = PlatziereDruckteil(Layout.Dokument, Layout.Breite, Layout.Laenge, s.RandLinks, s.RandOben,
+                                         s.RandRechts, s.RandUnten, VorschauDrehenWinkel).P;
+    r.Bilder.push_back(bild);
+    // Each page gets its picture when it starts (one band item per page).
+    r.BeimSeitenStart = [this](int, int item) {
+      if (PrepareAktiv || QuickRep1.Bilder.empty()) return;
+      QuickRep1.Bilder.front().Bild = DruckSeitenBild(item);
+    };
+  }
+  if (CheckBox2->isChecked()) {
+    TBerichtLabel l;
+    l.RechteckMM = QRLabel1.Size;
+    l.Schrift = QRLabel1.Font;
+    l.Degree = QRLabel1.Degree;
+    l.Ausrichtung = QRLabel1.Alignment;
+    l.Farbe = QRLabel1.Farbe;
+    l.Text = [this](int seite) { return FusszeileFormatiert(seite); };
+    r.Labels.push_back(l);
+  }
+  r.Vorbereiten();
+}
+
+QImage TBildEinrichten::DruckSeitenBild(int item) {
+  const TBerichtSeite& seite = QuickRep1.Seite;
+  const int winkel = PdfAktiv() ? PDFRotationAngle : VorschauDrehenWinkel;
+  const TDruckTeil t = PlatziereDruckteil(Layout.Dokument, Layout.Breite, Layout.Laenge, seite.RandLinks, seite.RandOben,
+                                          seite.RandRechts, seite.RandUnten, winkel);
+  if (SeitenBild) return SeitenBild(item, t.P);
+  if (t.P.width() <= 0 || t.P.height() <= 0) return {};
+  // The picture unturned at its own size: a page of a multi-page picture or PDF, or the picture.
+  QImage quelle;
+  if (FMultiBitmap) {
+    quelle = FMultiBitmap->Seite(item);
+  } else if (auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get())) {
+    quelle = raster->Bild();
+  } else if (PaintBox1Picture && !PaintBox1Picture->Empty()) {
+    const bool quer = winkel == 90 || winkel == 270;
+    const QSize ganz = DruckGroesse(ComboBoxQ->currentIndex(), m_ausgabeZiel,
+                                    QSize(PaintBox1PictureWidth, PaintBox1PictureHeight), Layout.Dokument.size(),
+                                    Layout.Dokument.size(), Metrik.PixelWidthMM);
+    quelle = PaintBox1Picture->AlsBild(quer ? ganz.height() : ganz.width(), quer ? ganz.width() : ganz.height());
+  }
+  if (quelle.isNull()) return {};
+  const QSize groesse = DruckGroesse(ComboBoxQ->currentIndex(), m_ausgabeZiel,
+                                     QSize(PaintBox1PictureWidth, PaintBox1PictureHeight), t.P.size(),
+                                     Layout.Dokument.size(), Metrik.PixelWidthMM);
+  QImage teil = DruckteilBild(quelle, t, winkel, groesse, CheckBoxO->isChecked() && !PaintBox1Picture->Dxf());
+  if (CheckBox3->isChecked()) ZeichneHintergrundbild(teil, m_hintergrund);
+  return teil;
+}
+
+bool TBildEinrichten::LadeHintergrundbild() {
+  m_hintergrund = QImage();
+  if (Edit17->text().isEmpty()) return true;
+  if (m_hintergrund.load(Edit17->text())) return true;
+  MessageDlg(QStringLiteral("Das Hintergrundbild ") + Edit17->text() + QStringLiteral(" konnte nicht geladen werden!"),
+             dlg::Typ::Fehler, dlg::OK);
+  return false;
+}
+
+void TBildEinrichten::ZeichneGedreht(QPainter& p, const QRectF& ziel) const {
+  if (!PaintBox1Picture) return;
+  p.save();
+  const int w = VorschauDrehenWinkel;
+  p.translate(ziel.center());
+  p.rotate(w);
+  const QSizeF g = (w == 90 || w == 270) ? ziel.size().transposed() : ziel.size();
+  PaintBox1Picture->Draw(p, QRectF(QPointF(-g.width() / 2, -g.height() / 2), g));
+  p.restore();
+}
+
+// --- printing ----------------------------------------------------------------------------------------
+
+void TBildEinrichten::DruckAusgClick(bool mitDialog) {
+  if (AusgabeLaeuft) return;
+  Merker laeuft(AusgabeLaeuft);
+  ActionList1Update();
+  SetzeSanduhr(true);
+  struct SanduhrAus {
+    ~SanduhrAus() { SetzeSanduhr(false); }
+  } sanduhrAus;
+  m_ausgabeZiel = TAusgabeZiel::Drucker;
+  try {
+    BerichtAufbauen();
+    DruckeBericht(QuickRep1, mitDialog);
+  } catch (...) {
+    Wiederherstellen();
+    throw;
+  }
+  Wiederherstellen();
+}
+
+bool TBildEinrichten::DruckerEinrichtenFuerBericht() {
+  TDruckAuswahl wahl;
+  wahl.drucker = m_dienst->Drucker();
+  wahl.druckerIndex = PrinterSettings.PrinterIndex;
+  wahl.kopien = PrinterSettings.Copies;
+  wahl.sortiert = PrinterSettings.Collate == 1;
+  wahl.nurEinrichten = true;
+  if (!DruckDialog(wahl)) return false;
+  PrinterSettings.PrinterIndex = std::clamp(wahl.druckerIndex, 0, std::max(0, int(wahl.drucker.size()) - 1));
+  PrinterSettings.Copies = std::max(1, wahl.kopien);
+  PrinterSettings.Collate = wahl.sortiert ? 1 : 0;
+  return true;
+}
+
+void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
+  const QStringList drucker = m_dienst->Drucker();
+  int druckerIndex = PrinterSettings.PrinterIndex;
+  int kopien = PrinterSettings.Copies, von = 0, bis = 0;
+  bool sortiert = PrinterSettings.Collate == 1;
+  QString datei = DruckDatei;
+  if (mitDialog) {
+    TDruckAuswahl wahl;
+    wahl.drucker = drucker;
+    wahl.druckerIndex = druckerIndex;
+    wahl.kopien = kopien;
+    wahl.sortiert = sortiert;
+    PrepareAktiv = true;
+    wahl.maxSeite = std::max(1, bericht.Vorbereiten());
+    PrepareAktiv = false;
+    wahl.datei = datei;
+    // A cancelled dialog prints nothing.
+    if (!DruckDialog(wahl)) return;
+    druckerIndex = std::clamp(wahl.druckerIndex, 0, std::max(0, int(drucker.size()) - 1));
+    kopien = std::max(1, wahl.kopien);
+    sortiert = wahl.sortiert;
+    von = wahl.vonSeite;
+    bis = wahl.bisSeite;
+    datei = wahl.datei;
+    if (druckerIndex != PrinterSettings.PrinterIndex) {
+      PrinterSettings.PrinterIndex = druckerIndex;
+      DruckerSetzen(BitBtn3);
+      if (&bericht == &QuickRep1) BerichtAufbauen();
+    }
+  }
+  const QString name = drucker.value(druckerIndex);
+  if (datei.isEmpty() && name == PdfDruckerName()) {
+    // The stand-in printer writes a PDF file of the user's choice.
+    datei = dialoge().speichereDatei(QStringLiteral("Druck in Datei"), QFileInfo(m_dateiname).path(),
+                                     QStringLiteral("PDF-Datei (*.pdf)"));
+    if (datei.isEmpty()) return;
+  }
+  bool ok;
+  if (!datei.isEmpty()) {
+    // A file gets the exact page size in points, as PDF viewers expect it.
+    QPdfWriter pdf(datei);
+    pdf.setResolution(600);
+    pdf.setTitle(bericht.Titel);
+    pdf.setCreator(QStringLiteral("Millora"));
+    ok = bericht.Drucke(pdf, von, bis);
+  } else {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    printer.setDocName(bericht.Titel);
+    printer.setFullPage(true);
+    printer.setCopyCount(kopien);
+    printer.setCollateCopies(sortiert);
+    if (PrinterSettings.UseCustomBinCode) {
+      for (const TPapierquelle& q : Papierquellen)
+        if (q.Nummer == PrinterSettings.CustomBinCode && !q.Kennung.isEmpty())
+          printer.printEngine()->setProperty(CupsOptionen, QStringList{QStringLiteral("media-source"), q.Kennung});
+    }
+    ok = bericht.Drucke(printer, von, bis);
+  }
+  if (!ok && FehlerProdo)
+    FehlerProdo(QStringLiteral("Fehler Drucken"),
+                QStringLiteral("Der Ausdruck auf \"") + name + QStringLiteral("\" ist fehlgeschlagen!"));
+}
+
+void TBildEinrichten::Wiederherstellen() {
+  if (ZeigeSeiteWieder) ZeigeSeiteWieder(FPageStartSeite);
+  SetzeQRLabel1();
+  SetzePaintBox1Memo2();
+  PaintBox1->update();
+  DummyImageEditSetFocus();
+}
+
+// --- screen preview ------------------------------------------------------------------------------------
+
+void TBildEinrichten::BitBtn12Click() {
+  if (AusgabeLaeuft) return;
+  Merker laeuft(AusgabeLaeuft);
+  ActionList1Update();
+  const bool sichtbar = isVisible();
+  hide();
+  m_ausgabeZiel = TAusgabeZiel::Vorschau;
+  try {
+    BerichtAufbauen();
+    if (VorschauZeigen) VorschauZeigen(QuickRep1, VorschauEinstellungen);
+  } catch (...) {
+    DruckerSetzen(nullptr);
+    Wiederherstellen();
+    if (sichtbar) show();
+    throw;
+  }
+  DruckerSetzen(nullptr);
+  Wiederherstellen();
+  if (sichtbar) show();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Pages of a multi-page picture or of a PDF document, each as a top-down
+// image, for the print set-up and the coming picture views. The FreeImage
+// layer of common/ can stand behind the same interface later.
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class TSeitenQuelle {
+public:
+  virtual ~TSeitenQuelle() = default;
+  virtual int Seitenzahl() const = 0;
+  // Page index from 0; groesse: the pixels wanted (empty: the page's own).
+  virtual QImage Seite(int index, QSize groesse = {}) = 0;
+  // The page's own size in pixels (PDF: points).
+  virtual QSize SeitenGroesse(int index) const = 0;
+};
+
+// A multi-page picture (TIFF, GIF, ICO) through FreeImage; null when unreadable.
+std::unique_ptr<TSeitenQuelle> OeffneMehrseitenBild(const QString& datei);
+// A PDF document, its pages rendered turned by the angle, with annotations.
+std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung = 0);

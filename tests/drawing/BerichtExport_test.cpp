@@ -1,0 +1,188 @@
+#include "drawing/BerichtDatei.h"
+#include "drawing/BerichtExport.h"
+#include "drawing/BildEinrichten.h"
+#include "support/TestHelpers.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+namespace {
+
+class EinDrucker final : public TDruckerDienst {
+public:
+  QStringList Drucker() const override { return {"Laser"}; }
+  QString StandardDrucker() const override { return "Laser"; }
+  QList<TPapier> Papiere(const QString&) const override { return {{"A4", 9, {210, 297}}}; }
+  QList<TPapierquelle> Papierquellen(const QString&) const override { return {}; }
+  TDruckerRohmetrik Metrik(const QString&, int) const override { return {600, 600, 4960, 7016, 4960, 7016}; }
+};
+
+class Export : public MilloraTest {
+protected:
+  // Three pages of 40 lines; each line holds a word and a number as two cells.
+  static TSeitenBericht dreiSeiten() {
+    TSeitenBericht b;
+    b.Titel = "Plan.nc";
+    b.Memo.Schrift = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+    b.Memo.RechteckMM = QRectF(10, 10, 190, 40 * b.ZeilenhoeheMM());
+    for (int i = 1; i <= 120; ++i) b.Memo.Zeilen << QStringLiteral("Zeile%1 \"ä;b\" <&>").arg(i);
+    TBerichtLabel l;
+    l.RechteckMM = QRectF(10, 280, 100, 6);
+    l.Schrift = QFont(QStringLiteral("DejaVu Sans"), 10);
+    l.Text = [](int s) { return QStringLiteral("Seite %1").arg(s); };
+    b.Labels.push_back(l);
+    TBerichtLabel zahl = l;
+    zahl.RechteckMM = QRectF(150, 280, 40, 6);
+    zahl.Text = [](int s) { return QString::number(s * 1.5); };
+    b.Labels.push_back(zahl);
+    b.Vorbereiten();
+    return b;
+  }
+  TBildEinrichten* fenster() {
+    auto* f = new TBildEinrichten(nullptr, std::make_unique<EinDrucker>());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->TextModusAktiv = true;
+    for (int i = 1; i <= 5; ++i) f->QRMemo1.Zeilen << QStringLiteral("Zeile %1").arg(i);
+    f->SetzeDateiname(pfad("Plan.nc"));
+    f->show();
+    m_fenster.reset(f);
+    return f;
+  }
+  void speichern(TBildEinrichten* f, const QString& name, int typ) {
+    dialoge().antworteDatei(pfad(name));
+    dialoge().antworteDateiTyp(typ);
+    f->SpeichernClick(false);
+  }
+  std::unique_ptr<TBildEinrichten> m_fenster;
+};
+
+TEST_F(Export, ExtensionsFiltersAndPageFiles) {
+  EXPECT_EQ(ExportFilterEinrichten().size(), 18);
+  EXPECT_EQ(ExportFilterVorschau().size(), 21);
+  EXPECT_EQ(ExportFormatVonEndung(".HTM", 16), ExpXHTML);
+  EXPECT_EQ(ExportFormatVonEndung(".PNG", 16), 0);
+  EXPECT_EQ(ExportFormatVonEndung(".PNG", 20), ExpPNG);
+  EXPECT_EQ(ExportEndung(ExpWB2), ".WB2");
+  EXPECT_EQ(ExportSeitenDatei("/a/Plan.BMP", 1), "/a/Plan.BMP");
+  EXPECT_EQ(ExportSeitenDatei("/a/Plan.BMP", 3), "/a/Plan3.BMP");
+}
+
+TEST_F(Export, SaveDialogChoosesFormatByExtensionAndFilter) {
+  TBildEinrichten* f = fenster();
+  speichern(f, "Plan", ExpCSV);
+  EXPECT_TRUE(LeseDatei(pfad("Plan.CSV")).contains("Zeile 1\r\n"));
+  speichern(f, "Plan.pdf", ExpHTML); // the HTML filter wins over the extension
+  EXPECT_TRUE(LeseDatei(pfad("Plan.pdf")).startsWith("<!DOCTYPE html>"));
+  speichern(f, "Plan.htm", ExpPDF);
+  EXPECT_TRUE(LeseDatei(pfad("Plan.htm")).startsWith("<?xml"));
+  FuehreAus("xmllint", {"--noout", pfad("Plan.htm")});
+  speichern(f, "Plan", 17); // "Alle Ausgabe Typen": no extension to go by
+  ASSERT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Fehler, Sie haben eine ungültige Dateiendung angegeben:  !");
+  speichern(f, "Liste.wk2", ExpWB2);
+  EXPECT_TRUE(QFile::exists(pfad("Liste.wk2")));
+  // "Nein" to the overwrite question leaves the old file as it was.
+  SchreibeDatei(pfad("Alt.txt"), "alt\r\n");
+  dialoge().antworte(dlg::Nein);
+  speichern(f, "Alt.txt", ExpTXT);
+  EXPECT_EQ(LeseDatei(pfad("Alt.txt")), "alt\r\n");
+  EXPECT_TRUE(dialoge().gezeigt.last().text.startsWith("Die Datei \"" + pfad("Alt.txt") + "\" Existiert bereits!"));
+  // Save and open: every page file of a picture export.
+  QStringList geoeffnet;
+  f->Oeffnen = [&](const QString& d) { geoeffnet << d; };
+  f->DateienOeffnen(QString());
+  EXPECT_EQ(geoeffnet, QStringList{pfad("Liste.wk2")});
+}
+
+TEST_F(Export, DocumentFormatsHoldTheText) {
+  TSeitenBericht b = dreiSeiten();
+  for (int format : {int(ExpPDF), int(ExpRTF), int(ExpDOC), int(ExpTXT), int(ExpHTML), int(ExpXHTML)}) {
+    const QString datei = pfad("Plan" + ExportEndung(format) + QString::number(format));
+    ASSERT_TRUE(ExportiereBericht(b, format, datei).Ok) << format;
+    QString text;
+    if (format == ExpPDF)
+      text = QString::fromUtf8(FuehreAus("pdftotext", {datei, "-"}));
+    else if (format == ExpRTF || format == ExpDOC)
+      text = QString::fromUtf8(FuehreAus("unrtf", {"--text", datei}));
+    else
+      text = QString::fromUtf8(LeseDatei(datei)) + QString::fromLatin1(LeseDatei(datei));
+    for (const char* z : {"Zeile1 ", "Zeile120", "Seite 3"}) EXPECT_TRUE(text.contains(z)) << format << " " << z;
+    if (format == ExpXHTML) FuehreAus("xmllint", {"--noout", datei});
+    if (format == ExpXHTML) EXPECT_TRUE(text.contains("&lt;&amp;&gt;"));
+  }
+}
+
+TEST_F(Export, PicturesOnePerPageAndOneTiff) {
+  TSeitenBericht b = dreiSeiten();
+  for (int format : {int(ExpBMP), int(ExpJPG), int(ExpPNG)}) {
+    const QString datei = pfad("Plan" + ExportEndung(format));
+    const TExportErgebnis e = ExportiereBericht(b, format, datei);
+    ASSERT_TRUE(e.Ok);
+    EXPECT_EQ(e.Dateien, 3);
+    for (int s = 1; s <= 3; ++s)
+      EXPECT_EQ(FuehreAus("identify", {"-format", "%w %h", ExportSeitenDatei(datei, s)}), "794 1123") << format << s;
+  }
+  ASSERT_TRUE(ExportiereBericht(b, ExpTIF, pfad("Plan.TIF")).Ok);
+  EXPECT_EQ(FuehreAus("identify", {"-format", "%p ", pfad("Plan.TIF")}).trimmed(), "0 1 2");
+  ASSERT_TRUE(ExportiereBericht(b, ExpSVG, pfad("Plan.SVG")).Ok);
+  FuehreAus("xmllint", {"--noout", pfad("Plan.SVG"), pfad("Plan3.SVG")});
+  ASSERT_TRUE(ExportiereBericht(b, ExpEMF, pfad("Plan.EMF")).Ok);
+  FuehreAus("emf2svg-conv", {"-i", pfad("Plan2.EMF"), "-o", pfad("emf.svg")});
+  EXPECT_TRUE(LeseDatei(pfad("emf.svg")).contains("<image"));
+  ASSERT_TRUE(ExportiereBericht(b, ExpWMF, pfad("Plan.WMF")).Ok);
+  FuehreAus("wmf2svg", {"-o", pfad("wmf.svg"), pfad("Plan3.WMF")});
+  EXPECT_TRUE(LeseDatei(pfad("wmf.svg")).contains("<image"));
+}
+
+TEST_F(Export, SpreadsheetsHoldTheCellsOfTheCsv) {
+  TSeitenBericht b = dreiSeiten();
+  ASSERT_TRUE(ExportiereBericht(b, ExpCSV, pfad("Plan.CSV")).Ok);
+  const QByteArray csv = LeseDatei(pfad("Plan.CSV"));
+  EXPECT_TRUE(csv.contains("\"Zeile1 \"\"\xe4;b\"\" <&>\"\r\n"));
+  EXPECT_TRUE(csv.contains("Seite 3;4.5\r\n"));
+  // Our own cells, read back by Gnumeric from each spreadsheet format.
+  const QList<QStringList> zellen = BerichtZellen(b);
+  for (int format : {int(ExpXLS), int(ExpDIF), int(ExpSLK), int(ExpWB2), int(ExpWB1)}) {
+    const QString datei = pfad("Tabelle" + ExportEndung(format));
+    ASSERT_TRUE(ExportiereBericht(b, format, datei).Ok);
+    const QString aus = pfad(QStringLiteral("gelesen%1.csv").arg(format));
+    QStringList arg{datei, aus};
+    if (format == ExpWB2) arg.prepend("--import-type=Gnumeric_lotus:lotus");
+    if (format == ExpWB1) arg.prepend("--import-type=Gnumeric_QPro:qpro");
+    FuehreAus("ssconvert", arg);
+    const QString gelesen = QString::fromUtf8(LeseDatei(aus)).remove(u'"');
+    EXPECT_TRUE(gelesen.contains("Seite 3,4.5")) << format << gelesen.left(200).toStdString();
+    EXPECT_TRUE(gelesen.contains("Zeile120")) << format;
+  }
+}
+
+TEST_F(Export, SavedReportRoundTripsAndADamagedOneIsRefused) {
+  TSeitenBericht b = dreiSeiten();
+  ASSERT_TRUE(ExportiereBericht(b, ExpQRP, pfad("Plan.QRP")).Ok);
+  const QByteArray daten = LeseDatei(pfad("Plan.QRP"));
+  TSeitenBericht geladen;
+  QString fehler;
+  ASSERT_TRUE(LadeBericht(geladen, daten, &fehler)) << fehler.toStdString();
+  ASSERT_EQ(geladen.Seitenzahl(), 3);
+  for (int s = 1; s <= 3; ++s) {
+    QImage a(300, 424, QImage::Format_RGB32), c(300, 424, QImage::Format_RGB32);
+    a.fill(Qt::white);
+    c.fill(Qt::white);
+    QPainter pa(&a), pc(&c);
+    b.Zeichne(pa, s, 300 / 210.0);
+    geladen.Zeichne(pc, s, 300 / 210.0);
+    EXPECT_EQ(a, c) << s;
+  }
+  for (int laenge : {3, 20, int(daten.size()) / 2, int(daten.size()) - 1}) {
+    TSeitenBericht kaputt;
+    EXPECT_FALSE(LadeBericht(kaputt, daten.left(laenge), &fehler)) << laenge;
+  }
+  QByteArray riesig = daten;
+  riesig[4 + 4 + 8 + 8 + 1 + 32 + 4 + 7 + 3] = char(0x7f); // a page count far beyond the file
+  TSeitenBericht kaputt;
+  EXPECT_FALSE(LadeBericht(kaputt, riesig, &fehler));
+}
+
+} // namespace

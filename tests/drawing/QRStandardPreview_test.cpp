@@ -1,0 +1,130 @@
+#include "drawing/QRStandardPreview.h"
+#include "drawing/BildEinrichten.h"
+#include "support/TestHelpers.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class Vorschau : public MilloraTest {
+protected:
+  // A text report of the given number of pages, 40 lines each.
+  void bericht(int seiten) {
+    m_bericht.Memo.Schrift = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+    m_bericht.Memo.RechteckMM = QRectF(10, 10, 190, 40 * m_bericht.ZeilenhoeheMM());
+    for (int i = 1; i <= seiten * 40; ++i) m_bericht.Memo.Zeilen << QStringLiteral("Zeile %1").arg(i);
+    m_bericht.Titel = "Plan.nc";
+  }
+  TQRStandardPreview& fenster() {
+    m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
+    m_fenster->SeitenProSchritt = 1;
+    m_fenster->show();
+    while (!m_fenster->Bereit()) QCoreApplication::processEvents();
+    return *m_fenster;
+  }
+  TSeitenBericht m_bericht;
+  TVorschauEinstellungen m_einstellungen;
+  std::unique_ptr<TQRStandardPreview> m_fenster;
+};
+
+TEST(VorschauZoom, StepsInAndOut) {
+  const struct { int von; bool rein; int nach; } faelle[] = {
+      {45, true, 50}, {50, true, 60}, {8, true, 9},  {9, true, 10},   {1000, true, 1000},
+      {12, false, 7}, {10, false, 5}, {5, false, 5}, {55, false, 45}, {6, false, 5}};
+  for (const auto& f : faelle) EXPECT_EQ(VorschauZoomSchritt(f.von, f.rein), f.nach) << f.von << " " << f.rein;
+}
+
+TEST_F(Vorschau, PagesKeysAndGoTo) {
+  bericht(3);
+  TQRStandardPreview& v = fenster();
+  EXPECT_EQ(v.Seitenzahl(), 3);
+  EXPECT_EQ(v.windowTitle(), "Druck Vorschau : Plan.nc");
+  EXPECT_EQ(v.Panel1->text(), "Seite 1 von 3");
+  EXPECT_TRUE(v.Tabs->isVisible());
+  v.ZoomTo100Click();
+  dialoge().antworteEingabe("0");
+  v.GotoPageButtonClick();
+  EXPECT_EQ(v.AktuelleSeite(), 1);
+  dialoge().antworteEingabe("3");
+  v.GotoPageButtonClick();
+  EXPECT_EQ(v.AktuelleSeite(), 3);
+  QScrollBar* s = v.QRPreview->verticalScrollBar();
+  ASSERT_GT(s->maximum(), 0);
+  s->setValue(0);
+  QTest::keyClick(&v, Qt::Key_Up);
+  EXPECT_EQ(v.AktuelleSeite(), 2);
+  EXPECT_EQ(s->value(), s->maximum());
+  QTest::keyClick(&v, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(v.AktuelleSeite(), 1);
+  s->setValue(0);
+  QTest::keyClick(&v, Qt::Key_Up);
+  EXPECT_EQ(v.AktuelleSeite(), 1);
+  EXPECT_EQ(s->value(), 0);
+  QTest::keyClick(&v, Qt::Key_End);
+  EXPECT_EQ(v.Panel1->text(), "Seite 3 von 3");
+}
+
+TEST_F(Vorschau, SearchListsPagesOrSaysNothingFound) {
+  bericht(3);
+  TQRStandardPreview& v = fenster();
+  v.SearchText->setText("Zeile 85");
+  v.FindButtonClick(false);
+  ASSERT_EQ(v.SearchResultBox->count(), 1);
+  EXPECT_EQ(v.SearchResultBox->item(0)->text(), "Seite 3");
+  v.SuchDialog = [](QString& text, Qt::CaseSensitivity& fall) {
+    text = "ZEILE 1";
+    fall = Qt::CaseSensitive;
+    return true;
+  };
+  v.FindButtonClick(true);
+  ASSERT_EQ(v.SearchResultBox->count(), 1);
+  EXPECT_EQ(v.SearchResultBox->item(0)->text(), "Suchtext nicht gefunden");
+  EXPECT_FALSE(v.SearchResultBox->isEnabled());
+}
+
+TEST_F(Vorschau, OnePageKeepsTheSidePanelHiddenAndClosingHandsBackTheSettings) {
+  bericht(1);
+  m_einstellungen.Maximiert = false;
+  m_einstellungen.Breite = 700;
+  m_einstellungen.Hoehe = 500;
+  TQRStandardPreview& v = fenster();
+  EXPECT_FALSE(v.Tabs->isVisible());
+  EXPECT_TRUE(v.ZoomFit->isChecked());
+  v.ZoomToWidthClick();
+  v.resize(640, 480);
+  v.close();
+  EXPECT_EQ(m_einstellungen.Breite, 640);
+  EXPECT_EQ(m_einstellungen.Hoehe, 480);
+  EXPECT_FALSE(m_einstellungen.Maximiert);
+  EXPECT_EQ(m_einstellungen.ZoomModus, TVorschauEinstellungen::Zoom::Width);
+}
+
+TEST_F(Vorschau, ProgressMovesInStepsOfFiveAndClosingWaitsForThePages) {
+  bericht(30);
+  m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
+  TQRStandardPreview& v = *m_fenster;
+  EXPECT_FALSE(v.Bereit());
+  EXPECT_FALSE(v.close()); // still preparing
+  EXPECT_TRUE(v.CancelButton->isEnabled());
+  EXPECT_FALSE(v.Print->isEnabled());
+  v.QRPreviewProgressUpdate(3);
+  EXPECT_EQ(v.Panel0->text(), "");
+  v.QRPreviewProgressUpdate(5);
+  EXPECT_EQ(v.Panel0->text(), "5%");
+  v.QRPreviewProgressUpdate(9);
+  EXPECT_EQ(v.Panel0->text(), "5%");
+  v.QRPreviewProgressUpdate(100);
+  EXPECT_EQ(v.Panel0->text(), "");
+  v.CancelButtonClick();
+  EXPECT_TRUE(v.Bereit());
+  EXPECT_TRUE(v.Print->isEnabled());
+  EXPECT_TRUE(v.close());
+}
+
+} // namespace
