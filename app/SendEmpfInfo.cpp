@@ -9,7 +9,7 @@
 
 #include "app/ProgrammStart.h"
 #include "app/RechnerPlatzhalter.h"
-#include "app/SystemSpeicher.h"
+#include "common/SystemSpeicher.h"
 #include "common/CFileListBox.h"
 #include "common/Mil_VAR.h"
 #include "common/MilLed.h"
