@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -70,7 +72,12 @@ TTRechner::TTRechner(QWidget* parent) : QMainWindow(parent) {
                  Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
   SetzeHilfe(this, 9900);
   m_zustand.piep = [] { Beep(); };
-  DruckDialog = nullptr;
+  DruckDialog = [this](QPrinter& drucker) {
+    QPrintDialog dialog(&drucker, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection);
+    return dialog.exec() == QDialog::Accepted;
+  };
 
   auto* klient = new QWidget(this);
   klient->setObjectName(QStringLiteral("Klient"));
@@ -642,7 +649,7 @@ QImage TTRechner::SeitenBild() const {
 void TTRechner::BitBtn5Click() {
   try {
     TDrucken1 drucken;
-    if (DruckDialog) drucken.PrintDialog1 = DruckDialog;
+    drucken.PrintDialog1 = DruckDialog;
     drucken.BildDrucken(SeitenBild(), logicalDpiX(), logicalDpiY());
   } catch (const std::exception& e) {
     MessageDlg(QString::fromUtf8(e.what()), dlg::Typ::Fehler, dlg::OK);
@@ -712,7 +719,10 @@ bool TTRechner::FormKeyPress(QKeyEvent* e) {
 }
 
 void TTRechner::keyPressEvent(QKeyEvent* e) {
-  if (FormShortCut(e) || Button7KeyDown(e) || FormKeyPress(e)) return;
+  // Keys that other controls passed on are not the form's: it does not preview keys.
+  QWidget* fokus = QApplication::focusWidget();
+  const bool eigene = !fokus || fokus == this || IstRechnerTaste(fokus);
+  if (FormShortCut(e) || (eigene && (Button7KeyDown(e) || FormKeyPress(e)))) return;
   QMainWindow::keyPressEvent(e);
 }
 
