@@ -727,7 +727,8 @@ void TTRechner::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TTRechner::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
+  // Only the key's first receiver: not menus, and not again while it is passed to the parents.
+  if (e->type() == QEvent::KeyPress && o == QApplication::focusWidget()) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (o != this && FormShortCut(k)) return true;
     if (o != this && IstRechnerTaste(o) && (Button7KeyDown(k) || FormKeyPress(k))) return true;

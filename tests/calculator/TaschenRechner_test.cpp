@@ -230,10 +230,13 @@ TEST_F(TaschenRechnerTest, SpezialseitenRechnenBeimTippen) {
   EXPECT_EQ(r.Edit10->text(), "FF");
   EXPECT_EQ(r.Edit11->text(), "11111111");
   EXPECT_EQ(r.Edit12->text(), "377");
+  r.Edit12->setFocus();
   QTest::keyClicks(r.Edit12, "8");
   EXPECT_TRUE(r.Edit9->text().isEmpty() && r.Edit10->text().isEmpty() && r.Edit11->text().isEmpty());
+  r.Edit13->setFocus();
   QTest::keyClicks(r.Edit13, "180");
   EXPECT_EQ(r.Edit14->text(), "3.141593");
+  r.Edit15->setFocus();
   QTest::keyClicks(r.Edit15, "22,5");
   EXPECT_EQ(r.Edit15->text(), "22.5");
   EXPECT_EQ(r.Edit18->text(), "0.414214");
