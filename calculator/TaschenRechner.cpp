@@ -27,6 +27,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QPen>
+#include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
@@ -51,6 +53,32 @@ Waehrung& waehrung() {
   static Waehrung w;
   return w;
 }
+
+}  // namespace
+
+QIcon RechnerSymbol(RechnerSymbolArt art) {
+  QPixmap bild(20, 20);
+  bild.fill(Qt::transparent);
+  QPainter maler(&bild);
+  maler.setPen(QPen(Qt::black, 1));
+  if (art == RechnerSymbolArt::Drucker) {
+    maler.setBrush(Qt::white);
+    maler.drawRect(5, 2, 10, 6);    // paper
+    maler.setBrush(QColor(160, 160, 160));
+    maler.drawRect(2, 8, 16, 7);    // body
+    maler.setBrush(Qt::white);
+    maler.drawRect(5, 13, 10, 5);   // sheet out
+  } else {
+    maler.setBrush(Qt::white);
+    maler.drawRect(2, 3, 16, 15);
+    maler.fillRect(3, 4, 15, 4, QColor(192, 0, 0));
+    for (int z = 0; z < 2; ++z)
+      for (int s = 0; s < 4; ++s) maler.fillRect(4 + s * 4, 10 + z * 4, 2, 2, Qt::black);
+  }
+  return QIcon(bild);
+}
+
+namespace {
 
 void SetzeHilfe(QWidget* w, int kontext) { w->setProperty("hilfe", kontext); }
 

@@ -5,6 +5,7 @@
 #include "calculator/RechnerOptionen.h"
 #include "calculator/RechnerZustand.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -172,6 +173,10 @@ private:
   bool m_gezeigt = false;
   bool m_hinweiseAn = true;
 };
+
+// Glyphs of the print and date buttons.
+enum class RechnerSymbolArt { Drucker, Kalender };
+QIcon RechnerSymbol(RechnerSymbolArt art);
 
 // The calculator window while it exists; cleared only by the window it points to.
 extern TTRechner* TRechner;

@@ -75,8 +75,9 @@ void TTRechner::ErzeugeGeometrieBereich() {
   KreisB = NeuerKnopf(Panel6, "KreisB", QStringLiteral("○"), QStringLiteral("Kreis"), QRect(48, 4, 40, 26), 9936);
   RechteckB = NeuerKnopf(Panel6, "RechteckB", QStringLiteral("▭"), QStringLiteral("Rechteck"), QRect(92, 4, 40, 26), 9936);
   RechteckB->hide();
-  BitBtn5 = NeuerKnopf(Panel6, "BitBtn5", QStringLiteral("🖶"), QStringLiteral("Druck die aktuelle Ansicht aus"),
+  BitBtn5 = NeuerKnopf(Panel6, "BitBtn5", QString(), QStringLiteral("Druck die aktuelle Ansicht aus"),
                        QRect(96, 4, 40, 26), 9936);
+  BitBtn5->setIcon(RechnerSymbol(RechnerSymbolArt::Drucker));
   Button[33] = NeuerKnopf(Panel6, "Button33", QStringLiteral("Zurücksetzen"),
                           QStringLiteral("Setz alle Felder auf Null zurück"), QRect(144, 4, 96, 26), 9936);
   Button[34] = NeuerKnopf(Panel6, "Button34", QStringLiteral("Neu Ber."),

@@ -60,12 +60,14 @@ void TTRechner::ErzeugeSpezialBereich() {
   Panel10->setProperty("hilfe", 9940);
   BarcodeB = NeuerKnopf(Panel10, "BarcodeB", QStringLiteral("|||"), QStringLiteral("Barcodeberechnungen"),
                         QRect(4, 4, 60, 26), 9940);
-  DatumUhrB = NeuerKnopf(Panel10, "DatumUhrB", QStringLiteral("📅"), QStringLiteral("Datums / Uhrzeitberechnungen"),
+  DatumUhrB = NeuerKnopf(Panel10, "DatumUhrB", QString(), QStringLiteral("Datums / Uhrzeitberechnungen"),
                          QRect(68, 4, 60, 26), 9940);
   ZahlensystemeB = NeuerKnopf(Panel10, "ZahlensystemeB", QStringLiteral("0010"), QStringLiteral("Zahlensysteme"),
                               QRect(132, 4, 60, 26), 9940);
-  BitBtn9 = NeuerKnopf(Panel10, "BitBtn9", QStringLiteral("🖶"), QStringLiteral("Druck die aktuelle Ansicht aus"),
+  BitBtn9 = NeuerKnopf(Panel10, "BitBtn9", QString(), QStringLiteral("Druck die aktuelle Ansicht aus"),
                        QRect(430, 4, 48, 26), 9940);
+  DatumUhrB->setIcon(RechnerSymbol(RechnerSymbolArt::Kalender));
+  BitBtn9->setIcon(RechnerSymbol(RechnerSymbolArt::Drucker));
   connect(BarcodeB, &QPushButton::clicked, this, [this] { BarcodeBClick(); });
   connect(DatumUhrB, &QPushButton::clicked, this, [this] { DatumUhrBClick(); });
   connect(ZahlensystemeB, &QPushButton::clicked, this, [this] { ZahlensystemeBClick(); });
@@ -231,10 +233,8 @@ bool TTRechner::SpezialTaste(QObject* o, QKeyEvent* e) {
   }
   if (f.zeichen != text[0]) {
     auto* feld = static_cast<QLineEdit*>(o);
-    if (!feld->isReadOnly()) {
-      feld->insert(QString(f.zeichen));
-      Q_EMIT feld->textEdited(feld->text());
-    }
+    // Inserting counts as the user's edit, so the field converts at once.
+    if (!feld->isReadOnly()) feld->insert(QString(f.zeichen));
     return true;
   }
   return false;

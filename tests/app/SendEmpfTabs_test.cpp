@@ -176,8 +176,14 @@ TEST_F(SendEmpfTabsTest, F8InTheFunctionDialogShowsANewCalculatorModally) {
   int offen = -1;
   bool istEs = false, modal = false;
   QTimer::singleShot(0, &w, [&] {
-    // The old window's release must not clear the pointer to the new one.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The old window's release (deferred to its own loop level) runs while the new one is open:
+    // it must not clear the pointer to the new window.
+    if (modeless) {
+      EXPECT_FALSE(modeless->isVisible());
+      delete modeless.data();
+    } else {
+      ADD_FAILURE() << "the old window went before its release";
+    }
     const QWidgetList fenster = QApplication::topLevelWidgets();
     offen = int(std::count_if(fenster.begin(), fenster.end(), [](QWidget* t) { return qobject_cast<TTRechner*>(t); }));
     istEs = TRechner && TRechner != modeless && TRechner->isVisible();
