@@ -401,3 +401,29 @@ TEST_F(TaschenRechnerTest, GeometrieTastenUndStellen) {
   EXPECT_EQ(r.ZEditK[14]->text(), "314.159");
   EXPECT_EQ(r.ZEditD[1]->text(), "0.000");
 }
+
+TEST_F(TaschenRechnerTest, HinweiseUndAutoGroesse) {
+  TTRechner& r = oeffne();
+  r.CheckBox3->trigger();
+  EXPECT_TRUE(r.Button[13]->toolTip().isEmpty());
+  r.CheckBox3->trigger();
+  EXPECT_EQ(r.Button[13]->toolTip(), "Division");
+
+  // Another active window leaves only the title and the menu.
+  const int voll = r.height();
+  QWidget anderes;
+  anderes.show();
+  anderes.activateWindow();
+  QApplication::setActiveWindow(&anderes);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&anderes));
+  EXPECT_LT(r.height(), voll - 300);
+  r.activateWindow();
+  QApplication::setActiveWindow(&r);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+  EXPECT_EQ(r.height(), voll);
+  r.CheckBox2->trigger();
+  anderes.activateWindow();
+  QApplication::setActiveWindow(&anderes);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&anderes));
+  EXPECT_EQ(r.height(), voll);
+}
