@@ -107,6 +107,7 @@ class QAbstractButton;
 class TSynEdit;
 class TFunktionsListenModell;
 class TFunktionEingabe1;
+class TTRechner;
 
 // What the log tab's print command hands to the print set-up window.
 struct LogDruckAuftrag {
@@ -758,6 +759,9 @@ public:
   void SpeedButtonHomeVClick();
   void ListBoxMEinstItemsAssignComboBox1Items();
   void BitBtn12Click();
+  // The function dialog's F8: a new calculator window, shown modally.
+  void RechnerModalZeigen();
+  TTRechner* ErzeugeRechner();
   void Label128Click();
   void Button2Click();
   // The support page; tests put their own opener here.

@@ -8,8 +8,8 @@
 #include "transfer/OrdnerListe.h"
 
 #include "app/ProgrammStart.h"
-#include "app/RechnerPlatzhalter.h"
-#include "app/SystemSpeicher.h"
+#include "calculator/TaschenRechner.h"
+#include "common/SystemSpeicher.h"
 #include "common/CFileListBox.h"
 #include "common/Mil_VAR.h"
 #include "common/MilLed.h"
@@ -458,9 +458,23 @@ void TSendEmpf1::SendeOrdnerZeigen(const QString& ordner) {
 
 // --- small buttons ------------------------------------------------------------------------------
 
+TTRechner* TSendEmpf1::ErzeugeRechner() {
+  auto* r = new TTRechner(nullptr);
+  r->HilfeZeigen = [this](int k) { HilfeAnzeigen(k); };
+  r->Hauptfenster = this;
+  return r;
+}
+
 void TSendEmpf1::BitBtn12Click() {
-  if (!TRechner) TRechner = new TTRechner(nullptr);
+  if (!TRechner) TRechner = ErzeugeRechner();
   TRechner->show();
   TRechner->raise();
   TRechner->activateWindow();
+}
+
+void TSendEmpf1::RechnerModalZeigen() {
+  // The modeless window goes; its deferred release leaves the new one in place.
+  if (TRechner) TRechner->close();
+  TRechner = ErzeugeRechner();
+  TRechner->ZeigeModal();
 }

@@ -4,7 +4,7 @@
 #include "transfer/OrdnerListe.h"
 
 #include "app/FensterLayout.h"
-#include "app/RechnerPlatzhalter.h"
+#include "calculator/TaschenRechner.h"
 #include "common/CFileListBox.h"
 #include "common/Meldungen.h"
 #include "common/MilLed.h"

@@ -17,5 +17,57 @@ QString GebeKalenderwocheUndTag(const QDate& datum, QString* tagImJahr);
 std::optional<QChar> Code39Pruefzeichen(const QString& code);
 // Interleaved 2 of 5 check digit (3 x odd + even positions from the right); nullopt on a non-digit.
 std::optional<int> Interleaved25Pruefziffer(const QString& ziffern);
-// EAN check digit over the digits with a placeholder at the check position.
-int EANPruefziffer(const QString& ziffernMitPlatzhalter);
+
+// The twelve fixed-base forms of the number-system page.
+inline std::optional<QString> BinZuHex(const QString& z) { return BaseNConvert(2, 16, z); }
+inline std::optional<QString> BinZuDez(const QString& z) { return BaseNConvert(2, 10, z); }
+inline std::optional<QString> BinZuOkt(const QString& z) { return BaseNConvert(2, 8, z); }
+inline std::optional<QString> OktZuHex(const QString& z) { return BaseNConvert(8, 16, z); }
+inline std::optional<QString> OktZuDez(const QString& z) { return BaseNConvert(8, 10, z); }
+inline std::optional<QString> OktZuBin(const QString& z) { return BaseNConvert(8, 2, z); }
+inline std::optional<QString> DezZuHex(const QString& z) { return BaseNConvert(10, 16, z); }
+inline std::optional<QString> DezZuOkt(const QString& z) { return BaseNConvert(10, 8, z); }
+inline std::optional<QString> DezZuBin(const QString& z) { return BaseNConvert(10, 2, z); }
+inline std::optional<QString> HexZuDez(const QString& z) { return BaseNConvert(16, 10, z); }
+inline std::optional<QString> HexZuOkt(const QString& z) { return BaseNConvert(16, 8, z); }
+inline std::optional<QString> HexZuBin(const QString& z) { return BaseNConvert(16, 2, z); }
+
+// The four number fields, in the order of their edits: decimal, hex, base 2, octal.
+enum class ZahlFeld { Dez, Hex, Bin, Okt };
+struct ZahlFelder {
+  QString dez, hex, bin, okt;
+};
+// The other three fields from the one the user changed (kept as typed); all three
+// empty when the text is no number of that base.
+ZahlFelder WandleZahlensystem(ZahlFeld geaendert, const QString& text);
+
+// "Sonntag" .. "Samstag"; empty for no date.
+QString Wochentag(const QDate& datum);
+// Whole days from the date to today, negative for future dates.
+qint64 TageBisHeute(const QDate& datum, const QDate& heute);
+
+enum class BarcodeTyp { Code39, Interleaved25, EAN };
+struct BarcodeErgebnis {
+  QString pruefzeichen;   // Edit3
+  QString mitPruefzeichen;  // Edit4: the code with its check character, or an error text
+  bool code39Fehler = false;  // a character outside the Code 39 alphabet: the window shows its message
+};
+BarcodeErgebnis BerechneBarcode(BarcodeTyp typ, const QString& eingabe);
+extern const QString kCode39Fehler;
+
+// Degrees and radians, each as "%8.6f"; nullopt when the text is no number.
+std::optional<QString> WinkelZuBogenmass(const QString& grad);
+std::optional<QString> BogenmassZuWinkel(const QString& bogen);
+struct WinkelWerte {
+  QString sinus, cosinus, tangens;
+};
+std::optional<WinkelWerte> WinkelFunktionen(const QString& grad);
+
+// The key filters of the number fields. Enter and Esc are swallowed silently,
+// other keys outside the set with a beep.
+enum class TastenFilter { GanzeZahl, HexZahl, BinZahl, RealZahl };
+struct FilterTaste {
+  enum Art { Annehmen, Schlucken, Piepen } art = Annehmen;
+  QChar zeichen;  // the character to take; "," becomes "." for real numbers
+};
+FilterTaste PruefeFilterTaste(TastenFilter filter, QChar taste);

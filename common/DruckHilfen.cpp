@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTreeView>
+#include <cmath>
 #include <stdexcept>
 
 TDrucken1* Drucken1 = nullptr;
@@ -123,4 +124,14 @@ QStringList BaumZeilen(const QTreeView* baum) {
 void TDrucken1::TreeDrucken(const QTreeView* VirtualStringTree) {
   if (!VirtualStringTree || !dialogBestaetigt()) return;
   druckeZeilen(*m_drucker, BaumZeilen(VirtualStringTree), VirtualStringTree->font());
+}
+
+void TDrucken1::BildDrucken(const QImage& bild, double fensterDpiX, double fensterDpiY) {
+  if (bild.isNull() || fensterDpiX <= 0 || fensterDpiY <= 0 || !dialogBestaetigt()) return;
+  const int breite = int(std::lround(bild.width() * double(m_drucker->logicalDpiX()) / fensterDpiX)) - 200;
+  const int hoehe = int(std::lround(bild.height() * double(m_drucker->logicalDpiY()) / fensterDpiY)) - 200;
+  QPainter maler;
+  if (!maler.begin(m_drucker.get())) throw std::runtime_error("Druckerfehler beim Drucken des Bildes");
+  if (breite > 0 && hoehe > 0) maler.drawImage(QRect(200, 200, breite, hoehe), bild);
+  maler.end();
 }

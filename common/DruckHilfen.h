@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QImage;
 class QPlainTextEdit;
 class QPrinter;
 class QTextEdit;
@@ -33,6 +34,9 @@ public:
   void RichEditDrucken(QTextEdit* RichEdit1, const QString& titel);
   // The expanded rows of the tree, indented by level, without the header.
   void TreeDrucken(const QTreeView* VirtualStringTree);
+  // A window picture on one page: stretched by the printer's resolution over the
+  // window's (dpi), less 200 printer pixels each way, placed at (200, 200).
+  void BildDrucken(const QImage& bild, double fensterDpiX, double fensterDpiY);
 
 private:
   bool dialogBestaetigt();

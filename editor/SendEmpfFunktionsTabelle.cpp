@@ -586,7 +586,10 @@ void TSendEmpf1::SpeedButtonBlochEClick() {
 }
 
 TFunktionEingabe1* TSendEmpf1::FunktionEingabeDialog() {
-  if (!g_funktionEingabe) g_funktionEingabe = new TFunktionEingabe1(this);
+  if (!g_funktionEingabe) {
+    g_funktionEingabe = new TFunktionEingabe1(this);
+    g_funktionEingabe->RechnerZeigen = [this] { RechnerModalZeigen(); };
+  }
   g_funktionEingabe->setWindowState(Qt::WindowNoState);
   g_funktionEingabe->TabelleAS = &Funktionen.TabelleAS;
   for (int l = 0; l < 3; ++l) {

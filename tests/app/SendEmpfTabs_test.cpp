@@ -2,11 +2,12 @@
 // and the deferred start-up.
 #include "SendEmpfTest.h"
 
-#include "app/RechnerPlatzhalter.h"
+#include "calculator/TaschenRechner.h"
 #include "port/LSV2DateiDienst.h"
 #include "common/CFileListBox.h"
 #include "common/MilLed.h"
 #include "app/Funktionstasten.h"
+#include "editor/FunktionsEingabeDialog.h"
 #include "editor/HurcoBaum.h"
 #include "transfer/OrdnerListe.h"
 #include "platform/MemIniFile.h"
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QPointer>
 
 namespace {
 
@@ -167,6 +170,39 @@ TEST_F(SendEmpfTabsTest, F8TwiceShowsOneCalculatorWindowThatFreesItselfWhenClose
   EXPECT_EQ(std::count_if(fenster.begin(), fenster.end(), [](QWidget* t) { return qobject_cast<TTRechner*>(t); }), 1);
   EXPECT_EQ(TRechner->windowTitle(), "Zustand bleibt");
   erster->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TRechner, nullptr);
+}
+
+TEST_F(SendEmpfTabsTest, F8InTheFunctionDialogShowsANewCalculatorModally) {
+  TSendEmpf1& w = starte();
+  w.BitBtn12Click();
+  QPointer<TTRechner> modeless = TRechner;
+  ASSERT_FALSE(modeless.isNull());
+  int offen = -1;
+  bool istEs = false, modal = false;
+  QTimer::singleShot(0, &w, [&] {
+    // The old window's release (deferred to its own loop level) runs while the new one is open:
+    // it must not clear the pointer to the new window.
+    if (modeless) {
+      EXPECT_FALSE(modeless->isVisible());
+      delete modeless.data();
+    } else {
+      ADD_FAILURE() << "the old window went before its release";
+    }
+    const QWidgetList fenster = QApplication::topLevelWidgets();
+    offen = int(std::count_if(fenster.begin(), fenster.end(), [](QWidget* t) { return qobject_cast<TTRechner*>(t); }));
+    istEs = TRechner && TRechner != modeless && TRechner->isVisible();
+    modal = TRechner && TRechner->isModal();
+    if (TRechner) TRechner->close();
+  });
+  TFunktionEingabe1* d = w.FunktionEingabeDialog();
+  ASSERT_TRUE(d->RechnerZeigen);
+  d->RechnerZeigen();
+  EXPECT_TRUE(modeless.isNull());
+  EXPECT_EQ(offen, 1);
+  EXPECT_TRUE(istEs);
+  EXPECT_TRUE(modal);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TRechner, nullptr);
 }

@@ -1,4 +1,6 @@
-#include "app/SystemSpeicher.h"
+#include "common/SystemSpeicher.h"
+
+#include "common/Mil_VAR.h"
 
 #include <QFile>
 #include <QList>
@@ -16,12 +18,6 @@ qint64 wertVon(const QByteArray& zeile, const QByteArray& schluessel) {
   bool ok = false;
   const qint64 v = rest.trimmed().toLongLong(&ok);
   return ok && v >= 0 ? v : -1;
-}
-
-QString gruppiert(qint64 zahl) {
-  QString ziffern = QString::number(zahl);
-  for (qsizetype i = ziffern.size() - 3; i > 0; i -= 3) ziffern.insert(i, u'.');
-  return ziffern;
 }
 } // namespace
 
@@ -49,7 +45,11 @@ TSpeicherStand AktuellerSpeicherStand() {
 }
 
 QString PhysMemText(const TSpeicherStand& s) {
-  return gruppiert(std::llround(double(s.GesamtKB) / kKBJeGiB)) + QStringLiteral(" GB");
+  return ZahlMitTausendern(std::llround(double(s.GesamtKB) / kKBJeGiB), 0) + QStringLiteral(" GB");
+}
+
+QString PhysMemKBText(const TSpeicherStand& s) {
+  return ZahlMitTausendern(double(s.GesamtKB), 0) + QStringLiteral(" KB");
 }
 
 QString SpeicherLastText(const TSpeicherStand& s) {

@@ -1,4 +1,4 @@
-#include "app/SystemSpeicher.h"
+#include "common/SystemSpeicher.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@ TEST(SystemSpeicher, ReadsTotalAndAvailableMemoryFromMeminfo) {
   EXPECT_EQ(s.GesamtKB, 16303196);
   EXPECT_EQ(s.VerfuegbarKB, 4075799);
   EXPECT_EQ(PhysMemText(s), "16 GB");
+  EXPECT_EQ(PhysMemKBText(s), "16.303.196 KB");
   EXPECT_EQ(SpeicherLastText(s), "75 %");
 }
 

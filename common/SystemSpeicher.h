@@ -1,5 +1,5 @@
 #pragma once
-// The memory figures of the information tab, read from the kernel's
+// The memory figures of the information tab and the calculator's info box, read from the kernel's
 // /proc/meminfo text.
 #include <QByteArray>
 #include <QString>
@@ -16,5 +16,7 @@ TSpeicherStand AktuellerSpeicherStand();
 
 // Total memory in gibibytes, rounded, thousands grouped by '.', then " GB".
 QString PhysMemText(const TSpeicherStand& s);
+// Total memory in kilobytes, thousands grouped by '.', then " KB".
+QString PhysMemKBText(const TSpeicherStand& s);
 // The share of memory in use in percent (0..100), as "%d %".
 QString SpeicherLastText(const TSpeicherStand& s);
