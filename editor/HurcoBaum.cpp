@@ -106,14 +106,9 @@ public:
   }
 };
 
-<<<<<<< HEAD
 THurcoBaum::THurcoBaum(QWidget* parent, THurcoBaumModell* modell)
-    : QTreeView(parent), m_modell(modell ? modell : new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
+    : TVirtualStringTree(parent), m_modell(modell ? modell : new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
   m_modell->setParent(this);
-=======
-THurcoBaum::THurcoBaum(QWidget* parent)
-    : TVirtualStringTree(parent), m_modell(new THurcoBaumModell(this)), m_delegat(new THurcoBaumDelegat(this)) {
->>>>>>> shell
   setObjectName(QStringLiteral("TabelleH"));
   setModel(m_modell);
   setHeaderHidden(false);

@@ -44,13 +44,13 @@ QString symbolSchluessel(const ShellPfad& abs) {
 
 // --- reading thread -------------------------------------------------------------------------
 
-TReadShellItemListThread::TReadShellItemListThread(TPathExplorerVT* baum, TVirtualNode* node, const ShellPfad& pfad, bool updateAktiv,
+PfadBaum::TReadShellItemListThread::TReadShellItemListThread(TPathExplorerVT* baum, TVirtualNode* node, const ShellPfad& pfad, bool updateAktiv,
                                                    bool childChild, bool komplett, quint32 flags)
     : QThread(nullptr), FNode(node), FPfad(pfad), FUpdateAktiv(updateAktiv), FChildChild(childChild), FKomplett(komplett), m_flags(flags) {
   Q_UNUSED(baum);
 }
 
-void TReadShellItemListThread::run() {
+void PfadBaum::TReadShellItemListThread::run() {
   int position = 5;
   try {
     const ShellOrdnerPtr ordner = IdListToParentFolder(-1, FPfad);
@@ -394,15 +394,15 @@ void TPathExplorerVT::naechsterAuftrag() {
     if (!SystemOrdnerAusblenden) flags |= ShellListe::Systemdateien;
     if (!VersteckteOrdnerAusblenden) flags |= ShellListe::Versteckte;
     if (SetErrorModeGlobal) SetErrorModeGlobal(true);
-    auto* t = new TReadShellItemListThread(this, a.node, d->AbsoluteIDL, a.updateAktiv, a.childChild, a.komplett, flags);
+    auto* t = new PfadBaum::TReadShellItemListThread(this, a.node, d->AbsoluteIDL, a.updateAktiv, a.childChild, a.komplett, flags);
     m_thread = t;
     ++m_lesungen;
     connect(t, &QThread::finished, t, &QObject::deleteLater);
-    connect(t, &TReadShellItemListThread::Fehler, this, [this](const QString& zeile) { Ereignis(zeile, true); });
-    connect(t, &TReadShellItemListThread::Stapel, this, [this](TVirtualNode* n, const QVector<TShellItem>& r) {
+    connect(t, &PfadBaum::TReadShellItemListThread::Fehler, this, [this](const QString& zeile) { Ereignis(zeile, true); });
+    connect(t, &PfadBaum::TReadShellItemListThread::Stapel, this, [this](TVirtualNode* n, const QVector<TShellItem>& r) {
       if (NodeExists(n)) SetDataTree(n, r);
     });
-    connect(t, &TReadShellItemListThread::Fertig, this, [this, t](TVirtualNode* n, const QVector<TShellItem>& r, bool gelesen) {
+    connect(t, &PfadBaum::TReadShellItemListThread::Fertig, this, [this, t](TVirtualNode* n, const QVector<TShellItem>& r, bool gelesen) {
       const bool aktuell = t == m_thread;
       if (NodeExists(n)) {
         if (!t->FUpdateAktiv) SetDataTree(n, r);
@@ -433,7 +433,7 @@ void TPathExplorerVT::WaitReadShellItemListThreadNode(TVirtualNode* node) {
 
 void TPathExplorerVT::StoppReadShellItemListThread() {
   m_auftraege.clear();
-  QPointer<TReadShellItemListThread> t = m_thread;
+  QPointer<PfadBaum::TReadShellItemListThread> t = m_thread;
   if (!t) return;
   t->requestInterruption();
   const qint64 ende = uhr().tickMs() + 10000;

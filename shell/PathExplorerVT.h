@@ -50,6 +50,8 @@ using TSetzeFocusDateiOrdnerExplorerVT = std::function<void(TPathExplorerVT* sen
 using TSetErrorModeGlobal = std::function<void(bool setMode)>;
 using TSetSaveCursorGlobal = std::function<void(bool setMode)>;
 
+// The tree's own folder reader; the folder list has its own class of this name.
+namespace PfadBaum {
 // One folder read: enumerates in its own thread and hands the records over by
 // queued signals, in batches every 2 s for a first read.
 class TReadShellItemListThread : public QThread {
@@ -73,6 +75,7 @@ protected:
 private:
   quint32 m_flags;
 };
+}  // namespace PfadBaum
 
 class TPathExplorerVT : public TVirtualStringTree {
   Q_OBJECT
@@ -225,7 +228,7 @@ private:
   void einfuegenUmbenennen(const QString& zielOrdner, const QStringList& quellen);
   void wireComboBox();
 
-  QPointer<TReadShellItemListThread> m_thread;
+  QPointer<PfadBaum::TReadShellItemListThread> m_thread;
   int m_lesungen = 0;
   std::deque<LeseAuftrag> m_auftraege;
   QHash<ShellPfad, TVirtualNode*> m_nachPfad;  // every node by its absolute list
