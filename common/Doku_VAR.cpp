@@ -199,22 +199,8 @@ QStringList zerlegeExec(const QString& zeile, const QStringList& dateien = {}) {
 }
 
 void leseDesktopDatei(VerknuepfungsInfo& info) {
-  QFile f(info.linkDatei);
-  if (!f.open(QIODevice::ReadOnly)) keinLink(info.linkDatei);
   QHash<QString, QString> werte;
-  bool imEintrag = false;
-  for (const QByteArray& roh : f.readAll().split('\n')) {
-    const QString zeile = QString::fromUtf8(roh).trimmed();
-    if (zeile.isEmpty() || zeile.startsWith(u'#')) continue;
-    if (zeile.startsWith(u'[')) {
-      imEintrag = zeile == QLatin1String("[Desktop Entry]");
-      continue;
-    }
-    const qsizetype gleich = zeile.indexOf(u'=');
-    if (!imEintrag || gleich < 1) continue;
-    const QString schluessel = zeile.left(gleich).trimmed();
-    if (!werte.contains(schluessel)) werte.insert(schluessel, entschluessleWert(zeile.mid(gleich + 1).trimmed()));
-  }
+  if (!LeseDesktopEintrag(info.linkDatei, werte)) keinLink(info.linkDatei);
   const QString typ = werte.value(QStringLiteral("Type"));
   if (typ == QLatin1String("Link")) {
     const QUrl url(werte.value(QStringLiteral("URL")));
@@ -234,6 +220,25 @@ void leseDesktopDatei(VerknuepfungsInfo& info) {
   info.symbolDatei = werte.value(QStringLiteral("Icon"));
 }
 } // namespace
+
+bool LeseDesktopEintrag(const QString& datei, QHash<QString, QString>& werte) {
+  QFile f(datei);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  bool imEintrag = false;
+  for (const QByteArray& roh : f.readAll().split('\n')) {
+    const QString zeile = QString::fromUtf8(roh).trimmed();
+    if (zeile.isEmpty() || zeile.startsWith(u'#')) continue;
+    if (zeile.startsWith(u'[')) {
+      imEintrag = zeile == QLatin1String("[Desktop Entry]");
+      continue;
+    }
+    const qsizetype gleich = zeile.indexOf(u'=');
+    if (!imEintrag || gleich < 1) continue;
+    const QString schluessel = zeile.left(gleich).trimmed();
+    if (!werte.contains(schluessel)) werte.insert(schluessel, entschluessleWert(zeile.mid(gleich + 1).trimmed()));
+  }
+  return true;
+}
 
 QStringList DesktopExecArgumente(const QString& exec, const QStringList& dateien) { return zerlegeExec(exec, dateien); }
 

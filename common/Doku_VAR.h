@@ -6,6 +6,7 @@
 #include "common/Mil_VAR.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class TMemIniFile;
@@ -70,6 +71,9 @@ struct VerknuepfungsInfo {
 // Fills info from the link named in info.linkDatei; throws std::runtime_error
 // when it is no readable link.
 void LeseVerknuepfung(VerknuepfungsInfo& info);
+// The keys of a ".desktop" file's [Desktop Entry] group with their values unescaped (the first
+// of a repeated key holds); false when the file cannot be read.
+bool LeseDesktopEintrag(const QString& datei, QHash<QString, QString>& werte);
 // The program and arguments of a ".desktop" Exec line for the files: %f %F %u %U standing as
 // whole words become the files (or their URLs) as whole arguments; other field codes drop out.
 QStringList DesktopExecArgumente(const QString& exec, const QStringList& dateien);

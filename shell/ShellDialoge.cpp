@@ -21,25 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The keys of the [Desktop Entry] group of a .desktop file.
-QHash<QString, QString> leseDesktopEintrag(const QString& datei) {
-  QHash<QString, QString> werte;
-  QFile f(datei);
-  if (!f.open(QIODevice::ReadOnly)) return werte;
-  bool imEintrag = false;
-  for (const QByteArray& roh : f.readAll().split('\n')) {
-    const QString zeile = QString::fromUtf8(roh).trimmed();
-    if (zeile.startsWith(u'[')) {
-      imEintrag = zeile == QLatin1String("[Desktop Entry]");
-      continue;
-    }
-    const qsizetype gleich = zeile.indexOf(u'=');
-    if (imEintrag && gleich > 0 && !werte.contains(zeile.left(gleich).trimmed()))
-      werte.insert(zeile.left(gleich).trimmed(), zeile.mid(gleich + 1).trimmed());
-  }
-  return werte;
-}
-
 QString groesseText(qint64 bytes) {
   return QStringLiteral("%1 Bytes").arg(QLocale(QLocale::German).toString(bytes));
 }
@@ -68,7 +49,8 @@ QVector<DesktopAnwendung> AnwendungenFuer(const QString& mimeTyp) {
       const QString id = QDir(ordner).relativeFilePath(datei);
       if (gesehen.contains(id)) continue;  // the user's own file wins over the system's
       gesehen.insert(id);
-      const QHash<QString, QString> w = leseDesktopEintrag(datei);
+      QHash<QString, QString> w;
+      if (!LeseDesktopEintrag(datei, w)) continue;
       if (w.value(QStringLiteral("Type")) != QLatin1String("Application") || w.value(QStringLiteral("NoDisplay")) == QLatin1String("true") ||
           w.value(QStringLiteral("Hidden")) == QLatin1String("true") || w.value(QStringLiteral("Exec")).isEmpty())
         continue;
