@@ -1,6 +1,6 @@
 #include "app/EinstellungsPruefungen.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "platform/MemIniFile.h"
 
 namespace {

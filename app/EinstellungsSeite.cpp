@@ -1,6 +1,6 @@
 #include "app/EinstellungsSeite.h"
 
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 #include "app/EinstellungsPruefungen.h"
 #include "common/Mil_VAR.h"
 
@@ -72,6 +72,103 @@ void setzeZahl(TSeitenWerte& w, const char* feld, qint64 v) { setzeText(w, feld,
 
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 
+// Fields that go between page and settings as they stand, in both directions;
+// fields with a rule of their own (numbers, folders, defaults) are written out below.
+template <class Satz, class Wert>
+struct Bindung {
+  const char* feld;
+  Wert Satz::*wert;
+};
+const Bindung<MaschinenVariablen, QString> kTextVariablen[] = {
+    {"EditEAZ", &MaschinenVariablen::EmpfAbschlussZ},
+    {"EditSAZ", &MaschinenVariablen::SendAbschlussZ},
+    {"EditSBZ", &MaschinenVariablen::SendBeginnZ},
+    {"EditBeimEmpfVon", &MaschinenVariablen::BeimEmpfVon},
+    {"EditBeimEmpfVonSendenVon", &MaschinenVariablen::BeimEmpfVonSendenVon},
+    {"EditMfErkIEnde", &MaschinenVariablen::MehrfacherkennungProgrammEnde},
+    {"EditMfErkIEnde2", &MaschinenVariablen::MehrfacherkennungProgrammEnde2},
+    {"EditBV", &MaschinenVariablen::BeginVerz},
+    {"EditEV", &MaschinenVariablen::EndeVerz},
+    {"EditBD", &MaschinenVariablen::BeginName},
+    {"EditBD2", &MaschinenVariablen::BeginName2},
+    {"EditED", &MaschinenVariablen::EndeName},
+    {"EditED2", &MaschinenVariablen::EndeName2},
+    {"EditFSS", &MaschinenVariablen::FilterSendenSuchen},
+    {"EditFSE", &MaschinenVariablen::FilterSendenErsetzen},
+    {"EditFES", &MaschinenVariablen::FilterEmpfangSuchen},
+    {"EditFEE", &MaschinenVariablen::FilterEmpfangErsetzen},
+    {"EditFRS", &MaschinenVariablen::FilterDateinameRemoteSuchen},
+    {"EditFRE", &MaschinenVariablen::FilterDateinameRemoteErsetzen},
+    {"EditFRSE", &MaschinenVariablen::FilterDateinameRemoteSuchenE},
+    {"EditFREE", &MaschinenVariablen::FilterDateinameRemoteErsetzenE},
+    {"LabelDateinameModifizierung", &MaschinenVariablen::DateinameModifizierung},
+    {"LabelSicherungskopieModifizierung", &MaschinenVariablen::SicherungskopieModifizierung},
+    {"EditRIdent", &MaschinenVariablen::RemoteIdentifizierung},
+    {"EditRVerB", &MaschinenVariablen::RemoteVerzeichnisB},
+    {"EditRVerE", &MaschinenVariablen::RemoteVerzeichnisE},
+    {"EditRDateiB", &MaschinenVariablen::RemoteDateinameB},
+    {"EditRDateiE", &MaschinenVariablen::RemoteDateinameE},
+    {"EditRVerS1", &MaschinenVariablen::RemoteVerzeichnisSendenIdentifizierung},
+    {"EditRVerS2", &MaschinenVariablen::RemoteVerzeichnisSendenVorDateiname},
+    {"EditRVerS3", &MaschinenVariablen::RemoteVerzeichnisSendenNachDateiname},
+    {"EditRStatusP", &MaschinenVariablen::RemoteStatusProgrammText},
+    {"EditRVerBE", &MaschinenVariablen::RemoteVerzeichnisBE},
+    {"EditRVerEE", &MaschinenVariablen::RemoteVerzeichnisEE},
+    {"EditRDateiBE", &MaschinenVariablen::RemoteDateinameBE},
+    {"EditRDateiEE", &MaschinenVariablen::RemoteDateinameEE},
+};
+const Bindung<MaschinenVariablen, bool> kHakenVariablen[] = {
+    {"CheckBoxSUM", &MaschinenVariablen::SchnittstellenFehlerMelden},
+    {"CheckBoxSBufL", &MaschinenVariablen::SendenInBufferLoeschen},
+    {"CheckBoxEBufL", &MaschinenVariablen::EmpfangenInBufferLoeschen},
+    {"CheckBoxEAZ", &MaschinenVariablen::EmpfAbschlussZEntf},
+    {"CheckBoxNullZE", &MaschinenVariablen::NullZeichenEmpfEntfernen},
+    {"CheckBoxNullZS", &MaschinenVariablen::NullZeichenSendEntfernen},
+    {"CheckBoxSEndeI", &MaschinenVariablen::ZeichenSendEndeIgnorieren},
+    {"CheckBoxChecksummeDeckelDialog11", &MaschinenVariablen::ChecksummeDeckelDialog11},
+    {"CheckBoxMfAuswS", &MaschinenVariablen::MehrfachauswahlBeimSenden},
+    {"CheckBoxMfErkE", &MaschinenVariablen::MehrfacherkennungBeimEmpf},
+    {"CheckBoxHDE", &MaschinenVariablen::HurcoDateinameErmitteln},
+    {"CheckBoxHVE", &MaschinenVariablen::HurcoVerzeichnisErmitteln},
+    {"CheckBoxAHS", &MaschinenVariablen::AutoHandSichern},
+    {"CheckBoxBAK", &MaschinenVariablen::BAKDateiErstellen},
+    {"CheckBoxPDNE", &MaschinenVariablen::PruefungDateinamEditor},
+    {"CheckBoxUZE", &MaschinenVariablen::DateinameUZEntfernen},
+    {"CheckBoxRS", &MaschinenVariablen::RemoteSenden},
+    {"CheckBoxSV14", &MaschinenVariablen::RemoteSendeVerzeichnis14},
+    {"CheckBoxRU", &MaschinenVariablen::RemoteUnterVerz},
+    {"CheckBoxRS4", &MaschinenVariablen::RemoteVerzeichnisSendenBemerkung},
+    {"CheckBoxRSFS", &MaschinenVariablen::RemoteStatusProgrammF},
+    {"CheckBoxRSOK", &MaschinenVariablen::RemoteStatusProgrammOK},
+    {"CheckBoxEV14", &MaschinenVariablen::RemoteEmpfangVerzeichnis14},
+};
+const Bindung<MaschinenFelder, QString> kTextFelder[] = {
+    {"EditLPort", &MaschinenFelder::LokalerHostPort},
+    {"EditRPort", &MaschinenFelder::RemoteHostPort},
+    {"EditRHost", &MaschinenFelder::RemoteHostIPName},
+    {"EditDEL", &MaschinenFelder::DatenEXTLaden},
+    {"EditDES", &MaschinenFelder::DatenEXTSichern},
+    {"EditDEK", &MaschinenFelder::DatenEXTKopie},
+    {"EditDEB", &MaschinenFelder::DatenEXTBem},
+};
+const Bindung<MaschinenFelder, bool> kHakenFelder[] = {
+    {"CheckBoxAutoV", &MaschinenFelder::SchnittstelleAutoVerbinden},
+    {"CheckBoxBaudrateE", &MaschinenFelder::TCPIPBaudrateEmulieren},
+    {"CheckBoxEADS", &MaschinenFelder::AutoDateiname},
+    {"CheckBoxRvU", &MaschinenFelder::AutoSichernRueckfrage},
+    {"CheckBoxEZ", &MaschinenFelder::EmpfFensterZuruecksetzen},
+    {"CheckBoxSZ", &MaschinenFelder::SendFensterZuruecksetzen},
+    {"CheckBoxOrdnerUeberwAktiv", &MaschinenFelder::OrdnerUeberwAktiv},
+    {"CheckBoxFL", &MaschinenFelder::FehlerNurInLogfile},
+};
+const Bindung<MaschinenFelder, int> kPosFelder[] = {
+    {"ComboBoxDEK", &MaschinenFelder::EmpfangKonvertierenTyp},
+    {"ComboBoxDSK", &MaschinenFelder::SendenKonvertierenTyp},
+    {"ComboBoxDVK", &MaschinenFelder::EditorVergleichKonvertierenTyp},
+    {"ComboBoxOrdnerUeberwDann", &MaschinenFelder::OrdnerUeberwDann},
+    {"ComboBoxOrdnerUeberwDanach", &MaschinenFelder::OrdnerUeberwDanach},
+};
+
 }  // namespace
 
 bool IstAuswahlNachText(const QString& name) { return kAuswahlNachText.contains(name); }
@@ -87,19 +184,23 @@ TSeitenWerte EinstellungenZuSeite(const MachineSettings& e) {
   const MaschinenFelder& f = e.F;
   const MaschinenPortWerte& p = e.P;
 
+  // plain fields
+  for (const auto& b : kTextVariablen) setzeText(w, b.feld, u.*b.wert);
+  for (const auto& b : kHakenVariablen) setzeHaken(w, b.feld, u.*b.wert);
+  for (const auto& b : kTextFelder) setzeText(w, b.feld, f.*b.wert);
+  for (const auto& b : kHakenFelder) setzeHaken(w, b.feld, f.*b.wert);
+  for (const auto& b : kPosFelder) setzePos(w, b.feld, f.*b.wert);
+  setzeText(w, "EditUZE", u.DateinameUZErsetzen);
+  setzeText(w, "EditZE", u.ZeilenEnde);
+
   // interface
   setzeHaken(w, "RadioButtonCOM", p.SchnittstType == stCOMRS232);
   setzeHaken(w, "RadioButtonTCPIP", p.SchnittstType == stTCPIP);
-  setzeHaken(w, "CheckBoxAutoV", f.SchnittstelleAutoVerbinden);
   setzePos(w, "ComboBoxPTyp", f.AktTCPProdokollType);
-  setzeText(w, "EditLPort", f.LokalerHostPort);
-  setzeText(w, "EditRPort", f.RemoteHostPort);
-  setzeText(w, "EditRHost", f.RemoteHostIPName);
   setzeZahl(w, "EditSBlockLaenge", f.TCPIPSendeBlocklaenge);
   setzeZahl(w, "EditClientTimeout", f.TCPClientTimeout);
   setzeZahl(w, "EditClientReconectDelay", f.TCPClientReconectDelay);
   setzeZahl(w, "EditClientConnectTest", f.TCPClientConnectTest);
-  setzeHaken(w, "CheckBoxBaudrateE", f.TCPIPBaudrateEmulieren);
 
   // serial port
   setzeText(w, "ComboBoxCP", p.PortName);
@@ -142,59 +243,13 @@ TSeitenWerte EinstellungenZuSeite(const MachineSettings& e) {
   setzeZahl(w, "EditSV", u.SendeVerzoegerung);
   setzeZahl(w, "EditSE", u.EmpfangVerzoegerung);
   setzeZahl(w, "EditCTST", u.CTSSendeTimeout);
-  setzeHaken(w, "CheckBoxSUM", u.SchnittstellenFehlerMelden);
-  setzeHaken(w, "CheckBoxSBufL", u.SendenInBufferLoeschen);
-  setzeHaken(w, "CheckBoxEBufL", u.EmpfangenInBufferLoeschen);
   setzeZahl(w, "EditAE", u.AutoEmpfEnde);
   setzeZahl(w, "EditWVS", u.WarteZeitVorSenden);
-  setzeText(w, "EditEAZ", u.EmpfAbschlussZ);
-  setzeText(w, "EditSAZ", u.SendAbschlussZ);
-  setzeText(w, "EditSBZ", u.SendBeginnZ);
   setzeZahl(w, "EditEDV", u.EmpfDatenVerwerfenByte);
-  setzeText(w, "EditBeimEmpfVon", u.BeimEmpfVon);
-  setzeText(w, "EditBeimEmpfVonSendenVon", u.BeimEmpfVonSendenVon);
-  setzeHaken(w, "CheckBoxEAZ", u.EmpfAbschlussZEntf);
-  setzeHaken(w, "CheckBoxNullZE", u.NullZeichenEmpfEntfernen);
-  setzeHaken(w, "CheckBoxNullZS", u.NullZeichenSendEntfernen);
-  setzeHaken(w, "CheckBoxSEndeI", u.ZeichenSendEndeIgnorieren);
-  setzeHaken(w, "CheckBoxChecksummeDeckelDialog11", u.ChecksummeDeckelDialog11);
-  setzeHaken(w, "CheckBoxMfAuswS", u.MehrfachauswahlBeimSenden);
   setzeZahl(w, "EditMfAuswSW", u.WartezeitMehrfachSenden);
-  setzeHaken(w, "CheckBoxMfErkE", u.MehrfacherkennungBeimEmpf);
   setzeZahl(w, "EditMfErkPBegin", u.MehrfacherkennungProgrammBeginZeichen);
-  setzeText(w, "EditMfErkIEnde", u.MehrfacherkennungProgrammEnde);
-  setzeText(w, "EditMfErkIEnde2", u.MehrfacherkennungProgrammEnde2);
-  setzeHaken(w, "CheckBoxHDE", u.HurcoDateinameErmitteln);
-  setzeHaken(w, "CheckBoxHVE", u.HurcoVerzeichnisErmitteln);
-  setzeText(w, "EditBV", u.BeginVerz);
-  setzeText(w, "EditEV", u.EndeVerz);
-  setzeText(w, "EditBD", u.BeginName);
-  setzeText(w, "EditBD2", u.BeginName2);
-  setzeText(w, "EditED", u.EndeName);
-  setzeText(w, "EditED2", u.EndeName2);
 
   // data
-  setzeHaken(w, "CheckBoxEADS", f.AutoDateiname);
-  setzeHaken(w, "CheckBoxAHS", u.AutoHandSichern);
-  setzeHaken(w, "CheckBoxRvU", f.AutoSichernRueckfrage);
-  setzeHaken(w, "CheckBoxBAK", u.BAKDateiErstellen);
-  setzeHaken(w, "CheckBoxPDNE", u.PruefungDateinamEditor);
-  setzeHaken(w, "CheckBoxEZ", f.EmpfFensterZuruecksetzen);
-  setzeHaken(w, "CheckBoxSZ", f.SendFensterZuruecksetzen);
-  setzeHaken(w, "CheckBoxUZE", u.DateinameUZEntfernen);
-  setzeText(w, "EditUZE", u.DateinameUZErsetzen);
-  setzeText(w, "EditZE", u.ZeilenEnde);
-  setzePos(w, "ComboBoxDEK", f.EmpfangKonvertierenTyp);
-  setzePos(w, "ComboBoxDSK", f.SendenKonvertierenTyp);
-  setzePos(w, "ComboBoxDVK", f.EditorVergleichKonvertierenTyp);
-  setzeText(w, "EditFSS", u.FilterSendenSuchen);
-  setzeText(w, "EditFSE", u.FilterSendenErsetzen);
-  setzeText(w, "EditFES", u.FilterEmpfangSuchen);
-  setzeText(w, "EditFEE", u.FilterEmpfangErsetzen);
-  setzeText(w, "EditFRS", u.FilterDateinameRemoteSuchen);
-  setzeText(w, "EditFRE", u.FilterDateinameRemoteErsetzen);
-  setzeText(w, "EditFRSE", u.FilterDateinameRemoteSuchenE);
-  setzeText(w, "EditFREE", u.FilterDateinameRemoteErsetzenE);
   // A filter without search text is shown off whatever its flag says.
   setzeHaken(w, "CheckBoxFS", u.FilterSendenAktiv && !u.FilterSendenSuchen.isEmpty());
   setzeHaken(w, "CheckBoxFE", u.FilterEmpfangAktiv && !u.FilterEmpfangSuchen.isEmpty());
@@ -203,37 +258,11 @@ TSeitenWerte EinstellungenZuSeite(const MachineSettings& e) {
   setzeText(w, "EditDPO", f.DatenPfadOSave);
   setzeText(w, "EditDPS", f.DatenPfadSSave);
   setzeText(w, "EditDOKUP", f.DokuPfadSave);
-  setzeText(w, "EditDEL", f.DatenEXTLaden);
-  setzeText(w, "EditDES", f.DatenEXTSichern);
-  setzeText(w, "EditDEK", f.DatenEXTKopie);
-  setzeText(w, "EditDEB", f.DatenEXTBem);
-  setzeText(w, "LabelDateinameModifizierung", u.DateinameModifizierung);
-  setzeText(w, "LabelSicherungskopieModifizierung", u.SicherungskopieModifizierung);
 
   // DNC remote
-  setzeHaken(w, "CheckBoxRS", u.RemoteSenden);
   setzeZahl(w, "EditRVerz", u.RemoteSendeverz);
-  setzeText(w, "EditRIdent", u.RemoteIdentifizierung);
-  setzeText(w, "EditRVerB", u.RemoteVerzeichnisB);
-  setzeText(w, "EditRVerE", u.RemoteVerzeichnisE);
-  setzeHaken(w, "CheckBoxSV14", u.RemoteSendeVerzeichnis14);
-  setzeHaken(w, "CheckBoxRU", u.RemoteUnterVerz);
-  setzeText(w, "EditRDateiB", u.RemoteDateinameB);
-  setzeText(w, "EditRDateiE", u.RemoteDateinameE);
-  setzeText(w, "EditRVerS1", u.RemoteVerzeichnisSendenIdentifizierung);
-  setzeText(w, "EditRVerS2", u.RemoteVerzeichnisSendenVorDateiname);
-  setzeText(w, "EditRVerS3", u.RemoteVerzeichnisSendenNachDateiname);
-  setzeHaken(w, "CheckBoxRS4", u.RemoteVerzeichnisSendenBemerkung);
   setzeZahl(w, "EditRVerS4", u.RemoteVerzeichnisSendenMaxZeilen);
   setzeZahl(w, "EditRVerS5", u.RemoteVerzeichnisSendenMaxZeichen);
-  setzeHaken(w, "CheckBoxRSFS", u.RemoteStatusProgrammF);
-  setzeHaken(w, "CheckBoxRSOK", u.RemoteStatusProgrammOK);
-  setzeText(w, "EditRStatusP", u.RemoteStatusProgrammText);
-  setzeText(w, "EditRVerBE", u.RemoteVerzeichnisBE);
-  setzeText(w, "EditRVerEE", u.RemoteVerzeichnisEE);
-  setzeHaken(w, "CheckBoxEV14", u.RemoteEmpfangVerzeichnis14);
-  setzeText(w, "EditRDateiBE", u.RemoteDateinameBE);
-  setzeText(w, "EditRDateiEE", u.RemoteDateinameEE);
   setzeText(w, "EditSV1", u.RemoteSendeVerzeichnis1);
   setzeText(w, "EditSV2", u.RemoteSendeVerzeichnis2);
   setzeText(w, "EditSV3", u.RemoteSendeVerzeichnis3);
@@ -244,17 +273,13 @@ TSeitenWerte EinstellungenZuSeite(const MachineSettings& e) {
   setzeText(w, "EditEV4", u.RemoteEmpfangsVerzeichnis4);
 
   // folder monitoring
-  setzeHaken(w, "CheckBoxOrdnerUeberwAktiv", f.OrdnerUeberwAktiv);
   setzeText(w, "EditOrdnerUeberwUPfad", f.OrdnerUeberwUPfadSave);
   setzeText(w, "EditOrdnerUeberwVPfad", f.OrdnerUeberwVPfadSave);
   setzeZahl(w, "EditOrdnerUeberwAlleXSec", f.OrdnerUeberwAlleXSec);
-  setzePos(w, "ComboBoxOrdnerUeberwDann", f.OrdnerUeberwDann);
-  setzePos(w, "ComboBoxOrdnerUeberwDanach", f.OrdnerUeberwDanach);
 
   // other
   setzeZahl(w, "EditSOSe", f.AnzahlSpaltenSend);
   setzeZahl(w, "EditSOSi", f.AnzahlSpaltenSich);
-  setzeHaken(w, "CheckBoxFL", f.FehlerNurInLogfile);
   setzeHaken(w, "CheckBoxDatenFarbigF", e.C.DatenFarbigF);
   return w;
 }
@@ -267,17 +292,19 @@ std::optional<TUebernahmeFehler> SeiteZuEinstellungen(TSeitenWerte& w, MachineSe
   MaschinenFelder& f = n.F;
   MaschinenPortWerte& p = n.P;
   try {
+    // plain fields
+    for (const auto& b : kTextVariablen) u.*b.wert = l.text(b.feld);
+    for (const auto& b : kHakenVariablen) u.*b.wert = l.haken(b.feld);
+    for (const auto& b : kTextFelder) f.*b.wert = l.text(b.feld);
+    for (const auto& b : kHakenFelder) f.*b.wert = l.haken(b.feld);
+    for (const auto& b : kPosFelder) f.*b.wert = l.position(b.feld);
+
     // interface
-    f.SchnittstelleAutoVerbinden = l.haken("CheckBoxAutoV");
     f.AktTCPProdokollType = l.ordinal("ComboBoxPTyp", f.AktTCPProdokollType);
-    f.LokalerHostPort = l.text("EditLPort");
-    f.RemoteHostPort = l.text("EditRPort");
-    f.RemoteHostIPName = l.text("EditRHost");
     f.TCPIPSendeBlocklaenge = int(l.zahl("EditSBlockLaenge", "Sende Blockl\u00e4nge"));
     f.TCPClientTimeout = int(l.zahl("EditClientTimeout", "TCP Client -Timeout"));
     f.TCPClientReconectDelay = int(l.zahl("EditClientReconectDelay", "TCP Client - Reconnect"));
     f.TCPClientConnectTest = int(l.zahl("EditClientConnectTest", "TCP Verbindungs-Test"));
-    f.TCPIPBaudrateEmulieren = l.haken("CheckBoxBaudrateE");
     p.SchnittstType = l.haken("RadioButtonCOM") ? stCOMRS232 : stTCPIP;
 
     // serial port
@@ -337,22 +364,9 @@ std::optional<TUebernahmeFehler> SeiteZuEinstellungen(TSeitenWerte& w, MachineSe
     u.SendeVerzoegerung = int(l.zahl("EditSV", "Sende-Verz\u00f6gerung"));
     u.EmpfangVerzoegerung = int(l.zahl("EditSE", "Empfangs-Verz\u00f6gerung"));
     u.CTSSendeTimeout = int(l.bereich("EditCTST", "CTS/ XOFF Sende-Timeout", 0, kIntMax / 1000));
-    u.SchnittstellenFehlerMelden = l.haken("CheckBoxSUM");
-    u.SendenInBufferLoeschen = l.haken("CheckBoxSBufL");
-    u.EmpfangenInBufferLoeschen = l.haken("CheckBoxEBufL");
-    u.EmpfAbschlussZ = l.text("EditEAZ");
-    u.SendAbschlussZ = l.text("EditSAZ");
-    u.SendBeginnZ = l.text("EditSBZ");
     u.EmpfDatenVerwerfenByte = int(l.zahl("EditEDV", "Empfangene Daten verwerfen"));
-    u.BeimEmpfVon = l.text("EditBeimEmpfVon");
-    u.BeimEmpfVonSendenVon = l.text("EditBeimEmpfVonSendenVon");
-    u.EmpfAbschlussZEntf = l.haken("CheckBoxEAZ");
 
     // extensions
-    f.DatenEXTLaden = l.text("EditDEL");
-    f.DatenEXTSichern = l.text("EditDES");
-    f.DatenEXTKopie = l.text("EditDEK");
-    f.DatenEXTBem = l.text("EditDEB");
 
     // folders: shown without their trailing separator, held absolute
     auto ordner = [&](const char* feld) {
@@ -368,7 +382,6 @@ std::optional<TUebernahmeFehler> SeiteZuEinstellungen(TSeitenWerte& w, MachineSe
     f.DatenPfadS = f.DatenPfadSSave = ErstelleDatenPfad(dps);
 
     // folder monitoring
-    f.OrdnerUeberwAktiv = l.haken("CheckBoxOrdnerUeberwAktiv");
     f.OrdnerUeberwUPfad = f.OrdnerUeberwUPfadSave = ErstelleDatenPfad(ordner("EditOrdnerUeberwUPfad"));
     f.OrdnerUeberwVPfad = f.OrdnerUeberwVPfadSave = ErstelleDatenPfad(ordner("EditOrdnerUeberwVPfad"));
     f.OrdnerUeberwAlleXSec = int(l.zahl("EditOrdnerUeberwAlleXSec", "\u00dcberwachung alle"));
@@ -376,46 +389,19 @@ std::optional<TUebernahmeFehler> SeiteZuEinstellungen(TSeitenWerte& w, MachineSe
       f.OrdnerUeberwAlleXSec = 5;
       l.zeige("EditOrdnerUeberwAlleXSec", QStringLiteral("5"));
     }
-    f.OrdnerUeberwDann = l.position("ComboBoxOrdnerUeberwDann");
-    f.OrdnerUeberwDanach = l.position("ComboBoxOrdnerUeberwDanach");
 
     // several programs
-    u.NullZeichenEmpfEntfernen = l.haken("CheckBoxNullZE");
-    u.NullZeichenSendEntfernen = l.haken("CheckBoxNullZS");
-    u.ZeichenSendEndeIgnorieren = l.haken("CheckBoxSEndeI");
-    u.MehrfachauswahlBeimSenden = l.haken("CheckBoxMfAuswS");
-    u.ChecksummeDeckelDialog11 = l.haken("CheckBoxChecksummeDeckelDialog11");
-    u.MehrfacherkennungBeimEmpf = l.haken("CheckBoxMfErkE");
     u.MehrfacherkennungProgrammBeginZeichen = int(l.bereich("EditMfErkPBegin", "Prog. Beginn", 0, kIntMax));
-    u.MehrfacherkennungProgrammEnde = l.text("EditMfErkIEnde");
-    u.MehrfacherkennungProgrammEnde2 = l.text("EditMfErkIEnde2");
     u.WartezeitMehrfachSenden = int(l.zahl("EditMfAuswSW", "Wartezeit"));
 
     // saving
-    f.AutoDateiname = l.haken("CheckBoxEADS");
-    f.AutoSichernRueckfrage = l.haken("CheckBoxRvU");
-    u.BAKDateiErstellen = l.haken("CheckBoxBAK");
-    u.AutoHandSichern = l.haken("CheckBoxAHS");
-    u.PruefungDateinamEditor = l.haken("CheckBoxPDNE");
-    u.DateinameUZEntfernen = l.haken("CheckBoxUZE");
     if (l.text("EditUZE").isEmpty()) l.zeige("EditUZE", QStringLiteral("_"));
     u.DateinameUZErsetzen = l.text("EditUZE");
     if (l.text("EditZE").isEmpty()) l.zeige("EditZE", QStringLiteral("$0D$0A"));
     u.ZeilenEnde = l.text("EditZE");
 
-    f.EmpfangKonvertierenTyp = l.position("ComboBoxDEK");
-    f.SendenKonvertierenTyp = l.position("ComboBoxDSK");
-    f.EditorVergleichKonvertierenTyp = l.position("ComboBoxDVK");
 
     // filters: a filter without search text is switched off
-    u.FilterSendenSuchen = l.text("EditFSS");
-    u.FilterSendenErsetzen = l.text("EditFSE");
-    u.FilterEmpfangSuchen = l.text("EditFES");
-    u.FilterEmpfangErsetzen = l.text("EditFEE");
-    u.FilterDateinameRemoteSuchen = l.text("EditFRS");
-    u.FilterDateinameRemoteErsetzen = l.text("EditFRE");
-    u.FilterDateinameRemoteSuchenE = l.text("EditFRSE");
-    u.FilterDateinameRemoteErsetzenE = l.text("EditFREE");
     const struct {
       const char* haken;
       const QString& suchen;
@@ -439,46 +425,13 @@ std::optional<TUebernahmeFehler> SeiteZuEinstellungen(TSeitenWerte& w, MachineSe
     u.RemoteEmpfangsVerzeichnis3 = ordner("EditEV3");
     u.RemoteEmpfangsVerzeichnis4 = ordner("EditEV4");
 
-    u.HurcoDateinameErmitteln = l.haken("CheckBoxHDE");
-    u.HurcoVerzeichnisErmitteln = l.haken("CheckBoxHVE");
-    f.EmpfFensterZuruecksetzen = l.haken("CheckBoxEZ");
-    f.SendFensterZuruecksetzen = l.haken("CheckBoxSZ");
 
     // name markers, templates, remote
-    u.BeginVerz = l.text("EditBV");
-    u.EndeVerz = l.text("EditEV");
-    u.BeginName = l.text("EditBD");
-    u.BeginName2 = l.text("EditBD2");
-    u.EndeName = l.text("EditED");
-    u.EndeName2 = l.text("EditED2");
-    u.DateinameModifizierung = l.text("LabelDateinameModifizierung");
-    u.SicherungskopieModifizierung = l.text("LabelSicherungskopieModifizierung");
-    u.RemoteSenden = l.haken("CheckBoxRS");
     u.RemoteSendeverz = int(l.zahl("EditRVerz", "Sendeverz\u00f6gerung"));
-    u.RemoteIdentifizierung = l.text("EditRIdent");
-    u.RemoteVerzeichnisB = l.text("EditRVerB");
-    u.RemoteVerzeichnisE = l.text("EditRVerE");
-    u.RemoteSendeVerzeichnis14 = l.haken("CheckBoxSV14");
-    u.RemoteUnterVerz = l.haken("CheckBoxRU");
-    u.RemoteDateinameB = l.text("EditRDateiB");
-    u.RemoteDateinameE = l.text("EditRDateiE");
-    u.RemoteVerzeichnisSendenIdentifizierung = l.text("EditRVerS1");
-    u.RemoteVerzeichnisSendenVorDateiname = l.text("EditRVerS2");
-    u.RemoteVerzeichnisSendenNachDateiname = l.text("EditRVerS3");
-    u.RemoteVerzeichnisSendenBemerkung = l.haken("CheckBoxRS4");
     u.RemoteVerzeichnisSendenMaxZeilen = int(l.zahl("EditRVerS4", "Max. Anzahl Zeilen"));
     u.RemoteVerzeichnisSendenMaxZeichen = int(l.zahl("EditRVerS5", "Max. Zeichen"));
-    u.RemoteStatusProgrammF = l.haken("CheckBoxRSFS");
-    u.RemoteStatusProgrammOK = l.haken("CheckBoxRSOK");
-    u.RemoteStatusProgrammText = l.text("EditRStatusP");
-    u.RemoteVerzeichnisBE = l.text("EditRVerBE");
-    u.RemoteVerzeichnisEE = l.text("EditRVerEE");
-    u.RemoteEmpfangVerzeichnis14 = l.haken("CheckBoxEV14");
-    u.RemoteDateinameBE = l.text("EditRDateiBE");
-    u.RemoteDateinameEE = l.text("EditRDateiEE");
     f.AnzahlSpaltenSend = int(l.zahl("EditSOSe", "Anzahl Spalten Ordnerliste Senden"));
     f.AnzahlSpaltenSich = int(l.zahl("EditSOSi", "Anzahl Spalten Ordnerliste Sichern"));
-    f.FehlerNurInLogfile = l.haken("CheckBoxFL");
     n.C.DatenFarbigF = l.haken("CheckBoxDatenFarbigF");
   } catch (const Abgelehnt& a) {
     return TUebernahmeFehler{a.feld, a.bezeichnung, a.wert};

@@ -3,7 +3,7 @@
 // and how an edited page is taken back. The window moves these values into
 // and out of its controls by the controls' names; the rules live here so they
 // hold without widgets.
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/FarbProfil.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "editor/SynEditTypen.h"
 #include "platform/MemIniFile.h"
 

@@ -1,6 +1,6 @@
 #include "app/LogAnzeige.h"
 
-#include "app/Protokolle.h"
+#include "common/Protokolle.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

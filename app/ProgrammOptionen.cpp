@@ -1,6 +1,6 @@
 #include "app/ProgrammOptionen.h"
 
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 #include "common/Mil_VAR.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"

@@ -2,7 +2,7 @@
 
 #include "app/Anwendung.h"
 #include "app/LogAnzeige.h"
-#include "app/MultiTaskKanal.h"
+#include "transfer/MultiTaskKanal.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/RemoteAnforderung.h"
 #include "common/Mil_VAR.h"

@@ -2,41 +2,68 @@
 // The main window: the hub that the tabs, the port driver, the transfer engine
 // and the other windows meet at. Its methods stay short and call the logic of
 // their subsystems. The methods are spread over several files by topic:
-//   SendEmpf.cpp              creation and start values
-//   SendEmpfOberflaeche.cpp   the frame's widgets and tab pages
-//   SendEmpfLebenslauf.cpp    show, activate, start, close query, close, folder watchers
-//   SendEmpfProtokolle.cpp    error log, transfer logs, result colours, info panel
-//   SendEmpfSteuerzeichen.cpp hex text of control characters
-//   SendEmpfPlatzhalter.cpp   stand-ins for the neighbours that join later
-//   SendEmpfKomponenten.cpp   port drivers, folder watchers, document globals, exception log
-//   SendEmpfEinstellungen.cpp machine settings: reading, writing, the three homes of the values
-//   SendEmpfProgrammOptionen.cpp program options file, window position, the start-up's reading
-//   SendEmpfPasswort.cpp      settings password
-//   transfer/SendEmpfVerbindung.cpp connecting, disconnecting, the lock of the window
-//   transfer/SendEmpfEmpfang.cpp    reception and its end, the receive tab
-//   transfer/SendEmpfDatenPfad.cpp  data folders and the line-end fields
-//   SendEmpfTabs.cpp          entering and leaving tabs, idle update, layout
-//   SendEmpfFunktionstasten.cpp function keys and Ctrl keys per tab
-//   SendEmpfInfo.cpp          help, info tab, log tab, option boxes, small handlers
-//   SendEmpfSendenRegister.cpp the send tab's controls the frame works with
-//   SendEmpfStart.cpp         the deferred start-up
+//   app/SendEmpf.cpp                       creation and start values
+//   app/SendEmpfOberflaeche.cpp            the frame's widgets and tab pages
+//   app/SendEmpfLebenslauf.cpp             show, activate, start, close query, close, folder watchers
+//   app/SendEmpfStart.cpp                  the deferred start-up
+//   app/SendEmpfKomponenten.cpp            port drivers, folder watchers, document globals, exception log
+//   app/SendEmpfProtokolle.cpp             error log, transfer logs, result colours, info panel
+//   app/SendEmpfSteuerzeichen.cpp          hex text of control characters
+//   app/SendEmpfPlatzhalter.cpp            stand-ins for the neighbours that join later
+//   app/SendEmpfEinstellungen.cpp          machine settings: reading, writing, the three homes of the values
+//   app/SendEmpfEinstellungsDateien.cpp    the machines' settings files: list, load, save, save as, delete
+//   app/SendEmpfEinstellungsSeite.cpp      the settings tab: pages, filling and taking back, file masks
+//   app/SendEmpfEinstellungsPruefungen.cpp checks of the settings fields, the editors they open
+//   app/SendEmpfFarbProfil.cpp             the tab "Farben/Listen": colour profile of the NC data
+//   app/SendEmpfProgrammOptionen.cpp       program options file, window position, the start-up's reading
+//   app/SendEmpfPasswort.cpp               settings password
+//   app/SendEmpfTabs.cpp                   entering and leaving tabs, idle update, layout
+//   app/SendEmpfFunktionstasten.cpp        function keys and Ctrl keys per tab
+//   app/SendEmpfInfo.cpp                   help, info tab, log tab, option boxes, small handlers
+//   app/SendEmpfSendenRegister.cpp         the send tab's controls the frame works with
+//   app/SendEmpfMultiTask.cpp              the background transfer channels: sub-tab, keys, start and stop
+//   port/SendEmpfTCPIP.cpp                 TCP client, TCP server and UDP, reconnect timer, ping test
+//   port/SendEmpfTerminal.cpp              terminal tab and port sniffer
+//   port/SendEmpfKermit.cpp                Kermit server orders, packet trace, directory listings
+//   port/SendEmpfLSV2.cpp                  the LSV2 file service on the port driver
+//   port/SendEmpfLSV2Manager.cpp           the LSV2 remote manager window (port/LSV2Manager*.cpp)
+//   port/SendEmpfBLOCK.cpp                 block protocol requests and the test request button
+//   transfer/SendEmpfVerbindung.cpp        connecting, disconnecting, the lock of the window
+//   transfer/SendEmpfEmpfang.cpp           reception and its end, the receive tab
+//   transfer/SendEmpfSicherung.cpp         saving received programs, the save dialog
+//   transfer/SendEmpfDatenPfad.cpp         data folders and the line-end fields
+//   transfer/SendEmpfSenden.cpp            sending: the send tab, the send engine's sink, send commands
+//   transfer/SendEmpfSendeListe.cpp        the send tab's file browser
+//   transfer/SendEmpfKontrollfenster.cpp   control windows of the send and receive tabs
+//   transfer/SendEmpfKontrollFarben.cpp    coloured control windows
+//   transfer/SendEmpfRemote.cpp            DNC remote requests, status programs and their answers
+//   transfer/SendEmpfOrdnerUeberwachung.cpp folder monitoring
+//   transfer/SendEmpfImportExport.cpp      import through the reception, export of the send tab
+//   editor/SendEmpfEdit.cpp                the edit tab: controls, text and tree view, opening
+//   editor/SendEmpfEditAktionen.cpp        the edit tab's part of the idle update
+//   editor/SendEmpfEditEingabe.cpp         typing: converted characters, block numbers, colouring, printing
+//   editor/SendEmpfEditSpeichern.cpp       save, save as, hand to the send tab
+//   editor/SendEmpfEditSuchen.cpp          find and replace dialogs, clipboard and undo
+//   editor/SendEmpfFunktionsTabelle.cpp    the NC function table, its file and tab
+//   editor/SendEmpfFunktionEinfuegen.cpp   inserting functions, renumbering blocks, templates
+//   editor/SendEmpfHurco.cpp               the Hurco program tree on the edit tab
+//   compare/SendEmpfVergleich.cpp          the compare windows and the search launch
+//   drawing/SendEmpfDruck.cpp              the print set-up window for logs, tabs and editor
+//   docmanager/SendEmpfDoku.cpp            remark memos, companion files, the document manager
 #include "app/EinstellungsPruefungen.h"
-//   transfer/SendEmpfRemote.cpp     DNC remote requests, status programs and their answers
 #include "app/FarbProfil.h"
 #include "app/Funktionstasten.h"
-#include "transfer/HurcoKonvertierung.h"
-#include "app/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
 #include "app/ProgrammOptionen.h"
-#include "app/SendEmpfVariablen.h"
-//   port/SendEmpfTCPIP.cpp    TCP client, TCP server and UDP, reconnect timer, ping test
-//   port/SendEmpfTerminal.cpp terminal tab and port sniffer
-#include "app/Protokolle.h"
 #include "app/SendEmpfPlatzhalter.h"
-#include "port/CommPortDriver.h"
+#include "common/Protokolle.h"
 #include "common/ShellNotify.h"
+#include "port/CommPortDriver.h"
 #include "port/KermitServer.h"
 #include "port/TCPIPTransport.h"
+#include "settings/MaschinenEinstellungen.h"
+#include "settings/SendEmpfVariablen.h"
+#include "transfer/HurcoKonvertierung.h"
 #include "editor/FunktionsAuswahl.h"
 
 #include <QCursor>

@@ -2,7 +2,7 @@
 // read from and written to a settings file.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/EinstellungsPruefungen.h"
 #include "app/EinstellungsSeite.h"
-#include "app/MultiTaskKanal.h"
-#include "app/SendEmpfVariablen.h"
+#include "transfer/MultiTaskKanal.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
 #include "platform/Dialoge.h"

@@ -3,7 +3,7 @@
 // exception log of the development set-up.
 #include "app/SendEmpf.h"
 
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "common/Doku_VAR.h"
 #include "common/ExceptionLog.h"
 #include "common/ShellNotify.h"

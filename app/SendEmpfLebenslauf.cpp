@@ -1,7 +1,7 @@
 // Showing, activating, closing and the two watchers of the send folder.
 #include "app/SendEmpf.h"
 
-#include "app/MultiTaskKanal.h"
+#include "transfer/MultiTaskKanal.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Dialoge.h"

@@ -3,7 +3,7 @@
 // the status list, and what the channels see of this window.
 #include "app/SendEmpf.h"
 
-#include "app/MultiTaskKanal.h"
+#include "transfer/MultiTaskKanal.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "common/CFileListBox.h"

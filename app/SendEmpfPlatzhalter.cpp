@@ -4,7 +4,7 @@
 // real one joins, its definition takes the place of the stand-in.
 #include "app/SendEmpf.h"
 
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"

@@ -1,6 +1,6 @@
 // The converters between hex text and control characters, reporting through the error log.
 #include "app/SendEmpf.h"
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 
 QString TSendEmpf1::HEXStriToStri(const QString& HStri) { return ::HEXStriToStri(HStri, FehlerProdoEreignis()); }
 

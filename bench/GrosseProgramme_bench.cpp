@@ -8,7 +8,7 @@
 
 #include "app/EditorModul.h"
 #include "app/SendEmpf.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
 #include "transfer/EmpfangsEngine.h"

@@ -1,7 +1,7 @@
 // The cost of checking the settings password: high enough to slow guessing
 // from a copied Millora.INI, low enough that the prompt answers within about
 // two seconds. Reading and writing a machine settings file is cheap beside it.
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "app/Passwort.h"
 #include "platform/MemIniFile.h"
 

@@ -1,7 +1,7 @@
 // A burst of reports on a full error log, and the settings converters on
 // data the size of a program: both must stay linear.
-#include "app/Protokolle.h"
-#include "app/SteuerzeichenText.h"
+#include "common/Protokolle.h"
+#include "common/SteuerzeichenText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // highest baud rate (character path) and over TCP loopback (block path). The
 // counters give bytes per second and that rate against the line's rate
 // (10 bits per character on the serial line).
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "port/CommPortDriver.h"
 #include "StilleSendeSenke.h"
 #include "transfer/SendeEngine.h"

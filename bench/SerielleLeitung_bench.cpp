@@ -3,7 +3,7 @@
 // received by the poll timer against cat / head, Kermit both ways against
 // C-Kermit with the same settings. Counters: "s" the program's time,
 // "ref_s" the reference's, "faktor" ref_s / s (1.0: as fast as the reference).
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "tests/port/KermitGegenstelle.h"

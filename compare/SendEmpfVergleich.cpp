@@ -2,7 +2,7 @@
 // window gets its hooks into the main window here), and "Su&chen nach".
 #include "app/SendEmpf.h"
 
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 #include "compare/VergleichStart.h"
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenH.h"

@@ -1,6 +1,6 @@
 #include "editor/EditLaden.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "transfer/HurcoKonvertierung.h"

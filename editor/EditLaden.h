@@ -3,7 +3,7 @@
 // file become editor lines (line end detected, control characters shown as
 // marker groups, Hurco forms decoded) and editor lines become the bytes of the
 // file again (the program's own line end, Hurco forms coded back).
-#include "app/Protokolle.h"
+#include "common/Protokolle.h"
 #include "common/DateienImOrdner.h"
 #include "common/Platzhalter.h"
 #include "transfer/TransferUmgebung.h"

@@ -1,6 +1,6 @@
 #include "editor/EditSpeichern.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "common/DateiVorlage.h"
 #include "common/Mil_VAR.h"
 #include "transfer/HurcoKonvertierung.h"

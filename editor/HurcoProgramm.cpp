@@ -1,6 +1,6 @@
 #include "editor/HurcoProgramm.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
 #include "transfer/HurcoKonvertierung.h"
 

@@ -1,23 +1,9 @@
 #pragma once
-// QScintilla's headers use Qt's keyword macros, which the project switches off
-// (QT_NO_KEYWORDS); they are defined for these headers only.
-#ifndef signals
-#define MILLORA_QSCI_SIGNALS
-#define signals Q_SIGNALS
-#endif
-#ifndef slots
-#define MILLORA_QSCI_SLOTS
-#define slots Q_SLOTS
-#endif
+// QScintilla's editor and custom lexer, with Qt's keyword macros defined
+// for their headers only (see QsciMakrosAn.h).
+#include "editor/QsciMakrosAn.h"
 
 #include <Qsci/qscilexercustom.h>
 #include <Qsci/qsciscintilla.h>
 
-#ifdef MILLORA_QSCI_SIGNALS
-#undef signals
-#undef MILLORA_QSCI_SIGNALS
-#endif
-#ifdef MILLORA_QSCI_SLOTS
-#undef slots
-#undef MILLORA_QSCI_SLOTS
-#endif
+#include "editor/QsciMakrosAus.h"

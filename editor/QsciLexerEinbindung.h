@@ -3,14 +3,7 @@
 // macros as QsciEinbindung.h.
 #include "editor/QsciEinbindung.h"
 
-#ifndef signals
-#define MILLORA_QSCI_SIGNALS
-#define signals Q_SIGNALS
-#endif
-#ifndef slots
-#define MILLORA_QSCI_SLOTS
-#define slots Q_SLOTS
-#endif
+#include "editor/QsciMakrosAn.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -34,11 +27,4 @@
 #include <Qsci/qscilexertex.h>
 #include <Qsci/qscilexerxml.h>
 
-#ifdef MILLORA_QSCI_SIGNALS
-#undef signals
-#undef MILLORA_QSCI_SIGNALS
-#endif
-#ifdef MILLORA_QSCI_SLOTS
-#undef slots
-#undef MILLORA_QSCI_SLOTS
-#endif
+#include "editor/QsciMakrosAus.h"

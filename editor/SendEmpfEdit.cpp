@@ -4,9 +4,9 @@
 #include "common/NeuesElement.h"
 #include "editor/HurcoBaum.h"
 
-#include "app/DatenPfad.h"
-#include "app/SendEmpfVariablen.h"
-#include "app/SteuerzeichenText.h"
+#include "settings/DatenPfad.h"
+#include "settings/SendEmpfVariablen.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
 #include "editor/EditLaden.h"
 #include "editor/EditSpeichern.h"

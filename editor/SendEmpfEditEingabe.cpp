@@ -3,7 +3,7 @@
 #include "app/SendEmpf.h"
 #include "editor/HurcoBaum.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "editor/Eingabehilfen.h"
 #include "editor/SendEmpfEditIntern.h"
 #include "editor/SynEdit.h"

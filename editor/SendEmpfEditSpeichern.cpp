@@ -1,9 +1,9 @@
 // Saving the edit tab's program: save, save as, and handing it to the send tab.
 #include "app/SendEmpf.h"
 
-#include "app/DatenPfad.h"
-#include "app/SendEmpfVariablen.h"
-#include "app/SteuerzeichenText.h"
+#include "settings/DatenPfad.h"
+#include "settings/SendEmpfVariablen.h"
+#include "common/SteuerzeichenText.h"
 #include "editor/EditSpeichern.h"
 #include "editor/SendEmpfEditIntern.h"
 #include "editor/SynEdit.h"

@@ -2,7 +2,7 @@
 // them, and the clipboard and undo commands of the edit tab.
 #include "app/SendEmpf.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "editor/HurcoBaum.h"
 #include "editor/Eingabehilfen.h"
 #include "editor/SendEmpfEditIntern.h"

@@ -3,7 +3,7 @@
 // logic lives in the window-free Hurco units; these methods show its results.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
 #include "editor/FunktionsAuswahl.h"
 #include "editor/HurcoBaum.h"

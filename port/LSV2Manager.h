@@ -125,6 +125,9 @@ private:
   // One command telegram with its status lines and error-log entry.
   bool Befehl(const QString& Telegramm, const QString& Daten, const QString& Start, const QString& Fertig,
               const QString& Fehler, const QString& FehlerTitel, const QString& FehlerText);
+  // The same with the status lines "<Wort>: in Arbeit ...", "<Wort>: fertig" and "<Wort>: Fehler ".
+  bool BefehlMitWort(const QString& Telegramm, const QString& Daten, const QString& Wort, const QString& FehlerTitel,
+                     const QString& FehlerText);
   void UmbenennenOderKopieren(bool Kopieren);
   void MehrereDateien(bool Loeschen);
   // Fetches Name under NeuerName; false when it failed or was skipped.

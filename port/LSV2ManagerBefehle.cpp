@@ -34,6 +34,12 @@ bool TLSV2Manager1::Befehl(const QString& Telegramm, const QString& Daten, const
   return false;
 }
 
+bool TLSV2Manager1::BefehlMitWort(const QString& Telegramm, const QString& Daten, const QString& Wort,
+                                  const QString& FehlerTitel, const QString& FehlerText) {
+  return Befehl(Telegramm, Daten, Wort + QStringLiteral(": in Arbeit ..."), Wort + QStringLiteral(": fertig"),
+                Wort + QStringLiteral(": Fehler "), FehlerTitel, FehlerText);
+}
+
 void TLSV2Manager1::Abwaehlen(QListWidgetItem* Item) {
   QScopedValueRollback<bool> programm(m_programmAenderung, true);
   Item->setSelected(false);
@@ -48,9 +54,8 @@ void TLSV2Manager1::SpeedButton2Click() {
   const QString ordner = LSV2WechselOrdner(AktVerz->text(), name);
   Sperre sperre(*this);
   if (!LoginFile()) return;
-  Befehl(QStringLiteral("C_DC"), ordner + NUL, QStringLiteral("Ordnerwechsel-Anforderung: in Arbeit ..."),
-         QStringLiteral("Ordnerwechsel-Anforderung: fertig"), QStringLiteral("Ordnerwechsel-Anforderung: Fehler "),
-         QStringLiteral("Fehler bei Ordnerwechsel"), QStringLiteral("Fehler beim Ordnerwechsel (") + ordner + u')');
+  BefehlMitWort(QStringLiteral("C_DC"), ordner + NUL, QStringLiteral("Ordnerwechsel-Anforderung"),
+                QStringLiteral("Fehler bei Ordnerwechsel"), QStringLiteral("Fehler beim Ordnerwechsel (") + ordner + u')');
   SpeedButton1Click();
 }
 
@@ -60,9 +65,8 @@ void TLSV2Manager1::SpeedButton7Click() {
   if (name.isEmpty() || name == u"..") return;
   Sperre sperre(*this);
   if (!LoginFile()) return;
-  Befehl(QStringLiteral("C_DD"), name + NUL, QStringLiteral("Ordner Löschen: in Arbeit ..."),
-         QStringLiteral("Ordner Löschen: fertig"), QStringLiteral("Ordner Löschen: Fehler "),
-         QStringLiteral("Fehler bei Ordner Löschen"), QStringLiteral("Fehler beim löschen des Ordnern (") + name + u')');
+  BefehlMitWort(QStringLiteral("C_DD"), name + NUL, QStringLiteral("Ordner Löschen"),
+                QStringLiteral("Fehler bei Ordner Löschen"), QStringLiteral("Fehler beim löschen des Ordnern (") + name + u')');
   SpeedButton1Click();
 }
 
@@ -82,9 +86,8 @@ void TLSV2Manager1::SpeedButton8Click() {
     }
   Sperre sperre(*this);
   if (!LoginFile()) return;
-  Befehl(QStringLiteral("C_DM"), name + NUL, QStringLiteral("Ordner erstellen: in Arbeit ..."),
-         QStringLiteral("Ordner erstellen: fertig"), QStringLiteral("Ordner erstellen: Fehler "),
-         QStringLiteral("Fehler bei Ordner erstellen"), QStringLiteral("Fehler beim erstellen des Ordnern (") + name + u')');
+  BefehlMitWort(QStringLiteral("C_DM"), name + NUL, QStringLiteral("Ordner erstellen"),
+                QStringLiteral("Fehler bei Ordner erstellen"), QStringLiteral("Fehler beim erstellen des Ordnern (") + name + u')');
   SpeedButton1Click();
 }
 
@@ -111,13 +114,11 @@ void TLSV2Manager1::UmbenennenOderKopieren(bool Kopieren) {
   if (!LoginFile()) return;
   const QString daten = quelle + NUL + neu + NUL;
   if (Kopieren)
-    Befehl(QStringLiteral("C_FC"), daten, QStringLiteral("Datei kopieren: in Arbeit ..."),
-           QStringLiteral("Datei kopieren: fertig"), QStringLiteral("Datei kopieren: Fehler "),
-           QStringLiteral("Fehler bei Datei kopieren"), QStringLiteral("Fehler beim Datei kopieren (") + quelle + u')');
+    BefehlMitWort(QStringLiteral("C_FC"), daten, QStringLiteral("Datei kopieren"),
+                  QStringLiteral("Fehler bei Datei kopieren"), QStringLiteral("Fehler beim Datei kopieren (") + quelle + u')');
   else
-    Befehl(QStringLiteral("C_FR"), daten, QStringLiteral("Datei umbenennen: in Arbeit ..."),
-           QStringLiteral("Datei umbenennen: fertig"), QStringLiteral("Datei umbenennen: Fehler "),
-           QStringLiteral("Fehler bei Datei umbenennen"), QStringLiteral("Fehler beim Datei umbenennen (") + quelle + u')');
+    BefehlMitWort(QStringLiteral("C_FR"), daten, QStringLiteral("Datei umbenennen"),
+                  QStringLiteral("Fehler bei Datei umbenennen"), QStringLiteral("Fehler beim Datei umbenennen (") + quelle + u')');
   SpeedButton1Click();
 }
 

@@ -3,7 +3,7 @@
 // passes its logs, converters and error log to it.
 #include "app/SendEmpf.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "port/LSV2DateiDienst.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // list of remembered send lines, and the port sniffer on a second serial port.
 #include "app/SendEmpf.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"

@@ -1,6 +1,6 @@
 #include "transfer/EmpfSichern.h"
 
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "common/CFileListBox.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"

@@ -4,7 +4,7 @@
 // by silence, and hands the collected data to its owner for saving. The main
 // window and each background channel run one engine on their own port; what
 // the engine shows, logs or saves goes through the owner's sink.
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "port/CommPortDriver.h"
 #include "transfer/IntervallTimer.h"
 

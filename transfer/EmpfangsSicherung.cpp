@@ -1,7 +1,7 @@
 #include "transfer/EmpfangsSicherung.h"
 
-#include "app/DatenPfad.h"
-#include "app/MaschinenEinstellungen.h"
+#include "settings/DatenPfad.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"

@@ -1,6 +1,6 @@
 #include "transfer/ProgrammName.h"
 
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "common/DateiVorlage.h"
 #include "common/Mil_VAR.h"
 #include "port/DateinameImOrdner.h"

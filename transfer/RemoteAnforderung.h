@@ -10,7 +10,7 @@
 // Names that the machine sends are never used as paths as they stand: they are
 // resolved below the send folder or the configured remote folders, and a ".."
 // segment or a path that would leave them counts as a missing file.
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 
 #include <QDateTime>
 #include <QString>

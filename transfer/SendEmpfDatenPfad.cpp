@@ -3,7 +3,7 @@
 // settings folder in the program options and the check of the line-end fields.
 #include "app/SendEmpf.h"
 
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 #include "app/ProgrammOptionen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Dialoge.h"

@@ -3,7 +3,7 @@
 // silence timer and the reset button.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
 #include "platform/Cp1252.h"

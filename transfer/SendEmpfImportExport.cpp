@@ -2,7 +2,7 @@
 // export (programs of the send tab copied, or written in Hurco disk form).
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/CFileListBox.h"
 #include "common/Meldungen.h"
 #include "platform/Cp1252.h"

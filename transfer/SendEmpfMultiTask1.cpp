@@ -1,8 +1,8 @@
 #include "transfer/SendEmpfMultiTask1.h"
 
-#include "app/DatenPfad.h"
-#include "app/Protokolle.h"
-#include "app/SteuerzeichenText.h"
+#include "settings/DatenPfad.h"
+#include "common/Protokolle.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
 #include "editor/HurcoPruefziffer.h"
 #include "platform/Cp1252.h"

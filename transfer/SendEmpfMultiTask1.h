@@ -3,8 +3,8 @@
 // settings file on a port of its own, without a window. It runs the same
 // reception, saving and send engines as the main window through sinks of its
 // own; what it has to show or log goes to the main window through TKanalWirt.
-#include "app/MaschinenEinstellungen.h"
-#include "app/MultiTaskKanal.h"
+#include "settings/MaschinenEinstellungen.h"
+#include "transfer/MultiTaskKanal.h"
 #include "transfer/EmpfangsSicherung.h"
 #include "port/TCPIPTransport.h"
 #include "transfer/HurcoKonvertierung.h"

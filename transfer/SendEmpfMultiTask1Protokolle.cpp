@@ -5,7 +5,7 @@
 // wires them to the channel's settings, logs and send engine.
 #include "transfer/SendEmpfMultiTask1.h"
 
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
 #include "port/BLOCKDateiAnfragen.h"
 #include "port/CommPortDriver.h"

@@ -5,7 +5,7 @@
 #include "transfer/SendEmpfMultiTask1.h"
 #include "transfer/Sicherungskopie.h"
 
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"

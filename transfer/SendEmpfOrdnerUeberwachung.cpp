@@ -3,7 +3,7 @@
 // send tab.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/Cp1252.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/HurcoKonvertierung.h"

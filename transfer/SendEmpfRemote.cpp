@@ -4,7 +4,7 @@
 // there once the tab has them.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Uhr.h"
 #include "port/KermitManager.h"

@@ -2,7 +2,7 @@
 // and size, sorting, and the two edits that find an entry while the user types.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/CFileListBox.h"
 #include "common/Mil_VAR.h"
 #include "transfer/OrdnerListe.h"

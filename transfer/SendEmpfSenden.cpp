@@ -4,7 +4,7 @@
 // the deletion of a program.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/CFileListBox.h"
 #include "common/LSV2Felder.h"
 #include "common/Meldungen.h"

@@ -2,7 +2,7 @@
 // saving core, the hand-save button and the save-received-data dialog.
 #include "app/SendEmpf.h"
 
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "transfer/EmpfangsEngine.h"

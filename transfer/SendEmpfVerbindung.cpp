@@ -3,7 +3,7 @@
 // the CTS/XON time-out of the send loops.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
 #include "port/KermitManager.h"
 #include "port/LSV2Manager.h"

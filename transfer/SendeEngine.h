@@ -4,7 +4,7 @@
 // a socket that takes less than offered) watched under a time-out. The main
 // window and each background channel run one engine on their own port; what
 // the engine shows and logs goes through the owner's sink.
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "port/CommPortDriver.h"
 #include "port/SendeWarten.h"
 

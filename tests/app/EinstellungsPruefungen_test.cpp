@@ -1,6 +1,6 @@
 #include "app/EinstellungsDateien.h"
 #include "app/EinstellungsPruefungen.h"
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 
 #include <QFile>
 #include <QTemporaryDir>

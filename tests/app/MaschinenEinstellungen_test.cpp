@@ -1,4 +1,4 @@
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
 #include "support/TestHelpers.h"

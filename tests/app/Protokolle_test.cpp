@@ -1,5 +1,5 @@
 #include "app/LogAnzeige.h"
-#include "app/Protokolle.h"
+#include "common/Protokolle.h"
 #include "support/TestHelpers.h"
 
 #include <QFile>

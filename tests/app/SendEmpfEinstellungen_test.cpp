@@ -1,7 +1,7 @@
 #include "SendEmpfTest.h"
 
 #include "app/PasswortDialoge.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 

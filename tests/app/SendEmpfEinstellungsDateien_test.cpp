@@ -1,6 +1,6 @@
 #include "SendEmpfTest.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "editor/SynEditTypen.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"

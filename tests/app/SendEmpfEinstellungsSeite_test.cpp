@@ -1,6 +1,6 @@
 #include "SendEmpfTest.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"

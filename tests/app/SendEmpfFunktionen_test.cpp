@@ -1,6 +1,6 @@
 #include "SendEmpfTest.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "editor/BemSuchen.h"
 #include "editor/FunktionsEingabeDialog.h"
 #include "editor/SatzEingabeDialog.h"

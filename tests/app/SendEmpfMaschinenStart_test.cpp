@@ -4,7 +4,7 @@
 // of the options reaches the machine's file services from the start.
 #include "SendEmpfTest.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitServer.h"
 #include "port/LSV2DateiDienst.h"

@@ -3,7 +3,7 @@
 #include "SendEmpfTest.h"
 #include "../port/Pty.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"

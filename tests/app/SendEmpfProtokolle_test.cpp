@@ -1,7 +1,7 @@
 #include "SendEmpfTest.h"
 
 #include "app/Anwendung.h"
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
 #include "drawing/BildEinrichten.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A main window in a private program folder with a fake clock and scripted dialogs.
-#include "app/MultiTaskKanal.h"
+#include "transfer/MultiTaskKanal.h"
 #include "app/SendEmpf.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "support/TestHelpers.h"
 
 #include <QComboBox>

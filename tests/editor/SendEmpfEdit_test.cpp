@@ -1,7 +1,7 @@
 #include "app/SendEmpfTest.h"
 
 #include "app/EditorModul.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "editor/StatusBar.h"
 #include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"

@@ -2,7 +2,7 @@
 
 #include "HurcoTestHilfen.h"
 #include "app/SendEmpfTest.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/Cp1252.h"
 
 #include "editor/EditSpeichern.h"

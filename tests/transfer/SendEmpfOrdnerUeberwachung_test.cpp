@@ -1,7 +1,7 @@
 // Folder monitoring in the main window: started on connect, a pass feeds the
 // real reception and saving or sends through the send tab over the scripted port.
 #include "app/SendEmpfTest.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"
 #include "transfer/EmpfangsEngine.h"

@@ -1,6 +1,6 @@
 // The main window answers a machine's remote request over a pseudo-terminal.
 #include "app/SendEmpfTest.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/Pty.h"

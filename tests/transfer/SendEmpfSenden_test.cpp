@@ -2,7 +2,7 @@
 // over a pseudo-terminal and the scripted port, several programs in one go,
 // deleting with the backup copy, and the send control window.
 #include "app/SendEmpfTest.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/CFileListBox.h"
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"

@@ -1,7 +1,7 @@
 // The main window connects its port, receives over a pseudo-terminal, locks
 // itself during a transfer and keeps its receive folder field.
 #include "app/SendEmpfTest.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"

@@ -2,7 +2,7 @@
 // received and sent back unchanged, plain and by Kermit with C-Kermit, and a
 // peer that writes faster than the poll interval would read by single blocks.
 #include "app/SendEmpfTest.h"
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/Pty.h"

@@ -1,7 +1,7 @@
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 
-#include "app/DatenPfad.h"
-#include "app/SteuerzeichenText.h"
+#include "settings/DatenPfad.h"
+#include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
 #include "platform/MemIniFile.h"
 

@@ -3,7 +3,7 @@
 // one group of "$" (or the marker character) and two hex digits per character,
 // and the "LEHR" form that keeps leading and trailing blanks of INI values.
 // Conversion errors are reported through the error log and never thrown.
-#include "app/Protokolle.h"
+#include "common/Protokolle.h"
 
 #include <QChar>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/Protokolle.h"
+#include "common/Protokolle.h"
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"

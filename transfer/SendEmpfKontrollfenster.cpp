@@ -2,7 +2,7 @@
 // transfer in the chosen view form, word wrap and printing.
 #include "app/SendEmpf.h"
 
-#include "app/SendEmpfVariablen.h"
+#include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
 #include "platform/MemIniFile.h"
 #include "transfer/EmpfangsEngine.h"

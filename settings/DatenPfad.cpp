@@ -1,4 +1,4 @@
-#include "app/DatenPfad.h"
+#include "settings/DatenPfad.h"
 
 #include "platform/ProgPfad.h"
 

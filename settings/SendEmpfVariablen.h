@@ -3,7 +3,7 @@
 // settings that live outside the window's fields and the port driver. Each
 // name refers to its member of SendEmpfVariablen, so that the settings can be
 // taken and given as one MaschinenVariablen.
-#include "app/MaschinenEinstellungen.h"
+#include "settings/MaschinenEinstellungen.h"
 
 extern MaschinenVariablen SendEmpfVariablen;
 

@@ -1,4 +1,4 @@
-#include "app/SteuerzeichenText.h"
+#include "common/SteuerzeichenText.h"
 
 #include "common/Mil_VAR.h"
 

@@ -1,3 +1,0 @@
-#include "app/SendEmpfVariablen.h"
-
-MaschinenVariablen SendEmpfVariablen;

@@ -1,0 +1,3 @@
+#include "settings/SendEmpfVariablen.h"
+
+MaschinenVariablen SendEmpfVariablen;
