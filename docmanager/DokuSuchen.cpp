@@ -302,6 +302,7 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   TabelleZEinrichten();
   ErzeugeAktionen();
   ErzeugeExplorer();
+  ErzeugeFilterPanel();
   for (QWidget* w : {static_cast<QWidget*>(TabelleB1), static_cast<QWidget*>(OrdnerExplorerVT1),
                      static_cast<QWidget*>(PathExplorerVT1), static_cast<QWidget*>(OrdnerExplorerVT3),
                      static_cast<QWidget*>(TabelleZ)})
@@ -667,6 +668,7 @@ void TDokuSuchen::FormResize() {
   LastFormResizeHeight = frameGeometry().height();
   LastFormResizeWidth = frameGeometry().width();
   if (!FormResizeEnabled) return;
+  if (PanelOptionenVT && PanelOptionenVT->isVisible()) CheckBoxDateiTypFilterVTClick(nullptr);
   SetzeGroupBoxBOCaption();
   SetzeStatusText(0, FensterGroesseText(LastFormResizeWidth, LastFormResizeHeight));
 }
@@ -719,7 +721,7 @@ void TDokuSuchen::DirektHilfePopup(QWidget* Sender, const QPoint& globalPos) {
 }
 
 bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
-  if (TabelleB1Ereignis(obj, ev) || TabelleZEreignis(obj, ev) || ExplorerEreignis(obj, ev)) return true;
+  if (TabelleB1Ereignis(obj, ev) || TabelleZEreignis(obj, ev) || ExplorerEreignis(obj, ev) || FilterEreignis(obj, ev)) return true;
   if (obj == PopupMenuE && ev->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(ev);
     QAction* a = PopupMenuE->actionAt(me->position().toPoint());

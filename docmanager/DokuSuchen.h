@@ -36,6 +36,8 @@ class TCComboboxDraw;
 class TOrdnerExplorerVT;
 class TPathExplorerVT;
 class QProgressBar;
+class QRadioButton;
+class QScrollArea;
 class ShellPfad;
 class TTabelleBModell;
 class TTabelleZModell;
@@ -191,6 +193,27 @@ public:
   // What the status text of a folder list is made of, read from the list.
   OrdnerListenZustand OrdnerListeZustand(TOrdnerExplorerVT* liste) const;
 
+  // --- filter and options panel of the folder list ------------------------------------
+  void FilterVT1Click();
+  void CheckBoxDateiTypFilterVTClick(QObject* Sender);
+  void VTFilterAlleBekanntenDateien1Click();
+  void SetzeFilterVTClick();
+  void SpeedButton7Click();
+  void VTSonstigeEinstellungenSichern1Click();
+  void VTFilterEinstellungenSichern1Click();
+  int FilterVT1ActiveVT = 0;
+  QFrame* PanelOptionenVT = nullptr;
+  QScrollArea* ScrollBox2 = nullptr;
+  QGroupBox *PanelSonstigeOptVT = nullptr, *PanelVTFilter = nullptr;
+  QToolButton* SpeedButton7 = nullptr;
+  QCheckBox *OrdnerObenListenVT = nullptr, *CheckBoxDateiTypFilterVT = nullptr;
+  QRadioButton *OrdnerUndDateienListenVT = nullptr, *NurDateienListenVT = nullptr, *NurOrdnerListenVT = nullptr,
+               *VTFilterAlleBekanntenDateien1 = nullptr, *VTFilterAlleMarkiertenTypen1 = nullptr;
+  // The kind check boxes for the flags 3 to 9: text, pictures, PDF, office, media, archives, own extensions.
+  QCheckBox* VTFilterArten[7] = {};
+  QComboBox* VTFilterEditAngegebeneDateien1 = nullptr;
+  QPushButton *VTSonstigeEinstellungenSichern1 = nullptr, *VTFilterEinstellungenSichern1 = nullptr;
+
   // --- archive operations -----------------------------------------------------------
   // Lists the archive into TabelleZS and builds the table (the preview's archive view).
   void LeseArchivInTabelleZ(const QString& archiv);
@@ -326,6 +349,8 @@ private:
   bool WaehleExtraktZiel(const QString& start, QString& ziel);
   void TabelleZZiehenEinrichten();
   void ErzeugeOrdnerListenMenue();
+  void ErzeugeFilterPanel();
+  bool FilterEreignis(QObject* obj, QEvent* ev);
   void ArchivVorschau();
   void ErzeugeAktionen();
   QTimer* m_aktionsTimer = nullptr;

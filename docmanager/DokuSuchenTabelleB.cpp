@@ -9,6 +9,7 @@
 
 #include "docmanager/DokuListen.h"
 #include "platform/MemIniFile.h"
+#include "shell/MenuContext.h"
 #include "shell/PathExplorerVT.h"
 
 #include <QAction>
@@ -160,6 +161,7 @@ void TDokuSuchen::TabelleB1Einrichten() {
     if (!ordner.isEmpty()) PathExplorerVT1->SetPathFromName(false, ordner);
   });
   DesktopOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  EigenschaftenZeigen = [this](const QString& pfad) { shellStarter().eigenschaften({pfad}, this); };
 }
 
 void TDokuSuchen::SetzeSortBild(QTreeView* tabelle, int spalte, int richtung) {

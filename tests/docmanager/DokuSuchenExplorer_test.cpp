@@ -12,6 +12,11 @@
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -157,4 +162,39 @@ TEST_F(DokuSuchenExplorer, VorschauListeNavigiertSelbst) {
   w.OrdnerExplorerVT3DblClick();
   EXPECT_EQ(w.OrdnerExplorerVT3_Directory, oben + '/');
   EXPECT_EQ(w.PathExplorerVT1->AktFolder, baum);
+}
+
+TEST_F(DokuSuchenExplorer, FilterPanel) {
+  TDokuSuchen& w = oeffne();
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+  w.FilterVT1Click();
+  ASSERT_TRUE(w.PanelOptionenVT->isVisible());
+  w.CheckBoxDateiTypFilterVT->click();
+  EXPECT_TRUE(l->Leser.Filter.DateiTypFilter);
+  EXPECT_TRUE(w.FilterVT1->isChecked());
+  // Marked kinds with none ticked: a red radio button and an empty filter.
+  w.VTFilterAlleMarkiertenTypen1->click();
+  EXPECT_EQ(w.VTFilterAlleMarkiertenTypen1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(l->Leser.Filter.DateiTypFilterExtStringVT, "");
+  // The user's extensions, typed in lower case; "." and "\" are refused with a beep.
+  w.VTFilterArten[6]->click();
+  const int piepser = dialoge().piepser;
+  w.VTFilterEditAngegebeneDateien1->lineEdit()->setFocus();
+  QTest::keyClicks(w.VTFilterEditAngegebeneDateien1->lineEdit(), "pas,d.oc\\,jpg");
+  EXPECT_EQ(dialoge().piepser, piepser + 2);
+  EXPECT_EQ(l->Leser.Filter.DateiTypFilterExtStringVT, "*.PAS;*.DOC;*.JPG;");
+  EXPECT_NE(w.VTFilterAlleMarkiertenTypen1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  // Text and pictures ticked, saved as the default of the filter group.
+  w.VTFilterArten[6]->click();
+  w.VTFilterArten[0]->click();
+  w.VTFilterArten[1]->click();
+  w.VTFilterEinstellungenSichern1->click();
+  EXPECT_EQ(abschnitt("OrdnerExplorerVT1").value("DateiTypFilterAngewaehlt"), "NJJJNNNNN");
+  EXPECT_EQ(abschnitt("OrdnerExplorerVT1").value("DateiTypFilter"), "1");
+  // Only folders: the button stays down after closing.
+  w.NurOrdnerListenVT->click();
+  EXPECT_EQ(l->Leser.Filter.OrdnerUndDateienListenVT, 2);
+  w.SpeedButton7Click();
+  EXPECT_FALSE(w.PanelOptionenVT->isVisible());
+  EXPECT_TRUE(w.FilterVT1->isChecked());
 }
