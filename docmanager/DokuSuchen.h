@@ -39,6 +39,7 @@ class QProgressBar;
 class QRadioButton;
 class QScrollArea;
 class ShellPfad;
+struct TShellItem;
 class TTabelleBModell;
 class TTabelleZModell;
 
@@ -337,6 +338,10 @@ private:
   // 3 deselect all, 4 invert, 5 names and 6 paths to the clipboard; false
   // when no folder list has the focus.
   bool OrdnerListeBefehl(int Befehl);
+  // The selected items of a folder list that are files or folders (not the back rows).
+  QList<const TShellItem*> OrdnerListeMarkiert(TOrdnerExplorerVT* l) const;
+  // A shell verb on those items.
+  void OrdnerListeVerb(TOrdnerExplorerVT* l, const QString& verb);
   void OeffneMitDesktop(const QString& pfad);
   // Extracts the selected archive entries into the temporary folder and opens
   // them, with the desktop's handler or (mitDialog) the open-with dialog.

@@ -179,15 +179,9 @@ void TDokuSuchen::ExtrahiereArchivDatei(const QString& archiv, const QString& zi
 
 void TDokuSuchen::Extrahiere(int Ziel) {
   if (LastFocus == OrdnerExplorerVT1 || LastFocus == OrdnerExplorerVT3) {
-    auto* l = static_cast<TOrdnerExplorerVT*>(LastFocus.data());
-    const TShellItem* item = nullptr;
-    for (TVirtualNode* n : l->GetSortedSelection())
-      if (const TShellItem* i = l->Item(n); i && i->Typ < 3) {
-        item = i;
-        break;
-      }
-    if (!item) return;
-    const QString archiv = item->Pfad;
+    const QList<const TShellItem*> items = OrdnerListeMarkiert(static_cast<TOrdnerExplorerVT*>(LastFocus.data()));
+    if (items.isEmpty()) return;
+    const QString archiv = items.first()->Pfad;
     QString ziel;
     if (Ziel == 0) ziel = FuegeBackslashAn(QFileInfo(archiv).absolutePath());
     else if (Ziel == 1) ziel = FuegeBackslashAn(OhneEndung(archiv));
@@ -240,9 +234,7 @@ void TDokuSuchen::Extrahierenach1Click() { Extrahiere(2); }
 void TDokuSuchen::PackeInDateiClick(bool zip) {
   if (LastFocus != OrdnerExplorerVT1 && LastFocus != OrdnerExplorerVT3) return;
   auto* l = static_cast<TOrdnerExplorerVT*>(LastFocus.data());
-  QList<const TShellItem*> items;
-  for (TVirtualNode* n : l->GetSortedSelection())
-    if (const TShellItem* i = l->Item(n); i && i->Typ < 3) items.append(i);
+  const QList<const TShellItem*> items = OrdnerListeMarkiert(l);
   if (items.isEmpty() || l->AktFolder.isEmpty()) return;
   const QString basis = FuegeBackslashAn(l->AktFolder);
   QString name;
@@ -319,17 +311,7 @@ void TDokuSuchen::Kopieren1Click() {
 void TDokuSuchen::TabelleZZiehenEinrichten() {
   TabelleZModell->ZiehDaten = [this]() -> QMimeData* {
     const QStringList pfade = TabelleZKopieBereitstellen(true);
-    if (pfade.isEmpty()) return nullptr;
-    auto* daten = new QMimeData;
-    QList<QUrl> urls;
-    QByteArray gnome = "copy";
-    for (const QString& p : pfade) {
-      urls.append(QUrl::fromLocalFile(p));
-      gnome += '\n' + urls.last().toEncoded();
-    }
-    daten->setUrls(urls);
-    daten->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
-    return daten;
+    return pfade.isEmpty() ? nullptr : DateienMimeDaten(pfade, false);
   };
 }
 

@@ -23,8 +23,6 @@
 #include <QToolButton>
 
 namespace {
-QList<const TShellItem*> markierteItems(TOrdnerExplorerVT* l);
-
 // The rows of a folder list in order, with their items.
 template <typename F>
 void jedeZeile(TOrdnerExplorerVT* l, F f) {
@@ -138,7 +136,7 @@ void TDokuSuchen::ErzeugeOrdnerListenMenue() {
     l->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& p) {
       LastFocus = l;
-      const QList<const TShellItem*> items = markierteItems(l);
+      const QList<const TShellItem*> items = OrdnerListeMarkiert(l);
       const TShellItem* fokus = l->Item(l->FocusedNode());
       const bool archiv = !items.isEmpty() && IstArchivArt(items.first()->Pfad, true);
       for (QAction* a : {ShellMenuItem8, ShellMenuItem9, ShellMenuItem10}) a->setVisible(archiv);
@@ -407,21 +405,18 @@ TOrdnerExplorerVT* TDokuSuchen::AktiveOrdnerListe() const {
   return nullptr;
 }
 
-namespace {
-// The selected items that are files or folders (not the back rows).
-QList<const TShellItem*> markierteItems(TOrdnerExplorerVT* l) {
+QList<const TShellItem*> TDokuSuchen::OrdnerListeMarkiert(TOrdnerExplorerVT* l) const {
   QList<const TShellItem*> items;
   for (TVirtualNode* n : l->GetSortedSelection())
     if (const TShellItem* i = l->Item(n); i && i->Typ < 3) items.append(i);
   return items;
 }
 
-void listenVerb(TOrdnerExplorerVT* l, const QString& verb, QWidget* owner) {
+void TDokuSuchen::OrdnerListeVerb(TOrdnerExplorerVT* l, const QString& verb) {
   QStringList namen;
-  for (const TShellItem* i : markierteItems(l)) namen.append(QFileInfo(i->Pfad.endsWith(u'/') ? i->Pfad.chopped(1) : i->Pfad).fileName());
-  if (!namen.isEmpty()) InvokeFilesVerb(verb, l->AktFolder, namen, owner);
+  for (const TShellItem* i : OrdnerListeMarkiert(l)) namen.append(QFileInfo(EntferneBackslash(i->Pfad)).fileName());
+  if (!namen.isEmpty()) InvokeFilesVerb(verb, l->AktFolder, namen, this);
 }
-}  // namespace
 
 bool TDokuSuchen::OrdnerListeBefehl(int Befehl) {
   TOrdnerExplorerVT* l = AktiveOrdnerListe();
@@ -430,7 +425,7 @@ bool TDokuSuchen::OrdnerListeBefehl(int Befehl) {
     case 2: {  // select all; with Shift only the types among the selected
       QSet<int> typen;
       if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
-        for (const TShellItem* i : markierteItems(l)) typen.insert(i->Typ);
+        for (const TShellItem* i : OrdnerListeMarkiert(l)) typen.insert(i->Typ);
       jedeZeile(l, [&](TVirtualNode* n, int, TShellItem* i) {
         if (i && i->Typ < 3) l->SetSelected(n, typen.isEmpty() || typen.contains(i->Typ));
         else if (i && !typen.isEmpty()) l->SetSelected(n, false);
@@ -446,7 +441,7 @@ bool TDokuSuchen::OrdnerListeBefehl(int Befehl) {
     case 5:
     case 6: {
       QStringList texte;
-      for (const TShellItem* i : markierteItems(l)) texte.append(Befehl == 5 ? i->DisplayName : i->Pfad);
+      for (const TShellItem* i : OrdnerListeMarkiert(l)) texte.append(Befehl == 5 ? i->DisplayName : i->Pfad);
       if (!texte.isEmpty()) QApplication::clipboard()->setText(texte.join(QStringLiteral("\r\n")));
       break;
     }
@@ -459,21 +454,21 @@ bool TDokuSuchen::OrdnerListeBefehl(int Befehl) {
 
 void TDokuSuchen::LoeschenExecute() {
   QWidget* aktiv = QApplication::focusWidget();
-  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) listenVerb(l, QStringLiteral("delete"), this);
+  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) OrdnerListeVerb(l, QStringLiteral("delete"));
   else if (aktiv == PathExplorerVT1) PathExplorerVT1->DeleteSelectPPIDLArray();
   else if (aktiv == TabelleB1) EintragausListeentfernen1Click();
 }
 
 void TDokuSuchen::KopierenExecute() {
   QWidget* aktiv = QApplication::focusWidget();
-  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) listenVerb(l, QStringLiteral("copy"), this);
+  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) OrdnerListeVerb(l, QStringLiteral("copy"));
   else if (aktiv == PathExplorerVT1) PathExplorerVT1->CopySelectPPIDLArray();
   else if (aktiv == TabelleZ) Kopieren1Click();
 }
 
 void TDokuSuchen::AusschneidenExecute() {
   QWidget* aktiv = QApplication::focusWidget();
-  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) listenVerb(l, QStringLiteral("cut"), this);
+  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) OrdnerListeVerb(l, QStringLiteral("cut"));
   else if (aktiv == PathExplorerVT1) PathExplorerVT1->CutSelectPPIDLArray();
 }
 
