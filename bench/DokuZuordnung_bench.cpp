@@ -37,20 +37,20 @@ BENCHMARK(BM_ZuordnungSchreibenLesen)->Arg(100000)->Unit(benchmark::kMillisecond
 
 // 1 000 folders with 100 files each.
 void BM_ArchivTabelleBauen(benchmark::State& state) {
-  QList<TMyASatzZ1> e;
+  QList<TArchivEintrag> e;
   for (int o = 0; o < 1000; ++o) {
-    TMyASatzZ1 ordner;
+    TArchivEintrag ordner;
     ordner.Typ = 1;
     ordner.s[0] = QStringLiteral("o%1").arg(o);
     ordner.s[2] = QStringLiteral("wurzel");
-    ordner.s[7] = QStringLiteral("wurzel\\o%1").arg(o);
+    ordner.s[7] = QStringLiteral("wurzel/o%1").arg(o);
     e.append(ordner);
   }
   for (int i = 0; i < 100000; ++i) {
-    TMyASatzZ1 d;
+    TArchivEintrag d;
     d.s[0] = QStringLiteral("d%1.txt").arg(i);
-    d.s[2] = QStringLiteral("wurzel\\o%1").arg(i % 1000);
-    d.s[7] = d.s[2] + u'\\' + d.s[0];
+    d.s[2] = QStringLiteral("wurzel/o%1").arg(i % 1000);
+    d.s[7] = d.s[2] + u'/' + d.s[0];
     d.s[5] = QStringLiteral("%1,000").arg(i % 977);
     e.append(d);
   }

@@ -1,5 +1,8 @@
 #include "docmanager/DokuArchivTabelle.h"
 
+#include "common/Doku_VAR.h"
+
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 
@@ -26,7 +29,7 @@ int neuerKnoten(ZBaum& b, int eltern, const TMySatzZ& satz) {
   return i;
 }
 
-TMySatzZ dateiSatz(const TMyASatzZ1& e) {
+TMySatzZ dateiSatz(const TArchivEintrag& e) {
   TMySatzZ s;
   s.Typ = 0;
   for (int i = 0; i < 8; ++i) s.s[i] = e.s[i];
@@ -34,23 +37,23 @@ TMySatzZ dateiSatz(const TMyASatzZ1& e) {
 }
 } // namespace
 
-ZBaum BaueArchivBaum(const QList<TMyASatzZ1>& eintraege, bool baum) {
+ZBaum BaueArchivBaum(const QList<TArchivEintrag>& eintraege, bool baum) {
   ZBaum b;
   b.knoten.reserve(eintraege.size());
   if (!baum) {
-    for (const TMyASatzZ1& e : eintraege)
+    for (const TArchivEintrag& e : eintraege)
       if (e.Typ != 1) neuerKnoten(b, -1, dateiSatz(e));
     return b;
   }
   QHash<QString, int> ordner;  // path in the archive -> folder node
-  for (const TMyASatzZ1& e : eintraege) {
+  for (const TArchivEintrag& e : eintraege) {
     if (e.Typ == 0) continue;
     b.wurzelLinien = true;
     int eltern = -1;
     QString praefix;
-    for (const QString& teil : e.s[7].split(u'\\', Qt::SkipEmptyParts)) {
+    for (const QString& teil : e.s[7].split(u'/', Qt::SkipEmptyParts)) {
       const QString ordnerTeil = praefix;
-      praefix = praefix.isEmpty() ? teil : praefix + u'\\' + teil;
+      praefix = praefix.isEmpty() ? teil : praefix + u'/' + teil;
       if (auto it = ordner.constFind(praefix); it != ordner.constEnd()) {
         eltern = *it;
         continue;
@@ -68,7 +71,7 @@ ZBaum BaueArchivBaum(const QList<TMyASatzZ1>& eintraege, bool baum) {
   }
   QString f;
   int p = -1;
-  for (const TMyASatzZ1& e : eintraege) {
+  for (const TArchivEintrag& e : eintraege) {
     if (e.Typ == 1) continue;
     if (e.s[2].isEmpty()) {
       p = -1;
@@ -224,4 +227,11 @@ bool TabelleZnurDateienMarkiert(const ZBaum& baum, const QSet<int>& markiert) {
   for (int k : markiert)
     if (k < 0 || k >= baum.knoten.size() || baum.knoten[k].satz.Typ != 0) return false;
   return true;
+}
+
+bool IstArchivArt(const QString& pfad, bool programmeAuch) {
+  const QString endung = QFileInfo(pfad).suffix().toUpper();
+  if (endung.isEmpty()) return false;
+  const QString muster = u'.' + endung + u';';
+  return FilterArchiv.contains(muster) || (programmeAuch && muster == QStringLiteral(".EXE;"));
 }

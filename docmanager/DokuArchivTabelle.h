@@ -1,6 +1,6 @@
 #pragma once
 // The archive contents table of the document manager without widgets: the
-// entry records an archive listing gives, the table's nodes built from them as
+// entry records the archive component lists (TArchivEintrag), the table's nodes built from them as
 // a folder tree or a flat list, the order of the nodes, and the status text.
 #include <QDateTime>
 #include <QHash>
@@ -9,16 +9,7 @@
 #include <QStringList>
 #include <QString>
 
-// One archive entry as the listing gives it.
-struct TMyASatzZ1 {
-  qint64 Size = 0;
-  quint32 Attr = 0;
-  int Typ = 0;  // 1 folder, 0 file
-  QDateTime DateTime;
-  // Name, type text, folder in the archive, changed, KB packed, KB, attribute
-  // letters, path in the archive (parts separated by "\").
-  QString s[8];
-};
+#include "shell/ZipMil.h"
 
 // One node of the table.
 struct TMySatzZ {
@@ -44,7 +35,7 @@ struct ZBaum {
 // Builds the nodes: as a folder tree (every folder entry and each of its
 // parents once, found through a map of paths; files under their folder's
 // node) or, for the list view, the file entries alone at the top level.
-ZBaum BaueArchivBaum(const QList<TMyASatzZ1>& eintraege, bool baum);
+ZBaum BaueArchivBaum(const QList<TArchivEintrag>& eintraege, bool baum);
 
 // Order of two nodes by a column (-1: none). A folder comes before a file in
 // either direction, so the order is a strict weak one. datumsModus is the
@@ -75,3 +66,7 @@ QStringList EstelleZipStringListZ(const ZBaum& baum, const QSet<int>& markiert);
 QStringList EstelleZipStringListDateienOrdnerZ(const ZBaum& baum, const QSet<int>& markiert);
 // True when at least one node is selected and all selected nodes are files.
 bool TabelleZnurDateienMarkiert(const ZBaum& baum, const QSet<int>& markiert);
+
+// True when the file's extension is one of the archive kinds (FilterArchiv);
+// with programmeAuch also for ".EXE" (self-extracting programs).
+bool IstArchivArt(const QString& pfad, bool programmeAuch);

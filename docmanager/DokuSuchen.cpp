@@ -7,6 +7,9 @@
 #include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
+#include "common/FontComboBox.h"
+#include "shell/OrdnerExplorerVT.h"
+#include "shell/PathExplorerVT.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 
@@ -58,18 +61,6 @@ T* neu(QWidget* eltern, const char* name) {
   return w;
 }
 
-QFrame* platzhalter(QWidget* eltern, const char* name, const QString& text) {
-  auto* f = neu<QFrame>(eltern, name);
-  f->setFrameShape(QFrame::StyledPanel);
-  f->setFocusPolicy(Qt::StrongFocus);
-  auto* l = new QVBoxLayout(f);
-  auto* label = new QLabel(text, f);
-  label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  l->addWidget(label);
-  return f;
-}
 } // namespace
 
 TDokuSuchen::TDokuSuchen(const DokuHaken& haken, QWidget* parent) : QMainWindow(parent), Haken(haken) {
@@ -81,6 +72,10 @@ TDokuSuchen::TDokuSuchen(const DokuHaken& haken, QWidget* parent) : QMainWindow(
 
 TDokuSuchen::~TDokuSuchen() {
   if (!m_geschlossen) FormClose();
+  // The views' worker threads end before the views go.
+  OrdnerExplorerVT1->MemoryFree();
+  OrdnerExplorerVT3->MemoryFree();
+  PathExplorerVT1->MemoryFree();
 }
 
 void TDokuSuchen::ErzeugeOberflaeche() {
@@ -258,19 +253,19 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   FilterVT1 = knopf("FilterVT1", QStringLiteral("Filter"), QStringLiteral("Ansicht Filter und Einstellungen"));
   FilterVT1->setCheckable(true);
   kopfLayout->addWidget(ToolBarVT1);
-  ComboBoxVT1 = neu<QComboBox>(PanelO1Kopf, "ComboBoxVT1");
+  ComboBoxVT1 = neu<TCComboboxDraw>(PanelO1Kopf, "ComboBoxVT1");
   ComboBoxVT1->setEditable(true);
   ComboBoxVT1->setMaxVisibleItems(20);
   kopfLayout->addWidget(ComboBoxVT1, 1);
   ovtLayout->addWidget(PanelO1Kopf);
-  OrdnerExplorerVT1 = platzhalter(PanelOVT1, "OrdnerExplorerVT1", QStringLiteral("Ordnerliste"));
+  OrdnerExplorerVT1 = neu<TOrdnerExplorerVT>(PanelOVT1, "OrdnerExplorerVT1");
   OrdnerExplorerVT1->setMinimumHeight(kMinHoeheOrdnerListe);
   OrdnerExplorerVT1->setProperty("HelpContext", kHilfeListen);
   ovtLayout->addWidget(OrdnerExplorerVT1, 1);
   SplitterPVT1->setStretchFactor(0, 0);
   SplitterPVT1->setStretchFactor(1, 1);
 
-  PathExplorerVT1 = platzhalter(SplitterLO, "PathExplorerVT1", QStringLiteral("Ordnerbaum"));
+  PathExplorerVT1 = neu<TPathExplorerVT>(SplitterLO, "PathExplorerVT1");
   PathExplorerVT1->setMinimumHeight(kMinHoeheBaum);
   PathExplorerVT1->setProperty("HelpContext", kHilfeBaum);
   SplitterLO->setStretchFactor(0, 0);
@@ -306,6 +301,8 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   TabelleB1Einrichten();
   TabelleZEinrichten();
   ErzeugeAktionen();
+  ErzeugeExplorer();
+  ErzeugeFilterPanel();
   for (QWidget* w : {static_cast<QWidget*>(TabelleB1), static_cast<QWidget*>(OrdnerExplorerVT1),
                      static_cast<QWidget*>(PathExplorerVT1), static_cast<QWidget*>(OrdnerExplorerVT3),
                      static_cast<QWidget*>(TabelleZ)})
@@ -456,7 +453,7 @@ void TDokuSuchen::ErzeugeVorschauBereich() {
   TabelleZ->setProperty("HelpContext", kHilfeListen);
   TabelleZ->setVisible(false);
   vor->addWidget(TabelleZ, 1);
-  OrdnerExplorerVT3 = platzhalter(GroupBoxVor, "OrdnerExplorerVT3", QStringLiteral("Ordnerinhalt"));
+  OrdnerExplorerVT3 = neu<TOrdnerExplorerVT>(GroupBoxVor, "OrdnerExplorerVT3");
   OrdnerExplorerVT3->setProperty("HelpContext", kHilfeListen);
   OrdnerExplorerVT3->setVisible(false);
   vor->addWidget(OrdnerExplorerVT3, 1);
@@ -606,16 +603,7 @@ void TDokuSuchen::Oeffne(const DokuOeffnenDaten& d) {
 }
 
 void TDokuSuchen::SetzeDaten(QObject*) {
-  // The stored tree folder, or its nearest existing parent.
-  const QString gespeichert = UserIni ? LesePfadGruppe(*UserIni, Haken.DokuPfad) : Haken.DokuPfad;
-  if (!gespeichert.isEmpty() && gespeichert != PathExplorerVT1AktFolder) {
-    const QString vorhanden = NaechstesVorhandenesVerzeichnis(gespeichert);
-    PathExplorerVT1AktFolder = vorhanden.isEmpty() ? gespeichert : vorhanden;
-  }
-  if (OrdnerExplorerVT1_Directory.isEmpty()) OrdnerExplorerVT1_Directory = PathExplorerVT1AktFolder;
-  if (auto* l = PathExplorerVT1->findChild<QLabel*>()) l->setText(PathExplorerVT1AktFolder);
-  if (auto* l = OrdnerExplorerVT1->findChild<QLabel*>()) l->setText(OrdnerExplorerVT1_Directory);
-  ComboBoxVT1->setEditText(PathExplorerVT1AktFolder);
+  SetzeExplorerDaten();
   FormResizeEnabled = true;
   if (UserIni && !UserIni->ReadBool(kAbschnitt, QStringLiteral("OrdnerAnsicht"), true)) OrdnerAnzeigenClick();
   TabelleBLesen();
@@ -680,6 +668,7 @@ void TDokuSuchen::FormResize() {
   LastFormResizeHeight = frameGeometry().height();
   LastFormResizeWidth = frameGeometry().width();
   if (!FormResizeEnabled) return;
+  if (PanelOptionenVT && PanelOptionenVT->isVisible()) CheckBoxDateiTypFilterVTClick(nullptr);
   SetzeGroupBoxBOCaption();
   SetzeStatusText(0, FensterGroesseText(LastFormResizeWidth, LastFormResizeHeight));
 }
@@ -732,7 +721,7 @@ void TDokuSuchen::DirektHilfePopup(QWidget* Sender, const QPoint& globalPos) {
 }
 
 bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
-  if (TabelleB1Ereignis(obj, ev) || TabelleZEreignis(obj, ev)) return true;
+  if (TabelleB1Ereignis(obj, ev) || TabelleZEreignis(obj, ev) || ExplorerEreignis(obj, ev) || FilterEreignis(obj, ev)) return true;
   if (obj == PopupMenuE && ev->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(ev);
     QAction* a = PopupMenuE->actionAt(me->position().toPoint());

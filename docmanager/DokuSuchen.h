@@ -5,6 +5,7 @@
 #include "docmanager/DokuAktionen.h"
 #include "docmanager/DokuAnsicht.h"
 #include "docmanager/DokuArchivTabelle.h"
+#include "docmanager/DokuListen.h"
 #include "docmanager/DokuZuordnung.h"
 
 #include <QIcon>
@@ -31,6 +32,14 @@ class QTreeView;
 class QUrl;
 class TStatusBar;
 class TSynEdit;
+class TCComboboxDraw;
+class TOrdnerExplorerVT;
+class TPathExplorerVT;
+class QProgressBar;
+class QRadioButton;
+class QScrollArea;
+class ShellPfad;
+struct TShellItem;
 class TTabelleBModell;
 class TTabelleZModell;
 
@@ -128,7 +137,8 @@ public:
   QSet<int> TabelleZMarkiert() const;
   // Fits a column to its text, measuring at most so many nodes in tree order.
   void PasseSpalteAn(int spalte, int hoechstens);
-  QList<TMyASatzZ1> TabelleZS;
+  QList<TArchivEintrag> TabelleZS;
+  TzipMil zip1;
   TTabelleZModell* TabelleZModell = nullptr;
   int LastColumnClickZ = 0, LastSortZ = 0;
 
@@ -142,6 +152,7 @@ public:
   void DateinameKopieren1Click();
   void PfadDateinamenkopieren1Click();
   void OeffnenmitStandardAnwendung1Click();
+  void OeffnenMitExecute();
   void PopupMenuTPopup();
   QAction *DateinameKopieren2 = nullptr, *PfadDateinamenkopieren2 = nullptr, *OeffnenStAnwendung = nullptr,
           *OeffnenMit = nullptr, *DruckenMitStandardanwendung = nullptr, *Vorschau = nullptr;
@@ -157,6 +168,69 @@ public:
   std::function<void(const QString&)> EigenschaftenZeigen;
   std::function<void(QObject*)> VorschauAnzeigen;
   QMenu* PopupMenuColum = nullptr;
+
+  // --- explorer panes -----------------------------------------------------------------
+  void OrdnerExplorerVT1Click(QObject* Sender);
+  void OrdnerExplorerVT1Enter();
+  void OrdnerExplorerVT1DblClick();
+  void OrdnerExplorerVT3Click(QObject* Sender);
+  void OrdnerExplorerVT3DblClick();
+  void PathExplorerVT1FocusChanged();
+  void PopupMenuZurueckVT1Popup();
+  void PopupMenuVorVT1Popup();
+  void PopupMenuZurueckVT1Click(int Tag);
+  void PopupMenuVorVT1Click(int Tag);
+  void ComboBoxVT1Enter();
+  void ComboBoxVT1Exit();
+  void SetzeFocusDateiOrdnerExplorerVT(TPathExplorerVT* Sender, const QString& FileName);
+  void SetErrorModeGlobalVT(bool SetMode);
+  void SetSaveCursorGlobalVT(bool SetMode);
+  // The edit actions go to the view that has the focus.
+  void LoeschenExecute();
+  void KopierenExecute();
+  void AusschneidenExecute();
+  void EinfuegenExecute();
+  void SetzeFilterStringVT(TOrdnerExplorerVT* liste);
+  // What the status text of a folder list is made of, read from the list.
+  OrdnerListenZustand OrdnerListeZustand(TOrdnerExplorerVT* liste) const;
+
+  // --- filter and options panel of the folder list ------------------------------------
+  void FilterVT1Click();
+  void CheckBoxDateiTypFilterVTClick(QObject* Sender);
+  void VTFilterAlleBekanntenDateien1Click();
+  void SetzeFilterVTClick();
+  void SpeedButton7Click();
+  void VTSonstigeEinstellungenSichern1Click();
+  void VTFilterEinstellungenSichern1Click();
+  int FilterVT1ActiveVT = 0;
+  QFrame* PanelOptionenVT = nullptr;
+  QScrollArea* ScrollBox2 = nullptr;
+  QGroupBox *PanelSonstigeOptVT = nullptr, *PanelVTFilter = nullptr;
+  QToolButton* SpeedButton7 = nullptr;
+  QCheckBox *OrdnerObenListenVT = nullptr, *CheckBoxDateiTypFilterVT = nullptr;
+  QRadioButton *OrdnerUndDateienListenVT = nullptr, *NurDateienListenVT = nullptr, *NurOrdnerListenVT = nullptr,
+               *VTFilterAlleBekanntenDateien1 = nullptr, *VTFilterAlleMarkiertenTypen1 = nullptr;
+  // The kind check boxes for the flags 3 to 9: text, pictures, PDF, office, media, archives, own extensions.
+  QCheckBox* VTFilterArten[7] = {};
+  QComboBox* VTFilterEditAngegebeneDateien1 = nullptr;
+  QPushButton *VTSonstigeEinstellungenSichern1 = nullptr, *VTFilterEinstellungenSichern1 = nullptr;
+
+  // --- archive operations -----------------------------------------------------------
+  // Lists the archive into TabelleZS and builds the table (the preview's archive view).
+  void LeseArchivInTabelleZ(const QString& archiv);
+  void ZipProgress(qint64 Wert, int Stufe, const QString& Datei);
+  void Extrahierehierher1Click();
+  void ExtrahiereindenOrdner1Click();
+  void Extrahierenach1Click();
+  // zip: the zip entry of the pack menu, else 7z.
+  void PackeInDateiClick(bool zip);
+  void KomprimierungZLibDateiClick();
+  void DeKomprimierungZLibDateiClick();
+  void Kopieren1Click();
+  // Extracts the selection into "_Copy_" and gives the paths of what is to be handed on; empty: nothing.
+  QStringList TabelleZKopieBereitstellen(bool Attribute);
+  void OeffnenmitParameter1Click();
+  QProgressBar* FProgressBar = nullptr;
 
   // --- fields ---------------------------------------------------------------------
   DokuHaken Haken;
@@ -177,7 +251,7 @@ public:
   QString DefaultZoomBoxText = QStringLiteral("Optimal");
   QString LetzteVorschauDatei, OrdnerExplorerVT1_Directory, OrdnerExplorerVT3_Directory;
   QString OeffnenMitParameterText, TabelleBDragDropAktFolder;
-  // The folder the tree shows, until the folder views join.
+  // The tree's folder as it is stored (its parsing name).
   QString PathExplorerVT1AktFolder;
   int PopupMenuColumAuswahl = 0;
   int SortFolgeAufB = 1, LastSortedB = -1, LastSortB = 0, LastColumnClickB = 0;
@@ -200,11 +274,18 @@ public:
           *PanelO1Kopf = nullptr;
   QTreeView* TabelleB1 = nullptr;
   TTabelleBModell* TabelleB1Modell = nullptr;
-  // The explorer panes; stand-ins until the folder views join.
-  QFrame *OrdnerExplorerVT1 = nullptr, *OrdnerExplorerVT3 = nullptr, *PathExplorerVT1 = nullptr;
+  // The explorer panes.
+  TOrdnerExplorerVT *OrdnerExplorerVT1 = nullptr, *OrdnerExplorerVT3 = nullptr;
+  TPathExplorerVT* PathExplorerVT1 = nullptr;
   QToolBar* ToolBarVT1 = nullptr;
   QToolButton *VerlaufZurueckVT1 = nullptr, *VerlaufVorVT1 = nullptr, *FilterVT1 = nullptr;
-  QComboBox* ComboBoxVT1 = nullptr;
+  TCComboboxDraw* ComboBoxVT1 = nullptr;
+  QMenu *PopupMenuZurueckVT1 = nullptr, *PopupMenuVorVT1 = nullptr;
+  // Context menu of the folder lists with the window's commands.
+  QMenu* PopupMenuOrdnerListe = nullptr;
+  QAction *ShellMenuItem1 = nullptr, *ShellMenuItem2 = nullptr, *ShellMenuItem3 = nullptr, *ShellMenuItem8 = nullptr,
+          *ShellMenuItem9 = nullptr, *ShellMenuItem10 = nullptr, *ShellMenuItem24 = nullptr, *ShellMenuItem25 = nullptr,
+          *ShellMenuItem28 = nullptr, *ShellMenuItem29 = nullptr;
   // Preview area.
   QWidget *PanelVTop = nullptr, *PanelVor = nullptr, *PanelSynMemo = nullptr, *PanelBMP = nullptr,
           *PanelPDFViewer1 = nullptr, *PanelMedia = nullptr, *ScrollBoxOle = nullptr;
@@ -247,6 +328,35 @@ private:
   void SpaltenSichern(QTreeView* tabelle, const QString& abschnitt, bool autoBreite, bool mitSichtbar);
   void SpaltenStandard(const QString& abschnitt);
   void TabelleZEinrichten();
+  void ErzeugeExplorer();
+  void SetzeExplorerDaten();
+  bool ExplorerEreignis(QObject* obj, QEvent* ev);
+  bool OrdnerExplorerVT3Gehe(const ShellPfad& ziel);
+  // The folder list that has the focus, or none.
+  TOrdnerExplorerVT* AktiveOrdnerListe() const;
+  // A folder list's own command on the list that has the focus: 2 select all,
+  // 3 deselect all, 4 invert, 5 names and 6 paths to the clipboard; false
+  // when no folder list has the focus.
+  bool OrdnerListeBefehl(int Befehl);
+  // The selected items of a folder list that are files or folders (not the back rows).
+  QList<const TShellItem*> OrdnerListeMarkiert(TOrdnerExplorerVT* l) const;
+  // A shell verb on those items.
+  void OrdnerListeVerb(TOrdnerExplorerVT* l, const QString& verb);
+  void OeffneMitDesktop(const QString& pfad);
+  // Extracts the selected archive entries into the temporary folder and opens
+  // them, with the desktop's handler or (mitDialog) the open-with dialog.
+  void OeffneArchivEintraege(bool mitDialog);
+  // The folder the archive shown in the table lies in, with "/".
+  QString ArchivOrdner() const;
+  // Ziel: 0 here, 1 into a folder named like the archive, 2 a chosen folder.
+  void Extrahiere(int Ziel);
+  void ExtrahiereArchivDatei(const QString& archiv, const QString& ziel);
+  bool WaehleExtraktZiel(const QString& start, QString& ziel);
+  void TabelleZZiehenEinrichten();
+  void ErzeugeOrdnerListenMenue();
+  void ErzeugeFilterPanel();
+  bool FilterEreignis(QObject* obj, QEvent* ev);
+  void ArchivVorschau();
   void ErzeugeAktionen();
   QTimer* m_aktionsTimer = nullptr;
   bool TabelleZEreignis(QObject* obj, QEvent* ev);

@@ -7,12 +7,14 @@
 #include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "platform/Dialoge.h"
+#include "shell/MenuContext.h"
+#include "shell/OrdnerExplorerVT.h"
+#include "shell/PathExplorerVT.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QFrame>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -97,12 +99,16 @@ void TDokuSuchen::ErzeugeAktionen() {
   connect(alleKnotenErweitern1, &QAction::triggered, this, [this] { alleKnotenErweitern1Click(); });
   connect(ZuordnungSichern1, &QAction::triggered, this, [this] { ToolButton8Click(); });
   connect(ZuordnungSichernAls1, &QAction::triggered, this, [this] { ToolButton9Click(); });
-  connect(Einfuegen, &QAction::triggered, this, [this] {
-    if (QApplication::focusWidget() == TabelleB1) TabelleB1PasteVonClipboard();
-  });
-  connect(Loeschen, &QAction::triggered, this, [this] {
-    if (QApplication::focusWidget() == TabelleB1) EintragausListeentfernen1Click();
-  });
+  connect(Einfuegen, &QAction::triggered, this, [this] { EinfuegenExecute(); });
+  connect(Loeschen, &QAction::triggered, this, [this] { LoeschenExecute(); });
+  connect(Kopieren, &QAction::triggered, this, [this] { KopierenExecute(); });
+  connect(Ausschneiden, &QAction::triggered, this, [this] { AusschneidenExecute(); });
+  connect(Kopieren1, &QAction::triggered, this, [this] { Kopieren1Click(); });
+  connect(Extrahierehierher1, &QAction::triggered, this, [this] { Extrahierehierher1Click(); });
+  connect(ExtrahiereindenOrdner1, &QAction::triggered, this, [this] { ExtrahiereindenOrdner1Click(); });
+  connect(Extrahierenach1, &QAction::triggered, this, [this] { Extrahierenach1Click(); });
+  connect(OeffnenmitParameter1, &QAction::triggered, this, [this] { OeffnenmitParameter1Click(); });
+  connect(OeffnenMit, &QAction::triggered, this, [this] { OeffnenMitExecute(); });
   for (QTreeView* t : {TabelleB1, TabelleZ}) {
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(t, &QWidget::customContextMenuRequested, this,
@@ -131,10 +137,18 @@ AktionsFakten TDokuSuchen::AktuelleFakten() const {
     const QSet<int> m = TabelleZMarkiert();
     f.markiert = int(m.size());
     f.nurDateien = TabelleZnurDateienMarkiert(TabelleZModell->Baum(), m);
-  } else if (aktiv == OrdnerExplorerVT1 || aktiv == OrdnerExplorerVT3) {
-    f.element = AktivesElement::OrdnerListe;  // no items until the folder views join
+  } else if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) {
+    f.element = AktivesElement::OrdnerListe;
+    f.markiert = l->SelectedCount();
+    f.bearbeitet = l->IsEditing();
+    const std::vector<TVirtualNode*> auswahl = l->GetSortedSelection();
+    const TShellItem* erstes = auswahl.empty() ? nullptr : l->Item(auswahl.front());
+    f.ersteArt = erstes ? erstes->Typ : -1;
+    f.auswahlBrauchbar = erstes && f.markiert > 0 && !(f.markiert == 1 && erstes->Typ > 2);
+    f.baumKannEinfuegen = PathExplorerVT1->AktCanPaste;
   } else if (aktiv == PathExplorerVT1) {
     f.element = AktivesElement::OrdnerBaum;
+    f.baumKannEinfuegen = PathExplorerVT1->AktCanPaste;
   } else if (aktiv && aktiv == TabelleH) {
     f.element = AktivesElement::HexAnsicht;
   } else if (aktiv == BitBtn9) {
@@ -173,7 +187,8 @@ void TDokuSuchen::ActionListAUpdate() {
 
 void TDokuSuchen::AlleAnW1Execute() {
   SetzeSanduhr(true);
-  if (QApplication::focusWidget() == TabelleZ) {
+  if (OrdnerListeBefehl(2)) {
+  } else if (QApplication::focusWidget() == TabelleZ) {
     QItemSelectionModel* auswahl = TabelleZ->selectionModel();
     if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
       // With Shift: every entry of the selected entries' types.
@@ -194,7 +209,8 @@ void TDokuSuchen::AlleAnW1Execute() {
 
 void TDokuSuchen::AlleAbW1Execute() {
   SetzeSanduhr(true);
-  if (QApplication::focusWidget() == TabelleZ) {
+  if (OrdnerListeBefehl(3)) {
+  } else if (QApplication::focusWidget() == TabelleZ) {
     TabelleZ->clearSelection();
     TabelleZClick();
   }
@@ -203,7 +219,8 @@ void TDokuSuchen::AlleAbW1Execute() {
 
 void TDokuSuchen::Markierungumkehren1Click() {
   SetzeSanduhr(true);
-  if (QApplication::focusWidget() == TabelleZ) {
+  if (OrdnerListeBefehl(4)) {
+  } else if (QApplication::focusWidget() == TabelleZ) {
     const ZBaum& b = TabelleZModell->Baum();
     for (int k = 0; k < b.knoten.size(); ++k)
       TabelleZ->selectionModel()->select(TabelleZModell->IndexVon(k),
@@ -226,7 +243,8 @@ QString archivNamen(const TTabelleZModell& m, const QSet<int>& markiert, int spa
 void TDokuSuchen::DateinameKopieren1Click() {
   SetzeSanduhr(true);
   QWidget* aktiv = QApplication::focusWidget();
-  if (aktiv == TabelleZ) {
+  if (OrdnerListeBefehl(5)) {
+  } else if (aktiv == TabelleZ) {
     QApplication::clipboard()->setText(archivNamen(*TabelleZModell, TabelleZMarkiert(), 0));
   } else if (aktiv == TabelleB1) {
     const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
@@ -238,7 +256,8 @@ void TDokuSuchen::DateinameKopieren1Click() {
 void TDokuSuchen::PfadDateinamenkopieren1Click() {
   SetzeSanduhr(true);
   QWidget* aktiv = QApplication::focusWidget();
-  if (aktiv == TabelleZ) {
+  if (OrdnerListeBefehl(6)) {
+  } else if (aktiv == TabelleZ) {
     QApplication::clipboard()->setText(archivNamen(*TabelleZModell, TabelleZMarkiert(), 7));
   } else if (aktiv == TabelleB1) {
     const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
@@ -250,12 +269,35 @@ void TDokuSuchen::PfadDateinamenkopieren1Click() {
   SetzeSanduhr(false);
 }
 
+void TDokuSuchen::OeffneMitDesktop(const QString& pfad) {
+  // Without a handler of the desktop the own dialog offers the applications.
+  if (!DesktopOeffnen || !DesktopOeffnen(QUrl::fromLocalFile(pfad))) shellStarter().oeffnenMit({pfad}, this);
+}
+
 void TDokuSuchen::OeffnenmitStandardAnwendung1Click() {
-  if (QApplication::focusWidget() != TabelleB1 || !DesktopOeffnen) return;
+  QWidget* aktiv = QApplication::focusWidget();
+  if (aktiv == TabelleZ) {
+    OeffneArchivEintraege(false);
+    return;
+  }
+  if (aktiv != TabelleB1) return;
   for (const QModelIndex& i : TabelleB1->selectionModel()->selectedRows()) {
     const TMySatzB s = TabelleB1Modell->Eintraege().value(i.row());
-    if (!s.s[2].isEmpty()) DesktopOeffnen(QUrl::fromLocalFile(s.s[2] + s.s[1]));
+    if (!s.s[2].isEmpty()) OeffneMitDesktop(s.s[2] + s.s[1]);
   }
+}
+
+void TDokuSuchen::OeffnenMitExecute() {
+  QWidget* aktiv = QApplication::focusWidget();
+  if (aktiv == TabelleZ) {
+    OeffneArchivEintraege(true);
+    return;
+  }
+  if (aktiv != TabelleB1) return;
+  const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
+  if (m.isEmpty()) return;
+  const TMySatzB s = TabelleB1Modell->Eintraege().value(m.first().row());
+  if (!s.s[2].isEmpty()) shellStarter().oeffnenMit({s.s[2] + s.s[1]}, this);
 }
 
 void TDokuSuchen::PopupMenuTPopup() {

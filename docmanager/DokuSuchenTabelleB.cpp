@@ -9,6 +9,8 @@
 
 #include "docmanager/DokuListen.h"
 #include "platform/MemIniFile.h"
+#include "shell/MenuContext.h"
+#include "shell/PathExplorerVT.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,10 +157,11 @@ void TDokuSuchen::TabelleB1Einrichten() {
     // With Shift the folder tree goes to the entry's folder.
     if (!i.isValid() || !(QApplication::keyboardModifiers() & Qt::ShiftModifier) || !PathExplorerVT1->isVisible())
       return;
-    PathExplorerVT1AktFolder = TabelleB1Modell->Eintraege().value(i.row()).s[2];
-    if (auto* l = PathExplorerVT1->findChild<QLabel*>()) l->setText(PathExplorerVT1AktFolder);
+    const QString ordner = TabelleB1Modell->Eintraege().value(i.row()).s[2];
+    if (!ordner.isEmpty()) PathExplorerVT1->SetPathFromName(false, ordner);
   });
   DesktopOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  EigenschaftenZeigen = [this](const QString& pfad) { shellStarter().eigenschaften({pfad}, this); };
 }
 
 void TDokuSuchen::SetzeSortBild(QTreeView* tabelle, int spalte, int richtung) {

@@ -56,6 +56,7 @@ void TDokuSuchen::TabelleZEinrichten() {
   connect(TabelleZ, &QTreeView::collapsed, this, breite);
   connect(Baumansicht, &QPushButton::clicked, this, [this] { BaumansichtClick(); });
   connect(Listenansicht, &QPushButton::clicked, this, [this] { ListenansichtClick(); });
+  TabelleZZiehenEinrichten();
 }
 
 void TDokuSuchen::PasseSpalteAn(int spalte, int hoechstens) {

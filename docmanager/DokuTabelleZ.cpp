@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFileIconProvider>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPalette>
 
@@ -98,6 +99,12 @@ Qt::ItemFlags TTabelleZModell::flags(const QModelIndex& index) const {
   if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
   return f;
 }
+
+QStringList TTabelleZModell::mimeTypes() const {
+  return {QStringLiteral("text/uri-list"), QStringLiteral("x-special/gnome-copied-files")};
+}
+
+QMimeData* TTabelleZModell::mimeData(const QModelIndexList&) const { return ZiehDaten ? ZiehDaten() : nullptr; }
 
 QVariant TTabelleZModell::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal) return {};

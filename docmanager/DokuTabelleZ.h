@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <functional>
 
 class TTabelleZModell : public QAbstractItemModel {
   Q_OBJECT
@@ -23,6 +24,12 @@ public:
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
   bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // A drag offers what ZiehDaten gives (the extracted entries); nothing: no drag.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+  Qt::DropActions supportedDropActions() const override { return Qt::IgnoreAction; }
+  std::function<QMimeData*()> ZiehDaten;
 
   void SetzeBaum(ZBaum baum);
   const ZBaum& Baum() const { return m_baum; }

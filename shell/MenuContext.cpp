@@ -368,7 +368,7 @@ bool InvokeFilesVerb(const QString& verb, const QString& ordnerPfad, const QStri
 
 // --- clipboard -------------------------------------------------------------------------
 
-void DateienInZwischenablage(const QStringList& pfade, bool ausschneiden) {
+QMimeData* DateienMimeDaten(const QStringList& pfade, bool ausschneiden) {
   auto* daten = new QMimeData;
   QList<QUrl> urls;
   QByteArray gnome = ausschneiden ? "cut" : "copy";
@@ -379,7 +379,11 @@ void DateienInZwischenablage(const QStringList& pfade, bool ausschneiden) {
   }
   daten->setUrls(urls);
   daten->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
-  QApplication::clipboard()->setMimeData(daten);
+  return daten;
+}
+
+void DateienInZwischenablage(const QStringList& pfade, bool ausschneiden) {
+  QApplication::clipboard()->setMimeData(DateienMimeDaten(pfade, ausschneiden));
 }
 
 QStringList DateienAusMimeDaten(const QMimeData* daten) {

@@ -58,7 +58,8 @@ bool InvokeFilesVerb(const QString& verb, const QString& ordnerPfad, const QStri
 // Merges the popup's visible entries below the shell menu's own (exposed for tests).
 void MergePopupIntoShellMenu(QMenu* shellMenue, QMenu* popup);
 
-// Files on the clipboard: text/uri-list plus x-special/gnome-copied-files.
+// Files as the desktop passes them (clipboard, drag): text/uri-list plus x-special/gnome-copied-files.
+QMimeData* DateienMimeDaten(const QStringList& pfade, bool ausschneiden);
 void DateienInZwischenablage(const QStringList& pfade, bool ausschneiden);
 // Only local file:// URLs count.
 QStringList DateienAusZwischenablage(bool* ausschneiden = nullptr);

@@ -136,7 +136,8 @@ QString TzipMil::ZielWurzel() const {
 
 sz::HRESULT TzipMil::DateiZiel(T7zInArchive* a, uint32_t index, const QString& wurzel, const QString& rel,
                                bool attribute, std::unique_ptr<T7zEintragsZiel>& z, QString& text) const {
-  const uint32_t attr = a->EntryAttributes(index);
+  uint32_t attr = a->EntryAttributes(index);
+  if (!AusfuehrbarUebernehmen) attr &= ~(uint32_t(0111) << 16);
   if (EintragIstLink(attr)) {
     text = QStringLiteral("symbolischer Link übergangen");
     return sz::S_OK;

@@ -53,6 +53,8 @@ public:
   QList<TArchivEintrag>* Fileliste = nullptr;
   QStringList* StringList = nullptr;
   TtipProgressEvent OnProgress;
+  // With attributes: whether an entry's execute bit is taken over too.
+  bool AusfuehrbarUebernehmen = true;
   // The library file; tests point it elsewhere.
   QString Bibliothek = QString::fromLatin1(k7zBibliothek);
 

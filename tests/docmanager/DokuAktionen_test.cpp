@@ -63,16 +63,16 @@ namespace {
 // top.txt
 ZBaum Beispiel() {
   auto e = [](const char* pfad, int typ) {
-    TMyASatzZ1 s;
+    TArchivEintrag s;
     s.Typ = typ;
     s.s[7] = pfad;
     const QString p = s.s[7];
-    s.s[0] = p.section(u'\\', -1);
-    s.s[2] = p.contains(u'\\') ? p.section(u'\\', 0, -2) : QString();
+    s.s[0] = p.section(u'/', -1);
+    s.s[2] = p.contains(u'/') ? p.section(u'/', 0, -2) : QString();
     return s;
   };
-  return BaueArchivBaum({e("a", 1), e("a\\b", 1), e("c", 1), e("a\\x.txt", 0), e("a\\b\\y.txt", 0),
-                         e("a\\b\\z.txt", 0), e("c\\w.txt", 0), e("top.txt", 0)},
+  return BaueArchivBaum({e("a", 1), e("a/b", 1), e("c", 1), e("a/x.txt", 0), e("a/b/y.txt", 0),
+                         e("a/b/z.txt", 0), e("c/w.txt", 0), e("top.txt", 0)},
                         true);
 }
 int Knoten(const ZBaum& b, const char* pfad) {
@@ -89,13 +89,13 @@ TEST(DokuAktionen, ListenDerMarkiertenEintraege) {
     QStringList z, dateienOrdner, dateien;
   } faelle[] = {
       // A folder's subtree only, and the later branch's file stays in.
-      {{"a\\b", "c\\w.txt"}, {"a\\b\\y.txt", "a\\b\\z.txt", "c\\w.txt"}, {"a\\b", "c\\w.txt"}, {"c\\w.txt"}},
+      {{"a/b", "c/w.txt"}, {"a/b/y.txt", "a/b/z.txt", "c/w.txt"}, {"a/b", "c/w.txt"}, {"c/w.txt"}},
       // A file inside a selected folder is taken once.
-      {{"a", "a\\b\\y.txt", "top.txt"},
-       {"a\\b\\y.txt", "a\\b\\z.txt", "a\\x.txt", "top.txt"},
+      {{"a", "a/b/y.txt", "top.txt"},
+       {"a/b/y.txt", "a/b/z.txt", "a/x.txt", "top.txt"},
        {"a", "top.txt"},
-       {"a\\b\\y.txt", "top.txt"}},
-      {{"c", "a\\b"}, {"a\\b\\y.txt", "a\\b\\z.txt", "c\\w.txt"}, {"a\\b", "c"}, {}},
+       {"a/b/y.txt", "top.txt"}},
+      {{"c", "a/b"}, {"a/b/y.txt", "a/b/z.txt", "c/w.txt"}, {"a/b", "c"}, {}},
       {{}, {}, {}, {}},
   };
   for (const Fall& f : faelle) {
@@ -105,7 +105,7 @@ TEST(DokuAktionen, ListenDerMarkiertenEintraege) {
     EXPECT_EQ(EstelleZipStringListDateienOrdnerZ(b, m), f.dateienOrdner);
     EXPECT_EQ(EstelleZipStringListDateienZ(b, m), f.dateien);
   }
-  EXPECT_TRUE(TabelleZnurDateienMarkiert(b, {Knoten(b, "top.txt"), Knoten(b, "c\\w.txt")}));
+  EXPECT_TRUE(TabelleZnurDateienMarkiert(b, {Knoten(b, "top.txt"), Knoten(b, "c/w.txt")}));
   EXPECT_FALSE(TabelleZnurDateienMarkiert(b, {Knoten(b, "top.txt"), Knoten(b, "c")}));
   EXPECT_FALSE(TabelleZnurDateienMarkiert(b, {}));
 }

@@ -1,5 +1,4 @@
 #include "docmanager/DokuArchivTabelle.h"
-#include "shell/SevenZipMil.h"
 #include "support/TestHelpers.h"
 
 #include <QDir>
@@ -7,27 +6,13 @@
 
 class DokuArchivTabelle : public MilloraTest {
 protected:
-  // The entry records of an archive as its listing gives them: a record per
-  // folder entry and per file, paths with "\".
-  QList<TMyASatzZ1> Eintraege(const QString& archiv) {
-    auto plugin = std::make_shared<const T7zPlugin>(QString::fromLatin1(k7zBibliothek));
-    sz::GUID zip{};
-    for (const T7zFormat& f : plugin->Formate())
-      if (f.name.compare("zip", Qt::CaseInsensitive) == 0) zip = f.classId;
-    auto a = NewInArchive(zip, QString::fromLatin1(k7zBibliothek));
-    a->OpenArchiveFile(archiv);
-    QList<TMyASatzZ1> l;
-    for (uint32_t i = 0; i < a->EntryCount(); ++i) {
-      TMyASatzZ1 e;
-      QString p = a->EntryPath(i);
-      p.replace(u'/', u'\\');
-      while (p.endsWith(u'\\')) p.chop(1);
-      e.Typ = a->EntryIsFolder(i) ? 1 : 0;
-      e.s[0] = p.section(u'\\', -1);
-      e.s[2] = p.contains(u'\\') ? p.section(u'\\', 0, -2) : QString();
-      e.s[7] = p;
-      l.append(e);
-    }
+  // The entry records of an archive as the archive component lists them.
+  QList<TArchivEintrag> Eintraege(const QString& archiv) {
+    QList<TArchivEintrag> l;
+    TzipMil zip;
+    zip.Fileliste = &l;
+    zip.SetArchivname(archiv);
+    zip.DecompressFileNames();
     return l;
   }
   static QStringList Namen(const ZBaum& b) {
@@ -52,7 +37,7 @@ TEST_F(DokuArchivTabelle, BaumUndListeAusZip) {
   zip.start("zip", {"-q", "-r", "-D", "ohne.zip", "a"});
   ASSERT_TRUE(zip.waitForFinished() && zip.exitCode() == 0);
 
-  const QList<TMyASatzZ1> mit = Eintraege(pfad("mit.zip"));
+  const QList<TArchivEintrag> mit = Eintraege(pfad("mit.zip"));
   ZBaum b = BaueArchivBaum(mit, true);
   SortiereArchivBaum(b, -1, 3);
   EXPECT_EQ(Namen(b), (QStringList{"a", " b", "  x.txt", " y.txt"}));
@@ -65,10 +50,10 @@ TEST_F(DokuArchivTabelle, BaumUndListeAusZip) {
   QStringList ordner;
   for (const ZKnoten& k : l.knoten) ordner.append(k.satz.s[2]);
   ordner.sort();
-  EXPECT_EQ(ordner, (QStringList{"a", "a\\b"}));
+  EXPECT_EQ(ordner, (QStringList{"a", "a/b"}));
 
   // Without folder entries everything stays flat, without root or tree lines.
-  const QList<TMyASatzZ1> ohne = Eintraege(pfad("ohne.zip"));
+  const QList<TArchivEintrag> ohne = Eintraege(pfad("ohne.zip"));
   ZBaum f = BaueArchivBaum(ohne, true);
   EXPECT_FALSE(f.wurzelLinien);
   EXPECT_EQ(f.wurzeln.size(), f.knoten.size());
@@ -106,7 +91,7 @@ TEST_F(DokuArchivTabelle, VergleichUndSortierung) {
   EXPECT_FALSE(LeseKBText("x", w));
 
   // Ascending, descending; unsorted keeps the order with folders first.
-  QList<TMyASatzZ1> e(3);
+  QList<TArchivEintrag> e(3);
   e[0].s[0] = "b";
   e[0].s[5] = "1.234,567";
   e[1].s[0] = "a";

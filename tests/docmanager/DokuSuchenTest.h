@@ -6,12 +6,16 @@
 #include "docmanager/DokuSuchen.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
+#include "shell/OrdnerExplorerVT.h"
+#include "shell/PathExplorerVT.h"
 #include "support/TestHelpers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class DokuSuchenTest : public MilloraTest {
 protected:

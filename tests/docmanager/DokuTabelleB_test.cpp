@@ -2,6 +2,7 @@
 
 #include "docmanager/DokuTabelleB.h"
 #include "platform/Dialoge.h"
+#include "shell/MenuContext.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -152,7 +153,8 @@ TEST_F(DokuTabelleB, TastenUndOeffnen) {
     geoeffnet.append(u);
     return true;
   };
-  w.EigenschaftenZeigen = [&](const QString& p) { eigenschaften.append(p); };
+  // Alt+Enter reaches the shell's "Eigenschaften" dialog.
+  shellStarter().eigenschaften = [&](const QStringList& p, QWidget*) { eigenschaften.append(p); };
   w.TabelleB1->selectionModel()->select(w.TabelleB1->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QTest::keyClick(w.TabelleB1, Qt::Key_Return);
   ASSERT_EQ(geoeffnet.size(), 1);
@@ -160,6 +162,7 @@ TEST_F(DokuTabelleB, TastenUndOeffnen) {
   EXPECT_EQ(geoeffnet[0].scheme(), "file");
   QTest::keyClick(w.TabelleB1, Qt::Key_Return, Qt::AltModifier);
   EXPECT_EQ(eigenschaften, QStringList{pfad("Teil.txt")});
+  SetzeShellStarterZurueck();
   EXPECT_EQ(geoeffnet.size(), 1);
 
   // Delete removes the selected entries, the documents stay.

@@ -1,0 +1,396 @@
+// The archive operations of the document manager window: listing an archive
+// into its table, extracting (from a folder list, from the table, a zip inside
+// the archive), packing, zlib, copying and dragging entries out, opening an
+// entry with parameters, and the progress bar in the status bar.
+#include "docmanager/DokuSuchen.h"
+
+#include "common/Doku_VAR.h"
+#include "common/Mil_VAR.h"
+#include "docmanager/DokuTabelleZ.h"
+#include "docmanager/DokuZLib.h"
+#include "editor/StatusBar.h"
+#include "platform/Dialoge.h"
+#include "shell/MenuContext.h"
+#include "shell/OrdnerExplorerVT.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTreeView>
+#include <QUrl>
+#include <climits>
+
+namespace {
+constexpr int kFortschrittRand = 4;  // px between the status bar's edge and the progress bar
+
+// Wait cursor and progress bar for the archive component while one operation runs.
+class Fortschritt {
+public:
+  explicit Fortschritt(TDokuSuchen* w) : m_w(w) {
+    SetzeSanduhr(true);
+    w->zip1.OnProgress = [w](TzipMil*, T7zInArchive*, T7zOutArchive*, qint64 wert, TzipProgressStage stufe,
+                             const QString& datei) { w->ZipProgress(wert, int(stufe), datei); };
+    // The document manager never takes an execute bit from an archive.
+    w->zip1.AusfuehrbarUebernehmen = false;
+  }
+  ~Fortschritt() {
+    m_w->zip1.OnProgress = nullptr;
+    SetzeSanduhr(false);
+  }
+
+private:
+  TDokuSuchen* m_w;
+};
+
+// A path made of a folder and an entry name, or nothing when the name would
+// lead out of the folder.
+QString UnterOrdner(const QString& ordner, const QString& eintrag) {
+  const QString rel = SichererEintragsPfad(eintrag);
+  return rel.isEmpty() ? QString() : FuegeBackslashAn(ordner) + rel;
+}
+
+const QString kCopyOrdner = QStringLiteral("_Copy_/");
+}  // namespace
+
+// --- the table fed from the archive ---------------------------------------------------
+
+void TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv) {
+  LetzteVorschauDatei = archiv;
+  TabelleZS.clear();
+  {
+    Fortschritt f(this);
+    zip1.Fileliste = &TabelleZS;
+    zip1.SetArchivname(archiv);
+    zip1.DecompressFileNames();
+    zip1.Fileliste = nullptr;
+  }
+  LeseTabelleZVorschau(TabelleZBaumAnsicht);
+  // The user's sort survives a rebuild.
+  if (LastSortedZ >= 0) {
+    SortFolgeAufZ = m_zSortRichtung;
+    LastSortZ = LastSortedZ;
+    TabelleZHeaderClick(LastSortedZ, Qt::NoButton, Qt::NoModifier);
+  }
+}
+
+// Stand-in for the preview dispatcher: an archive selected in a folder list
+// shows in the table; other objects are not previewed here.
+void TDokuSuchen::ArchivVorschau() {
+  if (LastFocus != OrdnerExplorerVT1 && LastFocus != OrdnerExplorerVT3) return;
+  auto* l = static_cast<TOrdnerExplorerVT*>(LastFocus.data());
+  const TShellItem* i = l->Item(l->FocusedNode());
+  if (!i || i->Typ != 0) return;
+  if (!IstArchivArt(i->Pfad, false)) return;
+  LeseArchivInTabelleZ(i->Pfad);
+  for (QWidget* w : {static_cast<QWidget*>(LabelKInfo), PanelSynMemo, static_cast<QWidget*>(OrdnerExplorerVT3), PanelBMP,
+                     PanelPDFViewer1, PanelMedia, ScrollBoxOle})
+    w->setVisible(false);
+  TabelleZ->setVisible(true);
+  const QFontMetrics fm(GroupBoxVor->font());
+  GroupBoxVor->setTitle(u' ' + fm.elidedText(i->Pfad, Qt::ElideMiddle, std::max(GroupBoxVor->width() - 10, 20)) + u' ');
+  TabelleZ->setFocus();
+  TabelleZClick();
+}
+
+QString TDokuSuchen::ArchivOrdner() const { return FuegeBackslashAn(QFileInfo(LetzteVorschauDatei).absolutePath()); }
+
+// --- progress ---------------------------------------------------------------------------
+
+void TDokuSuchen::ZipProgress(qint64 Wert, int Stufe, const QString& Datei) {
+  try {
+    if (Wert > INT_MAX || Wert < INT_MIN) return;
+    // Only painting runs meanwhile: a click or key must not start another operation.
+    const auto zeichne = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    switch (Stufe) {
+      case pszipStarting: {
+        if (!FProgressBar) {
+          FProgressBar = new QProgressBar(StatusBar);
+          FProgressBar->setObjectName(QStringLiteral("FProgressBar"));
+          FProgressBar->setTextVisible(false);
+        }
+        const QList<QLabel*> panels = StatusBar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        const int breite = panels.isEmpty() ? 500 : panels.first()->width();
+        FProgressBar->setGeometry(kFortschrittRand, kFortschrittRand, breite,
+                                  std::max(StatusBar->height() - 6, 4));
+        FProgressBar->setRange(0, std::max(int(Wert), 0));
+        FProgressBar->setValue(0);
+        FProgressBar->show();
+        SetzeStatusText(2, Datei);
+        zeichne();
+        break;
+      }
+      case pszipRunning:
+        if (FProgressBar) {
+          FProgressBar->setValue(int(Wert));
+          FProgressBar->repaint();
+        }
+        SetzeStatusText(2, Datei);
+        break;
+      case pszipEnding:
+        if (FProgressBar) {
+          FProgressBar->setValue(FProgressBar->maximum() - 1);
+          FProgressBar->setValue(FProgressBar->maximum());
+          FProgressBar->repaint();
+          zeichne();
+          delete FProgressBar;
+          FProgressBar = nullptr;
+        }
+        SetzeStatusText(2, QString());
+        zeichne();
+        break;
+      default: break;
+    }
+  } catch (...) {
+  }
+}
+
+// --- extraction ---------------------------------------------------------------------------
+
+namespace {
+QString OhneEndung(const QString& pfad) {
+  const QFileInfo fi(pfad);
+  return FuegeBackslashAn(fi.absolutePath()) + DateinameOhneExt(fi.fileName(), false);
+}
+}  // namespace
+
+bool TDokuSuchen::WaehleExtraktZiel(const QString& start, QString& ziel) {
+  ziel.clear();
+  if (!WaehleVerzeichnis(ziel, QStringLiteral("Bitte \"Extrahiere nach...\" Verzeichnis ausw\u00e4hlen"), start))
+    return false;
+  ziel = FuegeBackslashAn(ziel);
+  return true;
+}
+
+void TDokuSuchen::ExtrahiereArchivDatei(const QString& archiv, const QString& ziel) {
+  // Archive kinds and self-extracting programs only; other files are left alone.
+  if (!IstArchivArt(archiv, true)) return;
+  Fortschritt f(this);
+  zip1.SetArchivname(archiv);
+  zip1.SetZielverzeichnis(ziel);
+  zip1.DecompressAll(false, true);
+}
+
+void TDokuSuchen::Extrahiere(int Ziel) {
+  if (LastFocus == OrdnerExplorerVT1 || LastFocus == OrdnerExplorerVT3) {
+    const QList<const TShellItem*> items = OrdnerListeMarkiert(static_cast<TOrdnerExplorerVT*>(LastFocus.data()));
+    if (items.isEmpty()) return;
+    const QString archiv = items.first()->Pfad;
+    QString ziel;
+    if (Ziel == 0) ziel = FuegeBackslashAn(QFileInfo(archiv).absolutePath());
+    else if (Ziel == 1) ziel = FuegeBackslashAn(OhneEndung(archiv));
+    else if (!WaehleExtraktZiel(QFileInfo(archiv).absolutePath(), ziel)) return;
+    ExtrahiereArchivDatei(archiv, ziel);
+    return;
+  }
+  if (LastFocus != TabelleZ) return;
+  const QSet<int> markiert = TabelleZMarkiert();
+  if (markiert.isEmpty()) return;
+  const QString ordner = ArchivOrdner();
+  const TMySatzZ& erstes = TabelleZModell->Baum().knoten[*markiert.begin()].satz;
+  if (markiert.size() == 1 && erstes.s[0].endsWith(QStringLiteral(".ZIP"), Qt::CaseInsensitive)) {
+    // A zip inside the archive: taken out into the temporary folder, then unpacked from there.
+    const QString innen = UnterOrdner(DokuTempPfad, erstes.s[7]);
+    if (innen.isEmpty()) return;
+    {
+      Fortschritt f(this);
+      ZipStringList = {erstes.s[7]};
+      zip1.StringList = &ZipStringList;
+      zip1.SetZielverzeichnis(DokuTempPfad);
+      zip1.SetArchivname(LetzteVorschauDatei);
+      zip1.DecompressAtStringList(true, false);
+    }
+    QString ziel;
+    if (Ziel == 0) ziel = ordner;
+    else if (Ziel == 1) ziel = ordner + DateinameOhneExt(erstes.s[0], false) + u'/';
+    else if (!WaehleExtraktZiel(ordner, ziel)) return;
+    ExtrahiereArchivDatei(innen, ziel);
+    return;
+  }
+  QString ziel;
+  if (Ziel == 0) ziel = ordner;
+  else if (Ziel == 1) ziel = ordner + DateinameOhneExt(QFileInfo(LetzteVorschauDatei).fileName(), false) + u'/';
+  else if (!WaehleExtraktZiel(ordner, ziel)) return;
+  Fortschritt f(this);
+  ZipStringList = EstelleZipStringListZ(TabelleZModell->Baum(), markiert);
+  zip1.StringList = &ZipStringList;
+  zip1.SetZielverzeichnis(ziel);
+  zip1.SetArchivname(LetzteVorschauDatei);
+  zip1.DecompressAtStringList(false, true);
+}
+
+void TDokuSuchen::Extrahierehierher1Click() { Extrahiere(0); }
+void TDokuSuchen::ExtrahiereindenOrdner1Click() { Extrahiere(1); }
+void TDokuSuchen::Extrahierenach1Click() { Extrahiere(2); }
+
+// --- packing and zlib -----------------------------------------------------------------------
+
+void TDokuSuchen::PackeInDateiClick(bool zip) {
+  if (LastFocus != OrdnerExplorerVT1 && LastFocus != OrdnerExplorerVT3) return;
+  auto* l = static_cast<TOrdnerExplorerVT*>(LastFocus.data());
+  const QList<const TShellItem*> items = OrdnerListeMarkiert(l);
+  if (items.isEmpty() || l->AktFolder.isEmpty()) return;
+  const QString basis = FuegeBackslashAn(l->AktFolder);
+  QString name;
+  if (items.size() == 1) name = items.first()->Typ == 1 ? items.first()->DisplayName : DateinameOhneExt(items.first()->DisplayName, false);
+  else name = QFileInfo(EntferneBackslash(basis)).fileName();  // the root of the file system gives none
+  if (name.isEmpty()) name = QStringLiteral("Archive");
+  name += zip ? QStringLiteral(".zip") : QStringLiteral(".7z");
+  ZipStringList.clear();
+  for (const TShellItem* i : items) ZipStringList.append(i->Pfad);
+  Fortschritt f(this);
+  zip1.SetZielverzeichnis(basis);
+  zip1.SetArchivname(basis + name);
+  zip1.StringList = &ZipStringList;
+  zip1.CompressAtStringList(false);
+}
+
+namespace {
+// The focused file of the folder list that was used last.
+QString fokussierteDatei(QWidget* letzte, TOrdnerExplorerVT* a, TOrdnerExplorerVT* b) {
+  if (letzte != a && letzte != b) return {};
+  auto* l = static_cast<TOrdnerExplorerVT*>(letzte);
+  const TShellItem* i = l->Item(l->FocusedNode());
+  return i && i->Typ == 0 ? i->Pfad : QString();
+}
+}  // namespace
+
+// Both fail silently: the file stays as it was.
+void TDokuSuchen::KomprimierungZLibDateiClick() {
+  QString fehler;
+  if (const QString d = fokussierteDatei(LastFocus, OrdnerExplorerVT1, OrdnerExplorerVT3); !d.isEmpty())
+    KomprimiereZLibDatei(d, fehler);
+}
+
+void TDokuSuchen::DeKomprimierungZLibDateiClick() {
+  QString fehler;
+  if (const QString d = fokussierteDatei(LastFocus, OrdnerExplorerVT1, OrdnerExplorerVT3); !d.isEmpty())
+    DekomprimiereZLibDatei(d, fehler);
+}
+
+// --- clipboard, drag out, opening -------------------------------------------------------------
+
+QStringList TDokuSuchen::TabelleZKopieBereitstellen(bool Attribute) {
+  const QSet<int> markiert = TabelleZMarkiert();
+  if (markiert.isEmpty() || DokuTempPfad.isEmpty()) return {};
+  const QString kopie = DokuTempPfad + kCopyOrdner;
+  {
+    Fortschritt f(this);
+    // Links inside are removed, never followed.
+    QDir(kopie).removeRecursively();
+    ZipStringList = EstelleZipStringListZ(TabelleZModell->Baum(), markiert);
+    zip1.StringList = &ZipStringList;
+    zip1.SetZielverzeichnis(kopie);
+    zip1.SetArchivname(LetzteVorschauDatei);
+    zip1.DecompressAtStringList(true, Attribute);
+  }
+  QStringList pfade;
+  for (const QString& name : EstelleZipStringListDateienOrdnerZ(TabelleZModell->Baum(), markiert)) {
+    const QString p = UnterOrdner(kopie, name);
+    if (!p.isEmpty() && QFileInfo::exists(p)) pfade.append(p);
+  }
+  return pfade;
+}
+
+void TDokuSuchen::Kopieren1Click() {
+  if (LastFocus != TabelleZ || TabelleZMarkiert().isEmpty()) return;
+  const QStringList pfade = TabelleZKopieBereitstellen(false);
+  if (pfade.isEmpty()) {
+    Beep();
+    return;
+  }
+  DateienInZwischenablage(pfade, false);
+}
+
+void TDokuSuchen::TabelleZZiehenEinrichten() {
+  TabelleZModell->ZiehDaten = [this]() -> QMimeData* {
+    const QStringList pfade = TabelleZKopieBereitstellen(true);
+    return pfade.isEmpty() ? nullptr : DateienMimeDaten(pfade, false);
+  };
+}
+
+void TDokuSuchen::OeffneArchivEintraege(bool mitDialog) {
+  const QSet<int> markiert = TabelleZMarkiert();
+  if (markiert.isEmpty() || DokuTempPfad.isEmpty()) return;
+  const ZBaum& baum = TabelleZModell->Baum();
+  const QStringList dateien = EstelleZipStringListDateienZ(baum, markiert);
+  if (dateien.isEmpty()) return;
+  {
+    Fortschritt f(this);
+    zip1.SetArchivname(LetzteVorschauDatei);
+    zip1.SetZielverzeichnis(DokuTempPfad);
+    // A program finds its companion files only when the whole archive is there.
+    if (!mitDialog && markiert.size() == 1 && dateien.first().endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive)) {
+      zip1.DecompressAll(true, false);
+    } else {
+      ZipStringList = dateien;
+      zip1.StringList = &ZipStringList;
+      zip1.DecompressAtStringList(true, false);
+    }
+  }
+  if (mitDialog) {
+    const int fokus = TabelleZModell->Knoten(TabelleZ->currentIndex());
+    if (fokus < 0 || baum.knoten[fokus].satz.Typ != 0) return;
+    const QString p = UnterOrdner(DokuTempPfad, baum.knoten[fokus].satz.s[7]);
+    if (!p.isEmpty() && QFileInfo::exists(p)) shellStarter().oeffnenMit({p}, this);
+    return;
+  }
+  for (const QString& name : dateien) {
+    const QString p = UnterOrdner(DokuTempPfad, name);
+    if (!p.isEmpty() && QFileInfo::exists(p)) OeffneMitDesktop(p);
+  }
+}
+
+namespace {
+// A file Linux can run itself: a program or a script with its interpreter line.
+bool IstProgramm(const QString& pfad) {
+  QFile f(pfad);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray kopf = f.read(4);
+  return kopf.startsWith("\x7f" "ELF") || kopf.startsWith("#!");
+}
+}  // namespace
+
+void TDokuSuchen::OeffnenmitParameter1Click() {
+  if (QApplication::focusWidget() != TabelleZ) return;
+  const QSet<int> markiert = TabelleZMarkiert();
+  if (markiert.isEmpty() || DokuTempPfad.isEmpty()) return;
+  Fortschritt f(this);
+  const ZBaum& baum = TabelleZModell->Baum();
+  int erstes = -1;
+  for (int k : baum.Baumreihenfolge())
+    if (markiert.contains(k)) {
+      erstes = k;
+      break;
+    }
+  if (erstes < 0 || baum.knoten[erstes].satz.Typ != 0) return;
+  QString parameter = OeffnenMitParameterText;
+  if (!dialoge().eingabe(QStringLiteral("\u00d6ffnen mit Parameter"), QStringLiteral("Parameter"), parameter)) return;
+  OeffnenMitParameterText = parameter;
+  const TMySatzZ& s = baum.knoten[erstes].satz;
+  zip1.SetArchivname(LetzteVorschauDatei);
+  zip1.SetZielverzeichnis(DokuTempPfad);
+  if (markiert.size() == 1 && s.s[0].endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive)) {
+    zip1.DecompressAll(true, false);
+  } else {
+    ZipStringList = EstelleZipStringListDateienZ(baum, markiert);
+    zip1.StringList = &ZipStringList;
+    zip1.DecompressAtStringList(true, false);
+  }
+  const QString datei = UnterOrdner(DokuTempPfad, s.s[7]);
+  if (datei.isEmpty() || !QFileInfo::exists(datei)) return;
+  if (!IstProgramm(datei)) {
+    OeffneMitDesktop(datei);
+    return;
+  }
+  // Only this explicit request makes the extracted program runnable; the
+  // parameters are an argument list, never a shell line.
+  QFile::setPermissions(datei, QFile::permissions(datei) | QFileDevice::ExeOwner);
+  shellStarter().starte(datei, QProcess::splitCommand(parameter), FuegeBackslashAn(QFileInfo(datei).absolutePath()));
+}

@@ -1,0 +1,484 @@
+// The explorer panes of the document manager window: the folder tree, the folder
+// list below the assignment list and the folder list of the preview area; their
+// status texts, navigation, history menus, and the edit actions routed to them.
+#include "docmanager/DokuSuchen.h"
+
+#include "common/Doku_VAR.h"
+#include "common/FontComboBox.h"
+#include "common/Mil_VAR.h"
+#include "docmanager/DokuAnsicht.h"
+#include "editor/StatusBar.h"
+#include "shell/MenuContext.h"
+#include "shell/OrdnerExplorerVT.h"
+#include "shell/PathExplorerVT.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStorageInfo>
+#include <QToolButton>
+
+namespace {
+// The rows of a folder list in order, with their items.
+template <typename F>
+void jedeZeile(TOrdnerExplorerVT* l, F f) {
+  int zeile = 0;
+  for (TVirtualNode* n = l->GetFirst(); n; n = l->GetNextSibling(n), ++zeile) f(n, zeile, l->Item(n));
+}
+
+// A link of the desktop (a symbolic link or a ".desktop" file) whose target is
+// an existing folder gives that folder; anything else gives nothing.
+QString LinkZielOrdner(const QString& pfad) {
+  const QFileInfo fi(pfad);
+  if (!fi.isSymLink() && fi.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) != 0) return {};
+  VerknuepfungsInfo info;
+  info.linkDatei = pfad;
+  try {
+    LeseVerknuepfung(info);
+  } catch (...) {
+    return {};
+  }
+  // A link that loops resolves to nothing that is a folder.
+  return info.zielVorhanden && info.zielIstOrdner ? info.zielPfad : QString();
+}
+}  // namespace
+
+void TDokuSuchen::ErzeugeExplorer() {
+  auto verlauf = [this](QToolButton* knopf, QMenu*& menue, const char* name, bool zurueck) {
+    menue = new QMenu(this);
+    menue->setObjectName(QString::fromLatin1(name));
+    knopf->setMenu(menue);
+    knopf->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(menue, &QMenu::aboutToShow, this, [this, zurueck] {
+      if (zurueck) PopupMenuZurueckVT1Popup();
+      else PopupMenuVorVT1Popup();
+    });
+    connect(knopf, &QToolButton::clicked, this, [this, knopf, zurueck] {
+      const int tag = knopf->property("Tag").toInt();
+      if (zurueck) PopupMenuZurueckVT1Click(tag);
+      else PopupMenuVorVT1Click(tag);
+    });
+  };
+  verlauf(VerlaufZurueckVT1, PopupMenuZurueckVT1, "PopupMenuZurueckVT1", true);
+  verlauf(VerlaufVorVT1, PopupMenuVorVT1, "PopupMenuVorVT1", false);
+
+  for (TOrdnerExplorerVT* l : {OrdnerExplorerVT1, OrdnerExplorerVT3}) {
+    l->SetErrorModeGlobal = [this](bool an) { SetErrorModeGlobalVT(an); };
+    l->SetSaveCursorGlobal = [this](bool an) { SetSaveCursorGlobalVT(an); };
+  }
+  OrdnerExplorerVT1->OnClick = [this](QObject*) { OrdnerExplorerVT1Click(nullptr); };
+  OrdnerExplorerVT1->OnAfterSetPhathThread = [this](QObject*) { OrdnerExplorerVT1Click(nullptr); };
+  OrdnerExplorerVT3->OnClick = [this](QObject*) { OrdnerExplorerVT3Click(nullptr); };
+  OrdnerExplorerVT3->OnAfterSetPhathThread = [this](QObject*) {
+    if (OrdnerExplorerVT3->hasFocus()) OrdnerExplorerVT3Click(nullptr);
+  };
+  connect(OrdnerExplorerVT1, &QAbstractItemView::clicked, this, [this] { OrdnerExplorerVT1Click(OrdnerExplorerVT1); });
+  connect(OrdnerExplorerVT3, &QAbstractItemView::clicked, this, [this] { OrdnerExplorerVT3Click(OrdnerExplorerVT3); });
+  // Moving with the keys refreshes the status text as a click does, without the timed preview.
+  connect(OrdnerExplorerVT1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { OrdnerExplorerVT1Click(nullptr); });
+  connect(OrdnerExplorerVT3->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { OrdnerExplorerVT3Click(nullptr); });
+  connect(OrdnerExplorerVT1, &QAbstractItemView::doubleClicked, this, [this] { OrdnerExplorerVT1DblClick(); });
+  connect(OrdnerExplorerVT3, &QAbstractItemView::doubleClicked, this, [this] { OrdnerExplorerVT3DblClick(); });
+
+  PathExplorerVT1->SetErrorModeGlobal = [this](bool an) { SetErrorModeGlobalVT(an); };
+  PathExplorerVT1->SetSaveCursorGlobal = [this](bool an) { SetSaveCursorGlobalVT(an); };
+  PathExplorerVT1->ComboBoxVT = ComboBoxVT1;
+  PathExplorerVT1->SetzeFocusDateiOrdnerExplorerVT = [this](TPathExplorerVT* s, const QString& datei) {
+    SetzeFocusDateiOrdnerExplorerVT(s, datei);
+  };
+  PathExplorerVT1->OnFocusChanged = [this](TVirtualStringTree*, TVirtualNode*, int) { PathExplorerVT1FocusChanged(); };
+  ComboBoxVT1->installEventFilter(this);
+  if (ComboBoxVT1->lineEdit()) ComboBoxVT1->lineEdit()->installEventFilter(this);
+  ErzeugeOrdnerListenMenue();
+  // Until the preview area's dispatcher joins, the preview shows archives in the table.
+  if (!VorschauAnzeigen) VorschauAnzeigen = [this](QObject*) { ArchivVorschau(); };
+}
+
+// The window's entries for the folder lists: preview, selection and the archive
+// and zlib commands, shown as the lists' context menu.
+void TDokuSuchen::ErzeugeOrdnerListenMenue() {
+  PopupMenuOrdnerListe = new QMenu(this);
+  PopupMenuOrdnerListe->setObjectName(QStringLiteral("PopupMenuOrdnerListe"));
+  auto eintrag = [this](const char* name, const QString& text, std::function<void()> klick) {
+    QAction* a = PopupMenuOrdnerListe->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, std::move(klick));
+    return a;
+  };
+  ShellMenuItem1 = eintrag("ShellMenuItem1", QStringLiteral("Vorschau"), [this] { Vorschau->trigger(); });
+  ShellMenuItem2 = eintrag("ShellMenuItem2", QStringLiteral("Alle anw\u00e4hlen"), [this] { AlleAnW1Execute(); });
+  ShellMenuItem2->setShortcut(QKeySequence(Qt::Key_F8));
+  ShellMenuItem3 = eintrag("ShellMenuItem3", QStringLiteral("Alle abw\u00e4hlen"), [this] { AlleAbW1Execute(); });
+  ShellMenuItem3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
+  PopupMenuOrdnerListe->addSeparator();
+  ShellMenuItem8 = eintrag("ShellMenuItem8", QStringLiteral("Extrahiere nach..."), [this] { Extrahierenach1Click(); });
+  ShellMenuItem9 = eintrag("ShellMenuItem9", QStringLiteral("Extrahiere hierher"), [this] { Extrahierehierher1Click(); });
+  ShellMenuItem10 =
+      eintrag("ShellMenuItem10", QStringLiteral("Extrahiere in den Ordner"), [this] { ExtrahiereindenOrdner1Click(); });
+  PopupMenuOrdnerListe->addSeparator();
+  ShellMenuItem24 = eintrag("ShellMenuItem24", QStringLiteral("Hinzuf\u00fcgen zu Archiv ... (zip)"),
+                            [this] { PackeInDateiClick(true); });
+  ShellMenuItem25 = eintrag("ShellMenuItem25", QStringLiteral("Hinzuf\u00fcgen zu Archiv ... (7z)"),
+                            [this] { PackeInDateiClick(false); });
+  ShellMenuItem28 =
+      eintrag("ShellMenuItem28", QStringLiteral("Komprimierung ZLib Datei"), [this] { KomprimierungZLibDateiClick(); });
+  ShellMenuItem29 = eintrag("ShellMenuItem29", QStringLiteral("Dekomprimierung ZLib Datei"),
+                            [this] { DeKomprimierungZLibDateiClick(); });
+  PopupMenuOrdnerListe->addSeparator();
+  PopupMenuOrdnerListe->addAction(QStringLiteral("Abbruch"))->setShortcut(QKeySequence(Qt::Key_Escape));
+  for (TOrdnerExplorerVT* l : {OrdnerExplorerVT1, OrdnerExplorerVT3}) {
+    l->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& p) {
+      LastFocus = l;
+      const QList<const TShellItem*> items = OrdnerListeMarkiert(l);
+      const TShellItem* fokus = l->Item(l->FocusedNode());
+      const bool archiv = !items.isEmpty() && IstArchivArt(items.first()->Pfad, true);
+      for (QAction* a : {ShellMenuItem8, ShellMenuItem9, ShellMenuItem10}) a->setVisible(archiv);
+      for (QAction* a : {ShellMenuItem24, ShellMenuItem25}) a->setVisible(!items.isEmpty() && l->AktCanPaste);
+      for (QAction* a : {ShellMenuItem28, ShellMenuItem29}) a->setVisible(fokus && fokus->Typ == 0);
+      PopupMenuOrdnerListe->popup(l->viewport()->mapToGlobal(p));
+    });
+  }
+}
+
+bool TDokuSuchen::ExplorerEreignis(QObject* obj, QEvent* ev) {
+  if (obj != ComboBoxVT1 && obj != ComboBoxVT1->lineEdit()) return false;
+  if (ev->type() == QEvent::FocusIn) ComboBoxVT1Enter();
+  else if (ev->type() == QEvent::FocusOut && !ComboBoxVT1->hasFocus() &&
+           !(ComboBoxVT1->lineEdit() && ComboBoxVT1->lineEdit()->hasFocus()))
+    ComboBoxVT1Exit();
+  return false;
+}
+
+void TDokuSuchen::SetzeExplorerDaten() {
+  for (TOrdnerExplorerVT* l : {OrdnerExplorerVT1, OrdnerExplorerVT3}) {
+    l->ProgIni = UserIni;
+    l->SetCreateData();
+    SetzeFilterStringVT(l);
+  }
+  FilterVT1->setChecked(OrdnerExplorerVT1->Leser.Filter.OrdnerUndDateienListenVT > 0 ||
+                        OrdnerExplorerVT1->Leser.Filter.DateiTypFilter);
+  PathExplorerVT1->ShowTree();
+  // The stored folder, or its nearest existing parent.
+  const QString gespeichert = UserIni ? LesePfadGruppe(*UserIni, Haken.DokuPfad) : Haken.DokuPfad;
+  if (!gespeichert.isEmpty() && gespeichert != PathExplorerVT1->AktFolderPARSING) {
+    const QString vorhanden = NaechstesVorhandenesVerzeichnis(gespeichert);
+    PathExplorerVT1->SetPathFromName(false, vorhanden.isEmpty() ? gespeichert : vorhanden);
+  }
+  if (OrdnerExplorerVT1->TotalCount() == 0 && !OrdnerExplorerVT1->Leser.PopulateIDListActive)
+    PathExplorerVT1FocusChanged();
+  OrdnerExplorerVT1Click(nullptr);
+}
+
+void TDokuSuchen::SetzeFilterStringVT(TOrdnerExplorerVT* liste) {
+  liste->Leser.Filter.DateiTypFilterExtStringVT =
+      DateiTypFilterString(liste->DateiTypFilterAngewaehlt, liste->VTFilterEditAngegebeneDateien);
+}
+
+// --- status texts --------------------------------------------------------------------
+
+OrdnerListenZustand TDokuSuchen::OrdnerListeZustand(TOrdnerExplorerVT* liste) const {
+  OrdnerListenZustand z;
+  z.zeilen = liste->TotalCount();
+  TShellItem* einzeln = nullptr;
+  jedeZeile(liste, [&](TVirtualNode* n, int zeile, TShellItem* item) {
+    if (n == liste->FocusedNode()) z.fokus = zeile;
+    if (!liste->Selected(n)) return;
+    z.markiert.append(zeile);
+    einzeln = item;
+  });
+  if (z.markiert.size() == 1 && einzeln) z.einzelTexte = einzeln->ShellData;
+  // The free space follows the count when the folder is the root of its file system.
+  const QString ordner = liste->AktFolder;
+  if (!ordner.isEmpty() && (z.fokus < 0 || z.markiert.isEmpty())) {
+    const QStorageInfo info(ordner);
+    if (info.isValid() && QFileInfo(info.rootPath()).canonicalFilePath() == QFileInfo(ordner).canonicalFilePath()) {
+      try {
+        z.freierSpeicher = GebeFreienSpeicherText(ordner);
+      } catch (...) {
+      }
+    }
+  }
+  return z;
+}
+
+void TDokuSuchen::OrdnerExplorerVT1Click(QObject*) {
+  if (!OrdnerExplorerVT1->hasFocus()) return;
+  LastFocus = OrdnerExplorerVT1;
+  SetzeStatusText(2, OrdnerListeStatusText(1, OrdnerListeZustand(OrdnerExplorerVT1)));
+}
+
+void TDokuSuchen::OrdnerExplorerVT1Enter() { OrdnerExplorerVT1Click(nullptr); }
+
+void TDokuSuchen::OrdnerExplorerVT3Click(QObject*) {
+  if (!OrdnerExplorerVT3->hasFocus()) return;
+  LastFocus = OrdnerExplorerVT3;
+  SetzeStatusText(2, OrdnerListeStatusText(3, OrdnerListeZustand(OrdnerExplorerVT3)));
+}
+
+// --- navigation ---------------------------------------------------------------------------
+
+void TDokuSuchen::PathExplorerVT1FocusChanged() {
+  TPathExplorerVT* b = PathExplorerVT1;
+  TOrdnerExplorerVT* l = OrdnerExplorerVT1;
+  l->AktCanPaste = b->AktCanPaste;
+  l->XPZipDateiAktiv = b->XPZipDateiAktiv;
+  l->XPZipDateiAktivName = b->XPZipDateiAktivName;
+  l->XPZipDateiAktivOrdner = b->XPZipDateiAktivOrdner;
+  l->AktFolder = b->AktFolder;
+  OrdnerExplorerVT1_Directory = b->AktFolder;
+  PathExplorerVT1AktFolder = b->AktFolderPARSING;
+  l->SetPathFromAbsID(b->FolderAbsolutePItemIdList);
+}
+
+namespace {
+void fokussiere(TPathExplorerVT* b, TVirtualNode* n) {
+  b->selectionModel()->setCurrentIndex(b->IndexVon(n), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The tree goes to a folder; a failure is tried once more after its current
+// folder has been read again.
+void baumZu(TPathExplorerVT* b, const ShellPfad& ziel) {
+  if (ziel.IstNil() || b->SetPathFromID(true, ziel)) return;
+  b->UpdateNodeChilds(false, true, b->FocusedNode());
+  b->WaitReadShellItemListThread();
+  b->SetPathFromID(true, ziel);
+}
+}  // namespace
+
+void TDokuSuchen::OrdnerExplorerVT1DblClick() {
+  TOrdnerExplorerVT* l = OrdnerExplorerVT1;
+  TPathExplorerVT* b = PathExplorerVT1;
+  const TShellItem* item = l->Item(l->FocusedNode());
+  if (l->SelectedCount() == 0 || !item) return;
+  TVirtualNode* n = b->FocusedNode();
+  switch (item->Typ) {
+    case 1:
+    case 2: baumZu(b, ShellPfadVonName(item->Pfad)); break;
+    case 3:
+      if (n && b->NodeParent(n)) {
+        b->SetExpanded(n, false);
+        fokussiere(b, b->NodeParent(n));
+      }
+      break;
+    case 4: {
+      if (!n) break;
+      b->SetExpanded(n, false);
+      TVirtualNode* p = b->NodeParent(n) ? b->NodeParent(n) : n;
+      while (p && b->GetNodeLevel(p) > 2) p = b->NodeParent(p);
+      if (p) fokussiere(b, p);
+      break;
+    }
+    case 0:
+      if (const QString ziel = LinkZielOrdner(item->Pfad); !ziel.isEmpty()) b->SetPathFromName(false, ziel);
+      break;
+    default: break;
+  }
+}
+
+bool TDokuSuchen::OrdnerExplorerVT3Gehe(const ShellPfad& ziel) {
+  TOrdnerExplorerVT* l = OrdnerExplorerVT3;
+  if (ziel.IstNil() || !l->SetPathFromAbsID(ziel)) return false;
+  QString name = ShellDesktop()->GetDisplayNameOf(ziel, ShellName::ZumParsen | ShellName::FuerAdresszeile);
+  if (name.isEmpty()) name = ShellDesktop()->GetDisplayNameOf(ziel, ShellName::ImOrdner);
+  QString pfad = ziel.DateiPfad();
+  if (pfad.isEmpty()) {
+    l->AktCanPaste = false;
+    pfad = name;
+  }
+  if (!pfad.endsWith(u'/')) pfad += u'/';
+  if (!name.endsWith(u'/')) name += u'/';
+  l->AktFolder = OrdnerExplorerVT3_Directory = pfad;
+  const QFontMetrics fm(GroupBoxVor->font());
+  GroupBoxVor->setTitle(u' ' + fm.elidedText(name, Qt::ElideMiddle, std::max(GroupBoxVor->width() - 10, 20)) + u' ');
+  LetzteVorschauDatei = name;
+  return true;
+}
+
+void TDokuSuchen::OrdnerExplorerVT3DblClick() {
+  TOrdnerExplorerVT* l = OrdnerExplorerVT3;
+  const TShellItem* item = l->Item(l->FocusedNode());
+  if (l->SelectedCount() == 0 || !item) return;
+  switch (item->Typ) {
+    case 1:
+    case 2:
+      l->AktCanPaste = item->Attr & saDateisystem;
+      OrdnerExplorerVT3Gehe(ShellPfadVonName(item->Pfad));
+      break;
+    case 3: {
+      ShellPfad oben = l->ParentFolderAbsolutePItemIdList();
+      StripLastIdListItem(oben);
+      OrdnerExplorerVT3Gehe(oben);
+      break;
+    }
+    case 4: {
+      const QVector<ShellPfad> kette = IdListParentChain(l->ParentFolderAbsolutePItemIdList());
+      if (!kette.isEmpty()) OrdnerExplorerVT3Gehe(kette.size() >= 3 ? kette[2] : kette[0]);
+      break;
+    }
+    case 0:
+      if (const QString ziel = LinkZielOrdner(item->Pfad); !ziel.isEmpty()) {
+        l->AktCanPaste = true;
+        OrdnerExplorerVT3Gehe(ShellPfadVonName(ziel));
+      }
+      break;
+    default: break;
+  }
+}
+
+void TDokuSuchen::SetzeFocusDateiOrdnerExplorerVT(TPathExplorerVT* Sender, const QString& FileName) {
+  if (Sender == PathExplorerVT1) OrdnerExplorerVT1->SetzeFocusDatei(FileName);
+}
+
+void TDokuSuchen::SetErrorModeGlobalVT(bool SetMode) { SetzeFehlerModus(SetMode); }
+void TDokuSuchen::SetSaveCursorGlobalVT(bool SetMode) { SetzeSanduhr(SetMode); }
+
+// --- history and path box ------------------------------------------------------------------
+
+namespace {
+void fuelleVerlauf(QMenu* menue, TPathExplorerVT* b, const QList<TVirtualNode*>& liste, int ab,
+                   const std::function<void(int)>& klick) {
+  menue->clear();
+  for (int i = ab; i < liste.size(); ++i) {
+    TVirtualNode* n = liste[i];
+    const auto* d = b->NodeExists(n) ? TPathExplorerVT::Daten(n) : nullptr;
+    if (!d) continue;
+    QAction* a = menue->addAction(b->model()->data(b->IndexVon(n), Qt::DecorationRole).value<QIcon>(), d->DisplayName);
+    a->setData(i);
+    QObject::connect(a, &QAction::triggered, menue, [klick, i] { klick(i); });
+  }
+}
+}  // namespace
+
+void TDokuSuchen::PopupMenuZurueckVT1Popup() {
+  try {
+    OrdnerExplorerVT1Enter();
+    fuelleVerlauf(PopupMenuZurueckVT1, PathExplorerVT1, PathExplorerVT1->VerlaufZ, 1,
+                  [this](int tag) { PopupMenuZurueckVT1Click(tag); });
+  } catch (...) {
+  }
+}
+
+void TDokuSuchen::PopupMenuVorVT1Popup() {
+  try {
+    OrdnerExplorerVT1Enter();
+    fuelleVerlauf(PopupMenuVorVT1, PathExplorerVT1, PathExplorerVT1->VerlaufV, 0,
+                  [this](int tag) { PopupMenuVorVT1Click(tag); });
+  } catch (...) {
+  }
+}
+
+void TDokuSuchen::PopupMenuZurueckVT1Click(int Tag) {
+  try {
+    OrdnerExplorerVT1Enter();
+    PathExplorerVT1->PopupMenuZurueckVT(Tag);
+  } catch (...) {
+  }
+}
+
+void TDokuSuchen::PopupMenuVorVT1Click(int Tag) {
+  try {
+    OrdnerExplorerVT1Enter();
+    PathExplorerVT1->PopupMenuVorVT(Tag);
+  } catch (...) {
+  }
+}
+
+void TDokuSuchen::ComboBoxVT1Enter() { OrdnerExplorerVT1Enter(); }
+
+void TDokuSuchen::ComboBoxVT1Exit() {
+  PathExplorerVT1->ComboBoxVTNodesUpdate();
+  ComboBoxVT1->setPalette(QPalette());
+}
+
+// --- the folder lists' own commands and the edit actions ---------------------------------
+
+TOrdnerExplorerVT* TDokuSuchen::AktiveOrdnerListe() const {
+  QWidget* aktiv = QApplication::focusWidget();
+  if (aktiv == OrdnerExplorerVT1 || aktiv == OrdnerExplorerVT3) return static_cast<TOrdnerExplorerVT*>(aktiv);
+  return nullptr;
+}
+
+QList<const TShellItem*> TDokuSuchen::OrdnerListeMarkiert(TOrdnerExplorerVT* l) const {
+  QList<const TShellItem*> items;
+  for (TVirtualNode* n : l->GetSortedSelection())
+    if (const TShellItem* i = l->Item(n); i && i->Typ < 3) items.append(i);
+  return items;
+}
+
+void TDokuSuchen::OrdnerListeVerb(TOrdnerExplorerVT* l, const QString& verb) {
+  QStringList namen;
+  for (const TShellItem* i : OrdnerListeMarkiert(l)) namen.append(QFileInfo(EntferneBackslash(i->Pfad)).fileName());
+  if (!namen.isEmpty()) InvokeFilesVerb(verb, l->AktFolder, namen, this);
+}
+
+bool TDokuSuchen::OrdnerListeBefehl(int Befehl) {
+  TOrdnerExplorerVT* l = AktiveOrdnerListe();
+  if (!l) return false;
+  switch (Befehl) {
+    case 2: {  // select all; with Shift only the types among the selected
+      QSet<int> typen;
+      if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+        for (const TShellItem* i : OrdnerListeMarkiert(l)) typen.insert(i->Typ);
+      jedeZeile(l, [&](TVirtualNode* n, int, TShellItem* i) {
+        if (i && i->Typ < 3) l->SetSelected(n, typen.isEmpty() || typen.contains(i->Typ));
+        else if (i && !typen.isEmpty()) l->SetSelected(n, false);
+      });
+      break;
+    }
+    case 3: l->ClearSelection(); break;
+    case 4:
+      jedeZeile(l, [&](TVirtualNode* n, int, TShellItem* i) {
+        if (i && i->Typ < 3) l->SetSelected(n, !l->Selected(n));
+      });
+      break;
+    case 5:
+    case 6: {
+      QStringList texte;
+      for (const TShellItem* i : OrdnerListeMarkiert(l)) texte.append(Befehl == 5 ? i->DisplayName : i->Pfad);
+      if (!texte.isEmpty()) QApplication::clipboard()->setText(texte.join(QStringLiteral("\r\n")));
+      break;
+    }
+    default: return false;
+  }
+  if (l == OrdnerExplorerVT1) OrdnerExplorerVT1Click(nullptr);
+  else OrdnerExplorerVT3Click(nullptr);
+  return true;
+}
+
+void TDokuSuchen::LoeschenExecute() {
+  QWidget* aktiv = QApplication::focusWidget();
+  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) OrdnerListeVerb(l, QStringLiteral("delete"));
+  else if (aktiv == PathExplorerVT1) PathExplorerVT1->DeleteSelectPPIDLArray();
+  else if (aktiv == TabelleB1) EintragausListeentfernen1Click();
+}
+
+void TDokuSuchen::KopierenExecute() {
+  QWidget* aktiv = QApplication::focusWidget();
+  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) OrdnerListeVerb(l, QStringLiteral("copy"));
+  else if (aktiv == PathExplorerVT1) PathExplorerVT1->CopySelectPPIDLArray();
+  else if (aktiv == TabelleZ) Kopieren1Click();
+}
+
+void TDokuSuchen::AusschneidenExecute() {
+  QWidget* aktiv = QApplication::focusWidget();
+  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) OrdnerListeVerb(l, QStringLiteral("cut"));
+  else if (aktiv == PathExplorerVT1) PathExplorerVT1->CutSelectPPIDLArray();
+}
+
+void TDokuSuchen::EinfuegenExecute() {
+  QWidget* aktiv = QApplication::focusWidget();
+  if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) {
+    if (!l->AktFolder.isEmpty()) InvokeFilesVerb(QStringLiteral("paste"), l->AktFolder, {}, this);
+  } else if (aktiv == PathExplorerVT1) {
+    PathExplorerVT1->PasteVonClipboard();
+  } else if (aktiv == TabelleB1) {
+    TabelleB1PasteVonClipboard();
+  }
+}

@@ -1,0 +1,329 @@
+// The archive operations of the document manager window against the real
+// archivers: extraction compared with unzip and 7z, names that lead out of the
+// target, packing checked by unzip and 7z, copy, drag, opening with parameters.
+#include "DokuSuchenTest.h"
+
+#include "common/Mil_VAR.h"
+#include "docmanager/DokuTabelleZ.h"
+#include "editor/StatusBar.h"
+#include "shell/MenuContext.h"
+#include "shell/OrdnerExplorerVT.h"
+#include "shell/PathExplorerVT.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+class DokuSuchenArchiv : public DokuSuchenTest {
+protected:
+  void SetUp() override {
+    DokuSuchenTest::SetUp();
+    altTemp = DokuTempPfad;
+    altFilter = FilterArchiv;
+    DokuTempPfad = pfad("temp/DokuZipTemp/");
+    FilterArchiv = ErstelleTypFilter(QStringLiteral("Archiv-Dateien"), QString::fromLatin1(kListeArchiv));
+  }
+  void TearDown() override {
+    SetzeShellStarterZurueck();
+    DokuSuchenTest::TearDown();
+    DokuTempPfad = altTemp;
+    FilterArchiv = altFilter;
+  }
+
+  static void Laufe(const QString& ordner, const QString& programm, const QStringList& argumente) {
+    QProcess p;
+    p.setWorkingDirectory(ordner);
+    p.start(programm, argumente);
+    ASSERT_TRUE(p.waitForFinished(30000)) << programm.toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << programm.toStdString() << p.readAllStandardError().toStdString();
+  }
+  QString Ordner(const QString& rel) {
+    QDir().mkpath(pfad(rel));
+    return QDir::cleanPath(pfad(rel));
+  }
+  // Names with a blank and umlauts, a nested folder and a file of all 256 byte values.
+  void Quelle(const QString& rel) {
+    const QString q = Ordner(rel + "/a b/Unterordner");
+    SchreibeDatei(q + "/Gr\u00f6\u00dfe \u00fc.txt", "Text\r\n");
+    QByteArray alle;
+    for (int i = 0; i < 256; ++i) alle.append(char(i));
+    SchreibeDatei(pfad(rel + "/alle.bin"), alle);
+  }
+
+  // The tree goes to the folder; the list shows it with the named items selected.
+  void ZeigeOrdner(TDokuSuchen& w, const QString& ordner, const QStringList& namen) {
+    ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, ordner));
+    TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+    auto gefunden = [&] {
+      QList<TVirtualNode*> n;
+      for (TVirtualNode* k = l->GetFirst(); k; k = l->GetNextSibling(k))
+        if (namen.contains(l->Item(k)->DisplayName)) n.append(k);
+      return n;
+    };
+    QTRY_VERIFY(l->AktFolder == ordner + '/' && !l->Leser.PopulateIDListActive && gefunden().size() == namen.size());
+    l->setFocus();
+    l->ClearSelection();
+    const QList<TVirtualNode*> n = gefunden();
+    for (TVirtualNode* k : n) l->SetSelected(k, true);
+    l->SetFocusedNode(n.first());
+    w.LastFocus = l;
+  }
+  // The archive in the table with the entries of the given paths selected.
+  void ZeigeArchiv(TDokuSuchen& w, const QString& archiv, const QStringList& pfade) {
+    w.TabelleZ->setVisible(true);
+    w.LeseArchivInTabelleZ(archiv);
+    w.TabelleZ->setFocus();
+    w.TabelleZ->clearSelection();
+    const ZBaum& b = w.TabelleZModell->Baum();
+    for (int k = 0; k < b.knoten.size(); ++k)
+      if (pfade.contains(b.knoten[k].satz.s[7])) {
+        w.TabelleZ->selectionModel()->select(w.TabelleZModell->IndexVon(k),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        w.TabelleZ->selectionModel()->setCurrentIndex(w.TabelleZModell->IndexVon(k), QItemSelectionModel::NoUpdate);
+      }
+    ASSERT_EQ(w.TabelleZMarkiert().size(), pfade.size()) << pfade.join(',').toStdString();
+    w.LastFocus = w.TabelleZ;
+  }
+  static QStringList Zeilen(const QByteArray& text) {
+    QStringList l = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+    l.sort();
+    return l;
+  }
+
+  QString altTemp, altFilter;
+};
+
+}  // namespace
+
+// "Extrahiere in den Ordner" from the folder list gives what unzip and 7z give.
+TEST_F(DokuSuchenArchiv, ExtrahierenAusDerOrdnerlisteWieUnzipUnd7z) {
+  Quelle("quelle");
+  const QString d = Ordner("d");
+  Laufe(pfad("quelle"), "zip", {"-q", "-r", d + "/Satz.zip", "a b", "alle.bin"});
+  Laufe(pfad("quelle"), "7z", {"a", "-bd", d + "/Paket.7z", "a b", "alle.bin"});
+  Laufe(d, "unzip", {"-q", "-d", pfad("ref-zip"), "Satz.zip"});
+  Laufe(d, "7z", {"x", "-bd", "-o" + pfad("ref-7z"), "Paket.7z"});
+  TDokuSuchen& w = oeffne();
+  ZeigeOrdner(w, d, {"Satz.zip"});
+  w.ExtrahiereindenOrdner1Click();
+  FuehreAus("diff", {"-r", d + "/Satz", pfad("ref-zip")});
+  ZeigeOrdner(w, d, {"Paket.7z"});
+  w.ExtrahiereindenOrdner1Click();
+  FuehreAus("diff", {"-r", d + "/Paket", pfad("ref-7z")});
+  // "hierher" asks before it overwrites: No to all keeps what is there.
+  SchreibeDatei(d + "/alle.bin", "eigen");
+  dialoge().antworte(dlg::NeinFuerAlle);
+  ZeigeOrdner(w, d, {"Satz.zip"});
+  w.Extrahierehierher1Click();
+  EXPECT_EQ(LeseDatei(d + "/alle.bin"), "eigen");
+  EXPECT_TRUE(QFileInfo::exists(d + "/a b/Unterordner/Gr\u00f6\u00dfe \u00fc.txt"));
+  // A file that is no archive kind is left alone.
+  SchreibeDatei(d + "/Notiz.txt", "x");
+  ZeigeOrdner(w, d, {"Notiz.txt"});
+  w.ExtrahiereindenOrdner1Click();
+  EXPECT_FALSE(QFileInfo::exists(d + "/Notiz"));
+  EXPECT_EQ(w.FProgressBar, nullptr);
+}
+
+// Entries named "../x" or "/x" are refused whatever the source; the rest arrives.
+TEST_F(DokuSuchenArchiv, NamenAusDemZielHinausWerdenAbgewiesen) {
+  const QString d = Ordner("d");
+  FuehreAus("/usr/bin/python3",
+            {"-c",
+             "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
+             "z.writestr('../draussen.txt','x')\nz.writestr('/absolut.txt','x')\nz.writestr('gut.txt','g')\nz.close()\n",
+             d + "/Boese.zip"});
+  TDokuSuchen& w = oeffne();
+  ZeigeOrdner(w, d, {"Boese.zip"});
+  w.ExtrahiereindenOrdner1Click();
+  EXPECT_EQ(LeseDatei(d + "/Boese/gut.txt"), "g");
+  ZeigeArchiv(w, d + "/Boese.zip", {"../draussen.txt", "gut.txt"});
+  w.Extrahierehierher1Click();
+  EXPECT_EQ(LeseDatei(d + "/gut.txt"), "g");
+  for (const QString& p : QStringList{pfad("draussen.txt"), d + "/draussen.txt", "/absolut.txt", d + "/Boese/absolut.txt"})
+    EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+  // Copying the same entries puts only the safe one on the clipboard.
+  w.Kopieren1Click();
+  const QList<QUrl> urls = QApplication::clipboard()->mimeData()->urls();
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_TRUE(urls[0].toLocalFile().endsWith("/_Copy_/gut.txt"));
+}
+
+// From the table: a folder gives its subtree, a single inner zip unpacks beside
+// the outer archive, and no execute bit is taken from the archive.
+TEST_F(DokuSuchenArchiv, ExtrahierenAusDerTabelle) {
+  const QString q = Ordner("q");
+  Ordner("q/dir/sub");
+  SchreibeDatei(q + "/dir/sub/f.txt", "f");
+  SchreibeDatei(q + "/dir/werkzeug", "#!/bin/sh\n");
+  QFile::setPermissions(q + "/dir/werkzeug", QFile::permissions(q + "/dir/werkzeug") | QFileDevice::ExeOwner);
+  SchreibeDatei(q + "/i.txt", "innen");
+  Laufe(q, "zip", {"-q", "inner.ZIP", "i.txt"});
+  const QString d = Ordner("d");
+  Laufe(q, "zip", {"-q", "-r", d + "/outer.zip", "dir", "inner.ZIP"});
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, d + "/outer.zip", {"inner.ZIP"});
+  w.Extrahierehierher1Click();
+  EXPECT_EQ(LeseDatei(d + "/i.txt"), "innen");
+  EXPECT_TRUE(QFileInfo::exists(DokuTempPfad + "inner.ZIP"));
+  EXPECT_FALSE(QFileInfo::exists(d + "/inner.ZIP"));
+
+  ZeigeArchiv(w, d + "/outer.zip", {"dir"});
+  w.ExtrahiereindenOrdner1Click();
+  EXPECT_EQ(LeseDatei(d + "/outer/dir/sub/f.txt"), "f");
+  EXPECT_FALSE(QFileInfo::exists(d + "/outer/inner.ZIP"));
+  ASSERT_TRUE(QFileInfo::exists(d + "/outer/dir/werkzeug"));
+  EXPECT_FALSE(QFileInfo(d + "/outer/dir/werkzeug").isExecutable());
+
+  // "Extrahiere nach..." into a chosen folder; cancelled, nothing happens.
+  ZeigeArchiv(w, d + "/outer.zip", {"dir/sub/f.txt"});
+  w.Extrahierenach1Click();
+  EXPECT_FALSE(QFileInfo::exists(d + "/dir"));
+  dialoge().antworteDatei(Ordner("gewaehlt"));
+  w.Extrahierenach1Click();
+  EXPECT_EQ(LeseDatei(pfad("gewaehlt/dir/sub/f.txt")), "f");
+}
+
+TEST_F(DokuSuchenArchiv, PackenMitDenNamenDerAuswahl) {
+  const QString x = Ordner("x");
+  for (const char* n : {"a.txt", "b.nc", "Bericht.txt"}) SchreibeDatei(x + '/' + n, n);
+  TDokuSuchen& w = oeffne();
+  ZeigeOrdner(w, x, {"a.txt", "b.nc", "Bericht.txt"});
+  w.PackeInDateiClick(true);
+  EXPECT_EQ(Zeilen(FuehreAus("unzip", {"-Z1", x + "/x.zip"})), (QStringList{"Bericht.txt", "a.txt", "b.nc"}));
+
+  ZeigeOrdner(w, x, {"Bericht.txt"});
+  w.PackeInDateiClick(true);
+  EXPECT_EQ(Zeilen(FuehreAus("unzip", {"-Z1", x + "/Bericht.zip"})), QStringList{"Bericht.txt"});
+  w.PackeInDateiClick(false);
+  FuehreAus("7z", {"t", "-bd", x + "/Bericht.7z"});
+
+  // "Nein" to the overwrite question leaves the old archive as it was.
+  const QByteArray vorher = LeseDatei(x + "/Bericht.zip");
+  SchreibeDatei(x + "/Bericht.txt", "anders");
+  dialoge().antworte(dlg::Nein);
+  w.PackeInDateiClick(true);
+  EXPECT_EQ(LeseDatei(x + "/Bericht.zip"), vorher);
+  // A folder keeps its name and its contents.
+  Ordner("x/Teile");
+  SchreibeDatei(x + "/Teile/t.txt", "t");
+  ZeigeOrdner(w, x, {"Teile"});
+  w.PackeInDateiClick(true);
+  EXPECT_TRUE(Zeilen(FuehreAus("unzip", {"-Z1", x + "/Teile.zip"})).contains("Teile/t.txt"));
+}
+
+TEST_F(DokuSuchenArchiv, KopierenUndZiehenGebenDieEntpacktenDateien) {
+  const QString q = Ordner("q");
+  Ordner("q/fotos");
+  SchreibeDatei(q + "/fotos/Bild.png", "p");
+  SchreibeDatei(q + "/liesmich.txt", "l");
+  const QString d = Ordner("d");
+  Laufe(q, "zip", {"-q", "-r", d + "/a.zip", "fotos", "liesmich.txt"});
+  // Something old in "_Copy_" and a link in it that leads out.
+  const QString kopie = DokuTempPfad + "_Copy_/";
+  QDir().mkpath(kopie);
+  SchreibeDatei(kopie + "alt.txt", "alt");
+  SchreibeDatei(Ordner("draussen") + "/bleibt.txt", "b");
+  QFile::link(pfad("draussen"), kopie + "link");
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, d + "/a.zip", {});
+  QApplication::clipboard()->setText("vorher");
+  w.Kopieren1Click();
+  EXPECT_EQ(QApplication::clipboard()->text(), "vorher") << "nothing selected, nothing happens";
+  EXPECT_EQ(w.TabelleZModell->mimeData({}), nullptr) << "no drag without a selection";
+
+  ZeigeArchiv(w, d + "/a.zip", {"fotos", "liesmich.txt"});
+  w.Kopieren1Click();
+  const QMimeData* ablage = QApplication::clipboard()->mimeData();
+  QStringList pfade;
+  for (const QUrl& u : ablage->urls()) pfade << u.toLocalFile();
+  EXPECT_EQ(pfade, (QStringList{kopie + "fotos", kopie + "liesmich.txt"}));
+  EXPECT_TRUE(ablage->data("x-special/gnome-copied-files").startsWith("copy\n"));
+  EXPECT_FALSE(QFileInfo::exists(kopie + "alt.txt"));
+  EXPECT_EQ(LeseDatei(pfad("draussen/bleibt.txt")), "b") << "the link was removed, not followed";
+  EXPECT_EQ(LeseDatei(kopie + "fotos/Bild.png"), "p");
+
+  std::unique_ptr<QMimeData> zug(w.TabelleZModell->mimeData({}));
+  ASSERT_TRUE(zug);
+  EXPECT_EQ(zug->urls().size(), 2);
+  EXPECT_FALSE(w.TabelleZ->acceptDrops());
+}
+
+TEST_F(DokuSuchenArchiv, OeffnenAusDemArchiv) {
+  const QString q = Ordner("q");
+  Ordner("q/bin");
+  SchreibeDatei(q + "/bin/run.sh", "#!/bin/sh\n");
+  SchreibeDatei(q + "/PROG.EXE", "MZ");
+  SchreibeDatei(q + "/Hilfe.TXT", "h");
+  const QString d = Ordner("d");
+  Laufe(q, "zip", {"-q", "-r", d + "/p.zip", "bin", "PROG.EXE", "Hilfe.TXT"});
+  QStringList geoeffnet;
+  struct Start {
+    QString programm, ordner;
+    QStringList argumente;
+  };
+  QList<Start> gestartet;
+  shellStarter().starte = [&](const QString& p, const QStringList& a, const QString& o) {
+    gestartet.append({p, o, a});
+    return true;
+  };
+  TDokuSuchen& w = oeffne();
+  w.DesktopOeffnen = [&](const QUrl& u) {
+    geoeffnet << u.toLocalFile();
+    return true;
+  };
+  // A single .TXT: only that entry; a single .EXE: the whole archive.
+  ZeigeArchiv(w, d + "/p.zip", {"Hilfe.TXT"});
+  w.OeffnenmitStandardAnwendung1Click();
+  EXPECT_EQ(geoeffnet, QStringList{DokuTempPfad + "Hilfe.TXT"});
+  EXPECT_FALSE(QFileInfo::exists(DokuTempPfad + "PROG.EXE"));
+  ZeigeArchiv(w, d + "/p.zip", {"PROG.EXE"});
+  w.OeffnenmitStandardAnwendung1Click();
+  EXPECT_TRUE(QFileInfo::exists(DokuTempPfad + "bin/run.sh"));
+
+  // With parameters: a script runs with the text as an argument list, in its folder.
+  ZeigeArchiv(w, d + "/p.zip", {"bin/run.sh"});
+  dialoge().antworteEingabe("--a \"b c\"");
+  w.OeffnenmitParameter1Click();
+  ASSERT_EQ(gestartet.size(), 1);
+  EXPECT_EQ(gestartet[0].programm, DokuTempPfad + "bin/run.sh");
+  EXPECT_EQ(gestartet[0].argumente, (QStringList{"--a", "b c"}));
+  EXPECT_EQ(gestartet[0].ordner, DokuTempPfad + "bin/");
+  EXPECT_EQ(w.OeffnenMitParameterText, "--a \"b c\"");
+  // Cancelled: nothing starts.
+  w.OeffnenmitParameter1Click();
+  EXPECT_EQ(gestartet.size(), 1);
+}
+
+TEST_F(DokuSuchenArchiv, FortschrittImStatusbalken) {
+  TDokuSuchen& w = oeffne();
+  w.ZipProgress(3, pszipStarting, "a.zip");
+  ASSERT_TRUE(w.FProgressBar);
+  EXPECT_EQ(w.FProgressBar->maximum(), 3);
+  EXPECT_EQ(w.StatusBar->PanelText(2), "a.zip");
+  w.ZipProgress(2, pszipRunning, "x.txt");
+  EXPECT_EQ(w.FProgressBar->value(), 2);
+  EXPECT_EQ(w.StatusBar->PanelText(2), "x.txt");
+  w.ZipProgress(qint64(INT_MAX) + 1, pszipRunning, "zu gross");
+  EXPECT_EQ(w.StatusBar->PanelText(2), "x.txt");
+  w.ZipProgress(3, pszipEnding, "a.zip");
+  EXPECT_EQ(w.FProgressBar, nullptr);
+}
+
+// zlib from the folder list: the file becomes a zlib stream that zlib-flate reads back.
+TEST_F(DokuSuchenArchiv, ZLibAusDerOrdnerliste) {
+  const QString d = Ordner("d");
+  const QByteArray inhalt("G01 X1\r\n\0\rY2\n", 14);
+  SchreibeDatei(d + "/O1.nc", inhalt);
+  TDokuSuchen& w = oeffne();
+  ZeigeOrdner(w, d, {"O1.nc"});
+  w.KomprimierungZLibDateiClick();
+  EXPECT_EQ(FuehreAus("zlib-flate", {"-uncompress"}, LeseDatei(d + "/O1.nc")), inhalt);
+  w.DeKomprimierungZLibDateiClick();
+  EXPECT_EQ(LeseDatei(d + "/O1.nc"), inhalt);
+}

@@ -1,0 +1,200 @@
+// The explorer panes in the document manager window: the folder tree and the
+// folder list read real folders; status texts, navigation and history.
+#include "DokuSuchenTest.h"
+
+#include "common/FontComboBox.h"
+#include "editor/StatusBar.h"
+#include "shell/OrdnerExplorerVT.h"
+#include "shell/PathExplorerVT.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class DokuSuchenExplorer : public DokuSuchenTest {
+protected:
+  QString Ordner(const QString& rel) {
+    QDir().mkpath(pfad(rel));
+    return QDir::cleanPath(pfad(rel));
+  }
+  // The list after the tree went to the folder, with these items (back rows aside).
+  static void WarteAufListe(TDokuSuchen& w, const QString& ordner, QStringList erwartet) {
+    TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+    erwartet.sort();
+    auto namen = [&] {
+      QStringList n;
+      for (TVirtualNode* k = l->GetFirst(); k; k = l->GetNextSibling(k))
+        if (l->Item(k)->Typ < 3) n << l->Item(k)->DisplayName;
+      n.sort();
+      return n;
+    };
+    const bool da =
+        QTest::qWaitFor([&] { return l->AktFolder == ordner + '/' && !l->Leser.PopulateIDListActive && namen() == erwartet; });
+    ASSERT_TRUE(da) << l->AktFolder.toStdString() << " " << namen().join('|').toStdString() << " statt " << ordner.toStdString();
+  }
+  static TVirtualNode* Zeile(TOrdnerExplorerVT* l, int zeile) {
+    TVirtualNode* n = l->GetFirst();
+    for (int i = 0; n && i < zeile; ++i) n = l->GetNextSibling(n);
+    return n;
+  }
+  static TVirtualNode* Name(TOrdnerExplorerVT* l, const QString& name) {
+    for (TVirtualNode* n = l->GetFirst(); n; n = l->GetNextSibling(n))
+      if (l->Item(n)->DisplayName == name) return n;
+    return nullptr;
+  }
+  static void Markiere(TOrdnerExplorerVT* l, TVirtualNode* n) {
+    l->ClearSelection();
+    l->SetFocusedNode(n);
+    l->SetSelected(n, true);
+  }
+};
+
+}  // namespace
+
+TEST_F(DokuSuchenExplorer, GespeicherterOrdnerUndStatustexte) {
+  const QString sieben = Ordner("Teile/sieben");
+  for (int i = 0; i < 7; ++i) SchreibeDatei(sieben + QString("/T%1.nc").arg(i), "x");
+  const QString leer = Ordner("Teile/leer");
+  // A first window writes the settings section, the second opens on the stored folder.
+  delete &oeffne();
+  ini->WriteString(doku::kAbschnitt, "PathExplorerVT1AktFolderPARSING", sieben + "/weg/nicht/da");
+  TDokuSuchen& w = oeffne();
+  // A stored folder that is gone opens on its nearest existing parent.
+  WarteAufListe(w, sieben, {"T0.nc", "T1.nc", "T2.nc", "T3.nc", "T4.nc", "T5.nc", "T6.nc"});
+  EXPECT_EQ(w.OrdnerExplorerVT1_Directory, sieben + '/');
+
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+  l->setFocus();
+  Markiere(l, Zeile(l, 0));
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_EQ(w.StatusBar->PanelText(2), "Dateien/Ordner(#1): 7 Objekt(e) | Zeile: Ordner zur\u00fcck");
+  EXPECT_EQ(w.LastFocus, l);
+  Markiere(l, Name(l, "T4.nc"));
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_TRUE(w.StatusBar->PanelText(2).startsWith("Dateien/Ordner(#1): Objekt 5 von 7 | "));
+
+  // A click while another list has the focus changes nothing.
+  w.TabelleB1->setFocus();
+  w.LastFocus = w.TabelleB1;
+  const QString vorher = w.StatusBar->PanelText(2);
+  Markiere(l, Zeile(l, 1));
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_EQ(w.StatusBar->PanelText(2), vorher);
+  EXPECT_EQ(w.LastFocus, w.TabelleB1);
+
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, leer));
+  WarteAufListe(w, leer, {});
+  l->setFocus();
+  l->ClearSelection();
+  w.OrdnerExplorerVT1Click(nullptr);
+  EXPECT_EQ(w.StatusBar->PanelText(2), "Dateien/Ordner(#1): 0 Objekt(e)");
+}
+
+TEST_F(DokuSuchenExplorer, DoppelklickVerlaufUndBearbeiten) {
+  const QString oben = Ordner("oben");
+  const QString unten = Ordner("oben/unten");
+  SchreibeDatei(unten + "/a.txt", "a");
+  const QString ziel = Ordner("ziel");
+  QFile::link(ziel, oben + "/Verweis");
+  TDokuSuchen& w = oeffne();
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, oben));
+  WarteAufListe(w, oben, {"unten", "Verweis"});
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+
+  // A folder: the tree goes there and the list follows.
+  Markiere(l, Name(l, "unten"));
+  w.OrdnerExplorerVT1DblClick();
+  WarteAufListe(w, unten, {"a.txt"});
+  EXPECT_EQ(w.PathExplorerVT1->AktFolder, unten + '/');
+  // "Ordner zurück": the parent.
+  Markiere(l, Zeile(l, 0));
+  w.OrdnerExplorerVT1DblClick();
+  WarteAufListe(w, oben, {"unten", "Verweis"});
+  // A link to a folder is followed.
+  Markiere(l, Name(l, "Verweis"));
+  w.OrdnerExplorerVT1DblClick();
+  WarteAufListe(w, ziel, {});
+
+  // History: one step back.
+  ASSERT_GE(w.PathExplorerVT1->VerlaufZ.size(), 2);
+  w.PopupMenuZurueckVT1Popup();
+  EXPECT_FALSE(w.PopupMenuZurueckVT1->actions().isEmpty());
+  w.VerlaufZurueckVT1->click();
+  WarteAufListe(w, oben, {"unten", "Verweis"});
+
+  // The edit actions go to the list with the focus.
+  Markiere(l, Name(l, "unten"));
+  l->setFocus();
+  w.KopierenExecute();
+  const QList<QUrl> urls = QApplication::clipboard()->mimeData()->urls();
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_EQ(QDir::cleanPath(urls[0].toLocalFile()), unten);
+  w.DateinameKopieren1Click();
+  EXPECT_EQ(QApplication::clipboard()->text(), "unten");
+}
+
+// The folder list of the preview area navigates by itself; the tree stays.
+TEST_F(DokuSuchenExplorer, VorschauListeNavigiertSelbst) {
+  const QString oben = Ordner("v");
+  Ordner("v/innen");
+  TDokuSuchen& w = oeffne();
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT3;
+  const QString baum = w.PathExplorerVT1->AktFolder;
+  l->setVisible(true);
+  ASSERT_TRUE(l->SetPathFromName(oben));
+  l->AktFolder = oben + '/';
+  QTRY_VERIFY(!l->Leser.PopulateIDListActive && l->TotalCount() == 3);
+  Markiere(l, Name(l, "innen"));
+  w.OrdnerExplorerVT3DblClick();
+  EXPECT_EQ(w.OrdnerExplorerVT3_Directory, oben + "/innen/");
+  EXPECT_EQ(w.LetzteVorschauDatei, oben + "/innen/");
+  QTRY_VERIFY(!l->Leser.PopulateIDListActive && l->TotalCount() == 2);
+  Markiere(l, Zeile(l, 0));
+  w.OrdnerExplorerVT3DblClick();
+  EXPECT_EQ(w.OrdnerExplorerVT3_Directory, oben + '/');
+  EXPECT_EQ(w.PathExplorerVT1->AktFolder, baum);
+}
+
+TEST_F(DokuSuchenExplorer, FilterPanel) {
+  TDokuSuchen& w = oeffne();
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+  w.FilterVT1Click();
+  ASSERT_TRUE(w.PanelOptionenVT->isVisible());
+  w.CheckBoxDateiTypFilterVT->click();
+  EXPECT_TRUE(l->Leser.Filter.DateiTypFilter);
+  EXPECT_TRUE(w.FilterVT1->isChecked());
+  // Marked kinds with none ticked: a red radio button and an empty filter.
+  w.VTFilterAlleMarkiertenTypen1->click();
+  EXPECT_EQ(w.VTFilterAlleMarkiertenTypen1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(l->Leser.Filter.DateiTypFilterExtStringVT, "");
+  // The user's extensions, typed in lower case; "." and "\" are refused with a beep.
+  w.VTFilterArten[6]->click();
+  const int piepser = dialoge().piepser;
+  w.VTFilterEditAngegebeneDateien1->lineEdit()->setFocus();
+  QTest::keyClicks(w.VTFilterEditAngegebeneDateien1->lineEdit(), "pas,d.oc\\,jpg");
+  EXPECT_EQ(dialoge().piepser, piepser + 2);
+  EXPECT_EQ(l->Leser.Filter.DateiTypFilterExtStringVT, "*.PAS;*.DOC;*.JPG;");
+  EXPECT_NE(w.VTFilterAlleMarkiertenTypen1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  // Text and pictures ticked, saved as the default of the filter group.
+  w.VTFilterArten[6]->click();
+  w.VTFilterArten[0]->click();
+  w.VTFilterArten[1]->click();
+  w.VTFilterEinstellungenSichern1->click();
+  EXPECT_EQ(abschnitt("OrdnerExplorerVT1").value("DateiTypFilterAngewaehlt"), "NJJJNNNNN");
+  EXPECT_EQ(abschnitt("OrdnerExplorerVT1").value("DateiTypFilter"), "1");
+  // Only folders: the button stays down after closing.
+  w.NurOrdnerListenVT->click();
+  EXPECT_EQ(l->Leser.Filter.OrdnerUndDateienListenVT, 2);
+  w.SpeedButton7Click();
+  EXPECT_FALSE(w.PanelOptionenVT->isVisible());
+  EXPECT_TRUE(w.FilterVT1->isChecked());
+}
