@@ -99,9 +99,15 @@ public:
       if (role == Qt::FontRole) return schrift == m_baum->font() ? QVariant() : QVariant(schrift);
       return farbe == m_baum->palette().color(QPalette::Text) ? QVariant() : QVariant(farbe);
     }
+    case Qt::TextAlignmentRole:
+      return ausrichtung(i.column());
     default:
       return {};
     }
+  }
+  QVariant ausrichtung(int spalte) const {
+    const Qt::Alignment a = m_baum->ColumnAlignment(spalte);
+    return a == Qt::AlignLeft ? QVariant() : QVariant(int(a | Qt::AlignVCenter));
   }
   bool setData(const QModelIndex& i, const QVariant& wert, int role) override {
     if (!i.isValid() || role != Qt::EditRole) return false;
@@ -110,7 +116,9 @@ public:
     return true;
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(m_texte.size())) return {};
+    if (o != Qt::Horizontal || section < 0 || section >= int(m_texte.size())) return {};
+    if (role == Qt::TextAlignmentRole) return ausrichtung(section);
+    if (role != Qt::DisplayRole) return {};
     return m_texte[size_t(section)];
   }
   Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
@@ -610,6 +618,17 @@ void TVirtualStringTree::RestoreLastWidth(int spalte) {
   if (spalte < 0 || spalte >= int(m_spalten.size())) return;
   OhneBreitenAufzeichnung aus;
   setColumnWidth(spalte, m_spalten[size_t(spalte)].LastWidth);
+}
+
+void TVirtualStringTree::SetColumnAlignment(int spalte, Qt::Alignment ausrichtung) {
+  if (spalte < 0 || spalte >= int(m_spalten.size())) return;
+  m_spalten[size_t(spalte)].Ausrichtung = ausrichtung & Qt::AlignHorizontal_Mask;
+  viewport()->update();
+  header()->viewport()->update();
+}
+
+Qt::Alignment TVirtualStringTree::ColumnAlignment(int spalte) const {
+  return spalte >= 0 && spalte < int(m_spalten.size()) ? m_spalten[size_t(spalte)].Ausrichtung : Qt::AlignLeft;
 }
 
 // --- nodes -----------------------------------------------------------------------------------

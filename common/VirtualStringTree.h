@@ -81,6 +81,9 @@ public:
   int LastWidth(int spalte) const;
   void AutoFitColumns();
   void RestoreLastWidth(int spalte);
+  // Horizontal alignment of a column's cells and title (size columns stand right).
+  void SetColumnAlignment(int spalte, Qt::Alignment ausrichtung);
+  Qt::Alignment ColumnAlignment(int spalte) const;
   static bool SpaltenBreitenAufzeichnen;  // process-wide recording switch
 
   // --- nodes ----------------------------------------------------------------
@@ -204,6 +207,7 @@ private:
   struct Spalte {
     bool FFirstWidth = true;
     int LastWidth = 0;
+    Qt::Alignment Ausrichtung = Qt::AlignLeft;
   };
   std::vector<Spalte> m_spalten;
 };

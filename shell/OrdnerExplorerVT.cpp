@@ -25,6 +25,16 @@ public:
   explicit TVirtuelleQuelle(bool computer) : m_computer(computer) {}
   TOrdnerArt Art() const override { return m_computer ? TOrdnerArt::Computer : TOrdnerArt::Wurzel; }
   QString Pfad() const override { return {}; }
+  QString Detail(const TShellItem& item, int c) const override {
+    if (!m_computer || item.Typ >= 3) return {};
+    if (c == 0) return item.DisplayName;
+    if (c == 1) return QStringLiteral("Laufwerk");
+    if ((c != 2 && c != 3) || item.Pfad.isEmpty()) return {};
+    const QStorageInfo info(item.Pfad);
+    TShellItem groesse;
+    groesse.Size = c == 2 ? info.bytesTotal() : info.bytesAvailable();
+    return SizeToStr(groesse);
+  }
   void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter&,
                   const std::function<bool(TShellItem&&)>& je) override {
     const auto zeile = [&](const QString& name, const QString& pfad, const QString& typ) {
@@ -216,6 +226,7 @@ void TOrdnerExplorerVT::KopfAnwenden() {
   while (ColumnCount() < s.Anzahl()) AddColumn(s.Spalten[size_t(ColumnCount())].Titel, s.Spalten[size_t(ColumnCount())].Breite);
   for (int i = 0; i < s.Anzahl(); ++i) {
     header()->setSectionHidden(i, !s.Spalten[size_t(i)].Sichtbar);
+    SetColumnAlignment(i, s.Spalten[size_t(i)].Ausrichtung);
     const int sichtbar = header()->visualIndex(i);
     if (sichtbar != s.Spalten[size_t(i)].Position && s.Spalten[size_t(i)].Position < s.Anzahl())
       header()->moveSection(sichtbar, s.Spalten[size_t(i)].Position);

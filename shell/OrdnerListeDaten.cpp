@@ -446,11 +446,39 @@ QString Besitzer(uint32_t uid) {
 
 }  // namespace
 
+namespace {
+
+// What one lstat of an entry gives the detail texts.
+struct Eintragsdaten {
+  struct stat st {};
+  bool gelesen = false;
+};
+
+QString DateiDetailText(const QFileInfo& info, const Eintragsdaten& e, const TShellItem& item, const QString& typ,
+                        int c) {
+  switch (c) {
+    case 0: return item.DisplayName;
+    case 1: return SizeToStr(item);
+    case 2: return typ;
+    case 3: return DatumText(info.lastModified());
+    case 4: return AttributesToStr(WindowsAttribute(item));
+    case 5: return DatumText(info.birthTime());
+    case 6: return DatumText(info.lastRead());
+    case 7: return e.gelesen ? Rechte(e.st.st_mode) : QString();
+    case 8: return e.gelesen ? Besitzer(e.st.st_uid) : QString();
+    default: return {};
+  }
+}
+
+}  // namespace
+
 bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten& spalten,
                    const TOrdnerFilter& filter) {
-  struct stat st {};
+  Eintragsdaten e;
   const QByteArray roh = QFile::encodeName(info.absoluteFilePath());
-  const bool gelesen = ::lstat(roh.constData(), &st) == 0;
+  e.gelesen = ::lstat(roh.constData(), &e.st) == 0;
+  const struct stat& st = e.st;
+  const bool gelesen = e.gelesen;
   item.Typ = 0;
   item.Size = 0;
   item.Attr = saDateisystem;
@@ -478,30 +506,28 @@ bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten
   QString iconKey;
   const QString typ = TypText(info, iconKey);
   item.IconKey = iconKey;
-  const auto detail = [&](int c) -> QString {
-    switch (c) {
-      case 0: return item.DisplayName;
-      case 1: return SizeToStr(item);
-      case 2: return typ;
-      case 3: return DatumText(info.lastModified());
-      case 4: return AttributesToStr(WindowsAttribute(item));
-      case 5: return DatumText(info.birthTime());
-      case 6: return DatumText(info.lastRead());
-      case 7: return gelesen ? Rechte(st.st_mode) : QString();
-      case 8: return gelesen ? Besitzer(st.st_uid) : QString();
-      default: return {};
-    }
-  };
   bool gemappt = false;
   for (int i = 1; i < anzahl; ++i) {
     const TColumnExtInfo& c = spalten.ColumnExtInfo[size_t(i)];
     gemappt = gemappt || c.ShellCol >= 0;
-    item.ShellData[i] = spalten.Spalten[size_t(i)].Sichtbar && c.ShellCol >= 0 ? detail(c.ShellCol) : QString();
+    item.ShellData[i] =
+        spalten.Spalten[size_t(i)].Sichtbar && c.ShellCol >= 0 ? DateiDetailText(info, e, item, typ, c.ShellCol) : QString();
   }
   // Without a detail source the standard texts are filled all the same.
   if (!gemappt)
-    for (int i = 1; i < std::min(anzahl, 7); ++i) item.ShellData[i] = detail(i);
+    for (int i = 1; i < std::min(anzahl, 7); ++i) item.ShellData[i] = DateiDetailText(info, e, item, typ, i);
   return true;
+}
+
+QString DateiDetail(const TShellItem& item, int c) {
+  if (item.Typ >= 3 || item.Pfad.isEmpty()) return {};
+  const QString pfad = item.Typ == 1 && item.Pfad.size() > 1 && item.Pfad.endsWith(u'/') ? item.Pfad.chopped(1) : item.Pfad;
+  const QFileInfo info(pfad);
+  Eintragsdaten e;
+  e.gelesen = ::lstat(QFile::encodeName(pfad).constData(), &e.st) == 0;
+  if (!e.gelesen) return {};
+  QString iconKey;
+  return DateiDetailText(info, e, item, c == 2 ? TypText(info, iconKey) : QString(), c);
 }
 
 QList<TShellItem> ZurueckEintraege(int spalten) {
@@ -558,6 +584,12 @@ QString OrdnerGroesseText(qint64 bytes) {
 
 // ---------------------------------------------------------------------------
 
+bool IstNeuName(const QString& name) {
+  const QString gross = name.toUpper();
+  return gross.startsWith(QLatin1String("NEU")) || gross.startsWith(QLatin1String("NEW")) ||
+         gross.contains(QLatin1String("(NEU)")) || gross.contains(QLatin1String("(NEW)"));
+}
+
 int TOrdnerZeilen::SelectedCount() const {
   int n = 0;
   for (const TOrdnerZeile& z : zeilen) n += z.selected ? 1 : 0;
@@ -611,10 +643,7 @@ TOrdnerZeilen::MergeErgebnis TOrdnerZeilen::Zusammenfuehren(QList<TShellItem> ge
   if (selectNew && SelectedCount() == 1) {
     for (int i : ergebnis.neu) {
       if (!zeilen[size_t(i)].selected) continue;
-      const QString name = zeilen[size_t(i)].item.DisplayName.toUpper();
-      if (name.startsWith(QLatin1String("NEU")) || name.startsWith(QLatin1String("NEW")) ||
-          name.contains(QLatin1String("(NEU)")) || name.contains(QLatin1String("(NEW)")))
-        ergebnis.umbenennen = i;
+      if (IstNeuName(zeilen[size_t(i)].item.DisplayName)) ergebnis.umbenennen = i;
     }
   }
   return ergebnis;
@@ -629,14 +658,21 @@ QStringList TEreignisLog::Zeilen() const {
   return m_zeilen;
 }
 
+void TEreignisLog::Zeile(const QString& text) {
+  QMutexLocker halten(&m_sperre);
+  m_zeilen << uhr().jetzt().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
+  if (m_zeilen.size() > 1000) m_zeilen.removeFirst();
+  m_ungespeichert = true;
+}
+
 void TEreignisLog::Eintrag(const QString& text) {
   bool piepen = false;
   {
     QMutexLocker halten(&m_sperre);
     m_zeilen << uhr().jetzt().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
-    if (m_zeilen.size() > 1000) {
-      // The oldest line goes: the file is written anew.
-      m_zeilen.removeFirst();
+    if (m_zeilen.size() > 1000 || std::exchange(m_ungespeichert, false)) {
+      if (m_zeilen.size() > 1000) m_zeilen.removeFirst();
+      // The oldest line went or lines were only noted: the file is written anew.
       QSaveFile datei(Datei());
       if (datei.open(QIODevice::WriteOnly)) {
         datei.write(cp1252::encode(m_zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));

@@ -488,8 +488,9 @@ TEST_F(OrdnerListeTest, ChangesRefreshTheFolderShown) {
   TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
   int aktualisiert = 0;
   Lesen(l, o);
-  l.OnClick = [&](QObject*) {
-    if (l.UpdateIDListActive) ++aktualisiert;
+  // Each refresh switches the error mode on once.
+  l.SetErrorModeGlobal = [&](bool an) {
+    if (an) ++aktualisiert;
   };
   ASSERT_TRUE(l.ShellNotify1()->Active());
   QProcess::execute(QStringLiteral("touch"), {o + QStringLiteral("/neu.nc")});
