@@ -144,13 +144,25 @@ public:
     // Only now: the model still asks removed indexes for their parents up to here.
     m_baum->freigeben(n);
   }
-  void entferneKinder(TVirtualNode* p) {
-    if (p->Kinder.empty()) return;
-    beginRemoveRows(indexVon(p, 0), 0, int(p->Kinder.size()) - 1);
-    std::vector<TVirtualNode*> kinder;
-    kinder.swap(p->Kinder);
+  void entferneKinder(TVirtualNode* p, int ab = 0) {
+    if (int(p->Kinder.size()) <= ab) return;
+    beginRemoveRows(indexVon(p, 0), ab, int(p->Kinder.size()) - 1);
+    std::vector<TVirtualNode*> kinder(p->Kinder.begin() + ab, p->Kinder.end());
+    p->Kinder.resize(size_t(ab));
     endRemoveRows();
     for (TVirtualNode* k : kinder) m_baum->freigeben(k);
+  }
+  void fuegeAnEin(TVirtualNode* p, std::vector<std::unique_ptr<TVirtualNode>> neu) {
+    if (neu.empty()) return;
+    const int ab = int(p->Kinder.size());
+    beginInsertRows(indexVon(p, 0), ab, ab + int(neu.size()) - 1);
+    p->Kinder.reserve(p->Kinder.size() + neu.size());
+    for (auto& n : neu) {
+      n->Parent = p;
+      p->Kinder.push_back(n.release());
+    }
+    nummeriere(p, size_t(ab));
+    endInsertRows();
   }
   template <class Vergleich> void sortiere(TVirtualNode* p, Vergleich vergleich) {
     if (p->Kinder.size() < 2) return;
@@ -668,6 +680,23 @@ void TVirtualStringTree::DeleteNode(TVirtualNode* node) {
 }
 
 void TVirtualStringTree::DeleteChildren(TVirtualNode* node) { m_modell->entferneKinder(node ? node : m_wurzel.get()); }
+
+void TVirtualStringTree::DeleteChildrenFrom(TVirtualNode* parent, int ab) {
+  m_modell->entferneKinder(parent ? parent : m_wurzel.get(), std::max(0, ab));
+}
+
+void TVirtualStringTree::AddChildren(TVirtualNode* parent, int anzahl,
+                                     const std::function<std::unique_ptr<TNodeDaten>(int)>& daten) {
+  TVirtualNode* p = parent ? parent : m_wurzel.get();
+  std::vector<std::unique_ptr<TVirtualNode>> neu;
+  neu.reserve(size_t(std::max(0, anzahl)));
+  for (int i = 0; i < anzahl; ++i) {
+    neu.push_back(std::make_unique<TVirtualNode>());
+    if (daten) neu.back()->Daten = daten(int(p->Kinder.size()) + i);
+  }
+  m_anzahl += int(neu.size());
+  m_modell->fuegeAnEin(p, std::move(neu));
+}
 
 void TVirtualStringTree::Clear() {
   m_bearbeitungsTimer->stop();

@@ -92,6 +92,10 @@ public:
   TVirtualNode* InsertNode(TVirtualNode* parent, int position, std::unique_ptr<TNodeDaten> daten = {});
   void DeleteNode(TVirtualNode* node);
   void DeleteChildren(TVirtualNode* node);
+  // Many children at the end at once (anzahl records from daten(index)), and
+  // the children from position ab on removed at once.
+  void AddChildren(TVirtualNode* parent, int anzahl, const std::function<std::unique_ptr<TNodeDaten>(int)>& daten);
+  void DeleteChildrenFrom(TVirtualNode* parent, int ab);
   void Clear();
   template <class T> static T* GetNodeData(const TVirtualNode* node) {
     return node ? static_cast<T*>(node->Daten.get()) : nullptr;
