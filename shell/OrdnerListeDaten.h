@@ -131,6 +131,10 @@ uint32_t WindowsAttribute(const TShellItem& item);
 // columns come from the detail source of a file folder through the mapping.
 bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten& spalten,
                    const TOrdnerFilter& filter);
+// The rows of a folder of the file system, one statx per entry, handed to je
+// until it answers false.
+void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
+                  const std::function<bool(TShellItem&&)>& je);
 // One detail text of a row of a file folder (c: the folder's detail column);
 // empty when the entry is gone.
 QString DateiDetail(const TShellItem& item, int c);

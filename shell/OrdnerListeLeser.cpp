@@ -12,13 +12,7 @@
 
 void TDateiordnerQuelle::Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                                     const std::function<bool(TShellItem&&)>& je) {
-  QDirIterator it(m_pfad, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
-    TShellItem item;
-    if (!FillShellItem(it.fileInfo(), item, spalten, filter)) continue;
-    if (!je(std::move(item))) return;
-  }
+  FuelleOrdner(m_pfad, spalten, filter, je);
 }
 
 // ---------------------------------------------------------------------------

@@ -211,6 +211,17 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
   EXPECT_EQ(item.ShellData[3].size(), 19);
   EXPECT_EQ(item.ShellData[8], QStringLiteral("r--------"));
   EXPECT_EQ(item.Pfad, o + QStringLiteral("/Bericht.txt"));
+  // Local time; midnight shows the date alone.
+  const QString datei = o + QStringLiteral("/Bericht.txt");
+  for (const auto& [zeit, text] : {std::pair{"2019-05-17 08:15:00", "17.05.2019 08:15:00"},
+                                   std::pair{"2019-05-17 00:00:00", "17.05.2019"},
+                                   std::pair{"2020-01-05 23:59:59", "05.01.2020 23:59:59"}}) {
+    QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QLatin1String(zeit), datei});
+    TShellItem neu;
+    ASSERT_TRUE(FillShellItem(QFileInfo(datei), neu, l.Spalten, l.Filter));
+    EXPECT_EQ(neu.ShellData[3], QLatin1String(text));
+    EXPECT_EQ(neu.ShellData[3], DatumText(QFileInfo(datei).lastModified()));
+  }
 }
 
 // A refresh after a real delete and create: the selection stays, the new file
