@@ -430,6 +430,8 @@ void TVirtualStringTree::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TVirtualStringTree::startDrag(Qt::DropActions aktionen) {
   if (!m_ziehenErlaubt) return;
+  // A press that starts a drag does not rename afterwards.
+  m_bearbeitungsTimer->stop();
   BeginDrag(aktionen);
 }
 

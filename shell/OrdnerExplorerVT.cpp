@@ -134,6 +134,7 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
   setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   m_kopf = new TKopf(this);
   setHeader(m_kopf);
+  m_kopf->setSectionsClickable(true);
   for (const TSpalte& s : Leser.Spalten.Spalten) AddColumn(s.Titel, s.Breite);
   connect(m_kopf, &QHeaderView::sectionClicked, this,
           [this](int spalte) { oHeaderClick(spalte, Qt::LeftButton, QGuiApplication::keyboardModifiers()); });
@@ -222,6 +223,8 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
               Leser.Quelle() && Leser.Quelle()->Art() == TOrdnerArt::Dateiordner &&
               QFileInfo(QFileInfo(item->Pfad.endsWith(u'/') ? item->Pfad.chopped(1) : item->Pfad).absolutePath()).isWritable();
     if (!erlaubt) return;
+    // Rows may move under the editor (refresh, sort): the rename goes by path.
+    m_bearbeitetPfad = item->Pfad;
     // The name without its extension is preselected.
     FEditSelStart = 0;
     FEditSelLength = int(DateinameOhneExt(item->DisplayName, false).size());
@@ -301,7 +304,12 @@ void TOrdnerExplorerVT::ZeilenUebernehmen() {
   KopfAnwenden();
   const bool vorher = std::exchange(m_uebernehmen, true);
   const int n = Leser.Zeilen.Anzahl(), alt = ChildCount(nullptr);
-  if (n != alt && IsEditing()) CancelEditNode();
+  // The row under an open editor must still be the one it was opened for.
+  if (IsEditing()) {
+    const QModelIndex i = currentIndex();
+    if (n != alt || !i.isValid() || i.row() >= n || Leser.Zeilen.zeilen[size_t(i.row())].item.Pfad != m_bearbeitetPfad)
+      CancelEditNode();
+  }
   BeginUpdate();
   if (n < alt) DeleteChildrenFrom(nullptr, n);
   else if (n > alt) AddChildren(nullptr, n - alt, [](int i) {

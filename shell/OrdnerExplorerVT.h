@@ -160,10 +160,12 @@ private:
   bool m_uebernehmen = false;       // rows are being put into the nodes
   bool m_kopfSetzen = false;        // the list moves header sections itself
   QString m_editedNewText;
+  QString m_bearbeitetPfad;  // the item the editor was opened for
   std::vector<int> m_pfeil;         // per column: -1 none, 0 up, 1 down
   qint64 m_dragStart = 0;
   QString m_dragDropAktFolder;
   bool m_rechtsGezogen = false;
+  Qt::DropAction m_dragAktion = Qt::CopyAction;
   bool m_kontrollkaestchen = false;
   bool m_mausGedrueckt = false;
 };

@@ -668,7 +668,10 @@ void TOrdnerExplorerVT::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) {
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     const QPoint p = e->position().toPoint();
-    if (TVirtualNode* n = GetNodeAt(p)) {
+    TVirtualNode* n = GetNodeAt(p);
+    if (!n) {
+      ShellMenuItem3Click();  // the free area: the folder's own menu
+    } else {
       if (p.x() > GetDisplayRect(n, 0, true).right()) {
         // Right of the name: the folder's own menu.
         ShellMenuItem3Click();
@@ -708,8 +711,11 @@ void TOrdnerExplorerVT::resizeEvent(QResizeEvent* e) {
 
 void TOrdnerExplorerVT::oEdited(TVirtualNode* node) {
   const QString neu = std::exchange(m_editedNewText, {});
+  const QString bearbeitet = std::exchange(m_bearbeitetPfad, {});
   const TShellItem* item = Item(node);
-  if (!item || item->Typ >= 3 || neu.isEmpty() || neu == item->DisplayName || item->Pfad.isEmpty()) return;
+  // Only the item the editor was opened for is renamed.
+  if (!item || item->Pfad != bearbeitet) return;
+  if (item->Typ >= 3 || neu.isEmpty() || neu == item->DisplayName || item->Pfad.isEmpty()) return;
   const QString alt = OhneSchraegstrich(item->Pfad);
   QString fehler, neuerPfad;
   // Never over an existing name; the old name stays on failure.
@@ -799,6 +805,7 @@ void TOrdnerExplorerVT::dragMoveEvent(QDragMoveEvent* e) {
     e->ignore();
     return;
   }
+  m_dragAktion = aktion;
   e->setDropAction(aktion);
   e->accept();
 }
@@ -815,7 +822,8 @@ void TOrdnerExplorerVT::dropEvent(QDropEvent* e) {
     e->ignore();
     return;
   }
-  Qt::DropAction aktion = e->dropAction();
+  // The drag manager may hand over its own default here: the last answer counts.
+  Qt::DropAction aktion = m_dragAktion;
   if (m_rechtsGezogen) {
     // A right-button drag asks what to do.
     QMenu menue(this);

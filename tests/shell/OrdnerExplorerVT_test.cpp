@@ -181,6 +181,24 @@ TEST_F(OrdnerExplorerVTTest, RenameAndOpenWithParameters) {
   ASSERT_NE(Knoten(liste, QStringLiteral("Bericht 2.txt")), nullptr);
   EXPECT_EQ(Knoten(liste, QStringLiteral("Bericht.txt")), nullptr);
 
+  // Rows that move under an open editor end the editing: no other item is renamed.
+  liste.Leser.AutoUpdateDisabled = true;
+  SchreibeDatei(o + QStringLiteral("/Y.txt"), "Y");
+  liste.Leser.UpdateIDList(true);
+  QTRY_VERIFY(!liste.Leser.UpdateIDListActive);
+  ASSERT_TRUE(liste.SetzeFocusDatei(QStringLiteral("Zettel.txt")));
+  ASSERT_TRUE(liste.EditNode(liste.FocusedNode(), 0));
+  editor()->setText(QStringLiteral("X.txt"));
+  QFile::remove(o + QStringLiteral("/Y.txt"));
+  SchreibeDatei(o + QStringLiteral("/Zz.txt"), "Zz");  // as many rows, Zettel.txt one up
+  liste.Leser.UpdateIDList(true);
+  QTRY_VERIFY(!liste.Leser.UpdateIDListActive);
+  QTRY_VERIFY(!liste.IsEditing());
+  EXPECT_FALSE(QFile::exists(o + QStringLiteral("/X.txt")));
+  EXPECT_TRUE(QFile::exists(o + QStringLiteral("/Zettel.txt")));
+  EXPECT_TRUE(QFile::exists(o + QStringLiteral("/Zz.txt")));
+  liste.Leser.AutoUpdateDisabled = false;
+
   ASSERT_TRUE(liste.SetzeFocusDatei(QStringLiteral("zeige.sh")));
   dialoge().antworteEingabe(QStringLiteral("\"; touch x\""));
   liste.OefnnenMitParameter();
@@ -209,7 +227,9 @@ TEST_F(OrdnerExplorerVTTest, HeaderSortsAndSavesTheLayout) {
     return n.mid(2);
   };
   const int breite = liste.columnWidth(1);
-  liste.oHeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+  QHeaderView* kopf = liste.header();
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {},
+                    QPoint(kopf->sectionViewportPosition(1) + 10, kopf->height() / 2));
   EXPECT_EQ(namen(), (QStringList{"Ordner", "a.nc", "c.nc", "b.nc"}));
   EXPECT_EQ(liste.columnWidth(1), breite + 28);
   liste.oHeaderClick(1, Qt::LeftButton, Qt::NoModifier);
