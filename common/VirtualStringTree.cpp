@@ -64,8 +64,9 @@ public:
   }
   Qt::ItemFlags flags(const QModelIndex& i) const override {
     if (!i.isValid()) return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
-           Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+                            Qt::ItemIsDropEnabled;
+    return m_baum->CheckSupport() && i.column() == 0 ? f | Qt::ItemIsUserCheckable : f;
   }
   QVariant data(const QModelIndex& i, int role) const override {
     if (!i.isValid()) return {};
@@ -101,6 +102,9 @@ public:
     }
     case Qt::TextAlignmentRole:
       return ausrichtung(i.column());
+    case Qt::CheckStateRole:
+      if (!m_baum->CheckSupport() || i.column() != 0) return {};
+      return m_baum->selectionModel() && m_baum->selectionModel()->isSelected(i) ? Qt::Checked : Qt::Unchecked;
     default:
       return {};
     }
@@ -110,6 +114,11 @@ public:
     return a == Qt::AlignLeft ? QVariant() : QVariant(int(a | Qt::AlignVCenter));
   }
   bool setData(const QModelIndex& i, const QVariant& wert, int role) override {
+    if (i.isValid() && role == Qt::CheckStateRole && m_baum->CheckSupport()) {
+      m_baum->SetSelected(node(i), wert.toInt() == Qt::Checked);
+      Q_EMIT dataChanged(i, i);
+      return true;
+    }
     if (!i.isValid() || role != Qt::EditRole) return false;
     if (m_baum->OnNewText) m_baum->OnNewText(m_baum, node(i), i.column(), wert.toString());
     Q_EMIT dataChanged(i, i);
@@ -632,6 +641,12 @@ void TVirtualStringTree::RestoreLastWidth(int spalte) {
   if (spalte < 0 || spalte >= int(m_spalten.size())) return;
   OhneBreitenAufzeichnung aus;
   setColumnWidth(spalte, m_spalten[size_t(spalte)].LastWidth);
+}
+
+void TVirtualStringTree::SetCheckSupport(bool an) {
+  if (m_checkSupport == an) return;
+  m_checkSupport = an;
+  viewport()->update();
 }
 
 void TVirtualStringTree::SetColumnAlignment(int spalte, Qt::Alignment ausrichtung) {

@@ -81,6 +81,10 @@ public:
   int LastWidth(int spalte) const;
   void AutoFitColumns();
   void RestoreLastWidth(int spalte);
+  // Check boxes in the first column that mirror the selection: a node is
+  // checked while selected, and checking a box selects the node.
+  void SetCheckSupport(bool an);
+  bool CheckSupport() const { return m_checkSupport; }
   // Horizontal alignment of a column's cells and title (size columns stand right).
   void SetColumnAlignment(int spalte, Qt::Alignment ausrichtung);
   Qt::Alignment ColumnAlignment(int spalte) const;
@@ -201,6 +205,7 @@ private:
   std::unique_ptr<TVirtualNode> m_wurzel;
   int m_anzahl = 0;
   int m_updateZaehler = 0;
+  bool m_checkSupport = false;
   bool m_ziehenErlaubt = true;        // the press that may start a drag allowed one
   bool m_bearbeitungErlaubt = false;  // the press that may start renaming allowed it
   bool m_umgehePruefung = false;      // EditNode and key triggers skip the click rule

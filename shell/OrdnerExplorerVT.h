@@ -166,6 +166,6 @@ private:
   QString m_dragDropAktFolder;
   bool m_rechtsGezogen = false;
   Qt::DropAction m_dragAktion = Qt::CopyAction;
-  bool m_kontrollkaestchen = false;
   bool m_mausGedrueckt = false;
+  bool m_kastenGeklickt = false;  // the press was on a check box
 };

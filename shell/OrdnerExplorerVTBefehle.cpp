@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include "common/Mil_VAR.h"
 #include "platform/Dialoge.h"
@@ -318,13 +320,7 @@ void TOrdnerExplorerVT::ShellMenuItem22Click() {
   PopulateIDList();
 }
 
-void TOrdnerExplorerVT::ShellMenuItem23Click() {
-  // The tree control has no check boxes of its own: the marks of the
-  // selection stand for them.
-  m_kontrollkaestchen = !m_kontrollkaestchen;
-  setSelectionMode(m_kontrollkaestchen ? QAbstractItemView::MultiSelection : QAbstractItemView::ExtendedSelection);
-  viewport()->update();
-}
+void TOrdnerExplorerVT::ShellMenuItem23Click() { SetCheckSupport(!CheckSupport()); }
 
 void TOrdnerExplorerVT::PopulateIDList() {
   if (m_ordner.IstNil()) return;
@@ -509,7 +505,7 @@ void TOrdnerExplorerVT::oContextPopup(QPoint punkt) {
   sichtbar({16, 17}, false);
   m_shellMenue.value(21)->setChecked(Leser.Filter.SystemOrdnerAusblenden);
   m_shellMenue.value(22)->setChecked(Leser.Filter.VersteckteOrdnerAusblenden);
-  m_shellMenue.value(23)->setChecked(m_kontrollkaestchen);
+  m_shellMenue.value(23)->setChecked(CheckSupport());
   const bool einfuegenMoeglich = ZwischenablageHatDateien() && AktCanPaste && !XPZipDateiAktiv;
   if (const TShellItem* f = Item(FocusedNode())) {
     m_shellMenue.value(1)->setEnabled(f->Typ == 0 || f->Typ == 2);
@@ -686,17 +682,37 @@ void TOrdnerExplorerVT::mousePressEvent(QMouseEvent* e) {
     e->accept();
     return;
   }
+  // A click on a check box adds its row to the selection or takes it out.
+  const QModelIndex index = indexAt(e->position().toPoint());
+  if (CheckSupport() && e->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(e->position().toPoint())) {
+      m_kastenGeklickt = true;
+      SetSelected(NodeVon(index), !selectionModel()->isSelected(index));
+      Klick();
+      e->accept();
+      return;
+    }
+  }
   TVirtualStringTree::mousePressEvent(e);
 }
 
 void TOrdnerExplorerVT::mouseReleaseEvent(QMouseEvent* e) {
+  if (std::exchange(m_kastenGeklickt, false)) {
+    m_mausGedrueckt = false;
+    e->accept();
+    return;
+  }
   if (TVirtualNode* n = GetNodeAt(e->position().toPoint())) InvalidateNode(n);
   TVirtualStringTree::mouseReleaseEvent(e);
   m_mausGedrueckt = false;
 }
 
 void TOrdnerExplorerVT::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
+  if (e->button() != Qt::LeftButton || m_kastenGeklickt) return;
   TVirtualStringTree::mouseDoubleClickEvent(e);
   CancelEditNode();
   DblClick();

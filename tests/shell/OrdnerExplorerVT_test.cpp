@@ -141,6 +141,17 @@ TEST_F(OrdnerExplorerVTTest, SelectionTypeAheadAndKeys) {
   QTest::keyClick(&liste, Qt::Key_Backspace);
   EXPECT_EQ(host, (QStringList{"Zeichnungen", "."}));
   EXPECT_EQ(liste.Item(liste.FocusedNode())->Typ, 3);
+
+  // Check boxes mirror the selection; a click on one adds its row.
+  liste.ShellMenuItem23Click();
+  liste.ShellMenuItem3Click();
+  liste.SetzeFocusDatei(QStringLiteral("Alpha.nc"));
+  const QModelIndex anton = liste.IndexVon(Knoten(liste, QStringLiteral("Anton.nc")));
+  EXPECT_EQ(anton.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  const QRect r = liste.visualRect(anton);
+  QTest::mouseClick(liste.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
+  EXPECT_EQ(Ausgewaehlt(liste), (QStringList{"Alpha.nc", "Anton.nc"}));
+  EXPECT_EQ(anton.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
   liste.MemoryFree();
 }
 
