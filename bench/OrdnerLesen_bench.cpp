@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "shell/OrdnerListeLeser.h"
@@ -29,7 +30,8 @@ const QString& Ordner() {
 }
 
 void Warte(const std::function<bool()>& fertig) {
-  while (!fertig()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // Blocks until the next event: the wait itself costs no CPU.
+  while (!fertig()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_Lesen(benchmark::State& state) {
@@ -41,7 +43,19 @@ void BM_Lesen(benchmark::State& state) {
   }
   state.counters["Zeilen"] = leser.Zeilen.Anzahl();
 }
-BENCHMARK(BM_Lesen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Lesen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The reference: "ls -l" on the same folder (the goal is at most twice its time).
+void BM_LsL(benchmark::State& state) {
+  const QString ordner = Ordner();
+  for (auto _ : state) {
+    QProcess ls;
+    ls.setStandardOutputFile(QProcess::nullDevice());
+    ls.start(QStringLiteral("ls"), {QStringLiteral("-l"), ordner});
+    ls.waitForFinished(-1);
+  }
+}
+BENCHMARK(BM_LsL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_AktualisierenNachEinerAenderung(benchmark::State& state) {
   const QString ordner = Ordner();
@@ -60,7 +74,7 @@ void BM_AktualisierenNachEinerAenderung(benchmark::State& state) {
   }
   state.counters["Zeilen"] = leser.Zeilen.Anzahl();
 }
-BENCHMARK(BM_AktualisierenNachEinerAenderung)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AktualisierenNachEinerAenderung)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -64,8 +64,9 @@ public:
   }
   Qt::ItemFlags flags(const QModelIndex& i) const override {
     if (!i.isValid()) return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
-           Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+                            Qt::ItemIsDropEnabled;
+    return m_baum->CheckSupport() && i.column() == 0 ? f | Qt::ItemIsUserCheckable : f;
   }
   QVariant data(const QModelIndex& i, int role) const override {
     if (!i.isValid()) return {};
@@ -99,18 +100,34 @@ public:
       if (role == Qt::FontRole) return schrift == m_baum->font() ? QVariant() : QVariant(schrift);
       return farbe == m_baum->palette().color(QPalette::Text) ? QVariant() : QVariant(farbe);
     }
+    case Qt::TextAlignmentRole:
+      return ausrichtung(i.column());
+    case Qt::CheckStateRole:
+      if (!m_baum->CheckSupport() || i.column() != 0) return {};
+      return m_baum->selectionModel() && m_baum->selectionModel()->isSelected(i) ? Qt::Checked : Qt::Unchecked;
     default:
       return {};
     }
   }
+  QVariant ausrichtung(int spalte) const {
+    const Qt::Alignment a = m_baum->ColumnAlignment(spalte);
+    return a == Qt::AlignLeft ? QVariant() : QVariant(int(a | Qt::AlignVCenter));
+  }
   bool setData(const QModelIndex& i, const QVariant& wert, int role) override {
+    if (i.isValid() && role == Qt::CheckStateRole && m_baum->CheckSupport()) {
+      m_baum->SetSelected(node(i), wert.toInt() == Qt::Checked);
+      Q_EMIT dataChanged(i, i);
+      return true;
+    }
     if (!i.isValid() || role != Qt::EditRole) return false;
     if (m_baum->OnNewText) m_baum->OnNewText(m_baum, node(i), i.column(), wert.toString());
     Q_EMIT dataChanged(i, i);
     return true;
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(m_texte.size())) return {};
+    if (o != Qt::Horizontal || section < 0 || section >= int(m_texte.size())) return {};
+    if (role == Qt::TextAlignmentRole) return ausrichtung(section);
+    if (role != Qt::DisplayRole) return {};
     return m_texte[size_t(section)];
   }
   Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
@@ -136,13 +153,25 @@ public:
     // Only now: the model still asks removed indexes for their parents up to here.
     m_baum->freigeben(n);
   }
-  void entferneKinder(TVirtualNode* p) {
-    if (p->Kinder.empty()) return;
-    beginRemoveRows(indexVon(p, 0), 0, int(p->Kinder.size()) - 1);
-    std::vector<TVirtualNode*> kinder;
-    kinder.swap(p->Kinder);
+  void entferneKinder(TVirtualNode* p, int ab = 0) {
+    if (int(p->Kinder.size()) <= ab) return;
+    beginRemoveRows(indexVon(p, 0), ab, int(p->Kinder.size()) - 1);
+    std::vector<TVirtualNode*> kinder(p->Kinder.begin() + ab, p->Kinder.end());
+    p->Kinder.resize(size_t(ab));
     endRemoveRows();
     for (TVirtualNode* k : kinder) m_baum->freigeben(k);
+  }
+  void fuegeAnEin(TVirtualNode* p, std::vector<std::unique_ptr<TVirtualNode>> neu) {
+    if (neu.empty()) return;
+    const int ab = int(p->Kinder.size());
+    beginInsertRows(indexVon(p, 0), ab, ab + int(neu.size()) - 1);
+    p->Kinder.reserve(p->Kinder.size() + neu.size());
+    for (auto& n : neu) {
+      n->Parent = p;
+      p->Kinder.push_back(n.release());
+    }
+    nummeriere(p, size_t(ab));
+    endInsertRows();
   }
   template <class Vergleich> void sortiere(TVirtualNode* p, Vergleich vergleich) {
     if (p->Kinder.size() < 2) return;
@@ -410,6 +439,8 @@ void TVirtualStringTree::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TVirtualStringTree::startDrag(Qt::DropActions aktionen) {
   if (!m_ziehenErlaubt) return;
+  // A press that starts a drag does not rename afterwards.
+  m_bearbeitungsTimer->stop();
   BeginDrag(aktionen);
 }
 
@@ -612,6 +643,23 @@ void TVirtualStringTree::RestoreLastWidth(int spalte) {
   setColumnWidth(spalte, m_spalten[size_t(spalte)].LastWidth);
 }
 
+void TVirtualStringTree::SetCheckSupport(bool an) {
+  if (m_checkSupport == an) return;
+  m_checkSupport = an;
+  viewport()->update();
+}
+
+void TVirtualStringTree::SetColumnAlignment(int spalte, Qt::Alignment ausrichtung) {
+  if (spalte < 0 || spalte >= int(m_spalten.size())) return;
+  m_spalten[size_t(spalte)].Ausrichtung = ausrichtung & Qt::AlignHorizontal_Mask;
+  viewport()->update();
+  header()->viewport()->update();
+}
+
+Qt::Alignment TVirtualStringTree::ColumnAlignment(int spalte) const {
+  return spalte >= 0 && spalte < int(m_spalten.size()) ? m_spalten[size_t(spalte)].Ausrichtung : Qt::AlignLeft;
+}
+
 // --- nodes -----------------------------------------------------------------------------------
 
 QModelIndex TVirtualStringTree::IndexVon(const TVirtualNode* node, int spalte) const { return m_modell->indexVon(node, spalte); }
@@ -649,6 +697,23 @@ void TVirtualStringTree::DeleteNode(TVirtualNode* node) {
 }
 
 void TVirtualStringTree::DeleteChildren(TVirtualNode* node) { m_modell->entferneKinder(node ? node : m_wurzel.get()); }
+
+void TVirtualStringTree::DeleteChildrenFrom(TVirtualNode* parent, int ab) {
+  m_modell->entferneKinder(parent ? parent : m_wurzel.get(), std::max(0, ab));
+}
+
+void TVirtualStringTree::AddChildren(TVirtualNode* parent, int anzahl,
+                                     const std::function<std::unique_ptr<TNodeDaten>(int)>& daten) {
+  TVirtualNode* p = parent ? parent : m_wurzel.get();
+  std::vector<std::unique_ptr<TVirtualNode>> neu;
+  neu.reserve(size_t(std::max(0, anzahl)));
+  for (int i = 0; i < anzahl; ++i) {
+    neu.push_back(std::make_unique<TVirtualNode>());
+    if (daten) neu.back()->Daten = daten(int(p->Kinder.size()) + i);
+  }
+  m_anzahl += int(neu.size());
+  m_modell->fuegeAnEin(p, std::move(neu));
+}
 
 void TVirtualStringTree::Clear() {
   m_bearbeitungsTimer->stop();

@@ -81,6 +81,13 @@ public:
   int LastWidth(int spalte) const;
   void AutoFitColumns();
   void RestoreLastWidth(int spalte);
+  // Check boxes in the first column that mirror the selection: a node is
+  // checked while selected, and checking a box selects the node.
+  void SetCheckSupport(bool an);
+  bool CheckSupport() const { return m_checkSupport; }
+  // Horizontal alignment of a column's cells and title (size columns stand right).
+  void SetColumnAlignment(int spalte, Qt::Alignment ausrichtung);
+  Qt::Alignment ColumnAlignment(int spalte) const;
   static bool SpaltenBreitenAufzeichnen;  // process-wide recording switch
 
   // --- nodes ----------------------------------------------------------------
@@ -89,6 +96,10 @@ public:
   TVirtualNode* InsertNode(TVirtualNode* parent, int position, std::unique_ptr<TNodeDaten> daten = {});
   void DeleteNode(TVirtualNode* node);
   void DeleteChildren(TVirtualNode* node);
+  // Many children at the end at once (anzahl records from daten(index)), and
+  // the children from position ab on removed at once.
+  void AddChildren(TVirtualNode* parent, int anzahl, const std::function<std::unique_ptr<TNodeDaten>(int)>& daten);
+  void DeleteChildrenFrom(TVirtualNode* parent, int ab);
   void Clear();
   template <class T> static T* GetNodeData(const TVirtualNode* node) {
     return node ? static_cast<T*>(node->Daten.get()) : nullptr;
@@ -194,6 +205,7 @@ private:
   std::unique_ptr<TVirtualNode> m_wurzel;
   int m_anzahl = 0;
   int m_updateZaehler = 0;
+  bool m_checkSupport = false;
   bool m_ziehenErlaubt = true;        // the press that may start a drag allowed one
   bool m_bearbeitungErlaubt = false;  // the press that may start renaming allowed it
   bool m_umgehePruefung = false;      // EditNode and key triggers skip the click rule
@@ -204,6 +216,7 @@ private:
   struct Spalte {
     bool FFirstWidth = true;
     int LastWidth = 0;
+    Qt::Alignment Ausrichtung = Qt::AlignLeft;
   };
   std::vector<Spalte> m_spalten;
 };

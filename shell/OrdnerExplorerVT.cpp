@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTimer>
 
+#include "common/Mil_VAR.h"
 #include "common/ShellNotify.h"
 #include "platform/MemIniFile.h"
 
@@ -25,6 +27,16 @@ public:
   explicit TVirtuelleQuelle(bool computer) : m_computer(computer) {}
   TOrdnerArt Art() const override { return m_computer ? TOrdnerArt::Computer : TOrdnerArt::Wurzel; }
   QString Pfad() const override { return {}; }
+  QString Detail(const TShellItem& item, int c) const override {
+    if (!m_computer || item.Typ >= 3) return {};
+    if (c == 0) return item.DisplayName;
+    if (c == 1) return QStringLiteral("Laufwerk");
+    if ((c != 2 && c != 3) || item.Pfad.isEmpty()) return {};
+    const QStorageInfo info(item.Pfad);
+    TShellItem groesse;
+    groesse.Size = c == 2 ? info.bytesTotal() : info.bytesAvailable();
+    return SizeToStr(groesse);
+  }
   void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter&,
                   const std::function<bool(TShellItem&&)>& je) override {
     const auto zeile = [&](const QString& name, const QString& pfad, const QString& typ) {
@@ -91,7 +103,21 @@ protected:
                                : (logisch < s.Anzahl() ? s.Spalten[size_t(logisch)].Titel : QString());
     option.textAlignment = logisch < s.Anzahl() ? (s.Spalten[size_t(logisch)].Ausrichtung | Qt::AlignVCenter)
                                                 : Qt::AlignLeft | Qt::AlignVCenter;
+    const int pfeil = logisch < int(m_liste->m_pfeil.size()) ? m_liste->m_pfeil[size_t(logisch)] : -1;
+    option.sortIndicator = pfeil == 0   ? QStyleOptionHeader::SortDown
+                           : pfeil == 1 ? QStyleOptionHeader::SortUp
+                                        : QStyleOptionHeader::None;
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton) {
+      const int spalte = logicalIndexAt(e->position().toPoint());
+      m_liste->oHeaderClick(spalte, Qt::RightButton, e->modifiers());
+      m_liste->oHeaderMouseUp(spalte, e->globalPosition().toPoint());
+      e->accept();
+      return;
+    }
+    QHeaderView::mouseReleaseEvent(e);
   }
 
 private:
@@ -102,10 +128,44 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   m_kopf = new TKopf(this);
   setHeader(m_kopf);
+  m_kopf->setSectionsClickable(true);
   for (const TSpalte& s : Leser.Spalten.Spalten) AddColumn(s.Titel, s.Breite);
+  connect(m_kopf, &QHeaderView::sectionClicked, this,
+          [this](int spalte) { oHeaderClick(spalte, Qt::LeftButton, QGuiApplication::keyboardModifiers()); });
+  // A column the user moves keeps its place at the next update.
+  connect(m_kopf, &QHeaderView::sectionMoved, this, [this] {
+    if (m_kopfSetzen) return;
+    for (int i = 0; i < Leser.Spalten.Anzahl() && i < ColumnCount(); ++i)
+      Leser.Spalten.Spalten[size_t(i)].Position = header()->visualIndex(i);
+  });
+  connect(m_kopf, &QHeaderView::sectionResized, this, [this] {
+    if (!m_uebernehmen) SetzeErsteSpalteFixiert(Leser.Spalten.ErsteSpalteFixiert1Aktiv);
+  });
   Leser.ZeilenGeaendert = [this] { ZeilenUebernehmen(); };
+  Leser.FokusNachAktualisierung = [this](int) {
+    ZeilenUebernehmen();
+    ScrollIntoView(FocusedNode(), true);
+  };
+  // The selection is kept in the rows too: a refresh merges against it.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& neu, const QItemSelection& weg) {
+            if (m_uebernehmen) return;
+            auto& z = Leser.Zeilen.zeilen;
+            for (const QItemSelectionRange& r : weg)
+              for (int i = r.top(); i <= r.bottom() && i < int(z.size()); ++i) z[size_t(i)].selected = false;
+            for (const QItemSelectionRange& r : neu)
+              for (int i = r.top(); i <= r.bottom() && i < int(z.size()); ++i) z[size_t(i)].selected = true;
+          });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& aktuell) {
+    if (!m_uebernehmen) Leser.Zeilen.fokus = aktuell.isValid() ? aktuell.row() : -1;
+  });
+  erzeugeMenues();
   // The reading thread asks for Esc through these flags, never through the window.
   qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState zustand) {
@@ -132,7 +192,11 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
   };
   OnGetImage = [this](TVirtualStringTree*, TVirtualNode* node, int spalte, TBildArt) -> QIcon {
     const TShellItem* item = Item(node);
-    return item && spalte == 0 ? Symbol(*item) : QIcon();
+    if (!item || spalte != 0) return QIcon();
+    const QIcon symbol = Symbol(*item);
+    // Cut and hidden items are drawn ghosted.
+    if (item->Cuted || (item->Attr & saVersteckt)) return QIcon(symbol.pixmap(iconSize().isValid() ? iconSize() : QSize(16, 16), QIcon::Disabled));
+    return symbol;
   };
   OnPaintText = [this](TVirtualStringTree*, TVirtualNode* node, int spalte, QColor& farbe, QFont&) {
     const TShellItem* item = Item(node);
@@ -150,7 +214,27 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
     hinweis = QStringLiteral("Typ: ") + item->ShellData[2];
     if (item->Typ == 0) hinweis += QStringLiteral("\nGröße: ") + SizeToStr(*item);
     hinweis += QStringLiteral("\nGeändert am: ") + item->ShellData[3];
+    if (!DateiUndOrdnerTipsAnzeigen) hinweis.clear();
   };
+  OnEditing = [this](TVirtualStringTree*, TVirtualNode* node, int spalte, bool& erlaubt) {
+    m_editedNewText.clear();
+    const TShellItem* item = Item(node);
+    erlaubt = spalte == 0 && item && item->Typ < 3 && !item->Pfad.isEmpty() &&
+              Leser.Quelle() && Leser.Quelle()->Art() == TOrdnerArt::Dateiordner &&
+              QFileInfo(QFileInfo(item->Pfad.endsWith(u'/') ? item->Pfad.chopped(1) : item->Pfad).absolutePath()).isWritable();
+    if (!erlaubt) return;
+    // Rows may move under the editor (refresh, sort): the rename goes by path.
+    m_bearbeitetPfad = item->Pfad;
+    // The name without its extension is preselected.
+    FEditSelStart = 0;
+    FEditSelLength = int(DateinameOhneExt(item->DisplayName, false).size());
+  };
+  OnNewText = [this](TVirtualStringTree*, TVirtualNode*, int, const QString& text) { m_editedNewText = text; };
+  OnEditCancelled = [this](TVirtualStringTree*, int) {
+    m_editedNewText.clear();
+    if (FocusedNode()) InvalidateNode(FocusedNode());
+  };
+  OnEdited = [this](TVirtualStringTree*, TVirtualNode* node, int) { oEdited(node); };
 }
 
 TOrdnerExplorerVT::~TOrdnerExplorerVT() { Leser.StoppThreads(); }
@@ -184,42 +268,92 @@ QIcon TOrdnerExplorerVT::Symbol(const TShellItem& item) {
 }
 
 void TOrdnerExplorerVT::AuswahlMerken() {
-  const std::vector<TVirtualNode*> auswahl = GetSortedSelection();
-  for (TOrdnerZeile& z : Leser.Zeilen.zeilen) z.selected = false;
-  for (TVirtualNode* n : auswahl)
-    if (const auto* d = GetNodeData<TZeilenNode>(n); d && d->zeile < Leser.Zeilen.Anzahl())
-      Leser.Zeilen.zeilen[size_t(d->zeile)].selected = true;
-  const auto* f = GetNodeData<TZeilenNode>(FocusedNode());
-  if (f) Leser.Zeilen.fokus = f->zeile;
+  auto& z = Leser.Zeilen.zeilen;
+  for (TOrdnerZeile& zeile : z) zeile.selected = false;
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    for (int i = r.top(); i <= r.bottom() && i < int(z.size()); ++i) z[size_t(i)].selected = true;
+  const QModelIndex f = currentIndex();
+  Leser.Zeilen.fokus = f.isValid() ? f.row() : -1;
 }
 
+void TOrdnerExplorerVT::AuswahlAnwenden() {
+  const bool vorher = std::exchange(m_uebernehmen, true);
+  QItemSelection auswahl;
+  const auto& z = Leser.Zeilen.zeilen;
+  const int letzteSpalte = std::max(0, model()->columnCount() - 1);
+  for (int i = 0; i < int(z.size());) {
+    if (!z[size_t(i)].selected) {
+      ++i;
+      continue;
+    }
+    int bis = i;
+    while (bis + 1 < int(z.size()) && z[size_t(bis) + 1].selected) ++bis;
+    auswahl.select(model()->index(i, 0), model()->index(bis, letzteSpalte));
+    i = bis + 1;
+  }
+  selectionModel()->select(auswahl, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int fokus = Leser.Zeilen.fokus;
+  selectionModel()->setCurrentIndex(fokus >= 0 && fokus < int(z.size()) ? model()->index(fokus, 0) : QModelIndex(),
+                                    QItemSelectionModel::NoUpdate);
+  m_uebernehmen = vorher;
+  viewport()->update();
+}
+
+// Node i shows row i: only the number of nodes follows the rows.
 void TOrdnerExplorerVT::ZeilenUebernehmen() {
   KopfAnwenden();
-  BeginUpdate();
-  Clear();
-  TVirtualNode* fokus = nullptr;
-  for (int i = 0; i < Leser.Zeilen.Anzahl(); ++i) {
-    auto daten = std::make_unique<TZeilenNode>();
-    daten->zeile = i;
-    TVirtualNode* node = AddChild(nullptr, std::move(daten));
-    if (Leser.Zeilen.zeilen[size_t(i)].selected) SetSelected(node, true);
-    if (i == Leser.Zeilen.fokus) fokus = node;
+  const bool vorher = std::exchange(m_uebernehmen, true);
+  const int n = Leser.Zeilen.Anzahl(), alt = ChildCount(nullptr);
+  // The row under an open editor must still be the one it was opened for.
+  if (IsEditing()) {
+    const QModelIndex i = currentIndex();
+    if (n != alt || !i.isValid() || i.row() >= n || Leser.Zeilen.zeilen[size_t(i.row())].item.Pfad != m_bearbeitetPfad)
+      CancelEditNode();
   }
+  BeginUpdate();
+  if (n < alt) DeleteChildrenFrom(nullptr, n);
+  else if (n > alt) AddChildren(nullptr, n - alt, [](int i) {
+      auto daten = std::make_unique<TZeilenNode>();
+      daten->zeile = i;
+      return daten;
+    });
   EndUpdate();
-  if (fokus) SetFocusedNode(fokus);
+  AuswahlAnwenden();
+  m_uebernehmen = vorher;
+  // The sort arrow follows the sort the rows have.
+  const int sortiert = Leser.Spalten.LastSorted;
+  PfeileSetzen(sortiert, sortiert < 0 ? 3 : Leser.Spalten.Absteigend ? 2 : 1);
+  if (Leser.Spalten.TabelleAutoFitColumns && n > 2 && !Leser.UpdateIDListActive) SpaltenAnpassen();
   viewport()->update();
   m_kopf->viewport()->update();
+}
+
+// Name and path column fit their contents, looking at the first rows only.
+void TOrdnerExplorerVT::SpaltenAnpassen() {
+  const int n = Leser.Zeilen.Anzahl();
+  for (const auto& [spalte, zeilen] : {std::pair{0, 200}, std::pair{7, 100}}) {
+    if (header()->isSectionHidden(spalte)) continue;
+    int breite = 0;
+    for (int i = 0; i < std::min(n, zeilen); ++i) breite = std::max(breite, sizeHintForIndex(model()->index(i, spalte)).width());
+    breite = std::max(breite + 8, fontMetrics().horizontalAdvance(Leser.Spalten.Spalten[size_t(spalte)].Titel) + 16);
+    if (spalte < int(m_pfeil.size()) && m_pfeil[size_t(spalte)] >= 0) breite += 28;
+    if (breite != columnWidth(spalte)) setColumnWidth(spalte, breite);
+  }
 }
 
 void TOrdnerExplorerVT::KopfAnwenden() {
   TOrdnerSpalten& s = Leser.Spalten;
   while (ColumnCount() < s.Anzahl()) AddColumn(s.Spalten[size_t(ColumnCount())].Titel, s.Spalten[size_t(ColumnCount())].Breite);
+  m_pfeil.resize(size_t(ColumnCount()), -1);
+  const bool vorher = std::exchange(m_kopfSetzen, true);
   for (int i = 0; i < s.Anzahl(); ++i) {
     header()->setSectionHidden(i, !s.Spalten[size_t(i)].Sichtbar);
+    SetColumnAlignment(i, s.Spalten[size_t(i)].Ausrichtung);
     const int sichtbar = header()->visualIndex(i);
     if (sichtbar != s.Spalten[size_t(i)].Position && s.Spalten[size_t(i)].Position < s.Anzahl())
       header()->moveSection(sichtbar, s.Spalten[size_t(i)].Position);
   }
+  m_kopfSetzen = vorher;
 }
 
 void TOrdnerExplorerVT::SetCreateData() {
@@ -231,11 +365,13 @@ void TOrdnerExplorerVT::SetCreateData() {
     else setColumnWidth(i, Leser.Spalten.Spalten[size_t(i)].Breite);
   }
   KopfAnwenden();
+  SetzeErsteSpalteFixiert(Leser.Spalten.ErsteSpalteFixiert1Aktiv);
   LeseFilterUndEinstellungen();
 }
 
 bool TOrdnerExplorerVT::SetPathFromAbsID(const ShellPfad& ordner) {
   AuswahlMerken();
+  Leser.ShellNotifySelectDoWork = false;
   if (ordner.IstNil()) {
     ClearOrdnerExplorer();
     return false;
@@ -249,6 +385,7 @@ bool TOrdnerExplorerVT::SetPathFromAbsID(const ShellPfad& ordner) {
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(true);
   Leser.StoppThreads();
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(false);
+  Leser.FreeShellNotifyList();
   Leser.PopulateIDList(quelle);
   return true;
 }
@@ -275,8 +412,10 @@ bool TOrdnerExplorerVT::SetzeFocusDatei(const QString& name) {
 }
 
 void TOrdnerExplorerVT::MemoryFree() {
+  Leser.ShellNotifyTimmer()->stop();
   if (Leser.ShellNotify1()) Leser.ShellNotify1()->SetActive(false);
   Leser.StoppThreads();
+  Leser.FreeShellNotifyList();
   m_symbole.clear();
 }
 

@@ -1,6 +1,8 @@
 #include "shell/OrdnerListeDaten.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -406,19 +408,35 @@ uint32_t WindowsAttribute(const TShellItem& item) {
 
 namespace {
 
-// The type text: the MIME type's description, looked up once per type.
-QString TypText(const QFileInfo& info, QString& iconKey) {
+// The type of a file by its name: MIME type name and its description. The
+// answer for a name depends on its extensions only when it has a base before
+// the first dot; such answers are kept per extension.
+void TypVonName(const QString& name, QString& iconKey, QString& typ) {
   static QMimeDatabase datenbank;
   static QMutex sperre;
-  static QHash<QString, QString> kommentare;
-  const QMimeType typ = info.isDir() && !info.isSymLink()
-                            ? datenbank.mimeTypeForName(QStringLiteral("inode/directory"))
-                            : datenbank.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-  iconKey = typ.name();
+  static QHash<QString, std::pair<QString, QString>> nachEndung;
+  const qsizetype punkt = name.indexOf(u'.');
+  const QString endung = punkt > 0 ? name.mid(punkt) : QString();
   QMutexLocker halten(&sperre);
-  auto it = kommentare.constFind(typ.name());
-  if (it != kommentare.constEnd()) return *it;
-  return *kommentare.insert(typ.name(), typ.comment());
+  if (!endung.isEmpty()) {
+    const auto it = nachEndung.constFind(endung);
+    if (it != nachEndung.constEnd()) {
+      iconKey = it->first;
+      typ = it->second;
+      return;
+    }
+  }
+  const QMimeType mime = datenbank.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  iconKey = mime.name();
+  typ = mime.comment();
+  if (!endung.isEmpty()) nachEndung.insert(endung, {iconKey, typ});
+}
+
+QString OrdnerTyp(QString& iconKey) {
+  static const QString name = QStringLiteral("inode/directory");
+  static const QString kommentar = QMimeDatabase().mimeTypeForName(name).comment();
+  iconKey = name;
+  return kommentar;
 }
 
 QString Rechte(uint32_t modus) {
@@ -444,64 +462,164 @@ QString Besitzer(uint32_t uid) {
   return *namen.insert(uid, name);
 }
 
-}  // namespace
+// Whether the user may write an entry of this mode and owner (the file's own
+// bits; what ls shows, without asking the file system for each entry).
+bool Schreibbar(uint32_t modus, uint32_t uid, uint32_t gid) {
+  static const uid_t ich = ::geteuid();
+  static const std::vector<gid_t> gruppen = [] {
+    std::vector<gid_t> g(size_t(std::max(0, ::getgroups(0, nullptr))));
+    g.resize(size_t(std::max(0, ::getgroups(int(g.size()), g.data()))));
+    g.push_back(::getegid());
+    return g;
+  }();
+  if (ich == 0) return true;
+  if (uid == ich) return modus & S_IWUSR;
+  if (std::find(gruppen.begin(), gruppen.end(), gid) != gruppen.end()) return modus & S_IWGRP;
+  return modus & S_IWOTH;
+}
 
-bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten& spalten,
-                   const TOrdnerFilter& filter) {
-  struct stat st {};
-  const QByteArray roh = QFile::encodeName(info.absoluteFilePath());
-  const bool gelesen = ::lstat(roh.constData(), &st) == 0;
+// What one statx of an entry gives the row.
+struct Eintragsdaten {
+  struct statx st {};
+  bool gelesen = false;
+  bool schreibbar = false;
+  qint64 groesse = 0;  // a link: the size of what it points to
+};
+
+bool LiesEintrag(int ordnerFd, const char* name, Eintragsdaten& e) {
+  constexpr unsigned maske = STATX_BASIC_STATS | STATX_BTIME;
+  e.gelesen = ::statx(ordnerFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, maske, &e.st) == 0;
+  if (!e.gelesen) return false;
+  e.schreibbar = Schreibbar(e.st.stx_mode, e.st.stx_uid, e.st.stx_gid);
+  e.groesse = qint64(e.st.stx_size);
+  if (S_ISLNK(e.st.stx_mode)) {
+    struct statx ziel {};
+    const bool da = ::statx(ordnerFd, name, AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &ziel) == 0;
+    e.groesse = da ? qint64(ziel.stx_size) : 0;
+    e.schreibbar = da && Schreibbar(ziel.stx_mode, ziel.stx_uid, ziel.stx_gid);
+  }
+  return true;
+}
+
+// "dd.mm.yyyy hh:nn:ss" in local time, the date alone at midnight.
+QString ZeitText(const struct statx_timestamp& t, bool vorhanden = true) {
+  if (!vorhanden || (t.tv_sec == 0 && t.tv_nsec == 0)) return {};
+  const time_t sek = time_t(t.tv_sec);
+  struct tm lokal {};
+  if (!::localtime_r(&sek, &lokal)) return {};
+  char puffer[32];
+  const bool mitternacht = lokal.tm_hour == 0 && lokal.tm_min == 0 && lokal.tm_sec == 0 && t.tv_nsec < 1000000;
+  const int n = mitternacht ? std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d", lokal.tm_mday, lokal.tm_mon + 1, lokal.tm_year + 1900)
+                            : std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d %02d:%02d:%02d", lokal.tm_mday,
+                                            lokal.tm_mon + 1, lokal.tm_year + 1900, lokal.tm_hour, lokal.tm_min, lokal.tm_sec);
+  return QString::fromLatin1(puffer, n);
+}
+
+QString DateiDetailText(const Eintragsdaten& e, const TShellItem& item, const QString& typ, int c) {
+  switch (c) {
+    case 0: return item.DisplayName;
+    case 1: return SizeToStr(item);
+    case 2: return typ;
+    case 3: return ZeitText(e.st.stx_mtime, e.gelesen);
+    case 4: return AttributesToStr(WindowsAttribute(item));
+    case 5: return ZeitText(e.st.stx_btime, e.gelesen && (e.st.stx_mask & STATX_BTIME));
+    case 6: return ZeitText(e.st.stx_atime, e.gelesen);
+    case 7: return e.gelesen ? Rechte(e.st.stx_mode) : QString();
+    case 8: return e.gelesen ? Besitzer(e.st.stx_uid) : QString();
+    default: return {};
+  }
+}
+
+// A row from an entry of a folder (ordner ends with "/").
+bool FillShellItemAus(const QString& ordner, const QString& name, const Eintragsdaten& e, TShellItem& item,
+                      const TOrdnerSpalten& spalten, const TOrdnerFilter& filter) {
+  const uint32_t modus = e.st.stx_mode;
   item.Typ = 0;
   item.Size = 0;
   item.Attr = saDateisystem;
-  item.DisplayName = info.fileName();
-  item.Pfad = info.absoluteFilePath();
-  if (gelesen) {
-    if (S_ISDIR(st.st_mode)) item.Attr |= saOrdner;
-    if (S_ISLNK(st.st_mode)) item.Attr |= saLink;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode))
-      item.Attr |= saSpezial;
+  item.DisplayName = name;
+  item.Pfad = ordner + name;
+  if (e.gelesen) {
+    if (S_ISDIR(modus)) item.Attr |= saOrdner;
+    if (S_ISLNK(modus)) item.Attr |= saLink;
+    if (S_ISCHR(modus) || S_ISBLK(modus) || S_ISSOCK(modus) || S_ISFIFO(modus)) item.Attr |= saSpezial;
   }
-  if (item.DisplayName.startsWith(QLatin1Char('.'))) item.Attr |= saVersteckt;
+  if (name.startsWith(u'.')) item.Attr |= saVersteckt;
   // No write bit at all reads as read-only even for a user who could write anyway.
-  if ((gelesen && !(st.st_mode & 0222)) || !info.isWritable()) item.Attr |= saSchreibgeschuetzt;
+  if ((e.gelesen && !(modus & 0222)) || !e.schreibbar) item.Attr |= saSchreibgeschuetzt;
   // A link to a folder stays a link: opening it is the host's business.
   item.Typ = (item.Attr & saOrdner) ? 1 : 0;
   item.ImageIndex = -1;
-  if (item.Typ == 1) item.Pfad += QLatin1Char('/');
+  if (item.Typ == 1) item.Pfad += u'/';
   if (!FilterLaesstDurch(item, filter)) return false;
-  if (item.Typ == 0) item.Size = (item.Attr & saLink) ? info.size() : qint64(st.st_size);
+  if (item.Typ == 0) item.Size = e.groesse;
 
   const int anzahl = spalten.Anzahl();
   if (item.ShellData.size() != anzahl) item.ShellData = QStringList(anzahl, QString());
   item.ShellData[0] = item.DisplayName;
-  QString iconKey;
-  const QString typ = TypText(info, iconKey);
-  item.IconKey = iconKey;
-  const auto detail = [&](int c) -> QString {
-    switch (c) {
-      case 0: return item.DisplayName;
-      case 1: return SizeToStr(item);
-      case 2: return typ;
-      case 3: return DatumText(info.lastModified());
-      case 4: return AttributesToStr(WindowsAttribute(item));
-      case 5: return DatumText(info.birthTime());
-      case 6: return DatumText(info.lastRead());
-      case 7: return gelesen ? Rechte(st.st_mode) : QString();
-      case 8: return gelesen ? Besitzer(st.st_uid) : QString();
-      default: return {};
-    }
-  };
+  QString typ;
+  if (item.Typ == 1) typ = OrdnerTyp(item.IconKey);
+  else TypVonName(name, item.IconKey, typ);
   bool gemappt = false;
   for (int i = 1; i < anzahl; ++i) {
     const TColumnExtInfo& c = spalten.ColumnExtInfo[size_t(i)];
     gemappt = gemappt || c.ShellCol >= 0;
-    item.ShellData[i] = spalten.Spalten[size_t(i)].Sichtbar && c.ShellCol >= 0 ? detail(c.ShellCol) : QString();
+    item.ShellData[i] = spalten.Spalten[size_t(i)].Sichtbar && c.ShellCol >= 0 ? DateiDetailText(e, item, typ, c.ShellCol) : QString();
   }
   // Without a detail source the standard texts are filled all the same.
   if (!gemappt)
-    for (int i = 1; i < std::min(anzahl, 7); ++i) item.ShellData[i] = detail(i);
+    for (int i = 1; i < std::min(anzahl, 7); ++i) item.ShellData[i] = DateiDetailText(e, item, typ, i);
   return true;
+}
+
+QString OrdnerVon(const QString& pfad) {
+  const qsizetype schnitt = pfad.lastIndexOf(u'/');
+  return schnitt < 0 ? QString() : pfad.left(schnitt + 1);
+}
+
+}  // namespace
+
+bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten& spalten,
+                   const TOrdnerFilter& filter) {
+  const QString pfad = info.absoluteFilePath();
+  Eintragsdaten e;
+  LiesEintrag(AT_FDCWD, QFile::encodeName(pfad).constData(), e);
+  return FillShellItemAus(OrdnerVon(pfad), info.fileName(), e, item, spalten, filter);
+}
+
+void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
+                  const std::function<bool(TShellItem&&)>& je) {
+  DIR* d = ::opendir(QFile::encodeName(ordner).constData());
+  if (!d) return;
+  struct Schliessen {
+    DIR* d;
+    ~Schliessen() { ::closedir(d); }
+  } schliessen{d};
+  const QString mitSchraegstrich = ordner.endsWith(u'/') ? ordner : ordner + u'/';
+  const int fd = ::dirfd(d);
+  while (dirent* eintrag = ::readdir(d)) {
+    const char* n = eintrag->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    // Statted relative to the open folder: no path walk per entry.
+    Eintragsdaten e;
+    LiesEintrag(fd, n, e);
+    TShellItem item;
+    if (!FillShellItemAus(mitSchraegstrich, QFile::decodeName(n), e, item, spalten, filter)) continue;
+    if (!je(std::move(item))) return;
+  }
+}
+
+QString DateiDetail(const TShellItem& item, int c) {
+  if (item.Typ >= 3 || item.Pfad.isEmpty()) return {};
+  const QString pfad = item.Typ == 1 && item.Pfad.size() > 1 && item.Pfad.endsWith(u'/') ? item.Pfad.chopped(1) : item.Pfad;
+  Eintragsdaten e;
+  if (!LiesEintrag(AT_FDCWD, QFile::encodeName(pfad).constData(), e)) return {};
+  QString iconKey, typ;
+  if (c == 2) {
+    if (item.Typ == 1) typ = OrdnerTyp(iconKey);
+    else TypVonName(item.DisplayName, iconKey, typ);
+  }
+  return DateiDetailText(e, item, typ, c);
 }
 
 QList<TShellItem> ZurueckEintraege(int spalten) {
@@ -558,6 +676,12 @@ QString OrdnerGroesseText(qint64 bytes) {
 
 // ---------------------------------------------------------------------------
 
+bool IstNeuName(const QString& name) {
+  const QString gross = name.toUpper();
+  return gross.startsWith(QLatin1String("NEU")) || gross.startsWith(QLatin1String("NEW")) ||
+         gross.contains(QLatin1String("(NEU)")) || gross.contains(QLatin1String("(NEW)"));
+}
+
 int TOrdnerZeilen::SelectedCount() const {
   int n = 0;
   for (const TOrdnerZeile& z : zeilen) n += z.selected ? 1 : 0;
@@ -611,10 +735,7 @@ TOrdnerZeilen::MergeErgebnis TOrdnerZeilen::Zusammenfuehren(QList<TShellItem> ge
   if (selectNew && SelectedCount() == 1) {
     for (int i : ergebnis.neu) {
       if (!zeilen[size_t(i)].selected) continue;
-      const QString name = zeilen[size_t(i)].item.DisplayName.toUpper();
-      if (name.startsWith(QLatin1String("NEU")) || name.startsWith(QLatin1String("NEW")) ||
-          name.contains(QLatin1String("(NEU)")) || name.contains(QLatin1String("(NEW)")))
-        ergebnis.umbenennen = i;
+      if (IstNeuName(zeilen[size_t(i)].item.DisplayName)) ergebnis.umbenennen = i;
     }
   }
   return ergebnis;
@@ -629,14 +750,21 @@ QStringList TEreignisLog::Zeilen() const {
   return m_zeilen;
 }
 
+void TEreignisLog::Zeile(const QString& text) {
+  QMutexLocker halten(&m_sperre);
+  m_zeilen << uhr().jetzt().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
+  if (m_zeilen.size() > 1000) m_zeilen.removeFirst();
+  m_ungespeichert = true;
+}
+
 void TEreignisLog::Eintrag(const QString& text) {
   bool piepen = false;
   {
     QMutexLocker halten(&m_sperre);
     m_zeilen << uhr().jetzt().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
-    if (m_zeilen.size() > 1000) {
-      // The oldest line goes: the file is written anew.
-      m_zeilen.removeFirst();
+    if (m_zeilen.size() > 1000 || std::exchange(m_ungespeichert, false)) {
+      if (m_zeilen.size() > 1000) m_zeilen.removeFirst();
+      // The oldest line went or lines were only noted: the file is written anew.
       QSaveFile datei(Datei());
       if (datei.open(QIODevice::WriteOnly)) {
         datei.write(cp1252::encode(m_zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));

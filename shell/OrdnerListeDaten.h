@@ -131,12 +131,23 @@ uint32_t WindowsAttribute(const TShellItem& item);
 // columns come from the detail source of a file folder through the mapping.
 bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten& spalten,
                    const TOrdnerFilter& filter);
+// The rows of a folder of the file system, one statx per entry, handed to je
+// until it answers false.
+void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
+                  const std::function<bool(TShellItem&&)>& je);
+// One detail text of a row of a file folder (c: the folder's detail column);
+// empty when the entry is gone.
+QString DateiDetail(const TShellItem& item, int c);
 // The two back entries that stand first in every full read.
 QList<TShellItem> ZurueckEintraege(int spalten);
 
 // Folder sizes: files under a folder, dot folders skipped, links never followed.
 qint64 OrdnerGroesse(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 QString OrdnerGroesseText(qint64 bytes);  // "1.048.576.0 KB", "1.0 GB"
+
+// A name the shell gives new items ("Neuer Ordner", "New folder (2)"): such a
+// new item opens for renaming.
+bool IstNeuName(const QString& name);
 
 // The rows of the list in display order, with selection and focus.
 struct TOrdnerZeile {
@@ -177,6 +188,9 @@ public:
   explicit TEreignisLog(const QString& name = QString()) : m_name(name) {}
   void SetzeName(const QString& name) { m_name = name; }
   void Eintrag(const QString& text);
+  // A line without writing the file or beeping (change notifications); the
+  // next entry writes it with the rest.
+  void Zeile(const QString& text);
   QStringList Zeilen() const;
   QString Datei() const;
 
@@ -184,5 +198,6 @@ private:
   mutable QMutex m_sperre;
   QString m_name;
   QStringList m_zeilen;
+  bool m_ungespeichert = false;
   qint64 m_letzterPiep = -1000000;
 };

@@ -6,18 +6,13 @@
 #include <exception>
 
 #include "common/ShellNotify.h"
+#include "platform/DelphiDatum.h"
 #include "platform/Uhr.h"
 #include "shell/OrdnerListeSortierung.h"
 
 void TDateiordnerQuelle::Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                                     const std::function<bool(TShellItem&&)>& je) {
-  QDirIterator it(m_pfad, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
-    TShellItem item;
-    if (!FillShellItem(it.fileInfo(), item, spalten, filter)) continue;
-    if (!je(std::move(item))) return;
-  }
+  FuelleOrdner(m_pfad, spalten, filter, je);
 }
 
 // ---------------------------------------------------------------------------
@@ -100,19 +95,188 @@ TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(paren
   m_timer = new QTimer(this);
   m_timer->setSingleShot(true);
   m_timer->setInterval(500);
-  m_notify->OnNotify = [this](QObject*, TShellNotifyEvent, const QString&, const QString&) {
-    if (AutoUpdateDisabled) return;
-    ++m_wartend;
-    m_timer->start();  // a burst of changes gives one refresh
+  m_notify->OnNotify = [this](QObject*, TShellNotifyEvent e, const QString& p1, const QString& p2) {
+    ShellNotify1Notify(e, p1, p2);
   };
-  connect(m_timer, &QTimer::timeout, this, [this] {
-    if (PopulateIDListActive || UpdateIDListActive) {
-      m_timer->start();
-      return;
+  connect(m_timer, &QTimer::timeout, this, [this] { ShellNotifyTimmerTimer(); });
+}
+
+namespace {
+const char* const kEreignisNamen[] = {
+    "neAssocChanged", "neAttributes",     "neCreate",       "neDelete",          "neDriveAdd",
+    "neDriveAddGUI",  "neDriveRemoved",   "neMediaInserted", "neMediaRemoved",   "neMkDir",
+    "neNetShare",     "neNetUnshare",     "neRenameFolder", "neRenameItem",      "neRmDir",
+    "neServerDisconnect", "neUpdateDir",  "neUpdateImage",  "neUpdateItem",      "neOther"};
+
+// Changes that a row can take in place, without reading the folder again.
+bool AnOrt(TShellNotifyEvent e) {
+  return e == neAssocChanged || e == neAttributes || e == neRenameFolder || e == neRenameItem || e == neUpdateItem;
+}
+}  // namespace
+
+void TOrdnerLeser::ShellNotify1Notify(TShellNotifyEvent event, const QString& path1, const QString& path2) {
+  if (AutoUpdateDisabled) return;
+  if ((event == neCreate || event == neMkDir) && !ShellNotifySelectDoWork && Zeilen.SelectedCount() == 0)
+    ShellNotifySelectDoWork = true;
+  if (int(event) >= 20) return;
+  Log.Zeile(QStringLiteral("  Id: ") + QLatin1String(kEreignisNamen[event]) + QStringLiteral("  \t") + path1 +
+            QStringLiteral(" \t") + path2);
+  // A burst of changes is worked off once, 500 ms after its last change.
+  m_timer->stop();
+  ShellNotifySelectList.append({event, path1, path2});
+  m_timer->start();
+}
+
+void TOrdnerLeser::ShellNotifyTimmerTimer() {
+  m_timer->stop();
+  if (ShellNotifyTimmerRunning) return;
+  if (PopulateIDListActive || UpdateIDListActive) {
+    m_timer->start();
+    return;
+  }
+  ShellNotifyTimmerRunning = true;
+  struct Ende {
+    bool& laeuft;
+    ~Ende() { laeuft = false; }
+  } ende{ShellNotifyTimmerRunning};
+  Log.Zeile(QStringLiteral("  Id: ShellNotifyTimmer (Anzahl:%1)").arg(ShellNotifySelectList.size()));
+  bool komplett = false, anOrt = true;
+  for (const TShellNotifyData& d : ShellNotifySelectList) {
+    komplett = komplett || d.Event == neAssocChanged || d.Event == neAttributes || d.Event == neCreate ||
+               d.Event == neMediaInserted || d.Event == neMediaRemoved || d.Event == neMkDir ||
+               d.Event == neRenameFolder || d.Event == neRenameItem || d.Event == neUpdateDir ||
+               d.Event == neUpdateImage || d.Event == neUpdateItem || d.Event == neOther;
+    anOrt = anOrt && AnOrt(d.Event);
+  }
+  const QList<TShellNotifyData> liste = std::exchange(ShellNotifySelectList, {});
+  if (anOrt && ShellNotifySetResultsUpdate(liste)) return;
+  if (ShellNotifySelectDoWork) ShellNotifySelectListAktiv += liste;
+  UpdateIDList(komplett);
+}
+
+bool TOrdnerLeser::ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste) {
+  try {
+    const bool scrollen = Zeilen.SelectedCount() == 0 || Zeilen.fokus <= 0;
+    int zuletzt = -1;
+    QString zuletztPfad;
+    const QString ordner = AktFolder.isEmpty() || AktFolder.endsWith(u'/') ? AktFolder : AktFolder + u'/';
+    for (const TShellNotifyData& d : liste) {
+      if (d.Path1.isEmpty()) return false;
+      // A rename is found under its old path and refilled from the new one,
+      // so items renamed elsewhere follow in place.
+      int zeile = Zeilen.Finde(d.Path1);
+      if (zeile < 0) zeile = Zeilen.Finde(d.Path1 + u'/');
+      const QString neu = d.Path2.isEmpty() ? d.Path1 : d.Path2;
+      if (zeile < 0 && !d.Path2.isEmpty()) {
+        zeile = Zeilen.Finde(neu);
+        if (zeile < 0) zeile = Zeilen.Finde(neu + u'/');
+      }
+      if (zeile < 0) {
+        if (d.Path1 + u'/' == ordner) return false;  // the folder itself changed
+        continue;
+      }
+      if (!ZeileNeuFuellen(zeile, neu)) return false;
+      zuletzt = zeile;
+      zuletztPfad = Zeilen.zeilen[size_t(zeile)].item.Pfad;
     }
-    m_wartend = 0;
-    UpdateIDList(true);
-  });
+    Sortiere();
+    if (ZeilenGeaendert) ZeilenGeaendert();
+    if (OnClick) OnClick(nullptr);
+    if (scrollen && zuletzt >= 0 && HatFokus && HatFokus() && Zeilen.SelectedCount() == 1 && UmbenennenStarten) {
+      const int z = Zeilen.Finde(zuletztPfad);
+      if (z >= 0 && Zeilen.zeilen[size_t(z)].selected && IstNeuName(Zeilen.zeilen[size_t(z)].item.DisplayName)) {
+        Zeilen.fokus = z;
+        UmbenennenStarten(z);
+      }
+    }
+    return true;
+  } catch (const std::exception& f) {
+    Eintrag(QStringLiteral("  Id: Fehler ShellNotifySetResultsUpdate  ") + QString::fromUtf8(f.what()));
+    return false;
+  }
+}
+
+bool TOrdnerLeser::ZeileNeuFuellen(int zeile, const QString& pfad) {
+  if (zeile < 0 || zeile >= Zeilen.Anzahl()) return false;
+  TShellItem& item = Zeilen.zeilen[size_t(zeile)].item;
+  const QString datei = pfad.size() > 1 && pfad.endsWith(u'/') ? pfad.chopped(1) : pfad;
+  const QFileInfo info(datei);
+  TShellItem neu;
+  neu.Cuted = item.Cuted;
+  if (!(info.exists() || info.isSymLink()) || !FillShellItem(info, neu, Spalten, Filter) || neu.DisplayName.isEmpty() ||
+      neu.DisplayName.startsWith(u'{')) {
+    const bool fokus = Zeilen.fokus == zeile;
+    Zeilen.zeilen.erase(Zeilen.zeilen.begin() + zeile);
+    if (fokus || Zeilen.fokus >= Zeilen.Anzahl()) Zeilen.fokus = -1;
+    else if (Zeilen.fokus > zeile) --Zeilen.fokus;
+    return false;
+  }
+  item = std::move(neu);
+  return true;
+}
+
+void TOrdnerLeser::UpdateColumnData(int index) {
+  if (index < 1 || index >= Spalten.Anzahl() || !m_quelle) return;
+  const bool sichtbar = Spalten.Spalten[size_t(index)].Sichtbar;
+  const int shellCol = Spalten.ColumnExtInfo[size_t(index)].ShellCol;
+  for (TOrdnerZeile& z : Zeilen.zeilen) {
+    TShellItem& item = z.item;
+    if (item.Typ >= 3 || index >= item.ShellData.size()) continue;
+    item.ShellData[index] = sichtbar && shellCol >= 0 ? m_quelle->Detail(item, shellCol) : QString();
+    // The size column of a folder stays empty until its size is measured.
+    if (index == 1 && item.Typ == 1) item.ShellData[index].clear();
+  }
+  if (ZeilenGeaendert) ZeilenGeaendert();
+}
+
+void TOrdnerLeser::CreateDefaultColumAndDataList(int zeile, QStringList& columList, QStringList& dataList) const {
+  columList.clear();
+  dataList.clear();
+  if (zeile < 0 || zeile >= Zeilen.Anzahl()) return;
+  const TShellItem& item = Zeilen.zeilen[size_t(zeile)].item;
+  if (item.Typ > 2) return;
+  const auto paar = [&](int spalte, const QString& wert) {
+    columList << Spalten.Spalten[size_t(spalte)].Titel;
+    dataList << wert;
+  };
+  paar(0, item.DisplayName);
+  bool quelle = false;
+  for (int i = 1; i < Spalten.Anzahl() && m_quelle; ++i) {
+    const int c = Spalten.ColumnExtInfo[size_t(i)].ShellCol;
+    if (c < 0 || i == 7) continue;
+    quelle = true;
+    QString text = m_quelle->Detail(item, c);
+    if (i == 1) {
+      if (item.Typ == 0) paar(i, text);
+    } else if (i == 3 || i == 5 || i == 6) {
+      QDateTime zeit;
+      if (!text.contains(u't') && TextZuDatumZeit(text, zeit))
+        text += u' ' + FormatDateTime(QStringLiteral("dddd"), zeit);
+      paar(i, text);
+    } else if (i == 4) {
+      paar(i, AttributeInfoStri(text));
+    } else if (!text.isEmpty()) {
+      paar(i, text);
+    }
+  }
+  if (!quelle) {
+    // No detail source: the row's own texts.
+    const auto zelle = [&](int i) { return i < item.ShellData.size() ? item.ShellData[i] : QString(); };
+    if (!zelle(1).isEmpty()) paar(1, zelle(1));
+    paar(2, zelle(2));
+    paar(4, zelle(4));
+    for (int i : {3, 5, 6})
+      if (!zelle(i).isEmpty()) paar(i, zelle(i));
+  }
+  paar(7, item.Pfad);
+}
+
+void TOrdnerLeser::CreateExtendedColumAndDataList(int, QStringList& columList1, QStringList& dataList1,
+                                                  QStringList& columList2, QStringList& dataList2, bool) const {
+  columList1.clear();
+  dataList1.clear();
+  columList2.clear();
+  dataList2.clear();
 }
 
 TOrdnerLeser::~TOrdnerLeser() { StoppThreads(); }
@@ -173,10 +337,11 @@ void TOrdnerLeser::StoppThreads(Welche welche) {
 void TOrdnerLeser::Leeren() {
   if (m_notify) m_notify->SetActive(false);
   m_timer->stop();
-  m_wartend = 0;
+  ShellNotifySelectDoWork = false;
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(true);
   StoppThreads();
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(false);
+  FreeShellNotifyList();
   Zeilen.Leeren();
   if (ZeilenGeaendert) ZeilenGeaendert();
 }
@@ -184,9 +349,9 @@ void TOrdnerLeser::Leeren() {
 void TOrdnerLeser::PopulateIDList(std::shared_ptr<TOrdnerQuelle> quelle) {
   m_notify->SetActive(false);
   m_timer->stop();
-  m_wartend = 0;
   StoppThreads();
   m_quelle = std::move(quelle);
+  if (m_quelle) AktFolder = m_quelle->Pfad();
   PopulateIDListActive = true;
   UpdateIDListKomplett = true;
   // Start step: header shows the reading, rows are emptied, the columns follow the folder.
@@ -214,6 +379,19 @@ void TOrdnerLeser::UpdateIDList(bool komplett) {
   OldName = Spalte0Titel;
   Spalte0Titel = QStringLiteral(" Aktualisiere...");
   if (SetErrorModeGlobal) SetErrorModeGlobal(true);
+  // The row to focus should the refresh take the selected ones away: the one
+  // after the last selected, else the one before the first.
+  NewFocusedNodeAfterUpdate.clear();
+  if (HatFokus && HatFokus() && Zeilen.SelectedCount() > 0) {
+    int erste = -1, letzte = -1;
+    for (int i = 0; i < Zeilen.Anzahl(); ++i)
+      if (Zeilen.zeilen[size_t(i)].selected) {
+        if (erste < 0) erste = i;
+        letzte = i;
+      }
+    const int ziel = letzte + 1 < Zeilen.Anzahl() ? letzte + 1 : erste - 1;
+    if (ziel >= 0) NewFocusedNodeAfterUpdate = Zeilen.zeilen[size_t(ziel)].item.Pfad;
+  }
   Starten(true, komplett);
 }
 
@@ -245,6 +423,14 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
     return;
   }
   const TOrdnerZeilen::MergeErgebnis ergebnis = Zeilen.Zusammenfuehren(std::move(items), t->FMitProperties);
+  // A paste or drop of this list waits for its items: they come up selected.
+  for (const TShellNotifyData& d : ShellNotifySelectListAktiv) {
+    if (!ShellNotifySelectDoWork) break;
+    if (d.Event != neCreate && d.Event != neMkDir) continue;
+    int i = Zeilen.Finde(d.Path1 + u'/');
+    if (i < 0 || Zeilen.zeilen[size_t(i)].item.Typ != 1) i = Zeilen.Finde(d.Path1);
+    if (i >= 0) Zeilen.zeilen[size_t(i)].selected = true;
+  }
   Sortiere();
   if (ZeilenGeaendert) ZeilenGeaendert();
   if (OnClick) OnClick(nullptr);
@@ -268,7 +454,8 @@ void TOrdnerLeser::Sortiere() {
                              Spalten.Spalten[size_t(Spalten.LastSorted)].Sichtbar
                          ? Spalten.LastSorted
                          : -1;
-  SortiereZeilen(Zeilen, Spalten, spalte, spalte >= 0 && Spalten.Absteigend, OrdnerObenListenVT);
+  SortiereZeilen(Zeilen, Spalten, spalte, spalte >= 0 && Spalten.Absteigend, OrdnerObenListenVT,
+                 spalte >= 0 ? DatumFolge : TDatumFolge::Normal);
 }
 
 void TOrdnerLeser::NachEnde(bool update) {
@@ -292,8 +479,20 @@ void TOrdnerLeser::LeseEnde(TReadShellItemListThread* t, bool vollstaendig) {
       m_notify->SetActive(true);
     }
   } else {
+    if (vollstaendig && !ShellNotifySelectListAktiv.isEmpty()) ShellNotifySetResultsUpdate(ShellNotifySelectListAktiv);
+    ShellNotifySelectListAktiv.clear();
     UpdateIDListActive = false;
-    if (OnClick) OnClick(nullptr);
+    const QString ziel = std::exchange(NewFocusedNodeAfterUpdate, {});
+    const int zeile = ziel.isEmpty() ? -1 : Zeilen.Finde(ziel);
+    if (HatFokus && HatFokus() && Zeilen.SelectedCount() == 0 && zeile >= 0) {
+      for (int i = 0; i < Zeilen.Anzahl(); ++i) Zeilen.zeilen[size_t(i)].selected = i == zeile;
+      Zeilen.fokus = zeile;
+      if (FokusNachAktualisierung) FokusNachAktualisierung(zeile);
+      else if (ZeilenGeaendert) ZeilenGeaendert();
+      if (OnClick) OnClick(this);
+    } else if (OnClick) {
+      OnClick(nullptr);
+    }
   }
 }
 

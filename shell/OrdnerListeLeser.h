@@ -8,9 +8,10 @@
 #include <atomic>
 #include <memory>
 
+#include "common/ShellNotify.h"
 #include "shell/OrdnerListeDaten.h"
+#include "shell/OrdnerListeSortierung.h"
 
-class TShellNotify;
 class QTimer;
 
 // Where a folder's entries come from.
@@ -24,6 +25,8 @@ public:
   // the reading thread.
   virtual void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                           const std::function<bool(TShellItem&&)>& je) = 0;
+  // The text of the folder's detail column c for one of its rows.
+  virtual QString Detail(const TShellItem&, int) const { return {}; }
 };
 
 // The entries of a folder of the file system.
@@ -34,6 +37,7 @@ public:
   QString Pfad() const override { return m_pfad; }
   void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                   const std::function<bool(TShellItem&&)>& je) override;
+  QString Detail(const TShellItem& item, int c) const override { return DateiDetail(item, c); }
 
 private:
   QString m_pfad;
@@ -92,6 +96,12 @@ private:
   std::atomic<bool> m_abbruch{false};
 };
 
+// One reported change, waiting for the notification timer.
+struct TShellNotifyData {
+  TShellNotifyEvent Event = neOther;
+  QString Path1, Path2;
+};
+
 // The folder list's reading side: rows, columns, filters, threads and log.
 class TOrdnerLeser : public QObject {
   Q_OBJECT
@@ -109,6 +119,8 @@ public:
   bool PopulateIDListActive = false;
   bool UpdateIDListActive = false;
   bool UpdateIDListKomplett = false;
+  // The special date order of the header menu, kept for the sorts it starts.
+  TDatumFolge DatumFolge = TDatumFolge::Normal;
   QString Spalte0Titel;  // the header title of column 0 as shown now
   QString OldName;
 
@@ -134,6 +146,18 @@ public:
   enum class Welche { Alle, Groesse, Lesen };
   void StoppThreads(Welche welche = Welche::Alle);
   bool IsReadThreadRunning() const;
+  // Fills column index for all rows after the column chooser switched it on.
+  void UpdateColumnData(int index);
+  // Title and value pairs of one row's details; nothing for a back entry.
+  void CreateDefaultColumAndDataList(int zeile, QStringList& columList, QStringList& dataList) const;
+  // The shell's further details; there are none here, the lists stay empty.
+  void CreateExtendedColumAndDataList(int zeile, QStringList& columList1, QStringList& dataList1,
+                                      QStringList& columList2, QStringList& dataList2, bool komplett) const;
+  // Refills a row from a path (a rename, a change); false when the entry is
+  // gone or a filter drops it now.
+  bool ZeileNeuFuellen(int zeile, const QString& pfad);
+  // Sorts the rows as the list is sorted now.
+  void Sortiere();
   // Measures the listed folders (or only the selected ones).
   void SetFolderSizeThreadStartThread(bool nurAuswahl);
   void Leeren();
@@ -142,7 +166,25 @@ public:
   // Changes reported for the folder shown wait here; 500 ms after the last one
   // the folder is refreshed once.
   bool AutoUpdateDisabled = false;
-  int ShellNotifyWartend() const { return m_wartend; }
+  int ShellNotifyWartend() const { return int(ShellNotifySelectList.size()); }
+  QList<TShellNotifyData> ShellNotifySelectList;       // waiting for the timer
+  QList<TShellNotifyData> ShellNotifySelectListAktiv;  // handed to the next refresh
+  // Items that appear through the next changes are selected (paste, drop).
+  bool ShellNotifySelectDoWork = false;
+  bool ShellNotifyTimmerRunning = false;
+  void ShellNotify1Notify(TShellNotifyEvent event, const QString& path1, const QString& path2);
+  void ShellNotifyTimmerTimer();
+  // Applies changes to the rows they name; false when a refresh must do it.
+  bool ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste);
+  void FreeShellNotifyList() {
+    ShellNotifySelectList.clear();
+    ShellNotifySelectListAktiv.clear();
+  }
+  // The folder shown, for the changes that concern the folder itself.
+  QString AktFolder;
+  // After a refresh with nothing selected: the row to focus (its path).
+  QString NewFocusedNodeAfterUpdate;
+  std::function<void(int zeile)> FokusNachAktualisierung;
   QTimer* ShellNotifyTimmer() const { return m_timer; }
   std::shared_ptr<TOrdnerQuelle> Quelle() const { return m_quelle; }
 
@@ -151,7 +193,6 @@ private:
   void LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items);
   void LeseEnde(TReadShellItemListThread* t, bool vollstaendig);
   void NachEnde(bool update);
-  void Sortiere();
   void Eintrag(const QString& text) { Log.Eintrag(text); }
   bool Warten(QThread* t, int ms);
   void Aufgeben(QThread* t);
@@ -161,5 +202,4 @@ private:
   TFolderSizeThread* m_groesse = nullptr;
   TShellNotify* m_notify = nullptr;
   QTimer* m_timer = nullptr;
-  int m_wartend = 0;
 };

@@ -27,6 +27,38 @@ QString NameSchluessel(const QString& name) { return name.toCaseFolded(); }
 
 bool AlsDatum(const QString& text, QDateTime& zeit) { return TextZuDatumZeit(text, zeit); }
 
+// Day, month and a key that orders date texts as they read (wall clock, no
+// time zone). The list's own form "dd.mm.yyyy[ hh:nn:ss]" is read directly;
+// anything else goes through the program's date parser.
+bool DatumSchluessel(const QString& text, int& tag, int& monat, double& voll) {
+  const auto ziffern = [&](qsizetype ab, int n, int& wert) {
+    wert = 0;
+    for (int i = 0; i < n; ++i) {
+      const QChar z = text[ab + i];
+      if (z < u'0' || z > u'9') return false;
+      wert = wert * 10 + (z.unicode() - '0');
+    }
+    return true;
+  };
+  int jahr = 0, h = 0, m = 0, sek = 0;
+  const qsizetype n = text.size();
+  if ((n == 10 || n == 19) && text[2] == u'.' && text[5] == u'.' && ziffern(0, 2, tag) && ziffern(3, 2, monat) &&
+      ziffern(6, 4, jahr) && tag >= 1 && tag <= 31 && monat >= 1 && monat <= 12 &&
+      (n == 10 || (text[10] == u' ' && text[13] == u':' && text[16] == u':' && ziffern(11, 2, h) && ziffern(14, 2, m) &&
+                   ziffern(17, 2, sek) && h < 24 && m < 60 && sek < 60))) {
+    voll = ((((double(jahr) * 12 + monat) * 31 + tag) * 24 + h) * 60 + m) * 60 + sek;
+    return true;
+  }
+  QDateTime zeit;
+  if (!AlsDatum(text, zeit)) return false;
+  const QDate d = zeit.date();
+  const QTime t = zeit.time();
+  tag = d.day();
+  monat = d.month();
+  voll = ((((double(d.year()) * 12 + monat) * 31 + tag) * 24 + t.hour()) * 60 + t.minute()) * 60 + t.second() + t.msec() / 1000.0;
+  return true;
+}
+
 }  // namespace
 
 void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend, bool ordnerOben,
@@ -41,11 +73,12 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
   bool datum = sortTyp == stDatum;
   if (sortTyp == stText && spalte > 7) {
     bool alle = true, eine = false;
-    QDateTime zeit;
+    int tag = 0, monat = 0;
+    double voll = 0;
     for (const TOrdnerZeile& z : zeilen.zeilen) {
       if (z.item.Typ >= 3 || zelle(z.item).isEmpty()) continue;
       eine = true;
-      if (!AlsDatum(zelle(z.item), zeit)) {
+      if (!DatumSchluessel(zelle(z.item), tag, monat, voll)) {
         alle = false;
         break;
       }
@@ -85,13 +118,12 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     }
     const QString text = zelle(item);
     if (datum) {
-      QDateTime zeit;
+      int tag = 0, monat = 0;
+      double voll = 0;
       if (text.isEmpty()) s.art = 0;
-      else if (!AlsDatum(text, zeit)) s.art = 1;
+      else if (!DatumSchluessel(text, tag, monat, voll)) s.art = 1;
       else {
         s.art = 2;
-        const double tag = zeit.date().day(), monat = zeit.date().month();
-        const double voll = double(zeit.toMSecsSinceEpoch());
         s.zahl = folge == TDatumFolge::Monat ? monat : folge == TDatumFolge::Tag ? tag : voll;
         s.zahl2 = folge == TDatumFolge::Monat ? tag : folge == TDatumFolge::Tag ? monat : 0;
         s.zahl3 = folge == TDatumFolge::Normal ? 0 : voll;

@@ -211,6 +211,17 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
   EXPECT_EQ(item.ShellData[3].size(), 19);
   EXPECT_EQ(item.ShellData[8], QStringLiteral("r--------"));
   EXPECT_EQ(item.Pfad, o + QStringLiteral("/Bericht.txt"));
+  // Local time; midnight shows the date alone.
+  const QString datei = o + QStringLiteral("/Bericht.txt");
+  for (const auto& [zeit, text] : {std::pair{"2019-05-17 08:15:00", "17.05.2019 08:15:00"},
+                                   std::pair{"2019-05-17 00:00:00", "17.05.2019"},
+                                   std::pair{"2020-01-05 23:59:59", "05.01.2020 23:59:59"}}) {
+    QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QLatin1String(zeit), datei});
+    TShellItem neu;
+    ASSERT_TRUE(FillShellItem(QFileInfo(datei), neu, l.Spalten, l.Filter));
+    EXPECT_EQ(neu.ShellData[3], QLatin1String(text));
+    EXPECT_EQ(neu.ShellData[3], DatumText(QFileInfo(datei).lastModified()));
+  }
 }
 
 // A refresh after a real delete and create: the selection stays, the new file
@@ -488,8 +499,9 @@ TEST_F(OrdnerListeTest, ChangesRefreshTheFolderShown) {
   TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
   int aktualisiert = 0;
   Lesen(l, o);
-  l.OnClick = [&](QObject*) {
-    if (l.UpdateIDListActive) ++aktualisiert;
+  // Each refresh switches the error mode on once.
+  l.SetErrorModeGlobal = [&](bool an) {
+    if (an) ++aktualisiert;
   };
   ASSERT_TRUE(l.ShellNotify1()->Active());
   QProcess::execute(QStringLiteral("touch"), {o + QStringLiteral("/neu.nc")});
@@ -510,6 +522,46 @@ TEST_F(OrdnerListeTest, ChangesRefreshTheFolderShown) {
   l.ShellNotify1()->OnNotify(nullptr, neAttributes, o + QStringLiteral("/neu.nc"), QString());
   QTRY_COMPARE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")))].item.ShellData[8],
                QStringLiteral("r--------"));
+  // Renamed elsewhere: the row is found by its old path and follows in place.
+  QTest::qWait(700);
+  const int vorher = aktualisiert;
+  ASSERT_TRUE(QFile::rename(o + QStringLiteral("/neu.nc"), o + QStringLiteral("/alt.nc")));
+  QTRY_VERIFY(l.Zeilen.Finde(o + QStringLiteral("/alt.nc")) >= 0);
+  EXPECT_LT(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")), 0);
+  EXPECT_EQ(l.Zeilen.Anzahl(), 23);
+  EXPECT_EQ(aktualisiert, vorher);
+  EXPECT_TRUE(l.Log.Zeilen().join(u'\n').contains(QStringLiteral("  Id: neRenameItem  ")));
+}
+
+// The detail pairs of a row, and one column filled for all rows on demand.
+TEST_F(OrdnerListeTest, DetailListAndColumnOnDemand) {
+  const QString o = Ordner(QStringLiteral("dl"));
+  QDir().mkpath(o + QStringLiteral("/Sub"));
+  SchreibeDatei(o + QStringLiteral("/a.nc"), QByteArray(2048, 'x'));
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  QStringList titel, werte;
+  l.CreateDefaultColumAndDataList(l.Zeilen.Finde(o + QStringLiteral("/a.nc")), titel, werte);
+  EXPECT_EQ(titel.first(), QStringLiteral("Dateiname"));
+  EXPECT_EQ(titel.last(), QStringLiteral("Pfad+Name"));
+  EXPECT_EQ(werte.last(), o + QStringLiteral("/a.nc"));
+  EXPECT_EQ(werte[titel.indexOf(QStringLiteral("Größe"))], QStringLiteral("2 KB"));
+  EXPECT_TRUE(titel.contains(QStringLiteral("Attr.")));
+  // A weekday follows the date.
+  EXPECT_TRUE(werte[titel.indexOf(QStringLiteral("Geändert"))].contains(
+      QRegularExpression(QStringLiteral(":\\d\\d (Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag)$"))))
+      << werte[titel.indexOf(QStringLiteral("Geändert"))].toStdString();
+  l.CreateDefaultColumAndDataList(l.Zeilen.Finde(o + QStringLiteral("/Sub/")), titel, werte);
+  EXPECT_FALSE(titel.contains(QStringLiteral("Größe")));
+  l.CreateDefaultColumAndDataList(0, titel, werte);
+  EXPECT_TRUE(titel.isEmpty());
+
+  const int zugriff = 6;
+  ASSERT_FALSE(l.Spalten.Spalten[zugriff].Sichtbar);
+  EXPECT_TRUE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item.ShellData[zugriff].isEmpty());
+  l.Spalten.Spalten[zugriff].Sichtbar = true;
+  l.UpdateColumnData(zugriff);
+  EXPECT_FALSE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item.ShellData[zugriff].isEmpty());
 }
 
 namespace {
