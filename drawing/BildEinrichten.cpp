@@ -770,7 +770,8 @@ void TBildEinrichten::DruckerSetzen(QObject* Sender) {
         }
     }
     ListBox2Click(nullptr);
-    const bool pdf = false;
+    // A PDF page is printed as it is, so its margins may lie in the printer's border.
+    const bool pdf = PdfAktiv() && !TextModusAktiv;
     TRaender r{Layout.RandLinks, Layout.RandOben, Layout.RandRechts, Layout.RandUnten};
     r = PasseRaenderAn(r, Metrik, Layout.Breite, Layout.Laenge, !eigenschaften && !pdf);
     Layout.RandLinks = r.Links, Layout.RandOben = r.Oben, Layout.RandRechts = r.Rechts, Layout.RandUnten = r.Unten;

@@ -246,7 +246,8 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
 }
 
 QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
-  // On paper half the printer's resolution over the whole page; elsewhere the page in points.
+  // On paper the page in tenths of a millimetre times half the printer's pixels per
+  // millimetre, which the work image limit brings down to 6000 pixels; elsewhere the page in points.
   if (m_ausgabeZiel == TAusgabeZiel::Drucker) {
     const QSize s(qRound(Layout.Breite * 10 * Metrik.PixelWidthMM / 2), qRound(Layout.Laenge * 10 * Metrik.PixelHeightMM / 2));
     return PDFRotationAngle == 90 || PDFRotationAngle == 270 ? s.transposed() : s;

@@ -2,7 +2,6 @@
 
 #include "common/FreeWinBitmap.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QTransform>

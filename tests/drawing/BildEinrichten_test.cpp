@@ -436,6 +436,29 @@ QStringList BeschnitteneKnoepfe(QWidget* wurzel) {
   return out;
 }
 
+// Another printer raises a picture's margins to its border, but not a PDF's.
+TEST_F(BildEinrichten, AnotherPrinterRaisesMarginsToItsBorderExceptForAPdf) {
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "picture");
+    auto* f = new TBildEinrichten(nullptr, std::make_unique<FakeDrucker>());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_fenster.reset(f);
+    QImage bild(400, 300, QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    f->PaintBox1Picture = std::make_unique<TRasterBild>(bild);
+    f->PDFViewer1 = pdf;
+    f->SetzePaintBoxBild();
+    f->show();
+    raender(f, 0, 0, 0, 0);
+    f->ListBox1->setCurrentRow(1);
+    f->DruckerSetzen(f->ListBox1);
+    f->ListBox1->setCurrentRow(0);
+    f->DruckerSetzen(f->ListBox1);
+    EXPECT_EQ(f->Layout.RandLinks, pdf ? 0.0 : f->Metrik.PrinterLeftMM);
+    EXPECT_EQ(f->Layout.RandOben, pdf ? 0.0 : f->Metrik.PrinterTopMM);
+  }
+}
+
 // At its first size and at its smallest, with a drawing and with a PDF page, the
 // window keeps its captions whole and its lists a few rows high (the option pages scroll).
 TEST_F(BildEinrichten, CaptionsAndListsKeepTheirSizeAtTheFirstAndTheSmallestSize) {
