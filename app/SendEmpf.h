@@ -823,6 +823,8 @@ public:
   void SetzeEditorSynMemoBTabelleH(bool Tabelle);
   // The tab shows the Hurco program tree instead of the text editor.
   bool TabelleHAktiv() const;
+  // The edit tab holds a program: text in the editor, or nodes in the tree shown.
+  bool EditorHatProgramm() const;
   // Puts the Hurco program tree into the tab (hidden until the tree view is chosen).
   void EditorTabelleHEinsetzen(THurcoBaum* Baum);
   void BitBtn8Click(QObject* Sender);

@@ -121,6 +121,17 @@ void TSendEmpf1::ComboBox1Change(QObject*) {
     return;
   }
   try {
+    // An unchanged program is dropped: it was formatted for the machine before.
+    if (EditorHatProgramm()) {
+      if (EditorGesichert)
+        BitBtn5Click(BitBtn41);
+      else
+        MessageDlg(QStringLiteral("Achtung! Sie haben im Editor (Daten Bearbeiten) ein Programm geladen oder bearbeitet!"
+                                  "\n\r\n\rWenn Sie die Einstellungen wechseln, kann es sein, da\u00df das Programm falsch "
+                                  "formatiert und gesichert wird!\n\r\n\rStellen Sie bitte sicher, da\u00df die neuen "
+                                  "Einstellungen zu dem Programm und Maschine passen!"),
+                   dlg::Typ::Warnung, dlg::OK);
+    }
     if (!GesichertA &&
         MessageDlg(QStringLiteral("Die Funktionen wurden ge\u00e4ndert, sind aber noch nicht gesichert!\r\rSichern?"),
                    dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein) == dlg::Ja)

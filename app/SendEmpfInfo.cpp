@@ -93,7 +93,8 @@ void TSendEmpf1::ErzeugeHilfe() {
   DirekthilfeMaus = neu<QPushButton>("DirekthilfeMaus", QStringLiteral("?"));
   DirekthilfeMaus->setToolTip(QStringLiteral("Direkthilfe aufrufen"));
   if (auto* kopf = findChild<QWidget*>(QStringLiteral("PanelKopf")))
-    if (auto* l = qobject_cast<QBoxLayout*>(kopf->layout())) l->insertWidget(l->indexOf(BitBtn45) + 1, DirekthilfeMaus);
+    if (auto* l = kopf->findChild<QBoxLayout*>(QStringLiteral("KopfKnoepfe")))
+      l->insertWidget(l->indexOf(BitBtn45) + 1, DirekthilfeMaus);
   connect(DirekthilfeMaus, &QPushButton::clicked, this, [this] { DirekthilfeMausClick(); });
   PopupMenu2 = neu<QMenu>("PopupMenu2", this);
   Direkthilfe1 = PopupMenu2->addAction(QStringLiteral("&Direkthilfe"));

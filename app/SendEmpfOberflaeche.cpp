@@ -69,10 +69,16 @@ void TSendEmpf1::ErzeugeOberflaeche() {
 
 QWidget* TSendEmpf1::ErzeugeKopfzeile() {
   auto* kopf = neu<QWidget>("PanelKopf");
-  auto* l = new QHBoxLayout(kopf);
-  l->setContentsMargins(0, 0, 0, 0);
+  auto* zeilen = new QVBoxLayout(kopf);
+  zeilen->setContentsMargins(0, 0, 0, 0);
+  // The connection status has a row of its own: its texts name host and port
+  // and would be cut beside the buttons at the window's smallest width.
   Edit1 = neu<QLineEdit>("Edit1");
   Edit1->setReadOnly(true);
+  zeilen->addWidget(Edit1);
+  auto* l = new QHBoxLayout;
+  l->setObjectName(QStringLiteral("KopfKnoepfe"));
+  zeilen->addLayout(l);
   BitBtn1 = neu<QPushButton>("BitBtn1", QStringLiteral("&Verbinden  "));
   Trennen = neu<QPushButton>("Trennen", QStringLiteral("&Trennen  "));
   Trennen->setToolTip(QStringLiteral("Programm von Schnittstelle trennen / \u00dcbertragung abbrechen"));
@@ -82,11 +88,10 @@ QWidget* TSendEmpf1::ErzeugeKopfzeile() {
   BitBtn45 = neu<QPushButton>("BitBtn45", QStringLiteral("Vergl."));
   ComboBox1 = neu<QComboBox>("ComboBox1");
   ComboBox1->setMinimumWidth(150);
-  l->addWidget(Edit1, 1);
   for (QWidget* w : {static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(Trennen), static_cast<QWidget*>(BitBtn3),
                      static_cast<QWidget*>(BitBtn4), static_cast<QWidget*>(BitBtn12), static_cast<QWidget*>(BitBtn45),
                      static_cast<QWidget*>(ComboBox1)})
-    l->addWidget(w);
+    l->addWidget(w, w == ComboBox1 ? 1 : 0);
   connect(Trennen, &QPushButton::clicked, this, [this] { TrennenClick(Trennen); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { close(); });
   connect(BitBtn4, &QPushButton::clicked, this, [this] { HilfeAnzeigen(6300); });

@@ -78,9 +78,11 @@ void TSendEmpf1::RegisterEinrichten() {
   for (const RegisterKontext& r : kRegisterKontexte)
     if (QWidget* seite = findChild<QWidget*>(QString::fromLatin1(r.name))) seite->setProperty("HelpContext", r.kontext);
   setProperty("HelpContext", 6300);
-  // The connection status stays readable from its start.
-  Edit1->setMinimumWidth(140);
-  connect(Edit1, &QLineEdit::textChanged, Edit1, [this] { Edit1->setCursorPosition(0); });
+  // The connection status stays readable from its start; a text longer than its row shows whole as the hint.
+  connect(Edit1, &QLineEdit::textChanged, Edit1, [this](const QString& text) {
+    Edit1->setCursorPosition(0);
+    Edit1->setToolTip(text);
+  });
 
   // The settings list beside the tabs.
   if (!ListBoxMEinst) {

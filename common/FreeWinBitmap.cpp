@@ -119,6 +119,8 @@ FIBITMAP* AlsStandardBitmap(FIBITMAP* dib) {
   }
 }
 
+static_assert(kTiffDeflate == TIFF_DEFLATE);
+
 int RundeNachInt(double wert) {
   const double r = std::nearbyint(wert);
   if (!std::isfinite(r) || r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
@@ -362,6 +364,10 @@ TFreeMultiBitmap::~TFreeMultiBitmap() {
   GibSpeicherFrei();
 }
 
+bool TFreeMultiBitmap::MehrseitenFormat(int format) {
+  return format == FIF_TIFF || format == FIF_ICO || format == FIF_GIF;
+}
+
 bool TFreeMultiBitmap::Open(const QString& dateiName, bool createNew, bool readOnly, int flags) {
   if (FMPage) Close(0);
   const QByteArray name = QFile::encodeName(dateiName);
@@ -374,7 +380,7 @@ bool TFreeMultiBitmap::Open(const QString& dateiName, bool createNew, bool readO
 
 bool TFreeMultiBitmap::OpenFromMemory(const QString& dateiName, int flags) {
   const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(QFile::encodeName(dateiName).constData());
-  if (fif != FIF_UNKNOWN && fif != FIF_TIFF && fif != FIF_ICO && fif != FIF_GIF) return false;
+  if (fif != FIF_UNKNOWN && !MehrseitenFormat(fif)) return false;
   // The caller unlocks and closes first; a picture still open would lose its bytes.
   if (FMPage) Close(0);
   GibSpeicherFrei();
@@ -434,4 +440,11 @@ void TFreeMultiBitmap::UnlockPage(TFreeBitmap& bild, bool changed) {
   bild.FDib = nullptr;
   bild.FLeihgeber = nullptr;
   FGesperrt.removeAll(&bild);
+}
+
+bool TFreeMultiBitmap::AppendPage(const TFreeBitmap& bild) {
+  if (!FMPage || !bild.IsValid()) return false;
+  const int vorher = GetPageCount();
+  FreeImage_AppendPage(FMPage, bild.Dib());
+  return GetPageCount() == vorher + 1;
 }

@@ -17,6 +17,8 @@ class QPainter;
 // Decoded pictures above this many bytes are refused: the size is read from the
 // header first, so a forged header cannot make us allocate it.
 constexpr qint64 kMaxBildBytes = qint64(2) * 1024 * 1024 * 1024;
+// FreeImage's TIFF_DEFLATE save flag, for callers that do not include FreeImage.
+constexpr int kTiffDeflate = 0x0200;
 
 class TFreeMultiBitmap;
 
@@ -97,6 +99,8 @@ public:
   TFreeMultiBitmap(const TFreeMultiBitmap&) = delete;
   TFreeMultiBitmap& operator=(const TFreeMultiBitmap&) = delete;
 
+  // TIFF, ICO and GIF hold pages; other formats are single pictures.
+  static bool MehrseitenFormat(int format);
   bool Open(const QString& dateiName, bool createNew, bool readOnly, int flags = 0);
   // Reads the whole file and opens it from memory. Only TIFF, ICO and GIF (or an
   // unknown extension) are read; others give false at once. Throws
@@ -111,6 +115,8 @@ public:
   // false when the page does not exist.
   bool LockPage(int page, TFreeBitmap& bild);
   void UnlockPage(TFreeBitmap& bild, bool changed = false);
+  // Appends a copy of the picture as the last page (the multi-page picture must be writable).
+  bool AppendPage(const TFreeBitmap& bild);
   qint64 SpeicherGroesse() const { return FMStream.size(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "drawing/BerichtExport.h"
 
+#include "common/FreeWinBitmap.h"
 #include "common/RtfText.h"
 #include "drawing/BerichtDatei.h"
 #include "platform/Cp1252.h"
@@ -13,7 +14,6 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
-#include <FreeImage.h>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -555,26 +555,22 @@ bool Tiff(TSeitenBericht& b, const QString& datei, QString& fehler) {
     fehler = tmp.errorString();
     return false;
   }
-  const QByteArray name = QFile::encodeName(tmp.fileName());
+  const QString name = tmp.fileName();
   tmp.close();
-  QFile::remove(tmp.fileName());
-  FIMULTIBITMAP* multi = FreeImage_OpenMultiBitmap(FIF_TIFF, name.constData(), TRUE, FALSE, TRUE, 0);
-  if (!multi) {
+  QFile::remove(name);
+  TFreeMultiBitmap multi(true);
+  if (!multi.Open(name, true, false)) {
     fehler = QStringLiteral("TIFF");
     return false;
   }
-  for (int s = 1; s <= b.Seitenzahl(); ++s) {
-    const QImage seite = SeitenPixel(b, s).convertToFormat(QImage::Format_RGB32);
-    FIBITMAP* fi = FreeImage_ConvertFromRawBits(const_cast<uchar*>(seite.constBits()), seite.width(), seite.height(),
-                                                int(seite.bytesPerLine()), 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                                FI_RGBA_BLUE_MASK, TRUE);
-    FIBITMAP* rgb = fi ? FreeImage_ConvertTo24Bits(fi) : nullptr;
-    if (rgb) FreeImage_AppendPage(multi, rgb);
-    if (rgb) FreeImage_Unload(rgb);
-    if (fi) FreeImage_Unload(fi);
+  // A page that cannot be added fails the export rather than leaving it out.
+  bool seitenOk = true;
+  for (int s = 1; s <= b.Seitenzahl() && seitenOk; ++s) {
+    TFreeBitmap seite;
+    seitenOk = seite.AusQImage(SeitenPixel(b, s).convertToFormat(QImage::Format_BGR888)) && multi.AppendPage(seite);
   }
-  const bool ok = FreeImage_CloseMultiBitmap(multi, TIFF_DEFLATE);
-  tmp.setFileName(QString::fromLocal8Bit(name));
+  const bool ok = multi.Close(kTiffDeflate) && seitenOk;
+  tmp.setFileName(name);
   if (!ok || !QFile::exists(tmp.fileName())) {
     QFile::remove(tmp.fileName());
     fehler = QStringLiteral("TIFF");

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -48,6 +49,32 @@ QPushButton* Knopf(QWidget* eltern, const char* name, const QString& text, const
   b->setToolTip(hinweis);
   b->setAutoDefault(false);
   return b;
+}
+
+// Buttons with a symbol or a short caption are only as wide as it needs, so the
+// tool rows fit the window's smallest width.
+void Kompakt(std::initializer_list<QPushButton*> knoepfe) {
+  for (QPushButton* b : knoepfe)
+    b->setFixedWidth(std::max(28, b->fontMetrics().horizontalAdvance(b->text()) + 18));
+}
+
+// A page of the option tabs: on a low window it scrolls rather than squeezing its lists.
+QWidget* NeueSeite(QTabWidget* tabs, const char* name, const QString& titel) {
+  auto* rollen = new QScrollArea(tabs);
+  rollen->setWidgetResizable(true);
+  rollen->setFrameShape(QFrame::NoFrame);
+  rollen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* seite = new QWidget;
+  seite->setObjectName(QString::fromLatin1(name));
+  rollen->setWidget(seite);
+  tabs->addTab(rollen, titel);
+  return seite;
+}
+
+// A list shows at least this many rows.
+void Zeilen(QListWidget* liste, int zeilen) {
+  liste->setMinimumHeight(liste->fontMetrics().height() * zeilen + 2 * liste->frameWidth() + 4);
+  liste->setMaximumHeight(std::max(liste->maximumHeight(), liste->minimumHeight()));
 }
 
 QLineEdit* Zahlfeld(QWidget* eltern, const char* name, const QString& hinweis) {
@@ -216,23 +243,29 @@ void TBildEinrichten::BaueWerkzeuge() {
                        QStringLiteral("Bildschirmauflösung (kleine Datengröße)"),
                        QStringLiteral("Druckerauflösung (sehr große Datenmenge)")});
   BitBtn1 = Knopf(g, "BitBtn1", QStringLiteral("&Beenden"), QStringLiteral("Fenster schließen"));
-  // Two rows: outputs and alignment above, zoom, turn and quality below.
+  // Three rows: outputs; zoom, turn and alignment; quality.
+  Kompakt({BitBtn6, BitBtn11, BitBtn2, BitBtn23, BitBtn24, BitBtn4, BitBtn5, BitBtn9, BitBtn10, BitBtn7, BitBtn8, BitBtn21});
   auto* oben = new QHBoxLayout;
+  auto* mitte = new QHBoxLayout;
   auto* unten = new QHBoxLayout;
-  l->addLayout(oben);
-  l->addLayout(unten);
-  for (QWidget* w : std::initializer_list<QWidget*>{DruckAusg, BitBtn15, BitBtn12, Speichern, SpeichernOeffnen, BitBtn6,
-                                                    BitBtn11, BitBtn2, BitBtn23, BitBtn24, BitBtn4, BitBtn5, BitBtn9,
-                                                    BitBtn10})
+  mitte->setSpacing(3);
+  for (QBoxLayout* zeile : {oben, mitte, unten}) l->addLayout(zeile);
+  for (QWidget* w : std::initializer_list<QWidget*>{DruckAusg, BitBtn15, BitBtn12, Speichern, SpeichernOeffnen})
     oben->addWidget(w);
   oben->addStretch(1);
   oben->addWidget(BitBtn1);
-  ZoomBox->setMinimumWidth(80);
-  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn7, BitBtn8, zoomLabel, ZoomBox}) unten->addWidget(w);
-  unten->addWidget(new QLabel(QStringLiteral("%"), g));
-  for (QWidget* w : std::initializer_list<QWidget*>{LabelZoomTyp, BitBtn21, CheckBoxO, Label28, ComboBoxQ})
-    unten->addWidget(w);
-  unten->addStretch(1);
+  ZoomBox->setMinimumWidth(72);
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn7, BitBtn8, zoomLabel, ZoomBox}) mitte->addWidget(w);
+  mitte->addWidget(new QLabel(QStringLiteral("%"), g));
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelZoomTyp, BitBtn21, BitBtn6, BitBtn11, BitBtn2, BitBtn23, BitBtn24,
+                                                    BitBtn4, BitBtn5, BitBtn9, BitBtn10})
+    mitte->addWidget(w);
+  mitte->addStretch(1);
+  for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxO, Label28}) unten->addWidget(w);
+  // Its texts are long; the list opens wide enough to read them.
+  ComboBoxQ->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ComboBoxQ->setMinimumContentsLength(24);
+  unten->addWidget(ComboBoxQ, 1);
 
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
   connect(DruckAusg, &QPushButton::clicked, this, [this] { DruckAusgClick(false); });
@@ -312,11 +345,11 @@ void TBildEinrichten::BaueSeite() {
 }
 
 void TBildEinrichten::BaueDrucker() {
-  auto* seite = Benannt(new QWidget(PageControl1), "TabSheet1");
-  PageControl1->addTab(seite, QStringLiteral("&Drucker"));
+  auto* seite = NeueSeite(PageControl1, "TabSheet1", QStringLiteral("&Drucker"));
   auto* g = new QGridLayout(seite);
   ListBox1 = Benannt(new QListWidget(seite), "ListBox1");
   ListBox1->setMaximumHeight(70);
+  Zeilen(ListBox1, 3);
   g->addWidget(ListBox1, 0, 0, 1, 4);
   RadioButton1 = Benannt(new QRadioButton(QStringLiteral("&Hoch"), seite), "RadioButton1");
   RadioButton1->setToolTip(QStringLiteral("Hochformat"));
@@ -356,6 +389,7 @@ void TBildEinrichten::BaueDrucker() {
   ListBox2 = Benannt(new QListWidget(seite), "ListBox2");
   ListBox2->setToolTip(QStringLiteral("Seitenformat, soweit vom Drucker unterstützt"));
   ListBox2->setMaximumHeight(90);
+  Zeilen(ListBox2, 4);
   g->addWidget(ListBox2, 7, 0, 1, 4);
   Edit5 = Zahlfeld(seite, "Edit5", QStringLiteral("Breite"));
   Edit6 = Zahlfeld(seite, "Edit6", QStringLiteral("Höhe"));
@@ -383,6 +417,7 @@ void TBildEinrichten::BaueDrucker() {
   g->addWidget(new QLabel(QStringLiteral("Voreinstellungen:"), seite), 13, 0, 1, 4);
   ListBox4 = Benannt(new QListWidget(seite), "ListBox4");
   ListBox4->setMaximumHeight(60);
+  Zeilen(ListBox4, 3);
   g->addWidget(ListBox4, 14, 0, 1, 4);
 
   connect(ListBox1, &QListWidget::itemClicked, this, [this] { DruckerSetzen(ListBox1); });
@@ -409,8 +444,7 @@ void TBildEinrichten::BaueDrucker() {
 }
 
 void TBildEinrichten::BaueTextformat() {
-  auto* seite = Benannt(new QWidget(PageControl1), "TabSheet2");
-  PageControl1->addTab(seite, QStringLiteral("&Textformat"));
+  auto* seite = NeueSeite(PageControl1, "TabSheet2", QStringLiteral("&Textformat"));
   auto* v = new QVBoxLayout(seite);
   auto* text = new QGroupBox(QStringLiteral("Textdarstellung Dokument:"), seite);
   auto* t = new QGridLayout(text);
@@ -554,8 +588,7 @@ void TBildEinrichten::BaueTextformat() {
 }
 
 void TBildEinrichten::BaueVoreinstellungen() {
-  auto* seite = Benannt(new QWidget(PageControl1), "TabSheet3");
-  PageControl1->addTab(seite, QStringLiteral("&Voreinstellungen"));
+  auto* seite = NeueSeite(PageControl1, "TabSheet3", QStringLiteral("&Voreinstellungen"));
   auto* v = new QVBoxLayout(seite);
   auto* vorgaben = new QGridLayout;
   LabelText = Benannt(new QLabel(seite), "LabelText");
@@ -737,7 +770,8 @@ void TBildEinrichten::DruckerSetzen(QObject* Sender) {
         }
     }
     ListBox2Click(nullptr);
-    const bool pdf = false;
+    // A PDF page is printed as it is, so its margins may lie in the printer's border.
+    const bool pdf = PdfAktiv() && !TextModusAktiv;
     TRaender r{Layout.RandLinks, Layout.RandOben, Layout.RandRechts, Layout.RandUnten};
     r = PasseRaenderAn(r, Metrik, Layout.Breite, Layout.Laenge, !eigenschaften && !pdf);
     Layout.RandLinks = r.Links, Layout.RandOben = r.Oben, Layout.RandRechts = r.Rechts, Layout.RandUnten = r.Unten;

@@ -217,6 +217,8 @@ public:
   // The background picture of Edit17; a message when it cannot be read.
   bool LadeHintergrundbild();
   QImage DruckSeitenBild(int item);
+  // The "own" pixel size of a PDF page for the print resolution.
+  QSize PdfEigeneGroesse(int item) const;
   // The picture turned by VorschauDrehenWinkel into the target.
   void ZeichneGedreht(QPainter& p, const QRectF& ziel) const;
   void DruckAusgClick(bool mitDialog);
@@ -275,6 +277,7 @@ private:
   void SetzeZahl(QLineEdit* e, double wert);
   bool IstBenutzerformat() const;
   void SeiteNeuLegen(QObject* Sender); // step 15 of a printer or paper change
+  void PdfBildDrehen(int grad);
   void RahmenUebernehmen();
   void TextAufbau();
   void Wiederherstellen();

@@ -211,31 +211,49 @@ void TBildEinrichten::BerichtAufbauen() {
 
 QImage TBildEinrichten::DruckSeitenBild(int item) {
   const TBerichtSeite& seite = QuickRep1.Seite;
-  const int winkel = PdfAktiv() ? PDFRotationAngle : VorschauDrehenWinkel;
+  // A PDF page comes turned from its renderer, so its part is cut as it lies on the page.
+  const bool pdf = PdfAktiv();
+  const int winkel = pdf ? 0 : VorschauDrehenWinkel;
   const TDruckTeil t = PlatziereDruckteil(Layout.Dokument, Layout.Breite, Layout.Laenge, seite.RandLinks, seite.RandOben,
                                           seite.RandRechts, seite.RandUnten, winkel);
   if (SeitenBild) return SeitenBild(item, t.P);
   if (t.P.width() <= 0 || t.P.height() <= 0) return {};
+  if (pdf && FMultiBitmap) FMultiBitmap->SetzeDrehung(PDFRotationAngle);
+  const QSize eigen = pdf ? PdfEigeneGroesse(item) : QSize(PaintBox1PictureWidth, PaintBox1PictureHeight);
+  const int qualitaet = ComboBoxQ->currentIndex();
   // The picture unturned at its own size: a page of a multi-page picture or PDF, or the picture.
   QImage quelle;
-  if (FMultiBitmap) {
+  if (pdf && FMultiBitmap) {
+    quelle = FMultiBitmap->Seite(item, DruckGroesse(qualitaet, m_ausgabeZiel, eigen, Layout.Dokument.size(),
+                                                    Layout.Dokument.size(), Metrik.PixelWidthMM));
+  } else if (FMultiBitmap) {
     quelle = FMultiBitmap->Seite(item);
   } else if (auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get())) {
     quelle = raster->Bild();
   } else if (PaintBox1Picture && !PaintBox1Picture->Empty()) {
     const bool quer = winkel == 90 || winkel == 270;
-    const QSize ganz = DruckGroesse(ComboBoxQ->currentIndex(), m_ausgabeZiel,
-                                    QSize(PaintBox1PictureWidth, PaintBox1PictureHeight), Layout.Dokument.size(),
-                                    Layout.Dokument.size(), Metrik.PixelWidthMM);
+    const QSize ganz = DruckGroesse(qualitaet, m_ausgabeZiel, eigen, Layout.Dokument.size(), Layout.Dokument.size(),
+                                    Metrik.PixelWidthMM);
     quelle = PaintBox1Picture->AlsBild(quer ? ganz.height() : ganz.width(), quer ? ganz.width() : ganz.height());
   }
   if (quelle.isNull()) return {};
-  const QSize groesse = DruckGroesse(ComboBoxQ->currentIndex(), m_ausgabeZiel,
-                                     QSize(PaintBox1PictureWidth, PaintBox1PictureHeight), t.P.size(),
-                                     Layout.Dokument.size(), Metrik.PixelWidthMM);
-  QImage teil = DruckteilBild(quelle, t, winkel, groesse, CheckBoxO->isChecked() && !PaintBox1Picture->Dxf());
+  const QSize groesse =
+      DruckGroesse(qualitaet, m_ausgabeZiel, eigen, t.P.size(), Layout.Dokument.size(), Metrik.PixelWidthMM);
+  const bool glatt = CheckBoxO->isChecked() && PaintBox1Picture && !PaintBox1Picture->Dxf();
+  QImage teil = DruckteilBild(quelle, t, winkel, groesse, glatt);
   if (CheckBox3->isChecked()) ZeichneHintergrundbild(teil, m_hintergrund);
   return teil;
+}
+
+QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
+  // On paper the page in tenths of a millimetre times half the printer's pixels per
+  // millimetre, which the work image limit brings down to 6000 pixels; elsewhere the page in points.
+  if (m_ausgabeZiel == TAusgabeZiel::Drucker) {
+    const QSize s(qRound(Layout.Breite * 10 * Metrik.PixelWidthMM / 2), qRound(Layout.Laenge * 10 * Metrik.PixelHeightMM / 2));
+    return PDFRotationAngle == 90 || PDFRotationAngle == 270 ? s.transposed() : s;
+  }
+  if (FMultiBitmap) return FMultiBitmap->SeitenGroesse(item);
+  return {PaintBox1PictureWidth, PaintBox1PictureHeight};
 }
 
 bool TBildEinrichten::LadeHintergrundbild() {

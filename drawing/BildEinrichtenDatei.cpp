@@ -379,6 +379,7 @@ void TBildEinrichten::EinstellungenLesen(const QString& Name) {
         DreheDokument(Layout);
         BerechneRatioNeu(true);
       }
+      if (pdf) PdfBildDrehen(neu - winkel);
       winkel = neu;
       ComboBoxQ->setCurrentIndex(std::clamp(ini.ReadInteger(kDokument, QStringLiteral("Objektqualitaet"), 0), 0, 3));
     }

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTransform>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -373,10 +374,20 @@ void TBildEinrichten::BitBtn20Click() {
   DummyImageEditSetFocus();
 }
 
+void TBildEinrichten::PdfBildDrehen(int grad) {
+  // The page shown comes turned from the renderer; it follows the new angle.
+  grad = ((grad % 360) + 360) % 360;
+  if (!PdfAktiv() || grad == 0) return;
+  if (auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get()))
+    PaintBox1Picture = std::make_unique<TRasterBild>(raster->Bild().transformed(QTransform().rotate(grad)));
+}
+
 void TBildEinrichten::BitBtn21Click(bool zurueck) {
-  int& winkel = PDFRotationAngle != 0 || PaintBox1Picture == nullptr ? PDFRotationAngle : VorschauDrehenWinkel;
+  int& winkel = PdfAktiv() ? PDFRotationAngle : VorschauDrehenWinkel;
+  const int vorher = winkel;
   winkel = NaechsterDrehwinkel(winkel, zurueck);
   PaintBox1PaintErlaubt = false;
+  PdfBildDrehen(winkel - vorher);
   std::swap(PaintBox1PictureWidth, PaintBox1PictureHeight);
   DreheDokument(Layout);
   BerechneRatioNeu(true);

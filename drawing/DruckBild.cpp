@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <cmath>
 
 QImage TDruckBild::AlsBild(int breite, int hoehe) const {
   QImage bild(std::max(1, breite), std::max(1, hoehe), QImage::Format_RGB32);
@@ -27,11 +28,16 @@ void TDxfDruckBild::SetWidth(int breite) { m_dxf->SetWidth(breite); }
 bool TDxfDruckBild::Empty() const { return m_dxf->Empty(); }
 
 void TDxfDruckBild::Draw(QPainter& painter, const QRectF& ziel) const {
-  // The drawing is drawn in the target's device pixels, so lines stay sharp.
-  const QRectF geraet = painter.transform().mapRect(ziel);
+  // The drawing is drawn in the target's device pixels, so lines stay sharp:
+  // the scale leaves the painter, a turn by quarters stays with it.
+  const QTransform t = painter.transform();
+  const QPointF x(t.m11(), t.m12()), y(t.m21(), t.m22());
+  const double lx = std::hypot(x.x(), x.y()), ly = std::hypot(y.x(), y.y());
+  if (lx <= 0 || ly <= 0) return;
+  const QPoint ursprung = t.map(ziel.topLeft()).toPoint();
   painter.save();
-  painter.resetTransform();
-  m_dxf->Draw(painter, geraet.toAlignedRect());
+  painter.setTransform(QTransform(x.x() / lx, x.y() / lx, y.x() / ly, y.y() / ly, ursprung.x(), ursprung.y()));
+  m_dxf->Draw(painter, QRect(0, 0, qRound(ziel.width() * lx), qRound(ziel.height() * ly)));
   painter.restore();
 }
 

@@ -1,44 +1,36 @@
 #include "drawing/SeitenQuelle.h"
 
-#include <QFile>
+#include "common/FreeWinBitmap.h"
+
 #include <QPainter>
 #include <QPdfDocument>
 #include <QTransform>
-#include <FreeImage.h>
 
 namespace {
 
 class TFreeImageSeiten final : public TSeitenQuelle {
 public:
-  explicit TFreeImageSeiten(FIMULTIBITMAP* m) : m_multi(m) {}
-  ~TFreeImageSeiten() override { FreeImage_CloseMultiBitmap(m_multi, 0); }
-  int Seitenzahl() const override { return FreeImage_GetPageCount(m_multi); }
+  explicit TFreeImageSeiten(std::unique_ptr<TFreeMultiBitmap> m) : m_multi(std::move(m)) {}
+  int Seitenzahl() const override { return m_multi->GetPageCount(); }
   QSize SeitenGroesse(int index) const override {
-    FIBITMAP* s = FreeImage_LockPage(m_multi, index);
-    if (!s) return {};
-    const QSize g(int(FreeImage_GetWidth(s)), int(FreeImage_GetHeight(s)));
-    FreeImage_UnlockPage(m_multi, s, FALSE);
-    return g;
+    TFreeWinBitmap seite;
+    if (!m_multi->LockPage(index, seite)) return {};
+    return {seite.GetWidth(), seite.GetHeight()};
   }
   QImage Seite(int index, QSize groesse) override {
-    if (index < 0 || index >= Seitenzahl()) return {};
-    FIBITMAP* s = FreeImage_LockPage(m_multi, index);
-    if (!s) return {};
-    QImage bild;
-    if (FIBITMAP* b = FreeImage_ConvertTo32Bits(s)) {
-      const int w = int(FreeImage_GetWidth(b)), h = int(FreeImage_GetHeight(b));
-      // FreeImage keeps the bottom row first; the page is handed out top row first.
-      bild = QImage(FreeImage_GetBits(b), w, h, int(FreeImage_GetPitch(b)), QImage::Format_ARGB32).mirrored(false, true);
-      bild = bild.convertToFormat(QImage::Format_RGB32);
-      FreeImage_Unload(b);
-    }
-    FreeImage_UnlockPage(m_multi, s, FALSE);
-    if (!groesse.isEmpty() && !bild.isNull()) bild = bild.scaled(groesse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    TFreeWinBitmap seite;
+    if (!m_multi->LockPage(index, seite)) return {};
+    // Drawn onto white as on screen: transparent pages and other pixel types included.
+    QImage bild(groesse.isEmpty() ? QSize(seite.GetWidth(), seite.GetHeight()) : groesse, QImage::Format_RGB32);
+    if (bild.isNull()) return {};
+    bild.fill(Qt::white);
+    QPainter p(&bild);
+    seite.DrawEx(p, bild.rect(), false, nullptr, nullptr, !groesse.isEmpty());
     return bild;
   }
 
 private:
-  FIMULTIBITMAP* m_multi;
+  std::unique_ptr<TFreeMultiBitmap> m_multi;
 };
 
 class TPdfSeiten final : public TSeitenQuelle {
@@ -50,6 +42,7 @@ public:
     const QSize s(qRound(pt.width()), qRound(pt.height()));
     return m_drehung == 90 || m_drehung == 270 ? s.transposed() : s;
   }
+  void SetzeDrehung(int winkel) override { m_drehung = winkel; }
   QImage Seite(int index, QSize groesse) override {
     if (groesse.isEmpty()) groesse = SeitenGroesse(index);
     const bool quer = m_drehung == 90 || m_drehung == 270;
@@ -72,12 +65,10 @@ private:
 } // namespace
 
 std::unique_ptr<TSeitenQuelle> OeffneMehrseitenBild(const QString& datei) {
-  const QByteArray name = QFile::encodeName(datei);
-  FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 0);
-  if (fif != FIF_TIFF && fif != FIF_GIF && fif != FIF_ICO) return nullptr;
-  FIMULTIBITMAP* m = FreeImage_OpenMultiBitmap(fif, name.constData(), FALSE, TRUE, TRUE, 0);
-  if (!m) return nullptr;
-  return std::make_unique<TFreeImageSeiten>(m);
+  if (!TFreeMultiBitmap::MehrseitenFormat(TFreeBitmap::FormatVonDatei(datei))) return nullptr;
+  auto multi = std::make_unique<TFreeMultiBitmap>(true);
+  if (!multi->Open(datei, false, true) || multi->GetPageCount() < 1) return nullptr;
+  return std::make_unique<TFreeImageSeiten>(std::move(multi));
 }
 
 std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung) {

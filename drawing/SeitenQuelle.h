@@ -1,7 +1,7 @@
 #pragma once
-// Pages of a multi-page picture or of a PDF document, each as a top-down
-// image, for the print set-up and the coming picture views. The FreeImage
-// layer of common/ can stand behind the same interface later.
+// Pages of a multi-page picture (through the FreeImage layer of common/) or of
+// a PDF document, each as a top-down image, for the print set-up and the
+// picture views.
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -12,8 +12,10 @@ public:
   virtual int Seitenzahl() const = 0;
   // Page index from 0; groesse: the pixels wanted (empty: the page's own).
   virtual QImage Seite(int index, QSize groesse = {}) = 0;
-  // The page's own size in pixels (PDF: points).
+  // The page's own size in pixels (PDF: points, as turned).
   virtual QSize SeitenGroesse(int index) const = 0;
+  // PDF pages are turned by their renderer (degrees clockwise); pictures ignore it.
+  virtual void SetzeDrehung(int) {}
 };
 
 // A multi-page picture (TIFF, GIF, ICO) through FreeImage; null when unreadable.

@@ -322,6 +322,11 @@ void TSendEmpf1::EditKAChange() {
 
 bool TSendEmpf1::TabelleHAktiv() const { return TabelleH && !TabelleH->isHidden(); }
 
+bool TSendEmpf1::EditorHatProgramm() const {
+  if (TabelleHAktiv()) return TabelleH->modell()->rowCount() > 0;
+  return SynMemoB && !SynMemoB->Text().isEmpty();
+}
+
 void TSendEmpf1::EditorTabelleHEinsetzen(THurcoBaum* Baum) {
   TabelleH = Baum;
   QLayout* seite = TabSheet6->layout();

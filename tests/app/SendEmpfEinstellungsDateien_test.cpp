@@ -1,5 +1,6 @@
 #include "SendEmpfTest.h"
 
+#include "editor/SynEdit.h"
 #include "settings/SendEmpfVariablen.h"
 #include "editor/SynEditTypen.h"
 #include "platform/MemIniFile.h"
@@ -82,6 +83,35 @@ TEST_F(SendEmpfEinstellungsDateienTest, ChoosingAMachineForgetsWhatWasLoadedAndR
   EXPECT_TRUE(f().KermitVerzeichnis.EmpfDatenVerz.isEmpty());
   EXPECT_EQ(f().KermitVerzeichnis.EmpfDatenVerzLaenge, 0);
   EXPECT_EQ(f().LabelPingTest->text(), "kein Status");
+}
+
+// The edit tab's program: an unchanged one goes without a question, a changed one
+// stays and the user is warned that it may not suit the new machine.
+TEST_F(SendEmpfEinstellungsDateienTest, ChoosingAMachineEmptiesAnUnchangedProgramAndWarnsAboutAChangedOne) {
+  legeAn("A.CNC", "[Schnittstelle]\r\n");
+  for (const bool gesichert : {true, false}) {
+    SCOPED_TRACE(gesichert);
+    dialoge().reset();
+    f().SynMemoB->SetText(QStringLiteral("%\r\nG01 X1\r\nM30\r\n"));
+    EditorGesichert = gesichert;
+    waehleEinstellung("A.CNC");
+    f().ComboBox1Change(nullptr);
+    if (gesichert) {
+      EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+      EXPECT_TRUE(f().SynMemoB->Text().isEmpty());
+      EXPECT_EQ(f().LabelBDateiName->text(), "NoName");
+    } else {
+      ASSERT_EQ(dialoge().gezeigt.size(), 1);
+      EXPECT_EQ(dialoge().gezeigt[0].typ, dlg::Typ::Warnung);
+      EXPECT_EQ(dialoge().gezeigt[0].text,
+                QString::fromUtf8("Achtung! Sie haben im Editor (Daten Bearbeiten) ein Programm geladen oder bearbeitet!"
+                                  "\n\r\n\rWenn Sie die Einstellungen wechseln, kann es sein, daß das Programm falsch "
+                                  "formatiert und gesichert wird!\n\r\n\rStellen Sie bitte sicher, daß die neuen "
+                                  "Einstellungen zu dem Programm und Maschine passen!"));
+      EXPECT_EQ(f().SynMemoB->Text(), QStringLiteral("%\r\nG01 X1\r\nM30\r\n"));
+    }
+  }
+  EditorGesichert = true;
 }
 
 TEST_F(SendEmpfEinstellungsDateienTest, AVanishedFileIsReportedAndTheSettingsStay) {

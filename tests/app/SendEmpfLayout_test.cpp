@@ -139,6 +139,24 @@ TEST_F(SendEmpfLayoutTest, AtItsSmallestTheWindowKeepsEveryButtonAtItsHeight) {
   }
 }
 
+// The longest connection texts stay whole at the window's smallest size, which fits a 1024 px screen.
+TEST_F(SendEmpfLayoutTest, AtItsSmallestTheWindowShowsTheWholeConnectionStatus) {
+  TSendEmpf1& w = starte();
+  w.resize(1, 1);
+  QApplication::processEvents();
+  EXPECT_LE(w.width(), 1024);
+  for (const QString& text :
+       {QStringLiteral("Client wurde getrennt, wird neu verbunden... (192.168.100.200 auf Port 65535)"),
+        QStringLiteral("Server wird verbunden, warte auf Client... (Port 65535)"),
+        QString::fromUtf8("Fehler! COM-Port Einstellungen prüfen (/dev/ttyUSB0)")}) {
+    w.Edit1->setText(text);
+    QApplication::processEvents();
+    // The frame and the text margins take a few pixels on each side.
+    EXPECT_LE(w.Edit1->fontMetrics().horizontalAdvance(text) + 12, w.Edit1->width()) << text.toStdString();
+    EXPECT_EQ(w.Edit1->toolTip(), text);
+  }
+}
+
 TEST_F(SendEmpfLayoutTest, QtsOwnDialogsAndMenusSpeakGerman) {
   ASSERT_TRUE(LadeQtUebersetzungen()) << "Qt's German translations are not installed";
   TSendEmpf1& w = starte();

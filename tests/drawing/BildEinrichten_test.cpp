@@ -1,5 +1,6 @@
 #include "drawing/BildEinrichten.h"
 #include "drawing/SeitenAnsicht.h"
+#include "drawing/SeitenQuelle.h"
 #include "platform/DruckDialog.h"
 #include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
@@ -15,6 +16,10 @@
 #include <QSpinBox>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -411,6 +416,88 @@ TEST_F(BildEinrichten, WindowSettingsOnlyWhenRemembered) {
   f->close();
   EXPECT_EQ(ini.ReadSection("Einstellungen-Druck-Einrichten"), QStringList{"PosUndGroeseMerken"});
   EXPECT_FALSE(ini.SectionExists("Einstellungen-Druck-Vorschau"));
+}
+
+} // namespace
+
+namespace {
+
+// Visible buttons whose caption is cut or which are lower than they ask for.
+QStringList BeschnitteneKnoepfe(QWidget* wurzel) {
+  QStringList out;
+  for (QAbstractButton* b : wurzel->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(wurzel)) continue;
+    const QString text = QString(b->text()).remove(u'&');
+    const int rand = qobject_cast<QPushButton*>(b) ? 8 : 0;
+    if ((qobject_cast<QPushButton*>(b) && b->fontMetrics().horizontalAdvance(text) + rand > b->width()) ||
+        b->height() < b->sizeHint().height())
+      out << QStringLiteral("%1 \"%2\" %3x%4").arg(b->objectName(), text).arg(b->width()).arg(b->height());
+  }
+  return out;
+}
+
+// Another printer raises a picture's margins to its border, but not a PDF's.
+TEST_F(BildEinrichten, AnotherPrinterRaisesMarginsToItsBorderExceptForAPdf) {
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "picture");
+    auto* f = new TBildEinrichten(nullptr, std::make_unique<FakeDrucker>());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_fenster.reset(f);
+    QImage bild(400, 300, QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    f->PaintBox1Picture = std::make_unique<TRasterBild>(bild);
+    f->PDFViewer1 = pdf;
+    f->SetzePaintBoxBild();
+    f->show();
+    raender(f, 0, 0, 0, 0);
+    f->ListBox1->setCurrentRow(1);
+    f->DruckerSetzen(f->ListBox1);
+    f->ListBox1->setCurrentRow(0);
+    f->DruckerSetzen(f->ListBox1);
+    EXPECT_EQ(f->Layout.RandLinks, pdf ? 0.0 : f->Metrik.PrinterLeftMM);
+    EXPECT_EQ(f->Layout.RandOben, pdf ? 0.0 : f->Metrik.PrinterTopMM);
+  }
+}
+
+// At its first size and at its smallest, with a drawing and with a PDF page, the
+// window keeps its captions whole and its lists a few rows high (the option pages scroll).
+TEST_F(BildEinrichten, CaptionsAndListsKeepTheirSizeAtTheFirstAndTheSmallestSize) {
+  const QString ordner = qEnvironmentVariable("MILLORA_BILDSCHIRMFOTOS");
+  {
+    QPdfWriter w(pfad("seite.pdf"));
+    QPainter p(&w);
+    p.fillRect(QRect(0, 0, w.width() / 2, w.height() / 3), Qt::darkBlue);
+  }
+  for (const bool pdf : {false, true}) {
+    auto* f = new TBildEinrichten(nullptr, std::make_unique<FakeDrucker>());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_fenster.reset(f);
+    std::unique_ptr<TSeitenQuelle> seiten = pdf ? OeffnePdf(pfad("seite.pdf")) : nullptr;
+    if (pdf) {
+      ASSERT_TRUE(seiten);
+      f->PaintBox1Picture = std::make_unique<TRasterBild>(seiten->Seite(0));
+      f->PDFViewer1 = true;
+      f->FMultiBitmap = seiten.get();
+    } else {
+      f->PaintBox1Picture = LadeDruckBild(QStringLiteral(DXF_FIXTURES "/winkel_l.dxf"));
+    }
+    ASSERT_TRUE(f->PaintBox1Picture);
+    f->PaintBox1PictureWidth = f->PaintBox1Picture->Width();
+    f->PaintBox1PictureHeight = f->PaintBox1Picture->Height();
+    f->SetzePaintBoxBild();
+    f->show();
+    for (const bool kleinst : {false, true}) {
+      SCOPED_TRACE(std::string(pdf ? "PDF" : "DXF") + (kleinst ? ", smallest" : ", first size"));
+      if (kleinst) f->resize(1, 1);
+      QApplication::processEvents();
+      EXPECT_GE(f->width(), 625);
+      EXPECT_EQ(BeschnitteneKnoepfe(f).join("; ").toStdString(), "");
+      for (QListWidget* liste : {f->ListBox1, f->ListBox2, f->ListBox4})
+        EXPECT_GE(liste->height(), 3 * liste->fontMetrics().height()) << liste->objectName().toStdString();
+      if (!ordner.isEmpty())
+        f->grab().save(ordner + QStringLiteral("/einrichten-%1-%2.png").arg(pdf ? "pdf" : "dxf", kleinst ? "klein" : "start"));
+    }
+  }
 }
 
 } // namespace

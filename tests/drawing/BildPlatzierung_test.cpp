@@ -1,12 +1,16 @@
+#include "common/FreeWinBitmap.h"
 #include "drawing/BildEinrichten.h"
 #include "drawing/BildPlatzierung.h"
+#include "drawing/DxfCanvas.h"
+#include "drawing/SeitenAnsicht.h"
 #include "drawing/SeitenQuelle.h"
 #include "support/TestHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <FreeImage.h>
 
 namespace {
 
@@ -50,17 +54,18 @@ class MehrseitenDruck : public MilloraTest {};
 // A three-page TIFF printed through the set-up: page k shows picture k.
 TEST_F(MehrseitenDruck, EachPageShowsItsPicture) {
   const QColor farben[] = {Qt::red, Qt::green, Qt::blue};
-  const QByteArray name = QFile::encodeName(pfad("drei.tif"));
-  FIMULTIBITMAP* m = FreeImage_OpenMultiBitmap(FIF_TIFF, name.constData(), TRUE, FALSE, TRUE, 0);
-  ASSERT_TRUE(m);
-  for (const QColor& c : farben) {
-    FIBITMAP* b = FreeImage_Allocate(60, 40, 24);
-    RGBQUAD q{BYTE(c.blue()), BYTE(c.green()), BYTE(c.red()), 0};
-    FreeImage_FillBackground(b, &q, 0);
-    FreeImage_AppendPage(m, b);
-    FreeImage_Unload(b);
+  {
+    TFreeMultiBitmap m;
+    ASSERT_TRUE(m.Open(pfad("drei.tif"), true, false));
+    for (const QColor& c : farben) {
+      QImage b(60, 40, QImage::Format_BGR888);
+      b.fill(c);
+      TFreeBitmap seite;
+      ASSERT_TRUE(seite.AusQImage(b));
+      ASSERT_TRUE(m.AppendPage(seite));
+    }
+    ASSERT_TRUE(m.Close());
   }
-  ASSERT_TRUE(FreeImage_CloseMultiBitmap(m, 0));
   auto seiten = OeffneMehrseitenBild(pfad("drei.tif"));
   ASSERT_TRUE(seiten);
   ASSERT_EQ(seiten->Seitenzahl(), 3);
@@ -90,23 +95,140 @@ TEST_F(MehrseitenDruck, EachPageShowsItsPicture) {
   }
 }
 
-TEST_F(MehrseitenDruck, PdfPagesTurnWithTheView) {
+// Mean grey and darkest grey of a part of a picture given in fractions of it.
+QRect Anteil(const QImage& bild, const QRectF& a) {
+  return QRect(qRound(a.x() * bild.width()), qRound(a.y() * bild.height()), std::max(1, qRound(a.width() * bild.width())),
+               std::max(1, qRound(a.height() * bild.height())));
+}
+int MittleresGrau(const QImage& bild, const QRectF& a) {
+  const QRect r = Anteil(bild, a);
+  qint64 summe = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) summe += qGray(bild.pixel(x, y));
+  return int(summe / (qint64(r.width()) * r.height()));
+}
+int DunkelstesGrau(const QImage& bild, const QRectF& a) {
+  const QRect r = Anteil(bild, a);
+  int min = 255;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) min = std::min(min, qGray(bild.pixel(x, y)));
+  return min;
+}
+
+// The printed part of every page as pdftoppm shows it.
+QList<QImage> GedruckteTeile(TBildEinrichten& f, const QString& pdf, const QString& praefix) {
+  f.DruckDatei = pdf;
+  f.DruckAusgClick(false);
+  constexpr double dpi = 50;
+  const QRectF teil = f.QuickRep1.Bilder.front().RechteckMM;
+  const QRect px = QRectF(teil.topLeft() * dpi / 25.4, teil.size() * dpi / 25.4).toRect().adjusted(1, 1, -1, -1);
+  FuehreAus("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, praefix});
+  QList<QImage> teile;
+  for (int s = 1; QFile::exists(praefix + QStringLiteral("-%1.png").arg(s)); ++s)
+    teile << QImage(praefix + QStringLiteral("-%1.png").arg(s)).copy(px);
+  return teile;
+}
+
+const QRectF kLinks(0.05, 0.4, 0.2, 0.2), kRechts(0.75, 0.4, 0.2, 0.2), kOben(0.4, 0.05, 0.2, 0.2),
+    kUnten(0.4, 0.75, 0.2, 0.2);
+
+// A two-page PDF (page 1 black on its left half, page 2 on its top half) prints
+// its pages' content, turned once however the turn was given.
+TEST_F(MehrseitenDruck, PdfPagesPrintTheirContentTurnedOnce) {
   {
     QPdfWriter w(pfad("zwei.pdf"));
     w.setPageSize(QPageSize(QPageSize::A4));
     QPainter p(&w);
-    for (int s = 0; s < 2; ++s) {
-      if (s) w.newPage();
-      p.fillRect(QRect(0, 0, w.width() / 2, w.height()), Qt::black); // left half black
+    p.fillRect(QRect(0, 0, w.width() / 2, w.height()), Qt::black);
+    w.newPage();
+    p.fillRect(QRect(0, 0, w.width(), w.height() / 2), Qt::black);
+  }
+  EXPECT_FALSE(OeffnePdf(pfad("fehlt.pdf")));
+  struct Fall {
+    const char* name;
+    int geoeffnet;    // the caller's turn when it opened the document
+    bool imFenster;   // turned with the window's button
+    int winkel;       // the turn on paper
+  };
+  for (const Fall& fall : {Fall{"aufrecht", 0, false, 0}, Fall{"vom Aufrufer gedreht", 90, false, 90},
+                           Fall{"im Fenster gedreht", 0, true, 90}}) {
+    SCOPED_TRACE(fall.name);
+    auto pdf = OeffnePdf(pfad("zwei.pdf"), fall.geoeffnet);
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->Seitenzahl(), 2);
+    TBildEinrichten f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    // As the preview hands a PDF over: the page shown, its size, the turn, the pages.
+    f.PaintBox1Picture = std::make_unique<TRasterBild>(pdf->Seite(0));
+    f.PaintBox1PictureWidth = pdf->SeitenGroesse(0).width();
+    f.PaintBox1PictureHeight = pdf->SeitenGroesse(0).height();
+    f.PDFViewer1 = true;
+    f.PDFRotationAngle = fall.geoeffnet;
+    f.FMultiBitmap = pdf.get();
+    f.QRStringsBand1Items() = {"1", "2"};
+    f.SetzePaintBoxBild();
+    f.show();
+    f.CheckBox2->setChecked(false);
+    f.ComboBoxQ->setCurrentIndex(2); // screen resolution: pages of a few hundred pixels
+    if (fall.imFenster) {
+      f.BitBtn21Click(false);
+      EXPECT_EQ(f.PDFRotationAngle, 90);
+      EXPECT_EQ(f.VorschauDrehenWinkel, 0);
+      // The page on screen turns with it.
+      const auto* gezeigt = dynamic_cast<TRasterBild*>(f.PaintBox1Picture.get());
+      ASSERT_TRUE(gezeigt);
+      EXPECT_GT(gezeigt->Width(), gezeigt->Height());
+      EXPECT_LT(MittleresGrau(gezeigt->Bild(), kOben), 64);
+      EXPECT_GT(MittleresGrau(gezeigt->Bild(), kUnten), 192);
+    }
+    const QList<QImage> seiten =
+        GedruckteTeile(f, pfad(QStringLiteral("%1.pdf").arg(fall.name)), pfad(QString::fromUtf8(fall.name)));
+    ASSERT_EQ(seiten.size(), 2);
+    const bool quer = fall.winkel == 90;
+    EXPECT_EQ(seiten[0].width() > seiten[0].height(), quer);
+    // Page 1: its black left half lies on top after a quarter turn; page 2: its top half on the right.
+    EXPECT_LT(MittleresGrau(seiten[0], quer ? kOben : kLinks), 64);
+    EXPECT_GT(MittleresGrau(seiten[0], quer ? kUnten : kRechts), 192);
+    EXPECT_LT(MittleresGrau(seiten[1], quer ? kRechts : kOben), 64);
+    EXPECT_GT(MittleresGrau(seiten[1], quer ? kLinks : kUnten), 192);
+  }
+}
+
+// An L drawing (long foot at the bottom, short leg on the left) turned a
+// quarter clockwise: the foot runs down the left side, the leg along the top,
+// on the page view and on paper.
+TEST_F(MehrseitenDruck, DxfDrawingTurnsOnThePageAndOnPaper) {
+  const QRectF oben(0.3, 0, 0.4, 0.2), unten(0.3, 0.8, 0.4, 0.2), links(0, 0.3, 0.2, 0.4), rechts(0.8, 0.3, 0.2, 0.4);
+  for (const int winkel : {0, 90}) {
+    SCOPED_TRACE(winkel);
+    TBildEinrichten f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.PaintBox1Picture = LadeDruckBild(QStringLiteral(DXF_FIXTURES "/winkel_l.dxf"));
+    ASSERT_TRUE(f.PaintBox1Picture && f.PaintBox1Picture->Dxf());
+    f.PaintBox1Picture->Dxf()->SetBlackOnWhite(true);
+    f.PaintBox1PictureWidth = f.PaintBox1Picture->Width();
+    f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
+    f.SetzePaintBoxBild();
+    f.resize(900, 700);
+    f.show();
+    f.CheckBox2->setChecked(false);
+    if (winkel) f.BitBtn21Click(false);
+    ASSERT_EQ(f.VorschauDrehenWinkel, winkel);
+
+    QApplication::processEvents();
+    const QImage ansicht = f.QuickRep1Ansicht->grab().toImage();
+    const QRect dokument = f.QuickRep1Ansicht->PixelRechteck(f.Layout.Dokument).intersected(ansicht.rect());
+    const QImage gezeigt = ansicht.copy(dokument.adjusted(1, 1, -1, -1));
+    const QImage gedruckt = GedruckteTeile(f, pfad("l.pdf"), pfad(QStringLiteral("l%1").arg(winkel))).value(0);
+    ASSERT_FALSE(gedruckt.isNull());
+    for (const QImage& bild : {gezeigt, gedruckt}) {
+      EXPECT_EQ(bild.height() > bild.width(), winkel == 90);
+      EXPECT_LT(DunkelstesGrau(bild, links), 128);
+      EXPECT_GT(DunkelstesGrau(bild, rechts), 200);
+      EXPECT_LT(DunkelstesGrau(bild, winkel ? oben : unten), 128);
+      EXPECT_GT(DunkelstesGrau(bild, winkel ? unten : oben), 200);
     }
   }
-  auto pdf = OeffnePdf(pfad("zwei.pdf"), 90);
-  ASSERT_TRUE(pdf);
-  EXPECT_EQ(pdf->Seitenzahl(), 2);
-  const QSize g = pdf->SeitenGroesse(1);
-  EXPECT_GT(g.width(), g.height()); // turned to landscape
-  EXPECT_EQ(pdf->Seite(1, g).size(), g);
-  EXPECT_FALSE(OeffnePdf(pfad("fehlt.pdf")));
 }
 
 } // namespace

@@ -197,6 +197,11 @@ speichere(doc, "eine_linie.dxf", art="zeichnen")
 doc = ezdxf.new("R2000")
 bogen = doc.modelspace().add_arc((0, 0), 10, 350, 10)
 speichere(doc, "bogen_350_10.dxf", art="bogenpunkte", punkte=[xy(p) for p in bogen.vertices([350, 353, 357, 0, 4, 8, 10])])
+# An L that tells every turn apart: a long foot along the bottom, a short leg on the left.
+doc = ezdxf.new("R2000")
+doc.modelspace().add_line((0, 0), (100, 0))
+doc.modelspace().add_line((0, 0), (0, 50))
+speichere(doc, "winkel_l.dxf", art="winkel")
 
 with open(os.path.join(ziel, "faelle.json"), "w", encoding="utf-8") as f:
     json.dump(faelle, f, indent=1)
