@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -259,18 +260,49 @@ void BM_HurcoGnuDiffMinimal(benchmark::State& state) {
 }
 BENCHMARK(BM_HurcoGnuDiffMinimal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Walking a 1,000,000-row result from near its end: the rows passed, not the pane.
-void BM_ProgrammFensterWandern(benchmark::State& state) {
-  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000).a, Dateien(1000000).b);
+// A 1,000,000-line pair whose only differences are changed lines at rows 100,
+// 200 and 990,000 (1-based), so that a step passes a known number of rows.
+const Paar& DreiAenderungen() {
+  static std::unique_ptr<Paar> p;
+  if (p) return *p;
+  p = std::make_unique<Paar>();
+  QByteArray a, b;
+  for (int i = 1; i <= 1000000; ++i) {
+    const QByteArray satz = "N" + QByteArray::number(i * 10) + " G01 X" + QByteArray::number(i % 977) + ".5 F1200\r\n";
+    a += satz;
+    b += (i == 100 || i == 200 || i == 990000) ? "N" + QByteArray::number(i * 10) + " M8\r\n" : satz;
+  }
+  p->a = p->dir.filePath("a.nc");
+  p->b = p->dir.filePath("b.nc");
+  for (auto [pfad, daten] : {std::pair{p->a, &a}, std::pair{p->b, &b}}) {
+    QFile f(pfad);
+    if (f.open(QIODevice::WriteOnly)) f.write(*daten);
+  }
+  return *p;
+}
+
+// One walking step (F5 forward, F6 back) in the 1,000,000-row result, from the
+// given caret row: near (100 rows to the next difference) and far (989,800
+// rows), each way. It should cost the rows passed, not the pane.
+void BM_ProgrammFensterSchritt(benchmark::State& state) {
+  static TVergleichenH1* w = ProgrammFensterVerglichen(DreiAenderungen().a, DreiAenderungen().b);
+  const int von = int(state.range(0)), ziel = int(state.range(1));
   w->RichEdit1Enter(w->RichEdit1);
   for (auto _ : state) {
     state.PauseTiming();
-    w->RichEdit1->SetCaretXY({1, w->RichEdit1->Lines().Count() - 2000});
+    w->RichEdit1->SetCaretXY({1, von});
+    QApplication::processEvents();
     state.ResumeTiming();
-    w->BitBtn3Click();
+    ziel > von ? w->BitBtn3Click() : w->BitBtn9Click();
   }
-  delete w;
+  if (w->RichEdit1->CaretY() != ziel) state.SkipWithError("Schritt landete nicht auf dem Ziel");
+  state.counters["Zeilen"] = std::abs(ziel - von);
 }
-BENCHMARK(BM_ProgrammFensterWandern)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgrammFensterSchritt)
+    ->Args({101, 200})
+    ->Args({201, 990000})
+    ->Args({199, 100})
+    ->Args({989999, 200})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
