@@ -1,5 +1,5 @@
-// The file compare window on two large programs: opening both and comparing
-// until every mark stands, GNU diff on the same files for reference, and a
+// The compare windows on two large programs: opening both and comparing
+// until every mark stands, GNU diff on the same files beside each, and a
 // repaint at the end of a small and a large pair, which should cost the same.
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenH.h"
@@ -11,9 +11,13 @@
 #include "editor/SynEditDataModule.h"
 #include "platform/Dialoge.h"
 
+#include "Spitzenspeicher.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <random>
+
+#include <time.h>
 
 namespace {
 
@@ -80,13 +86,59 @@ struct Fenster {
   TVergleichen1* w;
 };
 
+// GNU diff --minimal on the pair, run right after the window's step: wall and
+// processor seconds of both, the window's peak memory over the files and diff's own.
+struct DiffReferenz {
+  explicit DiffReferenz(const Paar& p) {
+    const double cpuVorher = spitze::KinderCpuSekunden();
+    QElapsedTimer uhr;
+    uhr.start();
+    QProcess d;
+    d.setStandardOutputFile(QProcess::nullDevice());
+    d.start("diff", {"--minimal", p.a, p.b});
+    d.waitForFinished(-1);
+    wand = uhr.nsecsElapsed() / 1e9;
+    cpu = spitze::KinderCpuSekunden() - cpuVorher;
+  }
+  double wand = 0, cpu = 0;
+};
+
+double ProzessCpuSekunden() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+struct FensterMessung {
+  FensterMessung() : cpuVorher(ProzessCpuSekunden()) { uhr.start(); }
+  void Melden(benchmark::State& state, const Paar& p) {
+    const double wand = uhr.nsecsElapsed() / 1e9, cpu = ProzessCpuSekunden() - cpuVorher;
+    speicher.Melden(state, (QFileInfo(p.a).size() + QFileInfo(p.b).size()) / 1048576.0);
+    state.PauseTiming();
+    const DiffReferenz d(p);
+    state.ResumeTiming();
+    state.counters["s"] = wand;
+    state.counters["CPU_s"] = cpu;
+    state.counters["diff_s"] = d.wand;
+    state.counters["diff_CPU_s"] = d.cpu;
+    state.counters["faktor"] = wand / d.wand;
+    state.counters["CPU_faktor"] = cpu / d.cpu;
+    state.counters["diff_Spitze_MB"] = spitze::KinderSpitzeMB();
+  }
+  QElapsedTimer uhr;
+  double cpuVorher;
+  spitze::Messung speicher;
+};
+
 void BM_FensterOeffnenUndVergleichen(benchmark::State& state) {
   const Paar& p = Dateien(int(state.range(0)));
   for (auto _ : state) {
     auto f = std::make_unique<Fenster>();
+    FensterMessung m;
     f->laden(p);
     f->w->VergleichenClick();
     benchmark::DoNotOptimize(f->w->SynMemo1->Lines().Count());
+    m.Melden(state, p);
     state.PauseTiming();
     f.reset();
     state.ResumeTiming();
@@ -94,18 +146,6 @@ void BM_FensterOeffnenUndVergleichen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FensterOeffnenUndVergleichen)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Reference: GNU diff on the same files.
-void BM_GnuDiffMinimal(benchmark::State& state) {
-  const Paar& p = Dateien(int(state.range(0)));
-  for (auto _ : state) {
-    QProcess d;
-    d.start("diff", {"--minimal", p.a, p.b});
-    d.waitForFinished(-1);
-    benchmark::DoNotOptimize(d.readAllStandardOutput().size());
-  }
-}
-BENCHMARK(BM_GnuDiffMinimal)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A repaint at the end of a compared pair: should not grow with the pair.
 void BM_NeuZeichnenAmEnde(benchmark::State& state) {
@@ -158,11 +198,13 @@ void BM_ProgrammFensterOeffnenUndVergleichen(benchmark::State& state) {
     w->show();
     w->CheckBox2->setChecked(true);
     w->CheckBox7->setChecked(true);
+    FensterMessung m;
     w->OpenDialog1FileName = p.a;
     w->BitBtn8Click(nullptr);
     w->OpenDialog1FileName = p.b;
     w->BitBtn5Click(nullptr);
     benchmark::DoNotOptimize(w->Verglichen);
+    m.Melden(state, p);
     state.PauseTiming();
     delete w;
     state.ResumeTiming();
