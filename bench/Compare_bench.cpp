@@ -3,7 +3,6 @@
 #include "compare/Diff.h"
 #include "compare/LineHash.h"
 #include "compare/ZeilenVergleich.h"
-#include "platform/Cp1252Datei.h"
 
 #include "Spitzenspeicher.h"
 
@@ -112,7 +111,7 @@ void BM_ProgrammVergleich(benchmark::State& state) {
 BENCHMARK(BM_ProgrammVergleich)->Unit(benchmark::kMillisecond);
 
 // From the two files to the edit script, as GNU diff does it: read, hash the
-// lines straight from the text, run the engine.
+// lines straight from the bytes, run the engine.
 void BM_DateienVergleichen(benchmark::State& state) {
   const Programme& d = Daten();
   const double datenMB = (QFileInfo(d.pfadA).size() + QFileInfo(d.pfadB).size()) / 1048576.0;
@@ -123,9 +122,7 @@ void BM_DateienVergleichen(benchmark::State& state) {
     const QString* pfade[2] = {&d.pfadA, &d.pfadB};
     for (int i = 0; i < 2; ++i) {
       QFile f(*pfade[i]);
-      QString text;
-      if (!f.open(QIODevice::ReadOnly) || !cp1252::decodeGelesen(f, text)) state.SkipWithError("nicht gelesen");
-      h[i] = LineHashesVonText(text);
+      if (!f.open(QIODevice::ReadOnly) || !LineHashesVonGeraet(f, h[i])) state.SkipWithError("nicht gelesen");
     }
     diff.Execute(h[0], h[1]);
     benchmark::DoNotOptimize(diff.Count());

@@ -1,5 +1,5 @@
-// The file compare window on two large programs: opening both and comparing
-// until every mark stands, GNU diff on the same files for reference, and a
+// The compare windows on two large programs: opening both and comparing
+// until every mark stands, GNU diff on the same files beside each, and a
 // repaint at the end of a small and a large pair, which should cost the same.
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenH.h"
@@ -11,18 +11,25 @@
 #include "editor/SynEditDataModule.h"
 #include "platform/Dialoge.h"
 
+#include "Spitzenspeicher.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
+
+#include <time.h>
 
 namespace {
 
@@ -79,13 +86,59 @@ struct Fenster {
   TVergleichen1* w;
 };
 
+// GNU diff --minimal on the pair, run right after the window's step: wall and
+// processor seconds of both, the window's peak memory over the files and diff's own.
+struct DiffReferenz {
+  explicit DiffReferenz(const Paar& p) {
+    const double cpuVorher = spitze::KinderCpuSekunden();
+    QElapsedTimer uhr;
+    uhr.start();
+    QProcess d;
+    d.setStandardOutputFile(QProcess::nullDevice());
+    d.start("diff", {"--minimal", p.a, p.b});
+    d.waitForFinished(-1);
+    wand = uhr.nsecsElapsed() / 1e9;
+    cpu = spitze::KinderCpuSekunden() - cpuVorher;
+  }
+  double wand = 0, cpu = 0;
+};
+
+double ProzessCpuSekunden() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+struct FensterMessung {
+  FensterMessung() : cpuVorher(ProzessCpuSekunden()) { uhr.start(); }
+  void Melden(benchmark::State& state, const Paar& p) {
+    const double wand = uhr.nsecsElapsed() / 1e9, cpu = ProzessCpuSekunden() - cpuVorher;
+    speicher.Melden(state, (QFileInfo(p.a).size() + QFileInfo(p.b).size()) / 1048576.0);
+    state.PauseTiming();
+    const DiffReferenz d(p);
+    state.ResumeTiming();
+    state.counters["s"] = wand;
+    state.counters["CPU_s"] = cpu;
+    state.counters["diff_s"] = d.wand;
+    state.counters["diff_CPU_s"] = d.cpu;
+    state.counters["faktor"] = wand / d.wand;
+    state.counters["CPU_faktor"] = cpu / d.cpu;
+    state.counters["diff_Spitze_MB"] = spitze::KinderSpitzeMB();
+  }
+  QElapsedTimer uhr;
+  double cpuVorher;
+  spitze::Messung speicher;
+};
+
 void BM_FensterOeffnenUndVergleichen(benchmark::State& state) {
   const Paar& p = Dateien(int(state.range(0)));
   for (auto _ : state) {
     auto f = std::make_unique<Fenster>();
+    FensterMessung m;
     f->laden(p);
     f->w->VergleichenClick();
     benchmark::DoNotOptimize(f->w->SynMemo1->Lines().Count());
+    m.Melden(state, p);
     state.PauseTiming();
     f.reset();
     state.ResumeTiming();
@@ -93,18 +146,6 @@ void BM_FensterOeffnenUndVergleichen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FensterOeffnenUndVergleichen)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Reference: GNU diff on the same files.
-void BM_GnuDiffMinimal(benchmark::State& state) {
-  const Paar& p = Dateien(int(state.range(0)));
-  for (auto _ : state) {
-    QProcess d;
-    d.start("diff", {"--minimal", p.a, p.b});
-    d.waitForFinished(-1);
-    benchmark::DoNotOptimize(d.readAllStandardOutput().size());
-  }
-}
-BENCHMARK(BM_GnuDiffMinimal)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A repaint at the end of a compared pair: should not grow with the pair.
 void BM_NeuZeichnenAmEnde(benchmark::State& state) {
@@ -157,11 +198,13 @@ void BM_ProgrammFensterOeffnenUndVergleichen(benchmark::State& state) {
     w->show();
     w->CheckBox2->setChecked(true);
     w->CheckBox7->setChecked(true);
+    FensterMessung m;
     w->OpenDialog1FileName = p.a;
     w->BitBtn8Click(nullptr);
     w->OpenDialog1FileName = p.b;
     w->BitBtn5Click(nullptr);
     benchmark::DoNotOptimize(w->Verglichen);
+    m.Melden(state, p);
     state.PauseTiming();
     delete w;
     state.ResumeTiming();
@@ -259,18 +302,49 @@ void BM_HurcoGnuDiffMinimal(benchmark::State& state) {
 }
 BENCHMARK(BM_HurcoGnuDiffMinimal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Walking a 1,000,000-row result from near its end: the rows passed, not the pane.
-void BM_ProgrammFensterWandern(benchmark::State& state) {
-  TVergleichenH1* w = ProgrammFensterVerglichen(Dateien(1000000).a, Dateien(1000000).b);
+// A 1,000,000-line pair whose only differences are changed lines at rows 100,
+// 200 and 990,000 (1-based), so that a step passes a known number of rows.
+const Paar& DreiAenderungen() {
+  static std::unique_ptr<Paar> p;
+  if (p) return *p;
+  p = std::make_unique<Paar>();
+  QByteArray a, b;
+  for (int i = 1; i <= 1000000; ++i) {
+    const QByteArray satz = "N" + QByteArray::number(i * 10) + " G01 X" + QByteArray::number(i % 977) + ".5 F1200\r\n";
+    a += satz;
+    b += (i == 100 || i == 200 || i == 990000) ? "N" + QByteArray::number(i * 10) + " M8\r\n" : satz;
+  }
+  p->a = p->dir.filePath("a.nc");
+  p->b = p->dir.filePath("b.nc");
+  for (auto [pfad, daten] : {std::pair{p->a, &a}, std::pair{p->b, &b}}) {
+    QFile f(pfad);
+    if (f.open(QIODevice::WriteOnly)) f.write(*daten);
+  }
+  return *p;
+}
+
+// One walking step (F5 forward, F6 back) in the 1,000,000-row result, from the
+// given caret row: near (100 rows to the next difference) and far (989,800
+// rows), each way. It should cost the rows passed, not the pane.
+void BM_ProgrammFensterSchritt(benchmark::State& state) {
+  static TVergleichenH1* w = ProgrammFensterVerglichen(DreiAenderungen().a, DreiAenderungen().b);
+  const int von = int(state.range(0)), ziel = int(state.range(1));
   w->RichEdit1Enter(w->RichEdit1);
   for (auto _ : state) {
     state.PauseTiming();
-    w->RichEdit1->SetCaretXY({1, w->RichEdit1->Lines().Count() - 2000});
+    w->RichEdit1->SetCaretXY({1, von});
+    QApplication::processEvents();
     state.ResumeTiming();
-    w->BitBtn3Click();
+    ziel > von ? w->BitBtn3Click() : w->BitBtn9Click();
   }
-  delete w;
+  if (w->RichEdit1->CaretY() != ziel) state.SkipWithError("Schritt landete nicht auf dem Ziel");
+  state.counters["Zeilen"] = std::abs(ziel - von);
 }
-BENCHMARK(BM_ProgrammFensterWandern)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgrammFensterSchritt)
+    ->Args({101, 200})
+    ->Args({201, 990000})
+    ->Args({199, 100})
+    ->Args({989999, 200})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "compare/LineHash.h"
 
+#include "platform/Cp1252.h"
+
+#include <QIODevice>
 #include <QLocale>
+
+#include <array>
 
 #include <zlib.h>
 
@@ -73,4 +78,85 @@ QList<quintptr> LineHashesVonText(QStringView text, bool IgnoreCase, bool Ignore
   }
   if (start < n) h.append(LineHash(text.mid(start), IgnoreCase, IgnoreWhiteSpace));
   return h;
+}
+
+namespace {
+// The UTF-8 form of each Windows-1252 byte from 0x80 on, as LineHash sees it.
+struct Utf8Form {
+  unsigned char b[3];
+  unsigned char n;
+};
+const std::array<Utf8Form, 128> kHoheBytes = [] {
+  std::array<Utf8Form, 128> t{};
+  for (int i = 0; i < 128; ++i) {
+    const char16_t z = cp1252::zeichen(static_cast<unsigned char>(0x80 + i));
+    if (z < 0x800) t[i] = {{static_cast<unsigned char>(0xC0 | (z >> 6)), static_cast<unsigned char>(0x80 | (z & 0x3F)), 0}, 2};
+    else
+      t[i] = {{static_cast<unsigned char>(0xE0 | (z >> 12)), static_cast<unsigned char>(0x80 | ((z >> 6) & 0x3F)),
+               static_cast<unsigned char>(0x80 | (z & 0x3F))},
+              3};
+  }
+  return t;
+}();
+} // namespace
+
+void TZeilenHashes::ZeileZu() {
+  m_hashes.append(m_crc);
+  m_crc = 0;
+  m_zeileOffen = false;
+}
+
+void TZeilenHashes::Weiter(const char* daten, qsizetype laenge) {
+  const auto* p = reinterpret_cast<const unsigned char*>(daten);
+  const auto* ende = p + laenge;
+  if (m_nachCR && p < ende) {
+    m_nachCR = false;
+    if (*p == '\n') ++p;
+  }
+  while (p < ende) {
+    // ASCII up to the next break or high byte goes to the checksum as it stands.
+    const unsigned char* q = p;
+    while (q < ende && *q != '\n' && *q != '\r' && *q < 0x80) ++q;
+    if (q > p) {
+      m_crc = quint32(crc32(m_crc, p, uInt(q - p)));
+      m_zeileOffen = true;
+    }
+    if (q == ende) break;
+    if (*q >= 0x80) {
+      const Utf8Form& f = kHoheBytes[*q - 0x80];
+      m_crc = quint32(crc32(m_crc, f.b, f.n));
+      m_zeileOffen = true;
+      p = q + 1;
+      continue;
+    }
+    ZeileZu();
+    p = q + 1;
+    if (*q == '\r') {
+      if (p == ende) m_nachCR = true;
+      else if (*p == '\n') ++p;
+    }
+  }
+}
+
+QList<quintptr> TZeilenHashes::Ende() {
+  if (m_zeileOffen) ZeileZu();
+  m_nachCR = false;
+  return std::move(m_hashes);
+}
+
+bool LineHashesVonGeraet(QIODevice& quelle, QList<quintptr>& hashes) {
+  constexpr qint64 kStueck = 1 << 20;
+  QByteArray stueck(kStueck, Qt::Uninitialized);
+  TZeilenHashes z;
+  for (;;) {
+    const qint64 n = quelle.read(stueck.data(), kStueck);
+    if (n < 0) {
+      hashes = z.Ende();
+      return false;
+    }
+    if (n == 0) break;
+    z.Weiter(stueck.constData(), n);
+  }
+  hashes = z.Ende();
+  return true;
 }

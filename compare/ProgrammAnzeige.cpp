@@ -77,9 +77,14 @@ SeitenZeilen TextVorbereiten(QStringView text) {
     if (zaehler > kMaxZeilenLaenge) umbruch(true);
     const QChar c = text[i];
     if (!IstSteuer(c)) {
-      zeile += c;
-      ++zaehler;
-      ++i;
+      // The run of plain characters up to the next control character, as far
+      // as the row may still grow before it is split.
+      const qsizetype platz = kMaxZeilenLaenge + 1 - zaehler;
+      qsizetype k = i + 1;
+      while (k < text.size() && k - i < platz && !IstSteuer(text[k])) ++k;
+      zeile += text.mid(i, k - i);
+      zaehler += int(k - i);
+      i = k;
     } else if (mitEnde && text.mid(i).startsWith(s.ZEnde)) {
       umbruch(false);
       i += s.ZEnde.size();

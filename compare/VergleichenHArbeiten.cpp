@@ -73,15 +73,22 @@ void TVergleichenH1::BitBtn3Click() { TabellenSichtbar() ? BaumWandern(+1) : Wan
 void TVergleichenH1::BitBtn9Click() { TabellenSichtbar() ? BaumWandern(-1) : Wandern(-1); }
 
 // From the caret row on, row by row, to the next row flagged in the numbers of
-// the side; no wrap, a beep at either end.
+// the side; no wrap, a beep at either end. The rows' first bytes are read in
+// the pane's document, so a step costs the rows passed, not a copy of each.
 void TVergleichenH1::Wandern(int richtung) {
   TSynEdit* p = Pane(LetztesRTF);
   TSynEdit* n = LetztesRTF <= 2 ? RichEdit2 : RichEdit4;
-  const TSynEditStringList& nummern = n->Lines();
+  const int zeilen = n->Lines().Count();
+  const long laenge = n->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+  const char* text = reinterpret_cast<const char*>(n->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+  auto markiert = [&](int zeile) {
+    const long pos = n->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, zeile);
+    return pos < laenge && text[pos] != ' ' && text[pos] != '\n' && text[pos] != '\r';
+  };
   const int y = p->CaretY() - 1;
   int ziel = -1;
-  for (int i = y + richtung; i >= 0 && i < nummern.Count(); i += richtung)
-    if (IstMarkiert(nummern.Strings(i))) {
+  for (int i = y + richtung; i >= 0 && i < zeilen; i += richtung)
+    if (markiert(i)) {
       ziel = i;
       break;
     }

@@ -41,7 +41,7 @@ QString Gekuerzt(const QGroupBox* box, const QString& pfad, int abzug) {
 void TVergleichenH1::Caption(Seite& s, const QString& text) { s.box->setTitle(text); }
 
 void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
-  s.nummern->SetText(ZeilenNummern(anzahl).join(QStringLiteral("\r\n")));
+  s.nummern->SetText(ZeilenNummernText(anzahl));
   s.nummern->SetCaretXY({1, 1});
 }
 

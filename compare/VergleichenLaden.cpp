@@ -12,6 +12,7 @@
 #include "platform/Dialoge.h"
 #include "common/DateienImOrdner.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -129,8 +130,11 @@ void TVergleichen1::DateiLaden(int nr) {
       const QString text = FDatenFormatiereInZeilenendeCRLF(cp1252::decode(bytes), false, s.KonvertierenTyp, s.ZEnde);
       s.pane->SetText(text);
     } else {
-      QString fehler;
-      if (!s.pane->LoadFromFile(name, &fehler)) throw LadeFehler(fehler.toStdString());
+      // The bytes read above, not the file a second time.
+      QBuffer puffer;
+      puffer.setData(bytes);
+      puffer.open(QIODevice::ReadOnly);
+      if (!s.pane->Lines().LoadFromStream(puffer)) throw LadeFehler(puffer.errorString().toStdString());
     }
     s.pane->SetModified(false);
     s.pane->ClearUndo();

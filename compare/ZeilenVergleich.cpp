@@ -259,16 +259,34 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
 
 // --- program compare window ---------------------------------------------------
 
+namespace {
+void HaengeNummerAn(QString& ziel, int n) {
+  ziel += QLatin1String("  ");
+  ziel += QString::number(n);
+  if (n < 10) ziel += QLatin1String("  ");
+  else if (n < 100) ziel += u' ';
+}
+} // namespace
+
 QStringList ZeilenNummern(int bis, int von) {
   QStringList r;
   r.reserve(std::max(bis - von + 1, 0));
   for (int n = std::max(von, 1); n <= bis; ++n) {
-    QString z = QStringLiteral("  ") + QString::number(n);
-    if (n < 10) z += QStringLiteral("  ");
-    else if (n < 100) z += u' ';
+    QString z;
+    HaengeNummerAn(z, n);
     r.append(z);
   }
   return r;
+}
+
+QString ZeilenNummernText(int bis) {
+  QString t;
+  t.reserve(qsizetype(std::max(bis, 0)) * 11);
+  for (int n = 1; n <= bis; ++n) {
+    if (n > 1) t += QLatin1String("\r\n");
+    HaengeNummerAn(t, n);
+  }
+  return t;
 }
 
 ProgrammVergleichErgebnis ProgrammVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen3) {

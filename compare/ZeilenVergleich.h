@@ -134,6 +134,8 @@ private:
 
 // Line-number rows von..bis: two blanks and the number, padded to five characters up to 999.
 QStringList ZeilenNummern(int bis, int von = 1);
+// The rows 1..bis as one text joined by CR LF, for a pane set in one step.
+QString ZeilenNummernText(int bis);
 
 enum class LabelFarbe { Standard, Rot, Gruen };
 

@@ -5,6 +5,8 @@
 #include "editor/SynEditScintillaListe.h"
 #include "editor/SynHighlighterCNC.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -17,6 +19,16 @@
 #include <algorithm>
 
 namespace {
+
+// QScintilla's accessible counts the characters from the document's start at
+// every caret move and every paint: on a large document each step of the caret
+// costs the whole text before it. While no assistive technology listens, the
+// control gets Qt's plain widget interface, which asks for nothing of the text.
+QAccessibleInterface* OhneTextZugang(const QString& klasse, QObject* o) {
+  if (klasse == QLatin1String("TSynEdit") && o && o->isWidgetType() && !QAccessible::isActive())
+    return new QAccessibleWidget(static_cast<QWidget*>(o), QAccessible::EditableText);
+  return nullptr;
+}
 
 QColor ZuQColor(TColor c) {
   c = FarbeAufgeloest(c);
@@ -53,6 +65,8 @@ constexpr int kIndikatoren[] = {TSynEdit::kIndSteuerzeichen, TSynEdit::kIndSpezi
 
 TSynEdit::TSynEdit(QWidget* parent)
     : QsciScintilla(parent), m_liste(std::make_unique<TSynEditScintillaListe>(*this)) {
+  static const bool zugang = (QAccessible::installFactory(OhneTextZugang), true);
+  Q_UNUSED(zugang);
   setUtf8(true);
   sci(SCI_SETEOLMODE, SC_EOL_LF);
   sci(SCI_SETPASTECONVERTENDINGS, 1);

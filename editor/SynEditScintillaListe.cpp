@@ -142,31 +142,32 @@ void TSynEditScintillaListe::FuerAlleZeilen(const std::function<void(QStringView
     return;
   }
   const char* p = reinterpret_cast<const char*>(sci(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-  // Decoded once; the lines are found at the document's own breaks first, since
-  // the content stand-ins turn into CR and LF only afterwards.
-  QString alles = QString::fromUtf8(p, n);
-  QVector<qsizetype> grenzen;  // start of each line, and the end of its content
-  grenzen.reserve(2 * (DokumentZeilen() + 1));
-  char16_t* s = reinterpret_cast<char16_t*>(alles.data());
-  const qsizetype laenge = alles.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < laenge; ++i) {
-    const char16_t c = s[i];
-    if (c == u'\n' || c == u'\r') {
-      grenzen.push_back(start);
-      grenzen.push_back(i);
-      if (c == u'\r' && i + 1 < laenge && s[i + 1] == u'\n') ++i;
-      start = i + 1;
-    } else if (c == kInhaltCR) {
-      s[i] = u'\r';
-    } else if (c == kInhaltLF) {
-      s[i] = u'\n';
+  const char* const ende = p + n;
+  // Line by line through one buffer: a decoded copy of the whole document
+  // costs more than the lines it is walked for. Only a line with other than
+  // ASCII (the content CR and LF stand-ins among it) is decoded on its own.
+  QString puffer;
+  auto abgeben = [&](const char* von, const char* bis) {
+    const qsizetype laenge = bis - von;
+    bool ascii = true;
+    for (const char* c = von; c < bis && ascii; ++c) ascii = static_cast<unsigned char>(*c) < 0x80;
+    if (!ascii) {
+      f(VonScintilla(von, laenge));
+      return;
     }
+    puffer.resize(laenge);
+    char16_t* z = reinterpret_cast<char16_t*>(puffer.data());
+    for (qsizetype i = 0; i < laenge; ++i) z[i] = char16_t(static_cast<unsigned char>(von[i]));
+    f(QStringView(puffer));
+  };
+  const char* start = p;
+  for (const char* c = p; c < ende; ++c) {
+    if (*c != '\n' && *c != '\r') continue;
+    abgeben(start, c);
+    if (*c == '\r' && c + 1 < ende && c[1] == '\n') ++c;
+    start = c + 1;
   }
-  grenzen.push_back(start);
-  grenzen.push_back(laenge);
-  const QStringView v(alles);
-  for (qsizetype k = 0; k < grenzen.size(); k += 2) f(v.mid(grenzen[k], grenzen[k + 1] - grenzen[k]));
+  abgeben(start, ende);
 }
 
 qsizetype TSynEditScintillaListe::GeschaetzteLaenge() const { return sci(QsciScintillaBase::SCI_GETLENGTH); }
