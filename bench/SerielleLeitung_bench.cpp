@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <map>
 #include <benchmark/benchmark.h>
 #include <thread>
 
@@ -194,8 +196,10 @@ BENCHMARK(BM_Empfangen)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseR
 
 // C-Kermit to C-Kermit with the settings the program uses: the reference of both directions.
 double kermitReferenz(const QString& ordner, const QString& datei) {
-  static double gemessen = -1;
-  if (gemessen >= 0) return gemessen;
+  // Once per file size: both directions of a size share it.
+  static std::map<qint64, double> gemessen;
+  const qint64 groesse = QFileInfo(QDir(ordner).filePath(datei)).size();
+  if (gemessen.count(groesse)) return gemessen[groesse];
   KermitLeitung leitung;
   if (!leitung.starte(ordner)) return 0;
   const QString ziel = ordner + QStringLiteral("/ref");
@@ -206,8 +210,7 @@ double kermitReferenz(const QString& ordner, const QString& datei) {
   KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), ordner, QStringLiteral("send ") + datei);
   senden.warteEnde(600000);
   empfang.warteEnde(600000);
-  gemessen = double(t.nsecsElapsed()) / 1e9;
-  return gemessen;
+  return gemessen[groesse] = double(t.nsecsElapsed()) / 1e9;
 }
 
 void BM_KermitSenden(benchmark::State& state) {
@@ -237,7 +240,7 @@ void BM_KermitSenden(benchmark::State& state) {
     ergebnis(state, s, ref, groesse);
   }
 }
-BENCHMARK(BM_KermitSenden)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KermitSenden)->Arg(2)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_KermitEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
@@ -269,6 +272,6 @@ void BM_KermitEmpfangen(benchmark::State& state) {
     ergebnis(state, s, ref, groesse);
   }
 }
-BENCHMARK(BM_KermitEmpfangen)->Args({20, 200})->Args({20, 5})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KermitEmpfangen)->Args({2, 200})->Args({20, 200})->Args({20, 5})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
