@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <map>
 #include <benchmark/benchmark.h>
 #include <thread>
 
@@ -147,10 +149,11 @@ void BM_Empfangen(benchmark::State& state) {
   QTemporaryDir dir;
   QDir().mkpath(dir.filePath(QStringLiteral("2")));
   for (auto _ : state) {
-    KermitLeitung leitung;
-    if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
     double ref = 0;
     {
+      // Ended before the program's turn: a socat left running beside it takes a core.
+      KermitLeitung leitung;
+      if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
       // head ends after the count: a reader like cat that knows when to stop.
       QProcess head;
       head.setStandardInputFile(leitung.seiteA());
@@ -192,22 +195,28 @@ void BM_Empfangen(benchmark::State& state) {
 }
 BENCHMARK(BM_Empfangen)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The program's text looks like text to C-Kermit, which would then send its
+// line ends converted: every side transfers the bytes as they are, and prints
+// no progress into the benchmark's pipes.
+const QString kBinaer = QStringLiteral("set transfer mode manual, set transfer display none");
+
 // C-Kermit to C-Kermit with the settings the program uses: the reference of both directions.
 double kermitReferenz(const QString& ordner, const QString& datei) {
-  static double gemessen = -1;
-  if (gemessen >= 0) return gemessen;
+  // Once per file size: both directions of a size share it.
+  static std::map<qint64, double> gemessen;
+  const qint64 groesse = QFileInfo(QDir(ordner).filePath(datei)).size();
+  if (gemessen.count(groesse)) return gemessen[groesse];
   KermitLeitung leitung;
   if (!leitung.starte(ordner)) return 0;
   const QString ziel = ordner + QStringLiteral("/ref");
   QDir().mkpath(ziel);
   QElapsedTimer t;
   t.start();
-  KermitPeer empfang = KermitPeer::cKermit(leitung.seiteA(), ziel, QStringLiteral("receive"));
-  KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), ordner, QStringLiteral("send ") + datei);
+  KermitPeer empfang = KermitPeer::cKermit(leitung.seiteA(), ziel, QStringLiteral("receive"), kBinaer);
+  KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), ordner, QStringLiteral("send ") + datei, kBinaer);
   senden.warteEnde(600000);
   empfang.warteEnde(600000);
-  gemessen = double(t.nsecsElapsed()) / 1e9;
-  return gemessen;
+  return gemessen[groesse] = double(t.nsecsElapsed()) / 1e9;
 }
 
 void BM_KermitSenden(benchmark::State& state) {
@@ -226,7 +235,7 @@ void BM_KermitSenden(benchmark::State& state) {
     drv.SetProtokollMode(pkmKermit);
     drv.SetPollingDelay(200);
     if (!drv.Connect()) return state.SkipWithError("Connect");
-    KermitPeer empfang = KermitPeer::cKermit(leitung.seiteB(), ziel, QStringLiteral("receive"));
+    KermitPeer empfang = KermitPeer::cKermit(leitung.seiteB(), ziel, QStringLiteral("receive"), kBinaer);
     QTest::qWait(300);
     QElapsedTimer t;
     t.start();
@@ -237,7 +246,7 @@ void BM_KermitSenden(benchmark::State& state) {
     ergebnis(state, s, ref, groesse);
   }
 }
-BENCHMARK(BM_KermitSenden)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KermitSenden)->Arg(2)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_KermitEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
@@ -261,14 +270,15 @@ void BM_KermitEmpfangen(benchmark::State& state) {
     if (!drv.Connect()) return state.SkipWithError("Connect");
     QElapsedTimer t;
     t.start();
-    KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), dir.path(), QStringLiteral("send k.nc"));
-    while (!ende && senden.laeuft()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), dir.path(), QStringLiteral("send k.nc"), kBinaer);
+    while (!ende && senden.laeuft()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     senden.warteEnde(600000);
     const double s = double(t.nsecsElapsed()) / 1e9;
-    if (empfangen != groesse) state.SkipWithError("unvollstaendig");
+    if (empfangen != groesse)
+      state.SkipWithError(("unvollstaendig: " + std::to_string(empfangen) + " von " + std::to_string(groesse)).c_str());
     ergebnis(state, s, ref, groesse);
   }
 }
-BENCHMARK(BM_KermitEmpfangen)->Args({20, 200})->Args({20, 5})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KermitEmpfangen)->Args({2, 200})->Args({20, 200})->Args({20, 5})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -15,6 +15,8 @@ bool PortSchnittstelle::warteLesbar(int ms) {
   return false;
 }
 
+void PortSchnittstelle::warteSchreibbar(int ms) { uhr().schlafe(ms); }
+
 std::unique_ptr<PortSchnittstelle> ErzeugePort() {
   if (fabrik()) return fabrik()();
   return std::make_unique<SeriellerPort>();

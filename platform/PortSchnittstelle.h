@@ -91,6 +91,10 @@ public:
   // true when some are there. An empty wait passes the program's clock on, so
   // that a scripted clock moves as a real one would.
   virtual bool warteLesbar(int ms);
+  // Waits at most ms until a write may take bytes again; returns at once when it can.
+  virtual void warteSchreibbar(int ms);
+  // A descriptor the event loop can watch for bytes to read; -1 when there is none.
+  virtual int lesbarDeskriptor() const { return -1; }
 };
 
 using PortFabrik = std::function<std::unique_ptr<PortSchnittstelle>()>;

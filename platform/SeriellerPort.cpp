@@ -258,6 +258,12 @@ bool SeriellerPort::warteLesbar(int ms) {
   return false;
 }
 
+void SeriellerPort::warteSchreibbar(int ms) {
+  if (m_fd < 0) return;
+  pollfd p{m_fd, POLLOUT, 0};
+  if (::poll(&p, 1, std::max(ms, 0)) <= 0) uhr().schlafe(0);
+}
+
 qint64 SeriellerPort::lese(quint8* ziel, qint64 max) {
   if (m_fd < 0) {
     m_fehler = EBADF;

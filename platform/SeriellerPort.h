@@ -66,6 +66,8 @@ public:
   qint64 schreibe(const quint8* daten, qint64 anzahl) override;
   int letzterFehler() const override { return m_fehler; }
   bool warteLesbar(int ms) override;
+  void warteSchreibbar(int ms) override;
+  int lesbarDeskriptor() const override { return m_fd; }
 
 private:
   bool fehlschlag();  // records errno, returns false

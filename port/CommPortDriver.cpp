@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 
+#include <QSocketNotifier>
 #include <QtDebug>
 #include <algorithm>
 #include <array>
@@ -31,20 +32,42 @@ TCommPortDriver::TCommPortDriver(QObject* AOwner)
       LSV2OutBuffer(kProtokollPufferZeichen, 0) {
   KermitBlockRecord.DataP = KermitDataBuffer.data();
   FPollTimer.setTimerType(Qt::PreciseTimer);
-  const auto tick = [this] {
-    // The event loop must not see an exception; the engines report through their error fields.
-    try {
-      TimerWndProc();
-    } catch (const std::exception& e) {
-      qWarning("TCommPortDriver: Ausnahme im Poll-Timer: %s", e.what());
-    }
-  };
-  connect(&FPollTimer, &QTimer::timeout, this, tick);
+  connect(&FPollTimer, &QTimer::timeout, this, &TCommPortDriver::TickAusEreignis);
   FFortsetzung.setSingleShot(true);
-  connect(&FFortsetzung, &QTimer::timeout, this, tick);
+  connect(&FFortsetzung, &QTimer::timeout, this, &TCommPortDriver::TickAusEreignis);
 }
 
 TCommPortDriver::~TCommPortDriver() { Disconnect(); }
+
+void TCommPortDriver::TickAusEreignis() {
+  // The event loop must not see an exception; the engines report through their error fields.
+  try {
+    TimerWndProc();
+  } catch (const std::exception& e) {
+    qWarning("TCommPortDriver: Ausnahme im Poll-Timer: %s", e.what());
+  }
+}
+
+void TCommPortDriver::TickBeiEingang() {
+  if (!FLesbarMelder && ComOffen() && FComPort->lesbarDeskriptor() >= 0) {
+    FLesbarMelder = std::make_unique<QSocketNotifier>(FComPort->lesbarDeskriptor(), QSocketNotifier::Read);
+    connect(FLesbarMelder.get(), &QSocketNotifier::activated, this, [this] {
+      // Level-triggered: once is enough until the tick has read.
+      FLesbarMelder->setEnabled(false);
+      TickAusEreignis();
+    });
+  }
+  if (FLesbarMelder)
+    FLesbarMelder->setEnabled(true);
+  else
+    TickFortsetzen();  // a port without a descriptor: look again once events have run
+}
+
+void TCommPortDriver::LesbarMelderEntfernen() {
+  // Before the descriptor closes: a notifier must not outlive it.
+  FLesbarMelder.reset();
+  FFlutFolge = false;
+}
 
 // --- properties ------------------------------------------------------------------
 
@@ -150,6 +173,7 @@ void TCommPortDriver::SetHandle(quintptr Value) {
   if (Value == kHandleVergessen) {
     if (ComOffen()) {
       if (!TCPIPTimerGestartet) FPollTimer.stop();
+      LesbarMelderEntfernen();
       FComPort->gibFrei();
       FComPort.reset();
     }
@@ -211,6 +235,7 @@ void TCommPortDriver::Disconnect() {
   if (!ComOffen()) return;
   FComPort->setzeDtr(false);
   if (!TCPIPTimerGestartet) FPollTimer.stop();
+  LesbarMelderEntfernen();
   FComPort->schliesse();
   FComPort.reset();
   ResetKermit();
@@ -354,6 +379,7 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
     PortStatus st;
     LeseStatus(st);
     const qint64 frei = qint64(FOutBufSize) - qint64(st.ausgang);
+    bool abgewiesen = false;
     if (frei > 0) {
       if (FCkLineStatus) {
         if (FSwFlow == sfXONXOFF && !WarteHalt(PortHalt::Xoff, st)) return gesendet;
@@ -369,12 +395,18 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
         fortschritt = uhr().tickMs();
         continue;
       }
+      abgewiesen = n == 0;
     }
     if (uhr().tickMs() - fortschritt > qint64(Timeout)) {
       LeseStatus(st);
       break;
     }
-    uhr().schlafe(1);  // the line needs time; do not spin a core
+    // A device that refused the write wakes us as soon as it has room; our own
+    // queue limit is only seen by asking again, so then the line gets its time.
+    if (abgewiesen)
+      FComPort->warteSchreibbar(1);
+    else
+      uhr().schlafe(1);
   }
   return gesendet;
 }

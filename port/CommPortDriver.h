@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+class QSocketNotifier;
+
 // --- enumerations (stored and compared by ordinal) -----------------------------------
 
 enum TPortNumber {
@@ -378,8 +380,7 @@ public:
   static constexpr qint64 kLeseBudgetMs = 50;           // longest reading of one tick
   static constexpr int kLeseBloeckeMax = 4096;          // most blocks of one tick
   static constexpr quint32 kFlutZeichen = 1024;        // a round of one tick this large: a flood
-  static constexpr int kFlutWarteMs = 10;               // wait of a flood for its next load
-  static constexpr int kKermitPaketWarteMs = 20;        // wait of a reception for the next packet
+  static constexpr int kFlutNachlaufMs = 5;             // next look of a flood whose last round was small
 
 private:
   friend struct CommPortDriverTestZugang;
@@ -414,6 +415,11 @@ private:
   // A tick that stopped at its bound while data kept coming: the next one
   // follows as soon as the event loop has run once.
   void TickFortsetzen() { FFortsetzung.start(0); }
+  // The next tick comes as soon as the port has bytes again, not a poll
+  // interval later; the event loop waits for them, the GUI thread never does.
+  void TickBeiEingang();
+  void LesbarMelderEntfernen();
+  void TickAusEreignis();
   void ProtokollEmpfang(const EmpfangsSchritt& schritt, const int& belegt, int nachwarteMs);
   void LiefereStueckweise(const EmpfangsSchritt& schritt, const int& belegt, const char16_t* daten,
                           quint32 anzahl, quint32 fehler);
@@ -506,6 +512,8 @@ private:
   std::unique_ptr<PortSchnittstelle> FComPort;
   QTimer FPollTimer;
   QTimer FFortsetzung;  // single shot: the rest of a bounded tick
+  std::unique_ptr<QSocketNotifier> FLesbarMelder;  // armed by TickBeiEingang
+  bool FFlutFolge = false;  // the last plain tick saw a flood
   std::vector<char16_t> FWorkBuffer;  // receive work buffer, InBufSize elements
   std::vector<quint8> FByteBuffer;    // raw bytes of one read or write call
   int FPausePolling = 0;

@@ -340,8 +340,8 @@ void TCommPortDriver::KermitAntwortenLesen() {
 void TCommPortDriver::KermitEmpfangsRunde() {
   // With one packet in flight the sender waits for each acknowledgement: a
   // reception that read only once per tick would run at the pace of the poll
-  // interval. After packets came, the round waits briefly on the port for the
-  // next one; the bound hands the rest to a follow-up tick.
+  // interval. After packets came, the next tick comes with the next bytes;
+  // the bound hands a long run to a follow-up tick.
   const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
   for (;;) {
     const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
@@ -354,7 +354,10 @@ void TCommPortDriver::KermitEmpfangsRunde() {
       TickFortsetzen();
       return;
     }
-    if (FSchnittstType != stTCPIP && KermitEingangRest.empty() && !WarteAufEingang(kKermitPaketWarteMs)) return;
+    if (FSchnittstType != stTCPIP && KermitEingangRest.empty()) {
+      TickBeiEingang();
+      return;
+    }
   }
 }
 

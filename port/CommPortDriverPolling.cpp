@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,7 @@ void TCommPortDriver::TimerWndProc() {
   }
   TickZaehler zaehler;
   QScopedValueRollback<bool> imTick(FImTick, true);
+  if (FLesbarMelder) FLesbarMelder->setEnabled(false);  // this tick reads; it arms again if needed
   if (FSchnittstType == stTCPIP)
     TCPIPTick();
   else
@@ -198,29 +200,34 @@ void TCommPortDriver::LeseBisLeer() {
   // until the port is empty, block by block as the owner expects them, within
   // a bound that keeps the window responsive under a flood.
   // A pseudo-terminal holds only about 4 KB and counts what its peer has not
-  // passed on yet as nothing: once a tick has seen a flood it waits briefly on
-  // the port whenever it runs empty, or a flood runs at 4 KB per poll interval.
+  // passed on yet as nothing: after a tick that saw a flood the next one comes
+  // when the port has bytes again, or a flood runs at 4 KB per poll interval.
   const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
   const quint32 schwelle = std::min<quint32>(FInBufSize, kFlutZeichen);
+  const bool folge = std::exchange(FFlutFolge, false);
   quint32 gelesen = 0;
-  bool gewartet = false;
   for (int block = 0; block < kLeseBloeckeMax; ++block) {
     const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
-    if (n == 0) {
-      // Readable but nothing to read twice in a row: a hung-up line, not data.
-      if (gewartet || gelesen < schwelle || FSchnittstType == stTCPIP || !WarteAufEingang(kFlutWarteMs)) break;
-      gewartet = true;
-      continue;
-    }
-    gewartet = false;
+    if (n == 0) break;
     gelesen += n;
     if (OnReceiveData) OnReceiveData(this, FWorkBuffer.data(), n, FLastCommError);
     // The handler may have closed the port or switched the mode.
-    if (!IsPolling() || !ConnectedEx() || FProtokollMode != pkmNone || FPacketSize > 0) break;
+    if (!IsPolling() || !ConnectedEx() || FProtokollMode != pkmNone || FPacketSize > 0) return;
     if (uhr().tickMs() > frist) {
+      FFlutFolge = true;
       TickFortsetzen();
-      break;
+      return;
     }
+  }
+  if (FSchnittstType == stTCPIP) return;
+  if (gelesen >= schwelle) {
+    FFlutFolge = true;
+    TickBeiEingang();
+  } else if (folge && gelesen > 0) {
+    // A flood that slowed down (or a line at its own pace): a short look
+    // later, so that a slow line still arrives in chunks worth a tick.
+    FFlutFolge = true;
+    FFortsetzung.start(kFlutNachlaufMs);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "tests/port/KermitGegenstelle.h"
 #include "tests/port/Pty.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -175,43 +176,48 @@ TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
   socat.waitForFinished(5000);
 }
 
-TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkIsReadPastWhatThePtyHoldsInOneTick) {
-  // socat passes on about 4 KB at a time and the port counts the rest as
-  // nothing: one tick must still read on while the peer keeps writing.
-  KermitLeitung leitung;
-  ASSERT_TRUE(leitung.starte(pfad(QString())));
-  d.SetPortName(leitung.seiteA());
-  d.SetSwFlow(sfNONE);
-  d.SetHwFlow(hfNONE);
-  d.SetInBufSize(2048);
-  ASSERT_TRUE(d.Connect());
+// A peer writing 1 MB at full speed into a socat link: socat passes on about
+// 4 KB at a time and the port counts the rest as nothing. With the settings'
+// defaults (2048 characters, a tick every 200 ms) nothing may be lost; with
+// the poll timer out of the way (65535 ms) only the ticks that follow a flood
+// as its bytes come can carry it after the first.
+TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoop) {
   QByteArray daten;
   for (int i = 0; daten.size() < (1 << 20); ++i)
-    daten += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 977) + "\r\n";
-  // The writer keeps its end open: a closed end makes socat drop the link.
-  const int peer = ::open(QFile::encodeName(leitung.seiteB()).constData(), O_WRONLY | O_NOCTTY);
-  ASSERT_GE(peer, 0);
-  std::thread schreiber([&] {
-    for (qsizetype pos = 0; pos < daten.size();) {
-      const ssize_t n = ::write(peer, daten.constData() + pos, size_t(daten.size() - pos));
-      if (n > 0) pos += n;
+    daten += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 977) + QByteArray(" \x80\xFF\x00\r\n", 6);
+  for (const quint16 intervall : {quint16(200), quint16(65535)}) {
+    SCOPED_TRACE(intervall);
+    KermitLeitung leitung;
+    QDir().mkpath(pfad(QString::number(intervall)));
+    ASSERT_TRUE(leitung.starte(pfad(QString::number(intervall))));
+    TCommPortDriver e;
+    e.SetPortName(leitung.seiteA());
+    e.SetSwFlow(sfNONE);
+    e.SetHwFlow(hfNONE);
+    e.SetInBufSize(2048);
+    e.SetPollingDelay(intervall);
+    QByteArray b;
+    e.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 anzahl, quint32) {
+      for (quint32 i = 0; i < anzahl; ++i) b.append(char(quint8(p[i])));
+    };
+    ASSERT_TRUE(e.Connect());
+    // The writer keeps its end open: a closed end makes socat drop the link.
+    const int peer = ::open(QFile::encodeName(leitung.seiteB()).constData(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(peer, 0);
+    std::thread schreiber([&] {
+      for (qsizetype pos = 0; pos < daten.size();) {
+        const ssize_t n = ::write(peer, daten.constData() + pos, size_t(daten.size() - pos));
+        if (n > 0) pos += n;
+      }
+    });
+    if (intervall == 65535) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return e.CountRX() > 0; }, 5000));
+      e.TimerWndProc();
     }
-  });
-  QByteArray b;
-  d.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 anzahl, quint32) {
-    for (quint32 i = 0; i < anzahl; ++i) b.append(char(quint8(p[i])));
-  };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 5000));
-  d.TimerWndProc();
-  EXPECT_GT(b.size(), 32 * 1024) << "one tick read no more than the pty held";
-  QTest::qWaitFor(
-      [&] {
-        d.TimerWndProc();
-        return b.size() >= daten.size();
-      },
-      60000);
-  schreiber.join();
-  ::close(peer);
-  EXPECT_EQ(b.size(), daten.size());
-  EXPECT_TRUE(b == daten);
+    QTest::qWaitFor([&] { return b.size() >= daten.size(); }, 60000);
+    schreiber.join();
+    ::close(peer);
+    EXPECT_EQ(b.size(), daten.size());
+    EXPECT_TRUE(b == daten);
+  }
 }
