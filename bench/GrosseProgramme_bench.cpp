@@ -13,6 +13,7 @@
 #include "platform/Dialoge.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -75,6 +76,36 @@ struct Fenster {
   }
 };
 
+// Processor and wall seconds of one step.
+struct Zeiten {
+  double cpu = 0, wand = 0;
+};
+template <class Schritt> Zeiten Miss(Schritt&& schritt) {
+  QElapsedTimer uhr;
+  uhr.start();
+  const double cpu = spitze::EigeneCpuSekunden();
+  schritt();
+  return {spitze::EigeneCpuSekunden() - cpu, uhr.nsecsElapsed() / 1e9};
+}
+
+// The reference of a load in the same run: the file's bytes read whole.
+Zeiten DateiLesen(const QString& datei) {
+  return Miss([&] {
+    QFile f(datei);
+    f.open(QIODevice::ReadOnly);
+    benchmark::DoNotOptimize(f.readAll().size());
+  });
+}
+
+void MeldeGegenLesen(benchmark::State& state, const Zeiten& eigen, const Zeiten& lesen) {
+  state.counters["s"] = eigen.wand;
+  state.counters["cpu_s"] = eigen.cpu;
+  state.counters["ref_s"] = lesen.wand;
+  state.counters["ref_cpu_s"] = lesen.cpu;
+  state.counters["faktor"] = lesen.wand > 0 ? eigen.wand / lesen.wand : 0;
+  state.counters["faktor_cpu"] = lesen.cpu > 0 ? eigen.cpu / lesen.cpu : 0;
+}
+
 } // namespace
 
 // Reference: the file's bytes read whole.
@@ -95,9 +126,13 @@ static void BM_SendeSeite100MBLaden(benchmark::State& state) {
   const QString& datei = Datei100MB();
   Fenster f;
   for (auto _ : state) {
+    state.PauseTiming();
+    const Zeiten lesen = DateiLesen(datei);
+    state.ResumeTiming();
     spitze::Messung m;
-    f.w->DatenLadenZumSenden(datei);
+    const Zeiten eigen = Miss([&] { f.w->DatenLadenZumSenden(datei); });
     m.Melden(state, 100);
+    MeldeGegenLesen(state, eigen, lesen);
     state.PauseTiming();
     if (f.w->SendDaten().size() != 100 * kMB) state.SkipWithError("nicht geladen");
     f.w->SendDaten().clear();
@@ -112,10 +147,14 @@ static void BM_Editor100MBLaden(benchmark::State& state) {
   Fenster f;
   QObject* knopf = f.w->findChild<QObject*>(QStringLiteral("BitBtn20"));
   for (auto _ : state) {
+    state.PauseTiming();
     f.w->OpenDialog1FileName = datei;
+    const Zeiten lesen = DateiLesen(datei);
+    state.ResumeTiming();
     spitze::Messung m;
-    f.w->EditorLaden(knopf);
+    const Zeiten eigen = Miss([&] { f.w->EditorLaden(knopf); });
     m.Melden(state, 100);
+    MeldeGegenLesen(state, eigen, lesen);
     state.PauseTiming();
     state.counters["Zeilen"] = f.w->SynMemoB->Lines().Count();
     if (f.w->SynMemoB->Lines().Count() < 1000) state.SkipWithError("nicht geladen");

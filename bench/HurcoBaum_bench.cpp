@@ -4,6 +4,8 @@
 #include "editor/HurcoBaumModell.h"
 #include "transfer/HurcoKonvertierung.h"
 
+#include "Spitzenspeicher.h"
+
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -47,10 +49,15 @@ void HurcoProgrammLaden(benchmark::State& state) {
   Tabelle t;
   const QString& text = programm();
   for (auto _ : state) {
+    spitze::Messung speicher;
     THurcoBaumModell m;
     m.setzeFunktionen(&t.index);
     benchmark::DoNotOptimize(m.ladeText(text).ok);
-    state.counters["Knoten"] = double(m.knotenAnzahl());
+    const double knoten = double(m.knotenAnzahl());
+    state.counters["Knoten"] = knoten;
+    // The program's bytes on disk against what the loaded tree holds.
+    speicher.Melden(state, text.size() / 1048576.0);
+    state.counters["Bytes_je_Knoten"] = speicher.ZuwachsMB() * 1048576.0 / knoten;
   }
   state.SetBytesProcessed(state.iterations() * text.size());
 }

@@ -2,10 +2,15 @@
 
 #include "common/SteuerzeichenText.h"
 #include "common/Mil_VAR.h"
+#include "editor/ScintillaText.h"
 #include "platform/Cp1252.h"
 #include "transfer/HurcoKonvertierung.h"
 
+#include <QIODevice>
+
+#include <array>
 #include <cmath>
+#include <cstring>
 
 
 namespace {
@@ -156,6 +161,138 @@ QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& Gelad
   aus.append(text.mid(lauf));
   aus.append(kCRLF);
   return aus;
+}
+
+namespace {
+
+// A byte of the file in the document's form: its character in UTF-8, or for a
+// control character (and the marker's own byte) the marker group.
+struct ByteImDokument {
+  unsigned char laenge = 0;
+  char bytes[4] = {};
+  bool steuer = false;
+};
+
+const std::array<ByteImDokument, 256>& DokumentZeichenTabelle() {
+  static const std::array<ByteImDokument, 256> tabelle = [] {
+    std::array<ByteImDokument, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      const QChar c(cp1252::zeichen(uchar(b)));
+      t[b].steuer = IstSteuerzeichen(c);
+      const QByteArray u = ZuScintilla(t[b].steuer ? ZeichenInHexSteuerString(c) : QString(c));
+      t[b].laenge = uchar(u.size());
+      std::memcpy(t[b].bytes, u.constData(), size_t(u.size()));
+    }
+    return t;
+  }();
+  return tabelle;
+}
+
+constexpr qsizetype kLeseStueck = 1 << 20;
+
+} // namespace
+
+TEditorDateiLeser::TEditorDateiLeser(QIODevice& Datei, const QString& ZeilenEnde) : m_datei(Datei), m_gegeben(ZeilenEnde) {
+  for (const QChar c : ZeilenEnde) {
+    const int b = cp1252::byteVon(c.unicode());
+    m_endeDarstellbar &= b >= 0;
+    m_ende.append(char(b));
+  }
+}
+
+// Reads the file from its start in pieces; stueck(bytes, count, last) returns
+// how many it took (the rest is handed again in front of the next piece, a
+// few bytes at most) or -1 to stop.
+template <class Stueck> bool TEditorDateiLeser::Lies(qsizetype rest, Stueck&& stueck) {
+  if (!m_datei.seek(0)) return false;
+  QByteArray puffer(kLeseStueck + rest, Qt::Uninitialized);
+  qsizetype behalten = 0;
+  for (;;) {
+    const qint64 n = m_datei.read(puffer.data() + behalten, kLeseStueck);
+    if (n < 0) return false;
+    const qsizetype da = behalten + qsizetype(n);
+    const bool letztes = n == 0 || m_datei.atEnd();
+    const qsizetype genommen = stueck(reinterpret_cast<const unsigned char*>(puffer.constData()), da, letztes);
+    if (genommen < 0 || letztes) return true;
+    behalten = da - genommen;
+    std::memmove(puffer.data(), puffer.constData() + genommen, size_t(behalten));
+  }
+}
+
+bool TEditorDateiLeser::Erkenne(QString& ZEnde) {
+  const qsizetype ze = m_ende.size();
+  const bool suchen = ze > 0 && m_endeDarstellbar;
+  bool gefunden = false, cr = false, lf = false, crlf = false, lfcrcr = false;
+  // Enough bytes for a line end that a piece boundary cut are handed again.
+  const qsizetype rest = qMax<qsizetype>(ze - 1, 2);
+  const bool ok = Lies(rest, [&](const unsigned char* p, qsizetype n, bool letztes) -> qsizetype {
+    const QByteArrayView v(p, n);
+    if (suchen && v.indexOf(m_ende) >= 0) {
+      gefunden = true;
+      return -1;
+    }
+    cr = cr || std::memchr(p, '\r', size_t(n));
+    lf = lf || std::memchr(p, '\n', size_t(n));
+    crlf = crlf || v.indexOf("\r\n") >= 0;
+    lfcrcr = lfcrcr || v.indexOf("\n\r\r") >= 0;
+    // The strongest line end is known; the given one still counts when it comes later.
+    if (lfcrcr && !suchen) return -1;
+    return letztes ? n : qMax<qsizetype>(0, n - rest);
+  });
+  if (!ok) return false;
+  if (gefunden) {
+    ZEnde = m_gegeben;
+  } else {
+    ZEnde = lfcrcr ? QStringLiteral("\n\r\r") : crlf ? kCRLF : lf ? QStringLiteral("\n") : cr ? QStringLiteral("\r") : kCRLF;
+    m_ende = ZEnde.toLatin1();
+    m_endeDarstellbar = true;
+  }
+  return true;
+}
+
+bool TEditorDateiLeser::Liefere(const TUtf8Abgabe& abgeben) {
+  const auto& tabelle = DokumentZeichenTabelle();
+  const qsizetype ze = m_ende.size();
+  const auto* ende = reinterpret_cast<const unsigned char*>(m_ende.constData());
+  QByteArray aus(4 * kLeseStueck + 4 * ze, Qt::Uninitialized);
+  return Lies(ze, [&](const unsigned char* p, qsizetype n, bool letztes) -> qsizetype {
+    char* o = aus.data();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+      const unsigned char b = p[i];
+      const ByteImDokument& z = tabelle[b];
+      if (!z.steuer) {
+        if (b < 0x80) {
+          *o++ = char(b);
+        } else {
+          std::memcpy(o, z.bytes, z.laenge);
+          o += z.laenge;
+        }
+        continue;
+      }
+      // As in the text form, only a control character can begin a line end.
+      if (ze > 0 && b == ende[0]) {
+        if (i + ze <= n) {
+          if (std::memcmp(p + i, ende, size_t(ze)) == 0) {
+            *o++ = '\n';
+            i += ze - 1;
+            continue;
+          }
+        } else if (!letztes) {
+          break;  // the rest comes again with the next piece
+        }
+      }
+      std::memcpy(o, z.bytes, 4);
+      o += 4;
+    }
+    if (o != aus.data()) abgeben(QByteArrayView(aus.constData(), o - aus.constData()));
+    return i;
+  });
+}
+
+qsizetype TEditorDateiLeser::DokumentBytes() {
+  qsizetype n = 0;
+  return Liefere([&n](QByteArrayView v) { n += v.size(); }) ? n : -1;
 }
 
 QString EditorText(QString Formatiert) {

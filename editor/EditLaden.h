@@ -6,12 +6,14 @@
 #include "common/Protokolle.h"
 #include "common/DateienImOrdner.h"
 #include "common/Platzhalter.h"
+#include "editor/SynEditTextBuffer.h"
 #include "transfer/TransferUmgebung.h"
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class THurcoZeichen;
 
 // A file above this size is opened only after a question.
@@ -43,6 +45,29 @@ QString ErkenneZeilenende(QStringView Stri);
 // CR LF between lines and after the last one.
 QString DatenFormatiereInZeilenendeCRLF(QString Stri, bool MemoAktiv, int& GeladenKonvertierenTyp, QString& ZEnde,
                                         const LadeFormat& Format, QString* TypText = nullptr);
+
+// A program file in text form read straight into the editor's document form
+// (UTF-8, lines joined by LF, control characters as marker groups), a piece at
+// a time: what EditorText(DatenFormatiereInZeilenendeCRLF(...)) gives for the
+// file's text without Hurco decoding, with no copy of the whole program.
+class TEditorDateiLeser {
+public:
+  TEditorDateiLeser(QIODevice& Datei, const QString& ZeilenEnde);
+  // The line end in effect: the given one when the file holds it, else the one
+  // the file uses (ErkenneZeilenende). False when the file could not be read.
+  bool Erkenne(QString& ZEnde);
+  // One pass over the file after Erkenne; abgeben gets the document text in pieces.
+  bool Liefere(const TUtf8Abgabe& abgeben);
+  // Bytes of the document text (a pass of Liefere that only counts); -1 on a read error.
+  qsizetype DokumentBytes();
+
+private:
+  template <class Stueck> bool Lies(qsizetype rest, Stueck&& stueck);
+  QIODevice& m_datei;
+  QString m_gegeben;
+  QByteArray m_ende;  // the line end's bytes
+  bool m_endeDarstellbar = true;
+};
 
 // The loaded text as the editor takes it: the final CR LF belongs to the last
 // line, so a file and its saved form keep the same number of line ends.

@@ -445,17 +445,28 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
       zuruecksetzen();
       return;
     }
-    // Read, formatted and cut to the editor's text in one string: at most the
-    // text and the document exist at a time.
-    QString text;
-    if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
-    f.close();
-    QString typ;
-    text = EditorText(::DatenFormatiereInZeilenendeCRLF(std::move(text), false, EditorGeladenKonvertierenTyp,
-                                                        EditorZeilenende, EditLadeFormat(this), &typ));
-    LabelPDateiTyp->setText(typ);
-    SynMemoB->SetText(text);
-    text = QString();
+    const LadeFormat format = EditLadeFormat(this);
+    if (format.EditorVergleichKonvertierenTyp == 1 || format.EditorVergleichKonvertierenTyp == 2) {
+      // A Hurco form is decoded from the whole text; read, formatted and cut to
+      // the editor's text in one string.
+      QString text;
+      if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
+      f.close();
+      QString typ;
+      text = EditorText(::DatenFormatiereInZeilenendeCRLF(std::move(text), false, EditorGeladenKonvertierenTyp,
+                                                          EditorZeilenende, format, &typ));
+      LabelPDateiTyp->setText(typ);
+      SynMemoB->SetText(text);
+    } else {
+      // The file goes into the document a piece at a time: the document is
+      // the only copy of the program.
+      TEditorDateiLeser leser(f, format.ZeilenEnde);
+      const qsizetype bytes = leser.Erkenne(EditorZeilenende) ? leser.DokumentBytes() : -1;
+      if (bytes < 0 || !SynMemoB->SetTextUtf8(bytes, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); }))
+        throw std::runtime_error(f.errorString().toStdString());
+      EditorGeladenKonvertierenTyp = kktText;
+      LabelPDateiTyp->clear();
+    }
     LabelPDateiStatus->setText(QStringLiteral("geladen"));
     EditorGesichert = true;
     CheckBox7Click(nullptr);

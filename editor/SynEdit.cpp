@@ -140,6 +140,12 @@ void TSynEdit::SetText(const QString& text) {
   m_geaendertErzwungen = false;
 }
 
+bool TSynEdit::SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) {
+  const bool ok = m_liste->SetTextUtf8(groesse, liefern);
+  m_geaendertErzwungen = false;
+  return ok;
+}
+
 QString TSynEdit::LineText() const { return m_liste->Strings(CaretY() - 1); }
 
 bool TSynEdit::LoadFromFile(const QString& name, QString* fehler) {

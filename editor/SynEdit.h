@@ -111,6 +111,8 @@ public:
   TSynEditStringList& StringList() { return Lines(); }
   QString Text() const;
   void SetText(const QString& text);
+  // The text in the control's own form, in pieces (see TSynEditStringList::SetTextUtf8).
+  bool SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern);
   QString LineText() const;  // the caret's line
   bool LoadFromFile(const QString& name, QString* fehler = nullptr);
   bool SaveToFile(const QString& name, QString* fehler = nullptr);

@@ -104,6 +104,25 @@ void TSynEditScintillaListe::EntferneZeilen(int index, int anzahl) {
 }
 
 void TSynEditScintillaListe::SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung) {
+  SetzeAlleZeilenUtf8(text.size() + teilung.zeilen.size(), [&](const TUtf8Abgabe& abgeben) {
+    QByteArray block;
+    block.reserve(kLadeBlockBytes + 1024);
+    for (qsizetype i = 0; i < teilung.zeilen.size(); ++i) {
+      if (i) block += '\n';
+      ZuScintillaAnhaengen(text.mid(teilung.zeilen[i].start, teilung.zeilen[i].laenge), block);
+      if (block.size() >= kLadeBlockBytes) {
+        abgeben(block);
+        block.resize(0);
+      }
+    }
+    if (!block.isEmpty()) abgeben(block);
+    return true;
+  });
+  // A text of one empty line has no byte the document could hold.
+  m_eineLeereZeile = teilung.zeilen.size() == 1 && teilung.zeilen[0].laenge == 0;
+}
+
+bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) {
   Schreibbar s(m_sci);
   // Loading is no edit the user could undo; the undo history starts afresh.
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
@@ -112,27 +131,28 @@ void TSynEditScintillaListe::SetzeAlleZeilen(QStringView text, const TZeilenTeil
   // appended blocks would only cost time (their cost grows with the document).
   const long ereignisse = sci(QsciScintillaBase::SCI_GETMODEVENTMASK);
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
-  m_eineLeereZeile = teilung.zeilen.size() == 1 && teilung.zeilen[0].laenge == 0;
-  sci(QsciScintillaBase::SCI_ALLOCATE, text.size() + teilung.zeilen.size());
-  QByteArray block;
-  block.reserve(kLadeBlockBytes + 1024);
-  auto abgeben = [&] {
-    if (block.isEmpty()) return;
-    m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(block.size()), block.constData());
-    block.resize(0);
+  m_eineLeereZeile = false;
+  // The storage is moved (the whole document copied) whenever its gap is not
+  // larger than what comes, so it is sized once, one byte above the text.
+  sci(QsciScintillaBase::SCI_ALLOCATE, groesse + 1);
+  auto anhaengen = [this](QByteArrayView b) {
+    if (!b.isEmpty()) m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(b.size()), b.data());
   };
-  for (qsizetype i = 0; i < teilung.zeilen.size(); ++i) {
-    if (i) block += '\n';
-    ZuScintillaAnhaengen(text.mid(teilung.zeilen[i].start, teilung.zeilen[i].laenge), block);
-    if (block.size() >= kLadeBlockBytes) abgeben();
-  }
-  // The last block is announced, so the control reports its new text once.
+  // The newest piece is held back: the last one is announced, so the control
+  // reports its new text once.
+  QByteArray offen;
+  const bool ok = liefern([&](QByteArrayView stueck) {
+    anhaengen(offen);
+    offen.resize(0);
+    offen.append(stueck);
+  });
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, ereignisse);
-  abgeben();
+  anhaengen(offen);
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);
   sci(QsciScintillaBase::SCI_GOTOPOS, 0);
+  return ok;
 }
 
 void TSynEditScintillaListe::FuerAlleZeilen(const std::function<void(QStringView)>& f) const {

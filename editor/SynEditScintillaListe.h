@@ -29,6 +29,7 @@ protected:
   void FuegeZeilenEin(int index, const QStringList& zeilen) override;
   void EntferneZeilen(int index, int anzahl) override;
   void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung) override;
+  bool SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) override;
   void FuerAlleZeilen(const std::function<void(QStringView)>& f) const override;
   qsizetype GeschaetzteLaenge() const override;
   void Gemeldet() override {

@@ -1,5 +1,6 @@
 #include "editor/SynEditTextBuffer.h"
 
+#include "editor/ScintillaText.h"
 #include "editor/SteuerZeichen.h"
 #include "platform/Cp1252.h"
 
@@ -119,6 +120,15 @@ void TSynEditStringList::SetzeAlleZeilen(QStringView text, const TZeilenTeilung&
   m_zeilen.clear();
   m_zeilen.reserve(teilung.zeilen.size());
   for (const auto& z : teilung.zeilen) m_zeilen.push_back(text.mid(z.start, z.laenge).toString());
+}
+
+bool TSynEditStringList::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) {
+  QByteArray alles;
+  alles.reserve(groesse);
+  const bool ok = liefern([&](QByteArrayView stueck) { alles.append(stueck); });
+  m_zeilen.clear();
+  if (!alles.isEmpty()) m_zeilen = VonScintilla(alles).split(QChar(LF));
+  return ok;
 }
 
 void TSynEditStringList::FuerAlleZeilen(const std::function<void(QStringView)>& f) const {
@@ -262,6 +272,16 @@ void TSynEditStringList::SetTextStr(const QString& text) {
   SetFileFormat(teilung.format);
   Geaendert();
   EndUpdate();
+}
+
+bool TSynEditStringList::SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) {
+  BeginUpdate();
+  m_special.clear();
+  const bool ok = SetzeAlleZeilenUtf8(groesse, liefern);
+  SetFileFormat(sffDos);
+  Geaendert();
+  EndUpdate();
+  return ok;
 }
 
 void TSynEditStringList::SetFileFormat(int format) {

@@ -6,6 +6,7 @@
 #include "editor/SynEditKodierung.h"
 #include "editor/SynEditTypen.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -29,6 +30,12 @@ struct TZeilenTeilung {
 // break character; CR or LF that belong to no break of that format stay in their
 // line, so that the lines and the format give back the text unchanged.
 TZeilenTeilung TeileInZeilen(QStringView text, bool appendNewLineAtEOF);
+
+// Text in the form the editor control keeps it (UTF-8, lines joined by LF,
+// content CR and LF as their stand-ins), handed over a piece at a time: the
+// source calls the sink for each piece and tells whether it could read all.
+using TUtf8Abgabe = std::function<void(QByteArrayView)>;
+using TUtf8Lieferant = std::function<bool(const TUtf8Abgabe&)>;
 
 class TSynEditStringList {
 public:
@@ -60,6 +67,11 @@ public:
   // Sets the lines from a text and detects the format (same as SetTextStr).
   void SetText(const QString& text) { SetTextStr(text); }
   void SetTextStr(const QString& text);
+  // Sets the lines from text in the control's form, delivered in pieces
+  // (groesse: its bytes, to size the storage once), so no second copy of a
+  // large program exists; the format becomes CR LF. False when the source
+  // failed; the lines then hold what came.
+  bool SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern);
   // The text as it is saved: the format's break, no-save lines left out.
   QString GetTextStr() const;
 
@@ -118,6 +130,7 @@ protected:
   virtual void FuegeZeilenEin(int index, const QStringList& zeilen);
   virtual void EntferneZeilen(int index, int anzahl);
   virtual void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung);
+  virtual bool SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern);
   virtual void FuerAlleZeilen(const std::function<void(QStringView)>& f) const;
   // A rough character count of all lines, to size the saved text once.
   virtual qsizetype GeschaetzteLaenge() const;

@@ -4,6 +4,8 @@
 #include "support/TestHelpers.h"
 #include "transfer/HurcoKonvertierung.h"
 
+#include <QBuffer>
+
 namespace {
 
 const QString kS = QString(QChar(0x0160));
@@ -133,4 +135,63 @@ TEST(EditLaden, HexGroupOfACharacterUsesItsCodePageByte) {
   EXPECT_EQ(ZeichenInHexSteuerString(QChar(0x0160)), kS + "8A");
   EXPECT_EQ(ZeichenInHexSteuerString(QChar(0x20AC)), kS + "80");
   EXPECT_EQ(ZeichenInHexSteuerString(QChar(0x4E00)), kS + "??");
+}
+
+// Reading a file into the editor a piece at a time gives the lines and line
+// end that formatting its whole text gives, also where a line end or a
+// multi-byte character meets the boundary of a piece.
+TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
+  constexpr qsizetype kStueck = 1 << 20;
+  auto grenze = [&](const QByteArray& ende, qsizetype vor) {
+    QByteArray b(kStueck - vor, 'X');
+    b += ende + "Y\x80\x8A" + ende + "Z";
+    return b;
+  };
+  QByteArray alle;
+  for (int b = 0; b < 256; ++b) alle += char(b);
+  struct Fall {
+    const char* name;
+    QByteArray datei;
+    QString zeilenEnde;
+  } faelle[] = {
+      {"CR LF as set", "A\r\nB\r\n", "\r\n"},
+      {"LF detected", "A\nB", "\r\n"},
+      {"LF CR CR wins over CR LF", "A\r\nB\n\r\rC", "\x01"},
+      {"CR ends, LF shown", "A\r\nB", "\r"},
+      {"blank line end: one line", "A B\r\nC", " "},
+      {"line end of two equal characters", "A\n\nB\n", "\n\n"},
+      {"no setting", "A\rB\r", ""},
+      {"line end outside the code page", "A\r\nB", QString(QChar(0x4E00))},
+      {"empty file", "", "\r\n"},
+      {"every byte value", alle + "\r\n" + alle, "\r\n"},
+      {"CR LF cut by the piece boundary", grenze("\r\n", 1), "\r\n"},
+      {"LF CR CR cut by the piece boundary", grenze("\n\r\r", 2), "\x01"},
+      {"LF CR CR found after the first piece", QByteArray(kStueck + 10, 'X') + "\n\r\rA\r\nB", "\x01"},
+      {"line end at the very end", grenze("\r\n", 0) + "\r\n", "\r\n"},
+  };
+  for (const Fall& f : faelle) {
+    QString ende;
+    TSynEditStringList ganz;
+    ganz.SetText(EditorText(Laden(f.datei, f.zeilenEnde, &ende)));
+
+    QBuffer datei;
+    datei.setData(f.datei);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    TEditorDateiLeser leser(datei, f.zeilenEnde);
+    QString stueckEnde;
+    ASSERT_TRUE(leser.Erkenne(stueckEnde)) << f.name;
+    const qsizetype bytes = leser.DokumentBytes();
+    TSynEditStringList stuecke;
+    qsizetype geliefert = 0;
+    ASSERT_TRUE(stuecke.SetTextUtf8(bytes, [&](const TUtf8Abgabe& a) {
+      return leser.Liefere([&](QByteArrayView v) {
+        geliefert += v.size();
+        a(v);
+      });
+    })) << f.name;
+    EXPECT_EQ(stueckEnde, ende) << f.name;
+    EXPECT_EQ(geliefert, bytes) << f.name;
+    EXPECT_EQ(stuecke.Zeilen(), ganz.Zeilen()) << f.name;
+    EXPECT_EQ(stuecke.FileFormat(), ganz.FileFormat()) << f.name;
+  }
 }
