@@ -327,8 +327,9 @@ void TVorschauBereich::Verbinden() {
   Bild->OnStatusText = [this](const QString& t) { F.StatusBar->SetPanelText(2, t); };
   PDFViewer1->installEventFilter(this);
   PDFViewer1->viewport()->installEventFilter(this);
-  PDFViewer1->OnMausDruck = [this] {
-    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+  PDFViewer1->OnMausDruck = [this](QMouseEvent* e) {
+    PdfSuche->NeuAnfangen();
+    if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
       if (PDFViewer1->ZoomModus() != TPdfAnsicht::Modus::Prozent) BitBtn6Click();
       else BitBtn5Click();
     }
@@ -711,6 +712,11 @@ TSchrittErgebnis TVorschauBereich::LadeBild(const QString& datei, const TVorscha
   Bild->ZoomBox->setEditText(F.ZoomBox->currentText());
   Bild->LastZommOptimal = false;
   Bild->SetzePaintBoxBild();
+  Bild->ScrollBoxGroesse();
+  // A new picture that fits is shown at its own size, unless the zoom is kept.
+  if (F.ZoomBox->currentText().trimmed() == QStringLiteral("Optimal") && !F.ZoomDauerhaft->isChecked() &&
+      Bild->Lage.BildBreite <= Bild->Lage.ClientBreiteMax() && Bild->Lage.BildHoehe <= Bild->Lage.ClientHoeheMax())
+    Bild->ZoomBox->setEditText(QStringLiteral("100"));
   Bild->SetzeZoom();
   SetzeZoomVonVorschau = false;
   F.ZoomBox->setEditText(Bild->ZoomBox->currentText());

@@ -3,7 +3,11 @@
 // buttons, archive entries, the questions, and the automatic and timed preview.
 #include "DokuSuchenTest.h"
 
+#include "docmanager/BildAnsicht.h"
 #include "docmanager/BildZoomPanel.h"
+#include "docmanager/VorschauSuche.h"
+#include "drawing/BildEinrichten.h"
+#include "editor/SuchDialoge.h"
 #include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "docmanager/HexAnsicht.h"
@@ -13,7 +17,11 @@
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -330,4 +338,256 @@ TEST_F(VorschauBereichTest, MarkedKindsHint) {
   w->CheckBoxAutovorschau->setChecked(false);
   v->CheckBoxAutovorschauClick();
   EXPECT_EQ(w->CheckBoxAutovorschau->toolTip(), "Auto Vorschau nicht aktiv");
+}
+
+// --- picture and PDF views: zoom, rotation, find, text, password ---------------------------
+
+namespace {
+
+// Five pages, "Welle" on pages 2 and 5.
+QString WellenPdf(const QString& pfad) {
+  QPdfWriter schreiber(pfad);
+  schreiber.setPageSize(QPageSize(QPageSize::A4));
+  QPainter p(&schreiber);
+  const char* texte[] = {"Deckblatt", "Eine Welle hier", "nichts", "leer", "Ende Welle"};
+  for (int i = 0; i < 5; ++i) {
+    if (i) schreiber.newPage();
+    p.drawText(300, 300, QString::fromLatin1(texte[i]));
+  }
+  return pfad;
+}
+
+}  // namespace
+
+TEST_F(VorschauBereichTest, PdfZoomRotationAndCtrlClick) {
+  zuordnen({pdf("d.pdf", 1)});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelPDFViewer1");
+  const QStringList winkel = {"90°", "180°", "270°", "0°"};
+  for (const QString& w_ : winkel) {
+    v->SeiteDrehenClick(false);
+    EXPECT_EQ(v->LabelWinkel->text(), w_);
+  }
+  v->SeiteDrehenClick(true);
+  EXPECT_EQ(v->LabelWinkel->text(), "270°");
+  v->SeiteDrehenClick(false);
+
+  // n pixels wide: n / (s / 72 x dpi) x 100.
+  w->ZoomBox->setEditText("px-b 1000");
+  v->SetzeZoom();
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), qRound(1000 / (595.0 / 72 * v->PDFViewer1->logicalDpiX()) * 100));
+  EXPECT_EQ(v->PDFViewer1->SeitenPixel().width(), 1000);
+
+  // Ctrl+click toggles fit and 100 %.
+  v->BitBtn5Click();
+  QTest::mouseClick(v->PDFViewer1->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), 100);
+  QTest::mouseClick(v->PDFViewer1->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+  EXPECT_NE(v->PDFViewer1->ZoomModus(), TPdfAnsicht::Modus::Prozent);
+
+  // Three Ctrl+wheel notches within 150 ms: one zoom of three steps once 150 ms have passed.
+  TestUhr uhr;
+  w->ZoomBox->setEditText("100");
+  v->SetzeZoom();
+  for (int i = 0; i < 3; ++i) {
+    v->ZoomAnfrage(true);
+    uhr.vor(40);
+    v->ActionListAUpdate();
+  }
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), 100);
+  uhr.vor(151);
+  v->ActionListAUpdate();
+  EXPECT_EQ(w->ZoomBox->currentText(), "130");
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), 130);
+}
+
+TEST_F(VorschauBereichTest, PdfFindWrapsAndCopiesText) {
+  const QString p = WellenPdf(pfad("welle.pdf"));
+  const QString raw = QString::fromUtf8(FuehreAus("pdftotext", {"-raw", p, "-"}));
+  ASSERT_TRUE(raw.contains("Welle"));
+  zuordnen({p});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelPDFViewer1");
+  TFindDialog* d = v->Suche->FindDialog1;
+  d->SetFindText("Welle");
+  d->SetDown(true);
+  v->PdfSuchen();
+  EXPECT_EQ(v->PDFViewer1->Seite(), 1);
+  EXPECT_EQ(v->PDFViewer1->MarkierterText(), "Welle");
+  v->PdfSuchen();
+  EXPECT_EQ(v->PDFViewer1->Seite(), 4);
+  dialoge().antworte(dlg::Ja);
+  v->PdfSuchen();
+  ASSERT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_TRUE(dialoge().gezeigt.last().text.endsWith("Soll vom Begin an weitergesucht werden?"));
+  EXPECT_EQ(v->PDFViewer1->Seite(), 1);
+
+  // Up from the first page: from the end, the last hit of page 5.
+  v->ComboBoxSeiten->setCurrentIndex(0);
+  v->PDFViewer1->SetzeSeite(0);
+  d->SetDown(false);
+  dialoge().antworte(dlg::Ja);
+  v->PdfSuchen();
+  EXPECT_TRUE(dialoge().gezeigt.last().text.endsWith("Soll vom Ende aus weitergesucht werden?"));
+  EXPECT_EQ(v->PDFViewer1->Seite(), 4);
+
+  // The whole text equals poppler's, whitespace aside.
+  v->TextvonSeitekopieren1Click(0);
+  auto normal = [](QString t) { return t.simplified().remove(' '); };
+  EXPECT_EQ(normal(QApplication::clipboard()->text()), normal(raw));
+
+  // PDF as text and back.
+  v->PDFAlsTextClick();
+  EXPECT_TRUE(w->PanelSynMemo->isVisibleTo(w));
+  EXPECT_FALSE(w->PanelPDFViewer1->isVisibleTo(w));
+  EXPECT_TRUE(v->Text->SynMemo1->Text().contains("Ende Welle"));
+  v->AlsPDFAnzeigenClick();
+  EXPECT_TRUE(w->PanelPDFViewer1->isVisibleTo(w));
+}
+
+TEST_F(VorschauBereichTest, EncryptedPdfAsksForThePassword) {
+  const QString offen = pdf("offen.pdf", 1);
+  const QString zu = pfad("zu.pdf");
+  FuehreAus("qpdf", {"--encrypt", "u", "o", "256", "--", offen, zu});
+  zuordnen({zu});
+  dialoge().antworteEingabe("u");
+  zeige(0);
+  EXPECT_EQ(sichtbar(), "PanelPDFViewer1");
+  EXPECT_EQ(dialoge().eingabeFragen, 1);
+  // Cancelled: nothing is loaded (the PDF falls through and ends as " Keine Vorschau ").
+  zeige(0);
+  EXPECT_EQ(dialoge().eingabeFragen, 2);
+  EXPECT_EQ(sichtbar(), "");
+}
+
+TEST_F(VorschauBereichTest, ZoomBoxAndTextFontSize) {
+  zuordnen({bild("b.png", {"-size", "10x10", "xc:red"}), text("a.txt", "a\r\n")});
+  zeige(0);
+  ASSERT_TRUE(w->ZoomBox->isEnabled());
+  QLineEdit* e = w->ZoomBox->lineEdit();
+  e->clear();
+  QTest::keyClicks(e, "12,5");
+  EXPECT_EQ(e->text(), "12.5");
+  const int piep = dialoge().piepser;
+  QTest::keyClick(e, Qt::Key_A);
+  EXPECT_EQ(dialoge().piepser, piep + 1);
+  EXPECT_EQ(e->text(), "12.5");
+
+  zeige(1);
+  const int groesse = v->Text->SynMemo1->Font().pointSize();
+  v->BitBtn7Click();
+  v->BitBtn7Click();
+  EXPECT_EQ(v->Text->SynMemo1->Font().pointSize(), groesse + 2);
+  v->BitBtn6Click();
+  EXPECT_EQ(v->Text->SynMemo1->Font().pointSize(), groesse);
+}
+
+TEST_F(VorschauBereichTest, SmallPictureShowsAt100UnlessZoomIsKept) {
+  const QSize client = [&] {
+    zuordnen({bild("gross.png", {"-size", "3000x3000", "xc:red"})});
+    zeige(0);
+    return QSize(v->Bild->Lage.ClientBreiteMax(), v->Bild->Lage.ClientHoeheMax());
+  }();
+  const QString genau = bild("genau.png", {"-size", QString("%1x%2").arg(client.width()).arg(client.height()), "xc:red"});
+  const QString breiter =
+      bild("breiter.png", {"-size", QString("%1x%2").arg(client.width() + 1).arg(client.height()), "xc:red"});
+  w->TabelleBAddEintrag(genau, QString());
+  w->TabelleBAddEintrag(breiter, QString());
+  zeige(1);
+  EXPECT_EQ(w->ZoomBox->currentText(), "100");
+  zeige(2);
+  EXPECT_NE(w->ZoomBox->currentText(), "100");
+  w->ZoomDauerhaft->setChecked(true);
+  w->ZoomBox->setEditText("Optimal");
+  zeige(1);
+  EXPECT_TRUE(v->Bild->LastZommOptimal);
+}
+
+TEST_F(VorschauBereichTest, PrintHandsTextSelectionHexRowsAndPages) {
+  // Text with a selection: only the selection, NUL as blank, tabs expanded.
+  QByteArray inhalt("ganz\r\na\tb");
+  inhalt.append('\0');
+  inhalt.append("c\r\n");
+  zuordnen({text("t.txt", inhalt)});
+  zeige(0);
+  // The selection: from the second line on.
+  v->Text->SynMemo1->SetSelStart(6);
+  v->Text->SynMemo1->SetSelLength(int(v->Text->SynMemo1->Text().size()) - 6);
+  QStringList gedruckt;
+  QString gruppe;
+  auto pruefen = [&] {
+    QTimer::singleShot(0, [&] {
+      if (!BildEinrichten) return;
+      gedruckt = BildEinrichten->QRMemo1.Zeilen;
+      gruppe = BildEinrichten->GroupBox2->title();
+      BildEinrichten->reject();
+    });
+  };
+  pruefen();
+  v->DruckAusgClick();
+  ASSERT_GE(gedruckt.size(), 1);
+  EXPECT_EQ(gedruckt[0], QString("a") + QString(v->Text->SynMemo1->TabWidth() - 1, ' ') + "b c");
+
+  // Hex: 20 001 rows ask first, and Yes prints nothing.
+  const QString gross = pfad("gross.bin");
+  SchreibeDatei(gross, QByteArray(20001 * 16, 'x'));
+  const QString klein = pfad("klein.bin");
+  SchreibeDatei(klein, QByteArray("0123456789ABCDEFabcd", 20));
+  w->TabelleBAddEintrag(gross, QString());
+  w->TabelleBAddEintrag(klein, QString());
+  w->ToolButtonVHex->setChecked(true);
+  w->ToolButtonVAuto->setChecked(false);
+  zeige(1);
+  ASSERT_TRUE(v->Hex->isVisibleTo(w));
+  gedruckt.clear();
+  dialoge().antworte(dlg::Ja);
+  pruefen();
+  v->DruckAusgClick();
+  EXPECT_TRUE(dialoge().gezeigt.last().text.startsWith("Sie möchten 20001 Zeilen Drucken!"));
+  EXPECT_TRUE(gedruckt.isEmpty());
+  QApplication::processEvents();
+
+  zeige(2);
+  pruefen();
+  v->DruckAusgClick();
+  ASSERT_EQ(gedruckt.size(), 2);
+  EXPECT_EQ(gedruckt[1], "abcd" + QString(12, ' ') + " 61626364" + QString(24, ' ') + " 00000010");
+
+  // A 3-page TIF: " (Besteht aus 3 Bildern)", and the preview keeps its page.
+  w->ToolButtonVAuto->setChecked(true);
+  const QString tif = bild("drei.tif", {"-size", "20x20", "xc:red", "xc:green", "xc:blue"});
+  w->TabelleBAddEintrag(tif, QString());
+  zeige(3);
+  ASSERT_EQ(sichtbar(), "PanelBMP");
+  v->Bild->ComboBoxSeiten->setCurrentIndex(1);
+  v->Bild->ComboBoxSeitenChange();
+  pruefen();
+  v->DruckAusgClick();
+  EXPECT_TRUE(gruppe.endsWith(" (Besteht aus 3 Bildern)")) << gruppe.toStdString();
+  EXPECT_EQ(v->Bild->ComboBoxSeiten->currentIndex(), 1);
+  EXPECT_EQ(v->Bild->LabelSeiteVon->text(), "2 von 3");
+}
+
+TEST_F(VorschauBereichTest, PictureViewOpensModalForSeveralPages) {
+  zuordnen({pdf("eins.pdf", 1), pdf("fuenf.pdf", 5), bild("b.png", {"-size", "30x20", "xc:blue"})});
+  QList<bool> modal;
+  QList<QPointer<TBildAnsicht>> fenster_;
+  v->BildAnsichtZeigen = [&](TBildAnsicht* a, bool m) {
+    modal << m;
+    fenster_ << a;
+  };
+  for (int i = 0; i < 3; ++i) {
+    zeige(i);
+    v->BildansichtOeffnenClick();
+  }
+  EXPECT_EQ(modal, (QList<bool>{false, true, false}));
+  // A one-page PDF view keeps working after the preview moved on.
+  ASSERT_TRUE(fenster_[0]);
+  fenster_[0]->resize(800, 600);
+  fenster_[0]->show();
+  fenster_[0]->Pane->ZoomBox->setEditText("50");
+  fenster_[0]->Pane->SetzeZoom();
+  EXPECT_EQ(fenster_[0]->Pane->PaintBox1BmpStretch.size(), fenster_[0]->Pane->Lage.PaintBox.size());
+  for (auto& f : fenster_)
+    if (f) delete f.data();
 }
