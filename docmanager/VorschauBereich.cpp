@@ -151,6 +151,11 @@ void TVorschauBereich::Erzeugen() {
   bmp->addWidget(Bild);
   Bild->PaintBox1PaintErlaubt = true;
   Bild->SeitenZiehen = false;  // the preview turns no pages by dragging
+  // Zoom, turn and smoothing sit in the preview's own button panel.
+  for (QWidget* w : std::initializer_list<QWidget*>{Bild->ZoomBox, Bild->BitBtn5, Bild->BitBtn6, Bild->BitBtn7,
+                                                    Bild->BitBtn8, Bild->BitBtn3, Bild->CheckBoxO,
+                                                    Bild->LabelBildGroese, Bild->LabelBildGroeseAkt})
+    w->setVisible(false);
 
   auto* pdf = new QVBoxLayout(F.PanelPDFViewer1);
   pdf->setContentsMargins(0, 0, 0, 0);
@@ -192,8 +197,9 @@ void TVorschauBereich::Erzeugen() {
   Suche->PanelErgVor = F.PanelErgVor;
 
   // The preview's own buttons in a row of the button panel.
-  auto* leiste = new QWidget(F.PanelVor);
-  leiste->setObjectName(QStringLiteral("PanelVorLeiste"));
+  auto* leiste1 = new QWidget(F.PanelVor);
+  leiste1->setObjectName(QStringLiteral("PanelVorLeiste"));
+  QWidget* leiste = leiste1;
   auto* ll = new QHBoxLayout(leiste);
   ll->setContentsMargins(0, 0, 0, 0);
   ll->setSpacing(2);
@@ -229,21 +235,30 @@ void TVorschauBereich::Erzeugen() {
   LabelSeiteVon = new QLabel(QStringLiteral("Seite von"), leiste);
   LabelSeiteVon->setObjectName(QStringLiteral("LabelSeiteVon"));
   ll->addWidget(LabelSeiteVon);
+  LabelBildGroese = new QLabel(QStringLiteral("Pixel"), leiste);
+  LabelBildGroese->setObjectName(QStringLiteral("LabelBildGroese"));
+  ll->addWidget(LabelBildGroese);
+  ll->addStretch();
+  // The second row: hand-on and find.
+  auto* leiste2 = new QWidget(F.PanelVor);
+  leiste2->setObjectName(QStringLiteral("PanelVorLeiste2"));
+  ll = new QHBoxLayout(leiste2);
+  ll->setContentsMargins(0, 0, 0, 0);
+  ll->setSpacing(2);
+  leiste = leiste2;
   knopf(PDFAlsText, "PDFAlsText", QStringLiteral("PDF als Text"), QStringLiteral("PDF als Text anzeigen"));
   knopf(AlsPDFAnzeigen, "AlsPDFAnzeigen", QStringLiteral("Wieder als PDF anzeigen"),
         QStringLiteral("Wieder als PDF anzeigen"));
   knopf(SuchenTextDialog, "SuchenTextDialog", QStringLiteral("Suchen"), QStringLiteral("Text suchen (Strg+F)"));
   knopf(VorschauSichern, "VorschauSichern", QStringLiteral("Sichern"), QStringLiteral("Änderungen sichern"));
   knopf(VorschauSichernAls, "VorschauSichernAls", QStringLiteral("Sichern als"), QStringLiteral("Sichern als"));
-  knopf(DruckAusg, "DruckAusg", QStringLiteral("Drucken"), QStringLiteral("Drucken"));
+  knopf(DruckAusg, "DruckAusg", QStringLiteral("Drucken"), QStringLiteral("Objekt auf Drucker ausgeben"));
   knopf(BildansichtOeffnen, "BildansichtOeffnen", QStringLiteral("Ansicht"),
-        QStringLiteral("Vorschau in eigenem Fenster öffnen"));
-  LabelBildGroese = new QLabel(QStringLiteral("Pixel"), leiste);
-  LabelBildGroese->setObjectName(QStringLiteral("LabelBildGroese"));
-  ll->addWidget(LabelBildGroese);
+        QStringLiteral("Aktuelles Objekt in Großformat anzeigen"));
   ll->addStretch();
   knopf(BitBtn3, "BitBtn3", QStringLiteral("Auto..."), QStringLiteral("Einstellungen Automatische Vorschau"));
-  static_cast<QGridLayout*>(F.PanelVor->layout())->addWidget(leiste, 4, 0, 1, 4);
+  static_cast<QGridLayout*>(F.PanelVor->layout())->addWidget(leiste1, 4, 0, 1, 4);
+  static_cast<QGridLayout*>(F.PanelVor->layout())->addWidget(leiste2, 5, 0, 1, 4);
 
   // The seconds of the timed preview: 0 to the largest whole number.
   F.ZeitVorschauZeit->setRange(0, INT_MAX);
@@ -506,7 +521,7 @@ void TVorschauBereich::Abfertigen(QObject* Sender) {
       case TFindeErgebnis::Fehler:
         SetzeVorschauZurueck();
         SetzeVorschauButtonZurueck();
-        F.PanelVor->setFixedHeight(90);
+        VorHoehe(90);
         ToolBarVResize();
         AlleAnsichtenVerbergen();
         if (AutoVorschauZeitAktiv) BitBtnZeitVorschauClick();
@@ -522,7 +537,7 @@ void TVorschauBereich::Abfertigen(QObject* Sender) {
     SetzeSanduhr(false);
     if (!geladen) {
       SetzeVorschauButtonZurueck();
-      F.PanelVor->setFixedHeight(90);
+      VorHoehe(90);
       ToolBarVResize();
       AlleAnsichtenVerbergen();
     }
@@ -599,7 +614,7 @@ bool TVorschauBereich::ZeigeOrdner(const TVorschauObjekt& o) {
   if (ok) {
     SetzeVorschauButtonZurueck();
     F.OrdnerExplorerVT3->setVisible(true);
-    F.PanelVor->setFixedHeight(62);
+    VorHoehe(62);
     ToolBarVResize();
     SetzeObjektBeschriftung(AlsSchraegstrichOrdner(o.Objekt));
   } else {
@@ -660,7 +675,7 @@ bool TVorschauBereich::GroesseBestaetigt(const QString& datei, const QString& fr
 void TVorschauBereich::ZeigeAnsicht(QWidget* ansicht, QToolButton* knopf, int hoehe) {
   AlleAnsichtenVerbergen(ansicht);
   ansicht->setVisible(true);
-  F.PanelVor->setFixedHeight(hoehe);
+  VorHoehe(hoehe);
   if (knopf) knopf->setProperty("ImageIndex", 2);
   if (knopf) knopf->setStyleSheet(QStringLiteral("font-weight: bold"));
   SetzeObjektBeschriftung(F.LetzteVorschauDatei);
@@ -669,7 +684,7 @@ void TVorschauBereich::ZeigeAnsicht(QWidget* ansicht, QToolButton* knopf, int ho
 
 TSchrittErgebnis TVorschauBereich::LadeBild(const QString& datei, const TVorschauSchritt& s) {
   SetzeVorschauButtonZurueck();
-  F.PanelVor->setFixedHeight(90);
+  VorHoehe(90);
   Bild->VorschauDrehenWinkel = F.VorschauDrehenWinkel;
   Bild->CheckBoxO->setChecked(F.CheckBoxO->isChecked());
   FreeImageBildGeladen = false;
@@ -930,6 +945,11 @@ void TVorschauBereich::SetzeVorschauButtonZurueck() {
 }
 
 void TVorschauBereich::SetzeBeschriftung(const QString& text) { F.GroupBoxVor->setTitle(text); }
+
+void TVorschauBereich::VorHoehe(int hoehe) {
+  // The panel's rows are laid out by Qt: never lower than they need.
+  F.PanelVor->setFixedHeight(qMax(hoehe, F.PanelVor->layout()->minimumSize().height()));
+}
 
 void TVorschauBereich::SetzeObjektBeschriftung(const QString& pfad) {
   const QFontMetrics fm(F.GroupBoxVor->font());
