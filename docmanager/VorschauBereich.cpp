@@ -828,6 +828,9 @@ TSchrittErgebnis TVorschauBereich::LadeArchiv(const QString& datei) {
   for (const TArchivEintrag& e : std::as_const(ZipListe)) F.TabelleZS.append(AlsArchivSatz(e));
   SetzeVorschauButtonZurueck();
   ZeigeAnsicht(F.TabelleZ, F.ToolButtonVZip, 90);
+  // Filling the table moves its current row; the list the user works in stays the one used last.
+  const QPointer<QWidget> letzter = F.LastFocus;
+  const auto zurueck = qScopeGuard([this, letzter] { F.LastFocus = letzter; });
   F.LeseTabelleZVorschau(F.TabelleZBaumAnsicht);
   if (F.LastSortedZ != -1) {
     // The table keeps the order it was sorted in.

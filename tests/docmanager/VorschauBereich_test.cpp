@@ -591,3 +591,14 @@ TEST_F(VorschauBereichTest, PictureViewOpensModalForSeveralPages) {
   for (auto& f : fenster_)
     if (f) delete f.data();
 }
+
+TEST_F(VorschauBereichTest, AnArchiveShownFromTheListLeavesTheListInUse) {
+  const QString z = zip("e.zip", {text("x.txt", "x\r\n")});
+  zuordnen({z});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "TabelleZ");
+  EXPECT_EQ(w->LastFocus, w->TabelleB1);
+  // The automatic preview that follows changes nothing.
+  w->BitBtn9Click(nullptr);
+  EXPECT_EQ(sichtbar(), "TabelleZ");
+}
