@@ -290,6 +290,10 @@ void TBildZoomPanel::SetzeZeichnung(std::shared_ptr<IBildZeichnung> zeichnung) {
   QuelleGesetzt(32, m_zeichnung->Groesse());
 }
 
+void TBildZoomPanel::SeiteFreigeben() {
+  if (m_multi && m_seite && m_seite->IsValid()) m_multi->UnlockPage(*m_seite, false);
+}
+
 void TBildZoomPanel::ZeichnungGeaendert() {
   if (!m_zeichnung) return;
   QSize groesse = m_zeichnung->Groesse();

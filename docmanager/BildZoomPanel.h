@@ -66,6 +66,9 @@ public:
   // A multi-page picture lent by its owner; the page is locked into the pane's own page.
   void SetzeMultiBitmap(std::shared_ptr<TFreeMultiBitmap> multi, int seite = 0);
   void SetzeZeichnung(std::shared_ptr<IBildZeichnung> zeichnung);
+  // Gives the locked page of a multi-page picture back, so that another pane can
+  // lock its pages; ComboBoxSeitenChange locks it again.
+  void SeiteFreigeben();
   // The drawing changed its size or content (a PDF page turned): rebuilt at the next zoom.
   void ZeichnungGeaendert();
   void Leeren();

@@ -166,6 +166,7 @@ void TVorschauBereich::BildansichtOeffnenClick() {
     if (m_dxf) {
       a->SetzeDxf(LadeDxfZeichnung(F.LetzteVorschauDatei));
     } else if (FMultiBitmap && Bild->ComboBoxSeiten->count() > 1) {
+      Bild->SeiteFreigeben();
       a->SetzeMultiBitmap(FMultiBitmap, Bild->ComboBoxSeiten->currentIndex());
       modal = true;
     } else if (FPage) {

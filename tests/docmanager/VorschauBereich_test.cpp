@@ -569,18 +569,23 @@ TEST_F(VorschauBereichTest, PrintHandsTextSelectionHexRowsAndPages) {
 }
 
 TEST_F(VorschauBereichTest, PictureViewOpensModalForSeveralPages) {
-  zuordnen({pdf("eins.pdf", 1), pdf("fuenf.pdf", 5), bild("b.png", {"-size", "30x20", "xc:blue"})});
+  zuordnen({pdf("eins.pdf", 1), pdf("fuenf.pdf", 5), bild("b.png", {"-size", "30x20", "xc:blue"}),
+            bild("drei.tif", {"-size", "20x10", "xc:red", "xc:green", "xc:blue"})});
   QList<bool> modal;
   QList<QPointer<TBildAnsicht>> fenster_;
   v->BildAnsichtZeigen = [&](TBildAnsicht* a, bool m) {
     modal << m;
     fenster_ << a;
   };
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     zeige(i);
     v->BildansichtOeffnenClick();
   }
-  EXPECT_EQ(modal, (QList<bool>{false, true, false}));
+  EXPECT_EQ(modal, (QList<bool>{false, true, false, true}));
+  // The view of a multi-page picture locks its own page of the shared picture.
+  ASSERT_TRUE(fenster_[3]);
+  EXPECT_EQ(fenster_[3]->Pane->Lage.BildBreite, 20);
+  EXPECT_EQ(fenster_[3]->Pane->LabelSeiteVon->text(), "1 von 3");
   // A one-page PDF view keeps working after the preview moved on.
   ASSERT_TRUE(fenster_[0]);
   fenster_[0]->resize(800, 600);
