@@ -290,6 +290,23 @@ void TBildZoomPanel::SetzeZeichnung(std::shared_ptr<IBildZeichnung> zeichnung) {
   QuelleGesetzt(32, m_zeichnung->Groesse());
 }
 
+void TBildZoomPanel::SeiteFreigeben() {
+  if (m_multi && m_seite && m_seite->IsValid()) m_multi->UnlockPage(*m_seite, false);
+}
+
+void TBildZoomPanel::ZeichnungGeaendert() {
+  if (!m_zeichnung) return;
+  QSize groesse = m_zeichnung->Groesse();
+  if (IstHochkant(VorschauDrehenWinkel)) groesse.transpose();
+  Lage.BildBreite = groesse.width();
+  Lage.BildHoehe = groesse.height();
+  Lage.ScrollX = Lage.ScrollY = 0;
+  m_quelleGebaut = false;
+  PaintBox1Bmp = QImage();
+  const QSize orig = m_zeichnung->Groesse();
+  LabelBildGroese->setText(QString("%1x%2 Pixel").arg(orig.width()).arg(orig.height()));
+}
+
 // ------------------------------------------------------------------- rendering
 
 void TBildZoomPanel::SetzePaintBoxBild() {
@@ -568,6 +585,11 @@ void TBildZoomPanel::ComboBoxSeitenChange() {
   SeiteZurueck->setEnabled(n > 1 && i > 0);
   SeiteVor->setEnabled(n > 1 && i < n - 1);
   const auto zoom = qScopeGuard([this] { SetzeZoom(ZoomBox); });
+  if (!m_multi && OnSeitenWechsel) {
+    LabelSeiteVon->setVisible(n > 1);
+    LabelSeiteVon->setText(QString("%1 von %2").arg(i + 1).arg(n));
+    OnSeitenWechsel(qMax(0, i));
+  }
   if (!m_multi || !m_multi->IsValid() || !m_seite) return;
   if (m_seite->IsValid()) m_multi->UnlockPage(*m_seite, false);
   if (!m_multi->LockPage(qMax(0, i), *m_seite)) return;
@@ -771,6 +793,8 @@ void TBildZoomPanel::MausDruck(QMouseEvent* e) {
   }
   m_startPaintBox = Lage.PaintBox;
   FDragOfs = PaintBoxPunkt(vp);
+  VerschiebenSeiteNachUnten = Lage.ScrollY >= Lage.ScrollYMax();
+  VerschiebenSeiteNachOben = Lage.ScrollY == 0;
   FDragging = true;
   PaintBox1Rect = QRect();
   PaintBox1RahmenGezogen = false;
@@ -837,6 +861,22 @@ void TBildZoomPanel::MausBewegung(QMouseEvent* e) {
     return;
   }
   const int cw = Lage.ClientBreiteMax(), ch = Lage.ClientHoeheMax();
+  if (Ziehen == 0 && SeitenZiehen && !ComboBoxSeiten->isHidden()) {
+    // Dragging on at the top or bottom of a page turns to the page before or after it.
+    const int seite = ComboBoxSeiten->currentIndex(), seiten = ComboBoxSeiten->count();
+    const bool zurueck =
+        VerschiebenSeiteNachOben && punkt.y() > FDragOfs.y() && Lage.ScrollY == 0 && seite > 0;
+    const bool vor = VerschiebenSeiteNachUnten && punkt.y() < FDragOfs.y() && Lage.ScrollY >= Lage.ScrollYMax() &&
+                     seite < seiten - 1;
+    if (zurueck || vor) {
+      FDragging = false;
+      vp->unsetCursor();
+      Taste(zurueck ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+      FDragOfs.setY(punkt.y());
+      QCoreApplication::processEvents();
+      return;
+    }
+  }
   if (Ziehen == 0) {
     if (pb.width() > cw) {
       Lage.SetzeScrollX(Lage.ScrollX + FDragOfs.x() - punkt.x());
@@ -932,6 +972,25 @@ QImage TBildZoomPanel::SichtbaresBild() {
     PaintBox1Paint(p, bild.rect());
   }
   return bild.copy(Lage.PaintBox.intersected(bild.rect()));
+}
+
+QImage TBildZoomPanel::ZoomBild() const {
+  if (PaintBox1BmpStretch.isNull() || VorschauDrehenWinkel == 0) return PaintBox1BmpStretch;
+  return PaintBox1BmpStretch.transformed(QTransform().rotate(VorschauDrehenWinkel));
+}
+
+QImage TBildZoomPanel::OriginalBild() {
+  QSize groesse(Lage.BildBreite, Lage.BildHoehe);
+  if (IstHochkant(VorschauDrehenWinkel)) groesse.transpose();
+  if (groesse.isEmpty() || !HatQuelle()) return {};
+  QImage bild(groesse, QImage::Format_RGB32);
+  bild.fill(Qt::white);
+  {
+    QPainter p(&bild);
+    ZeichneQuelle(p, bild.rect(), CheckBoxO->isChecked() && CheckBoxO->isEnabled() && !m_zeichnung);
+  }
+  if (AktPixelFormat != 32) bild = InBittiefe(bild, AktPixelFormat);
+  return VorschauDrehenWinkel == 0 ? bild : bild.transformed(QTransform().rotate(VorschauDrehenWinkel));
 }
 
 void TBildZoomPanel::Bildkopieren1Click() {

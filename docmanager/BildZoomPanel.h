@@ -66,6 +66,11 @@ public:
   // A multi-page picture lent by its owner; the page is locked into the pane's own page.
   void SetzeMultiBitmap(std::shared_ptr<TFreeMultiBitmap> multi, int seite = 0);
   void SetzeZeichnung(std::shared_ptr<IBildZeichnung> zeichnung);
+  // Gives the locked page of a multi-page picture back, so that another pane can
+  // lock its pages; ComboBoxSeitenChange locks it again.
+  void SeiteFreigeben();
+  // The drawing changed its size or content (a PDF page turned): rebuilt at the next zoom.
+  void ZeichnungGeaendert();
   void Leeren();
   bool HatQuelle() const;
 
@@ -96,6 +101,10 @@ public:
   void BildAnsichtkopieren1Click();
   // The visible part as the screen shows it.
   QImage SichtbaresBild();
+  // The whole picture as rendered at the current zoom, turned as shown.
+  QImage ZoomBild() const;
+  // The source at its own size, turned as shown.
+  QImage OriginalBild();
 
   // --- state ---------------------------------------------------------------------
   TBildZoomLage Lage;
@@ -111,6 +120,8 @@ public:
   int AktPixelFormat = 24;
   int Neuaufbauten = 0;      // work image builds, for tests and benchmarks
   QString Ablesung;          // the read-out text
+  // Dragging past a page's top or bottom turns the page (not in the preview).
+  bool SeitenZiehen = true;
 
   // --- controls ------------------------------------------------------------------
   TBildScrollBox* ScrollBoxBMP = nullptr;
@@ -133,6 +144,8 @@ public:
   std::function<void()> OnSchliessen;                  // key B
   std::function<void(const QString&)> OnStatusText;    // the read-out panel
   std::function<void()> OnBeschriftung;                // after a re-fit
+  // A page chosen while no multi-page picture is set (the pages of a drawn PDF).
+  std::function<void(int seite)> OnSeitenWechsel;
   // The rectangle menu's choice; tests answer it (1 zoom, 2 copy, 0 nothing).
   std::function<int(QMenu*, const QPoint&)> MenuZeigen;
 
@@ -176,6 +189,7 @@ private:
   bool m_rahmen = false;
   QRect PaintBox1Rect;
   bool PaintBox1RahmenGezogen = false;
+  bool VerschiebenSeiteNachOben = false, VerschiebenSeiteNachUnten = false;
   QRubberBand* m_band = nullptr;
   bool m_leistenAktualisierung = false;
 };

@@ -1,4 +1,5 @@
 #include "docmanager/DokuSuchen.h"
+#include "docmanager/VorschauBereich.h"
 
 #include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
@@ -472,7 +473,10 @@ void TDokuSuchen::ErzeugeVorschauBereich() {
     *feld = neu<QLineEdit>(GroupBoxVor, name);
     (*feld)->setFixedSize(20, 20);
   }
+  VorschauBereich = new TVorschauBereich(*this);
 }
+
+void TDokuSuchen::BitBtn9Click(QObject* Sender) { VorschauBereich->BitBtn9Click(Sender); }
 
 // --- lifecycle -----------------------------------------------------------------------
 

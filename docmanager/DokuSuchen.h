@@ -42,6 +42,7 @@ class ShellPfad;
 struct TShellItem;
 class TTabelleBModell;
 class TTabelleZModell;
+class TVorschauBereich;
 
 // What the window needs of the main window; the opener fills it.
 struct DokuHaken {
@@ -310,6 +311,9 @@ public:
   QLineEdit *DummyImageEdit = nullptr, *DummyOleEdit = nullptr, *DummyPDFEdit = nullptr;
   // The hex view joins with the preview.
   QPointer<QWidget> TabelleH;
+  // The preview: dispatcher, views, automatic and timed preview.
+  TVorschauBereich* VorschauBereich = nullptr;
+  void BitBtn9Click(QObject* Sender);
 
 protected:
   void closeEvent(QCloseEvent* e) override;

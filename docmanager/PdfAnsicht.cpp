@@ -199,7 +199,7 @@ void TPdfAnsicht::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TPdfAnsicht::mousePressEvent(QMouseEvent* e) {
   QAbstractScrollArea::mousePressEvent(e);
-  if (OnMausDruck) OnMausDruck();
+  if (OnMausDruck) OnMausDruck(e);
 }
 
 void TPdfAnsicht::contextMenuEvent(QContextMenuEvent* e) {

@@ -48,7 +48,7 @@ public:
 
   QMenu* PopupMenuP = nullptr;
   std::function<void(int seite)> OnSeitenWechsel;
-  std::function<void()> OnMausDruck;
+  std::function<void(QMouseEvent*)> OnMausDruck;
 
 protected:
   void paintEvent(QPaintEvent* e) override;

@@ -81,6 +81,7 @@ void TVorschauSuche::SuchenTextDialogClick() {
       }
       break;
     }
+    case Ansicht::Pdf:
     case Ansicht::Keine: break;
   }
   Platziere();
@@ -105,6 +106,7 @@ void TVorschauSuche::FindDialog1Find() {
   try {
     if (ansicht == Ansicht::Text) TextSuchen();
     else if (ansicht == Ansicht::Hex) HexSuchen();
+    else if (ansicht == Ansicht::Pdf && PdfSuchen) PdfSuchen();
   } catch (const std::exception&) {
     if (ansicht == Ansicht::Text) m_text->StatusBarSynMemo->SetPanelText(4, QStringLiteral("Fehler beim Suchen"));
   }

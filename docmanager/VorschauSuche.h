@@ -17,7 +17,7 @@ public:
   TVorschauSuche(TVorschauText* text, THexAnsicht* hex, QWidget* fensterParent);
   ~TVorschauSuche() override;
 
-  enum class Ansicht { Keine, Text, Hex };
+  enum class Ansicht { Keine, Text, Hex, Pdf };
   // The view that takes part: the one that is visible (a hook may decide).
   Ansicht AktiveAnsicht() const;
 
@@ -32,6 +32,8 @@ public:
   QPointer<QWidget> GroupBoxVor;
   QPointer<QWidget> PanelErgVor;
   std::function<Ansicht()> AnsichtHook;
+  // One search run in the PDF view; its owner holds the page texts.
+  std::function<void()> PdfSuchen;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;

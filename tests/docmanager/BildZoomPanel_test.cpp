@@ -254,3 +254,38 @@ TEST_F(BildZoomPanelTest, MultiPagePictureAndDxfReadOut) {
   EXPECT_TRUE(AblesungText(QPoint(0, 0), &mm, &auswahl).endsWith("  Auswahl Breite= 26.46 mm  Höhe= 13.23 mm"));
   EXPECT_EQ(AblesungText(QPoint(3, 4), nullptr, nullptr), "X= 3  Y= 4");
 }
+
+TEST_F(BildZoomPanelTest, DraggingPastTheTopOrBottomTurnsThePage) {
+  const QString tif = pfad("drei.tif");
+  FuehreAus("convert", {"-size", "300x1500", "xc:red", "xc:green", "xc:blue", tif});
+  auto multi = std::make_shared<TFreeMultiBitmap>();
+  ASSERT_TRUE(multi->OpenFromMemory(tif));
+  pane->SetzeMultiBitmap(multi, 0);
+  zoom("100");
+  ASSERT_TRUE(pane->Lage.VertikalLeiste());
+  const QPoint mitte(pane->Lage.PaintBox.center().x(), 200);
+  // At the top of the first page, dragging down does nothing but pan.
+  maus(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, mitte);
+  maus(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, mitte + QPoint(0, 30));
+  maus(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mitte + QPoint(0, 30));
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 0);
+  // Scrolled to the bottom, dragging up shows the next page from its top.
+  pane->Lage.SetzeScrollY(pane->Lage.ScrollYMax());
+  maus(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, mitte);
+  maus(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, mitte - QPoint(0, 30));
+  maus(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mitte - QPoint(0, 30));
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 1);
+  EXPECT_EQ(pane->Lage.ScrollY, 0);
+  // At its top, dragging down shows the page before from its bottom.
+  maus(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, mitte);
+  maus(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, mitte + QPoint(0, 30));
+  maus(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mitte + QPoint(0, 30));
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 0);
+  EXPECT_GT(pane->Lage.ScrollY, pane->Lage.ScrollYMax() - 20);  // at its bottom, give or take a scroll bar's width
+  // The preview's pane turns no pages by dragging.
+  pane->SeitenZiehen = false;
+  maus(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, mitte);
+  maus(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, mitte - QPoint(0, 30));
+  maus(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mitte - QPoint(0, 30));
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 0);
+}

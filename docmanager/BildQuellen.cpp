@@ -1,0 +1,51 @@
+#include "docmanager/BildQuellen.h"
+
+#include "drawing/DruckBild.h"
+#include "drawing/DxfCanvas.h"
+
+#include <stdexcept>
+
+#include <QPainter>
+#include <QPdfDocument>
+
+QSize TPdfSeitenZeichnung::Groesse() const {
+  if (!m_dok) return {};
+  const QSizeF s = m_dok->pagePointSize(m_seite);
+  return {qRound(s.width()), qRound(s.height())};
+}
+
+QImage TPdfSeitenZeichnung::Bild(const QSize& groesse) const {
+  if (!m_dok || groesse.isEmpty()) return {};
+  QPdfDocumentRenderOptions o;
+  o.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+  return m_dok->render(m_seite, groesse, o);
+}
+
+void TPdfSeitenZeichnung::Zeichne(QPainter& p, const QRect& ziel) {
+  const QImage bild = Bild(ziel.size());
+  p.fillRect(ziel, Qt::white);
+  if (!bild.isNull()) p.drawImage(ziel.topLeft(), bild);
+}
+
+QSize TDxfZeichnung::Groesse() const { return {m_dxf->Width(), m_dxf->Height()}; }
+
+void TDxfZeichnung::Zeichne(QPainter& p, const QRect& ziel) { m_dxf->Draw(p, ziel); }
+
+bool TDxfZeichnung::Millimeter(double zoomProz, double dpi, TMmAbbildung& mm) const {
+  mm = MmAbbildung(zoomProz, dpi, m_dxf->FMinMappingExtent.x, m_dxf->FMaxMappingExtent.y);
+  return true;
+}
+
+std::shared_ptr<TDxfCanvas> LadeDxfZeichnung(const QString& datei) {
+  auto dxf = std::make_shared<TDxfCanvas>();
+  if (!dxf->LoadFromFile(datei)) return nullptr;
+  dxf->SetZoomProz(100);
+  return dxf;
+}
+
+std::unique_ptr<TDruckBild> DxfDruckKopie(const QString& datei) {
+  auto kopie = std::make_unique<TDxfCanvas>();
+  if (!kopie->LoadFromFile(datei)) throw std::runtime_error("DXF-Datei nicht lesbar");
+  kopie->SetZoomProz(100);
+  return std::make_unique<TDxfDruckBild>(std::move(kopie));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Sources the picture pane draws rather than holds as pixels: a page of a PDF
+// document (rendered at the size asked, one pixel per PDF unit at 100 %) and a
+// DXF drawing.
+#include "docmanager/BildZoomPanel.h"
+
+#include <memory>
+
+class QPdfDocument;
+class TDxfCanvas;
+class TDruckBild;
+
+class TPdfSeitenZeichnung : public IBildZeichnung {
+public:
+  // The document is shared: the view keeps working after its lender moved on.
+  TPdfSeitenZeichnung(std::shared_ptr<QPdfDocument> dok, int seite) : m_dok(std::move(dok)), m_seite(seite) {}
+  QSize Groesse() const override;
+  void Zeichne(QPainter& p, const QRect& ziel) override;
+  bool Millimeter(double, double, TMmAbbildung&) const override { return false; }
+  int Seite() const { return m_seite; }
+  void SetzeSeite(int seite) { m_seite = seite; }
+  const std::shared_ptr<QPdfDocument>& Dokument() const { return m_dok; }
+  // The page as a picture of that size; null when rendering fails.
+  QImage Bild(const QSize& groesse) const;
+
+private:
+  std::shared_ptr<QPdfDocument> m_dok;
+  int m_seite = 0;
+};
+
+class TDxfZeichnung : public IBildZeichnung {
+public:
+  explicit TDxfZeichnung(std::shared_ptr<TDxfCanvas> dxf) : m_dxf(std::move(dxf)) {}
+  QSize Groesse() const override;
+  void Zeichne(QPainter& p, const QRect& ziel) override;
+  bool Millimeter(double zoomProz, double dpi, TMmAbbildung& mm) const override;
+  const std::shared_ptr<TDxfCanvas>& Canvas() const { return m_dxf; }
+
+private:
+  std::shared_ptr<TDxfCanvas> m_dxf;
+};
+
+// A DXF file read into a drawing; null when it cannot be read.
+std::shared_ptr<TDxfCanvas> LadeDxfZeichnung(const QString& datei);
+// A print set-up's own copy of a DXF drawing at 100 %; throws when it cannot be read.
+std::unique_ptr<TDruckBild> DxfDruckKopie(const QString& datei);

@@ -1,0 +1,609 @@
+// The preview area in the document manager window: the dispatcher on real
+// files (ImageMagick pictures, QPdfWriter documents, zip archives), the view
+// buttons, archive entries, the questions, and the automatic and timed preview.
+#include "DokuSuchenTest.h"
+
+#include "docmanager/BildAnsicht.h"
+#include "docmanager/BildZoomPanel.h"
+#include "docmanager/VorschauSuche.h"
+#include "drawing/BildEinrichten.h"
+#include "editor/SuchDialoge.h"
+#include "docmanager/DokuTabelleB.h"
+#include "docmanager/DokuTabelleZ.h"
+#include "docmanager/HexAnsicht.h"
+#include "docmanager/PdfAnsicht.h"
+#include "docmanager/VorschauBereich.h"
+#include "docmanager/VorschauText.h"
+#include "editor/SynEdit.h"
+#include "platform/Dialoge.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+class VorschauBereichTest : public DokuSuchenTest {
+protected:
+  void SetUp() override {
+    InitDokuVariablen();
+    delete UserIni;
+    UserIni = nullptr;
+    DokuSuchenTest::SetUp();
+    DokuTempPfad = pfad("DokuZipTemp/");
+    w = &oeffne();
+    v = w->VorschauBereich;
+  }
+  // Assigns the files and focuses the first of them in the assignment list.
+  void zuordnen(const QStringList& dateien) {
+    for (const QString& d : dateien) w->TabelleBAddEintrag(d, QString());
+    waehle({0});
+  }
+  void waehle(const QList<int>& zeilen, int fokus = -1) {
+    QItemSelectionModel* sm = w->TabelleB1->selectionModel();
+    sm->clearSelection();
+    for (int z : zeilen) sm->select(w->TabelleB1Modell->index(z, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sm->setCurrentIndex(w->TabelleB1Modell->index(fokus < 0 ? zeilen.first() : fokus, 0), QItemSelectionModel::NoUpdate);
+    w->LastFocus = w->TabelleB1;
+  }
+  // Space in the assignment list.
+  void zeige(int zeile) {
+    waehle({zeile});
+    w->BitBtn9Click(w->TabelleB1);
+  }
+  QString titel() const { return w->GroupBoxVor->title(); }
+  QString sichtbar() const {
+    QStringList s;
+    for (QWidget* x : std::initializer_list<QWidget*>{w->PanelBMP, w->PanelSynMemo, w->PanelPDFViewer1, w->TabelleZ,
+                                                      v->Hex, w->PanelMedia})
+      if (x->isVisibleTo(w)) s << x->objectName();
+    return s.join(u',');
+  }
+  QString bild(const QString& name, const QStringList& convert) {
+    QStringList args = convert;
+    args << pfad(name);
+    FuehreAus("convert", args);
+    return pfad(name);
+  }
+  QString pdf(const QString& name, int seiten) {
+    QPdfWriter schreiber(pfad(name));
+    schreiber.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&schreiber);
+    for (int i = 0; i < seiten; ++i) {
+      if (i) schreiber.newPage();
+      p.drawText(100, 100, QStringLiteral("Seite %1").arg(i + 1));
+    }
+    return pfad(name);
+  }
+  QString text(const QString& name, const QByteArray& inhalt) {
+    SchreibeDatei(pfad(name), inhalt);
+    return pfad(name);
+  }
+  QString zip(const QString& name, const QStringList& dateien) {
+    QStringList args{"-q", "-j", pfad(name)};
+    args << dateien;
+    FuehreAus("zip", args);
+    return pfad(name);
+  }
+
+  TDokuSuchen* w = nullptr;
+  TVorschauBereich* v = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VorschauBereichTest, EachKindGoesToItsView) {
+  const QString t = text("a.txt", "Zeile 1\r\nZeile 2\r\n");
+  const QString png = bild("b.png", {"-size", "40x30", "xc:red"});
+  const QString tif = bild("c.tif", {"-size", "20x20", "xc:red", "xc:green", "xc:blue", "xc:white", "xc:black"});
+  ASSERT_EQ(FuehreAus("identify", {tif}).count('\n'), 5);
+  const QString p = pdf("d.pdf", 2);
+  const QString z = zip("e.zip", {t, png});
+  zuordnen({t, png, tif, p, z});
+
+  zeige(0);
+  EXPECT_EQ(sichtbar(), "PanelSynMemo");
+  EXPECT_EQ(v->Text->SynMemo1->Text().left(7), "Zeile 1");
+  EXPECT_EQ(titel(), " " + t + " ");
+  EXPECT_EQ(w->LetzteVorschauDatei, t);
+
+  zeige(1);
+  EXPECT_EQ(sichtbar(), "PanelBMP");
+  EXPECT_EQ(v->Bild->Lage.BildBreite, 40);
+
+  zeige(2);
+  EXPECT_EQ(sichtbar(), "PanelBMP");
+  EXPECT_EQ(v->Bild->ComboBoxSeiten->count(), 5);
+
+  zeige(3);
+  EXPECT_EQ(sichtbar(), "PanelPDFViewer1");
+  EXPECT_EQ(v->LabelSeiteVon->text(), "1 von 2");
+  EXPECT_FALSE(v->SeiteZurueck->isEnabled());
+  EXPECT_TRUE(v->SeiteVor->isEnabled());
+  EXPECT_EQ(v->LabelBildGroese->text(), "595x842 Pixel");
+
+  zeige(4);
+  EXPECT_EQ(sichtbar(), "TabelleZ");
+  EXPECT_EQ(w->TabelleZS.size(), 2);
+}
+
+TEST_F(VorschauBereichTest, ArchiveEntryIsExtractedBelowTheTemporaryFolderAndShownAgainByAViewButton) {
+  const QString t = text("innen.txt", "Hallo aus dem Archiv\r\n");
+  const QString z = zip("pack.zip", {t});
+  QFile::remove(t);
+  zuordnen({z});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "TabelleZ");
+
+  w->TabelleZ->setCurrentIndex(w->TabelleZModell->index(0, 0));
+  w->LastFocus = w->TabelleZ;
+  w->BitBtn9Click(w->TabelleZ);
+  const QString kopie = pfad("DokuZipTemp/pack/innen.txt");
+  EXPECT_EQ(sichtbar(), "PanelSynMemo");
+  EXPECT_EQ(w->LetzteVorschauDatei, kopie);
+  EXPECT_TRUE(v->Text->SynMemo1->Text().startsWith("Hallo aus dem Archiv"));
+
+  // A view button shows the copy again, in its kind.
+  w->ToolButtonVHex->click();
+  EXPECT_EQ(sichtbar(), "TabelleH");
+  EXPECT_EQ(w->LetzteVorschauDatei, kopie);
+
+  // The copies go when the program ends.
+  EntferneVorschauKopien();
+  EXPECT_FALSE(QFile::exists(kopie));
+}
+
+TEST_F(VorschauBereichTest, ExeFilesAndUnknownDocuments) {
+  const QString t = text("x.txt", "x\r\n");
+  const QString z = zip("s.zip", {t});
+  // A self-extracting archive: the extractor stub in front of the zip.
+  QByteArray sfx = LeseDatei("/usr/bin/unzipsfx");
+  if (sfx.isEmpty()) GTEST_SKIP() << "unzipsfx fehlt";
+  SchreibeDatei(pfad("s.EXE"), sfx + LeseDatei(z));
+  FuehreAus("zip", {"-q", "-A", pfad("s.EXE")});
+  SchreibeDatei(pfad("p.EXE"), QByteArray("MZ\x90\x00 kein Archiv", 16));
+  const QString unbekannt = text("notiz.xyz", "freier Text\r\n");
+  zuordnen({pfad("s.EXE"), pfad("p.EXE"), unbekannt});
+
+  zeige(0);
+  EXPECT_EQ(sichtbar(), "TabelleZ");
+  zeige(1);
+  EXPECT_EQ(sichtbar(), "TabelleH");
+  // Nobody takes it, all kinds are allowed: the OLE step finds "Package" and shows text.
+  QStringList ole;
+  v->OleKlasse = [&ole](const QString& d) {
+    ole << d;
+    return QStringLiteral("Package");
+  };
+  zeige(2);
+  EXPECT_EQ(sichtbar(), "PanelSynMemo");
+  EXPECT_EQ(ole, QStringList{unbekannt});
+
+  // "Auto - markierten Typen" with only ZIP: every ".EXE" is tried as an archive.
+  w->AutoMarkiertenTypen1->setChecked(true);
+  w->AutoAlleBekanntenDateien1->setChecked(false);
+  for (QAction* a : {w->AutoAlleTextDateien1, w->AutoAlleBildDateien1}) a->setChecked(false);
+  waehle({1});
+  w->LetzteVorschauDatei.clear();
+  w->BitBtn9Click(nullptr);
+  EXPECT_EQ(titel(), " Keine Vorschau ");
+  EXPECT_EQ(sichtbar(), "");
+}
+
+TEST_F(VorschauBereichTest, KindButtonsAndNoExtension) {
+  const QString ohne = text("LIESMICH", "ohne Endung\r\n");
+  const QString png = bild("b.png", {"-size", "10x10", "xc:red"});
+  zuordnen({ohne, png});
+  zeige(0);
+  EXPECT_EQ(titel(), " Keine Auto Vorschau Datei ");
+  // A kind button shows it in that kind.
+  w->ToolButtonVText->click();
+  EXPECT_EQ(sichtbar(), "PanelSynMemo");
+  // A kind button for another kind: no fall-through.
+  w->ToolButtonVPDF->click();
+  EXPECT_EQ(titel(), " Keine Vorschau ");
+  EXPECT_TRUE(w->ToolButtonVPDF->isChecked());
+  // The next automatic preview with Auto down releases it.
+  w->ToolButtonVAuto->setChecked(true);
+  waehle({1});
+  w->BitBtn9Click(nullptr);
+  EXPECT_FALSE(w->ToolButtonVPDF->isChecked());
+  EXPECT_EQ(sichtbar(), "PanelBMP");
+
+  // An unreadable picture ends through "Package" as " Keine Vorschau ".
+  const QString kaputt = text("kaputt.png", "kein Bild");
+  w->TabelleBAddEintrag(kaputt, QString());
+  zeige(2);
+  EXPECT_EQ(titel(), " Keine Vorschau ");
+  EXPECT_EQ(sichtbar(), "");
+}
+
+TEST_F(VorschauBereichTest, TheAutomaticPreviewLeavesTheShownEntryAndMultipleSelections) {
+  const QString a = text("a.txt", "a\r\n");
+  const QString b = text("b.txt", "b\r\n");
+  zuordnen({a, b});
+  zeige(0);
+  v->Text->SynMemo1->SetText("geaendert in der Ansicht");
+  waehle({0});
+  w->BitBtn9Click(nullptr);
+  EXPECT_EQ(v->Text->SynMemo1->Text(), "geaendert in der Ansicht");
+  // Space shows it again.
+  w->BitBtn9Click(w->TabelleB1);
+  EXPECT_TRUE(v->Text->SynMemo1->Text().startsWith("a"));
+  // Two selected: the automatic preview does nothing.
+  waehle({0, 1}, 1);
+  w->BitBtn9Click(nullptr);
+  EXPECT_EQ(w->LetzteVorschauDatei, a);
+}
+
+TEST_F(VorschauBereichTest, UnsavedChangesAskAndOnlyNoGoesOn) {
+  const QString a = text("a.txt", "a\r\n");
+  const QString b = text("b.txt", "b\r\n");
+  zuordnen({a, b});
+  zeige(0);
+  v->VorschauSichern->setVisible(true);
+  v->VorschauSichern->setEnabled(true);
+  dialoge().antworte(dlg::Ja);
+  zeige(1);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(dialoge().gezeigt.last().text.contains(" Neue Vorschau abbrechen?"));
+  EXPECT_EQ(w->LetzteVorschauDatei, a);
+  dialoge().antworte(dlg::Nein);
+  zeige(1);
+  EXPECT_EQ(w->LetzteVorschauDatei, b);
+}
+
+TEST_F(VorschauBereichTest, LargeTextAsksFrom201MiB) {
+  const QString gross = pfad("gross.txt");
+  FuehreAus("truncate", {"-s", "201M", gross});
+  zuordnen({gross});
+  dialoge().antworte(dlg::Nein);
+  zeige(0);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(dialoge().gezeigt.last().text.contains("ist 201 MB groß."));
+  EXPECT_TRUE(dialoge().gezeigt.last().text.contains("Vorschau als Text anzeigen?"));
+  EXPECT_EQ(titel(), " Keine Vorschau ");
+}
+
+TEST_F(VorschauBereichTest, MediaThePlayerCannotPlay) {
+  const QString m = text("film.avi", "kein Film");
+  zuordnen({m});
+  QStringList ole;
+  v->OleKlasse = [&ole](const QString& d) {
+    ole << d;
+    return QStringLiteral("Package");
+  };
+  v->MediaAbspielen = [](const QString&) { return false; };
+  // All kinds allowed (Space): the OLE step is asked, and it still ends as " Keine Vorschau ".
+  zeige(0);
+  EXPECT_EQ(titel(), " Keine Vorschau ");
+  EXPECT_EQ(ole, QStringList{m});
+  EXPECT_EQ(sichtbar(), "");
+  // The real player reports the broken file too (by content, not by name).
+  v->MediaAbspielen = [this](const QString& d) { return v->StandardMediaAbspielen(d); };
+  zeige(0);
+  EXPECT_EQ(titel(), " Keine Vorschau ");
+}
+
+TEST_F(VorschauBereichTest, TimedPreviewStepsThroughTheSelectionAndStops) {
+  QStringList dateien;
+  for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt"}) dateien << text(n, QByteArray(n) + "\r\n");
+  zuordnen(dateien);
+  w->ZeitVorschauZeit->setValue(3);
+  waehle({0, 1, 2}, 1);
+  w->BitBtnZeitVorschau->click();
+  EXPECT_TRUE(v->AutoVorschauZeitAktiv);
+  EXPECT_EQ(w->LetzteVorschauDatei, dateien[0]);
+  EXPECT_EQ(v->TimerV->interval(), 3000);
+  EXPECT_TRUE(v->TimerV->isActive());
+  v->TimerVTimer(v->TimerV);
+  EXPECT_EQ(w->LetzteVorschauDatei, dateien[1]);
+  v->TimerVTimer(v->TimerV);
+  EXPECT_EQ(w->LetzteVorschauDatei, dateien[2]);
+  v->TimerVTimer(v->TimerV);
+  EXPECT_FALSE(v->AutoVorschauZeitAktiv);
+  EXPECT_EQ(w->TabelleB1->selectionModel()->selectedRows().size(), 3);
+  // After a start and stop the automatic preview waits 250 ms.
+  EXPECT_EQ(v->TimerV->interval(), 250);
+
+  // 0 seconds show each object 500 ms; an object not shown is left after 50 ms.
+  w->ZeitVorschauZeit->setValue(0);
+  v->AutoVorschauZeitAktiv = true;
+  v->SetzeTimmerAutoVorschauZeit(true);
+  EXPECT_EQ(v->TimerV->interval(), 500);
+  v->SetzeTimmerAutoVorschauZeit(false);
+  EXPECT_EQ(v->TimerV->interval(), 50);
+  w->ZeitVorschauZeit->setValue(INT_MAX);
+  v->SetzeTimmerAutoVorschauZeit(true);
+  EXPECT_EQ(v->TimerV->interval(), INT_MAX);
+}
+
+TEST_F(VorschauBereichTest, MarkedKindsHint) {
+  v->AutoVorschauSetzenClick(w->AutoMarkiertenTypen1);
+  EXPECT_EQ(w->CheckBoxAutovorschau->toolTip(), "Auto Vorschau aktiv (markierte Typen, Text, Bild, ZIP, alle Ordner)");
+  EXPECT_FALSE(w->AutoAlleBekanntenDateien1->isChecked());
+  w->CheckBoxAutovorschau->setChecked(false);
+  v->CheckBoxAutovorschauClick();
+  EXPECT_EQ(w->CheckBoxAutovorschau->toolTip(), "Auto Vorschau nicht aktiv");
+}
+
+// --- picture and PDF views: zoom, rotation, find, text, password ---------------------------
+
+namespace {
+
+// Five pages, "Welle" on pages 2 and 5.
+QString WellenPdf(const QString& pfad) {
+  QPdfWriter schreiber(pfad);
+  schreiber.setPageSize(QPageSize(QPageSize::A4));
+  QPainter p(&schreiber);
+  const char* texte[] = {"Deckblatt", "Eine Welle hier", "nichts", "leer", "Ende Welle"};
+  for (int i = 0; i < 5; ++i) {
+    if (i) schreiber.newPage();
+    p.drawText(300, 300, QString::fromLatin1(texte[i]));
+  }
+  return pfad;
+}
+
+}  // namespace
+
+TEST_F(VorschauBereichTest, PdfZoomRotationAndCtrlClick) {
+  zuordnen({pdf("d.pdf", 1)});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelPDFViewer1");
+  const QStringList winkel = {"90°", "180°", "270°", "0°"};
+  for (const QString& w_ : winkel) {
+    v->SeiteDrehenClick(false);
+    EXPECT_EQ(v->LabelWinkel->text(), w_);
+  }
+  v->SeiteDrehenClick(true);
+  EXPECT_EQ(v->LabelWinkel->text(), "270°");
+  v->SeiteDrehenClick(false);
+
+  // n pixels wide: n / (s / 72 x dpi) x 100.
+  w->ZoomBox->setEditText("px-b 1000");
+  v->SetzeZoom();
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), qRound(1000 / (595.0 / 72 * v->PDFViewer1->logicalDpiX()) * 100));
+  EXPECT_EQ(v->PDFViewer1->SeitenPixel().width(), 1000);
+
+  // Ctrl+click toggles fit and 100 %.
+  v->BitBtn5Click();
+  QTest::mouseClick(v->PDFViewer1->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), 100);
+  QTest::mouseClick(v->PDFViewer1->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+  EXPECT_NE(v->PDFViewer1->ZoomModus(), TPdfAnsicht::Modus::Prozent);
+
+  // Three Ctrl+wheel notches within 150 ms: one zoom of three steps once 150 ms have passed.
+  TestUhr uhr;
+  w->ZoomBox->setEditText("100");
+  v->SetzeZoom();
+  for (int i = 0; i < 3; ++i) {
+    v->ZoomAnfrage(true);
+    uhr.vor(40);
+    v->ActionListAUpdate();
+  }
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), 100);
+  uhr.vor(151);
+  v->ActionListAUpdate();
+  EXPECT_EQ(w->ZoomBox->currentText(), "130");
+  EXPECT_EQ(qRound(v->PDFViewer1->Zoom()), 130);
+}
+
+TEST_F(VorschauBereichTest, PdfFindWrapsAndCopiesText) {
+  const QString p = WellenPdf(pfad("welle.pdf"));
+  const QString raw = QString::fromUtf8(FuehreAus("pdftotext", {"-raw", p, "-"}));
+  ASSERT_TRUE(raw.contains("Welle"));
+  zuordnen({p});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelPDFViewer1");
+  TFindDialog* d = v->Suche->FindDialog1;
+  d->SetFindText("Welle");
+  d->SetDown(true);
+  v->PdfSuchen();
+  EXPECT_EQ(v->PDFViewer1->Seite(), 1);
+  EXPECT_EQ(v->PDFViewer1->MarkierterText(), "Welle");
+  v->PdfSuchen();
+  EXPECT_EQ(v->PDFViewer1->Seite(), 4);
+  dialoge().antworte(dlg::Ja);
+  v->PdfSuchen();
+  ASSERT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_TRUE(dialoge().gezeigt.last().text.endsWith("Soll vom Begin an weitergesucht werden?"));
+  EXPECT_EQ(v->PDFViewer1->Seite(), 1);
+
+  // Up from the first page: from the end, the last hit of page 5.
+  v->ComboBoxSeiten->setCurrentIndex(0);
+  v->PDFViewer1->SetzeSeite(0);
+  d->SetDown(false);
+  dialoge().antworte(dlg::Ja);
+  v->PdfSuchen();
+  EXPECT_TRUE(dialoge().gezeigt.last().text.endsWith("Soll vom Ende aus weitergesucht werden?"));
+  EXPECT_EQ(v->PDFViewer1->Seite(), 4);
+
+  // The whole text equals poppler's, whitespace aside.
+  v->TextvonSeitekopieren1Click(0);
+  auto normal = [](QString t) { return t.simplified().remove(' '); };
+  EXPECT_EQ(normal(QApplication::clipboard()->text()), normal(raw));
+
+  // PDF as text and back.
+  v->PDFAlsTextClick();
+  EXPECT_TRUE(w->PanelSynMemo->isVisibleTo(w));
+  EXPECT_FALSE(w->PanelPDFViewer1->isVisibleTo(w));
+  EXPECT_TRUE(v->Text->SynMemo1->Text().contains("Ende Welle"));
+  v->AlsPDFAnzeigenClick();
+  EXPECT_TRUE(w->PanelPDFViewer1->isVisibleTo(w));
+}
+
+TEST_F(VorschauBereichTest, EncryptedPdfAsksForThePassword) {
+  const QString offen = pdf("offen.pdf", 1);
+  const QString zu = pfad("zu.pdf");
+  FuehreAus("qpdf", {"--encrypt", "u", "o", "256", "--", offen, zu});
+  zuordnen({zu});
+  dialoge().antworteEingabe("u");
+  zeige(0);
+  EXPECT_EQ(sichtbar(), "PanelPDFViewer1");
+  EXPECT_EQ(dialoge().eingabeFragen, 1);
+  // Cancelled: nothing is loaded (the PDF falls through and ends as " Keine Vorschau ").
+  zeige(0);
+  EXPECT_EQ(dialoge().eingabeFragen, 2);
+  EXPECT_EQ(sichtbar(), "");
+}
+
+TEST_F(VorschauBereichTest, ZoomBoxAndTextFontSize) {
+  zuordnen({bild("b.png", {"-size", "10x10", "xc:red"}), text("a.txt", "a\r\n")});
+  zeige(0);
+  ASSERT_TRUE(w->ZoomBox->isEnabled());
+  QLineEdit* e = w->ZoomBox->lineEdit();
+  e->clear();
+  QTest::keyClicks(e, "12,5");
+  EXPECT_EQ(e->text(), "12.5");
+  const int piep = dialoge().piepser;
+  QTest::keyClick(e, Qt::Key_A);
+  EXPECT_EQ(dialoge().piepser, piep + 1);
+  EXPECT_EQ(e->text(), "12.5");
+
+  zeige(1);
+  const int groesse = v->Text->SynMemo1->Font().pointSize();
+  v->BitBtn7Click();
+  v->BitBtn7Click();
+  EXPECT_EQ(v->Text->SynMemo1->Font().pointSize(), groesse + 2);
+  v->BitBtn6Click();
+  EXPECT_EQ(v->Text->SynMemo1->Font().pointSize(), groesse);
+}
+
+TEST_F(VorschauBereichTest, SmallPictureShowsAt100UnlessZoomIsKept) {
+  const QSize client = [&] {
+    zuordnen({bild("gross.png", {"-size", "3000x3000", "xc:red"})});
+    zeige(0);
+    return QSize(v->Bild->Lage.ClientBreiteMax(), v->Bild->Lage.ClientHoeheMax());
+  }();
+  const QString genau = bild("genau.png", {"-size", QString("%1x%2").arg(client.width()).arg(client.height()), "xc:red"});
+  const QString breiter =
+      bild("breiter.png", {"-size", QString("%1x%2").arg(client.width() + 1).arg(client.height()), "xc:red"});
+  w->TabelleBAddEintrag(genau, QString());
+  w->TabelleBAddEintrag(breiter, QString());
+  zeige(1);
+  EXPECT_EQ(w->ZoomBox->currentText(), "100");
+  zeige(2);
+  EXPECT_NE(w->ZoomBox->currentText(), "100");
+  w->ZoomDauerhaft->setChecked(true);
+  w->ZoomBox->setEditText("Optimal");
+  zeige(1);
+  EXPECT_TRUE(v->Bild->LastZommOptimal);
+}
+
+TEST_F(VorschauBereichTest, PrintHandsTextSelectionHexRowsAndPages) {
+  // Text with a selection: only the selection, NUL as blank, tabs expanded.
+  QByteArray inhalt("ganz\r\na\tb");
+  inhalt.append('\0');
+  inhalt.append("c\r\n");
+  zuordnen({text("t.txt", inhalt)});
+  zeige(0);
+  // The selection: from the second line on.
+  v->Text->SynMemo1->SetSelStart(6);
+  v->Text->SynMemo1->SetSelLength(int(v->Text->SynMemo1->Text().size()) - 6);
+  QStringList gedruckt;
+  QString gruppe;
+  auto pruefen = [&] {
+    QTimer::singleShot(0, [&] {
+      if (!BildEinrichten) return;
+      gedruckt = BildEinrichten->QRMemo1.Zeilen;
+      gruppe = BildEinrichten->GroupBox2->title();
+      BildEinrichten->reject();
+    });
+  };
+  pruefen();
+  v->DruckAusgClick();
+  ASSERT_GE(gedruckt.size(), 1);
+  EXPECT_EQ(gedruckt[0], QString("a") + QString(v->Text->SynMemo1->TabWidth() - 1, ' ') + "b c");
+
+  // Hex: 20 001 rows ask first, and Yes prints nothing.
+  const QString gross = pfad("gross.bin");
+  SchreibeDatei(gross, QByteArray(20001 * 16, 'x'));
+  const QString klein = pfad("klein.bin");
+  SchreibeDatei(klein, QByteArray("0123456789ABCDEFabcd", 20));
+  w->TabelleBAddEintrag(gross, QString());
+  w->TabelleBAddEintrag(klein, QString());
+  w->ToolButtonVHex->setChecked(true);
+  w->ToolButtonVAuto->setChecked(false);
+  zeige(1);
+  ASSERT_TRUE(v->Hex->isVisibleTo(w));
+  gedruckt.clear();
+  dialoge().antworte(dlg::Ja);
+  pruefen();
+  v->DruckAusgClick();
+  EXPECT_TRUE(dialoge().gezeigt.last().text.startsWith("Sie möchten 20001 Zeilen Drucken!"));
+  EXPECT_TRUE(gedruckt.isEmpty());
+  QApplication::processEvents();
+
+  zeige(2);
+  pruefen();
+  v->DruckAusgClick();
+  ASSERT_EQ(gedruckt.size(), 2);
+  EXPECT_EQ(gedruckt[1], "abcd" + QString(12, ' ') + " 61626364" + QString(24, ' ') + " 00000010");
+
+  // A 3-page TIF: " (Besteht aus 3 Bildern)", and the preview keeps its page.
+  w->ToolButtonVAuto->setChecked(true);
+  const QString tif = bild("drei.tif", {"-size", "20x20", "xc:red", "xc:green", "xc:blue"});
+  w->TabelleBAddEintrag(tif, QString());
+  zeige(3);
+  ASSERT_EQ(sichtbar(), "PanelBMP");
+  v->Bild->ComboBoxSeiten->setCurrentIndex(1);
+  v->Bild->ComboBoxSeitenChange();
+  pruefen();
+  v->DruckAusgClick();
+  EXPECT_TRUE(gruppe.endsWith(" (Besteht aus 3 Bildern)")) << gruppe.toStdString();
+  EXPECT_EQ(v->Bild->ComboBoxSeiten->currentIndex(), 1);
+  EXPECT_EQ(v->Bild->LabelSeiteVon->text(), "2 von 3");
+}
+
+TEST_F(VorschauBereichTest, PictureViewOpensModalForSeveralPages) {
+  zuordnen({pdf("eins.pdf", 1), pdf("fuenf.pdf", 5), bild("b.png", {"-size", "30x20", "xc:blue"}),
+            bild("drei.tif", {"-size", "20x10", "xc:red", "xc:green", "xc:blue"})});
+  QList<bool> modal;
+  QList<QPointer<TBildAnsicht>> fenster_;
+  v->BildAnsichtZeigen = [&](TBildAnsicht* a, bool m) {
+    modal << m;
+    fenster_ << a;
+  };
+  for (int i = 0; i < 4; ++i) {
+    zeige(i);
+    v->BildansichtOeffnenClick();
+  }
+  EXPECT_EQ(modal, (QList<bool>{false, true, false, true}));
+  // The view of a multi-page picture locks its own page of the shared picture.
+  ASSERT_TRUE(fenster_[3]);
+  EXPECT_EQ(fenster_[3]->Pane->Lage.BildBreite, 20);
+  EXPECT_EQ(fenster_[3]->Pane->LabelSeiteVon->text(), "1 von 3");
+  // A one-page PDF view keeps working after the preview moved on.
+  ASSERT_TRUE(fenster_[0]);
+  fenster_[0]->resize(800, 600);
+  fenster_[0]->show();
+  fenster_[0]->Pane->ZoomBox->setEditText("50");
+  fenster_[0]->Pane->SetzeZoom();
+  EXPECT_EQ(fenster_[0]->Pane->PaintBox1BmpStretch.size(), fenster_[0]->Pane->Lage.PaintBox.size());
+  for (auto& f : fenster_)
+    if (f) delete f.data();
+}
+
+TEST_F(VorschauBereichTest, AnArchiveShownFromTheListLeavesTheListInUse) {
+  const QString z = zip("e.zip", {text("x.txt", "x\r\n")});
+  zuordnen({z});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "TabelleZ");
+  EXPECT_EQ(w->LastFocus, w->TabelleB1);
+  // The automatic preview that follows changes nothing.
+  w->BitBtn9Click(nullptr);
+  EXPECT_EQ(sichtbar(), "TabelleZ");
+}
