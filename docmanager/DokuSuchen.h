@@ -360,7 +360,6 @@ private:
   void ErzeugeOrdnerListenMenue();
   void ErzeugeFilterPanel();
   bool FilterEreignis(QObject* obj, QEvent* ev);
-  void ArchivVorschau();
   void ErzeugeAktionen();
   QTimer* m_aktionsTimer = nullptr;
   bool TabelleZEreignis(QObject* obj, QEvent* ev);

@@ -80,25 +80,6 @@ void TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv) {
   }
 }
 
-// Stand-in for the preview dispatcher: an archive selected in a folder list
-// shows in the table; other objects are not previewed here.
-void TDokuSuchen::ArchivVorschau() {
-  if (LastFocus != OrdnerExplorerVT1 && LastFocus != OrdnerExplorerVT3) return;
-  auto* l = static_cast<TOrdnerExplorerVT*>(LastFocus.data());
-  const TShellItem* i = l->Item(l->FocusedNode());
-  if (!i || i->Typ != 0) return;
-  if (!IstArchivArt(i->Pfad, false)) return;
-  LeseArchivInTabelleZ(i->Pfad);
-  for (QWidget* w : {static_cast<QWidget*>(LabelKInfo), PanelSynMemo, static_cast<QWidget*>(OrdnerExplorerVT3), PanelBMP,
-                     PanelPDFViewer1, PanelMedia, ScrollBoxOle})
-    w->setVisible(false);
-  TabelleZ->setVisible(true);
-  const QFontMetrics fm(GroupBoxVor->font());
-  GroupBoxVor->setTitle(u' ' + fm.elidedText(i->Pfad, Qt::ElideMiddle, std::max(GroupBoxVor->width() - 10, 20)) + u' ');
-  TabelleZ->setFocus();
-  TabelleZClick();
-}
-
 QString TDokuSuchen::ArchivOrdner() const { return FuegeBackslashAn(QFileInfo(LetzteVorschauDatei).absolutePath()); }
 
 // --- progress ---------------------------------------------------------------------------

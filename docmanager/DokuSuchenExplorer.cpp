@@ -96,8 +96,6 @@ void TDokuSuchen::ErzeugeExplorer() {
   ComboBoxVT1->installEventFilter(this);
   if (ComboBoxVT1->lineEdit()) ComboBoxVT1->lineEdit()->installEventFilter(this);
   ErzeugeOrdnerListenMenue();
-  // Until the preview area's dispatcher joins, the preview shows archives in the table.
-  if (!VorschauAnzeigen) VorschauAnzeigen = [this](QObject*) { ArchivVorschau(); };
 }
 
 // The window's entries for the folder lists: preview, selection and the archive

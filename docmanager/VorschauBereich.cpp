@@ -82,17 +82,6 @@ bool LinkZiel(const QString& pfad, QString& ziel, bool& istOrdner) {
   }
 }
 
-TMyASatzZ1 AlsArchivSatz(const TArchivEintrag& e) {
-  TMyASatzZ1 s;
-  s.Size = qint64(e.Size);
-  s.Attr = e.Attr;
-  s.Typ = int(e.Typ);
-  s.DateTime = e.DateTime;
-  for (int i = 0; i < 8; ++i) s.s[i] = e.s[i];
-  s.s[7].replace(u'/', u'\\');
-  return s;
-}
-
 }  // namespace
 
 TVorschauBereich::TVorschauBereich(TDokuSuchen& fenster) : QObject(&fenster), F(fenster) {
@@ -818,26 +807,13 @@ void TVorschauBereich::ComboBoxSeitenChange() {
 }
 
 TSchrittErgebnis TVorschauBereich::LadeArchiv(const QString& datei) {
-  ZipListe.clear();
-  F.TabelleZS.clear();
-  zip1.Fileliste = &ZipListe;
-  zip1.SetArchivname(datei);
-  zip1.DecompressFileNames();
-  zip1.Fileliste = nullptr;
-  if (ZipListe.isEmpty()) return TSchrittErgebnis::Fehler;
-  for (const TArchivEintrag& e : std::as_const(ZipListe)) F.TabelleZS.append(AlsArchivSatz(e));
-  SetzeVorschauButtonZurueck();
-  ZeigeAnsicht(F.TabelleZ, F.ToolButtonVZip, 90);
   // Filling the table moves its current row; the list the user works in stays the one used last.
   const QPointer<QWidget> letzter = F.LastFocus;
   const auto zurueck = qScopeGuard([this, letzter] { F.LastFocus = letzter; });
-  F.LeseTabelleZVorschau(F.TabelleZBaumAnsicht);
-  if (F.LastSortedZ != -1) {
-    // The table keeps the order it was sorted in.
-    F.SortFolgeAufZ = F.SortFolgeAufZ == 1 ? 2 : 1;
-    F.LastSortZ = F.LastSortedZ;
-    F.TabelleZHeaderClick(F.LastSortedZ, Qt::LeftButton, Qt::NoModifier);
-  }
+  F.LeseArchivInTabelleZ(datei);
+  if (F.TabelleZS.isEmpty()) return TSchrittErgebnis::Fehler;
+  SetzeVorschauButtonZurueck();
+  ZeigeAnsicht(F.TabelleZ, F.ToolButtonVZip, 90);
   return TSchrittErgebnis::Gezeigt;
 }
 

@@ -121,7 +121,6 @@ public:
   std::shared_ptr<TFreeMultiBitmap> FMultiBitmap;
   std::shared_ptr<TDxfCanvas> m_dxf;  // the drawing shown
   TzipMil zip1;
-  QList<TArchivEintrag> ZipListe;
   TVorschauFilter Filter;
   std::unique_ptr<TPdfSuche> PdfSuche;
 
