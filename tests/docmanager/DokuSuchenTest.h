@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <memory>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 class DokuSuchenTest : public MilloraTest {
 protected:
   void SetUp() override {
