@@ -262,6 +262,16 @@ TEST_F(OrdnerListeTest, RefreshMergesIntoTheRows) {
   ASSERT_GE(neu, 0);
   EXPECT_EQ(umbenannt, neu);
   EXPECT_EQ(l.Zeilen.fokus, neu);
+
+  // The selected file vanishes: the row after it takes focus and selection.
+  for (TOrdnerZeile& z : l.Zeilen.zeilen) z.selected = z.item.DisplayName == QLatin1String("a.nc");
+  QFile::remove(o + QStringLiteral("/a.nc"));
+  l.UpdateIDList(true);
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  const int bericht = l.Zeilen.Finde(o + QStringLiteral("/Bericht.txt"));
+  EXPECT_EQ(l.Zeilen.fokus, bericht);
+  EXPECT_EQ(l.Zeilen.SelectedCount(), 1);
+  EXPECT_TRUE(l.Zeilen.zeilen[size_t(bericht)].selected);
 }
 
 TEST_F(OrdnerListeTest, FolderSizesSkipDotFoldersAndLinks) {
