@@ -174,11 +174,11 @@ TEST_F(SendEmpfEinstellungenTest, ABadValueIsReportedOnceByNameAndTheRestIsStill
 TEST_F(SendEmpfEinstellungenTest, AMaximisedWindowReturnsMaximisedOverItsStoredRectangle) {
   SchreibeDatei(pfad("Millora.INI"),
                 "[Sonstiges]\r\nFensterposition-Merken=1\r\nFensterposition-Oben=120\r\nFensterposition-Links=100\r\n"
-                "Fensterposition-Breite=1000\r\nFensterposition-Hoehe=700\r\nFensterstatus=wsMaximized\r\n"
+                "Fensterposition-Breite=1000\r\nFensterposition-Hoehe=740\r\nFensterstatus=wsMaximized\r\n"
                 "Start-Register=4\r\n");
   TSendEmpf1& w = starte();
   EXPECT_TRUE(w.isMaximized());
-  EXPECT_EQ(w.normalGeometry(), QRect(100, 120, 1000, 700));
+  EXPECT_EQ(w.normalGeometry(), QRect(100, 120, 1000, 740));
   EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet4);
   EXPECT_TRUE(w.close());
   const TMemIniFile ini(pfad("Millora.INI"));
@@ -187,7 +187,7 @@ TEST_F(SendEmpfEinstellungenTest, AMaximisedWindowReturnsMaximisedOverItsStoredR
   EXPECT_EQ(ini.ReadInteger("Sonstiges", "Fensterposition-Links", 0), 100);
   EXPECT_EQ(ini.ReadInteger("Sonstiges", "Fensterposition-Oben", 0), 120);
   EXPECT_EQ(ini.ReadInteger("Sonstiges", "Fensterposition-Breite", 0), 1000);
-  EXPECT_EQ(ini.ReadInteger("Sonstiges", "Fensterposition-Hoehe", 0), 700);
+  EXPECT_EQ(ini.ReadInteger("Sonstiges", "Fensterposition-Hoehe", 0), 740);
 }
 
 TEST_F(SendEmpfEinstellungenTest, ClosingMinimisedStoresTheApplicationAsMinimised) {

@@ -83,6 +83,16 @@ protected:
     m_fenster.reset(f);
     return f;
   }
+  // A picture window (400 x 300 white pixels), not yet shown.
+  TBildEinrichten* bildFenster() {
+    auto* f = new TBildEinrichten(nullptr, std::make_unique<FakeDrucker>());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_fenster.reset(f);
+    QImage bild(400, 300, QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    f->PaintBox1Picture = std::make_unique<TRasterBild>(bild);
+    return f;
+  }
   static void tippe(QLineEdit* e, const QString& text) {
     e->setFocus();
     e->selectAll();
@@ -291,12 +301,7 @@ TEST_F(BildEinrichten, PrintDialogChoosesPagesAndCancelPrintsNothing) {
 
 // A picture of three pages prints each page framed, and the caller's page comes back.
 TEST_F(BildEinrichten, MultiPagePicturePrintsFramedPages) {
-  auto* f = new TBildEinrichten(nullptr, std::make_unique<FakeDrucker>());
-  f->setAttribute(Qt::WA_DeleteOnClose, false);
-  m_fenster.reset(f);
-  QImage bild(400, 300, QImage::Format_RGB32);
-  bild.fill(Qt::white);
-  f->PaintBox1Picture = std::make_unique<TRasterBild>(bild);
+  TBildEinrichten* f = bildFenster();
   f->QRStringsBand1Items() = {"1", "2", "3"};
   f->FPageStartSeite = 2;
   QList<int> gezeigt;
@@ -440,12 +445,7 @@ QStringList BeschnitteneKnoepfe(QWidget* wurzel) {
 TEST_F(BildEinrichten, AnotherPrinterRaisesMarginsToItsBorderExceptForAPdf) {
   for (const bool pdf : {false, true}) {
     SCOPED_TRACE(pdf ? "PDF" : "picture");
-    auto* f = new TBildEinrichten(nullptr, std::make_unique<FakeDrucker>());
-    f->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_fenster.reset(f);
-    QImage bild(400, 300, QImage::Format_RGB32);
-    bild.fill(Qt::white);
-    f->PaintBox1Picture = std::make_unique<TRasterBild>(bild);
+    TBildEinrichten* f = bildFenster();
     f->PDFViewer1 = pdf;
     f->SetzePaintBoxBild();
     f->show();
