@@ -38,6 +38,16 @@ struct Paar {
   QString a, b;
 };
 
+// Writes the two programs of a pair into its folder.
+void Schreibe(Paar& p, const QByteArray& a, const QByteArray& b) {
+  p.a = p.dir.filePath("a.nc");
+  p.b = p.dir.filePath("b.nc");
+  for (auto [pfad, daten] : {std::pair{p.a, &a}, std::pair{p.b, &b}}) {
+    QFile f(pfad);
+    if (f.open(QIODevice::WriteOnly)) f.write(*daten);
+  }
+}
+
 // Program 2 is program 1 with 1% of its lines changed, removed or followed by a new one.
 const Paar& Dateien(int zeilen) {
   static std::map<int, std::unique_ptr<Paar>> paare;
@@ -56,12 +66,7 @@ const Paar& Dateien(int zeilen) {
     else if (i % 3 == 0) b += satz.left(satz.size() - 2) + " M8\r\n";
     else if (i % 3 == 2) b += satz + "N" + QByteArray::number(i * 10 + 5) + " M9\r\n";
   }
-  p->a = p->dir.filePath("a.nc");
-  p->b = p->dir.filePath("b.nc");
-  for (auto [pfad, daten] : {std::pair{p->a, &a}, std::pair{p->b, &b}}) {
-    QFile f(pfad);
-    if (f.open(QIODevice::WriteOnly)) f.write(*daten);
-  }
+  Schreibe(*p, a, b);
   return *p;
 }
 
@@ -314,12 +319,7 @@ const Paar& DreiAenderungen() {
     a += satz;
     b += (i == 100 || i == 200 || i == 990000) ? "N" + QByteArray::number(i * 10) + " M8\r\n" : satz;
   }
-  p->a = p->dir.filePath("a.nc");
-  p->b = p->dir.filePath("b.nc");
-  for (auto [pfad, daten] : {std::pair{p->a, &a}, std::pair{p->b, &b}}) {
-    QFile f(pfad);
-    if (f.open(QIODevice::WriteOnly)) f.write(*daten);
-  }
+  Schreibe(*p, a, b);
   return *p;
 }
 

@@ -38,11 +38,13 @@ int ZeilenImFenster(const TSynEdit* p) { return int(p->SendScintilla(QsciScintil
 void TextZeilenGleichSetzen(TSynEditStringList& l1, TSynEditStringList& l2) {
   TSynEditStringList& lang = l1.Count() > l2.Count() ? l1 : l2;
   TSynEditStringList& kurz = l1.Count() > l2.Count() ? l2 : l1;
-  for (int k = lang.Count() - kurz.Count(); k > 0; --k) {
-    const int letzte = lang.Count() - 1;
-    if (lang.Strings(letzte) == kZeileNichtVorhanden) lang.Delete(letzte);
-    else kurz.Add(kZeileNichtVorhanden);
-  }
+  const int d = lang.Count() - kurz.Count();
+  // Placeholders at the end of the longer side go first, then the shorter side
+  // gets the rest; each side changes in one step, however many rows it takes.
+  int weg = 0;
+  while (weg < d && lang.Strings(lang.Count() - 1 - weg) == kZeileNichtVorhanden) ++weg;
+  if (weg > 0) lang.DeleteLines(lang.Count() - weg, weg);
+  if (d > weg) kurz.AddStrings(QStringList(d - weg, kZeileNichtVorhanden));
 }
 
 OhneZeichnen::OhneZeichnen(std::initializer_list<QWidget*> w) : widgets(w) {

@@ -191,6 +191,10 @@ void TVergleichen1::VerzeichnisLaden(int nr) {
   PaneBetreten(s.pane);
   try {
     const QString ordner = EntferneBackslash(pfad);
+    // The compare ends before the pane empties: the upkeep run by the events
+    // below would otherwise pad it to the other side's rows.
+    AnderenSeiteBereinigen(nr);
+    Verglichen = false;
     s.pane->SetText(QString());
     s.Pfad = ordner;
     s.Caption = ordner;
@@ -207,7 +211,6 @@ void TVergleichen1::VerzeichnisLaden(int nr) {
     s.DateiName = (ordner == QLatin1String("/") ? QString() : ordner) + QStringLiteral(".TXT");
     s.geladen = s.DateiName;
     s.Liste = true;
-    AnderenSeiteBereinigen(nr);
     s.pane->SetCaretXY({1, 1});
     s.pane->SetModified(false);
     s.pane->ClearUndo();

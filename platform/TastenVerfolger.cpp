@@ -13,6 +13,10 @@ TastenVerfolger::~TastenVerfolger() {
 }
 
 bool TastenVerfolger::gedrueckt(Taste t) {
+  // Esc is followed through the key events. Only the modifiers need the window
+  // system, and asking it is a round trip to the X server: long loops poll Esc
+  // after every step.
+  if (t == Taste::Esc) return m_escUnten;
   const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
   switch (t) {
     case Taste::Esc: return m_escUnten;
