@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QStringView>
+#include <array>
 #include <stdexcept>
 
 const QString kUnerlaubteDateinamenZeichen = QStringLiteral("\"*/:<>?\\|");
@@ -145,14 +146,28 @@ QString SuchMarker(const QString& marker, const TransferUmgebung& u) {
   return marker.isEmpty() ? QString() : u.wandleHex(GrossJeZeichen(marker));
 }
 
+namespace {
+// QChar::toUpper, with the characters of received data looked up in a table:
+// a program without a marker is searched to its end.
+inline char16_t gross(char16_t c) {
+  static const auto tabelle = [] {
+    std::array<char16_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[size_t(i)] = QChar(char16_t(i)).toUpper().unicode();
+    return t;
+  }();
+  return c < 256 ? tabelle[c] : QChar(c).toUpper().unicode();
+}
+} // namespace
+
 qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab) {
   if (marker.isEmpty()) return -1;
   const qsizetype letzte = text.size() - marker.size();
-  const QChar erstes = marker[0];
+  const char16_t erstes = marker[0].unicode();
+  const char16_t* z = text.utf16();
   for (qsizetype i = qMax<qsizetype>(ab, 0); i <= letzte; ++i) {
-    if (text[i].toUpper() != erstes) continue;
+    if (gross(z[i]) != erstes) continue;
     qsizetype k = 1;
-    while (k < marker.size() && text[i + k].toUpper() == marker[k]) ++k;
+    while (k < marker.size() && gross(z[i + k]) == marker[k].unicode()) ++k;
     if (k == marker.size()) return i;
   }
   return -1;

@@ -128,6 +128,21 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
   EXPECT_TRUE(leer.warteEnde());
 }
 
+// Each packet waits for the acknowledgement of the one before: with the poll
+// timer out of the way, only the ticks that follow the arriving packets carry
+// the reception after the first.
+TEST_F(KermitPeerTest, CKermitSendsAtThePaceOfThePacketsNotOfThePollTimer) {
+  d.SetPollingDelay(65535);
+  SchreibeDatei(peerOrdner + QStringLiteral("/VIELE.BIN"), alleBytes(64));
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send VIELE.BIN"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
+  d.TimerWndProc();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_TRUE(empfangen == alleBytes(64));
+  EXPECT_TRUE(ck.warteEnde());
+}
+
 // "send m*.bin": one exchange, two files; each must end under its own name.
 TEST_F(KermitPeerTest, CKermitSendsSeveralFilesAndEachEndsUnderItsOwnName) {
   SchreibeDatei(peerOrdner + QStringLiteral("/mA.bin"), alleBytes(2));
