@@ -11,6 +11,8 @@ namespace {
 
 // Bytes handed to the document at a time while a whole text is loaded.
 constexpr qsizetype kLadeBlockBytes = 4 << 20;
+// Room left in the document after loading, for the first edits.
+constexpr qsizetype kLuecke = 64 << 10;
 
 // Lifts the control's read-only state for an edit of the buffer itself.
 class Schreibbar {
@@ -136,8 +138,9 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
   m_eineLeereZeile = false;
   // The storage is moved (the whole document copied) whenever its gap is not
-  // larger than what comes, so it is sized once, one byte above the text.
-  sci(QsciScintillaBase::SCI_ALLOCATE, groesse + 1);
+  // larger than what comes, also for the end mark a reader of the whole text
+  // needs; so it is sized once, a little above the text.
+  sci(QsciScintillaBase::SCI_ALLOCATE, groesse + kLuecke);
   auto anhaengen = [this](QByteArrayView b) {
     if (!b.isEmpty()) m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(b.size()), b.data());
   };
