@@ -56,18 +56,18 @@ QString HurcoVergleichZeichen(std::int32_t Vergleich) {
 
 int HurcoKnotenTyp(const THurcoKnoten& k) {
   bool ok = false;
-  const double d = k.Satz.Daten.trimmed().toDouble(&ok);
+  const double d = k.Satz.Daten.text().trimmed().toDouble(&ok);
   return ok ? qRound(d) : 0;
 }
 
 QString HurcoKnotenSchluessel(const THurcoKnoten& k) {
-  QString s = k.Satz.Bem + u' ' + k.Satz.Daten;
+  QString s = k.Satz.Bem + u' ' + k.Satz.Daten.text();
   const int typ = HurcoKnotenTyp(k);
   const bool mitKindern = (k.Satz.IstSatz == HurcoBlock && IstBesitzerTyp(typ)) ||
                           (k.Satz.IstSatz == HurcoUnterBlock && ((typ >= 31 && typ <= 48) || (typ >= 50 && typ <= 68)));
   if (mitKindern) {
     s += u' ';
-    for (int i = 0; i < k.anzahl(); ++i) s += k.kind(i)->Satz.Daten + u' ';
+    for (int i = 0; i < k.anzahl(); ++i) s += k.kind(i)->Satz.Daten.text() + u' ';
   }
   return s;
 }

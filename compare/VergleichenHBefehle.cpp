@@ -70,7 +70,7 @@ void TVergleichenH1::BitBtn21Click() {
     if (const THurcoKnoten* k = TabelleH->fokusKnoten())
       FindDialog1->SetFindText(k->Satz.IstSatz != HurcoZeile
                                    ? TabelleH->modell()->zellText(*k, THurcoBaumModell::SpalteBemerkung)
-                                   : k->Satz.Daten);
+                                   : k->Satz.Daten.text());
     FindDialog1->Execute();
     return;
   }

@@ -241,9 +241,9 @@ QString THurcoBaumModell::zellText(const THurcoKnoten& k, int spalte) const {
   const bool block = s.IstSatz != HurcoZeile;
   switch (spalte) {
     case SpalteDaten:
-      return block ? s.Bem : s.Daten;
+      return block ? s.Bem : s.Daten.text();
     case SpalteBemerkung:
-      if (block && s.Typ != -1) return QStringLiteral("(") + s.Daten + QStringLiteral(")");
+      if (block && s.Typ != -1) return QStringLiteral("(") + s.Daten.text() + QStringLiteral(")");
       return s.Bem;
     case SpalteZeile:
       if (s.IstSatz == HurcoBlock || s.Typ == -1) return QString::number(n) + QStringLiteral("      ");
@@ -284,7 +284,7 @@ QVariant THurcoBaumModell::data(const QModelIndex& index, int role) const {
       bemerkungAuffrischen(*k);
       return zellText(*k, index.column());
     case Qt::EditRole:
-      return index.column() == SpalteDaten ? k->Satz.Daten : zellText(*k, index.column());
+      return index.column() == SpalteDaten ? k->Satz.Daten.text() : zellText(*k, index.column());
     case InfoRolle:
       if (index.column() != SpalteDaten || k->Satz.IstSatz != HurcoZeile) return QString();
       bemerkungAuffrischen(*k);

@@ -12,7 +12,7 @@ const QString kCRLF = QStringLiteral("\r\n");
 // A count line's promise is reserved up to this many lines; a larger count may be a damaged file.
 constexpr std::int32_t kReserveMax = 1000;
 
-bool alsZahl(const QString& s, std::int32_t& wert) {
+bool alsZahl(QStringView s, std::int32_t& wert) {
   bool ok = false;
   wert = s.toInt(&ok, 10);
   return ok;
@@ -76,24 +76,25 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
     pos = ende + 2;
     ++nr;
 
-    QString zeile;
+    // A line is made a string of its own only when its control characters
+    // must become marker groups; the nodes keep short lines in place.
+    QString steuerText;
     bool steuer = false;
     for (QChar c : roh)
       if (c.unicode() < 32) steuer = true;
     if (steuer) {
-      zeile.reserve(roh.size() + 8);
-      for (QChar c : roh) zeile += c.unicode() < 32 ? HurcoSteuerzeichenText(c) : QString(c);
+      steuerText.reserve(roh.size() + 8);
+      for (QChar c : roh) steuerText += c.unicode() < 32 ? HurcoSteuerzeichenText(c) : QString(c);
       rest = 0;
       aktuell = nullptr;
-    } else {
-      zeile = roh.toString();
     }
+    const QStringView zeile = steuer ? QStringView(steuerText) : roh;
     if (zeile.isEmpty() && rest == 0) aktuell = nullptr;
 
     if (rest > 0) {
       if (rest == anzahl) {
         auto block = std::make_unique<THurcoKnoten>();
-        if (!alsZahl(zeile, block->Satz.Typ)) return {false, nr, zeile};
+        if (!alsZahl(zeile, block->Satz.Typ)) return {false, nr, zeile.toString()};
         block->Satz.Daten = zeile;
         block->Satz.SatzME = anzahl;
         block->Satz.IstSatz = HurcoBlock;
@@ -111,7 +112,7 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
       }
       --rest;
     } else if (aktuell) {
-      if (!alsZahl(zeile, anzahl)) return {false, nr, zeile};
+      if (!alsZahl(zeile, anzahl)) return {false, nr, zeile.toString()};
       rest = anzahl;
     } else {
       auto k = std::make_unique<THurcoKnoten>();

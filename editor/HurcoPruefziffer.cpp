@@ -79,7 +79,7 @@ THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen,
         // else may receive it, and a test finds no stored digit.
         THurcoKnoten* ziffer = k->erstesKind();
         if (Pruefen) {
-          const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->Satz.Daten : QString());
+          const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->Satz.Daten.text() : QString());
           if (p.Status == HurcoPruefStatus::Abweichung) return p;
         }
         if (Eintragen && ziffer) ziffer->Satz.Daten = QString::number(summe);

@@ -1,5 +1,7 @@
 #include "editor/HurcoSatz.h"
 
+#include "platform/Cp1252.h"
+
 #include <QtEndian>
 #include <algorithm>
 
@@ -48,8 +50,10 @@ std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, in
     return nullptr;
   if (pos >= d.size()) return nullptr;
   k->Satz.IstSatz = std::uint8_t(d[pos++]);
-  if (!leseText(d, pos, k->Satz.Daten) || !leseText(d, pos, k->Satz.Bem) || !leseText(d, pos, k->Satz.Info))
+  QString daten;
+  if (!leseText(d, pos, daten) || !leseText(d, pos, k->Satz.Bem) || !leseText(d, pos, k->Satz.Info))
     return nullptr;
+  k->Satz.Daten = daten;
   if (!lese32(d, pos, kinder) || kinder < 0) return nullptr;
   // Each child needs at least its fixed part; a larger count is damage.
   constexpr qsizetype kMinKnoten = 4 * 3 + 1 + 4 * 3 + 4;
@@ -63,6 +67,45 @@ std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, in
 }
 
 } // namespace
+
+THurcoText& THurcoText::operator=(const THurcoText& o) {
+  if (this == &o) return *this;
+  if (o.lang()) return *this = *o.eigen();
+  freigeben();
+  std::memcpy(m_daten, o.m_daten, sizeof m_daten);
+  return *this;
+}
+
+void THurcoText::setze(QStringView s) {
+  bool kurz = s.size() <= kKurzMax;
+  char bytes[kKurzMax];
+  for (qsizetype i = 0; kurz && i < s.size(); ++i) {
+    const int b = cp1252::byteVon(s[i].unicode());
+    kurz = b >= 0;
+    bytes[i] = char(b);
+  }
+  if (!kurz) {
+    if (lang()) *eigen() = s.toString();
+    else setzeEigen(new QString(s.toString()));
+    return;
+  }
+  freigeben();
+  std::memcpy(m_daten, bytes, size_t(s.size()));
+  m_daten[kKurzMax] = char(s.size());
+}
+
+QString THurcoText::text() const {
+  if (lang()) return *eigen();
+  return cp1252::decode(m_daten, laenge());
+}
+
+bool THurcoText::gleich(QStringView s) const {
+  if (lang()) return *eigen() == s;
+  if (s.size() != laenge()) return false;
+  for (int i = 0; i < laenge(); ++i)
+    if (s[i].unicode() != cp1252::zeichen(static_cast<unsigned char>(m_daten[i]))) return false;
+  return true;
+}
 
 bool PruefeTypFamilie(int Typ1, int Typ2) {
   auto in = [](int t, int a, int b) { return t >= a && t <= b; };

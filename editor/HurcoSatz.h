@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,12 +18,82 @@ inline const QString kHurcoKopfzeile = QStringLiteral("_ULTIMAX3_");
 // Node kinds (IstSatz).
 enum : std::uint8_t { HurcoZeile = 0, HurcoBlock = 1, HurcoUnterBlock = 2 };
 
+// A node's program line. A program has a node for nearly every line, and
+// nearly every line is a few characters that all have a byte in the code
+// page: such a text is kept in the node itself, one byte a character; any
+// other text in a string of its own.
+class THurcoText {
+public:
+  THurcoText() = default;
+  THurcoText(QStringView s) : THurcoText() { setze(s); }
+  THurcoText(const QString& s) : THurcoText() { setze(s); }
+  THurcoText(const THurcoText& o) : THurcoText() { *this = o; }
+  THurcoText(THurcoText&& o) noexcept : THurcoText() { tausche(o); }
+  ~THurcoText() { freigeben(); }
+  THurcoText& operator=(const THurcoText& o);
+  THurcoText& operator=(THurcoText&& o) noexcept {
+    tausche(o);
+    return *this;
+  }
+  THurcoText& operator=(QStringView s) {
+    setze(s);
+    return *this;
+  }
+  THurcoText& operator=(const QString& s) { return *this = QStringView(s); }
+
+  QString text() const;
+  operator QString() const { return text(); }
+  bool isEmpty() const { return lang() ? eigen()->isEmpty() : laenge() == 0; }
+  qsizetype size() const { return lang() ? eigen()->size() : laenge(); }
+  void clear() { setze(QStringView()); }
+  bool gleich(QStringView s) const;
+
+  friend bool operator==(const THurcoText& a, QStringView b) { return a.gleich(b); }
+  friend bool operator==(const THurcoText& a, const QString& b) { return a.gleich(b); }
+  friend bool operator==(const THurcoText& a, QLatin1StringView b) { return a.gleich(QString(b)); }
+  friend bool operator==(const THurcoText& a, const THurcoText& b) { return a.gleich(b.text()); }
+  friend bool operator==(const QString& a, const THurcoText& b) { return b.gleich(a); }
+  friend bool operator!=(const THurcoText& a, const QString& b) { return !a.gleich(b); }
+  friend bool operator!=(const THurcoText& a, const THurcoText& b) { return !(a == b); }
+  friend bool operator!=(const QString& a, const THurcoText& b) { return !b.gleich(a); }
+
+private:
+  static constexpr unsigned char kLang = 0xFF;
+  static constexpr int kKurzMax = 15;
+  // Up to 15 bytes in place and their count in the last byte, or the string's
+  // address in front and kLang in the last byte.
+  unsigned char laenge() const { return static_cast<unsigned char>(m_daten[kKurzMax]); }
+  bool lang() const { return laenge() == kLang; }
+  QString* eigen() const {
+    QString* p;
+    std::memcpy(&p, m_daten, sizeof p);
+    return p;
+  }
+  void setzeEigen(QString* p) {
+    std::memcpy(m_daten, &p, sizeof p);
+    m_daten[kKurzMax] = char(kLang);
+  }
+  void setze(QStringView s);
+  void freigeben() {
+    if (lang()) delete eigen();
+    m_daten[kKurzMax] = 0;
+  }
+  void tausche(THurcoText& o) noexcept {
+    char t[sizeof m_daten];
+    std::memcpy(t, m_daten, sizeof t);
+    std::memcpy(m_daten, o.m_daten, sizeof t);
+    std::memcpy(o.m_daten, t, sizeof t);
+  }
+  alignas(8) char m_daten[16] = {};
+};
+static_assert(sizeof(THurcoText) == 16);
+
 struct TMySatzH {
   std::int32_t Typ = -1;       // block type; -1 for a free line
   std::int32_t SatzME = 0;     // line count of the block including its type line
   std::int32_t Vergleich = 0;  // compare flags; 0 in the edit tab
   std::uint8_t IstSatz = HurcoZeile;
-  QString Daten;  // the program line (control characters as marker groups); a block's type line
+  THurcoText Daten;  // the program line (control characters as marker groups); a block's type line
   QString Bem;    // remark column
   QString Info;   // static info text after a line's data
 };

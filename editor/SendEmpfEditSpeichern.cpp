@@ -34,10 +34,9 @@ bool TSendEmpf1::ErmittleProgrammEditDateinamen(QString& DateiName, QString& Dat
     const QStringList daten = TabelleHDatenTexte(101);
     text = hurco ? daten.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") : NamensSuchText(daten, ZeilenEnde);
   } else if (const TSynEditFileFormat f = SynMemoB->Lines().FileFormat(); f == sffDos || f == sffUnix || f == sffMac) {
-    // Lines of these formats hold no CR LF of their own: the text joined by
-    // CR LF is the search text without a list of all lines beside it.
-    text = SynMemoB->Lines().Text();
-    if (!hurco) text.replace(QStringLiteral("\r\n"), ::DollarStriToSZStri(ZeilenEnde));
+    // Lines of these formats hold no CR LF of their own: the lines joined by
+    // the machine's line end are the search text, built in one copy.
+    text = hurco ? SynMemoB->Lines().Text() : SynMemoB->Lines().TextMitTrenner(::DollarStriToSZStri(ZeilenEnde));
   } else {
     const QStringList zeilen = SynMemoB->Lines().Zeilen();
     text = hurco ? zeilen.join(QStringLiteral("\r\n")) : NamensSuchText(zeilen, ZeilenEnde);

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QUrl>
 
 #include <algorithm>
@@ -477,8 +478,15 @@ void TSynEdit::SetMaxScrollWidth(int breite) {
 }
 
 void TSynEdit::SetHighlighter(QsciLexer* highlighter) {
-  setLexer(highlighter);
+  {
+    // Setting a lexer asks for the whole document to be styled at once, which
+    // freezes the window for seconds on a large program; the lines are styled
+    // as they come into view instead.
+    const QSignalBlocker ohneFaerben(this);
+    setLexer(highlighter);
+  }
   StileAnwenden();
+  viewport()->update();
 }
 
 // --- highlights and decorations ---------------------------------------------------------------

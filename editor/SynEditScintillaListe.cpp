@@ -4,10 +4,15 @@
 
 #include "editor/QsciEinbindung.h"
 
+#include <QStringDecoder>
+#include <cstring>
+
 namespace {
 
 // Bytes handed to the document at a time while a whole text is loaded.
 constexpr qsizetype kLadeBlockBytes = 4 << 20;
+// Room left in the document after loading, for the first edits.
+constexpr qsizetype kLuecke = 64 << 10;
 
 // Lifts the control's read-only state for an edit of the buffer itself.
 class Schreibbar {
@@ -133,8 +138,9 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
   m_eineLeereZeile = false;
   // The storage is moved (the whole document copied) whenever its gap is not
-  // larger than what comes, so it is sized once, one byte above the text.
-  sci(QsciScintillaBase::SCI_ALLOCATE, groesse + 1);
+  // larger than what comes, also for the end mark a reader of the whole text
+  // needs; so it is sized once, a little above the text.
+  sci(QsciScintillaBase::SCI_ALLOCATE, groesse + kLuecke);
   auto anhaengen = [this](QByteArrayView b) {
     if (!b.isEmpty()) m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(b.size()), b.data());
   };
@@ -188,6 +194,41 @@ void TSynEditScintillaListe::FuerAlleZeilen(const std::function<void(QStringView
     start = c + 1;
   }
   abgeben(start, ende);
+}
+
+QString TSynEditScintillaListe::TextMitTrenner(QStringView trenner) const {
+  const long n = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (n == 0) return QString();
+  const auto* p = reinterpret_cast<const unsigned char*>(sci(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  // Decoded straight into a string of the final length: a large document is
+  // copied once, not decoded whole and then joined anew.
+  qsizetype zeichen = 0, umbrueche = 0;
+  for (long i = 0; i < n; ++i) {
+    const unsigned char b = p[i];
+    zeichen += (b & 0xC0) != 0x80;
+    zeichen += b >= 0xF0;  // a character outside the BMP takes two
+    umbrueche += b == '\n';
+  }
+  QString aus(zeichen - umbrueche + umbrueche * trenner.size(), Qt::Uninitialized);
+  QChar* o = aus.data();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  for (long start = 0; start <= n;) {
+    const auto* ende = static_cast<const unsigned char*>(std::memchr(p + start, '\n', size_t(n - start)));
+    const long bis = ende ? long(ende - p) : n;
+    QChar* zeile = o;
+    o = utf8.appendToBuffer(o, QByteArrayView(p + start, bis - start));
+    if (std::memchr(p + start, 0xEE, size_t(bis - start)))
+      for (QChar* c = zeile; c < o; ++c) {
+        if (c->unicode() == kInhaltCR) *c = QChar(13);
+        else if (c->unicode() == kInhaltLF) *c = QChar(10);
+      }
+    if (!ende) break;
+    std::memcpy(static_cast<void*>(o), trenner.data(), size_t(trenner.size()) * sizeof(QChar));
+    o += trenner.size();
+    start = bis + 1;
+  }
+  aus.resize(o - aus.constData());
+  return aus;
 }
 
 qsizetype TSynEditScintillaListe::GeschaetzteLaenge() const { return sci(QsciScintillaBase::SCI_GETLENGTH); }

@@ -32,6 +32,7 @@ protected:
   bool SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) override;
   void FuerAlleZeilen(const std::function<void(QStringView)>& f) const override;
   qsizetype GeschaetzteLaenge() const override;
+  QString TextMitTrenner(QStringView trenner) const override;
   void Gemeldet() override {
     if (BeiAenderung) BeiAenderung();
   }

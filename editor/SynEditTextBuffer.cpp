@@ -252,12 +252,12 @@ QStringList TSynEditStringList::Zeilen() const {
   return l;
 }
 
-QString TSynEditStringList::Text() const {
+QString TSynEditStringList::TextMitTrenner(QStringView trenner) const {
   QString s;
-  s.reserve(GeschaetzteLaenge() + 2 * qsizetype(Count()));
+  s.reserve(GeschaetzteLaenge() + trenner.size() * qsizetype(Count()));
   bool erste = true;
   FuerAlleZeilen([&](QStringView z) {
-    if (!erste) s.append(u"\r\n");
+    if (!erste) s.append(trenner);
     s.append(z);
     erste = false;
   });

@@ -63,7 +63,9 @@ public:
   QStringList Zeilen() const;
 
   // All lines joined with CR LF, none left out, no break at the end.
-  QString Text() const;
+  QString Text() const { return TextMitTrenner(u"\r\n"); }
+  // All lines joined with the given separator, none left out.
+  virtual QString TextMitTrenner(QStringView trenner) const;
   // Sets the lines from a text and detects the format (same as SetTextStr).
   void SetText(const QString& text) { SetTextStr(text); }
   void SetTextStr(const QString& text);

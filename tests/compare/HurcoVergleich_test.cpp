@@ -19,7 +19,7 @@ THurcoKnoten& programm(THurcoKnoten& w, const QList<QStringList>& bloecke) {
 QStringList bild(const THurcoKnoten& w) {
   QStringList r;
   for (const THurcoKnoten* k = ersterKnoten(w); k; k = k->naechster())
-    r << QString(k->ebene() * 2, u' ') + k->Satz.Daten + u'|' + QString::number(k->Satz.Vergleich);
+    r << QString(k->ebene() * 2, u' ') + k->Satz.Daten.text() + u'|' + QString::number(k->Satz.Vergleich);
   return r;
 }
 

@@ -154,7 +154,7 @@ TEST(HurcoBaumModell, DropRulesFollowKindAndFamily) {
   };
   for (const Fall& f : faelle)
     EXPECT_EQ(THurcoBaumModell::dropErlaubt(f.quelle, f.ziel), f.erlaubt)
-        << f.quelle->Satz.Daten.toStdString() << " -> " << f.ziel->Satz.Daten.toStdString();
+        << f.quelle->Satz.Daten.text().toStdString() << " -> " << f.ziel->Satz.Daten.text().toStdString();
 
   // Moving the 33 sub-block behind the 40 one, and copying a block behind the last.
   b.m.verschiebeNach({s33}, s40, false);

@@ -14,7 +14,7 @@ const THurcoKnoten& wurzelVon(const QStringList& zeilen, THurcoKnoten& w) {
   return w;
 }
 
-QString datenVon(const THurcoKnoten* k) { return k ? k->Satz.Daten : QStringLiteral("<keiner>"); }
+QString datenVon(const THurcoKnoten* k) { return k ? k->Satz.Daten.text() : QStringLiteral("<keiner>"); }
 
 } // namespace
 
