@@ -8,7 +8,6 @@
 #include "docmanager/BildSichern.h"
 #include "docmanager/BildZoomPanel.h"
 #include "drawing/BildEinrichten.h"
-#include "drawing/DruckBild.h"
 #include "drawing/DxfCanvas.h"
 #include "drawing/SeitenQuelle.h"
 #include "platform/Dialoge.h"
@@ -56,11 +55,7 @@ TBildAnsicht::TBildAnsicht(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* ll = new QHBoxLayout(leiste);
   ll->setContentsMargins(4, 2, 4, 2);
   auto knopf = [&](QPushButton*& b, const char* name, const QString& text, const QString& hinweis) {
-    b = new QPushButton(text, leiste);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hinweis);
-    b->setFocusPolicy(Qt::NoFocus);
-    ll->addWidget(b);
+    b = LeistenKnopf(ll, name, text, hinweis);
   };
   knopf(DruckAusg, "DruckAusg", QStringLiteral("Drucken"), QStringLiteral("Bild auf Drucker ausgeben"));
   knopf(VorschauSichern, "VorschauSichern", QStringLiteral("Sichern"), QStringLiteral("Sichert das Bild"));
@@ -298,30 +293,12 @@ void TBildAnsicht::DruckAusgClick() {
   std::unique_ptr<TSeitenQuelle> seiten;
   ZeigeBildEinrichten(
       [&](TBildEinrichten& f) {
-        f.VorschauDrehenWinkel = Pane->VorschauDrehenWinkel;
-        if (m_dxf) {
-          f.PaintBox1Picture = DxfDruckKopie(LetzteVorschauDatei);
-        } else {
-          QImage bild = Pane->OriginalBild();
-          if (Pane->VorschauDrehenWinkel)
-            bild = bild.transformed(QTransform().rotate(-Pane->VorschauDrehenWinkel));
-          f.PaintBox1Picture = std::make_unique<TRasterBild>(bild);
-        }
-        f.PaintBox1PictureWidth = f.PaintBox1Picture->Width();
-        f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
-        const int n = Pane->ComboBoxSeiten->count();
-        if (n > 1 && (m_multi || m_pdf)) {
-          seiten = m_pdf ? OeffnePdf(LetzteVorschauDatei, Pane->VorschauDrehenWinkel)
-                         : OeffneMehrseitenBild(LetzteVorschauDatei);
-          if (seiten) {
-            f.FMultiBitmap = seiten.get();
-            f.PDFViewer1 = bool(m_pdf);
-            f.FPageStartSeite = Pane->ComboBoxSeiten->currentIndex();
-            for (int i = 1; i <= n; ++i) f.QRStringsBand1Items() << QString::number(i);
-            f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(n) +
-                                  (m_pdf ? QStringLiteral(" Seiten)") : QStringLiteral(" Bildern)")));
-          }
-        }
+        BildDruckFuellen(f, *Pane, LetzteVorschauDatei, bool(m_dxf));
+        // A PDF page is printed unturned and turned by the print window, as its pages are.
+        f.PDFRotationAngle = Pane->VorschauDrehenWinkel;
+        if (m_multi || m_pdf)
+          DruckSeitenFuellen(f, seiten, LetzteVorschauDatei, Pane->ComboBoxSeiten->count(),
+                             Pane->ComboBoxSeiten->currentIndex(), bool(m_pdf));
         f.SetzePaintBoxBild();
       },
       windowTitle(), nullptr);

@@ -1,10 +1,13 @@
 #include "docmanager/BildQuellen.h"
 
+#include "drawing/BildEinrichten.h"
 #include "drawing/DruckBild.h"
+#include "drawing/SeitenQuelle.h"
 #include "drawing/DxfCanvas.h"
 
 #include <stdexcept>
 
+#include <QGroupBox>
 #include <QPainter>
 #include <QPdfDocument>
 
@@ -48,4 +51,30 @@ std::unique_ptr<TDruckBild> DxfDruckKopie(const QString& datei) {
   if (!kopie->LoadFromFile(datei)) throw std::runtime_error("DXF-Datei nicht lesbar");
   kopie->SetZoomProz(100);
   return std::make_unique<TDxfDruckBild>(std::move(kopie));
+}
+
+void BildDruckFuellen(TBildEinrichten& f, TBildZoomPanel& pane, const QString& datei, bool dxf) {
+  f.VorschauDrehenWinkel = pane.VorschauDrehenWinkel;
+  if (dxf) {
+    f.PaintBox1Picture = DxfDruckKopie(datei);
+  } else {
+    QImage bild = pane.OriginalBild();
+    if (pane.VorschauDrehenWinkel) bild = bild.transformed(QTransform().rotate(-pane.VorschauDrehenWinkel));
+    f.PaintBox1Picture = std::make_unique<TRasterBild>(bild);
+  }
+  f.PaintBox1PictureWidth = f.PaintBox1Picture->Width();
+  f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
+}
+
+void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seiten, const QString& datei, int anzahl,
+                        int aktuell, bool pdf) {
+  if (anzahl < 2) return;
+  seiten = pdf ? OeffnePdf(datei) : OeffneMehrseitenBild(datei);
+  if (!seiten) return;
+  f.FMultiBitmap = seiten.get();
+  f.PDFViewer1 = pdf;
+  f.FPageStartSeite = aktuell;
+  for (int i = 1; i <= anzahl; ++i) f.QRStringsBand1Items() << QString::number(i);
+  f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(anzahl) +
+                        (pdf ? QStringLiteral(" Seiten)") : QStringLiteral(" Bildern)")));
 }

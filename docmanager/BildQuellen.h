@@ -9,6 +9,8 @@
 class QPdfDocument;
 class TDxfCanvas;
 class TDruckBild;
+class TBildEinrichten;
+class TSeitenQuelle;
 
 class TPdfSeitenZeichnung : public IBildZeichnung {
 public:
@@ -44,3 +46,11 @@ private:
 std::shared_ptr<TDxfCanvas> LadeDxfZeichnung(const QString& datei);
 // A print set-up's own copy of a DXF drawing at 100 %; throws when it cannot be read.
 std::unique_ptr<TDruckBild> DxfDruckKopie(const QString& datei);
+
+// Hands a picture to the print set-up: the drawing's own copy when there is one,
+// else the pane's picture at its own size, unturned (the turn goes separately).
+void BildDruckFuellen(TBildEinrichten& f, TBildZoomPanel& pane, const QString& datei, bool dxf);
+// Several pages of the file as the print set-up's band items, from the page
+// shown on; its caption names their count. Nothing for a single page.
+void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seiten, const QString& datei, int anzahl,
+                        int aktuell, bool pdf);

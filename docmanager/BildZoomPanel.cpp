@@ -37,6 +37,15 @@ bool IstHochkant(int winkel) { return winkel == 90 || winkel == 270; }
 
 }  // namespace
 
+QPushButton* LeistenKnopf(QBoxLayout* lay, const char* name, const QString& text, const QString& hinweis) {
+  auto* b = new QPushButton(text, lay->parentWidget());
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hinweis);
+  b->setFocusPolicy(Qt::NoFocus);
+  lay->addWidget(b);
+  return b;
+}
+
 // ---------------------------------------------------------------- TBildScrollBox
 
 TBildScrollBox::TBildScrollBox(TBildZoomPanel* pane) : QAbstractScrollArea(pane), m_pane(pane) {
@@ -118,11 +127,7 @@ void TBildZoomPanel::BauLeiste() {
   connect(ZoomBox, &QComboBox::activated, this, [this] { ZoomBoxChange(); });
 
   auto knopf = [&](QPushButton*& b, const char* name, const QString& text, const QString& hinweis) {
-    b = new QPushButton(text, leiste);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hinweis);
-    b->setFocusPolicy(Qt::NoFocus);
-    ll->addWidget(b);
+    b = LeistenKnopf(ll, name, text, hinweis);
   };
   ll->addWidget(ZoomBox);
   knopf(BitBtn5, "BitBtn5", QStringLiteral("&Optimal"), QStringLiteral("Komplettes Bild zeigen"));

@@ -37,6 +37,10 @@ public:
 };
 
 class TBildZoomPanel;
+class QBoxLayout;
+
+// A button of a picture bar: named, with its hint, never taking the focus from the picture.
+QPushButton* LeistenKnopf(QBoxLayout* lay, const char* name, const QString& text, const QString& hinweis);
 
 class TBildScrollBox : public QAbstractScrollArea {
   Q_OBJECT

@@ -68,23 +68,8 @@ void TVorschauBereich::DruckAusgClick() {
     const int n = Bild->ComboBoxSeiten->count();
     ZeigeBildEinrichten(
         [&](TBildEinrichten& f) {
-          f.VorschauDrehenWinkel = Bild->VorschauDrehenWinkel;
-          if (m_dxf) {
-            f.PaintBox1Picture = DxfDruckKopie(datei);
-          } else {
-            QImage bild = Bild->OriginalBild();
-            if (Bild->VorschauDrehenWinkel) bild = bild.transformed(QTransform().rotate(-Bild->VorschauDrehenWinkel));
-            f.PaintBox1Picture = std::make_unique<TRasterBild>(bild);
-          }
-          f.PaintBox1PictureWidth = f.PaintBox1Picture->Width();
-          f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
-          if (FMultiBitmap && n > 1 && (seiten = OeffneMehrseitenBild(datei))) {
-            f.FMultiBitmap = seiten.get();
-            f.FPageStartSeite = Bild->ComboBoxSeiten->currentIndex();
-            for (int i = 1; i <= n; ++i) f.QRStringsBand1Items() << QString::number(i);
-            f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(n) +
-                                  QStringLiteral(" Bildern)"));
-          }
+          BildDruckFuellen(f, *Bild, datei, bool(m_dxf));
+          if (FMultiBitmap) DruckSeitenFuellen(f, seiten, datei, n, Bild->ComboBoxSeiten->currentIndex(), false);
           f.SetzePaintBoxBild();
         },
         datei, nullptr);
@@ -103,12 +88,8 @@ void TVorschauBereich::DruckAusgClick() {
           f.PaintBox1Picture = std::make_unique<TRasterBild>(seite.Bild(seite.Groesse()));
           f.PaintBox1PictureWidth = f.PaintBox1Picture->Width();
           f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
-          if ((seiten = OeffnePdf(datei, PDFViewer1->Rotation()))) f.FMultiBitmap = seiten.get();
           f.FPageStartSeite = PDFViewer1->Seite();
-          for (int i = 1; i <= n; ++i) f.QRStringsBand1Items() << QString::number(i);
-          if (n > 1)
-            f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(n) +
-                                  QStringLiteral(" Seiten)"));
+          DruckSeitenFuellen(f, seiten, datei, n, PDFViewer1->Seite(), true);
           f.SetzePaintBoxBild();
         },
         datei, nullptr);

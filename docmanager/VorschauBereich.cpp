@@ -193,11 +193,7 @@ void TVorschauBereich::Erzeugen() {
   ll->setContentsMargins(0, 0, 0, 0);
   ll->setSpacing(2);
   auto knopf = [&](QPushButton*& b, const char* name, const QString& text, const QString& hinweis) {
-    b = new QPushButton(text, leiste);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hinweis);
-    b->setFocusPolicy(Qt::NoFocus);
-    ll->addWidget(b);
+    b = LeistenKnopf(ll, name, text, hinweis);
   };
   knopf(BitBtn5, "BitBtn5", QStringLiteral("Opti"), QStringLiteral("an Fenstergröße angleichen"));
   knopf(BitBtn6, "BitBtn6", QStringLiteral("100 %"), QStringLiteral("in Originalgröße zeigen"));
@@ -993,44 +989,29 @@ void TVorschauBereich::BitBtn6Click() {
   }
 }
 
-void TVorschauBereich::BitBtn7Click() {
-  if (F.PanelSynMemo->isVisible()) {
-    QFont f = Text->SynMemo1->Font();
-    f.setPointSize(f.pointSize() + 1);
-    Text->SynMemo1->SetFont(f);
-    F.SetzeLastFocus();
-    return;
-  }
-  if (F.PanelBMP->isVisible()) {
-    Bild->WheelZoomCount = WheelZoomCount;
-    Bild->BitBtn7Click();
-    WheelZoomCount = Bild->WheelZoomCount;
-    F.ZoomBox->setEditText(Bild->ZoomBox->currentText());
-    return;
-  }
-  if (!F.PanelPDFViewer1->isVisible()) return;
-  F.ZoomBox->setEditText(ZoomAlsText(ZoomSchritte(qRound(PDFViewer1->Zoom()), true, WheelZoomCount)));
-  SetzeZoom();
-  DummyEditSetFocus();
-}
+void TVorschauBereich::BitBtn7Click() { ZoomSchrittKlick(true); }
+void TVorschauBereich::BitBtn8Click() { ZoomSchrittKlick(false); }
 
-void TVorschauBereich::BitBtn8Click() {
+void TVorschauBereich::ZoomSchrittKlick(bool hinein) {
   if (F.PanelSynMemo->isVisible()) {
+    // The text preview steps its font, out only down to 2 points.
     QFont f = Text->SynMemo1->Font();
-    if (f.pointSize() > 2) f.setPointSize(f.pointSize() - 1);
+    if (hinein) f.setPointSize(f.pointSize() + 1);
+    else if (f.pointSize() > 2) f.setPointSize(f.pointSize() - 1);
     Text->SynMemo1->SetFont(f);
     F.SetzeLastFocus();
     return;
   }
   if (F.PanelBMP->isVisible()) {
     Bild->WheelZoomCount = WheelZoomCount;
-    Bild->BitBtn8Click();
+    if (hinein) Bild->BitBtn7Click();
+    else Bild->BitBtn8Click();
     WheelZoomCount = Bild->WheelZoomCount;
     F.ZoomBox->setEditText(Bild->ZoomBox->currentText());
     return;
   }
   if (!F.PanelPDFViewer1->isVisible()) return;
-  F.ZoomBox->setEditText(ZoomAlsText(ZoomSchritte(qRound(PDFViewer1->Zoom()), false, WheelZoomCount)));
+  F.ZoomBox->setEditText(ZoomAlsText(ZoomSchritte(qRound(PDFViewer1->Zoom()), hinein, WheelZoomCount)));
   SetzeZoom();
   DummyEditSetFocus();
 }

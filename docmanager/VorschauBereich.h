@@ -148,6 +148,7 @@ private:
   void ZeigeAnsicht(QWidget* ansicht, QToolButton* knopf, int hoehe);
   void SetzeBeschriftung(const QString& text);
   void VorHoehe(int hoehe);
+  void ZoomSchrittKlick(bool hinein);
   void SetzeObjektBeschriftung(const QString& pfad);
   bool ZeigeOrdner(const TVorschauObjekt& o);
   TSchrittErgebnis LadeSchritt(const TVorschauSchritt& s, bool fehlversuch, const QString& datei,
