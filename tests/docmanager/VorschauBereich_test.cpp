@@ -58,6 +58,8 @@ protected:
     for (int z : zeilen) sm->select(w->TabelleB1Modell->index(z, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     sm->setCurrentIndex(w->TabelleB1Modell->index(fokus < 0 ? zeilen.first() : fokus, 0), QItemSelectionModel::NoUpdate);
     w->LastFocus = w->TabelleB1;
+    // The window's 50 ms upkeep enables the buttons for the list in use.
+    w->ActionListAUpdate();
   }
   // Space in the assignment list.
   void zeige(int zeile) {
