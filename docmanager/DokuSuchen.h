@@ -282,11 +282,6 @@ public:
   QToolButton *VerlaufZurueckVT1 = nullptr, *VerlaufVorVT1 = nullptr, *FilterVT1 = nullptr;
   TCComboboxDraw* ComboBoxVT1 = nullptr;
   QMenu *PopupMenuZurueckVT1 = nullptr, *PopupMenuVorVT1 = nullptr;
-  // Context menu of the folder lists with the window's commands.
-  QMenu* PopupMenuOrdnerListe = nullptr;
-  QAction *ShellMenuItem1 = nullptr, *ShellMenuItem2 = nullptr, *ShellMenuItem3 = nullptr, *ShellMenuItem8 = nullptr,
-          *ShellMenuItem9 = nullptr, *ShellMenuItem10 = nullptr, *ShellMenuItem24 = nullptr, *ShellMenuItem25 = nullptr,
-          *ShellMenuItem28 = nullptr, *ShellMenuItem29 = nullptr;
   // Preview area.
   QWidget *PanelVTop = nullptr, *PanelVor = nullptr, *PanelSynMemo = nullptr, *PanelBMP = nullptr,
           *PanelPDFViewer1 = nullptr, *PanelMedia = nullptr, *ScrollBoxOle = nullptr;

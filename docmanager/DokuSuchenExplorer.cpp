@@ -98,50 +98,26 @@ void TDokuSuchen::ErzeugeExplorer() {
   ErzeugeOrdnerListenMenue();
 }
 
-// The window's entries for the folder lists: preview, selection and the archive
-// and zlib commands, shown as the lists' context menu.
+// The folder lists' own context menu carries the window's entries (preview, the
+// archive and zlib commands); the list shows and names them, the window does them.
 void TDokuSuchen::ErzeugeOrdnerListenMenue() {
-  PopupMenuOrdnerListe = new QMenu(this);
-  PopupMenuOrdnerListe->setObjectName(QStringLiteral("PopupMenuOrdnerListe"));
-  auto eintrag = [this](const char* name, const QString& text, std::function<void()> klick) {
-    QAction* a = PopupMenuOrdnerListe->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, std::move(klick));
-    return a;
-  };
-  ShellMenuItem1 = eintrag("ShellMenuItem1", QStringLiteral("Vorschau"), [this] { Vorschau->trigger(); });
-  ShellMenuItem2 = eintrag("ShellMenuItem2", QStringLiteral("Alle anw\u00e4hlen"), [this] { AlleAnW1Execute(); });
-  ShellMenuItem2->setShortcut(QKeySequence(Qt::Key_F8));
-  ShellMenuItem3 = eintrag("ShellMenuItem3", QStringLiteral("Alle abw\u00e4hlen"), [this] { AlleAbW1Execute(); });
-  ShellMenuItem3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
-  PopupMenuOrdnerListe->addSeparator();
-  ShellMenuItem8 = eintrag("ShellMenuItem8", QStringLiteral("Extrahiere nach..."), [this] { Extrahierenach1Click(); });
-  ShellMenuItem9 = eintrag("ShellMenuItem9", QStringLiteral("Extrahiere hierher"), [this] { Extrahierehierher1Click(); });
-  ShellMenuItem10 =
-      eintrag("ShellMenuItem10", QStringLiteral("Extrahiere in den Ordner"), [this] { ExtrahiereindenOrdner1Click(); });
-  PopupMenuOrdnerListe->addSeparator();
-  ShellMenuItem24 = eintrag("ShellMenuItem24", QStringLiteral("Hinzuf\u00fcgen zu Archiv ... (zip)"),
-                            [this] { PackeInDateiClick(true); });
-  ShellMenuItem25 = eintrag("ShellMenuItem25", QStringLiteral("Hinzuf\u00fcgen zu Archiv ... (7z)"),
-                            [this] { PackeInDateiClick(false); });
-  ShellMenuItem28 =
-      eintrag("ShellMenuItem28", QStringLiteral("Komprimierung ZLib Datei"), [this] { KomprimierungZLibDateiClick(); });
-  ShellMenuItem29 = eintrag("ShellMenuItem29", QStringLiteral("Dekomprimierung ZLib Datei"),
-                            [this] { DeKomprimierungZLibDateiClick(); });
-  PopupMenuOrdnerListe->addSeparator();
-  PopupMenuOrdnerListe->addAction(QStringLiteral("Abbruch"))->setShortcut(QKeySequence(Qt::Key_Escape));
   for (TOrdnerExplorerVT* l : {OrdnerExplorerVT1, OrdnerExplorerVT3}) {
-    l->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& p) {
-      LastFocus = l;
-      const QList<const TShellItem*> items = OrdnerListeMarkiert(l);
-      const TShellItem* fokus = l->Item(l->FocusedNode());
-      const bool archiv = !items.isEmpty() && IstArchivArt(items.first()->Pfad, true);
-      for (QAction* a : {ShellMenuItem8, ShellMenuItem9, ShellMenuItem10}) a->setVisible(archiv);
-      for (QAction* a : {ShellMenuItem24, ShellMenuItem25}) a->setVisible(!items.isEmpty() && l->AktCanPaste);
-      for (QAction* a : {ShellMenuItem28, ShellMenuItem29}) a->setVisible(fokus && fokus->Typ == 0);
-      PopupMenuOrdnerListe->popup(l->viewport()->mapToGlobal(p));
-    });
+    const auto setze = [this, l](int nummer, std::function<void()> tun) {
+      QAction* a = l->ShellMenuItem(nummer);
+      if (!a) return;
+      connect(a, &QAction::triggered, this, [this, l, tun = std::move(tun)] {
+        LastFocus = l;
+        tun();
+      });
+    };
+    setze(1, [this] { Vorschau->trigger(); });
+    setze(8, [this] { Extrahierenach1Click(); });
+    setze(9, [this] { Extrahierehierher1Click(); });
+    setze(10, [this] { ExtrahiereindenOrdner1Click(); });
+    setze(24, [this] { PackeInDateiClick(true); });
+    setze(25, [this] { PackeInDateiClick(false); });
+    setze(28, [this] { KomprimierungZLibDateiClick(); });
+    setze(29, [this] { DeKomprimierungZLibDateiClick(); });
   }
 }
 

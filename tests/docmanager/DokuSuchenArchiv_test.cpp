@@ -130,6 +130,21 @@ TEST_F(DokuSuchenArchiv, ExtrahierenAusDerOrdnerlisteWieUnzipUnd7z) {
   EXPECT_EQ(w.FProgressBar, nullptr);
 }
 
+// The list's own context menu carries the window's archive entries and works on that list.
+TEST_F(DokuSuchenArchiv, DasMenueDerOrdnerlisteEntpacktMitDemFenster) {
+  Quelle("quelle");
+  const QString d = Ordner("d");
+  Laufe(pfad("quelle"), "zip", {"-q", "-r", d + "/Satz.zip", "a b", "alle.bin"});
+  Laufe(d, "unzip", {"-q", "-d", pfad("ref-zip"), "Satz.zip"});
+  TDokuSuchen& w = oeffne();
+  ZeigeOrdner(w, d, {"Satz.zip"});
+  w.LastFocus = w.TabelleB1;
+  ASSERT_NE(w.OrdnerExplorerVT1->ShellMenuItem(10), nullptr);
+  w.OrdnerExplorerVT1->ShellMenuItem(10)->trigger();
+  EXPECT_EQ(w.LastFocus, w.OrdnerExplorerVT1);
+  FuehreAus("diff", {"-r", d + "/Satz", pfad("ref-zip")});
+}
+
 // Entries named "../x" or "/x" are refused whatever the source; the rest arrives.
 TEST_F(DokuSuchenArchiv, NamenAusDemZielHinausWerdenAbgewiesen) {
   const QString d = Ordner("d");
