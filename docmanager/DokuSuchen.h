@@ -154,6 +154,7 @@ public:
   void PfadDateinamenkopieren1Click();
   void OeffnenmitStandardAnwendung1Click();
   void OeffnenMitExecute();
+  void DruckenMitStandardanwendungExecute();
   void PopupMenuTPopup();
   QAction *DateinameKopieren2 = nullptr, *PfadDateinamenkopieren2 = nullptr, *OeffnenStAnwendung = nullptr,
           *OeffnenMit = nullptr, *DruckenMitStandardanwendung = nullptr, *Vorschau = nullptr;
@@ -168,6 +169,8 @@ public:
   std::function<bool(const QUrl&)> DesktopOeffnen;
   std::function<void(const QString&)> EigenschaftenZeigen;
   std::function<void(QObject*)> VorschauAnzeigen;
+  // Hands one file to the print set-up; false for a kind that cannot be printed there.
+  std::function<bool(const QString&)> DateiDrucken;
   QMenu* PopupMenuColum = nullptr;
 
   // --- explorer panes -----------------------------------------------------------------
@@ -345,6 +348,9 @@ private:
   // Extracts the selected archive entries into the temporary folder and opens
   // them, with the desktop's handler or (mitDialog) the open-with dialog.
   void OeffneArchivEintraege(bool mitDialog);
+  // The selected file entries extracted below the temporary folder, as paths there;
+  // a single ".EXE" brings the whole archive when asked.
+  QStringList EntpackeMarkierteArchivDateien(bool ganzesArchivBeiExe);
   // The folder the archive shown in the table lies in, with "/".
   QString ArchivOrdner() const;
   // Ziel: 0 here, 1 into a folder named like the archive, 2 a chosen folder.

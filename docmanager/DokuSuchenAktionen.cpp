@@ -91,6 +91,7 @@ void TDokuSuchen::ErzeugeAktionen() {
   connect(DateinameKopieren2, &QAction::triggered, this, [this] { DateinameKopieren1Click(); });
   connect(PfadDateinamenkopieren2, &QAction::triggered, this, [this] { PfadDateinamenkopieren1Click(); });
   connect(OeffnenStAnwendung, &QAction::triggered, this, [this] { OeffnenmitStandardAnwendung1Click(); });
+  connect(DruckenMitStandardanwendung, &QAction::triggered, this, [this] { DruckenMitStandardanwendungExecute(); });
   connect(Vorschau, &QAction::triggered, this, [this] {
     if (VorschauAnzeigen) VorschauAnzeigen(Vorschau);
   });
@@ -298,6 +299,23 @@ void TDokuSuchen::OeffnenMitExecute() {
   if (m.isEmpty()) return;
   const TMySatzB s = TabelleB1Modell->Eintraege().value(m.first().row());
   if (!s.s[2].isEmpty()) shellStarter().oeffnenMit({s.s[2] + s.s[1]}, this);
+}
+
+// Printing goes through the program's own print set-up: the extracted file entries of the
+// archive table each, or the first selected entry of the assignment list; other kinds beep.
+void TDokuSuchen::DruckenMitStandardanwendungExecute() {
+  QWidget* aktiv = QApplication::focusWidget();
+  QStringList dateien;
+  if (aktiv == TabelleZ) {
+    dateien = EntpackeMarkierteArchivDateien(false);
+  } else if (aktiv == TabelleB1) {
+    const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
+    if (m.isEmpty()) return;
+    const TMySatzB s = TabelleB1Modell->Eintraege().value(m.first().row());
+    if (!s.s[2].isEmpty()) dateien << s.s[2] + s.s[1];
+  }
+  for (const QString& d : std::as_const(dateien))
+    if (!QFileInfo(d).isFile() || !DateiDrucken || !DateiDrucken(d)) QApplication::beep();
 }
 
 void TDokuSuchen::PopupMenuTPopup() {

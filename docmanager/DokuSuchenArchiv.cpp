@@ -296,18 +296,17 @@ void TDokuSuchen::TabelleZZiehenEinrichten() {
   };
 }
 
-void TDokuSuchen::OeffneArchivEintraege(bool mitDialog) {
+QStringList TDokuSuchen::EntpackeMarkierteArchivDateien(bool ganzesArchivBeiExe) {
   const QSet<int> markiert = TabelleZMarkiert();
-  if (markiert.isEmpty() || DokuTempPfad.isEmpty()) return;
-  const ZBaum& baum = TabelleZModell->Baum();
-  const QStringList dateien = EstelleZipStringListDateienZ(baum, markiert);
-  if (dateien.isEmpty()) return;
+  if (markiert.isEmpty() || DokuTempPfad.isEmpty()) return {};
+  const QStringList dateien = EstelleZipStringListDateienZ(TabelleZModell->Baum(), markiert);
+  if (dateien.isEmpty()) return {};
   {
     Fortschritt f(this);
     zip1.SetArchivname(LetzteVorschauDatei);
     zip1.SetZielverzeichnis(DokuTempPfad);
     // A program finds its companion files only when the whole archive is there.
-    if (!mitDialog && markiert.size() == 1 && dateien.first().endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive)) {
+    if (ganzesArchivBeiExe && markiert.size() == 1 && dateien.first().endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive)) {
       zip1.DecompressAll(true, false);
     } else {
       ZipStringList = dateien;
@@ -315,17 +314,26 @@ void TDokuSuchen::OeffneArchivEintraege(bool mitDialog) {
       zip1.DecompressAtStringList(true, false);
     }
   }
+  QStringList pfade;
+  for (const QString& name : dateien) {
+    const QString p = UnterOrdner(DokuTempPfad, name);
+    if (!p.isEmpty() && QFileInfo::exists(p)) pfade << p;
+  }
+  return pfade;
+}
+
+void TDokuSuchen::OeffneArchivEintraege(bool mitDialog) {
+  const QStringList pfade = EntpackeMarkierteArchivDateien(!mitDialog);
+  if (pfade.isEmpty()) return;
   if (mitDialog) {
+    const ZBaum& baum = TabelleZModell->Baum();
     const int fokus = TabelleZModell->Knoten(TabelleZ->currentIndex());
     if (fokus < 0 || baum.knoten[fokus].satz.Typ != 0) return;
     const QString p = UnterOrdner(DokuTempPfad, baum.knoten[fokus].satz.s[7]);
     if (!p.isEmpty() && QFileInfo::exists(p)) shellStarter().oeffnenMit({p}, this);
     return;
   }
-  for (const QString& name : dateien) {
-    const QString p = UnterOrdner(DokuTempPfad, name);
-    if (!p.isEmpty() && QFileInfo::exists(p)) OeffneMitDesktop(p);
-  }
+  for (const QString& p : pfade) OeffneMitDesktop(p);
 }
 
 namespace {

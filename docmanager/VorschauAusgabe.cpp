@@ -49,6 +49,24 @@ QSize PdfKopierGroesse(QSize s) {
 
 // ---------------------------------------------------------------------- printing
 
+bool TVorschauBereich::DateiDrucken(const QString& datei) {
+  const QString k = VorschauSchluessel(datei);
+  TSchrittErgebnis e = TSchrittErgebnis::Fehler;
+  if (SchluesselIn(k, Filter.PDF)) {
+    e = LadePdf(datei);
+  } else if (SchluesselIn(k, Filter.Bild)) {
+    TVorschauSchritt s{TVorschauArt::Bild};
+    s.MehrseitigesBild = SchluesselIn(k, QStringLiteral(".TIF;.TIFF;.ICO;.GIF;"));
+    e = LadeBild(datei, s);
+  } else if (SchluesselIn(k, Filter.Text) || SchluesselIn(k, Filter.DatenEXTFuerDoku)) {
+    e = LadeText(datei, F.ToolButtonVText);
+  }
+  if (e != TSchrittErgebnis::Gezeigt) return false;
+  F.LetzteVorschauDatei = datei;
+  DruckAusgClick();
+  return true;
+}
+
 void TVorschauBereich::DruckAusgClick() {
   F.SetzeLastFocus();
   const QString datei = F.LetzteVorschauDatei;

@@ -344,6 +344,7 @@ void TVorschauBereich::Verbinden() {
   }
   // The views' own status texts go to the last panel of the window's status bar.
   F.VorschauAnzeigen = [this](QObject* Sender) { BitBtn9Click(Sender); };
+  F.DateiDrucken = [this](const QString& datei) { return DateiDrucken(datei); };
 }
 
 // ------------------------------------------------------------------ dispatcher

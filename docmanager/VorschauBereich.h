@@ -67,6 +67,8 @@ public:
 
   // --- handing on ------------------------------------------------------------------
   void DruckAusgClick();
+  // Shows a text, picture or PDF file and hands it to the print set-up as DruckAusgClick does.
+  bool DateiDrucken(const QString& datei);
   void BildansichtOeffnenClick();
   void SeiteAlsBildKopieren();
   // The text of the pages from von to bis, joined by line ends.

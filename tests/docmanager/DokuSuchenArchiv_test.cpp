@@ -301,6 +301,18 @@ TEST_F(DokuSuchenArchiv, OeffnenAusDemArchiv) {
   w.OeffnenmitStandardAnwendung1Click();
   EXPECT_TRUE(QFileInfo::exists(DokuTempPfad + "bin/run.sh"));
 
+  // Printing hands each extracted file entry to the print set-up, never the whole archive.
+  QStringList gedruckt;
+  w.DateiDrucken = [&](const QString& p) {
+    gedruckt << p;
+    return true;
+  };
+  QDir(DokuTempPfad).removeRecursively();
+  ZeigeArchiv(w, d + "/p.zip", {"Hilfe.TXT"});
+  w.DruckenMitStandardanwendungExecute();
+  EXPECT_EQ(gedruckt, QStringList{DokuTempPfad + "Hilfe.TXT"});
+  EXPECT_FALSE(QFileInfo::exists(DokuTempPfad + "bin/run.sh"));
+
   // With parameters: a script runs with the text as an argument list, in its folder.
   ZeigeArchiv(w, d + "/p.zip", {"bin/run.sh"});
   dialoge().antworteEingabe("--a \"b c\"");

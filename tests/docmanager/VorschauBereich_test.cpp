@@ -505,6 +505,27 @@ TEST_F(VorschauBereichTest, SmallPictureShowsAt100UnlessZoomIsKept) {
   EXPECT_TRUE(v->Bild->LastZommOptimal);
 }
 
+// "Drucken mit Standard Anwendung" from the assignment list: the first selected text goes to the
+// print set-up whole; a kind the print set-up cannot take is refused.
+TEST_F(VorschauBereichTest, PrintWithTheStandardApplicationHandsTheFirstSelectedText) {
+  const QString t = text("erst.txt", "N10 G0\r\nN20 G1\r\n");
+  const QString b = text("daten.bin", QByteArray("\x01\x02", 2));
+  zuordnen({t, b});
+  waehle({0, 1});
+  w->TabelleB1->setFocus();
+  QStringList gedruckt;
+  QTimer::singleShot(0, [&] {
+    if (!BildEinrichten) return;
+    gedruckt = BildEinrichten->QRMemo1.Zeilen;
+    BildEinrichten->reject();
+  });
+  w->DruckenMitStandardanwendungExecute();
+  // The editor keeps the empty line after the last line end.
+  EXPECT_EQ(gedruckt, (QStringList{"N10 G0", "N20 G1", ""}));
+  EXPECT_EQ(w->LetzteVorschauDatei, t);
+  EXPECT_FALSE(v->DateiDrucken(b));
+}
+
 TEST_F(VorschauBereichTest, PrintHandsTextSelectionHexRowsAndPages) {
   // Text with a selection: only the selection, NUL as blank, tabs expanded.
   QByteArray inhalt("ganz\r\na\tb");
