@@ -363,15 +363,7 @@ void TDokuSuchen::OeffnenmitParameter1Click() {
   if (!dialoge().eingabe(QStringLiteral("\u00d6ffnen mit Parameter"), QStringLiteral("Parameter"), parameter)) return;
   OeffnenMitParameterText = parameter;
   const TMySatzZ& s = baum.knoten[erstes].satz;
-  zip1.SetArchivname(LetzteVorschauDatei);
-  zip1.SetZielverzeichnis(DokuTempPfad);
-  if (markiert.size() == 1 && s.s[0].endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive)) {
-    zip1.DecompressAll(true, false);
-  } else {
-    ZipStringList = EstelleZipStringListDateienZ(baum, markiert);
-    zip1.StringList = &ZipStringList;
-    zip1.DecompressAtStringList(true, false);
-  }
+  EntpackeMarkierteArchivDateien(true);
   const QString datei = UnterOrdner(DokuTempPfad, s.s[7]);
   if (datei.isEmpty() || !QFileInfo::exists(datei)) return;
   if (!IstProgramm(datei)) {

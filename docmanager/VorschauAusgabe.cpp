@@ -56,7 +56,7 @@ bool TVorschauBereich::DateiDrucken(const QString& datei) {
     e = LadePdf(datei);
   } else if (SchluesselIn(k, Filter.Bild)) {
     TVorschauSchritt s{TVorschauArt::Bild};
-    s.MehrseitigesBild = SchluesselIn(k, QStringLiteral(".TIF;.TIFF;.ICO;.GIF;"));
+    s.MehrseitigesBild = IstMehrseitigesBild(k);
     e = LadeBild(datei, s);
   } else if (SchluesselIn(k, Filter.Text) || SchluesselIn(k, Filter.DatenEXTFuerDoku)) {
     e = LadeText(datei, F.ToolButtonVText);

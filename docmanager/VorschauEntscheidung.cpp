@@ -25,6 +25,11 @@ bool SchluesselIn(const QString& schluessel, const QString& liste) {
   return schluessel != QStringLiteral(";") && liste.contains(schluessel, Qt::CaseInsensitive);
 }
 
+bool IstMehrseitigesBild(const QString& schluessel) {
+  return schluessel == QStringLiteral(".TIF;") || schluessel == QStringLiteral(".TIFF;") ||
+         schluessel == QStringLiteral(".ICO;") || schluessel == QStringLiteral(".GIF;");
+}
+
 bool GroessenFrage(qint64 bytes, qint64 abMiB) { return abMiB > 0 && bytes / 1048576 > abMiB; }
 
 TVorschauPlan VorschauEntscheiden(const TVorschauAnfrage& a, const TVorschauFilter& f) {
@@ -66,8 +71,7 @@ TVorschauPlan VorschauEntscheiden(const TVorschauAnfrage& a, const TVorschauFilt
 
   if (knopf == TVorschauArt::Bild || (ne && in(f.Bild))) {
     TVorschauSchritt s{TVorschauArt::Bild};
-    s.MehrseitigesBild = k == QStringLiteral(".TIF;") || k == QStringLiteral(".TIFF;") || k == QStringLiteral(".ICO;") ||
-                         k == QStringLiteral(".GIF;");
+    s.MehrseitigesBild = IstMehrseitigesBild(k);
     s.WeiterBeiFehler = knopf != TVorschauArt::Bild;
     plan.Schritte.append(s);
   }

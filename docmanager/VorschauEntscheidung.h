@@ -71,6 +71,8 @@ struct TVorschauPlan {
 // ".PDF;" for "x.pdf"; ";" without extension.
 QString VorschauSchluessel(const QString& pfad);
 bool SchluesselIn(const QString& schluessel, const QString& liste);
+// TIF, TIFF, ICO and GIF: picture kinds that may hold several pages.
+bool IstMehrseitigesBild(const QString& schluessel);
 // The size question comes from whole MiB above the limit on.
 bool GroessenFrage(qint64 bytes, qint64 abMiB);
 TVorschauPlan VorschauEntscheiden(const TVorschauAnfrage& a, const TVorschauFilter& f);
