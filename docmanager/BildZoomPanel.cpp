@@ -634,7 +634,7 @@ void TBildZoomPanel::DummyImageEditSetFocus() {
   if (DummyImageEdit->isVisible()) DummyImageEdit->setFocus();
 }
 
-bool TBildZoomPanel::Taste(int key, Qt::KeyboardModifiers mod) {
+bool TBildZoomPanel::Taste(int key, Qt::KeyboardModifiers mod, bool vomRad) {
   const bool mehrseitig = !ComboBoxSeiten->isHidden();
   const int seite = ComboBoxSeiten->currentIndex(), seiten = ComboBoxSeiten->count();
   const bool h = Lage.HorizontalLeiste(), v = Lage.VertikalLeiste();
@@ -693,12 +693,16 @@ bool TBildZoomPanel::Taste(int key, Qt::KeyboardModifiers mod) {
       else if (Lage.ScrollX < Lage.ScrollXMax()) Lage.SetzeScrollX(Lage.ScrollX + kScrollSchritt);
       break;
     case Qt::Key_B:
+      if (VorschauTasten) break;
       if (OnSchliessen) OnSchliessen();
       return true;
     case Qt::Key_M:
+      if (VorschauTasten) break;
       ZoomBox->setFocus();
       return true;
-    case Qt::Key_O: BitBtn5Click(); break;
+    case Qt::Key_O:
+      if (!VorschauTasten) BitBtn5Click();
+      break;
     case Qt::Key_Plus:
     case Qt::Key_Minus:
       WheelZoomCount += key == Qt::Key_Plus ? 1 : -1;
@@ -712,11 +716,10 @@ bool TBildZoomPanel::Taste(int key, Qt::KeyboardModifiers mod) {
       break;
   }
   Q_UNUSED(mod);
-  if (verbraucht) {
-    Leisten();
-    DummyImageEditSetFocus();
-  }
-  return verbraucht;
+  if (verbraucht) Leisten();
+  // The wheel over the preview leaves the focus where it is.
+  if ((verbraucht || VorschauTasten) && !(vomRad && VorschauTasten)) DummyImageEditSetFocus();
+  return verbraucht || VorschauTasten;
 }
 
 bool TBildZoomPanel::eventFilter(QObject* o, QEvent* e) {
@@ -727,8 +730,9 @@ bool TBildZoomPanel::eventFilter(QObject* o, QEvent* e) {
       e->accept();
       return false;
     }
-    if (Taste(k->key(), k->modifiers())) return true;
-    return false;
+    // Tab still leaves the pane.
+    if (VorschauTasten && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) return false;
+    return Taste(k->key(), k->modifiers());
   }
   if (o == ZoomBox->lineEdit() && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
@@ -756,13 +760,19 @@ bool TBildZoomPanel::eventFilter(QObject* o, QEvent* e) {
 
 void TBildZoomPanel::Rad(QWheelEvent* e) {
   e->accept();
-  if (!DummyImageEdit->hasFocus()) return;
-  const bool runter = e->angleDelta().y() < 0;
+  if (!VorschauTasten && !DummyImageEdit->hasFocus()) return;
+  // One key per whole notch; a touchpad sends parts of one.
+  m_radRest += e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
   const Qt::KeyboardModifiers m = e->modifiers();
-  int key = runter ? Qt::Key_Down : Qt::Key_Up;
-  if (m & Qt::ControlModifier) key = runter ? Qt::Key_Minus : Qt::Key_Plus;
-  else if (m & Qt::ShiftModifier) key = runter ? Qt::Key_Right : Qt::Key_Left;
-  Taste(key, Qt::NoModifier);
+  while (qAbs(m_radRest) >= 120) {
+    const bool runter = m_radRest < 0;
+    m_radRest += runter ? 120 : -120;
+    int key = runter ? Qt::Key_Down : Qt::Key_Up;
+    if (VorschauTasten && (m & Qt::AltModifier)) key = runter ? Qt::Key_End : Qt::Key_Home;
+    else if (m & Qt::ControlModifier) key = runter ? Qt::Key_Minus : Qt::Key_Plus;
+    else if (m & Qt::ShiftModifier) key = runter ? Qt::Key_Right : Qt::Key_Left;
+    Taste(key, Qt::NoModifier, true);
+  }
 }
 
 // ----------------------------------------------------------------------- mouse

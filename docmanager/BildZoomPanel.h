@@ -100,7 +100,7 @@ public:
   void ActionListAUpdate();
   void DummyImageEditSetFocus();
   // A key for the pane (real or made from the wheel); true when consumed.
-  bool Taste(int key, Qt::KeyboardModifiers mod);
+  bool Taste(int key, Qt::KeyboardModifiers mod, bool vomRad = false);
   void Bildkopieren1Click();
   void BildAnsichtkopieren1Click();
   // The visible part as the screen shows it.
@@ -126,6 +126,9 @@ public:
   QString Ablesung;          // the read-out text
   // Dragging past a page's top or bottom turns the page (not in the preview).
   bool SeitenZiehen = true;
+  // The document manager's preview: every key belongs to the pane, B, M and O
+  // do nothing, and the wheel works without the focus and leaves it (Alt: Home, End).
+  bool VorschauTasten = false;
 
   // --- controls ------------------------------------------------------------------
   TBildScrollBox* ScrollBoxBMP = nullptr;
@@ -196,4 +199,5 @@ private:
   bool VerschiebenSeiteNachOben = false, VerschiebenSeiteNachUnten = false;
   QRubberBand* m_band = nullptr;
   bool m_leistenAktualisierung = false;
+  int m_radRest = 0;  // wheel angle not yet a whole notch
 };

@@ -30,6 +30,7 @@ class QToolButton;
 class QTimer;
 class QTreeView;
 class QUrl;
+class QWheelEvent;
 class TStatusBar;
 class TSynEdit;
 class TCComboboxDraw;
@@ -381,4 +382,7 @@ private:
   QRect NormalesRechteck() const;
   bool m_gezeigt = false;
   bool m_geschlossen = false;
+  // The wheel over the options panels scrolls ScrollBox2.
+  void OptionenRad(QWheelEvent* e);
+  int m_optionenRadRest = 0;
 };

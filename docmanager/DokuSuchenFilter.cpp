@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 constexpr int kFilterHoeheOffen = 236;  // px of the filter group with the type filter ticked
@@ -104,6 +105,11 @@ void TDokuSuchen::ErzeugeFilterPanel() {
   filter->addStretch(1);
   spalte->addWidget(PanelVTFilter);
   spalte->addStretch(1);
+  // The wheel over either group and its controls scrolls the panel (a combo box there must not step).
+  for (QWidget* gruppe : {static_cast<QWidget*>(PanelSonstigeOptVT), static_cast<QWidget*>(PanelVTFilter)}) {
+    gruppe->installEventFilter(this);
+    for (QWidget* w : gruppe->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
 
   FilterVT1->setCheckable(true);
   connect(FilterVT1, &QToolButton::clicked, this, [this] { FilterVT1Click(); });
@@ -127,6 +133,14 @@ void TDokuSuchen::ErzeugeFilterPanel() {
 }
 
 bool TDokuSuchen::FilterEreignis(QObject* obj, QEvent* ev) {
+  if (ev->type() == QEvent::Wheel && PanelVTFilter && obj->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(obj);
+    for (QWidget* gruppe : {static_cast<QWidget*>(PanelSonstigeOptVT), static_cast<QWidget*>(PanelVTFilter)})
+      if (w == gruppe || gruppe->isAncestorOf(w)) {
+        OptionenRad(static_cast<QWheelEvent*>(ev));
+        return true;
+      }
+  }
   if (!VTFilterEditAngegebeneDateien1 || obj != VTFilterEditAngegebeneDateien1->lineEdit() || ev->type() != QEvent::KeyPress)
     return false;
   auto* ke = static_cast<QKeyEvent*>(ev);
@@ -137,6 +151,23 @@ bool TDokuSuchen::FilterEreignis(QObject* obj, QEvent* ev) {
     return true;
   }
   return false;
+}
+
+void TDokuSuchen::OptionenRad(QWheelEvent* e) {
+  e->accept();
+  QScrollBar* v = ScrollBox2->verticalScrollBar();
+  QScrollBar* h = ScrollBox2->horizontalScrollBar();
+  m_optionenRadRest += e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
+  const Qt::KeyboardModifiers m = e->modifiers();
+  while (qAbs(m_optionenRadRest) >= 120) {
+    const int runter = m_optionenRadRest < 0 ? 1 : -1;
+    m_optionenRadRest += runter * 120;
+    // Shift whatever else is held, then Ctrl, then Alt.
+    if (m & Qt::ShiftModifier) h->setValue(h->value() + runter * h->singleStep());
+    else if (m & Qt::ControlModifier) v->setValue(v->value() + runter * v->pageStep());
+    else if (m & Qt::AltModifier) v->setValue(runter > 0 ? v->maximum() : v->minimum());
+    else v->setValue(v->value() + runter * 3 * v->singleStep());
+  }
 }
 
 void TDokuSuchen::FilterVT1Click() {

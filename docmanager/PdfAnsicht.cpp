@@ -1,16 +1,19 @@
 #include "docmanager/PdfAnsicht.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
 const QColor kUmgebung(0x80, 0x80, 0x80);
-const QColor kSeite(0xFF, 0xFF, 0xE8);  // light yellow behind transparent page content
+const QColor kSeite(255, 255, 200);  // light yellow behind transparent page content
 constexpr int kRand = 8;
 
 QPdfDocumentRenderOptions::Rotation Drehung(int grad) {
@@ -204,4 +207,67 @@ void TPdfAnsicht::mousePressEvent(QMouseEvent* e) {
 
 void TPdfAnsicht::contextMenuEvent(QContextMenuEvent* e) {
   if (!PopupMenuP->isEmpty()) PopupMenuP->exec(e->globalPos());
+}
+
+void TPdfAnsicht::Rollen(int dy) {
+  QScrollBar* v = verticalScrollBar();
+  if (dy > 0 && v->value() >= v->maximum() && m_seite < SeitenAnzahl() - 1) {
+    SetzeSeite(m_seite + 1);
+    v->setValue(v->minimum());
+  } else if (dy < 0 && v->value() <= v->minimum() && m_seite > 0) {
+    SetzeSeite(m_seite - 1);
+    v->setValue(v->maximum());
+  } else {
+    v->setValue(v->value() + dy);
+  }
+}
+
+bool TPdfAnsicht::Taste(int key) {
+  if (!m_dok) return false;
+  QScrollBar* v = verticalScrollBar();
+  QScrollBar* h = horizontalScrollBar();
+  switch (key) {
+    case Qt::Key_Down: Rollen(v->singleStep()); return true;
+    case Qt::Key_Up: Rollen(-v->singleStep()); return true;
+    case Qt::Key_PageDown: Rollen(v->pageStep()); return true;
+    case Qt::Key_PageUp: Rollen(-v->pageStep()); return true;
+    case Qt::Key_Left: h->setValue(h->value() - h->singleStep()); return true;
+    case Qt::Key_Right: h->setValue(h->value() + h->singleStep()); return true;
+    case Qt::Key_Home:
+      SetzeSeite(0);
+      v->setValue(v->minimum());
+      h->setValue(h->minimum());
+      return true;
+    case Qt::Key_End:
+      SetzeSeite(SeitenAnzahl() - 1);
+      v->setValue(v->maximum());
+      return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+      if (OnZoomSchritt) OnZoomSchritt(key == Qt::Key_Plus);
+      return true;
+    default: return false;
+  }
+}
+
+void TPdfAnsicht::keyPressEvent(QKeyEvent* e) {
+  if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && Taste(e->key())) return;
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+void TPdfAnsicht::wheelEvent(QWheelEvent* e) {
+  e->accept();
+  if (!m_dok) return;
+  // Each whole notch is a key: Alt gives Home/End, Ctrl plus/minus, Shift
+  // Left/Right; the plain wheel scrolls and turns pages like Up and Down.
+  m_radRest += e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
+  const Qt::KeyboardModifiers m = e->modifiers();
+  while (qAbs(m_radRest) >= 120) {
+    const bool runter = m_radRest < 0;
+    m_radRest += runter ? 120 : -120;
+    if (m & Qt::AltModifier) Taste(runter ? Qt::Key_End : Qt::Key_Home);
+    else if (m & Qt::ControlModifier) Taste(runter ? Qt::Key_Minus : Qt::Key_Plus);
+    else if (m & Qt::ShiftModifier) Taste(runter ? Qt::Key_Right : Qt::Key_Left);
+    else Rollen((runter ? 1 : -1) * QApplication::wheelScrollLines() * verticalScrollBar()->singleStep());
+  }
 }

@@ -46,9 +46,15 @@ public:
   QSize SeitenPixel() const;
   QImage GerenderteSeite() const { return m_bild; }
 
+  // The paging keys: arrows, Page Up/Down, Home and End. Past the bottom of a
+  // page the next one shows from its top, before the top the previous one
+  // from its bottom. Plus and minus go to OnZoomSchritt. False: not a key of the view.
+  bool Taste(int key);
+
   QMenu* PopupMenuP = nullptr;
   std::function<void(int seite)> OnSeitenWechsel;
   std::function<void(QMouseEvent*)> OnMausDruck;
+  std::function<void(bool hinein)> OnZoomSchritt;
 
 protected:
   void paintEvent(QPaintEvent* e) override;
@@ -56,11 +62,15 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
 private:
   void Neu();
   double Skala() const;
   QRect SeitenRechteck() const;
+  // Scrolls by dy pixels; at the end of the page in that direction it turns the page.
+  void Rollen(int dy);
 
   std::shared_ptr<QPdfDocument> m_dok;
   int m_seite = 0;
@@ -71,4 +81,5 @@ private:
   int m_markSeite = -1;
   qsizetype m_markIndex = 0, m_markLaenge = 0;
   QString m_markiertText;
+  int m_radRest = 0;  // wheel angle not yet a whole notch
 };

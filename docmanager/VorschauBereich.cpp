@@ -19,6 +19,8 @@
 #include "platform/TastenStatus.h"
 #include "platform/Uhr.h"
 #include "shell/OrdnerExplorerVT.h"
+#include "shell/PathExplorerVT.h"
+#include "common/FontComboBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,11 +35,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QPdfDocument>
@@ -81,6 +83,25 @@ bool LinkZiel(const QString& pfad, QString& ziel, bool& istOrdner) {
     return false;
   }
 }
+
+// Sees the window's key presses before the focused control does.
+class TFensterTasten final : public QObject {
+public:
+  TFensterTasten(TVorschauBereich& bereich, QWidget& fenster) : QObject(&bereich), m_bereich(bereich), m_fenster(fenster) {}
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    // Only the first delivery, to the focused control, not the copies passed on to its parents.
+    if (e->type() == QEvent::KeyPress && o->isWidgetType() && o == QApplication::focusWidget() &&
+        static_cast<QWidget*>(o)->window() == &m_fenster)
+      m_bereich.FormKeyPress(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e)->text());
+    return false;
+  }
+
+private:
+  TVorschauBereich& m_bereich;
+  QWidget& m_fenster;
+};
 
 }  // namespace
 
@@ -140,6 +161,7 @@ void TVorschauBereich::Erzeugen() {
   bmp->addWidget(Bild);
   Bild->PaintBox1PaintErlaubt = true;
   Bild->SeitenZiehen = false;  // the preview turns no pages by dragging
+  Bild->VorschauTasten = true;
   // Zoom, turn and smoothing sit in the preview's own button panel.
   for (QWidget* w : std::initializer_list<QWidget*>{Bild->ZoomBox, Bild->BitBtn5, Bild->BitBtn6, Bild->BitBtn7,
                                                     Bild->BitBtn8, Bild->BitBtn3, Bild->CheckBoxO,
@@ -326,7 +348,11 @@ void TVorschauBereich::Verbinden() {
   });
   Bild->OnStatusText = [this](const QString& t) { F.StatusBar->SetPanelText(2, t); };
   PDFViewer1->installEventFilter(this);
-  PDFViewer1->viewport()->installEventFilter(this);
+  // Plus and minus zoom the PDF view at once.
+  PDFViewer1->OnZoomSchritt = [this](bool hinein) {
+    if (hinein) BitBtn7Click();
+    else BitBtn8Click();
+  };
   PDFViewer1->OnMausDruck = [this](QMouseEvent* e) {
     PdfSuche->NeuAnfangen();
     if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
@@ -334,6 +360,7 @@ void TVorschauBereich::Verbinden() {
       else BitBtn5Click();
     }
   };
+  qApp->installEventFilter(new TFensterTasten(*this, F));
   // A click or a step with the keys in a list arms the automatic preview.
   for (QWidget* liste : {static_cast<QWidget*>(F.TabelleB1), static_cast<QWidget*>(F.OrdnerExplorerVT1)}) {
     liste->installEventFilter(this);
@@ -345,6 +372,26 @@ void TVorschauBereich::Verbinden() {
   // The views' own status texts go to the last panel of the window's status bar.
   F.VorschauAnzeigen = [this](QObject* Sender) { BitBtn9Click(Sender); };
   F.DateiDrucken = [this](const QString& datei) { return DateiDrucken(datei); };
+}
+
+void TVorschauBereich::FormKeyPress(QWidget* aktiv, const QString& zeichen) {
+  const bool plus = zeichen == QStringLiteral("+");
+  if (!plus && zeichen != QStringLiteral("-")) return;
+  if (qobject_cast<QLineEdit*>(aktiv) || qobject_cast<QComboBox*>(aktiv) || qobject_cast<QAbstractSpinBox*>(aktiv))
+    return;
+  // The PDF and picture views take their own plus and minus.
+  if (aktiv == PDFViewer1 || aktiv == Bild->DummyImageEdit) return;
+  if (aktiv == static_cast<QWidget*>(F.PathExplorerVT1) || F.IstTextVorschau(aktiv) ||
+      (F.ComboBoxVT1 && (aktiv == static_cast<QWidget*>(F.ComboBoxVT1) || F.ComboBoxVT1->isAncestorOf(aktiv))))
+    return;
+  // A name being edited in the other lists has the focus in its edit.
+  for (TVirtualStringTree* liste : {static_cast<TVirtualStringTree*>(F.PathExplorerVT1),
+                                    static_cast<TVirtualStringTree*>(F.OrdnerExplorerVT1),
+                                    static_cast<TVirtualStringTree*>(F.OrdnerExplorerVT3)})
+    if (liste && liste->IsEditing()) return;
+  if (!(plus ? F.BitBtn7 : F.BitBtn8)->isEnabled()) return;
+  if (plus) BitBtn7Click();
+  else BitBtn8Click();
 }
 
 // ------------------------------------------------------------------ dispatcher
@@ -1199,7 +1246,7 @@ QWidget* TVorschauBereich::ListeVon(QObject* o) const {
 bool TVorschauBereich::eventFilter(QObject* o, QEvent* e) {
   switch (e->type()) {
     case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel: case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: break;
+    case QEvent::MouseButtonDblClick: case QEvent::ShortcutOverride: break;
     default: return QObject::eventFilter(o, e);  // also while the window's controls are being destroyed
   }
   if (o == F.ZoomBox->lineEdit() && e->type() == QEvent::KeyPress) {
@@ -1221,16 +1268,24 @@ bool TVorschauBereich::eventFilter(QObject* o, QEvent* e) {
     Beep();
     return true;
   }
-  if ((o == PDFViewer1 || o == PDFViewer1->viewport()) && F.PanelPDFViewer1->isVisible()) {
+  if (o == PDFViewer1 && F.PanelPDFViewer1->isVisible()) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    // The PDF view keeps every key from the window's shortcuts (F6 does not
+    // close); Ctrl+F and F3 search, the rest is the view's own.
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
     if (e->type() == QEvent::KeyPress) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (k->text() == QStringLiteral("+") || k->text() == QStringLiteral("-")) {
-        ZoomAnfrage(k->text() == QStringLiteral("+"));
+      const Qt::KeyboardModifiers mod = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+      if (k->key() == Qt::Key_F && mod == Qt::ControlModifier) {
+        Suche->SuchenTextDialogClick();
         return true;
       }
-    } else if (e->type() == QEvent::Wheel && (static_cast<QWheelEvent*>(e)->modifiers() & Qt::ControlModifier)) {
-      ZoomAnfrage(static_cast<QWheelEvent*>(e)->angleDelta().y() > 0);
-      return true;
+      if (k->key() == Qt::Key_F3 && !(mod & Qt::ControlModifier)) {
+        Suche->WeiterSuchen(mod & Qt::ShiftModifier);
+        return true;
+      }
     }
     return false;
   }

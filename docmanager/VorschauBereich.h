@@ -61,6 +61,9 @@ public:
   // Keys and wheel notches that zoom: counted, then applied in one batch 150 ms after the last.
   void ZoomAnfrage(bool hinein);
   void ActionListAUpdate();
+  // A typed "+" or "-" anywhere in the window zooms the view shown, unless a
+  // control that types or edits has the focus; the character goes on as usual.
+  void FormKeyPress(QWidget* aktiv, const QString& zeichen);
   int WheelZoomCount = 0;
   qint64 WheelZoomLastTickCount = 0;
   int SynMemo1FontSize = 9;

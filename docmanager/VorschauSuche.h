@@ -23,7 +23,7 @@ public:
 
   void SuchenTextDialogClick();
   void FindDialog1Find();
-  // F3 (Shift: upward) in the text preview: repeat the search, or open the dialog
+  // F3 (Shift: upward) in the text preview or the PDF view: repeat the search, or open the dialog
   // when it has no find text yet.
   void WeiterSuchen(bool hoch);
 

@@ -14,9 +14,13 @@
 #include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -197,4 +201,52 @@ TEST_F(DokuSuchenExplorer, FilterPanel) {
   w.SpeedButton7Click();
   EXPECT_FALSE(w.PanelOptionenVT->isVisible());
   EXPECT_TRUE(w.FilterVT1->isChecked());
+}
+
+TEST_F(DokuSuchenExplorer, WheelOverTheOptionsPanelScrollsOnlyThePanel) {
+  TDokuSuchen& w = oeffne();
+  w.FilterVT1Click();
+  w.CheckBoxDateiTypFilterVT->click();
+  QScrollBar* bar = w.ScrollBox2->verticalScrollBar();
+  QTRY_VERIFY(bar->maximum() > 3 * bar->singleStep());
+  QComboBox* endungen = w.VTFilterEditAngegebeneDateien1;
+  endungen->addItems({"PAS", "DOC", "JPG"});
+  endungen->setCurrentIndex(1);
+  const int listeVorher = w.OrdnerExplorerVT1->verticalScrollBar()->value();
+  // The panel lies over the list: the window finds its controls under the pointer.
+  QWidget* oben = w.childAt(w.OrdnerObenListenVT->mapTo(&w, w.OrdnerObenListenVT->rect().center()));
+  ASSERT_TRUE(oben && w.PanelOptionenVT->isAncestorOf(oben));
+  // A notch to the innermost control at the middle of ueber.
+  auto rad = [&](QWidget* ueber, int delta, Qt::KeyboardModifiers m) {
+    const QPoint mitte = ueber->rect().center();
+    QWidget* ziel = ueber->childAt(mitte) ? ueber->childAt(mitte) : ueber;
+    const QPointF p = ziel->mapFrom(ueber, mitte);
+    QWheelEvent e(p, ziel->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, m, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ziel, &e);
+  };
+  // Three lines, a page with Ctrl, the ends with Alt; the value after each notch.
+  struct Fall {
+    QWidget* ueber;
+    int delta;
+    Qt::KeyboardModifiers m;
+    int start, erwartet;
+  };
+  const int schritt = bar->singleStep(), seite = bar->pageStep(), ende = bar->maximum();
+  const Fall faelle[] = {
+      {w.OrdnerObenListenVT, -120, Qt::NoModifier, 0, 3 * schritt},
+      {w.VTFilterArten[2], 120, Qt::NoModifier, 3 * schritt, 0},
+      {w.PanelVTFilter, -120, Qt::ControlModifier, 0, std::min(seite, ende)},
+      {w.VTFilterArten[0], -120, Qt::AltModifier, 0, ende},
+      {w.NurDateienListenVT, 120, Qt::AltModifier, ende, 0},
+      // The combo box does not step through its entries; the panel scrolls.
+      {endungen, 120, Qt::NoModifier, ende, ende - 3 * schritt},
+  };
+  for (const Fall& f : faelle) {
+    bar->setValue(f.start);
+    rad(f.ueber, f.delta, f.m);
+    EXPECT_EQ(bar->value(), f.erwartet) << f.ueber->objectName().toStdString();
+  }
+  EXPECT_EQ(endungen->currentIndex(), 1);
+  EXPECT_EQ(w.OrdnerExplorerVT1->verticalScrollBar()->value(), listeVorher);
+  EXPECT_TRUE(w.PanelOptionenVT->isVisible());
 }

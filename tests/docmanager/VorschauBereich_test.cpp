@@ -4,6 +4,7 @@
 #include "DokuSuchenTest.h"
 
 #include "docmanager/BildAnsicht.h"
+#include "docmanager/BildZoom.h"
 #include "docmanager/BildZoomPanel.h"
 #include "docmanager/VorschauSuche.h"
 #include "drawing/BildEinrichten.h"
@@ -29,10 +30,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 
 namespace {
 
@@ -629,4 +632,164 @@ TEST_F(VorschauBereichTest, AnArchiveShownFromTheListLeavesTheListInUse) {
   // The automatic preview that follows changes nothing.
   w->BitBtn9Click(nullptr);
   EXPECT_EQ(sichtbar(), "TabelleZ");
+}
+
+// --- keys and wheel of the picture and PDF views, sent as the window gets them -------------
+
+namespace {
+
+// One wheel notch (delta 120 per notch) to the widget under the pointer.
+void Rad(QWidget* ziel, int delta, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  const QPointF p(ziel->width() / 2, ziel->height() / 2);
+  QWheelEvent e(p, ziel->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, m, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(ziel, &e);
+}
+
+// A key to whatever has the focus.
+void Taste(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QWidget* fokus = QApplication::focusWidget();
+  ASSERT_NE(fokus, nullptr);
+  QTest::keyClick(fokus, key, m);
+}
+
+}  // namespace
+
+TEST_F(VorschauBereichTest, PdfViewKeepsTheKeysAndTurnsPagesAtItsEdges) {
+  int hilfe = 0;
+  w->Haken.HilfeZeigen = [&](int) { ++hilfe; };
+  zuordnen({pdf("drei.pdf", 3)});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelPDFViewer1");
+  TPdfAnsicht* ansicht = v->PDFViewer1;
+  w->ZoomBox->setEditText("200");
+  v->SetzeZoom();
+  QScrollBar* bar = ansicht->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), bar->pageStep());
+  QTest::mouseClick(ansicht->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  ASSERT_EQ(QApplication::focusWidget(), ansicht);
+
+  // The window's keys do not act over the page: F6 does not close it.
+  for (Qt::Key k : {Qt::Key_F6, Qt::Key_F1, Qt::Key_F8}) Taste(k);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(hilfe, 0);
+
+  // Down scrolls in the page; at its bottom the next page shows from its top.
+  Taste(Qt::Key_Down);
+  EXPECT_EQ(ansicht->Seite(), 0);
+  EXPECT_GT(bar->value(), 0);
+  bar->setValue(bar->maximum());
+  Taste(Qt::Key_Down);
+  EXPECT_EQ(ansicht->Seite(), 1);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(v->LabelSeiteVon->text(), "2 von 3");
+  EXPECT_EQ(v->ComboBoxSeiten->currentIndex(), 1);
+  // Up at the top: the previous page from its bottom; Page Down there turns again.
+  Taste(Qt::Key_Up);
+  EXPECT_EQ(ansicht->Seite(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  Taste(Qt::Key_PageDown);
+  EXPECT_EQ(ansicht->Seite(), 1);
+  Taste(Qt::Key_PageUp);
+  EXPECT_EQ(ansicht->Seite(), 0);
+  // End and Home: the end of the last page and the start of the first; nothing after the last.
+  Taste(Qt::Key_End);
+  EXPECT_EQ(ansicht->Seite(), 2);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  Taste(Qt::Key_Down);
+  EXPECT_EQ(ansicht->Seite(), 2);
+  Taste(Qt::Key_Home);
+  EXPECT_EQ(ansicht->Seite(), 0);
+  EXPECT_EQ(bar->value(), 0);
+
+  // The wheel over the page works as the keys: at the bottom on to the next page.
+  bar->setValue(bar->maximum());
+  Rad(ansicht->viewport(), -120);
+  EXPECT_EQ(ansicht->Seite(), 1);
+  EXPECT_EQ(bar->value(), 0);
+  Rad(ansicht->viewport(), 120);
+  EXPECT_EQ(ansicht->Seite(), 0);
+  Rad(ansicht->viewport(), -120, Qt::AltModifier);
+  EXPECT_EQ(ansicht->Seite(), 2);
+  // Half notches of a touchpad add up to one.
+  Rad(ansicht->viewport(), 60, Qt::AltModifier);
+  EXPECT_EQ(ansicht->Seite(), 2);
+  Rad(ansicht->viewport(), 60, Qt::AltModifier);
+  EXPECT_EQ(ansicht->Seite(), 0);
+
+  // Plus, minus and Ctrl+wheel zoom at once.
+  Taste(Qt::Key_Plus);
+  EXPECT_EQ(w->ZoomBox->currentText(), "225");
+  EXPECT_EQ(qRound(ansicht->Zoom()), 225);
+  Taste(Qt::Key_Minus);
+  EXPECT_EQ(w->ZoomBox->currentText(), "200");
+  Rad(ansicht->viewport(), -120, Qt::ControlModifier);
+  EXPECT_EQ(w->ZoomBox->currentText(), "175");
+  EXPECT_EQ(v->WheelZoomCount, 0);
+
+  // F3 repeats the search, Ctrl+F opens the dialog.
+  v->Suche->FindDialog1->SetFindText("Seite 3");
+  v->Suche->FindDialog1->SetDown(true);
+  Taste(Qt::Key_F3);
+  EXPECT_EQ(ansicht->Seite(), 2);
+  EXPECT_EQ(ansicht->MarkierterText(), "Seite 3");
+  Taste(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(v->Suche->FindDialog1->isVisible());
+  v->Suche->FindDialog1->hide();
+}
+
+TEST_F(VorschauBereichTest, PictureViewKeepsEveryKeyAndItsWheelLeavesTheFocus) {
+  int hilfe = 0;
+  w->Haken.HilfeZeigen = [&](int) { ++hilfe; };
+  zuordnen({bild("drei.tif", {"-size", "20x10", "xc:red", "xc:green", "xc:blue"})});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelBMP");
+  TBildZoomPanel* pane = v->Bild;
+  QWidget* vp = pane->ScrollBoxBMP->viewport();
+  ASSERT_EQ(pane->ComboBoxSeiten->count(), 3);
+
+  // The wheel over the picture turns its pages while the list keeps the focus.
+  w->TabelleB1->setFocus();
+  Rad(vp, -120);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 1);
+  Rad(vp, -120, Qt::AltModifier);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 2);
+  Rad(vp, 120, Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 0);
+  EXPECT_TRUE(w->TabelleB1->hasFocus());
+
+  // A click gives the picture the keys; it keeps all of them.
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  ASSERT_EQ(QApplication::focusWidget(), pane->DummyImageEdit);
+  const QString zoom = w->ZoomBox->currentText();
+  for (Qt::Key k : {Qt::Key_F6, Qt::Key_F1, Qt::Key_F8, Qt::Key_B, Qt::Key_M, Qt::Key_O, Qt::Key_NumberSign})
+    Taste(k);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(hilfe, 0);
+  EXPECT_EQ(w->ZoomBox->currentText(), zoom);
+  EXPECT_TRUE(pane->DummyImageEdit->text().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), pane->DummyImageEdit);
+  // Without a scroll bar Down and Up turn the page; End and Home go to the ends.
+  Taste(Qt::Key_Down);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 1);
+  Taste(Qt::Key_Up);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 0);
+  Taste(Qt::Key_End);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 2);
+  Taste(Qt::Key_PageUp);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 1);
+  Taste(Qt::Key_Home);
+  EXPECT_EQ(pane->ComboBoxSeiten->currentIndex(), 0);
+
+  // Three Ctrl notches within 150 ms: one zoom of three steps once 150 ms have passed.
+  TestUhr uhr;
+  for (int i = 0; i < 3; ++i) {
+    Rad(vp, 120, Qt::ControlModifier);
+    uhr.vor(40);
+    pane->ActionListAUpdate();
+  }
+  EXPECT_EQ(w->ZoomBox->currentText(), zoom);
+  uhr.vor(151);
+  pane->ActionListAUpdate();
+  int rest = 3;
+  EXPECT_EQ(w->ZoomBox->currentText().toDouble(), ZoomSchritte(zoom.toDouble(), true, rest));
 }
