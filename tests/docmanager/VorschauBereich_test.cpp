@@ -793,3 +793,29 @@ TEST_F(VorschauBereichTest, PictureViewKeepsEveryKeyAndItsWheelLeavesTheFocus) {
   int rest = 3;
   EXPECT_EQ(w->ZoomBox->currentText().toDouble(), ZoomSchritte(zoom.toDouble(), true, rest));
 }
+
+TEST_F(VorschauBereichTest, TypedPlusAndMinusZoomUnlessTheFocusedControlTypes) {
+  zuordnen({text("t.txt", "abc\r\n"), bild("b.png", {"-size", "300x200", "xc:blue"})});
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelSynMemo");
+  TSynEdit* ed = v->Text->SynMemo1;
+  const int groesse = ed->Font().pointSize();
+  // In the text preview the characters are typed, nothing zooms.
+  ed->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), "+");
+  EXPECT_EQ(ed->Font().pointSize(), groesse);
+  EXPECT_TRUE(ed->Text().contains(u'+'));
+  // From the list they step the font.
+  w->TabelleB1->setFocus();
+  QTest::keyClicks(w->TabelleB1, "++-");
+  EXPECT_EQ(ed->Font().pointSize(), groesse + 1);
+
+  // A picture zooms in from the list at once (the typed text is dropped unsaved).
+  v->VorschauSichern->setEnabled(false);
+  zeige(1);
+  ASSERT_EQ(sichtbar(), "PanelBMP");
+  ASSERT_EQ(w->ZoomBox->currentText(), "100");
+  w->TabelleB1->setFocus();
+  QTest::keyClicks(w->TabelleB1, "+");
+  EXPECT_EQ(w->ZoomBox->currentText(), "110");
+}
