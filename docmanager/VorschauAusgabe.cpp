@@ -20,6 +20,7 @@
 #include "drawing/BildEinrichten.h"
 #include "drawing/DruckBild.h"
 #include "drawing/SeitenQuelle.h"
+#include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
 
@@ -248,6 +249,10 @@ void TVorschauBereich::PdfSuchen() {
     }
     PDFViewer1->Markiere(t.seite, t.index, t.laenge);
     return;
+  }
+  if (PdfSuche->Abgebrochen()) {
+    Beep();
+    F.StatusBar->SetPanelText(0, QStringLiteral("PDF Durchsuchen mit der ESC Taste abgebrochen!"));
   }
   const int antwort = MessageDlg(QStringLiteral("Der Suchtext \"") + text +
                                      QStringLiteral("\" konnte nicht gefunden werden.\r\r") +

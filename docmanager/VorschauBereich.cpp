@@ -2,6 +2,7 @@
 
 #include "common/Doku_VAR.h"
 #include "common/FreeWinBitmap.h"
+#include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "docmanager/BildLaden.h"
 #include "docmanager/BildQuellen.h"
@@ -16,7 +17,6 @@
 #include "docmanager/BildZoom.h"
 #include "docmanager/PdfSuche.h"
 #include "platform/Dialoge.h"
-#include "platform/TastenStatus.h"
 #include "platform/Uhr.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
@@ -192,7 +192,7 @@ void TVorschauBereich::Erzeugen() {
   Suche->PdfSuchen = [this] { PdfSuchen(); };
   PdfSuche = std::make_unique<TPdfSuche>();
   PdfSuche->SeitenText = [this](int seite) { return PDFViewer1->SeitenText(seite); };
-  PdfSuche->Abbruch = [] { return tastenStatus().gedruecktSeitLetzterAbfrage(Taste::Esc); };
+  PdfSuche->Abbruch = [] { return EscAbbruchFrage(QStringLiteral("PDF Datei durchsuchen")); };
 
   QMenu* p = PDFViewer1->PopupMenuP;
   p->addAction(QStringLiteral("Seite als Bild kopieren"), this, [this] { SeiteAlsBildKopieren(); });

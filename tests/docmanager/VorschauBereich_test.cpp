@@ -13,8 +13,10 @@
 #include "docmanager/DokuTabelleZ.h"
 #include "docmanager/HexAnsicht.h"
 #include "docmanager/PdfAnsicht.h"
+#include "docmanager/PdfSuche.h"
 #include "docmanager/VorschauBereich.h"
 #include "docmanager/VorschauText.h"
+#include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
 
@@ -435,6 +437,19 @@ TEST_F(VorschauBereichTest, PdfFindWrapsAndCopiesText) {
   v->PdfSuchen();
   EXPECT_TRUE(dialoge().gezeigt.last().text.endsWith("Soll vom Ende aus weitergesucht werden?"));
   EXPECT_EQ(v->PDFViewer1->Seite(), 4);
+
+  // Esc confirmed between pages: a beep, the window's first status panel, then the question.
+  v->PDFViewer1->SetzeSeite(0);
+  d->SetDown(true);
+  v->PdfSuche->Abbruch = [] { return true; };
+  const int piepser = dialoge().piepser;
+  const qsizetype gezeigt = dialoge().gezeigt.size();
+  dialoge().antworte(dlg::Nein);
+  v->PdfSuchen();
+  EXPECT_EQ(dialoge().piepser, piepser + 1);
+  EXPECT_EQ(w->StatusBar->PanelText(0), "PDF Durchsuchen mit der ESC Taste abgebrochen!");
+  EXPECT_EQ(dialoge().gezeigt.size(), gezeigt + 1);
+  EXPECT_EQ(v->PDFViewer1->Seite(), 0);
 
   // The whole text equals poppler's, whitespace aside.
   v->TextvonSeitekopieren1Click(0);
