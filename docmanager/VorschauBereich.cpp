@@ -337,6 +337,10 @@ void TVorschauBereich::Verbinden() {
   connect(SeiteDrehen, &QPushButton::clicked, this,
           [this] { SeiteDrehenClick(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
   connect(F.ZoomBox, &QComboBox::activated, this, [this] { SetzeZoom(); });
+  // Leaving the box applies a typed zoom, unless it is the one applied last.
+  connect(F.ZoomBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    if (F.ZoomBox->isEnabled() && F.ZoomBox->currentText().trimmed() != LastZoomGesetzt) SetzeZoom();
+  });
   connect(F.CheckBoxO, &QCheckBox::clicked, this, [this](bool an) {
     Bild->CheckBoxO->setChecked(an);
     Bild->CheckBoxOClick();
@@ -839,6 +843,10 @@ void TVorschauBereich::PDFViewer1PageChange() {
 }
 
 void TVorschauBereich::PDFViewer1LabelBildGroese() {
+  if (!F.PanelPDFViewer1->isVisibleTo(&F) || !PDFViewer1->Aktiv()) {
+    LabelBildGroese->clear();
+    return;
+  }
   const QSizeF s = PDFViewer1->SeitenGroesse(PDFViewer1->Seite());
   LabelBildGroese->setText(QString::number(qRound(s.width())) + u'x' + QString::number(qRound(s.height())) +
                            QStringLiteral(" Pixel"));
@@ -1066,11 +1074,13 @@ void TVorschauBereich::ZoomSchrittKlick(bool hinein) {
 
 void TVorschauBereich::SetzeZoom() {
   const QString text = F.ZoomBox->currentText().trimmed();
+  LastZoomGesetzt = text;
   if (F.PanelBMP->isVisible()) {
     Bild->ZoomBox->setEditText(text);
     Bild->LastZommOptimal = false;
     Bild->SetzeZoom();
     F.ZoomBox->setEditText(Bild->ZoomBox->currentText());
+    LastZoomGesetzt = F.ZoomBox->currentText().trimmed();
     return;
   }
   if (!F.PanelPDFViewer1->isVisible()) return;

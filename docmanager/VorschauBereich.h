@@ -66,6 +66,7 @@ public:
   void FormKeyPress(QWidget* aktiv, const QString& zeichen);
   int WheelZoomCount = 0;
   qint64 WheelZoomLastTickCount = 0;
+  QString LastZoomGesetzt;  // the zoom box text the last SetzeZoom applied
   int SynMemo1FontSize = 9;
 
   // --- handing on ------------------------------------------------------------------

@@ -492,6 +492,13 @@ TEST_F(VorschauBereichTest, ZoomBoxAndTextFontSize) {
   QTest::keyClick(e, Qt::Key_A);
   EXPECT_EQ(dialoge().piepser, piep + 1);
   EXPECT_EQ(e->text(), "12.5");
+  // Leaving the box applies what was typed.
+  e->setFocus();
+  e->clear();
+  QTest::keyClicks(e, "50");
+  EXPECT_EQ(v->Bild->Lage.PaintBox.width(), 10);
+  w->TabelleB1->setFocus();
+  EXPECT_EQ(v->Bild->Lage.PaintBox.width(), 5);
 
   zeige(1);
   const int groesse = v->Text->SynMemo1->Font().pointSize();
