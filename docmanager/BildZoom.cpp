@@ -44,6 +44,20 @@ double ZoomSchritte(double z0, bool rein, int& wheelZoomCount) {
   return z;
 }
 
+int RadRasten(int& rest, const QPoint& winkel) {
+  rest += winkel.y() ? winkel.y() : winkel.x();
+  const int rasten = rest / 120;
+  rest -= rasten * 120;
+  return rasten;
+}
+
+int RadTaste(bool runter, Qt::KeyboardModifiers m, bool mitAlt) {
+  if (mitAlt && (m & Qt::AltModifier)) return runter ? Qt::Key_End : Qt::Key_Home;
+  if (m & Qt::ControlModifier) return runter ? Qt::Key_Minus : Qt::Key_Plus;
+  if (m & Qt::ShiftModifier) return runter ? Qt::Key_Right : Qt::Key_Left;
+  return runter ? Qt::Key_Down : Qt::Key_Up;
+}
+
 QString ZoomFormatiert(double z) {
   if (!std::isfinite(z)) return QStringLiteral("0");
   return QString::asprintf("%4.2f", z);

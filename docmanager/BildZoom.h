@@ -4,6 +4,7 @@
 // box, the work size, the bit depths and the paint mapping of turned views.
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QRgb>
 #include <QString>
@@ -18,6 +19,13 @@ double ZoomSchrittRaus(double v);
 // ends at 0), or one. Pending steps of the other direction stay and give one
 // step. Zooming out never goes below 2.
 double ZoomSchritte(double z0, bool rein, int& wheelZoomCount);
+// Whole wheel notches (120 a notch) in the wheel's angle (vertical, else the
+// horizontal one a Shift or Alt wheel may give) plus what rest kept; rest keeps
+// the part of a notch a touchpad sent. Positive: away from the user (up).
+int RadRasten(int& rest, const QPoint& winkel);
+// The key one notch stands for: with Alt (when mitAlt) End or Home, with Ctrl
+// minus or plus, with Shift Right or Left, else Down or Up.
+int RadTaste(bool runter, Qt::KeyboardModifiers m, bool mitAlt);
 // "%4.2f" of a zoom, "0" when it cannot be computed.
 QString ZoomFormatiert(double z);
 // The shortest decimal form ("110", "50.23").

@@ -762,17 +762,8 @@ void TBildZoomPanel::Rad(QWheelEvent* e) {
   e->accept();
   if (!VorschauTasten && !DummyImageEdit->hasFocus()) return;
   // One key per whole notch; a touchpad sends parts of one.
-  m_radRest += e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
-  const Qt::KeyboardModifiers m = e->modifiers();
-  while (qAbs(m_radRest) >= 120) {
-    const bool runter = m_radRest < 0;
-    m_radRest += runter ? 120 : -120;
-    int key = runter ? Qt::Key_Down : Qt::Key_Up;
-    if (VorschauTasten && (m & Qt::AltModifier)) key = runter ? Qt::Key_End : Qt::Key_Home;
-    else if (m & Qt::ControlModifier) key = runter ? Qt::Key_Minus : Qt::Key_Plus;
-    else if (m & Qt::ShiftModifier) key = runter ? Qt::Key_Right : Qt::Key_Left;
-    Taste(key, Qt::NoModifier, true);
-  }
+  const int rasten = RadRasten(m_radRest, e->angleDelta());
+  for (int i = 0; i < qAbs(rasten); ++i) Taste(RadTaste(rasten < 0, e->modifiers(), VorschauTasten), Qt::NoModifier, true);
 }
 
 // ----------------------------------------------------------------------- mouse

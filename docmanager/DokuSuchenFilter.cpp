@@ -4,6 +4,7 @@
 #include "docmanager/DokuSuchen.h"
 
 #include "common/Mil_VAR.h"
+#include "docmanager/BildZoom.h"
 #include "docmanager/DokuListen.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
@@ -157,11 +158,10 @@ void TDokuSuchen::OptionenRad(QWheelEvent* e) {
   e->accept();
   QScrollBar* v = ScrollBox2->verticalScrollBar();
   QScrollBar* h = ScrollBox2->horizontalScrollBar();
-  m_optionenRadRest += e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
+  const int rasten = RadRasten(m_optionenRadRest, e->angleDelta());
   const Qt::KeyboardModifiers m = e->modifiers();
-  while (qAbs(m_optionenRadRest) >= 120) {
-    const int runter = m_optionenRadRest < 0 ? 1 : -1;
-    m_optionenRadRest += runter * 120;
+  for (int i = 0; i < qAbs(rasten); ++i) {
+    const int runter = rasten < 0 ? 1 : -1;
     // Shift whatever else is held, then Ctrl, then Alt.
     if (m & Qt::ShiftModifier) h->setValue(h->value() + runter * h->singleStep());
     else if (m & Qt::ControlModifier) v->setValue(v->value() + runter * v->pageStep());

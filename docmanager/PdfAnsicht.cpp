@@ -1,5 +1,7 @@
 #include "docmanager/PdfAnsicht.h"
 
+#include "docmanager/BildZoom.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -258,16 +260,14 @@ void TPdfAnsicht::keyPressEvent(QKeyEvent* e) {
 void TPdfAnsicht::wheelEvent(QWheelEvent* e) {
   e->accept();
   if (!m_dok) return;
-  // Each whole notch is a key: Alt gives Home/End, Ctrl plus/minus, Shift
-  // Left/Right; the plain wheel scrolls and turns pages like Up and Down.
-  m_radRest += e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
-  const Qt::KeyboardModifiers m = e->modifiers();
-  while (qAbs(m_radRest) >= 120) {
-    const bool runter = m_radRest < 0;
-    m_radRest += runter ? 120 : -120;
-    if (m & Qt::AltModifier) Taste(runter ? Qt::Key_End : Qt::Key_Home);
-    else if (m & Qt::ControlModifier) Taste(runter ? Qt::Key_Minus : Qt::Key_Plus);
-    else if (m & Qt::ShiftModifier) Taste(runter ? Qt::Key_Right : Qt::Key_Left);
-    else Rollen((runter ? 1 : -1) * QApplication::wheelScrollLines() * verticalScrollBar()->singleStep());
+  const int rasten = RadRasten(m_radRest, e->angleDelta());
+  for (int i = 0; i < qAbs(rasten); ++i) {
+    const bool runter = rasten < 0;
+    const int key = RadTaste(runter, e->modifiers(), true);
+    // The plain wheel scrolls the usual lines, turning pages as Up and Down do.
+    if (key == Qt::Key_Down || key == Qt::Key_Up)
+      Rollen((runter ? 1 : -1) * QApplication::wheelScrollLines() * verticalScrollBar()->singleStep());
+    else
+      Taste(key);
   }
 }
