@@ -239,11 +239,19 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   ToolBarVT1->setObjectName(QStringLiteral("ToolBarVT1"));
   ToolBarVT1->setFixedWidth(113);
   ToolBarVT1->setIconSize(QSize(16, 16));
+  // No grip and no margins: the three buttons must fit the fixed width, else
+  // "Filter" lands behind the overflow arrow.
+  ToolBarVT1->setMovable(false);
+  ToolBarVT1->setContentsMargins(0, 0, 0, 0);
+  ToolBarVT1->layout()->setContentsMargins(0, 0, 0, 0);
+  ToolBarVT1->layout()->setSpacing(0);
   auto knopf = [this](const char* name, const QString& text, const QString& hinweis) {
     auto* b = new QToolButton(ToolBarVT1);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
     b->setToolTip(hinweis);
+    // Text buttons take the style's wide minimum; size them to their text.
+    b->setFixedWidth(std::max(24, b->fontMetrics().horizontalAdvance(text) + 14));
     ToolBarVT1->addWidget(b);
     return b;
   };

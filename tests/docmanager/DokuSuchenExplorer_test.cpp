@@ -7,6 +7,7 @@
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
 
+#include <QToolBar>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -171,7 +172,10 @@ TEST_F(DokuSuchenExplorer, VorschauListeNavigiertSelbst) {
 TEST_F(DokuSuchenExplorer, FilterPanel) {
   TDokuSuchen& w = oeffne();
   TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
-  w.FilterVT1Click();
+  // The button must be reachable by the mouse, not hidden behind the bar's overflow.
+  QTRY_VERIFY(w.FilterVT1->isVisible());
+  EXPECT_LE(w.FilterVT1->geometry().right(), w.ToolBarVT1->contentsRect().right());
+  QTest::mouseClick(w.FilterVT1, Qt::LeftButton);
   ASSERT_TRUE(w.PanelOptionenVT->isVisible());
   w.CheckBoxDateiTypFilterVT->click();
   EXPECT_TRUE(l->Leser.Filter.DateiTypFilter);
