@@ -8,6 +8,7 @@
 #include "common/Mil_VAR.h"
 #include "docmanager/DokuAnsicht.h"
 #include "editor/StatusBar.h"
+#include "platform/ProgPfad.h"
 #include "shell/MenuContext.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
@@ -139,8 +140,10 @@ void TDokuSuchen::SetzeExplorerDaten() {
   FilterVT1->setChecked(OrdnerExplorerVT1->Leser.Filter.OrdnerUndDateienListenVT > 0 ||
                         OrdnerExplorerVT1->Leser.Filter.DateiTypFilter);
   PathExplorerVT1->ShowTree();
-  // The stored folder, or its nearest existing parent.
-  const QString gespeichert = UserIni ? LesePfadGruppe(*UserIni, Haken.DokuPfad) : Haken.DokuPfad;
+  // The stored folder, or its nearest existing parent; a stored relative path
+  // (the default "Dokumente") lies in the program folder.
+  QString gespeichert = UserIni ? LesePfadGruppe(*UserIni, Haken.DokuPfad) : Haken.DokuPfad;
+  if (!gespeichert.startsWith(QLatin1String("::{"))) gespeichert = AbsoluterPfad(gespeichert);
   if (!gespeichert.isEmpty() && gespeichert != PathExplorerVT1->AktFolderPARSING) {
     const QString vorhanden = NaechstesVorhandenesVerzeichnis(gespeichert);
     PathExplorerVT1->SetPathFromName(false, vorhanden.isEmpty() ? gespeichert : vorhanden);

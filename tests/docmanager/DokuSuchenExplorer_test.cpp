@@ -97,6 +97,11 @@ TEST_F(DokuSuchenExplorer, GespeicherterOrdnerUndStatustexte) {
   l->ClearSelection();
   w.OrdnerExplorerVT1Click(nullptr);
   EXPECT_EQ(w.StatusBar->PanelText(2), "Dateien/Ordner(#1): 0 Objekt(e)");
+
+  // A relative stored folder (the first-run default "Dokumente") lies in the program folder.
+  ini->WriteString(doku::kAbschnitt, "PathExplorerVT1AktFolderPARSING", "Teile/sieben");
+  TDokuSuchen& relativ = oeffne();
+  WarteAufListe(relativ, sieben, {"T0.nc", "T1.nc", "T2.nc", "T3.nc", "T4.nc", "T5.nc", "T6.nc"});
 }
 
 TEST_F(DokuSuchenExplorer, DoppelklickVerlaufUndBearbeiten) {
@@ -197,4 +202,39 @@ TEST_F(DokuSuchenExplorer, FilterPanel) {
   w.SpeedButton7Click();
   EXPECT_FALSE(w.PanelOptionenVT->isVisible());
   EXPECT_TRUE(w.FilterVT1->isChecked());
+}
+
+// The path box as a user works it: keys go to the box (the focus widget), the
+// suggestions pop up while typing, Return goes, and leaving the box keeps the folder.
+TEST_F(DokuSuchenExplorer, PfadboxMitTastenAusserhalbDesHeimordners) {
+  TDokuSuchen& w = oeffne();
+  TPathExplorerVT* b = w.PathExplorerVT1;
+  TCComboboxDraw* box = w.ComboBoxVT1;
+  for (const QString ziel : {QStringLiteral("/usr/share"), QStringLiteral("/etc"), Ordner("Pfadbox/tief/unten")}) {
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, ziel);
+    EXPECT_EQ(box->currentText(), ziel);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->AktFolder == ziel + '/'; })) << b->AktFolder.toStdString() << " statt " << ziel.toStdString();
+    // The list below follows the tree.
+    TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l->AktFolder == ziel + '/' && !l->Leser.PopulateIDListActive; }));
+    // Leaving the box rebuilds it from the tree and leaves the tree where it is.
+    w.OrdnerExplorerVT1->setFocus();
+    QTest::qWait(50);
+    EXPECT_EQ(b->AktFolder, ziel + '/');
+    EXPECT_EQ(box->currentText(), ziel);
+    EXPECT_TRUE(b->Selected(b->FocusedNode()));
+  }
+  // A typed text that equals an entry ("/") is no choice: leaving the box goes nowhere.
+  const QString vorher = b->AktFolder;
+  box->setFocus();
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box, "/");
+  w.OrdnerExplorerVT1->setFocus();
+  QTest::qWait(50);
+  EXPECT_EQ(b->AktFolder, vorher);
+  EXPECT_EQ(box->currentText() + '/', vorher);
 }
