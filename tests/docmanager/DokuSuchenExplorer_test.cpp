@@ -237,4 +237,14 @@ TEST_F(DokuSuchenExplorer, PfadboxMitTastenAusserhalbDesHeimordners) {
   QTest::qWait(50);
   EXPECT_EQ(b->AktFolder, vorher);
   EXPECT_EQ(box->currentText() + '/', vorher);
+  // Typed, then chosen from the list: the choice goes.
+  box->setFocus();
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box, "/");
+  box->showPopup();
+  const int computer = box->findText("Computer");
+  ASSERT_GE(computer, 0);
+  box->view()->setCurrentIndex(box->model()->index(computer, 0));
+  QTest::keyClick(box->view(), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b->AktFolder == "Computer/"; })) << b->AktFolder.toStdString();
 }
