@@ -263,6 +263,7 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   ovtLayout->addWidget(PanelO1Kopf);
   OrdnerExplorerVT1 = neu<TOrdnerExplorerVT>(PanelOVT1, "OrdnerExplorerVT1");
   OrdnerExplorerVT1->setMinimumHeight(kMinHoeheOrdnerListe);
+  OrdnerExplorerVT1->SetHeaderCheckBox(true);
   OrdnerExplorerVT1->setProperty("HelpContext", kHilfeListen);
   ovtLayout->addWidget(OrdnerExplorerVT1, 1);
   SplitterPVT1->setStretchFactor(0, 0);

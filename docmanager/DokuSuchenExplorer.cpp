@@ -185,7 +185,19 @@ OrdnerListenZustand TDokuSuchen::OrdnerListeZustand(TOrdnerExplorerVT* liste) co
   return z;
 }
 
+void TDokuSuchen::TabelleSetColumnCheckboxStade(TVirtualStringTree* tabelle, bool ordnerListe) {
+  if (!tabelle->HeaderCheckBox()) return;
+  // From the counts: a click must not walk the whole list.
+  const int vorne = ordnerListe ? 2 : 0;
+  int vorneMarkiert = 0, i = 0;
+  for (TVirtualNode* n = tabelle->GetFirst(); n && i < vorne; n = tabelle->GetNextSibling(n), ++i)
+    if (tabelle->Selected(n)) ++vorneMarkiert;
+  const int zeilen = tabelle->TotalCount() - vorne;
+  tabelle->SetHeaderChecked(zeilen > 0 && tabelle->SelectedCount() - vorneMarkiert == zeilen);
+}
+
 void TDokuSuchen::OrdnerExplorerVT1Click(QObject*) {
+  if (!OrdnerExplorerVT1->HeaderCheckClickActive()) TabelleSetColumnCheckboxStade(OrdnerExplorerVT1, true);
   if (!OrdnerExplorerVT1->hasFocus()) return;
   LastFocus = OrdnerExplorerVT1;
   SetzeStatusText(2, OrdnerListeStatusText(1, OrdnerListeZustand(OrdnerExplorerVT1)));
@@ -194,6 +206,7 @@ void TDokuSuchen::OrdnerExplorerVT1Click(QObject*) {
 void TDokuSuchen::OrdnerExplorerVT1Enter() { OrdnerExplorerVT1Click(nullptr); }
 
 void TDokuSuchen::OrdnerExplorerVT3Click(QObject*) {
+  if (!OrdnerExplorerVT3->HeaderCheckClickActive()) TabelleSetColumnCheckboxStade(OrdnerExplorerVT3, true);
   if (!OrdnerExplorerVT3->hasFocus()) return;
   LastFocus = OrdnerExplorerVT3;
   SetzeStatusText(2, OrdnerListeStatusText(3, OrdnerListeZustand(OrdnerExplorerVT3)));

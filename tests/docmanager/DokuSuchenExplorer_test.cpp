@@ -248,3 +248,37 @@ TEST_F(DokuSuchenExplorer, PfadboxMitTastenAusserhalbDesHeimordners) {
   QTest::keyClick(box->view(), Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return b->AktFolder == "Computer/"; })) << b->AktFolder.toStdString();
 }
+
+// The header check box of the folder list follows the selection of the real items.
+TEST_F(DokuSuchenExplorer, KopfKastenFolgtDerAuswahl) {
+  const QString zwei = Ordner("zwei");
+  SchreibeDatei(zwei + "/a.nc", "a");
+  SchreibeDatei(zwei + "/b.nc", "b");
+  const QString leer = Ordner("nichts");
+  TDokuSuchen& w = oeffne();
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+  ASSERT_TRUE(l->HeaderCheckBox());
+  EXPECT_FALSE(w.OrdnerExplorerVT3->HeaderCheckBox());
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, zwei));
+  WarteAufListe(w, zwei, {"a.nc", "b.nc"});
+  l->setFocus();
+  Markiere(l, Name(l, "a.nc"));
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_FALSE(l->HeaderChecked());
+  l->SetSelected(Name(l, "b.nc"), true);
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_TRUE(l->HeaderChecked());
+  l->SetSelected(Zeile(l, 0), true);  // a back row too: still every real item
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_TRUE(l->HeaderChecked());
+  l->ShellMenuItem3Click();
+  EXPECT_FALSE(l->HeaderChecked());
+  // Only the two back rows: unchecked, whatever is selected.
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, leer));
+  WarteAufListe(w, leer, {});
+  l->setFocus();
+  Markiere(l, Zeile(l, 0));
+  l->SetSelected(Zeile(l, 1), true);
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_FALSE(l->HeaderChecked());
+}
