@@ -7,6 +7,7 @@
 #include "common/FontComboBox.h"
 #include "common/Mil_VAR.h"
 #include "docmanager/DokuAnsicht.h"
+#include "docmanager/VorschauBereich.h"
 #include "editor/StatusBar.h"
 #include "platform/ProgPfad.h"
 #include "shell/MenuContext.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -208,6 +210,8 @@ void TDokuSuchen::OrdnerExplorerVT1Enter() { OrdnerExplorerVT1Click(nullptr); }
 void TDokuSuchen::OrdnerExplorerVT3Click(QObject*) {
   if (!OrdnerExplorerVT3->HeaderCheckClickActive()) TabelleSetColumnCheckboxStade(OrdnerExplorerVT3, true);
   if (!OrdnerExplorerVT3->hasFocus()) return;
+  // The preview list stops the timed preview too: it shows what the preview moves through.
+  if (VorschauBereich && VorschauBereich->TimerV) VorschauBereich->TimerV->stop();
   LastFocus = OrdnerExplorerVT3;
   SetzeStatusText(2, OrdnerListeStatusText(3, OrdnerListeZustand(OrdnerExplorerVT3)));
 }

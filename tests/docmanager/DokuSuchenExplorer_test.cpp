@@ -3,6 +3,7 @@
 #include "DokuSuchenTest.h"
 
 #include "common/FontComboBox.h"
+#include "docmanager/VorschauBereich.h"
 #include "editor/StatusBar.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
@@ -167,6 +168,18 @@ TEST_F(DokuSuchenExplorer, VorschauListeNavigiertSelbst) {
   w.OrdnerExplorerVT3DblClick();
   EXPECT_EQ(w.OrdnerExplorerVT3_Directory, oben + '/');
   EXPECT_EQ(w.PathExplorerVT1->AktFolder, baum);
+
+  // While the timed preview runs, a click in the left list leaves its timer alone, one here stops it.
+  TVorschauBereich* v = w.VorschauBereich;
+  v->AutoVorschauZeitAktiv = true;
+  v->TimerV->start(60000);
+  w.OrdnerExplorerVT1->setFocus();
+  w.OrdnerExplorerVT1Click(w.OrdnerExplorerVT1);
+  EXPECT_TRUE(v->TimerV->isActive());
+  l->setFocus();
+  w.OrdnerExplorerVT3Click(l);
+  EXPECT_FALSE(v->TimerV->isActive());
+  v->AutoVorschauZeitAktiv = false;
 }
 
 TEST_F(DokuSuchenExplorer, FilterPanel) {
