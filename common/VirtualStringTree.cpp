@@ -127,6 +127,7 @@ public:
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o != Qt::Horizontal || section < 0 || section >= int(m_texte.size())) return {};
     if (role == Qt::TextAlignmentRole) return ausrichtung(section);
+    if (role == Qt::DecorationRole && section == 0 && m_baum->HeaderCheckBox()) return m_baum->HeaderCheckBoxIcon();
     if (role != Qt::DisplayRole) return {};
     return m_texte[size_t(section)];
   }
@@ -891,4 +892,113 @@ void TVirtualStringTree::EndUpdate() {
     viewport()->setUpdatesEnabled(true);
     viewport()->update();
   }
+}
+
+// --- check box in the header -----------------------------------------------------------
+
+namespace {
+// Takes the header's presses on the box before the header sorts.
+class KopfKastenFilter final : public QObject {
+public:
+  KopfKastenFilter(QObject* parent, std::function<bool(QEvent*)> tun) : QObject(parent), m_tun(std::move(tun)) {}
+  bool eventFilter(QObject*, QEvent* e) override { return m_tun(e); }
+
+private:
+  std::function<bool(QEvent*)> m_tun;
+};
+}  // namespace
+
+void TVirtualStringTree::SetHeaderCheckBox(bool an) {
+  m_kopfKasten = an;
+  delete m_kopfKastenFilter;
+  m_kopfKastenFilter = nullptr;
+  if (an) {
+    // On the header shown now: a tree that brings its own header sets it before this.
+    m_kopfKastenFilter = new KopfKastenFilter(this, [this](QEvent* e) {
+      if (!m_kopfKasten) return false;
+      const auto typ = e->type();
+      if (typ != QEvent::MouseButtonPress && typ != QEvent::MouseButtonRelease && typ != QEvent::MouseButtonDblClick) return false;
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() != Qt::LeftButton) return false;
+      if (typ == QEvent::MouseButtonRelease) {
+        // The release of a press on the box is the box's too.
+        const bool unsere = m_kopfKastenGedrueckt;
+        m_kopfKastenGedrueckt = false;
+        return unsere;
+      }
+      if (!HeaderCheckBoxHit(m->position().toPoint())) return false;
+      m_kopfKastenGedrueckt = true;
+      if (typ == QEvent::MouseButtonDblClick) return true;
+      SetHeaderChecked(!m_kopfKastenAn);
+      m_kopfKastenKlick = true;
+      if (OnHeaderCheckClick) OnHeaderCheckClick(this, m_kopfKastenAn);
+      m_kopfKastenKlick = false;
+      return true;
+    });
+    header()->viewport()->installEventFilter(m_kopfKastenFilter);
+  }
+  Q_EMIT m_modell->headerDataChanged(Qt::Horizontal, 0, 0);
+  header()->viewport()->update();
+}
+
+void TVirtualStringTree::SetHeaderChecked(bool an) {
+  if (m_kopfKastenAn == an) return;
+  m_kopfKastenAn = an;
+  if (m_kopfKasten) header()->viewport()->update();
+}
+
+QIcon TVirtualStringTree::HeaderCheckBoxIcon() const {
+  const int b = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  QPixmap bild(b, b);
+  bild.fill(Qt::transparent);
+  QPainter p(&bild);
+  QStyleOptionButton o;
+  o.initFrom(this);
+  o.state = QStyle::State_Enabled | (m_kopfKastenAn ? QStyle::State_On : QStyle::State_Off);
+  const int w = std::min(b, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this));
+  const int h = std::min(b, style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this));
+  o.rect = QRect((b - w) / 2, (b - h) / 2, w, h);
+  style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p, this);
+  return QIcon(bild);
+}
+
+bool TVirtualStringTree::HeaderCheckBoxHit(const QPoint& kopfPunkt) const {
+  if (!m_kopfKasten || header()->isSectionHidden(0)) return false;
+  const int links = header()->sectionViewportPosition(0);
+  // The header draws the picture after its margin, then 2 pixels before the title.
+  const int rand = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+  const int bild = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  const int rechts = std::min(links + header()->sectionSize(0), links + 2 * rand + bild + 2);
+  return kopfPunkt.x() >= links && kopfPunkt.x() < rechts && kopfPunkt.y() >= 0 && kopfPunkt.y() < header()->height();
+}
+
+// --- cut text ----------------------------------------------------------------------------------
+
+bool TVirtualStringTree::TextAbgeschnitten(const TVirtualNode* node, int spalte) const {
+  const QModelIndex i = IndexVon(node, spalte);
+  if (!i.isValid()) return false;
+  const QRect zelle = visualRect(i);
+  if (!zelle.isValid()) return false;
+  QStyleOptionViewItem o;
+  initViewItemOption(&o);
+  o.rect = zelle;
+  o.index = i;
+  o.text = i.data(Qt::DisplayRole).toString();
+  if (o.text.isEmpty()) return false;
+  o.features |= QStyleOptionViewItem::HasDisplay;
+  if (const QVariant f = i.data(Qt::FontRole); f.isValid()) o.font = f.value<QFont>();
+  o.fontMetrics = QFontMetrics(o.font);
+  if (i.data(Qt::DecorationRole).isValid()) {
+    o.features |= QStyleOptionViewItem::HasDecoration;
+    o.decorationSize = iconSize().isValid() ? iconSize() : QSize(16, 16);
+  }
+  if (i.data(Qt::CheckStateRole).isValid()) o.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect raum = style()->subElementRect(QStyle::SE_ItemViewItemText, &o, this);
+  // The style keeps a margin on either side of the text.
+  const int rand = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int breite = o.fontMetrics.horizontalAdvance(o.text);
+  if (breite > raum.width() - 2 * rand) return true;
+  // Scrolled away to the left, or running past the right edge of the visible area.
+  const int von = ColumnAlignment(spalte) & Qt::AlignRight ? raum.right() - rand - breite : raum.left() + rand;
+  return von < 0 || von + breite > viewport()->width();
 }

@@ -170,6 +170,25 @@ public:
   // Process-wide time of the last mouse release in any tree (ms of the program clock).
   static qint64 LetzteMausFreigabe();
 
+  // --- check box in the header of the main column -----------------------------
+  // The owner keeps its state (HeaderChecked); a click on it toggles the state
+  // and raises OnHeaderCheckClick, and does not sort.
+  void SetHeaderCheckBox(bool an);
+  bool HeaderCheckBox() const { return m_kopfKasten; }
+  bool HeaderChecked() const { return m_kopfKastenAn; }
+  void SetHeaderChecked(bool an);
+  // True while OnHeaderCheckClick runs: the selection changes it makes come from the box.
+  bool HeaderCheckClickActive() const { return m_kopfKastenKlick; }
+  std::function<void(TVirtualStringTree*, bool checked)> OnHeaderCheckClick;
+  // The picture of the box as the header draws it in front of the title.
+  QIcon HeaderCheckBoxIcon() const;
+  // A point of the header (its viewport) on the box.
+  bool HeaderCheckBoxHit(const QPoint& kopfPunkt) const;
+
+  // Whether a cell's text is cut short: wider than the room its cell leaves
+  // beside picture, check box and indent, or partly outside the visible area.
+  bool TextAbgeschnitten(const TVirtualNode* node, int spalte) const;
+
 protected:
   // Steps a derived tree changes; each base version does the standard thing.
   virtual void DoFocusChanging(TVirtualNode* alt, TVirtualNode* neu);
@@ -219,4 +238,9 @@ private:
     Qt::Alignment Ausrichtung = Qt::AlignLeft;
   };
   std::vector<Spalte> m_spalten;
+  bool m_kopfKasten = false;
+  bool m_kopfKastenAn = false;
+  bool m_kopfKastenKlick = false;
+  bool m_kopfKastenGedrueckt = false;
+  QObject* m_kopfKastenFilter = nullptr;
 };

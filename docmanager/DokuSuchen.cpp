@@ -263,12 +263,15 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   FilterVT1->setCheckable(true);
   kopfLayout->addWidget(ToolBarVT1);
   ComboBoxVT1 = neu<TCComboboxDraw>(PanelO1Kopf, "ComboBoxVT1");
-  ComboBoxVT1->setEditable(true);
+  ComboBoxVT1->SetStyle(TComboBoxStyle::csSimple);
+  // The path box takes any path: no suggestions that take the keys while typing.
+  ComboBoxVT1->SetAutoCompleteOptions({});
   ComboBoxVT1->setMaxVisibleItems(20);
   kopfLayout->addWidget(ComboBoxVT1, 1);
   ovtLayout->addWidget(PanelO1Kopf);
   OrdnerExplorerVT1 = neu<TOrdnerExplorerVT>(PanelOVT1, "OrdnerExplorerVT1");
   OrdnerExplorerVT1->setMinimumHeight(kMinHoeheOrdnerListe);
+  OrdnerExplorerVT1->SetHeaderCheckBox(true);
   OrdnerExplorerVT1->setProperty("HelpContext", kHilfeListen);
   ovtLayout->addWidget(OrdnerExplorerVT1, 1);
   SplitterPVT1->setStretchFactor(0, 0);

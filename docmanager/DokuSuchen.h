@@ -36,6 +36,7 @@ class TSynEdit;
 class TCComboboxDraw;
 class TOrdnerExplorerVT;
 class TPathExplorerVT;
+class TVirtualStringTree;
 class QProgressBar;
 class QRadioButton;
 class QScrollArea;
@@ -180,6 +181,9 @@ public:
   void OrdnerExplorerVT1DblClick();
   void OrdnerExplorerVT3Click(QObject* Sender);
   void OrdnerExplorerVT3DblClick();
+  // The header check box: checked when every row (in a folder list every row
+  // after the two back rows) is selected.
+  void TabelleSetColumnCheckboxStade(TVirtualStringTree* tabelle, bool ordnerListe);
   void PathExplorerVT1FocusChanged();
   void PopupMenuZurueckVT1Popup();
   void PopupMenuVorVT1Popup();

@@ -7,7 +7,9 @@
 #include "common/FontComboBox.h"
 #include "common/Mil_VAR.h"
 #include "docmanager/DokuAnsicht.h"
+#include "docmanager/VorschauBereich.h"
 #include "editor/StatusBar.h"
+#include "platform/ProgPfad.h"
 #include "shell/MenuContext.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -139,8 +142,10 @@ void TDokuSuchen::SetzeExplorerDaten() {
   FilterVT1->setChecked(OrdnerExplorerVT1->Leser.Filter.OrdnerUndDateienListenVT > 0 ||
                         OrdnerExplorerVT1->Leser.Filter.DateiTypFilter);
   PathExplorerVT1->ShowTree();
-  // The stored folder, or its nearest existing parent.
-  const QString gespeichert = UserIni ? LesePfadGruppe(*UserIni, Haken.DokuPfad) : Haken.DokuPfad;
+  // The stored folder, or its nearest existing parent; a stored relative path
+  // (the default "Dokumente") lies in the program folder.
+  QString gespeichert = UserIni ? LesePfadGruppe(*UserIni, Haken.DokuPfad) : Haken.DokuPfad;
+  if (!gespeichert.startsWith(QLatin1String("::{"))) gespeichert = AbsoluterPfad(gespeichert);
   if (!gespeichert.isEmpty() && gespeichert != PathExplorerVT1->AktFolderPARSING) {
     const QString vorhanden = NaechstesVorhandenesVerzeichnis(gespeichert);
     PathExplorerVT1->SetPathFromName(false, vorhanden.isEmpty() ? gespeichert : vorhanden);
@@ -182,7 +187,19 @@ OrdnerListenZustand TDokuSuchen::OrdnerListeZustand(TOrdnerExplorerVT* liste) co
   return z;
 }
 
+void TDokuSuchen::TabelleSetColumnCheckboxStade(TVirtualStringTree* tabelle, bool ordnerListe) {
+  if (!tabelle->HeaderCheckBox()) return;
+  // From the counts: a click must not walk the whole list.
+  const int vorne = ordnerListe ? 2 : 0;
+  int vorneMarkiert = 0, i = 0;
+  for (TVirtualNode* n = tabelle->GetFirst(); n && i < vorne; n = tabelle->GetNextSibling(n), ++i)
+    if (tabelle->Selected(n)) ++vorneMarkiert;
+  const int zeilen = tabelle->TotalCount() - vorne;
+  tabelle->SetHeaderChecked(zeilen > 0 && tabelle->SelectedCount() - vorneMarkiert == zeilen);
+}
+
 void TDokuSuchen::OrdnerExplorerVT1Click(QObject*) {
+  if (!OrdnerExplorerVT1->HeaderCheckClickActive()) TabelleSetColumnCheckboxStade(OrdnerExplorerVT1, true);
   if (!OrdnerExplorerVT1->hasFocus()) return;
   LastFocus = OrdnerExplorerVT1;
   SetzeStatusText(2, OrdnerListeStatusText(1, OrdnerListeZustand(OrdnerExplorerVT1)));
@@ -191,7 +208,10 @@ void TDokuSuchen::OrdnerExplorerVT1Click(QObject*) {
 void TDokuSuchen::OrdnerExplorerVT1Enter() { OrdnerExplorerVT1Click(nullptr); }
 
 void TDokuSuchen::OrdnerExplorerVT3Click(QObject*) {
+  if (!OrdnerExplorerVT3->HeaderCheckClickActive()) TabelleSetColumnCheckboxStade(OrdnerExplorerVT3, true);
   if (!OrdnerExplorerVT3->hasFocus()) return;
+  // The preview list stops the timed preview too: it shows what the preview moves through.
+  if (VorschauBereich && VorschauBereich->TimerV) VorschauBereich->TimerV->stop();
   LastFocus = OrdnerExplorerVT3;
   SetzeStatusText(2, OrdnerListeStatusText(3, OrdnerListeZustand(OrdnerExplorerVT3)));
 }

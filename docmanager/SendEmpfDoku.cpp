@@ -318,7 +318,7 @@ static void DokuManagerOeffnen(TSendEmpf1& w, int seite) {
                                                : static_cast<QWidget*>(w.EditBBem));
   if (!s.nr) return;
   DokuHaken haken;
-  haken.DokuPfad = w.DokuPfad;
+  haken.DokuPfad = w.ErstelleDatenPfad(w.DokuPfad);  // without a settings file it is still the relative default
   haken.DokuExt = w.DokuExt;
   QPointer<TSendEmpf1> hub(&w);
   haken.HilfeZeigen = [hub](int kontext) {

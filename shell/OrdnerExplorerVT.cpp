@@ -107,6 +107,10 @@ protected:
     option.sortIndicator = pfeil == 0   ? QStyleOptionHeader::SortDown
                            : pfeil == 1 ? QStyleOptionHeader::SortUp
                                         : QStyleOptionHeader::None;
+    if (logisch == 0 && m_liste->HeaderCheckBox()) {
+      option.icon = m_liste->HeaderCheckBoxIcon();
+      option.iconAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -207,14 +211,30 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
     if (attr.contains(u'S')) farbe = palette().color(QPalette::Highlight);
     if (attr.contains(u'E')) farbe = QColor(0, 0x80, 0);
   };
-  OnGetHint = [this](TVirtualStringTree*, TVirtualNode* node, int, QString& hinweis) {
+  OnGetHint = [this](TVirtualStringTree*, TVirtualNode* node, int spalte, QString& hinweis) {
+    hinweis.clear();
     const TShellItem* item = Item(node);
-    if (!item || item->Typ >= 3 || item->ShellData.size() < 4) return;
-    // Type, size and date in place of the shell's info tip.
-    hinweis = QStringLiteral("Typ: ") + item->ShellData[2];
-    if (item->Typ == 0) hinweis += QStringLiteral("\nGröße: ") + SizeToStr(*item);
-    hinweis += QStringLiteral("\nGeändert am: ") + item->ShellData[3];
-    if (!DateiUndOrdnerTipsAnzeigen) hinweis.clear();
+    if (!item || !DateiUndOrdnerTipsAnzeigen) return;
+    // Over the name: type, size and date in place of the shell's info tip.
+    QString tipp;
+    if (spalte == 0 && item->Typ < 3 && item->ShellData.size() >= 4) {
+      tipp = QStringLiteral("Typ: ") + item->ShellData[2];
+      if (item->Typ == 0) tipp += QStringLiteral("\nGröße: ") + SizeToStr(*item);
+      tipp += QStringLiteral("\nGeändert am: ") + item->ShellData[3];
+    }
+    // A text cut short is shown in full, above the tip.
+    if (TextAbgeschnitten(node, spalte)) {
+      QString text;
+      OnGetText(this, node, spalte, TTextArt::Normal, text);
+      hinweis = tipp.isEmpty() ? text : text + QStringLiteral("\n\n") + tipp;
+    } else {
+      hinweis = tipp;
+    }
+  };
+  OnHeaderCheckClick = [this](TVirtualStringTree*, bool an) {
+    if (!hasFocus()) setFocus();
+    if (an) ShellMenuItem2Click();
+    else ShellMenuItem3Click();
   };
   OnEditing = [this](TVirtualStringTree*, TVirtualNode* node, int spalte, bool& erlaubt) {
     m_editedNewText.clear();

@@ -612,6 +612,10 @@ bool TPathExplorerVT::SetPathFromID(bool, const ShellPfad& liste) {
   if (ziel) {
     selectionModel()->setCurrentIndex(IndexVon(ziel), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ScrollIntoView(ziel, false);
+    // The width of the new names may bring the horizontal scroll bar only later; scroll again then.
+    QTimer::singleShot(0, this, [this, ziel] {
+      if (NodeExists(ziel) && FocusedNode() == ziel) ScrollIntoView(ziel, false);
+    });
   }
   m_setPathFromIDIsRunning = false;
   return ziel != nullptr;

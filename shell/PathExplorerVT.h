@@ -238,6 +238,7 @@ private:
   bool m_verlaufClickActiv = false;
   bool m_memoryFreeIsRun = false;
   bool m_shellNotifyTimmerRunning = false;
+  bool m_pfadBoxGetippt = false;  // the path box holds typed text, not a chosen entry
   QString m_editedNewText;
   QMenu* m_popupMenuShell = nullptr;
   QHash<int, QAction*> m_menuEintraege;

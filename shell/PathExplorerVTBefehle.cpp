@@ -405,6 +405,7 @@ void TPathExplorerVT::ComboBoxVTNodesUpdate() {
   const QSignalBlocker sperre(box);
   ComboBoxVTList.clear();
   box->clear();
+  m_pfadBoxGetippt = false;
   TVirtualNode* fokus = FocusedNode();
   if (!ComboBoxUpdateActiv || !fokus) return;
   for (TVirtualNode* n = fokus; n; n = NodeParent(n)) ComboBoxVTList.prepend(n);
@@ -500,13 +501,20 @@ void TPathExplorerVT::PfadBoxReturn() {
 }
 
 bool TPathExplorerVT::eventFilter(QObject* o, QEvent* e) {
-  if (ComboBoxVT && o == ComboBoxVT->lineEdit() && e->type() == QEvent::KeyPress) {
+  // Keys typed by the user reach the box, which hands them to its edit field
+  // without passing that field's filters; keys handed on by the suggestion
+  // list reach the edit field itself. Both ways lead here.
+  if (ComboBoxVT && (o == ComboBoxVT.data() || o == ComboBoxVT->lineEdit()) && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      m_pfadBoxGetippt = false;
       PfadBoxReturn();
       return true;
     }
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown)
+      m_pfadBoxGetippt = false;  // stepping through the entries chooses them
   }
+  if (ComboBoxVT && o == ComboBoxVT->view() && e->type() == QEvent::Show) m_pfadBoxGetippt = false;
   return TVirtualStringTree::eventFilter(o, e);
 }
 
@@ -515,10 +523,19 @@ void TPathExplorerVT::wireComboBox() {
   TCComboboxDraw* box = ComboBoxVT;
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
-  if (box->lineEdit()) box->lineEdit()->installEventFilter(this);
+  box->installEventFilter(this);
+  if (box->lineEdit()) {
+    box->lineEdit()->installEventFilter(this);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this] { m_pfadBoxGetippt = true; });
+  }
+  box->view()->installEventFilter(this);
   box->view()->setItemDelegate(new PfadBoxDelegat(this, box));
   box->view()->setMinimumWidth(300);
   connect(box, &QComboBox::activated, this, [this](int i) {
+    // A typed text that happens to equal an entry (the box matches it when the
+    // suggestions take the focus or the box is left) is no choice: only Return
+    // goes to what was typed.
+    if (m_pfadBoxGetippt) return;
     if (!ComboBoxUpdateActiv || i < 0 || i >= ComboBoxVTList.size()) return;
     TVirtualNode* n = ComboBoxVTList[i];
     if (n != FocusedNode() && NodeExists(n))

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -224,4 +226,78 @@ TEST_F(VirtualStringTreeTest, NodesSortAndDeleteWithTheirRecordsFreed) {
   EXPECT_EQ(freigegeben, QStringList({"c1", "c"}));
   EXPECT_EQ(baum.TotalCount(), 2);
   baum.OnFreeNode = nullptr;  // the list goes before the tree
+}
+
+TEST_F(VirtualStringTreeTest, HeaderCheckBoxTogglesRaisesItsEventAndDoesNotSort) {
+  baum.setHeaderHidden(false);
+  baum.AddColumn("Dateiname", 150);
+  baum.AddColumn("Typ", 80);
+  baum.header()->setSectionsClickable(true);
+  Neu(nullptr, "a");
+  int sortierKlicks = 0;
+  QObject::connect(baum.header(), &QHeaderView::sectionClicked, &baum, [&] { ++sortierKlicks; });
+  QList<bool> klicks;
+  baum.OnHeaderCheckClick = [&](TVirtualStringTree* t, bool an) {
+    EXPECT_TRUE(t->HeaderCheckClickActive());
+    klicks << an;
+  };
+  Zeigen();
+  const QPoint kasten(baum.header()->sectionViewportPosition(0) + 6, baum.header()->height() / 2);
+  // Without the box the press is a plain header click.
+  EXPECT_FALSE(baum.HeaderCheckBoxHit(kasten));
+  QTest::mouseClick(baum.header()->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_EQ(sortierKlicks, 1);
+
+  baum.SetHeaderCheckBox(true);
+  EXPECT_FALSE(baum.model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull());
+  EXPECT_TRUE(baum.model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+  QTest::mouseClick(baum.header()->viewport(), Qt::LeftButton, {}, kasten);
+  QTest::mouseClick(baum.header()->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_EQ(klicks, QList<bool>({true, false}));
+  EXPECT_FALSE(baum.HeaderChecked());
+  EXPECT_FALSE(baum.HeaderCheckClickActive());
+  EXPECT_EQ(sortierKlicks, 1) << "a click on the box does not sort";
+  // Right of the box, on the title, the header sorts as before.
+  QTest::mouseClick(baum.header()->viewport(), Qt::LeftButton, {}, QPoint(baum.header()->sectionViewportPosition(0) + 100, kasten.y()));
+  EXPECT_EQ(sortierKlicks, 2);
+  EXPECT_EQ(klicks.size(), 2);
+  // The owner sets the state without an event.
+  baum.SetHeaderChecked(true);
+  EXPECT_TRUE(baum.HeaderChecked());
+  EXPECT_EQ(klicks.size(), 2);
+}
+
+TEST_F(VirtualStringTreeTest, TextIsCutWhenWiderThanItsCellOrOutsideTheVisibleArea) {
+  baum.setHeaderHidden(false);
+  baum.AddColumn("Name", 200);
+  baum.AddColumn("Pfad", 200);
+  baum.OnGetText = [](TVirtualStringTree*, TVirtualNode* n, int spalte, TTextArt, QString& text) {
+    text = TVirtualStringTree::GetNodeData<TextDaten>(n)->text + (spalte == 1 ? "/pfad" : "");
+  };
+  baum.OnGetImage = [](TVirtualStringTree*, TVirtualNode*, int spalte, TBildArt) {
+    return spalte == 0 ? QApplication::style()->standardIcon(QStyle::SP_FileIcon) : QIcon();
+  };
+  TVirtualNode* kurz = Neu(nullptr, "ab");
+  const QFontMetrics fm(baum.font());
+  // Fits the bare column but not beside the picture.
+  QString name = "x";
+  while (fm.horizontalAdvance(name) < 190) name += "x";
+  TVirtualNode* lang = Neu(nullptr, name);
+  Zeigen();
+  EXPECT_FALSE(baum.TextAbgeschnitten(kurz, 0));
+  EXPECT_TRUE(baum.TextAbgeschnitten(lang, 0));
+  EXPECT_FALSE(baum.TextAbgeschnitten(kurz, 1));
+  EXPECT_FALSE(baum.TextAbgeschnitten(nullptr, 0));
+  // Column 1 runs past the right edge of the 300-pixel tree; narrowing column 0 brings it in.
+  baum.setColumnWidth(1, 400);
+  baum.setColumnWidth(0, 260);
+  TVirtualNode* mittel = Neu(nullptr, QString(8, 'm'));
+  EXPECT_TRUE(baum.TextAbgeschnitten(mittel, 1));
+  baum.setColumnWidth(0, 40);
+  EXPECT_FALSE(baum.TextAbgeschnitten(mittel, 1));
+  // Scrolled sideways, column 0 starts left of the visible area.
+  baum.header()->setStretchLastSection(false);
+  baum.setColumnWidth(1, 1000);
+  baum.horizontalScrollBar()->setValue(30);
+  EXPECT_TRUE(baum.TextAbgeschnitten(kurz, 0));
 }

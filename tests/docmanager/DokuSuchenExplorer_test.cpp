@@ -3,6 +3,7 @@
 #include "DokuSuchenTest.h"
 
 #include "common/FontComboBox.h"
+#include "docmanager/VorschauBereich.h"
 #include "editor/StatusBar.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
@@ -102,6 +103,11 @@ TEST_F(DokuSuchenExplorer, GespeicherterOrdnerUndStatustexte) {
   l->ClearSelection();
   w.OrdnerExplorerVT1Click(nullptr);
   EXPECT_EQ(w.StatusBar->PanelText(2), "Dateien/Ordner(#1): 0 Objekt(e)");
+
+  // A relative stored folder (the first-run default "Dokumente") lies in the program folder.
+  ini->WriteString(doku::kAbschnitt, "PathExplorerVT1AktFolderPARSING", "Teile/sieben");
+  TDokuSuchen& relativ = oeffne();
+  WarteAufListe(relativ, sieben, {"T0.nc", "T1.nc", "T2.nc", "T3.nc", "T4.nc", "T5.nc", "T6.nc"});
 }
 
 TEST_F(DokuSuchenExplorer, DoppelklickVerlaufUndBearbeiten) {
@@ -167,6 +173,18 @@ TEST_F(DokuSuchenExplorer, VorschauListeNavigiertSelbst) {
   w.OrdnerExplorerVT3DblClick();
   EXPECT_EQ(w.OrdnerExplorerVT3_Directory, oben + '/');
   EXPECT_EQ(w.PathExplorerVT1->AktFolder, baum);
+
+  // While the timed preview runs, a click in the left list leaves its timer alone, one here stops it.
+  TVorschauBereich* v = w.VorschauBereich;
+  v->AutoVorschauZeitAktiv = true;
+  v->TimerV->start(60000);
+  w.OrdnerExplorerVT1->setFocus();
+  w.OrdnerExplorerVT1Click(w.OrdnerExplorerVT1);
+  EXPECT_TRUE(v->TimerV->isActive());
+  l->setFocus();
+  w.OrdnerExplorerVT3Click(l);
+  EXPECT_FALSE(v->TimerV->isActive());
+  v->AutoVorschauZeitAktiv = false;
 }
 
 TEST_F(DokuSuchenExplorer, FilterPanel) {
@@ -253,4 +271,81 @@ TEST_F(DokuSuchenExplorer, WheelOverTheOptionsPanelScrollsOnlyThePanel) {
   EXPECT_EQ(endungen->currentIndex(), 1);
   EXPECT_EQ(w.OrdnerExplorerVT1->verticalScrollBar()->value(), listeVorher);
   EXPECT_TRUE(w.PanelOptionenVT->isVisible());
+// The path box as a user works it: keys go to the box (the focus widget), the
+// suggestions pop up while typing, Return goes, and leaving the box keeps the folder.
+TEST_F(DokuSuchenExplorer, PfadboxMitTastenAusserhalbDesHeimordners) {
+  TDokuSuchen& w = oeffne();
+  TPathExplorerVT* b = w.PathExplorerVT1;
+  TCComboboxDraw* box = w.ComboBoxVT1;
+  for (const QString ziel : {QStringLiteral("/usr/share"), QStringLiteral("/etc"), Ordner("Pfadbox/tief/unten")}) {
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, ziel);
+    EXPECT_EQ(box->currentText(), ziel);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->AktFolder == ziel + '/'; })) << b->AktFolder.toStdString() << " statt " << ziel.toStdString();
+    // The list below follows the tree.
+    TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l->AktFolder == ziel + '/' && !l->Leser.PopulateIDListActive; }));
+    // Leaving the box rebuilds it from the tree and leaves the tree where it is.
+    w.OrdnerExplorerVT1->setFocus();
+    QTest::qWait(50);
+    EXPECT_EQ(b->AktFolder, ziel + '/');
+    EXPECT_EQ(box->currentText(), ziel);
+    EXPECT_TRUE(b->Selected(b->FocusedNode()));
+  }
+  // A typed text that equals an entry ("/") is no choice: leaving the box goes nowhere.
+  const QString vorher = b->AktFolder;
+  box->setFocus();
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box, "/");
+  w.OrdnerExplorerVT1->setFocus();
+  QTest::qWait(50);
+  EXPECT_EQ(b->AktFolder, vorher);
+  EXPECT_EQ(box->currentText() + '/', vorher);
+  // Typed, then chosen from the list: the choice goes.
+  box->setFocus();
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box, "/");
+  box->showPopup();
+  const int computer = box->findText("Computer");
+  ASSERT_GE(computer, 0);
+  box->view()->setCurrentIndex(box->model()->index(computer, 0));
+  QTest::keyClick(box->view(), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b->AktFolder == "Computer/"; })) << b->AktFolder.toStdString();
+}
+
+// The header check box of the folder list follows the selection of the real items.
+TEST_F(DokuSuchenExplorer, KopfKastenFolgtDerAuswahl) {
+  const QString zwei = Ordner("zwei");
+  SchreibeDatei(zwei + "/a.nc", "a");
+  SchreibeDatei(zwei + "/b.nc", "b");
+  const QString leer = Ordner("nichts");
+  TDokuSuchen& w = oeffne();
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+  ASSERT_TRUE(l->HeaderCheckBox());
+  EXPECT_FALSE(w.OrdnerExplorerVT3->HeaderCheckBox());
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, zwei));
+  WarteAufListe(w, zwei, {"a.nc", "b.nc"});
+  l->setFocus();
+  Markiere(l, Name(l, "a.nc"));
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_FALSE(l->HeaderChecked());
+  l->SetSelected(Name(l, "b.nc"), true);
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_TRUE(l->HeaderChecked());
+  l->SetSelected(Zeile(l, 0), true);  // a back row too: still every real item
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_TRUE(l->HeaderChecked());
+  l->ShellMenuItem3Click();
+  EXPECT_FALSE(l->HeaderChecked());
+  // Only the two back rows: unchecked, whatever is selected.
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, leer));
+  WarteAufListe(w, leer, {});
+  l->setFocus();
+  Markiere(l, Zeile(l, 0));
+  l->SetSelected(Zeile(l, 1), true);
+  w.OrdnerExplorerVT1Click(l);
+  EXPECT_FALSE(l->HeaderChecked());
 }

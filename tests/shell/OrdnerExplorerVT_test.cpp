@@ -309,3 +309,43 @@ TEST_F(OrdnerExplorerVTTest, DropCopiesLocalFilesIntoTheFolder) {
   QTRY_COMPARE(Ausgewaehlt(liste), QStringList{"P1.nc"});
   liste.MemoryFree();
 }
+
+// The header's check box selects every item but the back entries, or none,
+// without sorting; a cell whose text is cut short shows it in full as its hint.
+TEST_F(OrdnerExplorerVTTest, HeaderCheckBoxAndHintsOfCutCells) {
+  const QString o = pfad(QStringLiteral("h"));
+  QDir().mkpath(o + QStringLiteral("/Ordner"));
+  const QString lang = QStringLiteral("Ein_sehr_langer_Dateiname_der_nicht_in_die_Spalte_passt.txt");
+  for (const QString& n : {QStringLiteral("a.nc"), lang}) SchreibeDatei(o + u'/' + n, "x");
+  TOrdnerExplorerVT liste;
+  Zeige(liste, o);
+  liste.SetHeaderCheckBox(true);
+  const int sortiert = liste.Leser.Spalten.LastSorted;
+  const QStringList vorher = Zelltexte(liste, 0);
+  const QPoint kasten(liste.header()->sectionViewportPosition(0) + 6, liste.header()->height() / 2);
+  QTest::mouseClick(liste.header()->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_EQ(Ausgewaehlt(liste), (QStringList{"Ordner", "a.nc", lang}));
+  EXPECT_TRUE(liste.hasFocus());
+  QTest::mouseClick(liste.header()->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_TRUE(Ausgewaehlt(liste).isEmpty());
+  EXPECT_EQ(liste.Leser.Spalten.LastSorted, sortiert);
+  EXPECT_EQ(Zelltexte(liste, 0), vorher);
+
+  auto hinweis = [&](const QString& name, int spalte) {
+    return liste.IndexVon(Knoten(liste, name), spalte).data(Qt::ToolTipRole).toString();
+  };
+  liste.setColumnWidth(0, 150);
+  liste.setColumnWidth(2, 200);
+  const QString tipp = hinweis(QStringLiteral("a.nc"), 0);
+  EXPECT_TRUE(tipp.startsWith(QStringLiteral("Typ: "))) << tipp.toStdString();
+  EXPECT_TRUE(tipp.contains(QStringLiteral("Geändert am: ")));
+  EXPECT_EQ(hinweis(lang, 0), lang + QStringLiteral("\n\n") + hinweis(lang, 0).section(QStringLiteral("\n\n"), 1));
+  EXPECT_TRUE(hinweis(lang, 0).section(QStringLiteral("\n\n"), 1).startsWith(QStringLiteral("Typ: ")));
+  // Other columns: the full text when cut, nothing when it fits.
+  EXPECT_TRUE(hinweis(QStringLiteral("a.nc"), 2).isEmpty());
+  liste.setColumnWidth(7, 40);
+  EXPECT_EQ(hinweis(QStringLiteral("a.nc"), 7), o + QStringLiteral("/a.nc"));
+  liste.DateiUndOrdnerTipsAnzeigen = false;
+  EXPECT_TRUE(hinweis(lang, 0).isEmpty());
+  liste.MemoryFree();
+}
