@@ -208,23 +208,11 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   SplitterPVT1->setHandleWidth(kSplitterDicke);
   pvtLayout->addWidget(SplitterPVT1);
 
-  TabelleB1 = neu<QTreeView>(SplitterPVT1, "TabelleB1");
+  TabelleB1 = neu<TTabelleB1>(SplitterPVT1, "TabelleB1");
   TabelleB1Modell = new TTabelleBModell(TabelleB1);
-  TabelleB1Modell->setObjectName(QStringLiteral("TabelleB1Modell"));
-  TabelleB1->setModel(TabelleB1Modell);
-  TabelleB1->setRootIsDecorated(false);
-  TabelleB1->setUniformRowHeights(true);
-  TabelleB1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  TabelleB1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  TabelleB1->setToolTip(QStringLiteral("Mit Shift Taste zu dem Ordner wechseln"));
+  TabelleB1->setStatusTip(QStringLiteral("Mit Shift Taste zu dem Ordner wechseln"));
   TabelleB1->setProperty("HelpContext", kHilfeZuordnung);
   TabelleB1->setMinimumHeight(0);
-  TabelleB1->header()->setSectionsMovable(true);
-  TabelleB1->header()->resizeSection(0, 250);
-  TabelleB1->header()->resizeSection(1, 200);
-  TabelleB1->header()->resizeSection(2, 800);
-  for (int i = 0; i < 3; ++i) TabelleB1Modell->setHeaderData(i, Qt::Horizontal, i, Qt::UserRole);
-  TabelleB1Modell->OnGeaendert = [this] { ZuordnungGeaendert = true; };
 
   PanelOVT1 = neu<QWidget>(SplitterPVT1, "PanelOVT1");
   auto* ovtLayout = new QVBoxLayout(PanelOVT1);

@@ -6,6 +6,7 @@
 #include "docmanager/DokuAnsicht.h"
 #include "docmanager/DokuArchivTabelle.h"
 #include "docmanager/DokuListen.h"
+#include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuZuordnung.h"
 
 #include <QIcon>
@@ -40,7 +41,6 @@ class QRadioButton;
 class QScrollArea;
 class ShellPfad;
 struct TShellItem;
-class TTabelleBModell;
 class TTabelleZModell;
 class TVorschauBereich;
 
@@ -115,9 +115,16 @@ public:
   // Carries out the column menu's choice (its entry's tag) for TabelleB1.
   void TabelleB1SpaltenAuswahl(int Auswahl);
   void TabelleB1PasteVonClipboard();
-  // Inserts the files and folders behind row Nach (-1: appended); false when
-  // there was nothing usable (then it beeped).
-  bool TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls);
+  // Inserts the files and folders directly behind Nach (none: appended); false
+  // when there was nothing usable (then it beeped).
+  bool TabelleBEintragHinzufuegen(TVirtualNode* Nach, const QList<QUrl>& Urls);
+  // The list's events.
+  void TabelleB1GetText(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, TTextArt TextType, QString& CellText);
+  QIcon TabelleB1GetImageIndexEx(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, TBildArt Kind);
+  void TabelleB1GetHint(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, QString& HintText);
+  int TabelleB1CompareNodes(TVirtualStringTree* Sender, TVirtualNode* Node1, TVirtualNode* Node2, int Column);
+  void TabelleB1NewText(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, const QString& NewText);
+  void TabelleB1Change(TVirtualNode* Node);
   void TabelleB1DblClick(Qt::KeyboardModifiers Tasten);
   void TabelleB1DragDrop(QDropEvent* Ereignis);
   void EintragausListeentfernen1Click();
@@ -276,7 +283,7 @@ public:
   QGroupBox *GroupBoxBO = nullptr, *GroupBoxVor = nullptr;
   QWidget *PanelErgVor = nullptr, *PanelLO = nullptr, *PanelPVT1 = nullptr, *PanelOVT1 = nullptr,
           *PanelO1Kopf = nullptr;
-  QTreeView* TabelleB1 = nullptr;
+  TTabelleB1* TabelleB1 = nullptr;
   TTabelleBModell* TabelleB1Modell = nullptr;
   // The explorer panes.
   TOrdnerExplorerVT *OrdnerExplorerVT1 = nullptr, *OrdnerExplorerVT3 = nullptr;

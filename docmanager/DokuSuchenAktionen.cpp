@@ -110,7 +110,7 @@ void TDokuSuchen::ErzeugeAktionen() {
   connect(Extrahierenach1, &QAction::triggered, this, [this] { Extrahierenach1Click(); });
   connect(OeffnenmitParameter1, &QAction::triggered, this, [this] { OeffnenmitParameter1Click(); });
   connect(OeffnenMit, &QAction::triggered, this, [this] { OeffnenMitExecute(); });
-  for (QTreeView* t : {TabelleB1, TabelleZ}) {
+  for (QTreeView* t : {static_cast<QTreeView*>(TabelleB1), TabelleZ}) {
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(t, &QWidget::customContextMenuRequested, this,
             [this, t](const QPoint& p) { PopupMenuT->popup(t->viewport()->mapToGlobal(p)); });

@@ -53,10 +53,13 @@ TEST_F(DokuTabelleB, EinfuegenHinterDemFokusInDerReihenfolgeDerZwischenablage) {
   EXPECT_EQ(dialoge().piepser, piepser + 1);
   EXPECT_EQ(w.TabelleB1Modell->rowCount(), 8);
   // A name with a line break would add lines to the file: refused with a beep.
-  EXPECT_FALSE(w.TabelleBEintragHinzufuegen(-1, {QUrl::fromLocalFile(pfad("a\nb"))}));
+  EXPECT_FALSE(w.TabelleBEintragHinzufuegen(nullptr, {QUrl::fromLocalFile(pfad("a\nb"))}));
   EXPECT_EQ(dialoge().piepser, piepser + 2);
-  EXPECT_FALSE(w.TabelleB1Modell->setData(w.TabelleB1Modell->index(0, 0), "neu\r\nzeile", Qt::EditRole));
+  w.ZuordnungGeaendert = false;
+  w.TabelleB1Modell->setData(w.TabelleB1Modell->index(0, 0), "neu\r\nzeile", Qt::EditRole);
+  EXPECT_EQ(dialoge().piepser, piepser + 3);
   EXPECT_EQ(w.TabelleB1Modell->Eintraege()[0].s[0], "1");
+  EXPECT_FALSE(w.ZuordnungGeaendert);
 }
 
 TEST_F(DokuTabelleB, SortierZyklusUndSortBild) {
