@@ -600,15 +600,13 @@ void TDokuSuchen::SetzeDaten(QObject*) {
   if (UserIni && !UserIni->ReadBool(kAbschnitt, QStringLiteral("OrdnerAnsicht"), true)) OrdnerAnzeigenClick();
   TabelleBLesen();
   try {
-    if (TabelleB1Modell->rowCount() > 0) {
-      const QModelIndex erste = TabelleB1Modell->index(0, 0);
-      TabelleB1->setCurrentIndex(erste);
+    if (TVirtualNode* erste = TabelleB1->GetFirst()) {
+      TabelleB1->FokussiereAllein(erste);
       TabelleB1->setFocus();
     }
   } catch (...) {
   }
-  if (TabelleB1AutoFitColumns && TabelleB1Modell->rowCount() > 0)
-    for (int i = 0; i < 3; ++i) TabelleB1->resizeColumnToContents(i);
+  if (TabelleB1AutoFitColumns && TabelleB1->GetFirst()) TabelleB1->AutoFitColumns();
 }
 
 // --- layout ------------------------------------------------------------------------

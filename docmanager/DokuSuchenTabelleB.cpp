@@ -91,13 +91,6 @@ namespace {
 bool hatSortBild(QAbstractItemModel* m, int spalte) {
   return !m->headerData(spalte, Qt::Horizontal, Qt::DecorationRole).isNull();
 }
-
-// Makes the entry the focused and only selected one.
-void FokussiereAllein(TTabelleB1* liste, TVirtualNode* node) {
-  liste->ClearSelection();
-  liste->SetFocusedNode(node);
-  liste->SetSelected(node, true);
-}
 } // namespace
 
 void TDokuSuchen::ErzeugeSpaltenMenue() {
@@ -373,14 +366,14 @@ void TDokuSuchen::EintragausListeentfernen1Click() {
   for (TVirtualNode* n : weg) TabelleB1->DeleteNode(n);
   TabelleB1->EndUpdate();
   ZuordnungGeaendert = true;
-  if (TVirtualNode* erste = TabelleB1->GetFirst()) FokussiereAllein(TabelleB1, erste);
+  if (TVirtualNode* erste = TabelleB1->GetFirst()) TabelleB1->FokussiereAllein(erste);
 }
 
 void TDokuSuchen::TabelleB1DragDrop(QDropEvent* de) {
   TVirtualNode* ziel = TabelleB1->GetNodeAt(QPoint(0, int(de->position().y())));
   if (de->source() == TabelleB1) {
     if (TVirtualNode* fokus = TabelleB1->FocusedNode()) {
-      FokussiereAllein(TabelleB1, TabelleB1->Verschiebe(fokus, ziel));
+      TabelleB1->FokussiereAllein(TabelleB1->Verschiebe(fokus, ziel));
       ZuordnungGeaendert = true;
     }
   } else if (de->mimeData()->hasUrls()) {
@@ -423,7 +416,7 @@ bool TDokuSuchen::TabelleB1Ereignis(QObject* obj, QEvent* ev) {
     if (typ == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton) {
       TabelleB1->setFocus();
       if (TVirtualNode* n = TabelleB1->GetNodeAt(static_cast<QMouseEvent*>(ev)->position().toPoint()))
-        FokussiereAllein(TabelleB1, n);
+        TabelleB1->FokussiereAllein(n);
       return true;
     }
     return false;
@@ -459,7 +452,7 @@ bool TDokuSuchen::TabelleB1Ereignis(QObject* obj, QEvent* ev) {
         TabelleB1->SetFocusedNode(ziel);
         TabelleB1->SetSelected(ziel, true);
       } else {
-        FokussiereAllein(TabelleB1, ziel);
+        TabelleB1->FokussiereAllein(ziel);
       }
       TabelleB1->ScrollIntoView(ziel, false);
       return true;

@@ -35,6 +35,10 @@ public:
   TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
   // The entry in that row, or none.
   TVirtualNode* Zeile(int row) const;
+  // The first selected entry in the list's order, or none.
+  TVirtualNode* GetFirstSelected() const;
+  // Makes node the focused and only selected entry.
+  void FokussiereAllein(TVirtualNode* node);
   // The entry's icon, looked up once; the red cross when the document is missing.
   QIcon Symbol(TVirtualNode* node);
 
@@ -46,28 +50,17 @@ private:
   QList<QIcon> m_symbole;  // ImageIndex points here
 };
 
-// Row numbers onto the list, for callers that still reach its entries by row.
+// Row numbers onto the list, for the preview's callers that still reach its entries by row.
 class TTabelleBModell : public QObject {
 public:
-  explicit TTabelleBModell(TTabelleB1* liste) : QObject(liste), SymbolSuchen(liste->SymbolSuchen), m_liste(liste) {}
+  explicit TTabelleBModell(TTabelleB1* liste) : QObject(liste), m_liste(liste) {}
   // Valid until the next call.
   const QList<TMySatzB>& Eintraege() const {
     m_kopie = m_liste->Eintraege();
     return m_kopie;
   }
-  void SetzeEintraege(const QList<TMySatzB>& l) { m_liste->SetzeEintraege(l); }
   int rowCount() const { return m_liste->ChildCount(nullptr); }
-  int columnCount() const { return m_liste->ColumnCount(); }
   QModelIndex index(int row, int spalte) const { return m_liste->IndexVon(m_liste->Zeile(row), spalte); }
-  QVariant data(const QModelIndex& i, int role) const { return m_liste->model()->data(i, role); }
-  bool setData(const QModelIndex& i, const QVariant& v, int role) { return m_liste->model()->setData(i, v, role); }
-  QVariant headerData(int s, Qt::Orientation o, int role) const { return m_liste->model()->headerData(s, o, role); }
-  int Verschiebe(int von, int nach) {
-    TVirtualNode* n = m_liste->Verschiebe(m_liste->Zeile(von), m_liste->Zeile(nach));
-    return n ? n->Index : von;
-  }
-  static int Vergleiche(const TMySatzB& a, const TMySatzB& b, int spalte) { return VergleicheB(a, b, spalte); }
-  int& SymbolSuchen;
 
 private:
   TTabelleB1* m_liste;
