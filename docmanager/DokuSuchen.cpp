@@ -711,7 +711,7 @@ void TDokuSuchen::DirektHilfePopup(QWidget* Sender, const QPoint& globalPos) {
 }
 
 bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
-  if (TabelleB1Ereignis(obj, ev) || TabelleZEreignis(obj, ev) || ExplorerEreignis(obj, ev) || FilterEreignis(obj, ev)) return true;
+  if (TabelleZEreignis(obj, ev) || ExplorerEreignis(obj, ev) || FilterEreignis(obj, ev)) return true;
   if (obj == PopupMenuE && ev->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(ev);
     QAction* a = PopupMenuE->actionAt(me->position().toPoint());
@@ -721,6 +721,7 @@ bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
       return true;
     }
   }
+  if (obj == TabelleB1 && ev->type() == QEvent::FocusIn) TabelleB1Enter();
   if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::MouseButtonPress) {
     if (obj == TabelleB1 || obj == TabelleZ || obj == OrdnerExplorerVT1 || obj == OrdnerExplorerVT3)
       LastFocus = static_cast<QWidget*>(obj);

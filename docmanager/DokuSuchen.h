@@ -17,6 +17,9 @@
 class QAction;
 class QCheckBox;
 class QDropEvent;
+class QDragMoveEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -125,6 +128,16 @@ public:
   int TabelleB1CompareNodes(TVirtualStringTree* Sender, TVirtualNode* Node1, TVirtualNode* Node2, int Column);
   void TabelleB1NewText(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, const QString& NewText);
   void TabelleB1Change(TVirtualNode* Node);
+  // A click (Sender: the list) or the list taking the focus (no sender).
+  void TabelleB1Click(QObject* Sender);
+  void TabelleB1Enter();
+  bool TabelleB1KeyDown(QKeyEvent* Ereignis);
+  bool TabelleB1KeyPress(QKeyEvent* Ereignis);
+  bool TabelleB1KeyUp(QKeyEvent* Ereignis);
+  bool TabelleB1MouseDown(QMouseEvent* Ereignis);
+  void TabelleB1DragOver(QDragMoveEvent* Ereignis);
+  // The timed preview runs.
+  bool ZeitVorschauAktiv() const;
   void TabelleB1DblClick(Qt::KeyboardModifiers Tasten);
   void TabelleB1DragDrop(QDropEvent* Ereignis);
   void EintragausListeentfernen1Click();
@@ -331,7 +344,6 @@ private:
   void ErzeugeOberflaeche();
   void TabelleB1Einrichten();
   void ErzeugeSpaltenMenue();
-  bool TabelleB1Ereignis(QObject* obj, QEvent* ev);
   void SetzeSortBild(QTreeView* tabelle, int spalte, int richtung);
   // The column menu's "sichern" and "Standard" for either table.
   void SpaltenSichern(QTreeView* tabelle, const QString& abschnitt, bool autoBreite, bool mitSichtbar);

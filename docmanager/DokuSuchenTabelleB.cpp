@@ -8,6 +8,7 @@
 #include "platform/Dialoge.h"
 
 #include "docmanager/DokuListen.h"
+#include "docmanager/VorschauBereich.h"
 #include "platform/MemIniFile.h"
 #include "shell/MenuContext.h"
 #include "shell/PathExplorerVT.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -137,10 +139,6 @@ void TDokuSuchen::TabelleB1Einrichten() {
   TabelleB1->viewport()->setAcceptDrops(true);
   TabelleB1->setDragDropMode(QAbstractItemView::DragDrop);
   TabelleB1->setDefaultDropAction(Qt::LinkAction);
-  TabelleB1->header()->setSectionsClickable(true);
-  TabelleB1->header()->setSectionsMovable(true);
-  TabelleB1->viewport()->installEventFilter(this);
-  TabelleB1->header()->viewport()->installEventFilter(this);
   TabelleB1->OnGetText = std::bind_front(&TDokuSuchen::TabelleB1GetText, this);
   TabelleB1->OnGetImage = std::bind_front(&TDokuSuchen::TabelleB1GetImageIndexEx, this);
   TabelleB1->OnGetHint = std::bind_front(&TDokuSuchen::TabelleB1GetHint, this);
@@ -149,9 +147,15 @@ void TDokuSuchen::TabelleB1Einrichten() {
   // Only the display name is the user's to edit.
   TabelleB1->OnEditing = [](TVirtualStringTree*, TVirtualNode*, int spalte, bool& erlaubt) { erlaubt = spalte == 0; };
   TabelleB1->OnFocusChanged = [this](TVirtualStringTree*, TVirtualNode* node, int) { TabelleB1Change(node); };
-  connect(TabelleB1->header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
-    TabelleB1HeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
-  });
+  TabelleB1->OnKeyDown = std::bind_front(&TDokuSuchen::TabelleB1KeyDown, this);
+  TabelleB1->OnKeyPress = std::bind_front(&TDokuSuchen::TabelleB1KeyPress, this);
+  TabelleB1->OnKeyUp = std::bind_front(&TDokuSuchen::TabelleB1KeyUp, this);
+  TabelleB1->OnMouseDown = std::bind_front(&TDokuSuchen::TabelleB1MouseDown, this);
+  TabelleB1->OnDragOver = std::bind_front(&TDokuSuchen::TabelleB1DragOver, this);
+  TabelleB1->OnDragDrop = std::bind_front(&TDokuSuchen::TabelleB1DragDrop, this);
+  TabelleB1->OnHeaderClick = std::bind_front(&TDokuSuchen::TabelleB1HeaderClick, this);
+  TabelleB1->OnHeaderMouseUp = std::bind_front(&TDokuSuchen::TabelleB1HeaderMouseUp, this);
+  connect(TabelleB1, &QAbstractItemView::clicked, this, [this] { TabelleB1Click(TabelleB1); });
   connect(TabelleB1, &QTreeView::doubleClicked, this,
           [this] { TabelleB1DblClick(QApplication::keyboardModifiers()); });
   DesktopOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -204,11 +208,30 @@ void TDokuSuchen::TabelleB1NewText(TVirtualStringTree*, TVirtualNode* Node, int 
   ZuordnungGeaendert = true;
 }
 
+bool TDokuSuchen::ZeitVorschauAktiv() const { return VorschauBereich && VorschauBereich->AutoVorschauZeitAktiv; }
+
+void TDokuSuchen::TabelleB1Click(QObject* Sender) {
+  LastFocus = TabelleB1;
+  TVirtualNode* erste = TabelleB1->GetFirstSelected();
+  if (!erste) return;
+  if (!PathExplorerVT1->isVisibleTo(this) && !ZeitVorschauAktiv() &&
+      (QApplication::keyboardModifiers() & Qt::ShiftModifier))
+    OrdnerAnzeigenClick();
+  if (Sender) TabelleB1Change(erste);
+}
+
+void TDokuSuchen::TabelleB1Enter() { TabelleB1Click(nullptr); }
+
 void TDokuSuchen::TabelleB1Change(TVirtualNode* Node) {
   // With Shift the folder tree goes to the entry's folder.
   const TMySatzB* s = TTabelleB1::Satz(Node);
-  if (!s || !(QApplication::keyboardModifiers() & Qt::ShiftModifier) || !PathExplorerVT1->isVisible()) return;
-  if (!s->s[2].isEmpty()) PathExplorerVT1->SetPathFromName(false, s->s[2]);
+  if (!s || s->s[2].isEmpty() || !(QApplication::keyboardModifiers() & Qt::ShiftModifier) ||
+      !PathExplorerVT1->isVisibleTo(this) || ZeitVorschauAktiv())
+    return;
+  try {
+    if (s->s[2] != PathExplorerVT1->AktFolder) PathExplorerVT1->SetPathFromName(false, s->s[2]);
+  } catch (...) {
+  }
 }
 
 void TDokuSuchen::SetzeSortBild(QTreeView* tabelle, int spalte, int richtung) {
@@ -347,6 +370,7 @@ bool TDokuSuchen::TabelleBEintragHinzufuegen(TVirtualNode* Nach, const QList<QUr
 }
 
 void TDokuSuchen::TabelleB1DblClick(Qt::KeyboardModifiers Tasten) {
+  if (VorschauBereich && !ZeitVorschauAktiv()) VorschauBereich->TimerV->stop();
   const TMySatzB* s = TTabelleB1::Satz(TabelleB1->FocusedNode());
   if (!s || TabelleB1->IsEditing() || TabelleB1->SelectedCount() == 0 || s->s[2].isEmpty()) return;
   const QString pfad = s->s[2] + s->s[1];
@@ -362,9 +386,7 @@ void TDokuSuchen::EintragausListeentfernen1Click() {
   if (QApplication::focusWidget() != TabelleB1 && LastFocus != TabelleB1) return;
   const std::vector<TVirtualNode*> weg = TabelleB1->GetSortedSelection();
   if (weg.empty()) return;
-  TabelleB1->BeginUpdate();
-  for (TVirtualNode* n : weg) TabelleB1->DeleteNode(n);
-  TabelleB1->EndUpdate();
+  TabelleB1->Entferne(weg);
   ZuordnungGeaendert = true;
   if (TVirtualNode* erste = TabelleB1->GetFirst()) TabelleB1->FokussiereAllein(erste);
 }
@@ -391,77 +413,60 @@ void TDokuSuchen::TabelleB1DragDrop(QDropEvent* de) {
   de->accept();
 }
 
-bool TDokuSuchen::TabelleB1Ereignis(QObject* obj, QEvent* ev) {
-  const QEvent::Type typ = ev->type();
-  if (obj == TabelleB1->header()->viewport() && typ == QEvent::MouseButtonRelease) {
-    auto* me = static_cast<QMouseEvent*>(ev);
-    if (me->button() == Qt::RightButton) {
-      LastColumnClickB = TabelleB1->header()->logicalIndexAt(me->position().toPoint());
-      TabelleB1HeaderMouseUp(me->globalPosition().toPoint());
-      return true;
-    }
-    return false;
+void TDokuSuchen::TabelleB1DragOver(QDragMoveEvent* Ereignis) {
+  // Inside the list a move, from elsewhere a link.
+  Ereignis->setDropAction(Ereignis->source() == TabelleB1 ? Qt::MoveAction : Qt::LinkAction);
+  Ereignis->accept();
+}
+
+bool TDokuSuchen::TabelleB1MouseDown(QMouseEvent* Ereignis) {
+  if (Ereignis->button() != Qt::RightButton) return false;
+  if (!TabelleB1->hasFocus()) TabelleB1->setFocus();
+  if (TVirtualNode* n = TabelleB1->GetNodeAt(Ereignis->position().toPoint())) TabelleB1->FokussiereAllein(n);
+  return true;
+}
+
+bool TDokuSuchen::TabelleB1KeyDown(QKeyEvent* Ereignis) {
+  const Qt::KeyboardModifiers m = Ereignis->modifiers();
+  if (Ereignis->key() == Qt::Key_Return || Ereignis->key() == Qt::Key_Enter) {
+    TabelleB1DblClick(m);
+    return true;
   }
-  if (obj == TabelleB1->viewport()) {
-    if (typ == QEvent::DragEnter || typ == QEvent::DragMove) {
-      auto* de = static_cast<QDropEvent*>(ev);
-      de->setDropAction(de->source() == TabelleB1 ? Qt::MoveAction : Qt::LinkAction);
-      de->accept();
-      return true;
-    }
-    if (typ == QEvent::Drop) {
-      TabelleB1DragDrop(static_cast<QDropEvent*>(ev));
-      return true;
-    }
-    if (typ == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton) {
-      TabelleB1->setFocus();
-      if (TVirtualNode* n = TabelleB1->GetNodeAt(static_cast<QMouseEvent*>(ev)->position().toPoint()))
-        TabelleB1->FokussiereAllein(n);
-      return true;
-    }
-    return false;
+  if (Ereignis->key() == Qt::Key_Space && !(m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+    if (TabelleB1->SelectedCount() > 0 && VorschauAnzeigen) VorschauAnzeigen(TabelleB1);
+    return true;
   }
-  // Keys reach the list itself only while no name is being edited.
-  if (obj != TabelleB1) return false;
-  if (typ == QEvent::KeyPress) {
-    auto* ke = static_cast<QKeyEvent*>(ev);
-    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-      TabelleB1DblClick(ke->modifiers());
-      return true;
-    }
-    if (ke->key() == Qt::Key_Space && !(ke->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
-      if (TabelleB1->SelectedCount() > 0 && VorschauAnzeigen) VorschauAnzeigen(TabelleB1);
-      return true;
-    }
-    if (ke->key() == Qt::Key_V && ke->modifiers() == Qt::ControlModifier) {
-      TabelleB1PasteVonClipboard();
-      return true;
-    }
-    const QString t = ke->text();
-    if (t.size() == 1 && IstSuchTaste(t[0]) && !(ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
-      QStringList namen;
-      for (TVirtualNode* n = TabelleB1->GetFirst(); n; n = TabelleB1->GetNextSibling(n))
-        namen.append(TTabelleB1::Satz(n)->s[0]);
-      const TVirtualNode* fokus = TabelleB1->FocusedNode();
-      TVirtualNode* ziel = TabelleB1->Zeile(ErstbuchstabenSuche(namen, fokus ? fokus->Index : -1, t[0]));
-      if (!ziel) {
-        Beep();
-        return true;
-      }
-      if (ke->modifiers() & Qt::ShiftModifier) {
-        TabelleB1->SetFocusedNode(ziel);
-        TabelleB1->SetSelected(ziel, true);
-      } else {
-        TabelleB1->FokussiereAllein(ziel);
-      }
-      TabelleB1->ScrollIntoView(ziel, false);
-      return true;
-    }
-    return false;
-  }
-  if (typ == QEvent::KeyRelease && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
-    EintragausListeentfernen1Click();
+  if (Ereignis->key() == Qt::Key_V && m == Qt::ControlModifier) {
+    TabelleB1PasteVonClipboard();
     return true;
   }
   return false;
+}
+
+bool TDokuSuchen::TabelleB1KeyPress(QKeyEvent* Ereignis) {
+  const QString t = Ereignis->text();
+  if (t.size() != 1 || !IstSuchTaste(t[0]) || (Ereignis->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+    return false;
+  QStringList namen;
+  for (TVirtualNode* n = TabelleB1->GetFirst(); n; n = TabelleB1->GetNextSibling(n)) namen.append(TTabelleB1::Satz(n)->s[0]);
+  const TVirtualNode* fokus = TabelleB1->FocusedNode();
+  TVirtualNode* ziel = TabelleB1->Zeile(ErstbuchstabenSuche(namen, fokus ? fokus->Index : -1, t[0]));
+  if (!ziel) {
+    Beep();
+    return true;
+  }
+  if (Ereignis->modifiers() & Qt::ShiftModifier) {
+    TabelleB1->SetFocusedNode(ziel);
+    TabelleB1->SetSelected(ziel, true);
+  } else {
+    TabelleB1->FokussiereAllein(ziel);
+  }
+  TabelleB1->ScrollIntoView(ziel, false);
+  return true;
+}
+
+bool TDokuSuchen::TabelleB1KeyUp(QKeyEvent* Ereignis) {
+  if (Ereignis->key() != Qt::Key_Delete) return false;
+  EintragausListeentfernen1Click();
+  return true;
 }

@@ -3,11 +3,16 @@
 #include "common/Mil_VAR.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFileIconProvider>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <algorithm>
+#include <unordered_set>
 
 QIcon DokuBild(int index) {
   static QHash<int, QIcon> bilder;
@@ -56,6 +61,57 @@ TTabelleB1::TTabelleB1(QWidget* parent) : TVirtualStringTree(parent) {
   AddColumn(QStringLiteral("Ihre Bemerkung"), 250);
   AddColumn(QStringLiteral("Dateiname"), 200);
   AddColumn(QStringLiteral("Pfad"), 800);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(true);
+  header()->viewport()->installEventFilter(this);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
+    if (OnHeaderClick) OnHeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
+  });
+}
+
+bool TTabelleB1::eventFilter(QObject* objekt, QEvent* ereignis) {
+  if (objekt == header()->viewport() && ereignis->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(ereignis);
+    if (me->button() == Qt::RightButton && OnHeaderClick && OnHeaderMouseUp) {
+      OnHeaderClick(header()->logicalIndexAt(me->position().toPoint()), Qt::RightButton, me->modifiers());
+      OnHeaderMouseUp(me->globalPosition().toPoint());
+      return true;
+    }
+  }
+  return TVirtualStringTree::eventFilter(objekt, ereignis);
+}
+
+void TTabelleB1::keyPressEvent(QKeyEvent* e) {
+  if (!IsEditing()) {
+    if (OnKeyDown && OnKeyDown(e)) return;
+    if (OnKeyPress && !e->text().isEmpty() && OnKeyPress(e)) return;
+  }
+  TVirtualStringTree::keyPressEvent(e);
+}
+
+void TTabelleB1::keyReleaseEvent(QKeyEvent* e) {
+  if (!IsEditing() && OnKeyUp && OnKeyUp(e)) return;
+  TVirtualStringTree::keyReleaseEvent(e);
+}
+
+void TTabelleB1::mousePressEvent(QMouseEvent* e) {
+  if (OnMouseDown && OnMouseDown(e)) return;
+  TVirtualStringTree::mousePressEvent(e);
+}
+
+void TTabelleB1::dragEnterEvent(QDragEnterEvent* e) {
+  if (OnDragOver) OnDragOver(e);
+  else TVirtualStringTree::dragEnterEvent(e);
+}
+
+void TTabelleB1::dragMoveEvent(QDragMoveEvent* e) {
+  if (OnDragOver) OnDragOver(e);
+  else TVirtualStringTree::dragMoveEvent(e);
+}
+
+void TTabelleB1::dropEvent(QDropEvent* e) {
+  if (OnDragDrop) OnDragDrop(e);
+  else TVirtualStringTree::dropEvent(e);
 }
 
 QList<TMySatzB> TTabelleB1::Eintraege() const {
@@ -85,6 +141,23 @@ TVirtualNode* TTabelleB1::FuegeEin(TVirtualNode* nach, const QList<TMySatzB>& ne
     if (!erster) erster = n;
   }
   return erster;
+}
+
+void TTabelleB1::Entferne(const std::vector<TVirtualNode*>& weg) {
+  if (weg.size() == 1) {
+    DeleteNode(weg.front());
+    return;
+  }
+  if (weg.empty()) return;
+  // Deleting one by one renumbers the rest each time; keep the records and build anew.
+  const std::unordered_set<const TVirtualNode*> raus(weg.begin(), weg.end());
+  std::vector<std::unique_ptr<TNodeDaten>> bleiben;
+  for (TVirtualNode* n = GetFirst(); n; n = GetNextSibling(n))
+    if (!raus.count(n)) bleiben.push_back(std::move(n->Daten));
+  BeginUpdate();
+  Clear();
+  AddChildren(nullptr, int(bleiben.size()), [&](int i) { return std::move(bleiben[size_t(i)]); });
+  EndUpdate();
 }
 
 TVirtualNode* TTabelleB1::Verschiebe(TVirtualNode* node, TVirtualNode* nach) {

@@ -6,6 +6,7 @@
 #include "docmanager/DokuZuordnung.h"
 
 #include <QFileInfo>
+#include <QPoint>
 #include <QIcon>
 #include <functional>
 
@@ -31,6 +32,8 @@ public:
   // Inserts the entries in their order directly behind nach (nullptr: appended);
   // returns the first new node.
   TVirtualNode* FuegeEin(TVirtualNode* nach, const QList<TMySatzB>& neu);
+  // Removes the entries at once (a large selection costs one pass).
+  void Entferne(const std::vector<TVirtualNode*>& weg);
   // Moves node directly behind nach (nullptr: to the top); returns it at its new place.
   TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
   // The entry in that row, or none.
@@ -46,6 +49,29 @@ public:
   std::function<QIcon(const QFileInfo&)> SymbolSuche;
   int SymbolSuchen = 0;  // lookups made, for tests
 
+  // The host's handlers, asked before the list's own handling; true: consumed.
+  // Keys reach them only while no name is being edited; OnKeyPress gets the
+  // presses that carry a character and were not taken by OnKeyDown.
+  std::function<bool(QKeyEvent*)> OnKeyDown;
+  std::function<bool(QKeyEvent*)> OnKeyPress;
+  std::function<bool(QKeyEvent*)> OnKeyUp;
+  std::function<bool(QMouseEvent*)> OnMouseDown;
+  std::function<void(QDragMoveEvent*)> OnDragOver;
+  std::function<void(QDropEvent*)> OnDragDrop;
+  // A header click on a column (-1 beside the columns); a right click is
+  // followed by OnHeaderMouseUp at the release.
+  std::function<void(int spalte, Qt::MouseButton, Qt::KeyboardModifiers)> OnHeaderClick;
+  std::function<void(const QPoint& global)> OnHeaderMouseUp;
+
+protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
 private:
   QList<QIcon> m_symbole;  // ImageIndex points here
 };
@@ -54,15 +80,16 @@ private:
 class TTabelleBModell : public QObject {
 public:
   explicit TTabelleBModell(TTabelleB1* liste) : QObject(liste), m_liste(liste) {}
-  // Valid until the next call.
-  const QList<TMySatzB>& Eintraege() const {
-    m_kopie = m_liste->Eintraege();
-    return m_kopie;
-  }
+  struct Zeilen {
+    const TTabelleB1* liste;
+    qsizetype size() const { return liste->ChildCount(nullptr); }
+    // The record lives as long as its entry.
+    const TMySatzB& at(qsizetype row) const { return *TTabelleB1::Satz(liste->Zeile(int(row))); }
+  };
+  Zeilen Eintraege() const { return {m_liste}; }
   int rowCount() const { return m_liste->ChildCount(nullptr); }
   QModelIndex index(int row, int spalte) const { return m_liste->IndexVon(m_liste->Zeile(row), spalte); }
 
 private:
   TTabelleB1* m_liste;
-  mutable QList<TMySatzB> m_kopie;
 };

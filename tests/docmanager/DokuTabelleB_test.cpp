@@ -6,8 +6,11 @@
 
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -179,4 +182,95 @@ TEST_F(DokuTabelleB, TastenUndOeffnen) {
   EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 3);
   EXPECT_TRUE(w.ZuordnungGeaendert);
   EXPECT_TRUE(QFile::exists(pfad("Teil.txt")));
+
+  // Several selected entries go at once; the rest keep their order and icons,
+  // and the first one becomes the only selected entry.
+  w.TabelleB1->SetzeEintraege(eintraege({"a.txt", "b.txt", "c.txt", "d.txt"}));
+  TVirtualNode* c = w.TabelleB1->Zeile(2);
+  w.TabelleB1->Symbol(c);
+  const int bild = TTabelleB1::Satz(c)->ImageIndex;
+  w.TabelleB1->ClearSelection();
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(1), true);
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(3), true);
+  QTest::keyRelease(w.TabelleB1, Qt::Key_Delete);
+  EXPECT_EQ(namen(w), (QStringList{"a.txt", "c.txt"}));
+  EXPECT_EQ(TTabelleB1::Satz(w.TabelleB1->Zeile(1))->ImageIndex, bild);
+  EXPECT_EQ(fokus(w), 0);
+  EXPECT_EQ(w.TabelleB1->SelectedCount(), 1);
+}
+
+TEST_F(DokuTabelleB, VerschiebenHinterDasZielOderNachOben) {
+  TDokuSuchen& w = oeffne();
+  struct Fall {
+    int von, nach;  // nach -1: no entry under the drop point
+    QStringList erwartet;
+  };
+  const Fall faelle[] = {{0, 2, {"b.txt", "c.txt", "a.txt", "d.txt"}},
+                         {3, 0, {"a.txt", "d.txt", "b.txt", "c.txt"}},
+                         {2, -1, {"c.txt", "a.txt", "b.txt", "d.txt"}},
+                         {1, 1, {"a.txt", "b.txt", "c.txt", "d.txt"}}};
+  for (const Fall& f : faelle) {
+    w.TabelleB1->SetzeEintraege(eintraege({"a.txt", "b.txt", "c.txt", "d.txt"}));
+    const QString name = w.TabelleB1->Eintraege()[f.von].s[1];
+    TVirtualNode* n = w.TabelleB1->Verschiebe(w.TabelleB1->Zeile(f.von), w.TabelleB1->Zeile(f.nach));
+    EXPECT_EQ(namen(w), f.erwartet) << f.von << " " << f.nach;
+    EXPECT_EQ(TTabelleB1::Satz(n)->s[1], name);
+  }
+}
+
+TEST_F(DokuTabelleB, UmbenennenNurDerBemerkungImEditor) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleB1->SetzeEintraege(eintraege({"a.txt", "b.txt"}));
+  TVirtualNode* n = w.TabelleB1->GetFirst();
+  w.TabelleB1->setFocus();
+  w.ZuordnungGeaendert = false;
+  EXPECT_FALSE(w.TabelleB1->EditNode(n, 1));
+  ASSERT_TRUE(w.TabelleB1->EditNode(n, 0));
+  auto* editor = w.TabelleB1->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "a");
+  // Keys go to the editor while it is open: Delete removes no entry.
+  QTest::keyClick(editor, Qt::Key_Delete);
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 2);
+  editor->setText("Zeichnung");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits on the next pass
+  EXPECT_FALSE(w.TabelleB1->IsEditing());
+  EXPECT_EQ(TTabelleB1::Satz(n)->s[0], "Zeichnung");
+  EXPECT_TRUE(w.ZuordnungGeaendert);
+  EXPECT_EQ(w.TabelleB1->Eintraege()[0].s[1], "a.txt");
+}
+
+TEST_F(DokuTabelleB, KopfKlickKopfMenueUndRechtsklick) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleB1->SetzeEintraege(eintraege({"b.txt", "c.txt", "a.txt"}));
+  QHeaderView* kopf = w.TabelleB1->header();
+  const QPoint mitte(kopf->sectionViewportPosition(1) + kopf->sectionSize(1) / 2, kopf->height() / 2);
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, mitte);
+  EXPECT_EQ(namen(w), (QStringList{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_FALSE(w.TabelleB1->ColumnImage(1).isNull());
+
+  // A right click on the header opens the column menu without the folder list's entries.
+  QStringList sichtbar;
+  QTimer::singleShot(0, &w, [&] {
+    for (QAction* a : w.PopupMenuColum->actions())
+      if (a->isVisible() && !a->isSeparator()) sichtbar << a->text();
+    w.PopupMenuColum->findChild<QAction*>("FallendSortieren1")->trigger();
+    w.PopupMenuColum->close();
+  });
+  QTest::mouseClick(kopf->viewport(), Qt::RightButton, {}, mitte);
+  EXPECT_EQ(namen(w), (QStringList{"c.txt", "b.txt", "a.txt"}));
+  EXPECT_TRUE(sichtbar.contains("Nicht Sortieren"));
+  EXPECT_FALSE(sichtbar.contains("Dateiname"));
+  EXPECT_FALSE(sichtbar.contains("Sortieren Datum Spezial"));
+  EXPECT_EQ(w.PopupMenuColumAuswahl, -1);
+
+  // A right click on an entry makes it the focused and only selected one.
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(0), true);
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(1), true);
+  const QRect zeile = w.TabelleB1->visualRect(w.TabelleB1->IndexVon(w.TabelleB1->Zeile(2)));
+  QTest::mousePress(w.TabelleB1->viewport(), Qt::RightButton, {}, zeile.center());
+  w.PopupMenuT->close();
+  EXPECT_EQ(w.TabelleB1->SelectedCount(), 1);
+  EXPECT_EQ(fokus(w), 2);
 }
