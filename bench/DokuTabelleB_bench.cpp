@@ -1,24 +1,12 @@
 // The assignment list on the tree control must stay linear in its entries:
 // filling, sorting by a column, reading the entries back for saving and
 // removing a large selection of 100 000 entries.
+#include "ZuordnungsEintraege.h"
 #include "docmanager/DokuTabelleB.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-QList<TMySatzB> Eintraege(int n) {
-  QList<TMySatzB> l;
-  l.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    TMySatzB s;
-    s.s[0] = QStringLiteral("Zeichnung %1").arg((i * 7919) % n);
-    s.s[1] = QStringLiteral("TEIL%1.PDF").arg(i);
-    s.s[2] = QStringLiteral("/daten/Dokumente/Teil%1/").arg(i % 100);
-    l.append(s);
-  }
-  return l;
-}
-
 TTabelleB1& Liste() {
   static TTabelleB1 liste;
   static bool eingerichtet = false;
@@ -32,7 +20,7 @@ TTabelleB1& Liste() {
 }
 
 void BM_ZuordnungslisteFuellenSortierenLesen(benchmark::State& state) {
-  const QList<TMySatzB> l = Eintraege(int(state.range(0)));
+  const QList<TMySatzB> l = ZuordnungsEintraege(int(state.range(0)), true);
   TTabelleB1& liste = Liste();
   for (auto _ : state) {
     liste.SetzeEintraege(l);
@@ -46,7 +34,7 @@ BENCHMARK(BM_ZuordnungslisteFuellenSortierenLesen)->Arg(100000)->Unit(benchmark:
 
 // Every second entry selected and removed at once.
 void BM_ZuordnungslisteAuswahlEntfernen(benchmark::State& state) {
-  const QList<TMySatzB> l = Eintraege(int(state.range(0)));
+  const QList<TMySatzB> l = ZuordnungsEintraege(int(state.range(0)), true);
   TTabelleB1& liste = Liste();
   for (auto _ : state) {
     state.PauseTiming();

@@ -70,6 +70,10 @@ void TDokuSuchen::ToolButton9Click() {
 }
 
 void TDokuSuchen::TabelleBAddEintrag(const QString& Stri, const QString& Bem) {
+  if (!PfadZulaessig(Stri)) {
+    Beep();  // a line break in the name would add lines to the file
+    return;
+  }
   TMySatzB s;
   if (!EintragAusPfad(Stri, s)) return;
   s.s[0] = Bem + s.s[0];

@@ -62,10 +62,14 @@ TEST_F(DokuTabelleB, EinfuegenHinterDemFokusInDerReihenfolgeDerZwischenablage) {
   // A name with a line break would add lines to the file: refused with a beep.
   EXPECT_FALSE(w.TabelleBEintragHinzufuegen(nullptr, {QUrl::fromLocalFile(pfad("a\nb"))}));
   EXPECT_EQ(dialoge().piepser, piepser + 2);
+  SchreibeDatei(pfad("c\rd.NC"), "%");
+  w.TabelleBAddEintrag(pfad("c\rd.NC"), kPrefixProgramm);
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 8);
+  EXPECT_EQ(dialoge().piepser, piepser + 3);
   w.ZuordnungGeaendert = false;
   TVirtualNode* erste = w.TabelleB1->GetFirst();
   w.TabelleB1->model()->setData(w.TabelleB1->IndexVon(erste), "neu\r\nzeile", Qt::EditRole);
-  EXPECT_EQ(dialoge().piepser, piepser + 3);
+  EXPECT_EQ(dialoge().piepser, piepser + 4);
   EXPECT_EQ(TTabelleB1::Satz(erste)->s[0], "1");
   EXPECT_FALSE(w.ZuordnungGeaendert);
 }
