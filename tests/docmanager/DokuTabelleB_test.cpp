@@ -278,3 +278,20 @@ TEST_F(DokuTabelleB, KopfKlickKopfMenueUndRechtsklick) {
   EXPECT_EQ(w.TabelleB1->SelectedCount(), 1);
   EXPECT_EQ(fokus(w), 2);
 }
+
+TEST_F(DokuTabelleB, ShiftKlickZeigtDenOrdnerDesEintrags) {
+  TDokuSuchen& w = oeffne();
+  QDir().mkpath(pfad("unter"));
+  w.TabelleB1->SetzeEintraege(eintraege({"unter/b.txt"}));
+  w.OrdnerAnzeigenClick();
+  ASSERT_FALSE(w.PathExplorerVT1->isVisibleTo(&w));
+  const QRect zeile = w.TabelleB1->visualRect(w.TabelleB1->IndexVon(w.TabelleB1->GetFirst()));
+  QTest::mouseClick(w.TabelleB1->viewport(), Qt::LeftButton, Qt::ShiftModifier, zeile.center());
+  EXPECT_EQ(w.LastFocus, w.TabelleB1);
+  EXPECT_TRUE(w.PathExplorerVT1->isVisibleTo(&w));
+  EXPECT_EQ(w.PathExplorerVT1->AktFolder, pfad("unter") + u'/');
+  // Without Shift the folder view stays as it is.
+  w.OrdnerAnzeigenClick();
+  QTest::mouseClick(w.TabelleB1->viewport(), Qt::LeftButton, {}, zeile.center());
+  EXPECT_FALSE(w.PathExplorerVT1->isVisibleTo(&w));
+}
