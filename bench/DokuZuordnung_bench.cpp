@@ -2,28 +2,16 @@
 // of a large listing.
 #include "docmanager/DokuArchivTabelle.h"
 #include "docmanager/DokuZuordnung.h"
+#include "ZuordnungsEintraege.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-QList<TMySatzB> Eintraege(int n) {
-  QList<TMySatzB> l;
-  l.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    TMySatzB s;
-    s.s[0] = QStringLiteral("Zeichnung %1").arg(i);
-    s.s[1] = QStringLiteral("TEIL%1.PDF").arg(i);
-    s.s[2] = QStringLiteral("/daten/Dokumente/Teil%1/").arg(i % 100);
-    l.append(s);
-  }
-  return l;
-}
-
 void BM_ZuordnungSchreibenLesen(benchmark::State& state) {
   QTemporaryDir dir;
   const QString datei = dir.filePath(QStringLiteral("GROSS.DZO"));
-  const QList<TMySatzB> liste = Eintraege(int(state.range(0)));
+  const QList<TMySatzB> liste = ZuordnungsEintraege(int(state.range(0)));
   QString fehler;
   for (auto _ : state) {
     SchreibeZuordnungsDatei(datei, liste, QStringLiteral("/daten/Dokumente"), fehler);

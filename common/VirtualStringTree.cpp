@@ -127,9 +127,18 @@ public:
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o != Qt::Horizontal || section < 0 || section >= int(m_texte.size())) return {};
     if (role == Qt::TextAlignmentRole) return ausrichtung(section);
-    if (role == Qt::DecorationRole && section == 0 && m_baum->HeaderCheckBox()) return m_baum->HeaderCheckBoxIcon();
+    if (role == Qt::DecorationRole) {
+      if (section == 0 && m_baum->HeaderCheckBox()) return m_baum->HeaderCheckBoxIcon();
+      const QIcon bild = m_baum->ColumnImage(section);
+      return bild.isNull() ? QVariant() : QVariant(bild);
+    }
     if (role != Qt::DisplayRole) return {};
     return m_texte[size_t(section)];
+  }
+  bool setHeaderData(int section, Qt::Orientation o, const QVariant& wert, int role) override {
+    if (o != Qt::Horizontal || role != Qt::DecorationRole || section < 0 || section >= columnCount()) return false;
+    m_baum->SetColumnImage(section, wert.value<QIcon>());
+    return true;
   }
   Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
 
@@ -659,6 +668,17 @@ void TVirtualStringTree::SetColumnAlignment(int spalte, Qt::Alignment ausrichtun
 
 Qt::Alignment TVirtualStringTree::ColumnAlignment(int spalte) const {
   return spalte >= 0 && spalte < int(m_spalten.size()) ? m_spalten[size_t(spalte)].Ausrichtung : Qt::AlignLeft;
+}
+
+void TVirtualStringTree::SetColumnImage(int spalte, const QIcon& bild) {
+  if (spalte < 0 || spalte >= ColumnCount()) return;
+  if (m_spaltenBilder.size() <= size_t(spalte)) m_spaltenBilder.resize(size_t(spalte) + 1);
+  m_spaltenBilder[size_t(spalte)] = bild;
+  Q_EMIT m_modell->headerDataChanged(Qt::Horizontal, spalte, spalte);
+}
+
+QIcon TVirtualStringTree::ColumnImage(int spalte) const {
+  return spalte >= 0 && size_t(spalte) < m_spaltenBilder.size() ? m_spaltenBilder[size_t(spalte)] : QIcon();
 }
 
 // --- nodes -----------------------------------------------------------------------------------

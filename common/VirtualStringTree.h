@@ -88,6 +88,9 @@ public:
   // Horizontal alignment of a column's cells and title (size columns stand right).
   void SetColumnAlignment(int spalte, Qt::Alignment ausrichtung);
   Qt::Alignment ColumnAlignment(int spalte) const;
+  // A column's header image (sort marks); a null icon shows none.
+  void SetColumnImage(int spalte, const QIcon& bild);
+  QIcon ColumnImage(int spalte) const;
   static bool SpaltenBreitenAufzeichnen;  // process-wide recording switch
 
   // --- nodes ----------------------------------------------------------------
@@ -243,4 +246,5 @@ private:
   bool m_kopfKastenKlick = false;
   bool m_kopfKastenGedrueckt = false;
   QObject* m_kopfKastenFilter = nullptr;
+  std::vector<QIcon> m_spaltenBilder;  // per column, grown on demand
 };

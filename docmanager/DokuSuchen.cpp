@@ -208,23 +208,11 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   SplitterPVT1->setHandleWidth(kSplitterDicke);
   pvtLayout->addWidget(SplitterPVT1);
 
-  TabelleB1 = neu<QTreeView>(SplitterPVT1, "TabelleB1");
+  TabelleB1 = neu<TTabelleB1>(SplitterPVT1, "TabelleB1");
   TabelleB1Modell = new TTabelleBModell(TabelleB1);
-  TabelleB1Modell->setObjectName(QStringLiteral("TabelleB1Modell"));
-  TabelleB1->setModel(TabelleB1Modell);
-  TabelleB1->setRootIsDecorated(false);
-  TabelleB1->setUniformRowHeights(true);
-  TabelleB1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  TabelleB1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  TabelleB1->setToolTip(QStringLiteral("Mit Shift Taste zu dem Ordner wechseln"));
+  TabelleB1->setStatusTip(QStringLiteral("Mit Shift Taste zu dem Ordner wechseln"));
   TabelleB1->setProperty("HelpContext", kHilfeZuordnung);
   TabelleB1->setMinimumHeight(0);
-  TabelleB1->header()->setSectionsMovable(true);
-  TabelleB1->header()->resizeSection(0, 250);
-  TabelleB1->header()->resizeSection(1, 200);
-  TabelleB1->header()->resizeSection(2, 800);
-  for (int i = 0; i < 3; ++i) TabelleB1Modell->setHeaderData(i, Qt::Horizontal, i, Qt::UserRole);
-  TabelleB1Modell->OnGeaendert = [this] { ZuordnungGeaendert = true; };
 
   PanelOVT1 = neu<QWidget>(SplitterPVT1, "PanelOVT1");
   auto* ovtLayout = new QVBoxLayout(PanelOVT1);
@@ -623,15 +611,13 @@ void TDokuSuchen::SetzeDaten(QObject*) {
   if (UserIni && !UserIni->ReadBool(kAbschnitt, QStringLiteral("OrdnerAnsicht"), true)) OrdnerAnzeigenClick();
   TabelleBLesen();
   try {
-    if (TabelleB1Modell->rowCount() > 0) {
-      const QModelIndex erste = TabelleB1Modell->index(0, 0);
-      TabelleB1->setCurrentIndex(erste);
+    if (TVirtualNode* erste = TabelleB1->GetFirst()) {
+      TabelleB1->FokussiereAllein(erste);
       TabelleB1->setFocus();
     }
   } catch (...) {
   }
-  if (TabelleB1AutoFitColumns && TabelleB1Modell->rowCount() > 0)
-    for (int i = 0; i < 3; ++i) TabelleB1->resizeColumnToContents(i);
+  if (TabelleB1AutoFitColumns && TabelleB1->GetFirst()) TabelleB1->AutoFitColumns();
 }
 
 // --- layout ------------------------------------------------------------------------
@@ -736,7 +722,7 @@ void TDokuSuchen::DirektHilfePopup(QWidget* Sender, const QPoint& globalPos) {
 }
 
 bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
-  if (TabelleB1Ereignis(obj, ev) || TabelleZEreignis(obj, ev) || ExplorerEreignis(obj, ev) || FilterEreignis(obj, ev)) return true;
+  if (TabelleZEreignis(obj, ev) || ExplorerEreignis(obj, ev) || FilterEreignis(obj, ev)) return true;
   if (obj == PopupMenuE && ev->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(ev);
     QAction* a = PopupMenuE->actionAt(me->position().toPoint());
@@ -746,6 +732,7 @@ bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
       return true;
     }
   }
+  if (obj == TabelleB1 && ev->type() == QEvent::FocusIn) TabelleB1Enter();
   if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::MouseButtonPress) {
     if (obj == TabelleB1 || obj == TabelleZ || obj == OrdnerExplorerVT1 || obj == OrdnerExplorerVT3)
       LastFocus = static_cast<QWidget*>(obj);

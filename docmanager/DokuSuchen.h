@@ -6,6 +6,7 @@
 #include "docmanager/DokuAnsicht.h"
 #include "docmanager/DokuArchivTabelle.h"
 #include "docmanager/DokuListen.h"
+#include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuZuordnung.h"
 
 #include <QIcon>
@@ -16,6 +17,9 @@
 class QAction;
 class QCheckBox;
 class QDropEvent;
+class QDragMoveEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -42,7 +46,6 @@ class QRadioButton;
 class QScrollArea;
 class ShellPfad;
 struct TShellItem;
-class TTabelleBModell;
 class TTabelleZModell;
 class TVorschauBereich;
 
@@ -117,9 +120,26 @@ public:
   // Carries out the column menu's choice (its entry's tag) for TabelleB1.
   void TabelleB1SpaltenAuswahl(int Auswahl);
   void TabelleB1PasteVonClipboard();
-  // Inserts the files and folders behind row Nach (-1: appended); false when
-  // there was nothing usable (then it beeped).
-  bool TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls);
+  // Inserts the files and folders directly behind Nach (none: appended); false
+  // when there was nothing usable (then it beeped).
+  bool TabelleBEintragHinzufuegen(TVirtualNode* Nach, const QList<QUrl>& Urls);
+  // The list's events.
+  void TabelleB1GetText(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, TTextArt TextType, QString& CellText);
+  QIcon TabelleB1GetImageIndexEx(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, TBildArt Kind);
+  void TabelleB1GetHint(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, QString& HintText);
+  int TabelleB1CompareNodes(TVirtualStringTree* Sender, TVirtualNode* Node1, TVirtualNode* Node2, int Column);
+  void TabelleB1NewText(TVirtualStringTree* Sender, TVirtualNode* Node, int Column, const QString& NewText);
+  void TabelleB1Change(TVirtualNode* Node);
+  // A click (Sender: the list) or the list taking the focus (no sender).
+  void TabelleB1Click(QObject* Sender);
+  void TabelleB1Enter();
+  bool TabelleB1KeyDown(QKeyEvent* Ereignis);
+  bool TabelleB1KeyPress(QKeyEvent* Ereignis);
+  bool TabelleB1KeyUp(QKeyEvent* Ereignis);
+  bool TabelleB1MouseDown(QMouseEvent* Ereignis);
+  void TabelleB1DragOver(QDragMoveEvent* Ereignis);
+  // The timed preview runs.
+  bool ZeitVorschauAktiv() const;
   void TabelleB1DblClick(Qt::KeyboardModifiers Tasten);
   void TabelleB1DragDrop(QDropEvent* Ereignis);
   void EintragausListeentfernen1Click();
@@ -281,8 +301,8 @@ public:
   QGroupBox *GroupBoxBO = nullptr, *GroupBoxVor = nullptr;
   QWidget *PanelErgVor = nullptr, *PanelLO = nullptr, *PanelPVT1 = nullptr, *PanelOVT1 = nullptr,
           *PanelO1Kopf = nullptr;
-  QTreeView* TabelleB1 = nullptr;
-  TTabelleBModell* TabelleB1Modell = nullptr;
+  TTabelleB1* TabelleB1 = nullptr;
+  TTabelleBModell* TabelleB1Modell = nullptr;  // row access for the preview
   // The explorer panes.
   TOrdnerExplorerVT *OrdnerExplorerVT1 = nullptr, *OrdnerExplorerVT3 = nullptr;
   TPathExplorerVT* PathExplorerVT1 = nullptr;
@@ -329,7 +349,6 @@ private:
   void ErzeugeOberflaeche();
   void TabelleB1Einrichten();
   void ErzeugeSpaltenMenue();
-  bool TabelleB1Ereignis(QObject* obj, QEvent* ev);
   void SetzeSortBild(QTreeView* tabelle, int spalte, int richtung);
   // The column menu's "sichern" and "Standard" for either table.
   void SpaltenSichern(QTreeView* tabelle, const QString& abschnitt, bool autoBreite, bool mitSichtbar);

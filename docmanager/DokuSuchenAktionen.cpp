@@ -110,7 +110,7 @@ void TDokuSuchen::ErzeugeAktionen() {
   connect(Extrahierenach1, &QAction::triggered, this, [this] { Extrahierenach1Click(); });
   connect(OeffnenmitParameter1, &QAction::triggered, this, [this] { OeffnenmitParameter1Click(); });
   connect(OeffnenMit, &QAction::triggered, this, [this] { OeffnenMitExecute(); });
-  for (QTreeView* t : {TabelleB1, TabelleZ}) {
+  for (QTreeView* t : {static_cast<QTreeView*>(TabelleB1), TabelleZ}) {
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(t, &QWidget::customContextMenuRequested, this,
             [this, t](const QPoint& p) { PopupMenuT->popup(t->viewport()->mapToGlobal(p)); });
@@ -131,7 +131,7 @@ AktionsFakten TDokuSuchen::AktuelleFakten() const {
   auto bearbeitet = [](QTreeView* t, QWidget* w) { return w && w != t && t->isAncestorOf(w); };
   if (aktiv == TabelleB1 || bearbeitet(TabelleB1, aktiv)) {
     f.element = AktivesElement::Zuordnungsliste;
-    f.markiert = int(TabelleB1->selectionModel()->selectedRows().size());
+    f.markiert = TabelleB1->SelectedCount();
     f.bearbeitet = bearbeitet(TabelleB1, aktiv);
   } else if (aktiv == TabelleZ) {
     f.element = AktivesElement::ArchivTabelle;
@@ -248,8 +248,7 @@ void TDokuSuchen::DateinameKopieren1Click() {
   } else if (aktiv == TabelleZ) {
     QApplication::clipboard()->setText(archivNamen(*TabelleZModell, TabelleZMarkiert(), 0));
   } else if (aktiv == TabelleB1) {
-    const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
-    if (!m.isEmpty()) QApplication::clipboard()->setText(TabelleB1Modell->Eintraege().value(m.first().row()).s[1]);
+    if (const TMySatzB* s = TTabelleB1::Satz(TabelleB1->GetFirstSelected())) QApplication::clipboard()->setText(s->s[1]);
   }
   SetzeSanduhr(false);
 }
@@ -261,11 +260,8 @@ void TDokuSuchen::PfadDateinamenkopieren1Click() {
   } else if (aktiv == TabelleZ) {
     QApplication::clipboard()->setText(archivNamen(*TabelleZModell, TabelleZMarkiert(), 7));
   } else if (aktiv == TabelleB1) {
-    const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
-    if (!m.isEmpty()) {
-      const TMySatzB s = TabelleB1Modell->Eintraege().value(m.first().row());
-      QApplication::clipboard()->setText(s.s[2] + s.s[1]);
-    }
+    if (const TMySatzB* s = TTabelleB1::Satz(TabelleB1->GetFirstSelected()))
+      QApplication::clipboard()->setText(s->s[2] + s->s[1]);
   }
   SetzeSanduhr(false);
 }
@@ -282,9 +278,9 @@ void TDokuSuchen::OeffnenmitStandardAnwendung1Click() {
     return;
   }
   if (aktiv != TabelleB1) return;
-  for (const QModelIndex& i : TabelleB1->selectionModel()->selectedRows()) {
-    const TMySatzB s = TabelleB1Modell->Eintraege().value(i.row());
-    if (!s.s[2].isEmpty()) OeffneMitDesktop(s.s[2] + s.s[1]);
+  for (TVirtualNode* n : TabelleB1->GetSortedSelection()) {
+    const TMySatzB* s = TTabelleB1::Satz(n);
+    if (!s->s[2].isEmpty()) OeffneMitDesktop(s->s[2] + s->s[1]);
   }
 }
 
@@ -295,10 +291,8 @@ void TDokuSuchen::OeffnenMitExecute() {
     return;
   }
   if (aktiv != TabelleB1) return;
-  const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
-  if (m.isEmpty()) return;
-  const TMySatzB s = TabelleB1Modell->Eintraege().value(m.first().row());
-  if (!s.s[2].isEmpty()) shellStarter().oeffnenMit({s.s[2] + s.s[1]}, this);
+  const TMySatzB* s = TTabelleB1::Satz(TabelleB1->GetFirstSelected());
+  if (s && !s->s[2].isEmpty()) shellStarter().oeffnenMit({s->s[2] + s->s[1]}, this);
 }
 
 // Printing goes through the program's own print set-up: the extracted file entries of the
@@ -309,10 +303,9 @@ void TDokuSuchen::DruckenMitStandardanwendungExecute() {
   if (aktiv == TabelleZ) {
     dateien = EntpackeMarkierteArchivDateien(false);
   } else if (aktiv == TabelleB1) {
-    const QModelIndexList m = TabelleB1->selectionModel()->selectedRows();
-    if (m.isEmpty()) return;
-    const TMySatzB s = TabelleB1Modell->Eintraege().value(m.first().row());
-    if (!s.s[2].isEmpty()) dateien << s.s[2] + s.s[1];
+    const TMySatzB* s = TTabelleB1::Satz(TabelleB1->GetFirstSelected());
+    if (!s) return;
+    if (!s->s[2].isEmpty()) dateien << s->s[2] + s->s[1];
   }
   for (const QString& d : std::as_const(dateien))
     if (!QFileInfo(d).isFile() || !DateiDrucken || !DateiDrucken(d)) QApplication::beep();

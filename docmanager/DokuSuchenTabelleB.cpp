@@ -8,6 +8,7 @@
 #include "platform/Dialoge.h"
 
 #include "docmanager/DokuListen.h"
+#include "docmanager/VorschauBereich.h"
 #include "platform/MemIniFile.h"
 #include "shell/MenuContext.h"
 #include "shell/PathExplorerVT.h"
@@ -24,7 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QToolTip>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -33,7 +34,7 @@ void TDokuSuchen::TabelleBLesen() {
   SetzeSanduhr(true);
   QList<TMySatzB> liste;
   LeseZuordnungsDatei(GeladeneDokuDatei, Haken.DokuPfad, liste);
-  TabelleB1Modell->SetzeEintraege(liste);
+  TabelleB1->SetzeEintraege(liste);
   SetzeSanduhr(false);
 }
 
@@ -42,7 +43,7 @@ bool TDokuSuchen::TabelleBSichern() {
   SetzeSanduhr(true);
   QString fehler;
   const ZuordnungGeschrieben r =
-      SchreibeZuordnungsDatei(GeladeneDokuDatei, TabelleB1Modell->Eintraege(), Haken.DokuPfad, fehler);
+      SchreibeZuordnungsDatei(GeladeneDokuDatei, TabelleB1->Eintraege(), Haken.DokuPfad, fehler);
   SetzeSanduhr(false);
   if (r == ZuordnungGeschrieben::Fehler) {
     MessageDlg(QStringLiteral("Datei-Erstellen/\u00dcberschreiben!\r\n\r\nFehler (106) beim Sichern der Datei:\r\n") +
@@ -51,8 +52,7 @@ bool TDokuSuchen::TabelleBSichern() {
     return false;
   }
   ZuordnungGeaendert = false;
-  if (TabelleB1AutoFitColumns && TabelleB1Modell->rowCount() > 0)
-    for (int i = 0; i < TabelleB1Modell->columnCount(); ++i) TabelleB1->resizeColumnToContents(i);
+  if (TabelleB1AutoFitColumns && TabelleB1->GetFirst()) TabelleB1->AutoFitColumns();
   TabelleB1->viewport()->update();
   return true;
 }
@@ -70,10 +70,14 @@ void TDokuSuchen::ToolButton9Click() {
 }
 
 void TDokuSuchen::TabelleBAddEintrag(const QString& Stri, const QString& Bem) {
+  if (!PfadZulaessig(Stri)) {
+    Beep();  // a line break in the name would add lines to the file
+    return;
+  }
   TMySatzB s;
   if (!EintragAusPfad(Stri, s)) return;
   s.s[0] = Bem + s.s[0];
-  TabelleB1Modell->FuegeEin(-1, {s});
+  TabelleB1->FuegeEin(nullptr, {s});
 }
 
 void TDokuSuchen::SetzeGroupBoxBOCaption() {
@@ -90,12 +94,6 @@ void TDokuSuchen::SetzeGroupBoxBOCaption() {
 // --- list behaviour -------------------------------------------------------------------
 
 namespace {
-// An edit of a display name is open: its editor has the focus inside the list.
-bool bearbeitet(QTreeView* t) {
-  QWidget* f = QApplication::focusWidget();
-  return f && f != t && t->isAncestorOf(f);
-}
-
 bool hatSortBild(QAbstractItemModel* m, int spalte) {
   return !m->headerData(spalte, Qt::Horizontal, Qt::DecorationRole).isNull();
 }
@@ -145,23 +143,99 @@ void TDokuSuchen::TabelleB1Einrichten() {
   TabelleB1->viewport()->setAcceptDrops(true);
   TabelleB1->setDragDropMode(QAbstractItemView::DragDrop);
   TabelleB1->setDefaultDropAction(Qt::LinkAction);
-  TabelleB1->header()->setSectionsClickable(true);
-  TabelleB1->viewport()->installEventFilter(this);
-  TabelleB1->header()->viewport()->installEventFilter(this);
-  connect(TabelleB1->header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
-    TabelleB1HeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
-  });
+  TabelleB1->OnGetText = std::bind_front(&TDokuSuchen::TabelleB1GetText, this);
+  TabelleB1->OnGetImage = std::bind_front(&TDokuSuchen::TabelleB1GetImageIndexEx, this);
+  TabelleB1->OnGetHint = std::bind_front(&TDokuSuchen::TabelleB1GetHint, this);
+  TabelleB1->OnCompareNodes = std::bind_front(&TDokuSuchen::TabelleB1CompareNodes, this);
+  TabelleB1->OnNewText = std::bind_front(&TDokuSuchen::TabelleB1NewText, this);
+  // Only the display name is the user's to edit.
+  TabelleB1->OnEditing = [](TVirtualStringTree*, TVirtualNode*, int spalte, bool& erlaubt) { erlaubt = spalte == 0; };
+  TabelleB1->OnFocusChanged = [this](TVirtualStringTree*, TVirtualNode* node, int) { TabelleB1Change(node); };
+  TabelleB1->OnKeyDown = std::bind_front(&TDokuSuchen::TabelleB1KeyDown, this);
+  TabelleB1->OnKeyPress = std::bind_front(&TDokuSuchen::TabelleB1KeyPress, this);
+  TabelleB1->OnKeyUp = std::bind_front(&TDokuSuchen::TabelleB1KeyUp, this);
+  TabelleB1->OnMouseDown = std::bind_front(&TDokuSuchen::TabelleB1MouseDown, this);
+  TabelleB1->OnDragOver = std::bind_front(&TDokuSuchen::TabelleB1DragOver, this);
+  TabelleB1->OnDragDrop = std::bind_front(&TDokuSuchen::TabelleB1DragDrop, this);
+  TabelleB1->OnHeaderClick = std::bind_front(&TDokuSuchen::TabelleB1HeaderClick, this);
+  TabelleB1->OnHeaderMouseUp = std::bind_front(&TDokuSuchen::TabelleB1HeaderMouseUp, this);
+  connect(TabelleB1, &QAbstractItemView::clicked, this, [this] { TabelleB1Click(TabelleB1); });
   connect(TabelleB1, &QTreeView::doubleClicked, this,
           [this] { TabelleB1DblClick(QApplication::keyboardModifiers()); });
-  connect(TabelleB1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-    // With Shift the folder tree goes to the entry's folder.
-    if (!i.isValid() || !(QApplication::keyboardModifiers() & Qt::ShiftModifier) || !PathExplorerVT1->isVisible())
-      return;
-    const QString ordner = TabelleB1Modell->Eintraege().value(i.row()).s[2];
-    if (!ordner.isEmpty()) PathExplorerVT1->SetPathFromName(false, ordner);
-  });
   DesktopOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   EigenschaftenZeigen = [this](const QString& pfad) { shellStarter().eigenschaften({pfad}, this); };
+}
+
+void TDokuSuchen::TabelleB1GetText(TVirtualStringTree*, TVirtualNode* Node, int Column, TTextArt, QString& CellText) {
+  if (const TMySatzB* s = TTabelleB1::Satz(Node); s && Column >= 0 && Column < 3) CellText = s->s[Column];
+}
+
+QIcon TDokuSuchen::TabelleB1GetImageIndexEx(TVirtualStringTree*, TVirtualNode* Node, int Column, TBildArt) {
+  const TMySatzB* s = TTabelleB1::Satz(Node);
+  if (Column != 0 || !s || (s->s[2].isEmpty() && s->s[1].isEmpty())) return {};
+  return TabelleB1->Symbol(Node);
+}
+
+void TDokuSuchen::TabelleB1GetHint(TVirtualStringTree*, TVirtualNode* Node, int Column, QString& HintText) {
+  const TMySatzB* s = TTabelleB1::Satz(Node);
+  if (!s || Column < 0 || Column > 2) return;
+  QString tipp;
+  try {
+    if (Column == 0 && !IstFremderPfad(s->s[2])) tipp = InfoTipp(s->s[2] + s->s[1]);
+  } catch (...) {
+  }
+  const QString& text = s->s[Column];
+  const QRect zelle = TabelleB1->visualRect(TabelleB1->IndexVon(Node, Column));
+  const int raum = zelle.width() - 8 - (Column == 0 ? 18 : 0);
+  const bool passt = TabelleB1->fontMetrics().horizontalAdvance(text) <= raum &&
+                     zelle.right() <= TabelleB1->viewport()->width() && zelle.left() >= 0;
+  HintText = passt ? tipp : (tipp.isEmpty() ? text : text + QStringLiteral("\n\n") + tipp);
+  TabelleB1->setStatusTip(passt ? QStringLiteral("Mit Shift Taste zu dem Ordner wechseln") : text);
+}
+
+int TDokuSuchen::TabelleB1CompareNodes(TVirtualStringTree*, TVirtualNode* Node1, TVirtualNode* Node2, int Column) {
+  const TMySatzB *a = TTabelleB1::Satz(Node1), *b = TTabelleB1::Satz(Node2);
+  return a && b ? VergleicheB(*a, *b, Column) : 0;
+}
+
+void TDokuSuchen::TabelleB1NewText(TVirtualStringTree*, TVirtualNode* Node, int Column, const QString& NewText) {
+  TMySatzB* s = TTabelleB1::Satz(Node);
+  if (!s || Column != 0) return;
+  s->ImageIndex = -1;  // looked up again in any case
+  if (!EintragsNameZulaessig(NewText)) {
+    // A line break would add lines to the assignment file.
+    Beep();
+    return;
+  }
+  if (NewText.isEmpty() || NewText == s->s[0]) return;
+  s->s[0] = NewText;
+  ZuordnungGeaendert = true;
+}
+
+bool TDokuSuchen::ZeitVorschauAktiv() const { return VorschauBereich && VorschauBereich->AutoVorschauZeitAktiv; }
+
+void TDokuSuchen::TabelleB1Click(QObject* Sender) {
+  LastFocus = TabelleB1;
+  TVirtualNode* erste = TabelleB1->GetFirstSelected();
+  if (!erste) return;
+  if (!PathExplorerVT1->isVisibleTo(this) && !ZeitVorschauAktiv() &&
+      (QApplication::keyboardModifiers() & Qt::ShiftModifier))
+    OrdnerAnzeigenClick();
+  if (Sender) TabelleB1Change(erste);
+}
+
+void TDokuSuchen::TabelleB1Enter() { TabelleB1Click(nullptr); }
+
+void TDokuSuchen::TabelleB1Change(TVirtualNode* Node) {
+  // With Shift the folder tree goes to the entry's folder.
+  const TMySatzB* s = TTabelleB1::Satz(Node);
+  if (!s || s->s[2].isEmpty() || !(QApplication::keyboardModifiers() & Qt::ShiftModifier) ||
+      !PathExplorerVT1->isVisibleTo(this) || ZeitVorschauAktiv())
+    return;
+  try {
+    if (s->s[2] != PathExplorerVT1->AktFolder) PathExplorerVT1->SetPathFromName(false, s->s[2]);
+  } catch (...) {
+  }
 }
 
 void TDokuSuchen::SetzeSortBild(QTreeView* tabelle, int spalte, int richtung) {
@@ -200,23 +274,24 @@ void TDokuSuchen::SpaltenStandard(const QString& abschnitt) {
 
 void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten) {
   if (!TabelleB1->hasFocus()) TabelleB1->setFocus();
-  if (Spalte < 0 || Spalte >= TabelleB1Modell->columnCount() || (Tasten & Qt::ShiftModifier)) return;
+  if (Spalte < 0 || Spalte >= TabelleB1->ColumnCount() || (Tasten & Qt::ShiftModifier)) return;
   LastColumnClickB = Spalte;
   if (Knopf == Qt::RightButton) return;
   SetzeSanduhr(true);
+  TabelleB1->BeginUpdate();
   if (Spalte != LastSortB) SortFolgeAufB = 1;
   LastSortB = Spalte;
   if (SortFolgeAufB == 1 || SortFolgeAufB == 2) {
     LastSortedB = Spalte;
-    TabelleB1Modell->Sortiere(Spalte, SortFolgeAufB);
+    TabelleB1->Sort(nullptr, Spalte, SortFolgeAufB == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
   } else {
     LastSortedB = -1;  // no sort: the present order stays
   }
   SetzeSortBild(TabelleB1, Spalte, SortFolgeAufB);
   m_b1SortRichtung = SortFolgeAufB;
   SortFolgeAufB = SortFolgeAufB == 1 ? 2 : 1;
+  TabelleB1->EndUpdate();
   SetzeSanduhr(false);
-  TabelleB1->viewport()->update();
 }
 
 void TDokuSuchen::TabelleB1HeaderMouseUp(const QPoint& globalPos) {
@@ -255,7 +330,7 @@ void TDokuSuchen::TabelleB1SpaltenAuswahl(int Auswahl) {
       m_b1BreitenVorAnpassung.clear();
       for (int i = 0; i < kopf->count(); ++i) m_b1BreitenVorAnpassung.append(kopf->sectionSize(i));
     }
-    for (int i = 0; i < kopf->count(); ++i) TabelleB1->resizeColumnToContents(i);
+    TabelleB1->AutoFitColumns();
     TabelleB1AutoFitColumns = true;
     break;
   case 7:
@@ -273,11 +348,10 @@ void TDokuSuchen::TabelleB1PasteVonClipboard() {
     Beep();
     return;
   }
-  const QModelIndex fokus = TabelleB1->currentIndex();
-  TabelleBEintragHinzufuegen(fokus.isValid() ? fokus.row() : -1, daten->urls());
+  TabelleBEintragHinzufuegen(TabelleB1->FocusedNode(), daten->urls());
 }
 
-bool TDokuSuchen::TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls) {
+bool TDokuSuchen::TabelleBEintragHinzufuegen(TVirtualNode* Nach, const QList<QUrl>& Urls) {
   SetzeSanduhr(true);
   QList<TMySatzB> neu;
   bool abgewiesen = false;
@@ -292,7 +366,7 @@ bool TDokuSuchen::TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls) 
   }
   if (abgewiesen || Urls.isEmpty()) Beep();
   if (!neu.isEmpty()) {
-    TabelleB1Modell->FuegeEin(Nach < 0 ? -1 : Nach + 1, neu);
+    TabelleB1->FuegeEin(Nach, neu);
     ZuordnungGeaendert = true;
   }
   SetzeSanduhr(false);
@@ -300,13 +374,10 @@ bool TDokuSuchen::TabelleBEintragHinzufuegen(int Nach, const QList<QUrl>& Urls) 
 }
 
 void TDokuSuchen::TabelleB1DblClick(Qt::KeyboardModifiers Tasten) {
-  const QModelIndex fokus = TabelleB1->currentIndex();
-  if (!fokus.isValid() || bearbeitet(TabelleB1) ||
-      !TabelleB1->selectionModel()->hasSelection())
-    return;
-  const TMySatzB s = TabelleB1Modell->Eintraege().value(fokus.row());
-  if (s.s[2].isEmpty()) return;
-  const QString pfad = s.s[2] + s.s[1];
+  if (VorschauBereich && !ZeitVorschauAktiv()) VorschauBereich->TimerV->stop();
+  const TMySatzB* s = TTabelleB1::Satz(TabelleB1->FocusedNode());
+  if (!s || TabelleB1->IsEditing() || TabelleB1->SelectedCount() == 0 || s->s[2].isEmpty()) return;
+  const QString pfad = s->s[2] + s->s[1];
   if (Tasten & Qt::AltModifier) {
     if (EigenschaftenZeigen) EigenschaftenZeigen(pfad);
     return;
@@ -317,26 +388,22 @@ void TDokuSuchen::TabelleB1DblClick(Qt::KeyboardModifiers Tasten) {
 
 void TDokuSuchen::EintragausListeentfernen1Click() {
   if (QApplication::focusWidget() != TabelleB1 && LastFocus != TabelleB1) return;
-  QList<int> zeilen;
-  for (const QModelIndex& i : TabelleB1->selectionModel()->selectedRows()) zeilen.append(i.row());
-  if (zeilen.isEmpty()) return;
-  TabelleB1Modell->Entferne(zeilen);
+  const std::vector<TVirtualNode*> weg = TabelleB1->GetSortedSelection();
+  if (weg.empty()) return;
+  TabelleB1->Entferne(weg);
   ZuordnungGeaendert = true;
-  if (TabelleB1Modell->rowCount() > 0) {
-    const QModelIndex erste = TabelleB1Modell->index(0, 0);
-    TabelleB1->setCurrentIndex(erste);
-    TabelleB1->selectionModel()->select(erste, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  }
+  if (TVirtualNode* erste = TabelleB1->GetFirst()) TabelleB1->FokussiereAllein(erste);
 }
 
 void TDokuSuchen::TabelleB1DragDrop(QDropEvent* de) {
-  const QModelIndex ziel = TabelleB1->indexAt(QPoint(0, int(de->position().y())));
+  TVirtualNode* ziel = TabelleB1->GetNodeAt(QPoint(0, int(de->position().y())));
   if (de->source() == TabelleB1) {
-    const int neu = TabelleB1Modell->Verschiebe(TabelleB1->currentIndex().row(), ziel.isValid() ? ziel.row() : -1);
-    TabelleB1->setCurrentIndex(TabelleB1Modell->index(neu, 0));
-    ZuordnungGeaendert = true;
+    if (TVirtualNode* fokus = TabelleB1->FocusedNode()) {
+      TabelleB1->FokussiereAllein(TabelleB1->Verschiebe(fokus, ziel));
+      ZuordnungGeaendert = true;
+    }
   } else if (de->mimeData()->hasUrls()) {
-    TabelleBEintragHinzufuegen(ziel.isValid() ? ziel.row() : -1, de->mimeData()->urls());
+    TabelleBEintragHinzufuegen(ziel, de->mimeData()->urls());
     if (LastSortedB != -1 && !TabelleB1->header()->isSectionHidden(LastSortedB)) {
       SortFolgeAufB = m_b1SortRichtung == 2 ? 2 : 1;
       LastSortB = LastSortedB;
@@ -350,92 +417,60 @@ void TDokuSuchen::TabelleB1DragDrop(QDropEvent* de) {
   de->accept();
 }
 
-bool TDokuSuchen::TabelleB1Ereignis(QObject* obj, QEvent* ev) {
-  const QEvent::Type typ = ev->type();
-  if (obj == TabelleB1->header()->viewport() && typ == QEvent::MouseButtonRelease) {
-    auto* me = static_cast<QMouseEvent*>(ev);
-    if (me->button() == Qt::RightButton) {
-      LastColumnClickB = TabelleB1->header()->logicalIndexAt(me->position().toPoint());
-      TabelleB1HeaderMouseUp(me->globalPosition().toPoint());
-      return true;
-    }
-    return false;
+void TDokuSuchen::TabelleB1DragOver(QDragMoveEvent* Ereignis) {
+  // Inside the list a move, from elsewhere a link.
+  Ereignis->setDropAction(Ereignis->source() == TabelleB1 ? Qt::MoveAction : Qt::LinkAction);
+  Ereignis->accept();
+}
+
+bool TDokuSuchen::TabelleB1MouseDown(QMouseEvent* Ereignis) {
+  if (Ereignis->button() != Qt::RightButton) return false;
+  if (!TabelleB1->hasFocus()) TabelleB1->setFocus();
+  if (TVirtualNode* n = TabelleB1->GetNodeAt(Ereignis->position().toPoint())) TabelleB1->FokussiereAllein(n);
+  return true;
+}
+
+bool TDokuSuchen::TabelleB1KeyDown(QKeyEvent* Ereignis) {
+  const Qt::KeyboardModifiers m = Ereignis->modifiers();
+  if (Ereignis->key() == Qt::Key_Return || Ereignis->key() == Qt::Key_Enter) {
+    TabelleB1DblClick(m);
+    return true;
   }
-  if (obj == TabelleB1->viewport()) {
-    if (typ == QEvent::DragEnter || typ == QEvent::DragMove) {
-      auto* de = static_cast<QDropEvent*>(ev);
-      de->setDropAction(de->source() == TabelleB1 ? Qt::MoveAction : Qt::LinkAction);
-      de->accept();
-      return true;
-    }
-    if (typ == QEvent::Drop) {
-      TabelleB1DragDrop(static_cast<QDropEvent*>(ev));
-      return true;
-    }
-    if (typ == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton) {
-      TabelleB1->setFocus();
-      const QModelIndex i = TabelleB1->indexAt(static_cast<QMouseEvent*>(ev)->position().toPoint());
-      if (i.isValid()) {
-        TabelleB1->setCurrentIndex(i);
-        TabelleB1->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      }
-      return true;
-    }
-    if (typ == QEvent::ToolTip) {
-      auto* he = static_cast<QHelpEvent*>(ev);
-      const QModelIndex i = TabelleB1->indexAt(he->pos());
-      if (!i.isValid()) return false;
-      const TMySatzB s = TabelleB1Modell->Eintraege().value(i.row());
-      const QString text = s.s[i.column()];
-      const QString tipp = i.column() == 0 ? InfoTipp(s.s[2] + s.s[1]) : QString();
-      const QRect zelle = TabelleB1->visualRect(i);
-      const int raum = zelle.width() - 8 - (i.column() == 0 ? 18 : 0);
-      const bool passt = TabelleB1->fontMetrics().horizontalAdvance(text) <= raum &&
-                         zelle.right() <= TabelleB1->viewport()->width() && zelle.left() >= 0;
-      const QString hinweis = passt ? tipp : (tipp.isEmpty() ? text : text + QStringLiteral("\n\n") + tipp);
-      if (hinweis.isEmpty()) QToolTip::hideText();
-      else QToolTip::showText(he->globalPos(), hinweis, TabelleB1);
-      return true;
-    }
-    return false;
+  if (Ereignis->key() == Qt::Key_Space && !(m & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
+    if (TabelleB1->SelectedCount() > 0 && VorschauAnzeigen) VorschauAnzeigen(TabelleB1);
+    return true;
   }
-  // Keys reach the list itself only while no name is being edited.
-  if (obj != TabelleB1) return false;
-  if (typ == QEvent::KeyPress) {
-    auto* ke = static_cast<QKeyEvent*>(ev);
-    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-      TabelleB1DblClick(ke->modifiers());
-      return true;
-    }
-    if (ke->key() == Qt::Key_Space && !(ke->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
-      if (TabelleB1->selectionModel()->hasSelection() && VorschauAnzeigen) VorschauAnzeigen(TabelleB1);
-      return true;
-    }
-    if (ke->key() == Qt::Key_V && ke->modifiers() == Qt::ControlModifier) {
-      TabelleB1PasteVonClipboard();
-      return true;
-    }
-    const QString t = ke->text();
-    if (t.size() == 1 && IstSuchTaste(t[0]) && !(ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
-      QStringList namen;
-      for (const TMySatzB& s : TabelleB1Modell->Eintraege()) namen.append(s.s[0]);
-      const QModelIndex fokus = TabelleB1->currentIndex();
-      const int ziel = ErstbuchstabenSuche(namen, fokus.isValid() ? fokus.row() : -1, t[0]);
-      if (ziel < 0) {
-        Beep();
-        return true;
-      }
-      const QModelIndex i = TabelleB1Modell->index(ziel, 0);
-      TabelleB1->selectionModel()->setCurrentIndex(
-          i, ((ke->modifiers() & Qt::ShiftModifier) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
-                 QItemSelectionModel::Rows);
-      return true;
-    }
-    return false;
-  }
-  if (typ == QEvent::KeyRelease && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
-    EintragausListeentfernen1Click();
+  if (Ereignis->key() == Qt::Key_V && m == Qt::ControlModifier) {
+    TabelleB1PasteVonClipboard();
     return true;
   }
   return false;
+}
+
+bool TDokuSuchen::TabelleB1KeyPress(QKeyEvent* Ereignis) {
+  const QString t = Ereignis->text();
+  if (t.size() != 1 || !IstSuchTaste(t[0]) || (Ereignis->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+    return false;
+  QStringList namen;
+  for (TVirtualNode* n = TabelleB1->GetFirst(); n; n = TabelleB1->GetNextSibling(n)) namen.append(TTabelleB1::Satz(n)->s[0]);
+  const TVirtualNode* fokus = TabelleB1->FocusedNode();
+  TVirtualNode* ziel = TabelleB1->Zeile(ErstbuchstabenSuche(namen, fokus ? fokus->Index : -1, t[0]));
+  if (!ziel) {
+    Beep();
+    return true;
+  }
+  if (Ereignis->modifiers() & Qt::ShiftModifier) {
+    TabelleB1->SetFocusedNode(ziel);
+    TabelleB1->SetSelected(ziel, true);
+  } else {
+    TabelleB1->FokussiereAllein(ziel);
+  }
+  TabelleB1->ScrollIntoView(ziel, false);
+  return true;
+}
+
+bool TDokuSuchen::TabelleB1KeyUp(QKeyEvent* Ereignis) {
+  if (Ereignis->key() != Qt::Key_Delete) return false;
+  EintragausListeentfernen1Click();
+  return true;
 }

@@ -1,14 +1,18 @@
 #include "docmanager/DokuTabelleB.h"
 
 #include "common/Mil_VAR.h"
-#include "platform/Dialoge.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFileIconProvider>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <algorithm>
+#include <unordered_set>
 
 QIcon DokuBild(int index) {
   static QHash<int, QIcon> bilder;
@@ -48,38 +52,152 @@ QIcon DokuBild(int index) {
   return icon;
 }
 
-TTabelleBModell::TTabelleBModell(QObject* parent) : QAbstractTableModel(parent) {}
-
-int TTabelleBModell::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_eintraege.size()); }
-int TTabelleBModell::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
-
-bool TTabelleBModell::setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) {
-  if (o != Qt::Horizontal || role != Qt::DecorationRole) return false;
-  m_kopfBilder.insert(section, value);
-  Q_EMIT headerDataChanged(o, section, section);
-  return true;
+TTabelleB1::TTabelleB1(QWidget* parent) : TVirtualStringTree(parent) {
+  setHeaderHidden(false);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  AddColumn(QStringLiteral("Ihre Bemerkung"), 250);
+  AddColumn(QStringLiteral("Dateiname"), 200);
+  AddColumn(QStringLiteral("Pfad"), 800);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(true);
+  header()->viewport()->installEventFilter(this);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
+    if (OnHeaderClick) OnHeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
+  });
 }
 
-QVariant TTabelleBModell::headerData(int section, Qt::Orientation o, int role) const {
-  if (o == Qt::Horizontal && role == Qt::DecorationRole) return m_kopfBilder.value(section);
-  if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  switch (section) {
-  case 0: return QStringLiteral("Ihre Bemerkung");
-  case 1: return QStringLiteral("Dateiname");
-  case 2: return QStringLiteral("Pfad");
-  default: return {};
+bool TTabelleB1::eventFilter(QObject* objekt, QEvent* ereignis) {
+  if (objekt == header()->viewport() && ereignis->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(ereignis);
+    if (me->button() == Qt::RightButton && OnHeaderClick && OnHeaderMouseUp) {
+      OnHeaderClick(header()->logicalIndexAt(me->position().toPoint()), Qt::RightButton, me->modifiers());
+      OnHeaderMouseUp(me->globalPosition().toPoint());
+      return true;
+    }
   }
+  return TVirtualStringTree::eventFilter(objekt, ereignis);
 }
 
-QIcon TTabelleBModell::Symbol(int row) const {
-  TMySatzB& s = const_cast<TMySatzB&>(m_eintraege[row]);
-  if (s.ImageIndex == -8) return DokuBild(8);
-  if (s.ImageIndex >= 0 && s.ImageIndex < m_symbole.size()) return m_symbole[s.ImageIndex];
-  const QFileInfo fi(s.s[2] + s.s[1]);
-  auto* self = const_cast<TTabelleBModell*>(this);
-  ++self->SymbolSuchen;
+void TTabelleB1::keyPressEvent(QKeyEvent* e) {
+  if (!IsEditing()) {
+    if (OnKeyDown && OnKeyDown(e)) return;
+    if (OnKeyPress && !e->text().isEmpty() && OnKeyPress(e)) return;
+  }
+  TVirtualStringTree::keyPressEvent(e);
+}
+
+void TTabelleB1::keyReleaseEvent(QKeyEvent* e) {
+  if (!IsEditing() && OnKeyUp && OnKeyUp(e)) return;
+  TVirtualStringTree::keyReleaseEvent(e);
+}
+
+void TTabelleB1::mousePressEvent(QMouseEvent* e) {
+  if (OnMouseDown && OnMouseDown(e)) return;
+  TVirtualStringTree::mousePressEvent(e);
+}
+
+void TTabelleB1::dragEnterEvent(QDragEnterEvent* e) {
+  if (OnDragOver) OnDragOver(e);
+  else TVirtualStringTree::dragEnterEvent(e);
+}
+
+void TTabelleB1::dragMoveEvent(QDragMoveEvent* e) {
+  if (OnDragOver) OnDragOver(e);
+  else TVirtualStringTree::dragMoveEvent(e);
+}
+
+void TTabelleB1::dropEvent(QDropEvent* e) {
+  if (OnDragDrop) OnDragDrop(e);
+  else TVirtualStringTree::dropEvent(e);
+}
+
+QList<TMySatzB> TTabelleB1::Eintraege() const {
+  QList<TMySatzB> l;
+  l.reserve(ChildCount(nullptr));
+  for (TVirtualNode* n = GetFirst(); n; n = GetNextSibling(n)) l.append(*Satz(n));
+  return l;
+}
+
+void TTabelleB1::SetzeEintraege(const QList<TMySatzB>& liste) {
+  BeginUpdate();
+  Clear();
+  m_symbole.clear();
+  AddChildren(nullptr, int(liste.size()), [&](int i) {
+    auto k = std::make_unique<TMySatzBKnoten>(liste[i]);
+    k->ImageIndex = -1;
+    return k;
+  });
+  EndUpdate();
+}
+
+TVirtualNode* TTabelleB1::FuegeEin(TVirtualNode* nach, const QList<TMySatzB>& neu) {
+  int pos = nach ? nach->Index + 1 : ChildCount(nullptr);
+  TVirtualNode* erster = nullptr;
+  for (const TMySatzB& s : neu) {
+    TVirtualNode* n = InsertNode(nullptr, pos++, std::make_unique<TMySatzBKnoten>(s));
+    if (!erster) erster = n;
+  }
+  return erster;
+}
+
+void TTabelleB1::Entferne(const std::vector<TVirtualNode*>& weg) {
+  if (weg.size() == 1) {
+    DeleteNode(weg.front());
+    return;
+  }
+  if (weg.empty()) return;
+  // Deleting one by one renumbers the rest each time; keep the records and build anew.
+  const std::unordered_set<const TVirtualNode*> raus(weg.begin(), weg.end());
+  std::vector<std::unique_ptr<TNodeDaten>> bleiben;
+  for (TVirtualNode* n = GetFirst(); n; n = GetNextSibling(n))
+    if (!raus.count(n)) bleiben.push_back(std::move(n->Daten));
+  BeginUpdate();
+  Clear();
+  AddChildren(nullptr, int(bleiben.size()), [&](int i) { return std::move(bleiben[size_t(i)]); });
+  EndUpdate();
+}
+
+TVirtualNode* TTabelleB1::Verschiebe(TVirtualNode* node, TVirtualNode* nach) {
+  if (!node || node == nach) return node;
+  const int von = node->Index;
+  int ziel = nach ? nach->Index + 1 : 0;
+  if (ziel > von) --ziel;  // counted without the moved entry
+  if (ziel == von) return node;
+  std::unique_ptr<TNodeDaten> daten = std::move(node->Daten);
+  DeleteNode(node);
+  return InsertNode(nullptr, ziel, std::move(daten));
+}
+
+TVirtualNode* TTabelleB1::Zeile(int row) const {
+  return row >= 0 && row < ChildCount(nullptr) ? RootNode()->Kinder[size_t(row)] : nullptr;
+}
+
+TVirtualNode* TTabelleB1::GetFirstSelected() const {
+  TVirtualNode* erster = nullptr;
+  for (const QModelIndex& i : selectionModel()->selectedRows())
+    if (TVirtualNode* n = NodeVon(i); n && (!erster || n->Index < erster->Index)) erster = n;
+  return erster;
+}
+
+void TTabelleB1::FokussiereAllein(TVirtualNode* node) {
+  if (!node) return;
+  ClearSelection();
+  SetFocusedNode(node);
+  SetSelected(node, true);
+}
+
+QIcon TTabelleB1::Symbol(TVirtualNode* node) {
+  TMySatzB* s = Satz(node);
+  if (!s) return {};
+  if (s->ImageIndex == -8) return DokuBild(8);
+  if (s->ImageIndex >= 0 && s->ImageIndex < m_symbole.size()) return m_symbole[s->ImageIndex];
+  const QFileInfo fi(s->s[2] + s->s[1]);
+  ++SymbolSuchen;
   QIcon icon;
-  if (!IstFremderPfad(s.s[2]) && fi.exists()) {
+  if (!IstFremderPfad(s->s[2]) && fi.exists()) {
     if (SymbolSuche) icon = SymbolSuche(fi);
     else {
       static QFileIconProvider anbieter;
@@ -87,126 +205,10 @@ QIcon TTabelleBModell::Symbol(int row) const {
     }
   }
   if (icon.isNull()) {
-    s.ImageIndex = -8;
+    s->ImageIndex = -8;
     return DokuBild(8);
   }
-  s.ImageIndex = int(m_symbole.size());
+  s->ImageIndex = int(m_symbole.size());
   m_symbole.append(icon);
   return icon;
-}
-
-QVariant TTabelleBModell::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= m_eintraege.size() || index.column() > 2) return {};
-  const TMySatzB& s = m_eintraege[index.row()];
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return s.s[index.column()];
-  if (role == Qt::DecorationRole && index.column() == 0 && !(s.s[2].isEmpty() && s.s[1].isEmpty())) return Symbol(index.row());
-  return {};
-}
-
-Qt::ItemFlags TTabelleBModell::flags(const QModelIndex& index) const {
-  Qt::ItemFlags f = QAbstractTableModel::flags(index) | Qt::ItemIsDropEnabled;
-  if (index.isValid()) f |= Qt::ItemIsDragEnabled;
-  if (index.isValid() && index.column() == 0) f |= Qt::ItemIsEditable;
-  return f;
-}
-
-bool TTabelleBModell::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !index.isValid() || index.column() != 0) return false;
-  TMySatzB& s = m_eintraege[index.row()];
-  const QString neu = value.toString();
-  // The icon is looked up again in any case.
-  s.ImageIndex = -1;
-  if (!EintragsNameZulaessig(neu)) {
-    // A line break would add lines to the assignment file.
-    Beep();
-    Q_EMIT dataChanged(index, index);
-    return false;
-  }
-  if (neu.isEmpty() || neu == s.s[0]) {
-    Q_EMIT dataChanged(index, index);
-    return true;
-  }
-  s.s[0] = neu;
-  Q_EMIT dataChanged(index, index);
-  if (OnGeaendert) OnGeaendert();
-  return true;
-}
-
-Qt::DropActions TTabelleBModell::supportedDropActions() const { return Qt::MoveAction | Qt::LinkAction; }
-
-void TTabelleBModell::SetzeEintraege(const QList<TMySatzB>& liste) {
-  beginResetModel();
-  m_eintraege = liste;
-  m_symbole.clear();
-  for (TMySatzB& s : m_eintraege) s.ImageIndex = -1;
-  endResetModel();
-}
-
-void TTabelleBModell::FuegeEin(int row, const QList<TMySatzB>& neu) {
-  if (neu.isEmpty()) return;
-  if (row < 0 || row > m_eintraege.size()) row = int(m_eintraege.size());
-  beginInsertRows({}, row, row + int(neu.size()) - 1);
-  for (int i = 0; i < neu.size(); ++i) m_eintraege.insert(row + i, neu[i]);
-  endInsertRows();
-}
-
-void TTabelleBModell::Entferne(QList<int> rows) {
-  std::sort(rows.begin(), rows.end(), std::greater<int>());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  for (int r : rows) {
-    if (r < 0 || r >= m_eintraege.size()) continue;
-    beginRemoveRows({}, r, r);
-    m_eintraege.removeAt(r);
-    endRemoveRows();
-  }
-}
-
-int TTabelleBModell::Verschiebe(int von, int nach) {
-  if (von < 0 || von >= m_eintraege.size() || von == nach) return von;
-  const int ziel = nach < 0 ? 0 : (nach < von ? nach + 1 : nach);
-  if (ziel == von) return von;
-  beginMoveRows({}, von, von, {}, ziel > von ? ziel + 1 : ziel);
-  m_eintraege.move(von, ziel);
-  endMoveRows();
-  return ziel;
-}
-
-int TTabelleBModell::Vergleiche(const TMySatzB& a, const TMySatzB& b, int spalte) {
-  auto name = [](const QString& x, const QString& y) {
-    const int c = QString::compare(x, y, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  };
-  switch (spalte) {
-  case 0: return name(a.s[0], b.s[0]);
-  case 1:
-  case 2: {
-    const int c = name(a.s[spalte], b.s[spalte]);
-    return c != 0 ? c : name(a.s[0], b.s[0]);
-  }
-  default: return 0;
-  }
-}
-
-void TTabelleBModell::Sortiere(int spalte, int richtung) {
-  if (richtung != 1 && richtung != 2) return;
-  Q_EMIT layoutAboutToBeChanged();
-  const QModelIndexList alt = persistentIndexList();
-  QList<int> reihe(m_eintraege.size());
-  for (int i = 0; i < reihe.size(); ++i) reihe[i] = i;
-  std::stable_sort(reihe.begin(), reihe.end(), [&](int x, int y) {
-    const int c = Vergleiche(m_eintraege[x], m_eintraege[y], spalte);
-    return richtung == 1 ? c < 0 : c > 0;
-  });
-  QList<TMySatzB> neu;
-  neu.reserve(reihe.size());
-  QList<int> neuePos(reihe.size());
-  for (int i = 0; i < reihe.size(); ++i) {
-    neu.append(m_eintraege[reihe[i]]);
-    neuePos[reihe[i]] = i;
-  }
-  m_eintraege = neu;
-  QModelIndexList neuIdx;
-  for (const QModelIndex& i : alt) neuIdx.append(index(neuePos[i.row()], i.column()));
-  changePersistentIndexList(alt, neuIdx);
-  Q_EMIT layoutChanged();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Model of the assignment list: one row per entry, the columns "Ihre
-// Bemerkung", "Dateiname" and "Pfad"; icons looked up once per entry.
+// The assignment list on the program's tree control: one top-level node per
+// entry, the columns "Ihre Bemerkung", "Dateiname" and "Pfad"; icons looked up
+// once per entry.
+#include "common/VirtualStringTree.h"
 #include "docmanager/DokuZuordnung.h"
 
-#include <QAbstractTableModel>
 #include <QFileInfo>
+#include <QPoint>
 #include <QIcon>
 #include <functional>
 
@@ -12,42 +14,82 @@
 // descending, 3 folder, 8 the red cross of a missing document.
 QIcon DokuBild(int index);
 
-class TTabelleBModell : public QAbstractTableModel {
+// Node record of the assignment list.
+struct TMySatzBKnoten final : TNodeDaten, TMySatzB {
+  explicit TMySatzBKnoten(const TMySatzB& s) : TMySatzB(s) {}
+};
+
+class TTabelleB1 : public TVirtualStringTree {
   Q_OBJECT
 public:
-  explicit TTabelleBModell(QObject* parent = nullptr);
+  explicit TTabelleB1(QWidget* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation o, int role) const override;
-  // Takes the sort images of the header (decoration role).
-  bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-  Qt::DropActions supportedDropActions() const override;
-
-  const QList<TMySatzB>& Eintraege() const { return m_eintraege; }
+  static TMySatzB* Satz(const TVirtualNode* node) { return GetNodeData<TMySatzBKnoten>(node); }
+  // The entries from the first to the last in the list's order.
+  QList<TMySatzB> Eintraege() const;
+  // Replaces all entries (reading); their icons are looked up afresh.
   void SetzeEintraege(const QList<TMySatzB>& liste);
-  // Inserts before row (at the end for -1 or beyond).
-  void FuegeEin(int row, const QList<TMySatzB>& neu);
-  void Entferne(QList<int> rows);
-  // Moves row von directly behind row nach (-1: to the top); returns the new row.
-  int Verschiebe(int von, int nach);
-  // Stable sort by a column: 1 ascending, 2 descending; other columns compare equal.
-  void Sortiere(int spalte, int richtung);
-  // -1, 0, 1 as the list compares two entries by a column.
-  static int Vergleiche(const TMySatzB& a, const TMySatzB& b, int spalte);
+  // Inserts the entries in their order directly behind nach (nullptr: appended);
+  // returns the first new node.
+  TVirtualNode* FuegeEin(TVirtualNode* nach, const QList<TMySatzB>& neu);
+  // Removes the entries at once (a large selection costs one pass).
+  void Entferne(const std::vector<TVirtualNode*>& weg);
+  // Moves node directly behind nach (nullptr: to the top); returns it at its new place.
+  TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
+  // The entry in that row, or none.
+  TVirtualNode* Zeile(int row) const;
+  // The first selected entry in the list's order, or none.
+  TVirtualNode* GetFirstSelected() const;
+  // Makes node the focused and only selected entry.
+  void FokussiereAllein(TVirtualNode* node);
+  // The entry's icon, looked up once; the red cross when the document is missing.
+  QIcon Symbol(TVirtualNode* node);
 
-  // Called after the user gave an entry a new display name.
-  std::function<void()> OnGeaendert;
   // Test seam: how an icon is found for an existing document.
   std::function<QIcon(const QFileInfo&)> SymbolSuche;
   int SymbolSuchen = 0;  // lookups made, for tests
 
+  // The host's handlers, asked before the list's own handling; true: consumed.
+  // Keys reach them only while no name is being edited; OnKeyPress gets the
+  // presses that carry a character and were not taken by OnKeyDown.
+  std::function<bool(QKeyEvent*)> OnKeyDown;
+  std::function<bool(QKeyEvent*)> OnKeyPress;
+  std::function<bool(QKeyEvent*)> OnKeyUp;
+  std::function<bool(QMouseEvent*)> OnMouseDown;
+  std::function<void(QDragMoveEvent*)> OnDragOver;
+  std::function<void(QDropEvent*)> OnDragDrop;
+  // A header click on a column (-1 beside the columns); a right click is
+  // followed by OnHeaderMouseUp at the release.
+  std::function<void(int spalte, Qt::MouseButton, Qt::KeyboardModifiers)> OnHeaderClick;
+  std::function<void(const QPoint& global)> OnHeaderMouseUp;
+
+protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
 private:
-  QIcon Symbol(int row) const;
-  QList<TMySatzB> m_eintraege;
-  mutable QList<QIcon> m_symbole;
-  QHash<int, QVariant> m_kopfBilder;
+  QList<QIcon> m_symbole;  // ImageIndex points here
+};
+
+// Row numbers onto the list, for the preview's callers that still reach its entries by row.
+class TTabelleBModell : public QObject {
+public:
+  explicit TTabelleBModell(TTabelleB1* liste) : QObject(liste), m_liste(liste) {}
+  struct Zeilen {
+    const TTabelleB1* liste;
+    qsizetype size() const { return liste->ChildCount(nullptr); }
+    // The record lives as long as its entry.
+    const TMySatzB& at(qsizetype row) const { return *TTabelleB1::Satz(liste->Zeile(int(row))); }
+  };
+  Zeilen Eintraege() const { return {m_liste}; }
+  int rowCount() const { return m_liste->ChildCount(nullptr); }
+  QModelIndex index(int row, int spalte) const { return m_liste->IndexVon(m_liste->Zeile(row), spalte); }
+
+private:
+  TTabelleB1* m_liste;
 };

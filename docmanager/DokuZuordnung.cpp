@@ -120,6 +120,22 @@ bool EintragAusPfad(const QString& pfad, TMySatzB& satz) {
   return true;
 }
 
+int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte) {
+  auto name = [](const QString& x, const QString& y) {
+    const int c = QString::compare(x, y, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  switch (spalte) {
+  case 0: return name(a.s[0], b.s[0]);
+  case 1:
+  case 2: {
+    const int c = name(a.s[spalte], b.s[spalte]);
+    return c != 0 ? c : name(a.s[0], b.s[0]);
+  }
+  default: return 0;
+  }
+}
+
 bool EintragsNameZulaessig(const QString& name) {
   return !name.contains(u'\r') && !name.contains(u'\n');
 }

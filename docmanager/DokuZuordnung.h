@@ -52,6 +52,11 @@ ZuordnungGeschrieben SchreibeZuordnungsDatei(const QString& datei, const QList<T
 // The display name is the file name without extension, or the folder name.
 bool EintragAusPfad(const QString& pfad, TMySatzB& satz);
 
+// -1, 0, 1 as the assignment list orders two entries by a column: 0 the display
+// names, 1 and 2 the file names or folders and then the display names, any case;
+// other columns compare equal.
+int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte);
+
 // Names with CR or LF would add lines to the file; names longer than the file
 // system allows cannot name a document.
 bool EintragsNameZulaessig(const QString& name);

@@ -99,7 +99,7 @@ TEST_F(DokuSuchenAktionen, ZuordnungslisteTastenUndMenue) {
   w.TabelleBAddEintrag(pfad("a.txt"), QString());
   w.TabelleBAddEintrag(pfad("b.txt"), QString());
   w.TabelleB1->setFocus();
-  w.TabelleB1->setCurrentIndex(w.TabelleB1Modell->index(1, 0));
+  w.TabelleB1->FokussiereAllein(w.TabelleB1->Zeile(1));
   w.ActionListAUpdate();
   EXPECT_FALSE(w.AlleAnW1->isEnabled());
   EXPECT_FALSE(w.AlleAbW1->isEnabled());

@@ -98,9 +98,9 @@ TEST_F(DokuSuchen, SchliessenFragtNachUngesichertenAenderungen) {
   SchreibeDatei(pfad("TEIL1.BEM"), "Bem");
   // A program without assignment file: the two automatic entries, not marked as changed.
   TDokuSuchen& w = oeffne(true);
-  ASSERT_EQ(w.TabelleB1Modell->rowCount(), 2);
-  EXPECT_EQ(w.TabelleB1Modell->Eintraege()[0].s[0], "Bemerkung-TEIL1");
-  EXPECT_EQ(w.TabelleB1Modell->Eintraege()[1].s[0], "Programm-TEIL1");
+  ASSERT_EQ(w.TabelleB1->ChildCount(nullptr), 2);
+  EXPECT_EQ(w.TabelleB1->Eintraege()[0].s[0], "Bemerkung-TEIL1");
+  EXPECT_EQ(w.TabelleB1->Eintraege()[1].s[0], "Programm-TEIL1");
   EXPECT_FALSE(w.ZuordnungGeaendert);
 
   w.ZuordnungGeaendert = true;

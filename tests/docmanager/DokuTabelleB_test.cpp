@@ -6,8 +6,11 @@
 
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -28,15 +31,19 @@ protected:
   }
   QStringList namen(TDokuSuchen& w) {
     QStringList n;
-    for (const TMySatzB& s : w.TabelleB1Modell->Eintraege()) n.append(s.s[1]);
+    for (const TMySatzB& s : w.TabelleB1->Eintraege()) n.append(s.s[1]);
     return n;
+  }
+  static int fokus(TDokuSuchen& w) {
+    const TVirtualNode* n = w.TabelleB1->FocusedNode();
+    return n ? n->Index : -1;
   }
 };
 
 TEST_F(DokuTabelleB, EinfuegenHinterDemFokusInDerReihenfolgeDerZwischenablage) {
   TDokuSuchen& w = oeffne();
-  w.TabelleB1Modell->SetzeEintraege(eintraege({"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}));
-  w.TabelleB1->setCurrentIndex(w.TabelleB1Modell->index(1, 0));
+  w.TabelleB1->SetzeEintraege(eintraege({"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}));
+  w.TabelleB1->FokussiereAllein(w.TabelleB1->Zeile(1));
   eintraege({"z.txt", "y.txt", "x.txt"});
   auto* daten = new QMimeData;
   daten->setUrls({QUrl::fromLocalFile(pfad("z.txt")), QUrl::fromLocalFile(pfad("fehlt.txt")),
@@ -51,17 +58,25 @@ TEST_F(DokuTabelleB, EinfuegenHinterDemFokusInDerReihenfolgeDerZwischenablage) {
   const int piepser = dialoge().piepser;
   w.TabelleB1PasteVonClipboard();
   EXPECT_EQ(dialoge().piepser, piepser + 1);
-  EXPECT_EQ(w.TabelleB1Modell->rowCount(), 8);
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 8);
   // A name with a line break would add lines to the file: refused with a beep.
-  EXPECT_FALSE(w.TabelleBEintragHinzufuegen(-1, {QUrl::fromLocalFile(pfad("a\nb"))}));
+  EXPECT_FALSE(w.TabelleBEintragHinzufuegen(nullptr, {QUrl::fromLocalFile(pfad("a\nb"))}));
   EXPECT_EQ(dialoge().piepser, piepser + 2);
-  EXPECT_FALSE(w.TabelleB1Modell->setData(w.TabelleB1Modell->index(0, 0), "neu\r\nzeile", Qt::EditRole));
-  EXPECT_EQ(w.TabelleB1Modell->Eintraege()[0].s[0], "1");
+  SchreibeDatei(pfad("c\rd.NC"), "%");
+  w.TabelleBAddEintrag(pfad("c\rd.NC"), kPrefixProgramm);
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 8);
+  EXPECT_EQ(dialoge().piepser, piepser + 3);
+  w.ZuordnungGeaendert = false;
+  TVirtualNode* erste = w.TabelleB1->GetFirst();
+  w.TabelleB1->model()->setData(w.TabelleB1->IndexVon(erste), "neu\r\nzeile", Qt::EditRole);
+  EXPECT_EQ(dialoge().piepser, piepser + 4);
+  EXPECT_EQ(TTabelleB1::Satz(erste)->s[0], "1");
+  EXPECT_FALSE(w.ZuordnungGeaendert);
 }
 
 TEST_F(DokuTabelleB, SortierZyklusUndSortBild) {
   TDokuSuchen& w = oeffne();
-  w.TabelleB1Modell->SetzeEintraege(eintraege({"b.txt", "c.txt", "a.txt"}));
+  w.TabelleB1->SetzeEintraege(eintraege({"b.txt", "c.txt", "a.txt"}));
   QHeaderView* kopf = w.TabelleB1->header();
   const int breite = kopf->sectionSize(1);
   w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::NoModifier);
@@ -76,14 +91,14 @@ TEST_F(DokuTabelleB, SortierZyklusUndSortBild) {
   w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::ShiftModifier);
   EXPECT_EQ(namen(w), (QStringList{"a.txt", "b.txt", "c.txt"}));
   // "Nicht Sortieren": order kept, mark gone, column narrower again.
-  w.TabelleB1Modell->Verschiebe(0, 2);
+  w.TabelleB1->Verschiebe(w.TabelleB1->Zeile(0), w.TabelleB1->Zeile(2));
   const QStringList vorher = namen(w);
   w.LastColumnClickB = 1;
   w.TabelleB1SpaltenAuswahl(3);
   EXPECT_EQ(namen(w), vorher);
   EXPECT_EQ(w.LastSortedB, -1);
   EXPECT_EQ(kopf->sectionSize(1), breite);
-  EXPECT_TRUE(w.TabelleB1Modell->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+  EXPECT_TRUE(w.TabelleB1->ColumnImage(1).isNull());
 
   // Dropping while sorted descending by "Dateiname" sorts descending again.
   w.LastColumnClickB = 1;
@@ -110,11 +125,11 @@ TEST_F(DokuTabelleB, VergleichIstStrengSchwacheOrdnung) {
   for (int spalte : {0, 1, 2, 3}) {
     for (const TMySatzB* p : {&a, &b, &c})
       for (const TMySatzB* q : {&a, &b, &c})
-        EXPECT_EQ(TTabelleBModell::Vergleiche(*p, *q, spalte), -TTabelleBModell::Vergleiche(*q, *p, spalte));
+        EXPECT_EQ(VergleicheB(*p, *q, spalte), -VergleicheB(*q, *p, spalte));
   }
   // Equal file names: the display names decide.
-  EXPECT_EQ(TTabelleBModell::Vergleiche(a, b, 1), -1);
-  EXPECT_EQ(TTabelleBModell::Vergleiche(a, c, 1), 0);
+  EXPECT_EQ(VergleicheB(a, b, 1), -1);
+  EXPECT_EQ(VergleicheB(a, c, 1), 0);
 }
 
 TEST_F(DokuTabelleB, TastenUndOeffnen) {
@@ -125,25 +140,25 @@ TEST_F(DokuTabelleB, TastenUndOeffnen) {
   fehlt.s[1] = "weg.pdf";
   fehlt.s[2] = pfad("nirgends") + "/";
   l.append(fehlt);
-  w.TabelleB1Modell->SetzeEintraege(l);
+  w.TabelleB1->SetzeEintraege(l);
   w.TabelleB1->setFocus();
   QTest::keyClick(w.TabelleB1, Qt::Key_T);
-  EXPECT_EQ(w.TabelleB1->currentIndex().row(), 1);
+  EXPECT_EQ(fokus(w), 1);
   QTest::keyClick(w.TabelleB1, Qt::Key_T);
-  EXPECT_EQ(w.TabelleB1->currentIndex().row(), 2);
+  EXPECT_EQ(fokus(w), 2);
   QTest::keyClick(w.TabelleB1, Qt::Key_T);
-  EXPECT_EQ(w.TabelleB1->currentIndex().row(), 1);
+  EXPECT_EQ(fokus(w), 1);
   const int piepser = dialoge().piepser;
   QTest::keyClick(w.TabelleB1, Qt::Key_Q);
   EXPECT_EQ(dialoge().piepser, piepser + 1);
 
   // A missing document shows the red cross, looked up once.
-  const int vorher = w.TabelleB1Modell->SymbolSuchen;
-  const QModelIndex weg = w.TabelleB1Modell->index(3, 0);
-  const QIcon kreuz = w.TabelleB1Modell->data(weg, Qt::DecorationRole).value<QIcon>();
-  w.TabelleB1Modell->data(weg, Qt::DecorationRole);
-  EXPECT_EQ(w.TabelleB1Modell->SymbolSuchen, vorher + 1);
-  EXPECT_EQ(w.TabelleB1Modell->Eintraege()[3].ImageIndex, -8);
+  const int vorher = w.TabelleB1->SymbolSuchen;
+  TVirtualNode* weg = w.TabelleB1->Zeile(3);
+  const QIcon kreuz = w.TabelleB1->model()->data(w.TabelleB1->IndexVon(weg), Qt::DecorationRole).value<QIcon>();
+  w.TabelleB1->model()->data(w.TabelleB1->IndexVon(weg), Qt::DecorationRole);
+  EXPECT_EQ(w.TabelleB1->SymbolSuchen, vorher + 1);
+  EXPECT_EQ(TTabelleB1::Satz(weg)->ImageIndex, -8);
   EXPECT_EQ(kreuz.cacheKey(), DokuBild(8).cacheKey());
 
   // Enter hands the file's URL to the desktop; Alt+Enter opens the properties.
@@ -155,7 +170,7 @@ TEST_F(DokuTabelleB, TastenUndOeffnen) {
   };
   // Alt+Enter reaches the shell's "Eigenschaften" dialog.
   shellStarter().eigenschaften = [&](const QStringList& p, QWidget*) { eigenschaften.append(p); };
-  w.TabelleB1->selectionModel()->select(w.TabelleB1->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w.TabelleB1->SetSelected(w.TabelleB1->FocusedNode(), true);
   QTest::keyClick(w.TabelleB1, Qt::Key_Return);
   ASSERT_EQ(geoeffnet.size(), 1);
   EXPECT_EQ(geoeffnet[0], QUrl::fromLocalFile(pfad("Teil.txt")));
@@ -168,7 +183,115 @@ TEST_F(DokuTabelleB, TastenUndOeffnen) {
   // Delete removes the selected entries, the documents stay.
   w.ZuordnungGeaendert = false;
   QTest::keyRelease(w.TabelleB1, Qt::Key_Delete);
-  EXPECT_EQ(w.TabelleB1Modell->rowCount(), 3);
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 3);
   EXPECT_TRUE(w.ZuordnungGeaendert);
   EXPECT_TRUE(QFile::exists(pfad("Teil.txt")));
+
+  // Several selected entries go at once; the rest keep their order and icons,
+  // and the first one becomes the only selected entry.
+  w.TabelleB1->SetzeEintraege(eintraege({"a.txt", "b.txt", "c.txt", "d.txt"}));
+  TVirtualNode* c = w.TabelleB1->Zeile(2);
+  w.TabelleB1->Symbol(c);
+  const int bild = TTabelleB1::Satz(c)->ImageIndex;
+  w.TabelleB1->ClearSelection();
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(1), true);
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(3), true);
+  QTest::keyRelease(w.TabelleB1, Qt::Key_Delete);
+  EXPECT_EQ(namen(w), (QStringList{"a.txt", "c.txt"}));
+  EXPECT_EQ(TTabelleB1::Satz(w.TabelleB1->Zeile(1))->ImageIndex, bild);
+  EXPECT_EQ(fokus(w), 0);
+  EXPECT_EQ(w.TabelleB1->SelectedCount(), 1);
+}
+
+TEST_F(DokuTabelleB, VerschiebenHinterDasZielOderNachOben) {
+  TDokuSuchen& w = oeffne();
+  struct Fall {
+    int von, nach;  // nach -1: no entry under the drop point
+    QStringList erwartet;
+  };
+  const Fall faelle[] = {{0, 2, {"b.txt", "c.txt", "a.txt", "d.txt"}},
+                         {3, 0, {"a.txt", "d.txt", "b.txt", "c.txt"}},
+                         {2, -1, {"c.txt", "a.txt", "b.txt", "d.txt"}},
+                         {1, 1, {"a.txt", "b.txt", "c.txt", "d.txt"}}};
+  for (const Fall& f : faelle) {
+    w.TabelleB1->SetzeEintraege(eintraege({"a.txt", "b.txt", "c.txt", "d.txt"}));
+    const QString name = w.TabelleB1->Eintraege()[f.von].s[1];
+    TVirtualNode* n = w.TabelleB1->Verschiebe(w.TabelleB1->Zeile(f.von), w.TabelleB1->Zeile(f.nach));
+    EXPECT_EQ(namen(w), f.erwartet) << f.von << " " << f.nach;
+    EXPECT_EQ(TTabelleB1::Satz(n)->s[1], name);
+  }
+}
+
+TEST_F(DokuTabelleB, UmbenennenNurDerBemerkungImEditor) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleB1->SetzeEintraege(eintraege({"a.txt", "b.txt"}));
+  TVirtualNode* n = w.TabelleB1->GetFirst();
+  w.TabelleB1->setFocus();
+  w.ZuordnungGeaendert = false;
+  EXPECT_FALSE(w.TabelleB1->EditNode(n, 1));
+  ASSERT_TRUE(w.TabelleB1->EditNode(n, 0));
+  auto* editor = w.TabelleB1->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "a");
+  // Keys go to the editor while it is open: Delete removes no entry.
+  QTest::keyClick(editor, Qt::Key_Delete);
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 2);
+  editor->setText("Zeichnung");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits on the next pass
+  EXPECT_FALSE(w.TabelleB1->IsEditing());
+  EXPECT_EQ(TTabelleB1::Satz(n)->s[0], "Zeichnung");
+  EXPECT_TRUE(w.ZuordnungGeaendert);
+  EXPECT_EQ(w.TabelleB1->Eintraege()[0].s[1], "a.txt");
+}
+
+TEST_F(DokuTabelleB, KopfKlickKopfMenueUndRechtsklick) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleB1->SetzeEintraege(eintraege({"b.txt", "c.txt", "a.txt"}));
+  QHeaderView* kopf = w.TabelleB1->header();
+  const QPoint mitte(kopf->sectionViewportPosition(1) + kopf->sectionSize(1) / 2, kopf->height() / 2);
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, mitte);
+  EXPECT_EQ(namen(w), (QStringList{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_FALSE(w.TabelleB1->ColumnImage(1).isNull());
+
+  // A right click on the header opens the column menu without the folder list's entries.
+  QStringList sichtbar;
+  QTimer::singleShot(0, &w, [&] {
+    for (QAction* a : w.PopupMenuColum->actions())
+      if (a->isVisible() && !a->isSeparator()) sichtbar << a->text();
+    w.PopupMenuColum->findChild<QAction*>("FallendSortieren1")->trigger();
+    w.PopupMenuColum->close();
+  });
+  QTest::mouseClick(kopf->viewport(), Qt::RightButton, {}, mitte);
+  EXPECT_EQ(namen(w), (QStringList{"c.txt", "b.txt", "a.txt"}));
+  EXPECT_TRUE(sichtbar.contains("Nicht Sortieren"));
+  EXPECT_FALSE(sichtbar.contains("Dateiname"));
+  EXPECT_FALSE(sichtbar.contains("Sortieren Datum Spezial"));
+  EXPECT_EQ(w.PopupMenuColumAuswahl, -1);
+
+  // A right click on an entry makes it the focused and only selected one.
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(0), true);
+  w.TabelleB1->SetSelected(w.TabelleB1->Zeile(1), true);
+  const QRect zeile = w.TabelleB1->visualRect(w.TabelleB1->IndexVon(w.TabelleB1->Zeile(2)));
+  QTest::mousePress(w.TabelleB1->viewport(), Qt::RightButton, {}, zeile.center());
+  w.PopupMenuT->close();
+  EXPECT_EQ(w.TabelleB1->SelectedCount(), 1);
+  EXPECT_EQ(fokus(w), 2);
+}
+
+TEST_F(DokuTabelleB, ShiftKlickZeigtDenOrdnerDesEintrags) {
+  TDokuSuchen& w = oeffne();
+  QDir().mkpath(pfad("unter"));
+  w.TabelleB1->SetzeEintraege(eintraege({"unter/b.txt"}));
+  w.OrdnerAnzeigenClick();
+  ASSERT_FALSE(w.PathExplorerVT1->isVisibleTo(&w));
+  const QRect zeile = w.TabelleB1->visualRect(w.TabelleB1->IndexVon(w.TabelleB1->GetFirst()));
+  QTest::mouseClick(w.TabelleB1->viewport(), Qt::LeftButton, Qt::ShiftModifier, zeile.center());
+  EXPECT_EQ(w.LastFocus, w.TabelleB1);
+  EXPECT_TRUE(w.PathExplorerVT1->isVisibleTo(&w));
+  EXPECT_EQ(w.PathExplorerVT1->AktFolder, pfad("unter") + u'/');
+  // Without Shift the folder view stays as it is.
+  w.OrdnerAnzeigenClick();
+  QTest::mouseClick(w.TabelleB1->viewport(), Qt::LeftButton, {}, zeile.center());
+  EXPECT_FALSE(w.PathExplorerVT1->isVisibleTo(&w));
 }

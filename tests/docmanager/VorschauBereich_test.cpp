@@ -58,10 +58,10 @@ protected:
     waehle({0});
   }
   void waehle(const QList<int>& zeilen, int fokus = -1) {
-    QItemSelectionModel* sm = w->TabelleB1->selectionModel();
-    sm->clearSelection();
-    for (int z : zeilen) sm->select(w->TabelleB1Modell->index(z, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    sm->setCurrentIndex(w->TabelleB1Modell->index(fokus < 0 ? zeilen.first() : fokus, 0), QItemSelectionModel::NoUpdate);
+    TTabelleB1* l = w->TabelleB1;
+    l->ClearSelection();
+    for (int z : zeilen) l->SetSelected(l->Zeile(z), true);
+    l->SetFocusedNode(l->Zeile(fokus < 0 ? zeilen.first() : fokus));
     w->LastFocus = w->TabelleB1;
     // The window's 50 ms upkeep enables the buttons for the list in use.
     w->ActionListAUpdate();
@@ -322,7 +322,7 @@ TEST_F(VorschauBereichTest, TimedPreviewStepsThroughTheSelectionAndStops) {
   EXPECT_EQ(w->LetzteVorschauDatei, dateien[2]);
   v->TimerVTimer(v->TimerV);
   EXPECT_FALSE(v->AutoVorschauZeitAktiv);
-  EXPECT_EQ(w->TabelleB1->selectionModel()->selectedRows().size(), 3);
+  EXPECT_EQ(w->TabelleB1->SelectedCount(), 3);
   // After a start and stop the automatic preview waits 250 ms.
   EXPECT_EQ(v->TimerV->interval(), 250);
 
