@@ -197,7 +197,6 @@ private:
 
   // Compare results on the panes
   void ErgebnisAnzeigen(const DateiVergleichErgebnis& e);
-  void SetzeZeilen(TSynEdit* pane, const QStringList& zeilen);
   void LoescheVergleichsDarstellung(TSynEdit* pane);
   void LoescheHindergrundFarbeZeile(int Zeile, TSynEdit* SynMemo);
   void SetzeHindergrundFarbeZeichen(int Zeile, int AbZeichen, int BisZeichen, TSynEdit* SynMemo);

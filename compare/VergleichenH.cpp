@@ -618,35 +618,17 @@ void TVergleichenH1::VergleichenClick() {
   RichEdWndProcAktive = true;
   try {
     DifferenzenLoeschen();
-    auto zeilenMitTeilung = [this](TSynEdit* p, QStringList& zeilen, QVector<bool>& geteilt) {
-      zeilen = p->Lines().Zeilen();
-      geteilt.resize(zeilen.size());
-      for (int i = 0; i < zeilen.size(); ++i) geteilt[i] = p->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
-      if (Verglichen)
-        for (int i = int(zeilen.size()) - 1; i >= 0; --i)
-          if (zeilen[i] == kZeileNichtVorhanden) {
-            zeilen.removeAt(i);
-            geteilt.removeAt(i);
-          }
+    auto ohnePlatzhalter = [this](TSynEdit* p) {
+      QStringList zeilen = p->Lines().Zeilen();
+      if (Verglichen) LoescheZeilenNichtVorhanden(zeilen);
+      return zeilen;
     };
-    QStringList z1, z3;
-    QVector<bool> g1, g3;
-    zeilenMitTeilung(RichEdit1, z1, g1);
-    zeilenMitTeilung(RichEdit3, z3, g3);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(z1, z3);
+    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(ohnePlatzhalter(RichEdit1), ohnePlatzhalter(RichEdit3));
     if (!e.abgewiesen) {
-      // The split marks go along with their rows through the alignment.
-      auto mitPlatzhaltern = [](const QStringList& neu, const QStringList& alt, const QVector<bool>& g) {
-        QVector<bool> r(neu.size(), false);
-        int k = 0;
-        for (int i = 0; i < neu.size(); ++i)
-          if (k < alt.size() && neu[i] == alt[k]) r[i] = g[k++];
-        return r;
-      };
       if (e.ausgerichtet) {
-        SetzeSeitenZeilen(*fSeite1, e.zeilen1, mitPlatzhaltern(e.zeilen1, z1, g1));
-        SetzeSeitenZeilen(*fSeite3, e.zeilen3, mitPlatzhaltern(e.zeilen3, z3, g3));
+        PlatzhalterSetzen(*fSeite1, e.platzhalter1);
+        PlatzhalterSetzen(*fSeite3, e.platzhalter3);
         RichEdit2->SetText(e.nummern2.join(QStringLiteral("\r\n")));
         RichEdit4->SetText(e.nummern4.join(QStringLiteral("\r\n")));
         const Zeilenanfaenge a1(e.zeilen1), a3(e.zeilen3), an(e.nummern2);

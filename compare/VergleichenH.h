@@ -208,6 +208,9 @@ private:
   void DateiLaden(Seite& s);
   void VerzeichnisLaden(Seite& s);
   void SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, const QVector<bool>& geteilt);
+  // The placeholder rows of a compare into a side that shows the rows the
+  // compare was given (and, after a compare, its old placeholders).
+  void PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter);
   void SetzeZeilenNummern(Seite& s, int anzahl);
   void AndereSeiteZurueck(Seite& s);
   // The side without placeholders, backgrounds and flags, its numbers rebuilt.

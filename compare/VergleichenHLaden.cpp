@@ -4,6 +4,7 @@
 
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
+#include "compare/PlatzhalterZeilen.h"
 #include "common/DateienImOrdner.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
@@ -53,6 +54,26 @@ void TVergleichenH1::SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, cons
   // new lines inherit a state, so every row gets its own.
   for (int i = 0; i < zeilen.size(); ++i)
     s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, i < geteilt.size() && geteilt[i] ? 1 : 0);
+  s.generation += 16;
+}
+
+void TVergleichenH1::PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter) {
+  TSynEdit& p = *s.text;
+  TSynEditStringList& l = p.Lines();
+  // The colouring of the rows is made anew, as after setting the text.
+  if (l.HatSpecials()) {
+    l.BeginUpdate();
+    for (int i = 0; i < l.Count(); ++i)
+      if (l.GetSpecial(i)) l.PutSpecial(i, nullptr);
+    l.EndUpdate();
+  }
+  if (Verglichen) PlatzhalterZeilenEntfernen(p);
+  PlatzhalterZeilenEinfuegen(p, platzhalter);
+  // Each row keeps its split mark (it moved with the row); the marks of the
+  // colouring passes go.
+  for (int i = 0; i < l.Count(); ++i)
+    if (const long zustand = p.SendScintilla(QsciScintilla::SCI_GETLINESTATE, i); zustand & ~1L)
+      p.SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, zustand & 1L);
   s.generation += 16;
 }
 

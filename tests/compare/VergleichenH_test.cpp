@@ -204,10 +204,10 @@ TEST_F(VergleichenHTest, PanesShowRowsSplitMarksAndColoursOfTheResult) {
         z << r;
       }
     }
-    return z.join('\n');
+    return z.join(QChar(10)).toStdString();
   };
   w->VergleichenClick();
-  const QString erwartet = QStringLiteral(R"(Zeilen 13 geaendert 0
+  const std::string erwartet = (R"(Zeilen 13 geaendert 0
 «Zeile nicht vorhanden» |0|0| 1-23:ffff93/808080
 N10 G0 ;A |0|0| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:1fffffff/ff0000 7-7:1fffffff/0 8-9:1fffffff/808080
 N20 X1 |0|0| 1-1:1fffffff/8000 2-2:1fffffff/ff0000 3-3:ffff93/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:ffff93/ff0000

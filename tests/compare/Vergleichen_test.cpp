@@ -140,10 +140,10 @@ TEST_F(VergleichenTest, PanesShowRowsMarksAndColoursOfTheResult) {
         z << r;
       }
     }
-    return z.join('\n');
+    return z.join(QChar(10)).toStdString();
   };
   w->VergleichenClick();
-  const QString erwartet = QStringLiteral(R"(Zeilen 11 geaendert 0
+  const std::string erwartet = (R"(Zeilen 11 geaendert 0
 «Zeile nicht vorhanden» |200000| 1-23:ffffb7/0
 N10 G0 |0|
 N20 X1 |400000| 3-3:ffffb7/0 6-6:ffffb7/0
