@@ -1,7 +1,7 @@
 #include "compare/Vergleichen.h"
 
 #include "compare/VergleichenSeite.h"
-#include "compare/PlatzhalterZeilen.h"
+#include "compare/VergleichsPane.h"
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
@@ -716,12 +716,6 @@ void TVergleichen1::SetzeVergleichInfo(int Typ, int Count) {
   }
 }
 
-QStringList TVergleichen1::ZeilenOhnePlatzhalter(TSynEdit* pane) const {
-  QStringList z = pane->Lines().Zeilen();
-  if (Verglichen) LoescheZeilenNichtVorhanden(z);
-  return z;
-}
-
 void TVergleichen1::LoescheVergleichsDarstellung(TSynEdit* pane) {
   if (Verglichen) PlatzhalterZeilenEntfernen(*pane);
   TSynEditStringList& l = pane->Lines();
@@ -777,10 +771,11 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     caretSpalte = letzter->CaretX();
   }
   try {
-    const QStringList z1 = ZeilenOhnePlatzhalter(SynMemo1);
-    const QStringList z2 = ZeilenOhnePlatzhalter(SynMemo2);
+    // After a compare the placeholder rows are no rows of the files.
+    const PaneZeilen z1 = LiesPaneZeilen(*SynMemo1, Verglichen);
+    const PaneZeilen z2 = LiesPaneZeilen(*SynMemo2, Verglichen);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    DateiVergleichErgebnis e = fVergleich.Vergleichen(z1, z2, nurZeilen);
+    const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z2.zeilen, nurZeilen);
     if (!e.abgewiesen) {
       Verglichen = false;
       LoescheVergleichsDarstellung(SynMemo1);

@@ -200,7 +200,6 @@ private:
   void LoescheVergleichsDarstellung(TSynEdit* pane);
   void LoescheHindergrundFarbeZeile(int Zeile, TSynEdit* SynMemo);
   void SetzeHindergrundFarbeZeichen(int Zeile, int AbZeichen, int BisZeichen, TSynEdit* SynMemo);
-  QStringList ZeilenOhnePlatzhalter(TSynEdit* pane) const;
 
   // Working with differences (VergleichenArbeiten.cpp)
   void ZeilenUebergeben(TSynEdit* quelle, TSynEdit* ziel);

@@ -2,6 +2,7 @@
 
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
+#include "compare/VergleichsPane.h"
 #include "common/Mil_VAR.h"
 #include "editor/HurcoBaum.h"
 #include "editor/SteuerZeichen.h"
@@ -618,13 +619,11 @@ void TVergleichenH1::VergleichenClick() {
   RichEdWndProcAktive = true;
   try {
     DifferenzenLoeschen();
-    auto ohnePlatzhalter = [this](TSynEdit* p) {
-      QStringList zeilen = p->Lines().Zeilen();
-      if (Verglichen) LoescheZeilenNichtVorhanden(zeilen);
-      return zeilen;
-    };
+    // After a compare the placeholder rows are no rows of the files.
+    const PaneZeilen z1 = LiesPaneZeilen(*RichEdit1, Verglichen);
+    const PaneZeilen z3 = LiesPaneZeilen(*RichEdit3, Verglichen);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(ohnePlatzhalter(RichEdit1), ohnePlatzhalter(RichEdit3));
+    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z3.zeilen);
     if (!e.abgewiesen) {
       if (e.ausgerichtet) {
         PlatzhalterSetzen(*fSeite1, e.platzhalter1);

@@ -4,7 +4,7 @@
 
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
-#include "compare/PlatzhalterZeilen.h"
+#include "compare/VergleichsPane.h"
 #include "common/DateienImOrdner.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"

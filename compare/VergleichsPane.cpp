@@ -1,4 +1,4 @@
-#include "compare/PlatzhalterZeilen.h"
+#include "compare/VergleichsPane.h"
 
 #include "common/Platzhalter.h"
 #include "editor/ScintillaText.h"
@@ -150,4 +150,32 @@ bool PlatzhalterZeilenEntfernen(TSynEdit& pane) {
     }
   }
   return true;
+}
+
+PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter) {
+  PaneZeilen z;
+  const TSynEditStringList& l = pane.Lines();
+  const int n = l.Count();
+  // A string per row costs an allocation each, more than the compare of a
+  // large pane itself; one decoded text and rows as pieces of it cost one.
+  z.text = l.TextMitTrenner(u"\n");
+  if (z.text.count(u'\n') != n - 1 && n > 0) {
+    // A row holds a line feed of its own: the breaks cannot tell the rows.
+    z.text.clear();
+    z.zeilen = l.Zeilen();
+    if (ohnePlatzhalter) z.zeilen.removeAll(kZeileNichtVorhanden);
+    return z;
+  }
+  z.zeilen.reserve(n);
+  const QChar* const anfang = z.text.constData();
+  qsizetype von = 0;
+  for (int i = 0; i < n; ++i) {
+    qsizetype bis = z.text.indexOf(u'\n', von);
+    if (bis < 0) bis = z.text.size();
+    const QStringView zeile(anfang + von, bis - von);
+    if (!(ohnePlatzhalter && zeile == kZeileNichtVorhanden))
+      z.zeilen.append(zeile.isEmpty() ? QString() : QString::fromRawData(anfang + von, zeile.size()));
+    von = bis + 1;
+  }
+  return z;
 }
