@@ -65,12 +65,13 @@ SeitenZeilen TextVorbereiten(QStringView text) {
   SeitenZeilen s;
   s.ZEnde = ErmittleZeilenEnde(text);
   const bool mitEnde = s.ZEnde != QLatin1String(" ");
-  QString zeile;
+  // The rows go straight into one text: a string per row costs more than the rows.
+  QString& zeile = s.text;
+  zeile.reserve(text.size() + text.size() / 16);
   int zaehler = 0;
   auto umbruch = [&](bool geteilt) {
-    s.zeilen.append(zeile);
+    zeile += QLatin1String("\r\n");
     s.geteilt.append(geteilt);
-    zeile.clear();
     zaehler = 0;
   };
   for (qsizetype i = 0; i < text.size();) {
@@ -95,7 +96,6 @@ SeitenZeilen TextVorbereiten(QStringView text) {
     }
   }
   // The text ends with a break of its own: the last row holds what follows it.
-  s.zeilen.append(zeile);
   s.geteilt.append(false);
   return s;
 }

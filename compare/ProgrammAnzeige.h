@@ -19,11 +19,13 @@ using TFarbe = quint32;  // $00BBGGRR
 constexpr int kMaxZeilenLaenge = 2000;
 
 struct SeitenZeilen {
-  QStringList zeilen;
+  // The rows joined by CR LF, as a pane is set in one step; no row holds a CR or LF.
+  QString text;
   // Row i continues on row i + 1 (the loader split a long line there).
   QVector<bool> geteilt;
   // The file's line end: CR, LF, CR LF or LF CR CR; " " when it has none.
   QString ZEnde;
+  QStringList Zeilen() const { return text.split(QStringLiteral("\r\n")); }
 };
 
 // The line end a text uses; later finds win: " ", CR, LF, CR LF, LF CR CR.

@@ -12,6 +12,7 @@
 #include "editor/HurcoProgramm.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
 
 #include <QCheckBox>
@@ -47,13 +48,19 @@ void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
 }
 
 void TVergleichenH1::SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, const QVector<bool>& geteilt) {
+  SetzeSeitenText(s, zeilen.join(QStringLiteral("\r\n")), geteilt);
+}
+
+void TVergleichenH1::SetzeSeitenText(Seite& s, const QString& text, const QVector<bool>& geteilt) {
   const bool geaendert = s.text->Modified();
-  s.text->SetText(zeilen.join(QStringLiteral("\r\n")));
+  // The first line outlives a new text and the new lines take its state: 0,
+  // so only the split rows need theirs.
+  s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, 0UL, 0L);
+  s.text->SetText(text);
   s.text->SetModified(geaendert);
-  // The split rows carry their mark in the line state, so it moves with them;
-  // new lines inherit a state, so every row gets its own.
-  for (int i = 0; i < zeilen.size(); ++i)
-    s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, i < geteilt.size() && geteilt[i] ? 1 : 0);
+  // The split rows carry their mark in the line state, so it moves with them.
+  for (int i = 0; i < geteilt.size(); ++i)
+    if (geteilt[i]) s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, 1L);
   s.generation += 16;
 }
 
@@ -206,21 +213,21 @@ void TVergleichenH1::DateiLaden(Seite& s) {
                    dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
       CheckBox7->setChecked(false);
     QCoreApplication::processEvents();
-    QByteArray bytes;
+    // Read straight into the text, with no copy of the bytes beside it.
+    QString text;
     try {
-      bytes = f.readAll();
+      if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
     } catch (const std::bad_alloc&) {
       throw std::runtime_error(zuGross.toStdString());
     }
     f.close();
-    QString text = cp1252::decode(bytes);
-    bytes.clear();
     if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen)
       s.Typ = KonvertiereDatenEmpfangen(text);
-    const SeitenZeilen z = TextVorbereiten(text);
+    SeitenZeilen z = TextVorbereiten(text);
     text.clear();
     s.ZEnde = z.ZEnde;
-    SetzeSeitenZeilen(s, z.zeilen, z.geteilt);
+    SetzeSeitenText(s, z.text, z.geteilt);
+    z.text.clear();
     s.DateiName = name;
     s.geladen = name;
     if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper() && ProgBemLesen) ProgBemLesen(name, s.bem);
