@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kAbschnittH = QStringLiteral("Einstellungen-VergleichFensterH");
@@ -628,8 +630,8 @@ void TVergleichenH1::VergleichenClick() {
       if (e.ausgerichtet) {
         PlatzhalterSetzen(*fSeite1, e.platzhalter1);
         PlatzhalterSetzen(*fSeite3, e.platzhalter3);
-        RichEdit2->SetText(e.nummern2.join(QStringLiteral("\r\n")));
-        RichEdit4->SetText(e.nummern4.join(QStringLiteral("\r\n")));
+        for (auto [p, nummern] : {std::pair{RichEdit2, &e.nummern2}, std::pair{RichEdit4, &e.nummern4}})
+          if (!NummernInPaneSetzen(*p, *nummern)) p->SetText(nummern->join(QStringLiteral("\r\n")));
         const Zeilenanfaenge a1(e.zeilen1), a3(e.zeilen3), an(e.nummern2);
         for (const TextBereich& b : e.hintergrund1)
           a1.Teile(b, [&](int z, int ab, int n) { fSeite1->differenz[z].append({ab, n, Farben.ZFarbenHV}); });

@@ -19,6 +19,12 @@ void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen);
 // Takes every placeholder row out of the pane; false when it had none.
 bool PlatzhalterZeilenEntfernen(TSynEdit& pane);
 
+// Brings a pane of plain row numbers (ZeilenNummern, no flag yet) to the
+// given rows in place: the missing rows go at its end, and the rows flagged
+// in their first character get the flag. False, with the pane unchanged,
+// when it shows anything else or more rows.
+bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern);
+
 // The rows of a pane for a compare run, decoded in one piece: the rows point
 // into `text` and are valid only while it lives.
 struct PaneZeilen {
