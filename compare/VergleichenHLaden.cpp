@@ -52,11 +52,15 @@ void TVergleichenH1::SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, cons
 }
 
 void TVergleichenH1::SetzeSeitenText(Seite& s, const QString& text, const QVector<bool>& geteilt) {
+  SeiteFuellen(s, [&] { s.text->SetText(text); }, geteilt);
+}
+
+void TVergleichenH1::SeiteFuellen(Seite& s, const std::function<void()>& fuellen, const QVector<bool>& geteilt) {
   const bool geaendert = s.text->Modified();
   // The first line outlives a new text and the new lines take its state: 0,
   // so only the split rows need theirs.
   s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, 0UL, 0L);
-  s.text->SetText(text);
+  fuellen();
   s.text->SetModified(geaendert);
   // The split rows carry their mark in the line state, so it moves with them.
   for (int i = 0; i < geteilt.size(); ++i)
@@ -213,21 +217,40 @@ void TVergleichenH1::DateiLaden(Seite& s) {
                    dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
       CheckBox7->setChecked(false);
     QCoreApplication::processEvents();
-    // Read straight into the text, with no copy of the bytes beside it.
-    QString text;
-    try {
-      if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
-    } catch (const std::bad_alloc&) {
-      throw std::runtime_error(zuGross.toStdString());
+    if (((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen) ||
+        s.text->Lines().AppendNewLineAtEOF()) {
+      // The Hurco conversion works on the whole text.
+      QString text;
+      try {
+        if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
+      } catch (const std::bad_alloc&) {
+        throw std::runtime_error(zuGross.toStdString());
+      }
+      f.close();
+      if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen)
+        s.Typ = KonvertiereDatenEmpfangen(text);
+      SeitenZeilen z = TextVorbereiten(text);
+      text.clear();
+      s.ZEnde = z.ZEnde;
+      SetzeSeitenText(s, z.text, z.geteilt);
+    } else {
+      // The bytes go into the pane's document as its rows, with no decoded copy.
+      QByteArray bytes;
+      try {
+        bytes = f.readAll();
+      } catch (const std::bad_alloc&) {
+        throw std::runtime_error(zuGross.toStdString());
+      }
+      f.close();
+      SeitenDokument d(bytes);
+      s.ZEnde = d.ZEnde;
+      SeiteFuellen(s, [&] {
+        s.text->SetTextUtf8(d.DokumentBytes, [&d](const TUtf8Abgabe& abgeben) {
+          d.Liefere(abgeben);
+          return true;
+        });
+      }, d.geteilt);
     }
-    f.close();
-    if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen)
-      s.Typ = KonvertiereDatenEmpfangen(text);
-    SeitenZeilen z = TextVorbereiten(text);
-    text.clear();
-    s.ZEnde = z.ZEnde;
-    SetzeSeitenText(s, z.text, z.geteilt);
-    z.text.clear();
     s.DateiName = name;
     s.geladen = name;
     if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper() && ProgBemLesen) ProgBemLesen(name, s.bem);

@@ -38,6 +38,14 @@ TEST(ProgrammAnzeige, UneditedFilesComeBackByteForByte) {
       for (QChar c : zeile) EXPECT_TRUE(c == u'\t' || c.unicode() >= 32) << f.left(20).toStdString();
     }
     EXPECT_EQ(cp1252::encode(Zurueck(z.Zeilen(), z.geteilt, z.ZEnde)), f) << f.left(40).toStdString();
+    // Straight from the bytes the editor's document gets the same rows, split marks and line end.
+    SeitenDokument d(f);
+    QByteArray dokument;
+    d.Liefere([&](QByteArrayView stueck) { dokument.append(stueck); });
+    EXPECT_EQ(dokument, QString(z.text).replace("\r\n", "\n").toUtf8()) << f.left(40).toStdString();
+    EXPECT_EQ(d.DokumentBytes, dokument.size());
+    EXPECT_EQ(d.geteilt, z.geteilt);
+    EXPECT_EQ(d.ZEnde, z.ZEnde);
   }
 }
 
