@@ -120,21 +120,17 @@ struct Utf8Ausgabe {
   const TDokumentStueck* abgeben;
   QByteArray stueck;
   qsizetype bytes = 0;
+  static int Laenge(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
   void Anhaengen(char16_t c) {
     if (c < 0x80) {
       stueck.append(char(c));
     } else if (c < 0x800) {
-      stueck.append(char(0xC0 | (c >> 6)));
-      stueck.append(char(0x80 | (c & 0x3F)));
+      const char b[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+      stueck.append(b, 2);
     } else {
-      stueck.append(char(0xE0 | (c >> 12)));
-      stueck.append(char(0x80 | ((c >> 6) & 0x3F)));
-      stueck.append(char(0x80 | (c & 0x3F)));
+      const char b[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+      stueck.append(b, 3);
     }
-  }
-  void Weiter() {
-    if (stueck.size() < (1 << 20)) return;
-    Abgeben();
   }
   void Abgeben() {
     bytes += stueck.size();
@@ -142,13 +138,31 @@ struct Utf8Ausgabe {
     stueck.resize(0);
   }
   void Lauf(qsizetype von, qsizetype bis) {
-    for (qsizetype i = von; i < bis; ++i) Anhaengen(cp1252::zeichen(static_cast<unsigned char>(text[i])));
-    Weiter();
+    if (!abgeben) {
+      for (qsizetype i = von; i < bis; ++i) bytes += Laenge(cp1252::zeichen(static_cast<unsigned char>(text[i])));
+      return;
+    }
+    // ASCII goes over as it is, a stretch at a time.
+    for (qsizetype i = von; i < bis;) {
+      qsizetype k = i;
+      while (k < bis && static_cast<unsigned char>(text[k]) < 0x80) ++k;
+      stueck.append(text.data() + i, k - i);
+      if (k < bis) Anhaengen(cp1252::zeichen(static_cast<unsigned char>(text[k++])));
+      i = k;
+    }
+    if (stueck.size() >= (1 << 20)) Abgeben();
   }
-  void Zeichen(char16_t c) { Anhaengen(c); }
+  void Zeichen(char16_t c) {
+    if (abgeben) Anhaengen(c);
+    else bytes += Laenge(c);
+  }
   void Umbruch() {
+    if (!abgeben) {
+      ++bytes;
+      return;
+    }
     stueck.append('\n');
-    Weiter();
+    if (stueck.size() >= (1 << 20)) Abgeben();
   }
 };
 

@@ -43,7 +43,11 @@ QString Gekuerzt(const QGroupBox* box, const QString& pfad, int abzug) {
 void TVergleichenH1::Caption(Seite& s, const QString& text) { s.box->setTitle(text); }
 
 void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
-  s.nummern->SetText(ZeilenNummernText(anzahl));
+  const QByteArray nummern = ZeilenNummernDokument(anzahl);
+  s.nummern->SetTextUtf8(nummern.size(), [&nummern](const TUtf8Abgabe& abgeben) {
+    abgeben(nummern);
+    return true;
+  });
   s.nummern->SetCaretXY({1, 1});
 }
 

@@ -263,30 +263,31 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
 // --- program compare window ---------------------------------------------------
 
 namespace {
-void HaengeNummerAn(QString& ziel, int n) {
-  ziel += QLatin1String("  ");
-  ziel += QString::number(n);
-  if (n < 10) ziel += QLatin1String("  ");
-  else if (n < 100) ziel += u' ';
+void HaengeNummerAn(QByteArray& ziel, int n) {
+  ziel += "  ";
+  ziel += QByteArray::number(n);
+  if (n < 10) ziel += "  ";
+  else if (n < 100) ziel += ' ';
 }
 } // namespace
 
 QStringList ZeilenNummern(int bis, int von) {
   QStringList r;
   r.reserve(std::max(bis - von + 1, 0));
+  QByteArray z;
   for (int n = std::max(von, 1); n <= bis; ++n) {
-    QString z;
+    z.resize(0);
     HaengeNummerAn(z, n);
-    r.append(z);
+    r.append(QString::fromLatin1(z));
   }
   return r;
 }
 
-QString ZeilenNummernText(int bis) {
-  QString t;
-  t.reserve(qsizetype(std::max(bis, 0)) * 11);
+QByteArray ZeilenNummernDokument(int bis) {
+  QByteArray t;
+  t.reserve(qsizetype(std::max(bis, 0)) * 8);
   for (int n = 1; n <= bis; ++n) {
-    if (n > 1) t += QLatin1String("\r\n");
+    if (n > 1) t += '\n';
     HaengeNummerAn(t, n);
   }
   return t;

@@ -8,6 +8,7 @@
 #include "compare/WortVergleich.h"
 #include "common/Platzhalter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -139,8 +140,9 @@ private:
 
 // Line-number rows von..bis: two blanks and the number, padded to five characters up to 999.
 QStringList ZeilenNummern(int bis, int von = 1);
-// The rows 1..bis as one text joined by CR LF, for a pane set in one step.
-QString ZeilenNummernText(int bis);
+// The rows 1..bis as the editor's document holds them (UTF-8 joined by LF),
+// for a pane set in one step.
+QByteArray ZeilenNummernDokument(int bis);
 
 enum class LabelFarbe { Standard, Rot, Gruen };
 
