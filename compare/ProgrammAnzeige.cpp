@@ -8,19 +8,7 @@ namespace {
 constexpr char16_t kMarker = 0x0160;
 constexpr TFarbe kWeiss = 0x00FFFFFF;
 
-bool IstSteuer(QChar c) { return (c.unicode() < 32 && c != u'\t') || c.unicode() == kMarker; }
-
-void HexGruppe(QString& ziel, QChar c) {
-  static const char hex[] = "0123456789ABCDEF";
-  ziel += QChar(kMarker);
-  const int b = cp1252::byteVon(c.unicode());
-  if (b < 0) {
-    ziel += QStringLiteral("??");
-    return;
-  }
-  ziel += QLatin1Char(hex[b >> 4]);
-  ziel += QLatin1Char(hex[b & 15]);
-}
+bool IstSteuer(char16_t c) { return (c < 32 && c != u'\t') || c == kMarker; }
 
 void Anhaengen(QVector<FarbLauf>& l, int ab, int laenge, TFarbe farbe) {
   if (laenge <= 0) return;
@@ -52,52 +40,160 @@ void PlatzhalterGrau(QStringView zeile, QVector<FarbLauf>& l, TFarbe grau) {
 
 } // namespace
 
-QString ErmittleZeilenEnde(QStringView text) {
+namespace {
+
+char16_t ZeichenAn(QStringView t, qsizetype i) { return t[i].unicode(); }
+char16_t ZeichenAn(QByteArrayView t, qsizetype i) { return cp1252::zeichen(static_cast<unsigned char>(t[i])); }
+bool Enthaelt(QStringView t, const char* s) { return t.contains(QLatin1StringView(s)); }
+bool Enthaelt(QByteArrayView t, const char* s) { return t.contains(QByteArrayView(s)); }
+
+template <class Text> QString ZeilenEndeVon(Text text) {
   QString z = QStringLiteral(" ");
-  if (text.contains(u'\r')) z = QStringLiteral("\r");
-  if (text.contains(u'\n')) z = QStringLiteral("\n");
-  if (text.contains(u"\r\n")) z = QStringLiteral("\r\n");
-  if (text.contains(u"\n\r\r")) z = QStringLiteral("\n\r\r");
+  if (Enthaelt(text, "\r")) z = QStringLiteral("\r");
+  if (Enthaelt(text, "\n")) z = QStringLiteral("\n");
+  if (Enthaelt(text, "\r\n")) z = QStringLiteral("\r\n");
+  if (Enthaelt(text, "\n\r\r")) z = QStringLiteral("\n\r\r");
   return z;
 }
 
-SeitenZeilen TextVorbereiten(QStringView text) {
-  SeitenZeilen s;
-  s.ZEnde = ErmittleZeilenEnde(text);
-  const bool mitEnde = s.ZEnde != QLatin1String(" ");
-  QString zeile;
+// The rows of a file's text (decoded or its bytes) handed to aus: runs of
+// plain characters, single characters of marker groups, and the breaks
+// between rows; geteilt gets one entry per row.
+template <class Text, class Ausgabe>
+void Vorbereiten(Text text, QStringView ZEnde, QVector<bool>& geteilt, Ausgabe& aus) {
+  static const char hex[] = "0123456789ABCDEF";
+  const qsizetype n = text.size();
+  const bool mitEnde = ZEnde != QLatin1StringView(" ");
+  auto istEnde = [&](qsizetype i) {
+    if (i + ZEnde.size() > n) return false;
+    for (qsizetype k = 0; k < ZEnde.size(); ++k)
+      if (ZeichenAn(text, i + k) != ZEnde[k].unicode()) return false;
+    return true;
+  };
   int zaehler = 0;
-  auto umbruch = [&](bool geteilt) {
-    s.zeilen.append(zeile);
-    s.geteilt.append(geteilt);
-    zeile.clear();
+  auto umbruch = [&](bool g) {
+    aus.Umbruch();
+    geteilt.append(g);
     zaehler = 0;
   };
-  for (qsizetype i = 0; i < text.size();) {
+  for (qsizetype i = 0; i < n;) {
     if (zaehler > kMaxZeilenLaenge) umbruch(true);
-    const QChar c = text[i];
+    const char16_t c = ZeichenAn(text, i);
     if (!IstSteuer(c)) {
       // The run of plain characters up to the next control character, as far
       // as the row may still grow before it is split.
       const qsizetype platz = kMaxZeilenLaenge + 1 - zaehler;
       qsizetype k = i + 1;
-      while (k < text.size() && k - i < platz && !IstSteuer(text[k])) ++k;
-      zeile += text.mid(i, k - i);
+      while (k < n && k - i < platz && !IstSteuer(ZeichenAn(text, k))) ++k;
+      aus.Lauf(i, k);
       zaehler += int(k - i);
       i = k;
-    } else if (mitEnde && text.mid(i).startsWith(s.ZEnde)) {
+    } else if (mitEnde && istEnde(i)) {
       umbruch(false);
-      i += s.ZEnde.size();
+      i += ZEnde.size();
     } else {
-      HexGruppe(zeile, c);
+      aus.Zeichen(kMarker);
+      const int b = cp1252::byteVon(c);
+      aus.Zeichen(b < 0 ? u'?' : char16_t(hex[b >> 4]));
+      aus.Zeichen(b < 0 ? u'?' : char16_t(hex[b & 15]));
       zaehler += 3;
       ++i;
     }
   }
   // The text ends with a break of its own: the last row holds what follows it.
-  s.zeilen.append(zeile);
-  s.geteilt.append(false);
+  geteilt.append(false);
+}
+
+// Rows into one text joined by CR LF.
+struct TextAusgabe {
+  QStringView text;
+  QString& ziel;
+  void Lauf(qsizetype von, qsizetype bis) { ziel += text.mid(von, bis - von); }
+  void Zeichen(char16_t c) { ziel += QChar(c); }
+  void Umbruch() { ziel += QLatin1StringView("\r\n"); }
+};
+
+// Rows of Windows-1252 bytes as the editor's document holds them: UTF-8,
+// joined by LF, handed on in pieces; with no abgeben the bytes are only counted.
+struct Utf8Ausgabe {
+  QByteArrayView text;
+  const TDokumentStueck* abgeben;
+  QByteArray stueck;
+  qsizetype bytes = 0;
+  static int Laenge(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
+  void Anhaengen(char16_t c) {
+    if (c < 0x80) {
+      stueck.append(char(c));
+    } else if (c < 0x800) {
+      const char b[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+      stueck.append(b, 2);
+    } else {
+      const char b[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+      stueck.append(b, 3);
+    }
+  }
+  void Abgeben() {
+    bytes += stueck.size();
+    if (abgeben && !stueck.isEmpty()) (*abgeben)(stueck);
+    stueck.resize(0);
+  }
+  void Lauf(qsizetype von, qsizetype bis) {
+    if (!abgeben) {
+      for (qsizetype i = von; i < bis; ++i) bytes += Laenge(cp1252::zeichen(static_cast<unsigned char>(text[i])));
+      return;
+    }
+    // ASCII goes over as it is, a stretch at a time.
+    for (qsizetype i = von; i < bis;) {
+      qsizetype k = i;
+      while (k < bis && static_cast<unsigned char>(text[k]) < 0x80) ++k;
+      stueck.append(text.data() + i, k - i);
+      if (k < bis) Anhaengen(cp1252::zeichen(static_cast<unsigned char>(text[k++])));
+      i = k;
+    }
+    if (stueck.size() >= (1 << 20)) Abgeben();
+  }
+  void Zeichen(char16_t c) {
+    if (abgeben) Anhaengen(c);
+    else bytes += Laenge(c);
+  }
+  void Umbruch() {
+    if (!abgeben) {
+      ++bytes;
+      return;
+    }
+    stueck.append('\n');
+    if (stueck.size() >= (1 << 20)) Abgeben();
+  }
+};
+
+} // namespace
+
+QString ErmittleZeilenEnde(QStringView text) { return ZeilenEndeVon(text); }
+
+SeitenZeilen TextVorbereiten(QStringView text) {
+  SeitenZeilen s;
+  s.ZEnde = ErmittleZeilenEnde(text);
+  // The rows go straight into one text: a string per row costs more than the rows.
+  s.text.reserve(text.size() + text.size() / 16);
+  TextAusgabe aus{text, s.text};
+  Vorbereiten(text, s.ZEnde, s.geteilt, aus);
   return s;
+}
+
+SeitenDokument::SeitenDokument(QByteArrayView bytes) : m_bytes(bytes), ZEnde(ZeilenEndeVon(bytes)) {
+  QVector<bool> geteilt;
+  Utf8Ausgabe zaehlen{bytes, nullptr, {}, 0};
+  Vorbereiten(bytes, ZEnde, geteilt, zaehlen);
+  zaehlen.Abgeben();
+  DokumentBytes = zaehlen.bytes;
+}
+
+void SeitenDokument::Liefere(const TDokumentStueck& abgeben) {
+  geteilt.clear();
+  Utf8Ausgabe aus{m_bytes, &abgeben, {}, 0};
+  aus.stueck.reserve((1 << 20) + 4096);
+  Vorbereiten(m_bytes, ZEnde, geteilt, aus);
+  aus.Abgeben();
 }
 
 QString SeitenText(const QStringList& zeilen, const QVector<bool>& geteilt, const QString& ZEnde,

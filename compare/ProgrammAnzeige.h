@@ -4,12 +4,16 @@
 // characters as marker groups) and back, and the colour of every character of
 // a row after the two colouring rules of the window.
 #include <QString>
+#include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
 #include <QVector>
 
 #include <array>
 #include <functional>
+
+// A piece of a document in the editor's UTF-8, as its loader takes it.
+using TDokumentStueck = std::function<void(QByteArrayView)>;
 
 using TFarbe = quint32;  // $00BBGGRR
 
@@ -19,11 +23,13 @@ using TFarbe = quint32;  // $00BBGGRR
 constexpr int kMaxZeilenLaenge = 2000;
 
 struct SeitenZeilen {
-  QStringList zeilen;
+  // The rows joined by CR LF, as a pane is set in one step; no row holds a CR or LF.
+  QString text;
   // Row i continues on row i + 1 (the loader split a long line there).
   QVector<bool> geteilt;
   // The file's line end: CR, LF, CR LF or LF CR CR; " " when it has none.
   QString ZEnde;
+  QStringList Zeilen() const { return text.split(QStringLiteral("\r\n")); }
 };
 
 // The line end a text uses; later finds win: " ", CR, LF, CR LF, LF CR CR.
@@ -31,6 +37,24 @@ QString ErmittleZeilenEnde(QStringView text);
 // The pane rows of a file's text. Every control character but TAB that is not
 // the line end, and the marker "Š" itself, become the marker and two hex digits.
 SeitenZeilen TextVorbereiten(QStringView text);
+// TextVorbereiten straight from a file's Windows-1252 bytes into the editor's
+// document, without a decoded copy: the rows come as UTF-8 joined by LF.
+class SeitenDokument {
+public:
+  // The bytes must outlive the object.
+  explicit SeitenDokument(QByteArrayView bytes);
+  // The rows in pieces, the split marks into geteilt.
+  void Liefere(const TDokumentStueck& abgeben);
+
+private:
+  QByteArrayView m_bytes;
+
+public:
+  QString ZEnde;
+  qsizetype DokumentBytes = 0;  // what Liefere hands on
+  QVector<bool> geteilt;
+};
+
 // The file's text of the rows: placeholder rows left out, marker groups turned
 // back by zurueck, the line end after every row but a split one and the last.
 QString SeitenText(const QStringList& zeilen, const QVector<bool>& geteilt, const QString& ZEnde,

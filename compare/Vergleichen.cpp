@@ -1,6 +1,7 @@
 #include "compare/Vergleichen.h"
 
 #include "compare/VergleichenSeite.h"
+#include "compare/VergleichsPane.h"
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 bool FensterPosMerken = true;
 
@@ -713,36 +716,8 @@ void TVergleichen1::SetzeVergleichInfo(int Typ, int Count) {
   }
 }
 
-QStringList TVergleichen1::ZeilenOhnePlatzhalter(TSynEdit* pane) const {
-  QStringList z = pane->Lines().Zeilen();
-  if (Verglichen) LoescheZeilenNichtVorhanden(z);
-  return z;
-}
-
-void TVergleichen1::SetzeZeilen(TSynEdit* pane, const QStringList& zeilen) {
-  // One assignment for the whole text; the pane keeps its line-end format,
-  // modified flag and encoding.
-  TSynEditStringList& l = pane->Lines();
-  const TSynEditFileFormat format = l.FileFormat();
-  const TSynEncoding enc = l.Encoding();
-  const bool bom = l.WriteBOM();
-  const bool geaendert = pane->Modified();
-  pane->SetText(zeilen.join(QStringLiteral("\r\n")));
-  l.SetFileFormat(format);
-  l.SetEncoding(enc);
-  l.SetWriteBOM(bom);
-  pane->SetModified(geaendert);
-}
-
 void TVergleichen1::LoescheVergleichsDarstellung(TSynEdit* pane) {
-  if (Verglichen) {
-    const QStringList z = pane->Lines().Zeilen();
-    if (z.contains(kZeileNichtVorhanden)) {
-      QStringList ohne = z;
-      LoescheZeilenNichtVorhanden(ohne);
-      SetzeZeilen(pane, ohne);
-    }
-  }
+  if (Verglichen) PlatzhalterZeilenEntfernen(*pane);
   TSynEditStringList& l = pane->Lines();
   if (l.HatSpecials()) {
     l.BeginUpdate();
@@ -796,10 +771,11 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     caretSpalte = letzter->CaretX();
   }
   try {
-    const QStringList z1 = ZeilenOhnePlatzhalter(SynMemo1);
-    const QStringList z2 = ZeilenOhnePlatzhalter(SynMemo2);
+    // After a compare the placeholder rows are no rows of the files.
+    const PaneZeilen z1 = LiesPaneZeilen(*SynMemo1, Verglichen);
+    const PaneZeilen z2 = LiesPaneZeilen(*SynMemo2, Verglichen);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    DateiVergleichErgebnis e = fVergleich.Vergleichen(z1, z2, nurZeilen);
+    const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z2.zeilen, nurZeilen);
     if (!e.abgewiesen) {
       Verglichen = false;
       LoescheVergleichsDarstellung(SynMemo1);
@@ -826,11 +802,11 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
 }
 
 void TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e) {
-  const bool ausgerichtet = e.zeilen1.size() != SynMemo1->Lines().Count() || e.zeilen2.size() != SynMemo2->Lines().Count() ||
-                            e.zeilen1.contains(kZeileNichtVorhanden) || e.zeilen2.contains(kZeileNichtVorhanden);
-  if (ausgerichtet) {
-    SetzeZeilen(SynMemo1, e.zeilen1);
-    SetzeZeilen(SynMemo2, e.zeilen2);
+  // The panes show the rows the run was given; only the new placeholders go in.
+  for (auto [p, zeilen, platzhalter] : {std::tuple{SynMemo1, &e.zeilen1, &e.platzhalter1},
+                                        std::tuple{SynMemo2, &e.zeilen2, &e.platzhalter2}}) {
+    PlatzhalterZeilenEinfuegen(*p, *platzhalter);
+    if (p->Lines().Count() != zeilen->size()) PaneZeilenSetzen(*p, *zeilen);
   }
   for (TSynEdit* p : {SynMemo1, SynMemo2}) {
     const auto& marken = p == SynMemo1 ? e.marken1 : e.marken2;

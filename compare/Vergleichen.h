@@ -197,11 +197,9 @@ private:
 
   // Compare results on the panes
   void ErgebnisAnzeigen(const DateiVergleichErgebnis& e);
-  void SetzeZeilen(TSynEdit* pane, const QStringList& zeilen);
   void LoescheVergleichsDarstellung(TSynEdit* pane);
   void LoescheHindergrundFarbeZeile(int Zeile, TSynEdit* SynMemo);
   void SetzeHindergrundFarbeZeichen(int Zeile, int AbZeichen, int BisZeichen, TSynEdit* SynMemo);
-  QStringList ZeilenOhnePlatzhalter(TSynEdit* pane) const;
 
   // Working with differences (VergleichenArbeiten.cpp)
   void ZeilenUebergeben(TSynEdit* quelle, TSynEdit* ziel);

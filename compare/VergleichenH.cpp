@@ -2,6 +2,7 @@
 
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
+#include "compare/VergleichsPane.h"
 #include "common/Mil_VAR.h"
 #include "editor/HurcoBaum.h"
 #include "editor/SteuerZeichen.h"
@@ -23,6 +24,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -618,37 +621,17 @@ void TVergleichenH1::VergleichenClick() {
   RichEdWndProcAktive = true;
   try {
     DifferenzenLoeschen();
-    auto zeilenMitTeilung = [this](TSynEdit* p, QStringList& zeilen, QVector<bool>& geteilt) {
-      zeilen = p->Lines().Zeilen();
-      geteilt.resize(zeilen.size());
-      for (int i = 0; i < zeilen.size(); ++i) geteilt[i] = p->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
-      if (Verglichen)
-        for (int i = int(zeilen.size()) - 1; i >= 0; --i)
-          if (zeilen[i] == kZeileNichtVorhanden) {
-            zeilen.removeAt(i);
-            geteilt.removeAt(i);
-          }
-    };
-    QStringList z1, z3;
-    QVector<bool> g1, g3;
-    zeilenMitTeilung(RichEdit1, z1, g1);
-    zeilenMitTeilung(RichEdit3, z3, g3);
+    // After a compare the placeholder rows are no rows of the files.
+    const PaneZeilen z1 = LiesPaneZeilen(*RichEdit1, Verglichen);
+    const PaneZeilen z3 = LiesPaneZeilen(*RichEdit3, Verglichen);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(z1, z3);
+    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z3.zeilen);
     if (!e.abgewiesen) {
-      // The split marks go along with their rows through the alignment.
-      auto mitPlatzhaltern = [](const QStringList& neu, const QStringList& alt, const QVector<bool>& g) {
-        QVector<bool> r(neu.size(), false);
-        int k = 0;
-        for (int i = 0; i < neu.size(); ++i)
-          if (k < alt.size() && neu[i] == alt[k]) r[i] = g[k++];
-        return r;
-      };
       if (e.ausgerichtet) {
-        SetzeSeitenZeilen(*fSeite1, e.zeilen1, mitPlatzhaltern(e.zeilen1, z1, g1));
-        SetzeSeitenZeilen(*fSeite3, e.zeilen3, mitPlatzhaltern(e.zeilen3, z3, g3));
-        RichEdit2->SetText(e.nummern2.join(QStringLiteral("\r\n")));
-        RichEdit4->SetText(e.nummern4.join(QStringLiteral("\r\n")));
+        PlatzhalterSetzen(*fSeite1, e.platzhalter1);
+        PlatzhalterSetzen(*fSeite3, e.platzhalter3);
+        for (auto [p, nummern] : {std::pair{RichEdit2, &e.nummern2}, std::pair{RichEdit4, &e.nummern4}})
+          if (!NummernInPaneSetzen(*p, *nummern)) p->SetText(nummern->join(QStringLiteral("\r\n")));
         const Zeilenanfaenge a1(e.zeilen1), a3(e.zeilen3), an(e.nummern2);
         for (const TextBereich& b : e.hintergrund1)
           a1.Teile(b, [&](int z, int ab, int n) { fSeite1->differenz[z].append({ab, n, Farben.ZFarbenHV}); });

@@ -208,6 +208,13 @@ private:
   void DateiLaden(Seite& s);
   void VerzeichnisLaden(Seite& s);
   void SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, const QVector<bool>& geteilt);
+  // The same with the rows joined by CR LF.
+  void SetzeSeitenText(Seite& s, const QString& text, const QVector<bool>& geteilt);
+  // fuellen sets the side's text; geteilt holds the split rows once it has.
+  void SeiteFuellen(Seite& s, const std::function<void()>& fuellen, const QVector<bool>& geteilt);
+  // The placeholder rows of a compare into a side that shows the rows the
+  // compare was given (and, after a compare, its old placeholders).
+  void PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter);
   void SetzeZeilenNummern(Seite& s, int anzahl);
   void AndereSeiteZurueck(Seite& s);
   // The side without placeholders, backgrounds and flags, its numbers rebuilt.

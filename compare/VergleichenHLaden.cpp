@@ -4,6 +4,7 @@
 
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
+#include "compare/VergleichsPane.h"
 #include "common/DateienImOrdner.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
@@ -11,6 +12,7 @@
 #include "editor/HurcoProgramm.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
 
 #include <QCheckBox>
@@ -41,18 +43,52 @@ QString Gekuerzt(const QGroupBox* box, const QString& pfad, int abzug) {
 void TVergleichenH1::Caption(Seite& s, const QString& text) { s.box->setTitle(text); }
 
 void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
-  s.nummern->SetText(ZeilenNummernText(anzahl));
+  const QByteArray nummern = ZeilenNummernDokument(anzahl);
+  s.nummern->SetTextUtf8(nummern.size(), [&nummern](const TUtf8Abgabe& abgeben) {
+    abgeben(nummern);
+    return true;
+  });
   s.nummern->SetCaretXY({1, 1});
 }
 
 void TVergleichenH1::SetzeSeitenZeilen(Seite& s, const QStringList& zeilen, const QVector<bool>& geteilt) {
+  SetzeSeitenText(s, zeilen.join(QStringLiteral("\r\n")), geteilt);
+}
+
+void TVergleichenH1::SetzeSeitenText(Seite& s, const QString& text, const QVector<bool>& geteilt) {
+  SeiteFuellen(s, [&] { s.text->SetText(text); }, geteilt);
+}
+
+void TVergleichenH1::SeiteFuellen(Seite& s, const std::function<void()>& fuellen, const QVector<bool>& geteilt) {
   const bool geaendert = s.text->Modified();
-  s.text->SetText(zeilen.join(QStringLiteral("\r\n")));
+  // The first line outlives a new text and the new lines take its state: 0,
+  // so only the split rows need theirs.
+  s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, 0UL, 0L);
+  fuellen();
   s.text->SetModified(geaendert);
-  // The split rows carry their mark in the line state, so it moves with them;
-  // new lines inherit a state, so every row gets its own.
-  for (int i = 0; i < zeilen.size(); ++i)
-    s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, i < geteilt.size() && geteilt[i] ? 1 : 0);
+  // The split rows carry their mark in the line state, so it moves with them.
+  for (int i = 0; i < geteilt.size(); ++i)
+    if (geteilt[i]) s.text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, 1L);
+  s.generation += 16;
+}
+
+void TVergleichenH1::PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter) {
+  TSynEdit& p = *s.text;
+  TSynEditStringList& l = p.Lines();
+  // The colouring of the rows is made anew, as after setting the text.
+  if (l.HatSpecials()) {
+    l.BeginUpdate();
+    for (int i = 0; i < l.Count(); ++i)
+      if (l.GetSpecial(i)) l.PutSpecial(i, nullptr);
+    l.EndUpdate();
+  }
+  if (Verglichen) PlatzhalterZeilenEntfernen(p);
+  PlatzhalterZeilenEinfuegen(p, platzhalter);
+  // Each row keeps its split mark (it moved with the row); the marks of the
+  // colouring passes go.
+  for (int i = 0; i < l.Count(); ++i)
+    if (const long zustand = p.SendScintilla(QsciScintilla::SCI_GETLINESTATE, i); zustand & ~1L)
+      p.SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, zustand & 1L);
   s.generation += 16;
 }
 
@@ -185,21 +221,40 @@ void TVergleichenH1::DateiLaden(Seite& s) {
                    dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
       CheckBox7->setChecked(false);
     QCoreApplication::processEvents();
-    QByteArray bytes;
-    try {
-      bytes = f.readAll();
-    } catch (const std::bad_alloc&) {
-      throw std::runtime_error(zuGross.toStdString());
+    if (((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen) ||
+        s.text->Lines().AppendNewLineAtEOF()) {
+      // The Hurco conversion works on the whole text.
+      QString text;
+      try {
+        if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
+      } catch (const std::bad_alloc&) {
+        throw std::runtime_error(zuGross.toStdString());
+      }
+      f.close();
+      if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen)
+        s.Typ = KonvertiereDatenEmpfangen(text);
+      SeitenZeilen z = TextVorbereiten(text);
+      text.clear();
+      s.ZEnde = z.ZEnde;
+      SetzeSeitenText(s, z.text, z.geteilt);
+    } else {
+      // The bytes go into the pane's document as its rows, with no decoded copy.
+      QByteArray bytes;
+      try {
+        bytes = f.readAll();
+      } catch (const std::bad_alloc&) {
+        throw std::runtime_error(zuGross.toStdString());
+      }
+      f.close();
+      SeitenDokument d(bytes);
+      s.ZEnde = d.ZEnde;
+      SeiteFuellen(s, [&] {
+        s.text->SetTextUtf8(d.DokumentBytes, [&d](const TUtf8Abgabe& abgeben) {
+          d.Liefere(abgeben);
+          return true;
+        });
+      }, d.geteilt);
     }
-    f.close();
-    QString text = cp1252::decode(bytes);
-    bytes.clear();
-    if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && KonvertiereDatenEmpfangen)
-      s.Typ = KonvertiereDatenEmpfangen(text);
-    const SeitenZeilen z = TextVorbereiten(text);
-    text.clear();
-    s.ZEnde = z.ZEnde;
-    SetzeSeitenZeilen(s, z.zeilen, z.geteilt);
     s.DateiName = name;
     s.geladen = name;
     if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper() && ProgBemLesen) ProgBemLesen(name, s.bem);

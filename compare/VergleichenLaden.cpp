@@ -8,11 +8,11 @@
 #include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
+#include "editor/SynEditKodierung.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialoge.h"
 #include "common/DateienImOrdner.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -108,7 +108,7 @@ void TVergleichen1::DateiLaden(int nr) {
   SetzeSanduhr(true);
   try {
     // Read first: a file that cannot be had leaves the pane as it was.
-    const QByteArray bytes = LeseDateiGanz(name);
+    QByteArray bytes = LeseDateiGanz(name);
     AnderenSeiteBereinigen(nr);
     Verglichen = false;
     s.DateiName = name;
@@ -130,11 +130,13 @@ void TVergleichen1::DateiLaden(int nr) {
       const QString text = FDatenFormatiereInZeilenendeCRLF(cp1252::decode(bytes), false, s.KonvertierenTyp, s.ZEnde);
       s.pane->SetText(text);
     } else {
-      // The bytes read above, not the file a second time.
-      QBuffer puffer;
-      puffer.setData(bytes);
-      puffer.open(QIODevice::ReadOnly);
-      if (!s.pane->Lines().LoadFromStream(puffer)) throw LadeFehler(puffer.errorString().toStdString());
+      // The bytes read above, not the file a second time, decoded as the
+      // editor reads a file (its encoding found); they go before the pane is filled.
+      TDekodierterText d = DekodiereText(bytes);
+      bytes = QByteArray();
+      s.pane->SetText(d.text);
+      s.pane->Lines().SetEncoding(d.encoding);
+      s.pane->Lines().SetWriteBOM(d.bom);
     }
     s.pane->SetModified(false);
     s.pane->ClearUndo();

@@ -61,7 +61,7 @@ QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile) {
 
 bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
                       QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch,
-                      bool verzeichnisModus) {
+                      bool verzeichnisModus, QVector<int>* platzhalter1, QVector<int>* platzhalter2) {
   if (hashlist1.isEmpty() && hashlist2.isEmpty()) {
     Diff.Clear();
     return true;
@@ -81,10 +81,12 @@ bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe
   for (const TCompareRec& r : Diff.Compares()) {
     switch (r.Kind) {
       case ckAdd:
+        if (platzhalter1) platzhalter1->append(int(neu1.size()));
         neu1.append(kZeileNichtVorhanden);
         neu2.append(zeilen2.value(i2++));
         break;
       case ckDelete:
+        if (platzhalter2) platzhalter2->append(int(neu2.size()));
         neu1.append(zeilen1.value(i1++));
         neu2.append(kZeileNichtVorhanden);
         break;
@@ -159,7 +161,8 @@ DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, c
   } else {
     const THashListe h1 = HashListeAufbauen(zeilen1, VerzeichnisGeladen);
     const THashListe h2 = HashListeAufbauen(zeilen2, VerzeichnisGeladen);
-    fertig = !Abbrechen() && ZeilenAusrichten(Diff, h1, h2, e.zeilen1, e.zeilen2, Abbruch, VerzeichnisGeladen) && !Abbrechen() &&
+    fertig = !Abbrechen() && ZeilenAusrichten(Diff, h1, h2, e.zeilen1, e.zeilen2, Abbruch, VerzeichnisGeladen, &e.platzhalter1,
+                                                   &e.platzhalter2) && !Abbrechen() &&
              VergleicheZeilen(e);
   }
   if (!fertig) {
@@ -260,30 +263,31 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
 // --- program compare window ---------------------------------------------------
 
 namespace {
-void HaengeNummerAn(QString& ziel, int n) {
-  ziel += QLatin1String("  ");
-  ziel += QString::number(n);
-  if (n < 10) ziel += QLatin1String("  ");
-  else if (n < 100) ziel += u' ';
+void HaengeNummerAn(QByteArray& ziel, int n) {
+  ziel += "  ";
+  ziel += QByteArray::number(n);
+  if (n < 10) ziel += "  ";
+  else if (n < 100) ziel += ' ';
 }
 } // namespace
 
 QStringList ZeilenNummern(int bis, int von) {
   QStringList r;
   r.reserve(std::max(bis - von + 1, 0));
+  QByteArray z;
   for (int n = std::max(von, 1); n <= bis; ++n) {
-    QString z;
+    z.resize(0);
     HaengeNummerAn(z, n);
-    r.append(z);
+    r.append(QString::fromLatin1(z));
   }
   return r;
 }
 
-QString ZeilenNummernText(int bis) {
-  QString t;
-  t.reserve(qsizetype(std::max(bis, 0)) * 11);
+QByteArray ZeilenNummernDokument(int bis) {
+  QByteArray t;
+  t.reserve(qsizetype(std::max(bis, 0)) * 8);
   for (int n = 1; n <= bis; ++n) {
-    if (n > 1) t += QLatin1String("\r\n");
+    if (n > 1) t += '\n';
     HaengeNummerAn(t, n);
   }
   return t;
@@ -302,7 +306,8 @@ ProgrammVergleichErgebnis ProgrammVergleich::Vergleichen(const QStringList& zeil
   const THashListe h3 = HashListeAufbauen(zeilen3, VerzeichnisGeladen);
   // Esc down before the alignment skips it; marks follow only a finished one,
   // since only then record j stands in row j.
-  if (!Abbrechen()) e.ausgerichtet = ZeilenAusrichten(Diff, h1, h3, e.zeilen1, e.zeilen3, Abbruch, VerzeichnisGeladen);
+  if (!Abbrechen()) e.ausgerichtet = ZeilenAusrichten(Diff, h1, h3, e.zeilen1, e.zeilen3, Abbruch, VerzeichnisGeladen,
+                                                      &e.platzhalter1, &e.platzhalter3);
   e.nummern2 = ZeilenNummern(int(e.zeilen1.size()));
   e.nummern4 = e.nummern2;
   e.abgebrochen = !(e.ausgerichtet && !Abbrechen() && VergleicheZeilen(e));

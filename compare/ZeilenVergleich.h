@@ -8,6 +8,7 @@
 #include "compare/WortVergleich.h"
 #include "common/Platzhalter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -36,10 +37,13 @@ QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile);
 // cancelled (nothing inserted) or `abbruch` stopped it after a record (rows up
 // to there aligned, the rest as they were). Two empty lists need no run.
 // Lines match only when their texts (in folder mode the name columns without
-// case) are equal, whatever their hashes say.
+// case) are equal, whatever their hashes say. The rows given a placeholder
+// go into platzhalter1 / platzhalter2 (ascending) when asked for, so a window
+// can insert them into a pane that still shows the rows as they were.
 bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
                       QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch,
-                      bool verzeichnisModus = false);
+                      bool verzeichnisModus = false, QVector<int>* platzhalter1 = nullptr,
+                      QVector<int>* platzhalter2 = nullptr);
 
 // --- file compare window ------------------------------------------------------
 
@@ -76,6 +80,8 @@ QString VergleichInfoPanelText(int typ);
 
 struct DateiVergleichErgebnis {
   QStringList zeilen1, zeilen2;  // the panes' rows afterwards
+  // The rows of zeilen1 / zeilen2 that are new placeholders, ascending.
+  QVector<int> platzhalter1, platzhalter2;
   QVector<ZeilenMarke> marken1, marken2;
   QVector<FarbBereich> farben1, farben2;
   int ungleich = 0;
@@ -134,13 +140,15 @@ private:
 
 // Line-number rows von..bis: two blanks and the number, padded to five characters up to 999.
 QStringList ZeilenNummern(int bis, int von = 1);
-// The rows 1..bis as one text joined by CR LF, for a pane set in one step.
-QString ZeilenNummernText(int bis);
+// The rows 1..bis as the editor's document holds them (UTF-8 joined by LF),
+// for a pane set in one step.
+QByteArray ZeilenNummernDokument(int bis);
 
 enum class LabelFarbe { Standard, Rot, Gruen };
 
 struct ProgrammVergleichErgebnis {
   QStringList zeilen1, zeilen3;    // rows of both text panes
+  QVector<int> platzhalter1, platzhalter3;  // the rows of them that are new placeholders
   QStringList nummern2, nummern4;  // left and right line-number pane, flags set
   // Offsets into the panes' texts, rows joined by one separator character.
   QVector<TextBereich> rot;        // red number rows, the same in both number panes

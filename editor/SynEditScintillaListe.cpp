@@ -5,6 +5,8 @@
 #include "editor/QsciEinbindung.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 constexpr qsizetype kLadeBlockBytes = 4 << 20;
 // Room left in the document after loading, for the first edits.
 constexpr qsizetype kLuecke = 64 << 10;
+// The piece of a loaded text whose insertion is announced.
+constexpr qsizetype kKopfBytes = 4 << 10;
 
 // Lifts the control's read-only state for an edit of the buffer itself.
 class Schreibbar {
@@ -140,20 +144,33 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   // The storage is moved (the whole document copied) whenever its gap is not
   // larger than what comes, also for the end mark a reader of the whole text
   // needs; so it is sized once, a little above the text.
-  sci(QsciScintillaBase::SCI_ALLOCATE, groesse + kLuecke);
+  // The room left serves the first edits, the rows a compare puts in among them.
+  sci(QsciScintillaBase::SCI_ALLOCATE, groesse + std::max(kLuecke, groesse / 64));
   auto anhaengen = [this](QByteArrayView b) {
     if (!b.isEmpty()) m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(b.size()), b.data());
   };
-  // The newest piece is held back: the last one is announced, so the control
-  // reports its new text once.
-  QByteArray offen;
+  // The head of the text is held back and put in front at the end, announced,
+  // so the control reports its new text once; the notice costs a count of
+  // the characters before the change, which at the start is none.
+  QByteArray kopf;
+  bool ersterTeil = true;
   const bool ok = liefern([&](QByteArrayView stueck) {
-    anhaengen(offen);
-    offen.resize(0);
-    offen.append(stueck);
+    if (ersterTeil && !stueck.isEmpty()) {
+      ersterTeil = false;
+      qsizetype n = std::min<qsizetype>(stueck.size(), kKopfBytes);
+      if (const qsizetype z = QByteArrayView(stueck.data(), n).lastIndexOf('\n'); z >= 0) n = z + 1;
+      else
+        while (n > 0 && n < stueck.size() && (static_cast<unsigned char>(stueck[n]) & 0xC0) == 0x80) --n;
+      kopf = stueck.first(n).toByteArray();
+      stueck = stueck.sliced(n);
+    }
+    anhaengen(stueck);
   });
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, ereignisse);
-  anhaengen(offen);
+  if (!kopf.isEmpty()) {
+    sci(QsciScintillaBase::SCI_SETTARGETRANGE, 0, 0);
+    m_sci.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(kopf.size()), kopf.constData());
+  }
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);

@@ -33,25 +33,33 @@ TEST(ProgrammAnzeige, UneditedFilesComeBackByteForByte) {
   for (const QByteArray& f : faelle) {
     const QString text = cp1252::decode(f);
     const SeitenZeilen z = TextVorbereiten(text);
-    for (const QString& zeile : z.zeilen) {
+    for (const QString& zeile : z.Zeilen()) {
       EXPECT_LE(zeile.size(), kMaxZeilenLaenge + 3);
       for (QChar c : zeile) EXPECT_TRUE(c == u'\t' || c.unicode() >= 32) << f.left(20).toStdString();
     }
-    EXPECT_EQ(cp1252::encode(Zurueck(z.zeilen, z.geteilt, z.ZEnde)), f) << f.left(40).toStdString();
+    EXPECT_EQ(cp1252::encode(Zurueck(z.Zeilen(), z.geteilt, z.ZEnde)), f) << f.left(40).toStdString();
+    // Straight from the bytes the editor's document gets the same rows, split marks and line end.
+    SeitenDokument d(f);
+    QByteArray dokument;
+    d.Liefere([&](QByteArrayView stueck) { dokument.append(stueck); });
+    EXPECT_EQ(dokument, QString(z.text).replace("\r\n", "\n").toUtf8()) << f.left(40).toStdString();
+    EXPECT_EQ(d.DokumentBytes, dokument.size());
+    EXPECT_EQ(d.geteilt, z.geteilt);
+    EXPECT_EQ(d.ZEnde, z.ZEnde);
   }
 }
 
 TEST(ProgrammAnzeige, LongLinesSplitAndControlCharactersShowAsMarkerGroups) {
   const SeitenZeilen a = TextVorbereiten(QString(QString(4500, u'X') + "\r\n"));
-  ASSERT_EQ(a.zeilen.size(), 4);
-  EXPECT_EQ(a.zeilen[0].size(), 2001);
-  EXPECT_EQ(a.zeilen[1].size(), 2001);
-  EXPECT_EQ(a.zeilen[2].size(), 498);
+  ASSERT_EQ(a.Zeilen().size(), 4);
+  EXPECT_EQ(a.Zeilen()[0].size(), 2001);
+  EXPECT_EQ(a.Zeilen()[1].size(), 2001);
+  EXPECT_EQ(a.Zeilen()[2].size(), 498);
   EXPECT_EQ(a.geteilt, (QVector<bool>{true, true, false, false}));
   const SeitenZeilen b = TextVorbereiten(QString(QString(2001, u'X') + "\r\nY"));
-  EXPECT_EQ(b.zeilen, (QStringList{QString(2001, u'X'), "", "Y"}));
+  EXPECT_EQ(b.Zeilen(), (QStringList{QString(2001, u'X'), "", "Y"}));
   const SeitenZeilen c = TextVorbereiten(QString::fromUtf8("G0\x0C" "A Š\r\n"));
-  EXPECT_EQ(c.zeilen[0], QString::fromUtf8("G0Š0CA Š8A"));
+  EXPECT_EQ(c.Zeilen()[0], QString::fromUtf8("G0Š0CA Š8A"));
   EXPECT_EQ(c.ZEnde, "\r\n");
   EXPECT_EQ(TextVorbereiten(u"A\nB").ZEnde, "\n");
   EXPECT_EQ(TextVorbereiten(u"AB").ZEnde, " ");

@@ -181,6 +181,107 @@ TEST_F(VergleichenHTest, CompareSetsFlagsRedNumbersAndBackgrounds) {
   EXPECT_EQ(w->LabelVergl->text(), "Vergleich: Identisch! Zeilen: 3");
 }
 
+// All four panes after a compare as the user sees them: rows, split marks,
+// markers and colours; a second compare over the result shows the same.
+TEST_F(VergleichenHTest, PanesShowRowsSplitMarksAndColoursOfTheResult) {
+  const QByteArray lang = "N50 X" + QByteArray(2100, '1');
+  const QByteArray a = lang + "\r\nN10 G0 ;A\r\nN20 X1\r\nN30 Y2\r\nN40 Z3\r\n" + lang + "\r\nN60 M5\r\nN70 M30\r\n";
+  const QByteArray b = "N5 (NEU)\r\n" + lang + "\r\nN10 G0 ;A\r\nN25 X9\r\nN30 Y2\r\nN35 NEU\r\nN40 Z4\r\n" + lang +
+                       "\r\nN70 M30\r\nN80 ENDE\r\nN90 ENDE\r\n";
+  SchreibeDatei(pfad("a.nc"), a);
+  SchreibeDatei(pfad("b.nc"), b);
+  laden(1, pfad("a.nc"));
+  laden(3, pfad("b.nc"));
+  auto bild = [this] {
+    QStringList z;
+    for (TSynEdit* p : {w->RichEdit1, w->RichEdit2, w->RichEdit3, w->RichEdit4}) {
+      z << QString("Zeilen %1 geaendert %2").arg(p->Lines().Count()).arg(p->Modified());
+      for (int i = 0; i < p->Lines().Count(); ++i) {
+        w->AngezeigteTextFarbe(p, i, 0);
+        QString r = p->Lines().Strings(i).left(40) +
+                    QString(" |%1|%2|").arg(p->markersAtLine(i), 0, 16).arg(p->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1);
+        if (const TSynEditSpecial* sp = p->Lines().GetSpecial(i))
+          for (const TSynEditSpecialDraw& d : sp->SpecialDrawArray)
+            r += QString(" %1-%2:%3/%4").arg(d.Start).arg(d.Ende).arg(d.BackgroundColor, 0, 16).arg(d.TextColor, 0, 16);
+        z << r;
+      }
+    }
+    return z.join(QChar(10)).toStdString();
+  };
+  w->VergleichenClick();
+  const std::string erwartet = (R"(Zeilen 15 geaendert 0
+«Zeile nicht vorhanden» |0|0| 1-23:ffff93/808080
+N50 X11111111111111111111111111111111111 |0|1| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-2001:1fffffff/ff0000
+1111111111111111111111111111111111111111 |0|0| 1-104:1fffffff/ff0000
+N10 G0 ;A |0|0| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:1fffffff/ff0000 7-7:1fffffff/0 8-9:1fffffff/808080
+N20 X1 |0|0| 1-1:1fffffff/8000 2-2:1fffffff/ff0000 3-3:ffff93/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:ffff93/ff0000
+N30 Y2 |0|0| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:1fffffff/ff0000
+N40 Z3 |0|0| 1-1:1fffffff/8000 2-3:ffff93/ff0000 4-4:1fffffff/0 5-5:ffff93/8000 6-6:ffff93/ff0000
+«Zeile nicht vorhanden» |0|0| 1-23:ffff93/808080
+N50 X11111111111111111111111111111111111 |0|1| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-2001:1fffffff/ff0000
+1111111111111111111111111111111111111111 |0|0| 1-104:1fffffff/ff0000
+N60 M5 |0|0| 1-1:ffff93/8000 2-3:ffff93/ff0000 4-4:ffff93/0 5-5:ffff93/8000 6-6:ffff93/ff0000
+N70 M30 |0|0| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-7:1fffffff/ff0000
+«Zeile nicht vorhanden» |0|0| 1-23:ffff93/808080
+«Zeile nicht vorhanden» |0|0| 1-23:ffff93/808080
+ |0|0|
+Zeilen 15 geaendert 0
+- 1   |0|0| 1-1:ffff93/ff 2-2:ffff93/0 3-3:ffff93/ff0000 4-5:ffff93/0
+  2   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+  3   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+  4   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+‡ 5   |0|0| 1-2:1fffffff/0 3-3:ffff93/ff0000 4-5:1fffffff/0
+  6   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+< 7   |0|0| 1-1:1fffffff/0 2-2:ffff93/0 3-3:ffff93/ff0000 4-4:1fffffff/0 5-5:ffff93/0
+- 8   |0|0| 1-1:ffff93/ff 2-2:ffff93/0 3-3:ffff93/ff0000 4-5:ffff93/0
+  9   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+  10  |0|0| 1-2:1fffffff/0 3-4:1fffffff/ff0000 5-5:1fffffff/0
++ 11  |0|0| 1-2:ffff93/0 3-4:ffff93/ff0000 5-5:ffff93/0
+  12  |0|0| 1-2:1fffffff/0 3-4:1fffffff/ff0000 5-5:1fffffff/0
+- 13  |0|0| 1-1:ffff93/ff 2-2:ffff93/0 3-4:ffff93/ff0000 5-5:ffff93/0
+- 14  |0|0| 1-1:ffff93/ff 2-2:ffff93/0 3-4:ffff93/ff0000 5-5:ffff93/0
+  15  |0|0| 1-2:1fffffff/0 3-4:1fffffff/ff0000 5-5:1fffffff/0
+Zeilen 15 geaendert 0
+N5 (NEU) |0|0| 1-1:ffff93/8000 2-2:ffff93/ff0000 3-3:ffff93/0 4-8:ffff93/808080
+N50 X11111111111111111111111111111111111 |0|1| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-2001:1fffffff/ff0000
+1111111111111111111111111111111111111111 |0|0| 1-104:1fffffff/ff0000
+N10 G0 ;A |0|0| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:1fffffff/ff0000 7-7:1fffffff/0 8-9:1fffffff/808080
+N25 X9 |0|0| 1-1:1fffffff/8000 2-2:1fffffff/ff0000 3-3:ffff93/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:ffff93/ff0000
+N30 Y2 |0|0| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-6:1fffffff/ff0000
+N35 NEU |0|0| 1-1:1fffffff/8000 2-3:ffff93/ff0000 4-4:1fffffff/0 5-7:ffff93/8000
+N40 Z4 |0|0| 1-1:ffff93/8000 2-3:ffff93/ff0000 4-4:ffff93/0 5-5:ffff93/8000 6-6:ffff93/ff0000
+N50 X11111111111111111111111111111111111 |0|1| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-2001:1fffffff/ff0000
+1111111111111111111111111111111111111111 |0|0| 1-104:1fffffff/ff0000
+«Zeile nicht vorhanden» |0|0| 1-23:ffff93/808080
+N70 M30 |0|0| 1-1:1fffffff/8000 2-3:1fffffff/ff0000 4-4:1fffffff/0 5-5:1fffffff/8000 6-7:1fffffff/ff0000
+N80 ENDE |0|0| 1-1:ffff93/8000 2-3:ffff93/ff0000 4-4:ffff93/0 5-8:ffff93/8000
+N90 ENDE |0|0| 1-1:ffff93/8000 2-3:ffff93/ff0000 4-4:ffff93/0 5-8:ffff93/8000
+ |0|0|
+Zeilen 15 geaendert 0
++ 1   |0|0| 1-2:ffff93/0 3-3:ffff93/ff0000 4-5:ffff93/0
+  2   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+  3   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+  4   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+‡ 5   |0|0| 1-2:1fffffff/0 3-3:ffff93/ff0000 4-5:1fffffff/0
+  6   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+< 7   |0|0| 1-1:1fffffff/0 2-2:ffff93/0 3-3:ffff93/ff0000 4-4:1fffffff/0 5-5:ffff93/0
++ 8   |0|0| 1-2:ffff93/0 3-3:ffff93/ff0000 4-5:ffff93/0
+  9   |0|0| 1-2:1fffffff/0 3-3:1fffffff/ff0000 4-5:1fffffff/0
+  10  |0|0| 1-2:1fffffff/0 3-4:1fffffff/ff0000 5-5:1fffffff/0
+- 11  |0|0| 1-1:ffff93/ff 2-2:ffff93/0 3-4:ffff93/ff0000 5-5:ffff93/0
+  12  |0|0| 1-2:1fffffff/0 3-4:1fffffff/ff0000 5-5:1fffffff/0
++ 13  |0|0| 1-2:ffff93/0 3-4:ffff93/ff0000 5-5:ffff93/0
++ 14  |0|0| 1-2:ffff93/0 3-4:ffff93/ff0000 5-5:ffff93/0
+  15  |0|0| 1-2:1fffffff/0 3-4:1fffffff/ff0000 5-5:1fffffff/0)");
+  EXPECT_EQ(bild(), erwartet);
+  w->VergleichenClick();
+  EXPECT_EQ(bild(), erwartet);
+  // The split rows still join where they were split.
+  dialoge().antworteDatei(pfad("a2.nc"));
+  w->BitBtn6Click();
+  EXPECT_EQ(LeseDatei(pfad("a2.nc")), a);
+}
+
 TEST_F(VergleichenHTest, FarAppartLineCountsAskFirst) {
   const QString a = pfad("a.nc"), b = pfad("b.nc");
   SchreibeDatei(a, QByteArray("X\r\n").repeated(99));

@@ -120,6 +120,58 @@ TEST_F(VergleichenTest, MarkedRowsMatchGnuDiffAndBothPanesSaveBackUnchanged) {
   EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
 }
 
+// The panes after a compare as the user sees them: rows, marks, every marker
+// and the colour ranges; a second compare over the result shows the same.
+TEST_F(VergleichenTest, PanesShowRowsMarksAndColoursOfTheResult) {
+  const QString a = pfad("a.nc"), b = pfad("b.nc");
+  SchreibeDatei(a, "N10 G0\r\nN20 X1\r\nN30 Y2\r\nN40 Z3\r\nN50 M8\r\nN60 M5\r\nN70 M30\r\n");
+  SchreibeDatei(b, "N5 NEU\r\nN10 G0\r\nN25 X9\r\nN30 Y2\r\nN35 NEU\r\nN40 Z4\r\nN70 M30\r\nN80 ENDE\r\nN90 ENDE\r\n");
+  laden(1, a);
+  laden(2, b);
+  auto bild = [this] {
+    QStringList z;
+    for (TSynEdit* p : {w->SynMemo1, w->SynMemo2}) {
+      z << QString("Zeilen %1 geaendert %2").arg(p->Lines().Count()).arg(p->Modified());
+      for (int i = 0; i < p->Lines().Count(); ++i) {
+        QString r = p->Lines().Strings(i) + QString(" |%1|").arg(p->markersAtLine(i), 0, 16);
+        if (const TSynEditSpecial* sp = p->Lines().GetSpecial(i))
+          for (const TSynEditSpecialDraw& d : sp->SpecialDrawArray)
+            r += QString(" %1-%2:%3/%4").arg(d.Start).arg(d.Ende).arg(d.BackgroundColor, 0, 16).arg(d.TextColor, 0, 16);
+        z << r;
+      }
+    }
+    return z.join(QChar(10)).toStdString();
+  };
+  w->VergleichenClick();
+  const std::string erwartet = (R"(Zeilen 11 geaendert 0
+«Zeile nicht vorhanden» |200000| 1-23:ffffb7/0
+N10 G0 |0|
+N20 X1 |400000| 3-3:ffffb7/0 6-6:ffffb7/0
+N30 Y2 |0|
+N40 Z3 |400000| 2-3:ffffb7/0 5-6:ffffb7/0
+N50 M8 |400000| 2-2:ffffb7/0 5-6:ffffb7/0
+N60 M5 |100000| 1-6:ffffb7/0
+N70 M30 |0|
+«Zeile nicht vorhanden» |200000| 1-23:ffffb7/0
+«Zeile nicht vorhanden» |200000| 1-23:ffffb7/0
+ |0|
+Zeilen 11 geaendert 0
+N5 NEU |100000| 1-6:ffffb7/0
+N10 G0 |0|
+N25 X9 |400000| 3-3:ffffb7/0 6-6:ffffb7/0
+N30 Y2 |0|
+N35 NEU |400000| 2-3:ffffb7/0 5-7:ffffb7/0
+N40 Z4 |400000| 2-2:ffffb7/0 5-6:ffffb7/0
+«Zeile nicht vorhanden» |200000| 1-23:ffffb7/0
+N70 M30 |0|
+N80 ENDE |100000| 1-8:ffffb7/0
+N90 ENDE |100000| 1-8:ffffb7/0
+ |0|)");
+  EXPECT_EQ(bild(), erwartet);
+  w->VergleichenClick();
+  EXPECT_EQ(bild(), erwartet);
+}
+
 TEST_F(VergleichenTest, AllByteValuesAndUtf16BigEndianSaveAsChosen) {
   QByteArray alle;
   for (int i = 0; i < 256; ++i) alle += char(i);

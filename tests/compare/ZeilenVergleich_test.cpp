@@ -316,8 +316,8 @@ TEST(ZeilenNummern, PadNumbersToFiveCharactersUpTo999) {
   EXPECT_EQ(n[9], QStringLiteral("  10 "));
   EXPECT_EQ(n[99], QStringLiteral("  100"));
   EXPECT_EQ(n[999], QStringLiteral("  1000"));
-  EXPECT_EQ(ZeilenNummernText(1000), n.join(QStringLiteral("\r\n")));
-  EXPECT_EQ(ZeilenNummernText(0), QString());
+  EXPECT_EQ(ZeilenNummernDokument(1000), n.join(QChar(10)).toLatin1());
+  EXPECT_EQ(ZeilenNummernDokument(0), QByteArray());
 }
 
 // "plumless" and "buckeroo" share one CRC-32: equal hashes must not make

@@ -1,0 +1,211 @@
+#include "compare/VergleichsPane.h"
+
+#include "common/Platzhalter.h"
+#include "editor/ScintillaText.h"
+#include "editor/SynEdit.h"
+
+#include <cstring>
+
+namespace {
+
+using S = QsciScintillaBase;
+
+struct Lauf {
+  int zeile = 0;
+  int anzahl = 0;
+};
+
+// The edits of a pass go in as one step the user cannot undo, as setting the
+// whole text did. Each notice of an edit makes the control count the characters
+// before it, so all but the last edit, the topmost, go untold; that one tells
+// the control and the buffer that lines came or went.
+class StillesBearbeiten {
+public:
+  explicit StillesBearbeiten(TSynEdit& p)
+      : m_p(p), m_geaendert(p.Modified()), m_nurLesen(p.ReadOnly()),
+        m_maske(static_cast<unsigned long>(p.SendScintilla(S::SCI_GETMODEVENTMASK))) {
+    if (m_nurLesen) p.SetReadOnly(false);
+    p.SendScintilla(S::SCI_SETUNDOCOLLECTION, 0UL);
+    p.SendScintilla(S::SCI_SETMODEVENTMASK, 0UL);
+  }
+  void Melden() { m_p.SendScintilla(S::SCI_SETMODEVENTMASK, m_maske); }
+  ~StillesBearbeiten() {
+    Melden();
+    m_p.SendScintilla(S::SCI_SETUNDOCOLLECTION, 1UL);
+    m_p.SendScintilla(S::SCI_EMPTYUNDOBUFFER);
+    if (m_nurLesen) m_p.SetReadOnly(true);
+    m_p.SetModified(m_geaendert);
+  }
+
+private:
+  TSynEdit& m_p;
+  bool m_geaendert, m_nurLesen;
+  unsigned long m_maske;
+};
+
+void Ersetze(TSynEdit& p, long von, long bis, const QByteArray& text) {
+  p.SendScintilla(S::SCI_SETTARGETRANGE, von, bis);
+  p.SendScintilla(S::SCI_REPLACETARGET, uintptr_t(text.size()), text.constData());
+}
+
+QVector<Lauf> Laeufe(const QVector<int>& zeilen) {
+  QVector<Lauf> l;
+  for (int z : zeilen) {
+    if (!l.isEmpty() && l.last().zeile + l.last().anzahl == z) ++l.last().anzahl;
+    else l.append({z, 1});
+  }
+  return l;
+}
+
+} // namespace
+
+void PaneZeilenSetzen(TSynEdit& pane, const QStringList& zeilen) {
+  TSynEditStringList& l = pane.Lines();
+  const TSynEditFileFormat format = l.FileFormat();
+  const TSynEncoding enc = l.Encoding();
+  const bool bom = l.WriteBOM();
+  const bool geaendert = pane.Modified();
+  pane.SetText(zeilen.join(QStringLiteral("\r\n")));
+  l.SetFileFormat(format);
+  l.SetEncoding(enc);
+  l.SetWriteBOM(bom);
+  pane.SetModified(geaendert);
+}
+
+void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen) {
+  if (zeilen.isEmpty()) return;
+  const QVector<Lauf> laeufe = Laeufe(zeilen);
+  const QByteArray ph = ZuScintilla(kZeileNichtVorhanden);
+  // Room for all of them at once: the document would otherwise be copied
+  // whenever its gap is used up.
+  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
+  pane.SendScintilla(S::SCI_ALLOCATE, static_cast<unsigned long>(laenge + zeilen.size() * (ph.size() + 1) + 4096));
+  StillesBearbeiten b(pane);
+  // From the bottom up: a run's row in the pane is its final row less the
+  // placeholders of the runs above it, which are not in yet.
+  qsizetype darueber = zeilen.size();
+  QByteArray text;
+  for (qsizetype k = laeufe.size() - 1; k >= 0; --k) {
+    const Lauf& l = laeufe[k];
+    darueber -= l.anzahl;
+    const int zeile = int(l.zeile - darueber);
+    const int vorhanden = pane.Lines().Count();
+    text.resize(0);
+    long pos;
+    if (zeile < vorhanden) {
+      for (int i = 0; i < l.anzahl; ++i) text.append(ph).append('\n');
+      pos = pane.SendScintilla(S::SCI_POSITIONFROMLINE, zeile);
+    } else {
+      for (int i = 0; i < l.anzahl; ++i) {
+        if (i > 0 || vorhanden > 0) text.append('\n');
+        text.append(ph);
+      }
+      pos = pane.SendScintilla(S::SCI_GETLENGTH);
+    }
+    if (k == 0) b.Melden();
+    Ersetze(pane, pos, pos, text);
+    // A new row took the state of the row it pushed down.
+    const int erste = std::min(zeile, vorhanden);
+    for (int z = erste; z < erste + l.anzahl; ++z) pane.SendScintilla(S::SCI_SETLINESTATE, z, 0L);
+  }
+}
+
+bool PlatzhalterZeilenEntfernen(TSynEdit& pane) {
+  const QByteArray ph = ZuScintilla(kZeileNichtVorhanden);
+  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
+  const char* const text = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
+  auto umbruch = [&](long p) { return p < 0 || p >= laenge || text[p] == '\n' || text[p] == '\r'; };
+  // The placeholder text standing alone on its line, found by a search of the
+  // bytes rather than a look at every line.
+  QVector<int> zeilen;
+  for (const char* c = text; laenge > 0;) {
+    const auto* t = static_cast<const char*>(memmem(c, size_t(text + laenge - c), ph.constData(), size_t(ph.size())));
+    if (!t) break;
+    const long p = long(t - text);
+    if (umbruch(p - 1) && umbruch(p + ph.size())) zeilen.append(int(pane.SendScintilla(S::SCI_LINEFROMPOSITION, p)));
+    c = t + ph.size();
+  }
+  if (zeilen.isEmpty()) return false;
+  const int alle = pane.Lines().Count();
+  if (zeilen.size() == alle) {
+    // Nothing but placeholders: the pane holds no line, as after setting no text.
+    PaneZeilenSetzen(pane, {});
+    return true;
+  }
+  const QVector<Lauf> laeufe = Laeufe(zeilen);
+  StillesBearbeiten b(pane);
+  for (qsizetype k = laeufe.size() - 1; k >= 0; --k) {
+    const int von = laeufe[k].zeile, bis = von + laeufe[k].anzahl;
+    if (k == 0) b.Melden();
+    if (von > 0) {
+      // The breaks before the rows go with them: a line whose start is taken
+      // away loses its line state, so these are the placeholders' own.
+      Ersetze(pane, pane.SendScintilla(S::SCI_GETLINEENDPOSITION, von - 1),
+              pane.SendScintilla(S::SCI_GETLINEENDPOSITION, bis - 1), {});
+    } else {
+      // At the top the first row that stays loses its start; its state comes back.
+      const long zustand = pane.SendScintilla(S::SCI_GETLINESTATE, bis);
+      Ersetze(pane, 0, pane.SendScintilla(S::SCI_POSITIONFROMLINE, bis), {});
+      pane.SendScintilla(S::SCI_SETLINESTATE, 0UL, zustand);
+    }
+  }
+  return true;
+}
+
+bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern) {
+  const int n = pane.Lines().Count();
+  if (n > nummern.size()) return false;
+  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
+  const char* const text = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
+  // Number rows hold blanks and digits; anything else is a flag or no number.
+  for (long i = 0; i < laenge; ++i)
+    if (text[i] != ' ' && text[i] != '\n' && (text[i] < '0' || text[i] > '9')) return false;
+  QByteArray neu;
+  for (qsizetype i = n; i < nummern.size(); ++i) {
+    if (i > 0) neu.append('\n');
+    ZuScintillaAnhaengen(nummern[i], neu);
+  }
+  QVector<int> geflaggt;
+  for (int i = 0; i < n; ++i)
+    if (!nummern[i].startsWith(u' ')) geflaggt.append(i);
+  if (neu.isEmpty() && geflaggt.isEmpty()) return true;
+  StillesBearbeiten b(pane);
+  if (geflaggt.isEmpty()) b.Melden();
+  Ersetze(pane, laenge, laenge, neu);
+  // From the bottom up, the topmost told.
+  for (qsizetype k = geflaggt.size() - 1; k >= 0; --k) {
+    const int z = geflaggt[k];
+    const long pos = pane.SendScintilla(S::SCI_POSITIONFROMLINE, z);
+    if (k == 0) b.Melden();
+    Ersetze(pane, pos, pos + 1, ZuScintilla(QStringView(nummern[z]).left(1)));
+  }
+  return true;
+}
+
+PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter) {
+  PaneZeilen z;
+  const TSynEditStringList& l = pane.Lines();
+  const int n = l.Count();
+  // A string per row costs an allocation each, more than the compare of a
+  // large pane itself; one decoded text and rows as pieces of it cost one.
+  z.text = l.TextMitTrenner(u"\n");
+  if (z.text.count(u'\n') != n - 1 && n > 0) {
+    // A row holds a line feed of its own: the breaks cannot tell the rows.
+    z.text.clear();
+    z.zeilen = l.Zeilen();
+    if (ohnePlatzhalter) z.zeilen.removeAll(kZeileNichtVorhanden);
+    return z;
+  }
+  z.zeilen.reserve(n);
+  const QChar* const anfang = z.text.constData();
+  qsizetype von = 0;
+  for (int i = 0; i < n; ++i) {
+    qsizetype bis = z.text.indexOf(u'\n', von);
+    if (bis < 0) bis = z.text.size();
+    const QStringView zeile(anfang + von, bis - von);
+    if (!(ohnePlatzhalter && zeile == kZeileNichtVorhanden))
+      z.zeilen.append(zeile.isEmpty() ? QString() : QString::fromRawData(anfang + von, zeile.size()));
+    von = bis + 1;
+  }
+  return z;
+}

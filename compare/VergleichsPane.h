@@ -1,0 +1,35 @@
+#pragma once
+// What a compare run reads from an editor pane and puts into it. Placeholder
+// rows go in, and out again, where they stand: the other rows, their line
+// states and markers stay as they are, and a large pane is not set anew for
+// the few rows a compare adds.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TSynEdit;
+
+// Sets the pane's rows in one step; the pane keeps its line-end format,
+// encoding and modified flag.
+void PaneZeilenSetzen(TSynEdit& pane, const QStringList& zeilen);
+
+// Inserts a placeholder row at each of the given rows (ascending; the rows the
+// placeholders have once all are in). A new row has line state 0.
+void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen);
+// Takes every placeholder row out of the pane; false when it had none.
+bool PlatzhalterZeilenEntfernen(TSynEdit& pane);
+
+// Brings a pane of plain row numbers (ZeilenNummern, no flag yet) to the
+// given rows in place: the missing rows go at its end, and the rows flagged
+// in their first character get the flag. False, with the pane unchanged,
+// when it shows anything else or more rows.
+bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern);
+
+// The rows of a pane for a compare run, decoded in one piece: the rows point
+// into `text` and are valid only while it lives.
+struct PaneZeilen {
+  QString text;
+  QStringList zeilen;
+};
+// ohnePlatzhalter leaves the placeholder rows out.
+PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter);
