@@ -3,9 +3,12 @@
 #include "common/SteuerzeichenText.h"
 #include "common/DateiVorlage.h"
 #include "common/Mil_VAR.h"
+#include "editor/SynEditTextBuffer.h"
 #include "transfer/HurcoKonvertierung.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 const QString kDQ = QStringLiteral("\"");
@@ -17,10 +20,91 @@ QString OhneSchraegstrich(QString s) {
 }
 
 QString Ordner(const QString& datei) { return QFileInfo(datei).path(); }
+
+// Markers in the form the editor shows ("$" as the marker), no error log entry.
+TransferUmgebung EditorUmgebung() {
+  TransferUmgebung still;
+  still.WandleHEXimStriNachStrimitSteuerzeichen = [](const QString& s) { return DollarStriToSZStri(s); };
+  return still;
+}
+
+// Pieces of the search text are gathered to this size before they are searched.
+constexpr qsizetype kAuszugStueck = 64 << 10;
+// Stands between parts of the excerpt that do not meet: a noncharacter, which
+// neither a program in the code page nor a marker holds.
+constexpr char16_t kAuszugTrenner = 0xFFFF;
 } // namespace
+
+TNamensAuszug::TNamensAuszug(const NamensRegeln& Regeln) {
+  const TransferUmgebung u = EditorUmgebung();
+  for (const QString* m : {&Regeln.BeginVerz, &Regeln.BeginName, &Regeln.BeginName2}) {
+    const QString s = SuchMarker(*m, u);
+    if (s.isEmpty()) continue;
+    m_marker.push_back(s);
+    m_rest = qMax(m_rest, s.size() + kMarkerFenster);
+  }
+}
+
+// A marker's first place counts once its window is complete, or at the text's end.
+void TNamensAuszug::Suche(bool ende) {
+  for (QString& m : m_marker) {
+    if (m.isEmpty()) continue;
+    const qsizetype i = FindeGross(m_puffer, m);
+    if (i < 0) continue;
+    const qsizetype laenge = m.size() + kMarkerFenster;
+    if (!ende && i + laenge > m_puffer.size()) continue;  // stays in the kept rest
+    m_teile.push_back({m_pufferAb + i, m_puffer.mid(i, laenge)});
+    m.clear();
+  }
+}
+
+bool TNamensAuszug::Nimm(QStringView Stueck) {
+  m_puffer.append(Stueck);
+  if (m_puffer.size() < kAuszugStueck + m_rest) return true;
+  Suche(false);
+  const qsizetype weg = m_puffer.size() - m_rest;
+  m_puffer.remove(0, weg);
+  m_pufferAb += weg;
+  return std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
+}
+
+QString TNamensAuszug::Text() {
+  Suche(true);
+  std::sort(m_teile.begin(), m_teile.end(), [](const Teil& a, const Teil& b) { return a.ab < b.ab; });
+  QString aus;
+  qsizetype bis = -1;  // text position behind what the excerpt holds
+  for (const Teil& t : m_teile) {
+    if (t.ab > bis) {
+      if (bis >= 0) aus += QChar(kAuszugTrenner);
+      aus += t.text;
+    } else if (t.ab + t.text.size() > bis) {
+      aus += QStringView(t.text).mid(bis - t.ab);
+    }
+    bis = qMax(bis, t.ab + t.text.size());
+  }
+  return aus;
+}
 
 QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex) {
   return Zeilen.join(DollarStriToSZStri(ZeilenEndeHex));
+}
+
+QString NamensSuchAuszug(const TSynEditStringList& Zeilen, const QString& ZeilenEndeHex, const NamensRegeln& Regeln) {
+  TNamensAuszug auszug(Regeln);
+  const QString trenner = DollarStriToSZStri(ZeilenEndeHex);
+  QString stueck;
+  bool erste = true, weiter = true;
+  Zeilen.FuerAlleZeilen([&](QStringView z) {
+    if (!erste) stueck += trenner;
+    erste = false;
+    stueck += z;
+    if (stueck.size() < kAuszugStueck) return true;
+    weiter = auszug.Nimm(stueck);
+    stueck.resize(0);
+    return weiter;
+  });
+  if (weiter) auszug.Nimm(stueck);
+  return auszug.Text();
 }
 
 EditNamensErgebnis ErmittleProgrammEditDateinamen(const QString& SuchText, const NamensRegeln& Regeln,
@@ -33,8 +117,7 @@ EditNamensErgebnis ErmittleProgrammEditDateinamen(const QString& SuchText, const
   NamensRegeln r = Regeln;
   r.DateinameModifizierung = QStringLiteral("(%DATEINAME%)");
   r.HurcoVerzeichnisErmitteln = false;
-  TransferUmgebung still;
-  still.WandleHEXimStriNachStrimitSteuerzeichen = [](const QString& s) { return DollarStriToSZStri(s); };
+  const TransferUmgebung still = EditorUmgebung();
   const bool hurco = r.HurcoDateinameErmitteln && Hurco;
   try {
     QString name, pfad;
