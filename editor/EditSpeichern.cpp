@@ -42,19 +42,35 @@ TNamensAuszug::TNamensAuszug(const NamensRegeln& Regeln) {
     if (s.isEmpty()) continue;
     m_marker.push_back(s);
     m_rest = qMax(m_rest, s.size() + kMarkerFenster);
+    for (size_t c = 0; c < m_ersteZeichen.size(); ++c)
+      m_ersteZeichen[c] = m_ersteZeichen[c] || QChar(char16_t(c)).toUpper() == s[0];
   }
 }
 
-// A marker's first place counts once its window is complete, or at the text's end.
+// A marker's first place counts once its window is complete, or at the text's
+// end. One pass for all markers: only where a marker's first character stands
+// are the markers compared.
 void TNamensAuszug::Suche(bool ende) {
-  for (QString& m : m_marker) {
-    if (m.isEmpty()) continue;
-    const qsizetype i = FindeGross(m_puffer, m);
-    if (i < 0) continue;
-    const qsizetype laenge = m.size() + kMarkerFenster;
-    if (!ende && i + laenge > m_puffer.size()) continue;  // stays in the kept rest
-    m_teile.push_back({m_pufferAb + i, m_puffer.mid(i, laenge)});
-    m.clear();
+  const qsizetype n = m_puffer.size();
+  const char16_t* z = reinterpret_cast<const char16_t*>(m_puffer.constData());
+  std::vector<bool> gesucht(size_t(m_marker.size()));
+  qsizetype offen = 0;
+  for (qsizetype k = 0; k < m_marker.size(); ++k) {
+    gesucht[size_t(k)] = !m_marker[k].isEmpty();
+    offen += gesucht[size_t(k)] ? 1 : 0;
+  }
+  for (qsizetype i = 0; i < n && offen > 0; ++i) {
+    if (z[i] < m_ersteZeichen.size() && !m_ersteZeichen[z[i]]) continue;
+    for (qsizetype k = 0; k < m_marker.size(); ++k) {
+      QString& m = m_marker[k];
+      if (!gesucht[size_t(k)] || FindeGross(QStringView(z + i, qMin(m.size(), n - i)), m) != 0) continue;
+      gesucht[size_t(k)] = false;
+      --offen;
+      const qsizetype laenge = m.size() + kMarkerFenster;
+      if (!ende && i + laenge > n) continue;  // stays in the kept rest
+      m_teile.push_back({m_pufferAb + i, m_puffer.mid(i, laenge)});
+      m.clear();
+    }
   }
 }
 

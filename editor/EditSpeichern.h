@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 class THurcoZeichen;
@@ -43,6 +44,8 @@ private:
   };
   QStringList m_marker;  // as the detection searches them; found ones are cleared
   qsizetype m_rest = 0;  // characters kept for a marker or window across pieces
+  // Characters of the code page that upper-case to a marker's first one.
+  std::array<bool, 256> m_ersteZeichen{};
   QString m_puffer;
   qsizetype m_pufferAb = 0;  // text position of the buffer's first character
   std::vector<Teil> m_teile;
