@@ -1,8 +1,9 @@
 // Large programs through the main window: 100 MB loaded onto the send tab and
 // into the editor against reading the file, the end of a 100 MB reception
 // until the window answers, and how long the window leaves its events waiting
-// during and right after a 20 MB reception. Each step also reports its peak
-// memory over what was resident before it.
+// during and right after a 20 MB reception; saving the 100 MB program from the
+// editor against writing its bytes, and Ctrl+End in it. Each step also reports
+// its peak memory over what was resident before it.
 #include "Latenz.h"
 #include "Spitzenspeicher.h"
 
@@ -14,7 +15,13 @@
 #include "transfer/EmpfangsEngine.h"
 
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -163,6 +170,80 @@ static void BM_Editor100MBLaden(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Editor100MBLaden)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+// The main window shown with the 100 MB program in its edit tab, coloured.
+struct GeladenerEditor : Fenster {
+  GeladenerEditor() {
+    w->resize(1100, 800);
+    w->show();
+    w->PageControl1->setCurrentWidget(w->TabSheet6);
+    w->CheckBox7->setChecked(true);
+    w->OpenDialog1FileName = Datei100MB();
+    w->EditorLaden(w->findChild<QObject*>(QStringLiteral("BitBtn20")));
+    QCoreApplication::processEvents();
+  }
+};
+
+// A key pressed in the editor and the editor drawn after it.
+void TasteUndZeichnen(TSynEdit* e, int taste, Qt::KeyboardModifiers mit) {
+  QKeyEvent druck(QEvent::KeyPress, taste, mit);
+  QCoreApplication::sendEvent(e, &druck);
+  e->grab();
+}
+} // namespace
+
+// Saving the 100 MB program with the edit tab's save button (name check,
+// backup copy, writing), against writing the file's bytes in the same run.
+static void BM_Editor100MBSichern(benchmark::State& state) {
+  GeladenerEditor f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Zeiten schreiben;
+    {
+      QFile quelle(Datei100MB());
+      quelle.open(QIODevice::ReadOnly);
+      const QByteArray bytes = quelle.readAll();
+      schreiben = Miss([&] {
+        QSaveFile ziel(Ordner().filePath("REFERENZ.CNC"));
+        ziel.open(QIODevice::WriteOnly);
+        ziel.write(bytes);
+        ziel.commit();
+      });
+    }
+    state.ResumeTiming();
+    spitze::Messung m;
+    const Zeiten eigen = Miss([&] { f.w->BitBtn6Click(f.w->BitBtn6); });
+    m.Melden(state, 100);
+    MeldeGegenLesen(state, eigen, schreiben);
+    state.PauseTiming();
+    if (QFileInfo(Datei100MB()).size() != 100 * kMB) state.SkipWithError("nicht gesichert");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Editor100MBSichern)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ctrl+End and back with Ctrl+Home in the coloured 100 MB program, each until
+// the editor is drawn; and the longest wait of a posted event meanwhile.
+static void BM_Editor100MBStrgEnde(benchmark::State& state) {
+  GeladenerEditor f;
+  TSynEdit* e = f.w->SynMemoB;
+  e->setFocus();
+  for (auto _ : state) {
+    LatenzMesser l;
+    l.Start();
+    const Zeiten ende = Miss([&] { TasteUndZeichnen(e, Qt::Key_End, Qt::ControlModifier); });
+    const Zeiten anfang = Miss([&] { TasteUndZeichnen(e, Qt::Key_Home, Qt::ControlModifier); });
+    l.SchrittFertig();
+    l.Ausklingen(300);
+    state.counters["ende_s"] = ende.wand;
+    state.counters["ende_cpu_s"] = ende.cpu;
+    state.counters["anfang_s"] = anfang.wand;
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    if (e->CaretY() != 1) state.SkipWithError("nicht zurueck am Anfang");
+  }
+}
+BENCHMARK(BM_Editor100MBStrgEnde)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace {
 // Feeds the program as a simulated reception; it ends only by silence.

@@ -300,11 +300,38 @@ QString EditorText(QString Formatiert) {
   return Formatiert;
 }
 
+bool SpeichernInHurcoForm(int GeladenKonvertierenTyp, const LadeFormat& Format) {
+  return (Format.EditorVergleichKonvertierenTyp == 1 || Format.EditorVergleichKonvertierenTyp == 2) &&
+         GeladenKonvertierenTyp > 0 && Format.Hurco;
+}
+
+namespace {
+
+// The saved form of lines in text form, piece by piece: placeholder lines left
+// out, the line end between lines (" " for none), marker groups turned back
+// into their characters. anhaengen returns false to stop.
+template <class Zeilen, class Anhaengen>
+bool GespeicherteTeile(Zeilen&& fuerAlleZeilen, const QString& ZEnde, const TFehlerProdoEvent& Fehler,
+                       Anhaengen&& anhaengen) {
+  const QString trenner = ZEnde == QLatin1String(" ") ? QString() : ZEnde;
+  bool erste = true;
+  return fuerAlleZeilen([&](QStringView z) {
+    if (z == kZeileNichtVorhanden) return true;
+    if (!erste && !anhaengen(QStringView(trenner))) return false;
+    erste = false;
+    if (!z.contains(SZZeichen)) return anhaengen(z);
+    return anhaengen(QStringView(WandleSZimStriNachStrimitSteuerzeichen(z.toString(), Fehler)));
+  });
+}
+
+// Bytes gathered before they are written.
+constexpr qsizetype kSchreibBlock = 1 << 20;
+
+} // namespace
+
 QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString& ZEnde, int GeladenKonvertierenTyp,
                                         const LadeFormat& Format, const TFehlerProdoEvent& Fehler, QString* TypText) {
-  const bool hurco = (Format.EditorVergleichKonvertierenTyp == 1 || Format.EditorVergleichKonvertierenTyp == 2) &&
-                     GeladenKonvertierenTyp > 0 && Format.Hurco;
-  if (hurco) {
+  if (SpeichernInHurcoForm(GeladenKonvertierenTyp, Format)) {
     QString text;
     for (const QString& z : Zeilen) {
       if (z == kZeileNichtVorhanden) continue;
@@ -319,16 +346,38 @@ QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString
     return text;
   }
   if (TypText) TypText->clear();
-  const QString trenner = ZEnde == QLatin1String(" ") ? QString() : ZEnde;
   QString aus;
-  bool erste = true;
-  for (const QString& z : Zeilen) {
-    if (z == kZeileNichtVorhanden) continue;
-    if (!erste) aus += trenner;
-    erste = false;
-    aus += z.contains(SZZeichen) ? WandleSZimStriNachStrimitSteuerzeichen(z, Fehler) : z;
-  }
+  GespeicherteTeile(
+      [&](const auto& zeile) {
+        for (const QString& z : Zeilen) zeile(z);
+        return true;
+      },
+      ZEnde, Fehler,
+      [&](QStringView teil) {
+        aus += teil;
+        return true;
+      });
   return aus;
+}
+
+bool SchreibeZeilenInZeilenende(const TSynEditStringList& Zeilen, const QString& ZEnde, const TFehlerProdoEvent& Fehler,
+                                QIODevice& Ziel) {
+  QByteArray block;
+  block.reserve(kSchreibBlock + 4096);
+  auto schreiben = [&] {
+    const bool ok = Ziel.write(block) == block.size();
+    block.resize(0);
+    return ok;
+  };
+  const bool ok = GespeicherteTeile([&](const auto& zeile) { return Zeilen.FuerAlleZeilen(zeile); }, ZEnde, Fehler,
+                                    [&](QStringView teil) {
+                                      const qsizetype alt = block.size();
+                                      block.resize(alt + teil.size());
+                                      char* o = block.data() + alt;
+                                      for (const QChar c : teil) *o++ = char(cp1252::byteOder(c.unicode()));
+                                      return block.size() < kSchreibBlock || schreiben();
+                                    });
+  return ok && schreiben();
 }
 
 QString GrosseDateiFrage(const QString& Pfad, qint64 Bytes) {

@@ -81,6 +81,15 @@ QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString
                                         const LadeFormat& Format, const TFehlerProdoEvent& Fehler,
                                         QString* TypText = nullptr);
 
+// Saving codes the lines back into the Hurco form the program was loaded in.
+bool SpeichernInHurcoForm(int GeladenKonvertierenTyp, const LadeFormat& Format);
+
+// Save side of a program in text form, written straight to a device a piece at
+// a time: the bytes of DatenFormatiereCRLFInZeilenende for the lines without a
+// copy of the whole program. False when a write failed.
+bool SchreibeZeilenInZeilenende(const TSynEditStringList& Zeilen, const QString& ZEnde, const TFehlerProdoEvent& Fehler,
+                                QIODevice& Ziel);
+
 // The text of the type label for a form (-1 "Text-Typ", 1, 2).
 QString KonvertierenTypText(int Typ);
 

@@ -3,9 +3,12 @@
 #include "common/SteuerzeichenText.h"
 #include "common/DateiVorlage.h"
 #include "common/Mil_VAR.h"
+#include "editor/SynEditTextBuffer.h"
 #include "transfer/HurcoKonvertierung.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 const QString kDQ = QStringLiteral("\"");
@@ -17,10 +20,107 @@ QString OhneSchraegstrich(QString s) {
 }
 
 QString Ordner(const QString& datei) { return QFileInfo(datei).path(); }
+
+// Markers in the form the editor shows ("$" as the marker), no error log entry.
+TransferUmgebung EditorUmgebung() {
+  TransferUmgebung still;
+  still.WandleHEXimStriNachStrimitSteuerzeichen = [](const QString& s) { return DollarStriToSZStri(s); };
+  return still;
+}
+
+// Pieces of the search text are gathered to this size before they are searched.
+constexpr qsizetype kAuszugStueck = 64 << 10;
+// Stands between parts of the excerpt that do not meet: a noncharacter, which
+// neither a program in the code page nor a marker holds.
+constexpr char16_t kAuszugTrenner = 0xFFFF;
 } // namespace
+
+TNamensAuszug::TNamensAuszug(const NamensRegeln& Regeln) {
+  const TransferUmgebung u = EditorUmgebung();
+  for (const QString* m : {&Regeln.BeginVerz, &Regeln.BeginName, &Regeln.BeginName2}) {
+    const QString s = SuchMarker(*m, u);
+    if (s.isEmpty()) continue;
+    m_marker.push_back(s);
+    m_rest = qMax(m_rest, s.size() + kMarkerFenster);
+    for (size_t c = 0; c < m_ersteZeichen.size(); ++c)
+      m_ersteZeichen[c] = m_ersteZeichen[c] || QChar(char16_t(c)).toUpper() == s[0];
+  }
+}
+
+// A marker's first place counts once its window is complete, or at the text's
+// end. One pass for all markers: only where a marker's first character stands
+// are the markers compared.
+void TNamensAuszug::Suche(bool ende) {
+  const qsizetype n = m_puffer.size();
+  const char16_t* z = reinterpret_cast<const char16_t*>(m_puffer.constData());
+  std::vector<bool> gesucht(size_t(m_marker.size()));
+  qsizetype offen = 0;
+  for (qsizetype k = 0; k < m_marker.size(); ++k) {
+    gesucht[size_t(k)] = !m_marker[k].isEmpty();
+    offen += gesucht[size_t(k)] ? 1 : 0;
+  }
+  for (qsizetype i = 0; i < n && offen > 0; ++i) {
+    if (z[i] < m_ersteZeichen.size() && !m_ersteZeichen[z[i]]) continue;
+    for (qsizetype k = 0; k < m_marker.size(); ++k) {
+      QString& m = m_marker[k];
+      if (!gesucht[size_t(k)] || FindeGross(QStringView(z + i, qMin(m.size(), n - i)), m) != 0) continue;
+      gesucht[size_t(k)] = false;
+      --offen;
+      const qsizetype laenge = m.size() + kMarkerFenster;
+      if (!ende && i + laenge > n) continue;  // stays in the kept rest
+      m_teile.push_back({m_pufferAb + i, m_puffer.mid(i, laenge)});
+      m.clear();
+    }
+  }
+}
+
+bool TNamensAuszug::Nimm(QStringView Stueck) {
+  m_puffer.append(Stueck);
+  if (m_puffer.size() < kAuszugStueck + m_rest) return true;
+  Suche(false);
+  const qsizetype weg = m_puffer.size() - m_rest;
+  m_puffer.remove(0, weg);
+  m_pufferAb += weg;
+  return std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
+}
+
+QString TNamensAuszug::Text() {
+  Suche(true);
+  std::sort(m_teile.begin(), m_teile.end(), [](const Teil& a, const Teil& b) { return a.ab < b.ab; });
+  QString aus;
+  qsizetype bis = -1;  // text position behind what the excerpt holds
+  for (const Teil& t : m_teile) {
+    if (t.ab > bis) {
+      if (bis >= 0) aus += QChar(kAuszugTrenner);
+      aus += t.text;
+    } else if (t.ab + t.text.size() > bis) {
+      aus += QStringView(t.text).mid(bis - t.ab);
+    }
+    bis = qMax(bis, t.ab + t.text.size());
+  }
+  return aus;
+}
 
 QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex) {
   return Zeilen.join(DollarStriToSZStri(ZeilenEndeHex));
+}
+
+QString NamensSuchAuszug(const TSynEditStringList& Zeilen, const QString& ZeilenEndeHex, const NamensRegeln& Regeln) {
+  TNamensAuszug auszug(Regeln);
+  const QString trenner = DollarStriToSZStri(ZeilenEndeHex);
+  QString stueck;
+  bool erste = true, weiter = true;
+  Zeilen.FuerAlleZeilen([&](QStringView z) {
+    if (!erste) stueck += trenner;
+    erste = false;
+    stueck += z;
+    if (stueck.size() < kAuszugStueck) return true;
+    weiter = auszug.Nimm(stueck);
+    stueck.resize(0);
+    return weiter;
+  });
+  if (weiter) auszug.Nimm(stueck);
+  return auszug.Text();
 }
 
 EditNamensErgebnis ErmittleProgrammEditDateinamen(const QString& SuchText, const NamensRegeln& Regeln,
@@ -33,8 +133,7 @@ EditNamensErgebnis ErmittleProgrammEditDateinamen(const QString& SuchText, const
   NamensRegeln r = Regeln;
   r.DateinameModifizierung = QStringLiteral("(%DATEINAME%)");
   r.HurcoVerzeichnisErmitteln = false;
-  TransferUmgebung still;
-  still.WandleHEXimStriNachStrimitSteuerzeichen = [](const QString& s) { return DollarStriToSZStri(s); };
+  const TransferUmgebung still = EditorUmgebung();
   const bool hurco = r.HurcoDateinameErmitteln && Hurco;
   try {
     QString name, pfad;

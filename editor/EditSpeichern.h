@@ -6,8 +6,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <vector>
 
 class THurcoZeichen;
+class TSynEditStringList;
 
 struct EditNamensErgebnis {
   enum Art { Aus, Gefunden, NichtGefunden, Fehler };
@@ -19,6 +22,38 @@ struct EditNamensErgebnis {
 // The text the name is searched in: the lines joined with the machine's line
 // end in hex text, each "$" turned into the marker (the form the editor shows).
 QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex);
+
+// What the marker search of the name detection reads of a long text, taken
+// from the text handed over in pieces: the first place of each begin marker
+// with the window behind it. Searching the parts gives what searching the whole
+// text gives, without a copy of the whole program.
+class TNamensAuszug {
+public:
+  explicit TNamensAuszug(const NamensRegeln& Regeln);
+  // The next piece of the text; false once every marker is found.
+  bool Nimm(QStringView Stueck);
+  // After the last piece: the parts in their order, parts that do not meet
+  // kept apart by a character that no text and no marker holds.
+  QString Text();
+
+private:
+  void Suche(bool ende);
+  struct Teil {
+    qsizetype ab;
+    QString text;
+  };
+  QStringList m_marker;  // as the detection searches them; found ones are cleared
+  qsizetype m_rest = 0;  // characters kept for a marker or window across pieces
+  // Characters of the code page that upper-case to a marker's first one.
+  std::array<bool, 256> m_ersteZeichen{};
+  QString m_puffer;
+  qsizetype m_pufferAb = 0;  // text position of the buffer's first character
+  std::vector<Teil> m_teile;
+};
+
+// The excerpt of NamensSuchText(Zeilen, ZeilenEndeHex) that the marker search
+// reads, taken from the lines in place.
+QString NamensSuchAuszug(const TSynEditStringList& Zeilen, const QString& ZeilenEndeHex, const NamensRegeln& Regeln);
 
 // Finds the name and sub-folder written in the program text: by the begin and
 // end markers, or for Hurco programs (HurcoDateinameErmitteln) from the first

@@ -506,18 +506,38 @@ QString TSendEmpf1::DatenFormatiereInZeilenendeCRLF(const QString& Stri, bool Me
   return aus;
 }
 
-void SchreibeProgrammZeilen(TSendEmpf1* w, const QStringList& Zeilen, const QString& DateiName, const QString& ZEnde,
-                            int GeladenKonvertierenTyp, QLabel* LabelTyp) {
-  QString typ;
-  const QString daten = ::DatenFormatiereCRLFInZeilenende(Zeilen, ZEnde, GeladenKonvertierenTyp, EditLadeFormat(w),
-                                                          w->FehlerProdoEreignis(), &typ);
-  if (LabelTyp) LabelTyp->setText(typ);
+namespace {
+template <class Daten>
+void SchreibeProgrammDatei(TSendEmpf1* w, const QString& DateiName, const Daten& daten) {
   TransferUmgebung u;
   u.FehlerProdo = [w](const QString& a, const QString& b) { w->FehlerProdo(a, b); };
   const ProgrammSchreibErgebnis e = SchreibeProgramm(DateiName, daten, SicherungsRegelnAus(w->AktiveEinstellungen(), w->DatenEXTDoku), u);
   if (!e.ok)
     throw std::runtime_error(
         (e.Fehler.isEmpty() ? QStringLiteral("Die Sicherungskopie konnte nicht erstellt werden!") : e.Fehler).toStdString());
+}
+} // namespace
+
+void SchreibeProgrammZeilen(TSendEmpf1* w, const QStringList& Zeilen, const QString& DateiName, const QString& ZEnde,
+                            int GeladenKonvertierenTyp, QLabel* LabelTyp) {
+  QString typ;
+  const QString daten = ::DatenFormatiereCRLFInZeilenende(Zeilen, ZEnde, GeladenKonvertierenTyp, EditLadeFormat(w),
+                                                          w->FehlerProdoEreignis(), &typ);
+  if (LabelTyp) LabelTyp->setText(typ);
+  SchreibeProgrammDatei(w, DateiName, daten);
+}
+
+void SchreibeProgrammZeilen(TSendEmpf1* w, const TSynEditStringList& Zeilen, const QString& DateiName,
+                            const QString& ZEnde, int GeladenKonvertierenTyp, QLabel* LabelTyp) {
+  if (SpeichernInHurcoForm(GeladenKonvertierenTyp, EditLadeFormat(w))) {
+    SchreibeProgrammZeilen(w, Zeilen.Zeilen(), DateiName, ZEnde, GeladenKonvertierenTyp, LabelTyp);
+    return;
+  }
+  if (LabelTyp) LabelTyp->clear();
+  const TFehlerProdoEvent fehler = w->FehlerProdoEreignis();
+  SchreibeProgrammDatei(w, DateiName, std::function<bool(QIODevice&)>([&](QIODevice& f) {
+                          return SchreibeZeilenInZeilenende(Zeilen, ZEnde, fehler, f);
+                        }));
 }
 
 void TSendEmpf1::DatenFormatiereCRLFInZeilenendeSichereDatei(const QString& Stri, const QString& DateiName,

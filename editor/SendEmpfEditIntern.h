@@ -31,3 +31,7 @@ class QLabel;
 // replace); throws std::runtime_error with the reason when it cannot be written.
 void SchreibeProgrammZeilen(TSendEmpf1* w, const QStringList& Zeilen, const QString& DateiName, const QString& ZEnde,
                             int GeladenKonvertierenTyp, QLabel* LabelTyp);
+// The same for the lines of an editor; a program in text form is written
+// straight from them, a piece at a time.
+void SchreibeProgrammZeilen(TSendEmpf1* w, const TSynEditStringList& Zeilen, const QString& DateiName,
+                            const QString& ZEnde, int GeladenKonvertierenTyp, QLabel* LabelTyp);

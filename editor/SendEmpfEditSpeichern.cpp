@@ -33,13 +33,10 @@ bool TSendEmpf1::ErmittleProgrammEditDateinamen(QString& DateiName, QString& Dat
   if (TabelleHAktiv()) {
     const QStringList daten = TabelleHDatenTexte(101);
     text = hurco ? daten.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") : NamensSuchText(daten, ZeilenEnde);
-  } else if (const TSynEditFileFormat f = SynMemoB->Lines().FileFormat(); f == sffDos || f == sffUnix || f == sffMac) {
-    // Lines of these formats hold no CR LF of their own: the lines joined by
-    // the machine's line end are the search text, built in one copy.
-    text = hurco ? SynMemoB->Lines().Text() : SynMemoB->Lines().TextMitTrenner(::DollarStriToSZStri(ZeilenEnde));
   } else {
-    const QStringList zeilen = SynMemoB->Lines().Zeilen();
-    text = hurco ? zeilen.join(QStringLiteral("\r\n")) : NamensSuchText(zeilen, ZeilenEnde);
+    // The markers may stand anywhere in a long program: they are searched in
+    // the document, and only what the detection reads of it is copied.
+    text = hurco ? SynMemoB->Lines().Text() : NamensSuchAuszug(SynMemoB->Lines(), ZeilenEnde, r);
   }
   const EditNamensErgebnis e = ::ErmittleProgrammEditDateinamen(text, r, &EditHurcoZeichen());
   switch (e.art) {
@@ -77,7 +74,7 @@ bool TSendEmpf1::ProgrammSichern() {
                       QStringLiteral(") , Datei ist Schreibgesch\u00fctzt! "));
       return false;
     }
-    SchreibeProgrammZeilen(this, SynMemoB->Lines().Zeilen(), EditorDateiname, EditorZeilenende,
+    SchreibeProgrammZeilen(this, SynMemoB->Lines(), EditorDateiname, EditorZeilenende,
                            EditorGeladenKonvertierenTyp, LabelPDateiTyp);
   } catch (const std::exception& e) {
     FehlerProdo(QStringLiteral("Fehler (119) Daten-Sichern"), QStringLiteral("Fehler beim Programm-Sichern der Datei (") +

@@ -534,16 +534,39 @@ void TSynEdit::DekorationenNeu() {
   AktualisiereDekorationen();
 }
 
+void TSynEdit::SichtbareZeilen(int& von, int& bis) const {
+  const int zeilen = m_liste->DokumentZeilen();
+  const long sichtbar = sci(SCI_LINESONSCREEN);
+  const long erste = sci(SCI_GETFIRSTVISIBLELINE);
+  von = qBound(0, int(sci(SCI_DOCLINEFROMVISIBLE, erste)), zeilen - 1);
+  bis = qBound(von, int(sci(SCI_DOCLINEFROMVISIBLE, erste + (sichtbar > 0 ? sichtbar : kZeilenOhneAnsicht))), zeilen - 1);
+}
+
+void TSynEdit::paintEvent(QPaintEvent* e) {
+  // Lines that the highlighter passed over on a jump ahead get their colours
+  // before they are drawn.
+  if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) {
+    int von, bis;
+    SichtbareZeilen(von, bis);
+    cnc->FaerbeUebersprungene(m_liste->ZeilenAnfang(von), sci(SCI_GETLINEENDPOSITION, bis));
+  }
+  QsciScintilla::paintEvent(e);
+}
+
+void TSynEdit::FaerbeBereich(long von, long bis) {
+  if (!lexer()) return;
+  sci(SCI_COLOURISE, von, bis);
+  if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) cnc->FaerbeUebersprungene(von, bis);
+}
+
 void TSynEdit::AktualisiereDekorationen() {
   if (m_dekorationLaeuft) return;
   m_dekorationLaeuft = true;
   ZeilenEndeAnzeige();
 
   const int zeilen = m_liste->DokumentZeilen();
-  const long sichtbar = sci(SCI_LINESONSCREEN);
-  const long erste = sci(SCI_GETFIRSTVISIBLELINE);
-  const int von = qBound(0, int(sci(SCI_DOCLINEFROMVISIBLE, erste)), zeilen - 1);
-  const int bis = qBound(von, int(sci(SCI_DOCLINEFROMVISIBLE, erste + (sichtbar > 0 ? sichtbar : kZeilenOhneAnsicht))), zeilen - 1);
+  int von, bis;
+  SichtbareZeilen(von, bis);
   if (VorDekoration && zeilen > 0) VorDekoration(von, bis);
   const long bereichVon = m_liste->ZeilenAnfang(von);
   const long bereichBis = sci(SCI_GETLINEENDPOSITION, bis);

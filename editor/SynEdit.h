@@ -248,6 +248,10 @@ public:
   // and search matches. Runs by itself whenever text, selection or view change.
   void AktualisiereDekorationen();
 
+  // Styles the range with the highlighter as it would show it, lines that
+  // were passed over included (for exporting it).
+  void FaerbeBereich(long von, long bis);
+
   // Scintilla position of a buffer position and back.
   long PositionVon(TBufferCoord p) const;
   TBufferCoord KoordinateVon(long position) const;
@@ -264,6 +268,7 @@ public:
   std::function<void(TSynEdit* Sender, int X, int Y, const QStringList& AFiles)> OnDropFiles;
 
 protected:
+  void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
@@ -293,6 +298,8 @@ private:
   void UiAktualisiert(int was);
   void DoppelKlick(int position, int zeile, int tasten);
   void DekorationenNeu();
+  // Document lines in view (0-based, inclusive); at least one line.
+  void SichtbareZeilen(int& von, int& bis) const;
   void ZeilenEndeAnzeige();
   void GutterBreite();
   void StileAnwenden();

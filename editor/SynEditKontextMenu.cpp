@@ -347,7 +347,7 @@ QByteArray TSynEditDataModule1::Exportieren(int Typ) {
   const TBufferCoord von = auswahl ? e.BlockBegin() : TBufferCoord{1, 1};
   const TBufferCoord bis = auswahl ? e.BlockEnd() : TBufferCoord{int(e.Lines().Strings(e.Lines().Count() - 1).size()) + 1, qMax(1, e.Lines().Count())};
   QsciLexer* lexer = e.Highlighter();
-  if (lexer) e.SendScintilla(QsciScintillaBase::SCI_COLOURISE, e.PositionVon(von), e.PositionVon(bis));
+  e.FaerbeBereich(e.PositionVon(von), e.PositionVon(bis));
 
   QHash<int, int> stilIndex;
   auto stilVon = [&](int stil) {

@@ -178,12 +178,9 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   return ok;
 }
 
-void TSynEditScintillaListe::FuerAlleZeilen(const std::function<void(QStringView)>& f) const {
+bool TSynEditScintillaListe::FuerAlleZeilen(const std::function<bool(QStringView)>& f) const {
   const long n = sci(QsciScintillaBase::SCI_GETLENGTH);
-  if (n == 0) {
-    if (m_eineLeereZeile) f(QStringView());
-    return;
-  }
+  if (n == 0) return !m_eineLeereZeile || f(QStringView());
   const char* p = reinterpret_cast<const char*>(sci(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
   const char* const ende = p + n;
   // Line by line through one buffer: a decoded copy of the whole document
@@ -194,23 +191,20 @@ void TSynEditScintillaListe::FuerAlleZeilen(const std::function<void(QStringView
     const qsizetype laenge = bis - von;
     bool ascii = true;
     for (const char* c = von; c < bis && ascii; ++c) ascii = static_cast<unsigned char>(*c) < 0x80;
-    if (!ascii) {
-      f(VonScintilla(von, laenge));
-      return;
-    }
+    if (!ascii) return f(VonScintilla(von, laenge));
     puffer.resize(laenge);
     char16_t* z = reinterpret_cast<char16_t*>(puffer.data());
     for (qsizetype i = 0; i < laenge; ++i) z[i] = char16_t(static_cast<unsigned char>(von[i]));
-    f(QStringView(puffer));
+    return f(QStringView(puffer));
   };
   const char* start = p;
   for (const char* c = p; c < ende; ++c) {
     if (*c != '\n' && *c != '\r') continue;
-    abgeben(start, c);
+    if (!abgeben(start, c)) return false;
     if (*c == '\r' && c + 1 < ende && c[1] == '\n') ++c;
     start = c + 1;
   }
-  abgeben(start, ende);
+  return abgeben(start, ende);
 }
 
 QString TSynEditScintillaListe::TextMitTrenner(QStringView trenner) const {

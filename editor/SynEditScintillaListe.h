@@ -30,7 +30,7 @@ protected:
   void EntferneZeilen(int index, int anzahl) override;
   void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung) override;
   bool SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) override;
-  void FuerAlleZeilen(const std::function<void(QStringView)>& f) const override;
+  bool FuerAlleZeilen(const std::function<bool(QStringView)>& f) const override;
   qsizetype GeschaetzteLaenge() const override;
   QString TextMitTrenner(QStringView trenner) const override;
   void Gemeldet() override {

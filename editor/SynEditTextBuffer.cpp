@@ -131,8 +131,10 @@ bool TSynEditStringList::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Liefe
   return ok;
 }
 
-void TSynEditStringList::FuerAlleZeilen(const std::function<void(QStringView)>& f) const {
-  for (const QString& z : m_zeilen) f(z);
+bool TSynEditStringList::FuerAlleZeilen(const std::function<bool(QStringView)>& f) const {
+  for (const QString& z : m_zeilen)
+    if (!f(z)) return false;
+  return true;
 }
 
 qsizetype TSynEditStringList::GeschaetzteLaenge() const {
@@ -248,7 +250,10 @@ void TSynEditStringList::Exchange(int index1, int index2) {
 QStringList TSynEditStringList::Zeilen() const {
   QStringList l;
   l.reserve(Count());
-  FuerAlleZeilen([&](QStringView z) { l.push_back(z.toString()); });
+  FuerAlleZeilen([&](QStringView z) {
+    l.push_back(z.toString());
+    return true;
+  });
   return l;
 }
 
@@ -260,6 +265,7 @@ QString TSynEditStringList::TextMitTrenner(QStringView trenner) const {
     if (!erste) s.append(trenner);
     s.append(z);
     erste = false;
+    return true;
   });
   return s;
 }
@@ -299,10 +305,11 @@ void TSynEditStringList::FuerGespeicherteTeile(Anhaengen&& anhaengen) const {
   const QString& trenner = m_lineBreak;
   bool geschrieben = false;
   FuerAlleZeilen([&](QStringView z) {
-    if (filter && z == m_noSaveLineText) return;
+    if (filter && z == m_noSaveLineText) return true;
     if (geschrieben) anhaengen(QStringView(trenner));
     anhaengen(z);
     geschrieben = true;
+    return true;
   });
   if (geschrieben && m_appendNewLineAtEOF) anhaengen(QStringView(trenner));
 }

@@ -61,6 +61,9 @@ public:
   // Swaps two whole lines, their colouring included.
   void Exchange(int index1, int index2);
   QStringList Zeilen() const;
+  // Hands every line to f in order, without a copy of all lines; f returns
+  // false to stop. False when it stopped.
+  virtual bool FuerAlleZeilen(const std::function<bool(QStringView)>& f) const;
 
   // All lines joined with CR LF, none left out, no break at the end.
   QString Text() const { return TextMitTrenner(u"\r\n"); }
@@ -133,7 +136,6 @@ protected:
   virtual void EntferneZeilen(int index, int anzahl);
   virtual void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung);
   virtual bool SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern);
-  virtual void FuerAlleZeilen(const std::function<void(QStringView)>& f) const;
   // A rough character count of all lines, to size the saved text once.
   virtual qsizetype GeschaetzteLaenge() const;
 

@@ -11,6 +11,10 @@ namespace {
 constexpr int kStileMoeglich = 248;
 // Style bytes handed to Scintilla at a time.
 constexpr qsizetype kStilBlockBytes = 1 << 20;
+// A request that reaches this many lines beyond the styled ones styles only
+// the last kVorlaufZeilen (at least two screens) before its end.
+constexpr int kMindestSprungZeilen = 10000;
+constexpr long kVorlaufZeilen = 500;
 
 QColor ZuQColor(TColor c) { return QColor(RotVon(c), GruenVon(c), BlauVon(c)); }
 
@@ -151,10 +155,66 @@ void TSynCNCSyn::styleText(int start, int end) {
     start = 0;
   }
   using B = QsciScintillaBase;
-  const long laenge = e->SendScintilla(B::SCI_GETLENGTH);
-  const long bis = qMin<long>(end, laenge);
-  const int zeilen = int(e->SendScintilla(B::SCI_GETLINECOUNT));
+  if (e != m_lueckenEditor) {
+    m_luecken.clear();
+    m_lueckenEditor = e;
+  }
+  // Styling starts again here: what was passed over from here on is gone with it.
+  LueckenBis(start);
+  const long bis = qMin<long>(end, e->SendScintilla(B::SCI_GETLENGTH));
   int zeile = int(e->SendScintilla(B::SCI_LINEFROMPOSITION, start));
+  // A jump far ahead (the end of a large program) styles only the lines before
+  // the requested end; those passed over are styled when they come into view.
+  const long vorlauf = qMax(2 * e->SendScintilla(B::SCI_LINESONSCREEN), kVorlaufZeilen);
+  const int sprung = int(e->SendScintilla(B::SCI_LINEFROMPOSITION, bis) - vorlauf);
+  if (sprung - zeile > kMindestSprungZeilen) {
+    m_luecken.push_back({e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile), e->SendScintilla(B::SCI_POSITIONFROMLINE, sprung)});
+    zeile = sprung;
+  }
+  FaerbeZeilen(e, zeile, bis);
+}
+
+void TSynCNCSyn::LueckenBis(long grenze) {
+  while (!m_luecken.isEmpty() && m_luecken.last().bis > grenze) {
+    if (m_luecken.last().von >= grenze) m_luecken.removeLast();
+    else m_luecken.last().bis = grenze;
+  }
+}
+
+void TSynCNCSyn::FaerbeUebersprungene(long von, long bis) {
+  QsciScintilla* e = editor();
+  if (!e || e != m_lueckenEditor || m_luecken.isEmpty()) return;
+  using B = QsciScintillaBase;
+  const long gestylt = e->SendScintilla(B::SCI_GETENDSTYLED);
+  auto zeileVon = [&](long pos) { return int(e->SendScintilla(B::SCI_LINEFROMPOSITION, pos)); };
+  auto anfang = [&](int zeile) { return e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile); };
+  // Edits and restarts moved the end of styling back; what lies behind it is asked for again.
+  LueckenBis(anfang(zeileVon(gestylt)));
+  const int ersteZeile = zeileVon(von), letzteZeile = zeileVon(bis);
+  bool gefaerbt = false;
+  for (qsizetype i = 0; i < m_luecken.size(); ++i) {
+    const Luecke l = m_luecken[i];
+    const int a = qMax(zeileVon(l.von), ersteZeile);
+    const int b = qMin(zeileVon(l.bis), letzteZeile + 1);  // exclusive
+    if (a >= b) continue;
+    FaerbeZeilen(e, a, anfang(b));
+    gefaerbt = true;
+    // What is left of the gap before and behind the styled lines.
+    QVector<Luecke> rest;
+    if (anfang(a) > l.von) rest.push_back({l.von, anfang(a)});
+    if (l.bis > anfang(b)) rest.push_back({anfang(b), l.bis});
+    m_luecken.remove(i);
+    for (qsizetype k = 0; k < rest.size(); ++k) m_luecken.insert(i + k, rest[k]);
+    i += rest.size() - 1;
+  }
+  // Styling a gap is no progress of Scintilla's own styling.
+  if (gefaerbt) startStyling(int(gestylt));
+}
+
+void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
+  using B = QsciScintillaBase;
+  const long laenge = e->SendScintilla(B::SCI_GETLENGTH);
+  const int zeilen = int(e->SendScintilla(B::SCI_GETLINECOUNT));
   long pos = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
   startStyling(int(pos));
   QByteArray stile;

@@ -3,7 +3,8 @@
 // character from the 256-entry table; Scintilla has a limited number of styles,
 // so a style is allocated per distinct colour record (background, text colour,
 // font style) as records turn up, and neighbouring characters of one record are
-// styled as one run. Only the range Scintilla asks for is styled.
+// styled as one run. Only the range Scintilla asks for is styled; lines are
+// styled on their own, so a jump far ahead styles only the lines in view.
 #include "editor/SynCNCScanner.h"
 
 #include <QFont>
@@ -32,6 +33,10 @@ public:
   // characters changed: the attached editor styles its text anew as it shows it.
   void Aktualisieren();
 
+  // Styles lines in [von, bis) that a jump ahead passed over (see styleText);
+  // the editor calls it for what it is about to show.
+  void FaerbeUebersprungene(long von, long bis);
+
   // Styles in use, and the style of a colour record (-1 when it has none yet).
   int AnzahlStile() const { return int(m_stilFarben.size()); }
   int StilVon(const TZeichenFarbe& farbe) const;
@@ -52,6 +57,17 @@ private:
   void StilAnwenden(int index);
   void StileZuruecksetzen();
 
+  void FaerbeZeilen(QsciScintilla* e, int zeile, long bis);
+
+  // Ranges of whole lines before the end of styling that were passed over,
+  // with the editor they belong to.
+  struct Luecke {
+    long von, bis;
+  };
+  QVector<Luecke> m_luecken;
+  // Drops what lies at or behind grenze.
+  void LueckenBis(long grenze);
+  QsciScintilla* m_lueckenEditor = nullptr;
   QVector<TZeichenFarbe> m_stilFarben;  // index -> record; index 0 is the default style
   QHash<quint64, int> m_stile;          // record -> index
   QFont m_schrift;

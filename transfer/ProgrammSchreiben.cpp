@@ -12,6 +12,17 @@ std::function<bool(const QString&)> g_fehlerHook;
 
 ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Daten, const SicherungsRegeln& Regeln,
                                          const TransferUmgebung& Umgebung) {
+  return SchreibeProgramm(
+      Datei,
+      [&Daten](QIODevice& f) {
+        const QByteArray bytes = cp1252::encode(Daten);
+        return f.write(bytes) == bytes.size();
+      },
+      Regeln, Umgebung);
+}
+
+ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::function<bool(QIODevice&)>& Schreiben,
+                                         const SicherungsRegeln& Regeln, const TransferUmgebung& Umgebung) {
   ProgrammSchreibErgebnis e;
   e.Sicherung = ErstelleBAKDatei(Datei, Regeln, Umgebung);
   if (e.Sicherung == SicherungsErgebnis::Fehler) return e;
@@ -32,8 +43,7 @@ ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Da
     e.Fehler = DateiFehlerGrund(f);
     return e;
   }
-  const QByteArray bytes = cp1252::encode(Daten);
-  if (f.write(bytes) != bytes.size()) {
+  if (!Schreiben(f)) {
     e.Fehler = DateiFehlerGrund(f);
     f.cancelWriting();
     return e;

@@ -5,6 +5,9 @@
 #include "transfer/Sicherungskopie.h"
 
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 struct ProgrammSchreibErgebnis {
   bool ok = false;
@@ -16,6 +19,11 @@ struct ProgrammSchreibErgebnis {
 // page) as Datei. With backups on and no backup made, nothing is written.
 ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Daten, const SicherungsRegeln& Regeln,
                                          const TransferUmgebung& Umgebung);
+
+// The same with the bytes put out by Schreiben into the file being written (a
+// large program in pieces); Schreiben returns false when a write failed.
+ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::function<bool(QIODevice&)>& Schreiben,
+                                         const SicherungsRegeln& Regeln, const TransferUmgebung& Umgebung);
 
 // Test seam: a hook that makes the final replace of a name fail.
 void SetzeProgrammSchreibenFehler(std::function<bool(const QString&)> hook);

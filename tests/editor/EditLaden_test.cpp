@@ -92,6 +92,48 @@ TEST(EditLaden, SavingWritesTheLineEndOnlyBetweenLinesAndDropsPlaceholders) {
   EXPECT_EQ(DatenFormatiereCRLFInZeilenende({"N10", kZeileNichtVorhanden}, "\n", -1, f, {}), "N10");
 }
 
+// Saving straight from the lines writes the file's bytes again, a piece at a
+// time, also past the size of a write block.
+TEST(EditLaden, SavingFromTheLinesInPiecesGivesTheFileAgain) {
+  QByteArray alle;
+  for (int i = 0; i < 256; ++i) alle += char(i);
+  QByteArray gross;
+  while (gross.size() < (1 << 20) + 300) gross += alle + "\r\nN10 G01 X1\r\n";
+  struct Fall {
+    const char* name;
+    QByteArray datei;
+    QString zeilenEnde;
+  } faelle[] = {
+      {"every byte value", alle + "\r\n" + alle + "\r\n", "\r\n"},
+      {"LF CR CR", "A\n\r\rB\n\r\r", "\n\r\r"},
+      {"LF detected", "N1\nN2\n\n", "\r\n"},
+      {"no line end", "A B\r\nC\n", " "},
+      {"empty file", "", "\r\n"},
+      {"more than a write block", gross, "\r\n"},
+  };
+  for (const Fall& f : faelle) {
+    QString ende;
+    TSynEditStringList zeilen;
+    zeilen.SetText(EditorText(Laden(f.datei, f.zeilenEnde, &ende)));
+    QBuffer ziel;
+    ASSERT_TRUE(ziel.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(SchreibeZeilenInZeilenende(zeilen, ende, {}, ziel)) << f.name;
+    EXPECT_EQ(ziel.data(), f.datei) << f.name;
+  }
+
+  TSynEditStringList mitPlatzhalter;
+  mitPlatzhalter.AddStrings({kZeileNichtVorhanden, "N10", kZeileNichtVorhanden, "N20" + kS + "0D", "N30"});
+  QBuffer ziel;
+  ASSERT_TRUE(ziel.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(SchreibeZeilenInZeilenende(mitPlatzhalter, "\r\n", {}, ziel));
+  EXPECT_EQ(ziel.data(), QByteArray("N10\r\nN20\r\r\nN30"));
+
+  // A device that takes nothing is a failed save.
+  QBuffer nurLesen;
+  ASSERT_TRUE(nurLesen.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(SchreibeZeilenInZeilenende(mitPlatzhalter, "\r\n", {}, nurLesen));
+}
+
 TEST(EditLaden, HurcoTransferFormIsDecodedAndCodedBackByteForByte) {
   THurcoZeichen tabelle;
   tabelle.Fuellen();

@@ -1,6 +1,7 @@
 #include "editor/EditSpeichern.h"
 
 #include "support/TestHelpers.h"
+#include "editor/SynEditTextBuffer.h"
 #include "transfer/HurcoKonvertierung.h"
 
 #include <QDir>
@@ -44,6 +45,63 @@ TEST(EditSpeichern, NameNotFoundCases) {
   const EditNamensErgebnis a = Ermittle(kWelle, aus);
   EXPECT_EQ(a.art, EditNamensErgebnis::Aus);
   EXPECT_TRUE(a.DateiName.isEmpty());
+}
+
+// The detection over the excerpt taken from the lines in place finds what it
+// finds in the whole text, wherever the markers stand against the pieces.
+TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
+  auto fuell = [](int n) {
+    QStringList z;
+    for (int i = 0; i < n; ++i) z << QStringLiteral("N%1 G01 X%2 Y-4.5").arg(i).arg(i % 97);
+    return z;
+  };
+  NamensRegeln zweiter;
+  zweiter.BeginName = "#BEGIN#";
+  zweiter.BeginName2 = "%_N_";
+  struct Fall {
+    QString name;
+    QStringList zeilen;
+    NamensRegeln regeln;
+  };
+  QVector<Fall> faelle{
+      {"name at the start", QStringList{"%_N_WELLE_MPF"} + fuell(9000), {}},
+      {"name after several pieces", fuell(9000) + QStringList{"%_N_WELLE_MPF"} + fuell(50), {}},
+      {"folder and name far apart", QStringList{"; WKS.DIR\\TEIL1.WPD\\"} + fuell(6000) + QStringList{"%_N_WELLE_MPF"}, {}},
+      {"the first of two names", fuell(4000) + QStringList{"%_N_ERSTE_MPF"} + fuell(4000) + QStringList{"%_N_ZWEITE_MPF"}, {}},
+      {"second begin marker", fuell(5000) + QStringList{"%_N_WELLE_MPF"} + fuell(10), zweiter},
+      {"end marker beyond the window", fuell(5000) + QStringList{"%_N_" + QString(101, u'W') + "_MPF"}, {}},
+      {"name in the last line", fuell(5000) + QStringList{"%_N_WELLE_MPF"}, {}},
+      {"no marker", fuell(9000), {}},
+      {"empty", {}, {}},
+  };
+  for (const Fall& f : faelle) {
+    const EditNamensErgebnis ganz = ErmittleProgrammEditDateinamen(NamensSuchText(f.zeilen, "$0D$0A"), f.regeln, nullptr);
+    TSynEditStringList liste;
+    liste.AddStrings(f.zeilen);
+    const EditNamensErgebnis auszug =
+        ErmittleProgrammEditDateinamen(NamensSuchAuszug(liste, "$0D$0A", f.regeln), f.regeln, nullptr);
+    EXPECT_EQ(auszug.art, ganz.art) << f.name.toStdString();
+    EXPECT_EQ(auszug.DateiName, ganz.DateiName) << f.name.toStdString();
+    EXPECT_EQ(auszug.DateiPfad, ganz.DateiPfad) << f.name.toStdString();
+  }
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[2].zeilen, "$0D$0A"), {}, nullptr).DateiPfad, "/TEIL1");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[3].zeilen, "$0D$0A"), {}, nullptr).DateiName, "ERSTE.CNC");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[6].zeilen, "$0D$0A"), {}, nullptr).DateiName, "WELLE.CNC");
+}
+
+// A marker or its window cut by the end of a piece is taken from the next one.
+TEST(EditSpeichern, ExcerptTakesMarkersAcrossPieces) {
+  constexpr qsizetype kStueck = 70000;
+  for (qsizetype vor = kStueck - 130; vor < kStueck + 10; vor += 7) {
+    for (const QString& rest : {QString(QStringLiteral("_MPF") + QString(200000, u'Y')), QStringLiteral("_MPF")}) {
+      const QString text = QString(vor, u'X') + "%_N_WELLE" + rest;
+      TNamensAuszug auszug{NamensRegeln{}};
+      for (qsizetype i = 0; i < text.size() && auszug.Nimm(QStringView(text).mid(i, kStueck)); i += kStueck) {
+      }
+      const EditNamensErgebnis e = ErmittleProgrammEditDateinamen(auszug.Text(), {}, nullptr);
+      EXPECT_EQ(e.DateiName, "WELLE.CNC") << vor << " " << rest.size();
+    }
+  }
 }
 
 TEST(EditSpeichern, HurcoNameIsTakenFromTheFirstCharacters) {

@@ -169,3 +169,35 @@ TEST_F(CncLexer, SharesStylesOnceEveryStyleIsTaken) {
   // A record without a style of its own takes the nearest one of the same font style.
   EXPECT_EQ(cnc.FarbeVonStil(letzte).Style, fsItalic);
 }
+
+// A jump to the end of a long program styles the lines before the end only;
+// the lines passed over get their colours when they are shown or exported.
+TEST_F(CncLexer, AJumpFarAheadStylesOnlyWhatComesIntoView) {
+  QStringList zeilen;
+  for (int i = 0; i < 40000; ++i) zeilen << QStringLiteral("N%1 G01 X1.5").arg(i, 5, 10, QChar(u'0'));
+  e.Lines().Clear();
+  e.Lines().AddStrings(zeilen);
+  const int x = 12;  // the X of every line
+  const long laenge = e.SendScintilla(B::SCI_GETLENGTH);
+  e.SendScintilla(B::SCI_COLOURISE, 0UL, laenge);  // what the view at the end asks for
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETENDSTYLED), laenge);
+  const int stil = StilBei(x, 39990);
+  EXPECT_NE(stil, 0);
+  EXPECT_EQ(StilBei(x, 100), 0);
+
+  e.resize(400, 300);
+  e.SendScintilla(B::SCI_SETFIRSTVISIBLELINE, 19999UL);
+  e.grab();
+  EXPECT_EQ(StilBei(x, 20001), stil);
+  EXPECT_EQ(StilBei(x, 5000), 0);
+  EXPECT_EQ(e.SendScintilla(B::SCI_GETENDSTYLED), laenge);
+
+  e.FaerbeBereich(e.PositionVon({1, 100}), e.PositionVon({1, 111}));
+  EXPECT_EQ(StilBei(x, 100), stil);
+  EXPECT_EQ(StilBei(x, 110), stil);
+
+  // An edit before the lines passed over: exporting the whole text styles every line.
+  e.Lines().Insert(0, "N0 G01 X1.5");
+  e.FaerbeBereich(0, e.SendScintilla(B::SCI_GETLENGTH));
+  for (int zeile : {2, 5001, 20001, 30001, 40001}) EXPECT_EQ(StilBei(x, zeile), stil) << zeile;
+}
