@@ -2,6 +2,8 @@
 // Records of a DXF drawing held in memory: every object the reader understands
 // ends up as lines, circles, arcs, points and single-line texts. Units are
 // millimetres, angles degrees counter-clockwise, y up.
+#include "drawing/DxfSpeicher.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -137,7 +139,7 @@ struct TIntDxfEntity {
   double EndAngle() const { return Point2.z; }
   bool IstBogen() const { return Kind == dxfCircle || Kind == dxfArc; }
 };
-using TDxfEntityList = std::vector<TIntDxfEntity>;
+using TDxfEntityList = std::vector<TIntDxfEntity, TDxfSpeicher<TIntDxfEntity>>;
 
 struct TIntDxfLayer {
   QString Name;
