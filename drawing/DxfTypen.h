@@ -107,10 +107,8 @@ struct TIntDxfEntity {
   TColor MyColor = clNone;
   TDxfEntityElementType EntityElementType = dxfZeichnung;
   TPenStyle LineStyle = psSolid;
-  TDxfEntityType EntityType = dxfTypNone;
   TDxfEntityEndType EntityEndType = dxfPoint2;
-  TDxfEntityEntryPointType EntityEntryPointType = dxfAtNone;
-  void* EntityPointer = nullptr;
+  TDxfEntityKind Kind = dxfLine;
   double LWidth = 0;
   double ZStart = 0;
   double aCenterZE = 0; // centre z; MTEXT: line spacing factor
@@ -119,15 +117,19 @@ struct TIntDxfEntity {
   double Zahl3 = 0;     // text rotation, degrees
   qint32 Integer1 = 0;  // text style index
   qint32 Integer2 = 0;  // MTEXT attachment point 1..9
-  qint32 Integer3 = 0;
   TDxfText Text;
   TDxfText Sonst1;      // raw text as read
   TDxfText Sonst2;      // object name of a text
-  TDxfText Sonst3;
-  TcncDxfEntitySpecial EntitySpecial = 0;
-  TDxfEntityKind Kind = dxfLine;
   TXYZPoint Point1;
   TXYZPoint Point2;
+  // Nothing in this program marks NC paths on primitives: these hold the
+  // same value for every record and take no room in it.
+  static constexpr TDxfEntityType EntityType = dxfTypNone;
+  static constexpr TDxfEntityEntryPointType EntityEntryPointType = dxfAtNone;
+  static constexpr void* EntityPointer = nullptr;
+  static constexpr qint32 Integer3 = 0;
+  static constexpr TcncDxfEntitySpecial EntitySpecial = 0;
+  inline static const TDxfText Sonst3;
 
   TXYZPoint& aCenter() { return Point1; }
   const TXYZPoint& aCenter() const { return Point1; }
