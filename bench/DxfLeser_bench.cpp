@@ -18,6 +18,8 @@ namespace {
 QTemporaryDir* g_ordner = nullptr;
 QString g_datei;
 qint64 g_groesse = 0;
+// Our load in this run (mean wall and processor seconds), for the factor against ezdxf.
+double g_eigeneSekunden = 0, g_eigeneCpuSekunden = 0;
 
 // Groups as AutoCAD writes them (handles, subclass markers, right-aligned codes).
 void SchreibeZeichnung(const QString& pfad, qint64 zielBytes) {
@@ -95,14 +97,26 @@ void SchreibeZeichnung(const QString& pfad, qint64 zielBytes) {
 
 void LadeDxf(benchmark::State& state) {
   qint64 primitive = 0;
+  double sekunden = 0, cpu = 0;
   for (auto _ : state) {
     spitze::Messung m;
-    TDxfCanvas c;
-    const TDxfLadeErgebnis r = c.LoadFromFile(g_datei);
-    if (!r.Ok) state.SkipWithError(qPrintable(r.Meldung));
-    primitive = qint64(c.FDrawList.size());
-    m.Melden(state, g_groesse / 1048576.0);
+    QElapsedTimer uhr;
+    uhr.start();
+    const double cpu0 = spitze::EigeneCpuSekunden();
+    {
+      TDxfCanvas c;
+      const TDxfLadeErgebnis r = c.LoadFromFile(g_datei);
+      if (!r.Ok) state.SkipWithError(qPrintable(r.Meldung));
+      primitive = qint64(c.FDrawList.size());
+      sekunden += uhr.nsecsElapsed() / 1e9;
+      cpu += spitze::EigeneCpuSekunden() - cpu0;
+      m.Melden(state, g_groesse / 1048576.0);
+    }
   }
+  g_eigeneSekunden = sekunden / double(state.iterations());
+  g_eigeneCpuSekunden = cpu / double(state.iterations());
+  state.counters["s"] = g_eigeneSekunden;
+  state.counters["cpu_s"] = g_eigeneCpuSekunden;
   state.counters["Bytes_je_Primitiv"] = double(sizeof(TIntDxfEntity));
   state.SetBytesProcessed(state.iterations() * g_groesse);
   state.counters["MB"] = double(g_groesse) / 1e6;
@@ -110,7 +124,8 @@ void LadeDxf(benchmark::State& state) {
 }
 BENCHMARK(LadeDxf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same file read by ezdxf, timed around its readfile only.
+// The same file read by ezdxf, timed around its readfile only (wall and
+// processor time inside the interpreter); after LadeDxf it gives the factors.
 void LadeDxfMitEzdxf(benchmark::State& state) {
   if (qEnvironmentVariableIntValue("MILLORA_BENCH_OHNE_EZDXF") == 1) {
     state.SkipWithError("MILLORA_BENCH_OHNE_EZDXF=1");
@@ -118,7 +133,8 @@ void LadeDxfMitEzdxf(benchmark::State& state) {
   }
   const QString skript = QStringLiteral(
     "import sys, time, ezdxf\n"
-    "t = time.perf_counter(); ezdxf.readfile(sys.argv[1]); print(time.perf_counter() - t)\n");
+    "t = time.perf_counter(); c = time.process_time(); ezdxf.readfile(sys.argv[1])\n"
+    "print(time.perf_counter() - t, time.process_time() - c)\n");
   for (auto _ : state) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), skript, g_datei});
@@ -126,7 +142,13 @@ void LadeDxfMitEzdxf(benchmark::State& state) {
       state.SkipWithError("ezdxf lief nicht");
       return;
     }
-    state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble());
+    const QList<QByteArray> t = p.readAllStandardOutput().trimmed().split(' ');
+    const double wand = t.value(0).toDouble(), cpu = t.value(1).toDouble();
+    state.SetIterationTime(wand);
+    state.counters["ref_s"] = wand;
+    state.counters["ref_cpu_s"] = cpu;
+    if (g_eigeneSekunden > 0) state.counters["faktor"] = wand / g_eigeneSekunden;
+    if (g_eigeneCpuSekunden > 0) state.counters["faktor_cpu"] = cpu / g_eigeneCpuSekunden;
   }
   state.counters["Spitze_MB"] = spitze::KinderSpitzeMB();
   state.counters["Prozess_CPU_ms"] = spitze::KinderCpuSekunden() * 1000;

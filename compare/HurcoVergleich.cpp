@@ -61,7 +61,7 @@ int HurcoKnotenTyp(const THurcoKnoten& k) {
 }
 
 QString HurcoKnotenSchluessel(const THurcoKnoten& k) {
-  QString s = k.Satz.Bem + u' ' + k.Satz.Daten.text();
+  QString s = k.Satz.Bem.text() + u' ' + k.Satz.Daten.text();
   const int typ = HurcoKnotenTyp(k);
   const bool mitKindern = (k.Satz.IstSatz == HurcoBlock && IstBesitzerTyp(typ)) ||
                           (k.Satz.IstSatz == HurcoUnterBlock && ((typ >= 31 && typ <= 48) || (typ >= 50 && typ <= 68)));

@@ -2,6 +2,8 @@
 // Records of a DXF drawing held in memory: every object the reader understands
 // ends up as lines, circles, arcs, points and single-line texts. Units are
 // millimetres, angles degrees counter-clockwise, y up.
+#include "drawing/DxfSpeicher.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -105,10 +107,8 @@ struct TIntDxfEntity {
   TColor MyColor = clNone;
   TDxfEntityElementType EntityElementType = dxfZeichnung;
   TPenStyle LineStyle = psSolid;
-  TDxfEntityType EntityType = dxfTypNone;
   TDxfEntityEndType EntityEndType = dxfPoint2;
-  TDxfEntityEntryPointType EntityEntryPointType = dxfAtNone;
-  void* EntityPointer = nullptr;
+  TDxfEntityKind Kind = dxfLine;
   double LWidth = 0;
   double ZStart = 0;
   double aCenterZE = 0; // centre z; MTEXT: line spacing factor
@@ -117,15 +117,19 @@ struct TIntDxfEntity {
   double Zahl3 = 0;     // text rotation, degrees
   qint32 Integer1 = 0;  // text style index
   qint32 Integer2 = 0;  // MTEXT attachment point 1..9
-  qint32 Integer3 = 0;
   TDxfText Text;
   TDxfText Sonst1;      // raw text as read
   TDxfText Sonst2;      // object name of a text
-  TDxfText Sonst3;
-  TcncDxfEntitySpecial EntitySpecial = 0;
-  TDxfEntityKind Kind = dxfLine;
   TXYZPoint Point1;
   TXYZPoint Point2;
+  // Nothing in this program marks NC paths on primitives: these hold the
+  // same value for every record and take no room in it.
+  static constexpr TDxfEntityType EntityType = dxfTypNone;
+  static constexpr TDxfEntityEntryPointType EntityEntryPointType = dxfAtNone;
+  static constexpr void* EntityPointer = nullptr;
+  static constexpr qint32 Integer3 = 0;
+  static constexpr TcncDxfEntitySpecial EntitySpecial = 0;
+  inline static const TDxfText Sonst3;
 
   TXYZPoint& aCenter() { return Point1; }
   const TXYZPoint& aCenter() const { return Point1; }
@@ -137,7 +141,7 @@ struct TIntDxfEntity {
   double EndAngle() const { return Point2.z; }
   bool IstBogen() const { return Kind == dxfCircle || Kind == dxfArc; }
 };
-using TDxfEntityList = std::vector<TIntDxfEntity>;
+using TDxfEntityList = std::vector<TIntDxfEntity, TDxfSpeicher<TIntDxfEntity>>;
 
 struct TIntDxfLayer {
   QString Name;

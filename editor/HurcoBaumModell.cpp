@@ -241,7 +241,7 @@ QString THurcoBaumModell::zellText(const THurcoKnoten& k, int spalte) const {
   const bool block = s.IstSatz != HurcoZeile;
   switch (spalte) {
     case SpalteDaten:
-      return block ? s.Bem : s.Daten.text();
+      return block ? s.Bem.text() : s.Daten.text();
     case SpalteBemerkung:
       if (block && s.Typ != -1) return QStringLiteral("(") + s.Daten.text() + QStringLiteral(")");
       return s.Bem;
@@ -288,7 +288,7 @@ QVariant THurcoBaumModell::data(const QModelIndex& index, int role) const {
     case InfoRolle:
       if (index.column() != SpalteDaten || k->Satz.IstSatz != HurcoZeile) return QString();
       bemerkungAuffrischen(*k);
-      return k->Satz.Info;
+      return k->Satz.Info.text();
     case Qt::TextAlignmentRole:
       return index.column() == SpalteZeile ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                                            : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));

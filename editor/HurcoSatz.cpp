@@ -2,8 +2,10 @@
 
 #include "platform/Cp1252.h"
 
+#include <QHash>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -50,10 +52,11 @@ std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, in
     return nullptr;
   if (pos >= d.size()) return nullptr;
   k->Satz.IstSatz = std::uint8_t(d[pos++]);
-  QString daten;
-  if (!leseText(d, pos, daten) || !leseText(d, pos, k->Satz.Bem) || !leseText(d, pos, k->Satz.Info))
-    return nullptr;
+  QString daten, bem, info;
+  if (!leseText(d, pos, daten) || !leseText(d, pos, bem) || !leseText(d, pos, info)) return nullptr;
   k->Satz.Daten = daten;
+  k->Satz.Bem = bem;
+  k->Satz.Info = info;
   if (!lese32(d, pos, kinder) || kinder < 0) return nullptr;
   // Each child needs at least its fixed part; a larger count is damage.
   constexpr qsizetype kMinKnoten = 4 * 3 + 1 + 4 * 3 + 4;
@@ -106,6 +109,86 @@ bool THurcoText::gleich(QStringView s) const {
     if (s[i].unicode() != cp1252::zeichen(static_cast<unsigned char>(m_daten[i]))) return false;
   return true;
 }
+
+namespace {
+
+// The shared texts of THurcoBemerkung. Entry 0 stands for the empty text and
+// is never counted; released entries are reused.
+struct BemerkungsTabelle {
+  struct Eintrag {
+    QString text;
+    std::uint32_t nutzer = 0;
+  };
+  std::vector<Eintrag> eintraege{1};
+  std::vector<std::uint32_t> frei;
+  QHash<QString, std::uint32_t> index;
+  // Texts handed over again and again are the same shared strings of the
+  // function table: their address finds the entry without hashing the text.
+  std::array<std::uint32_t, 256> zuletzt{};
+
+  static size_t platz(const QString& s) { return (reinterpret_cast<std::uintptr_t>(s.constData()) >> 4) % 256; }
+
+  std::uint32_t nummer(const QString& s) {
+    if (s.isEmpty()) return 0;
+    std::uint32_t& z = zuletzt[platz(s)];
+    if (z && z < eintraege.size() && eintraege[z].nutzer &&
+        eintraege[z].text.constData() == s.constData() && eintraege[z].text.size() == s.size())
+      return z;
+    auto it = index.constFind(s);
+    std::uint32_t nr;
+    if (it != index.constEnd()) {
+      nr = *it;
+    } else {
+      if (frei.empty()) {
+        nr = std::uint32_t(eintraege.size());
+        eintraege.emplace_back();
+      } else {
+        nr = frei.back();
+        frei.pop_back();
+      }
+      eintraege[nr].text = s;
+      index.insert(s, nr);
+    }
+    z = nr;
+    return nr;
+  }
+};
+
+BemerkungsTabelle& bemerkungen() {
+  // Never destroyed: nodes of static objects may outlive any static table.
+  static BemerkungsTabelle* t = new BemerkungsTabelle;
+  return *t;
+}
+
+} // namespace
+
+void THurcoBemerkung::halte(std::uint32_t nr) {
+  if (nr) ++bemerkungen().eintraege[nr].nutzer;
+}
+
+void THurcoBemerkung::lasse(std::uint32_t nr) {
+  if (!nr) return;
+  BemerkungsTabelle& t = bemerkungen();
+  auto& e = t.eintraege[nr];
+  if (--e.nutzer) return;
+  t.index.remove(e.text);
+  e.text = QString();
+  t.frei.push_back(nr);
+}
+
+void THurcoBemerkung::setze(const QString& s) {
+  BemerkungsTabelle& t = bemerkungen();
+  // The remarks are refreshed whenever a cell is drawn, mostly with the text they hold.
+  if (m_nr && t.eintraege[m_nr].text.constData() == s.constData() && t.eintraege[m_nr].text.size() == s.size()) return;
+  const std::uint32_t nr = t.nummer(s);
+  halte(nr);
+  lasse(m_nr);
+  m_nr = nr;
+}
+
+QString THurcoBemerkung::text() const { return m_nr ? bemerkungen().eintraege[m_nr].text : QString(); }
+
+int THurcoBemerkung::Anzahl() { return int(bemerkungen().index.size()); }
 
 bool PruefeTypFamilie(int Typ1, int Typ2) {
   auto in = [](int t, int a, int b) { return t >= a && t <= b; };

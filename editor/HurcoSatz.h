@@ -88,14 +88,66 @@ private:
 };
 static_assert(sizeof(THurcoText) == 16);
 
+// A remark or info text of a node. Nearly every node has one, but they come
+// from the function table and repeat from block to block: each distinct text
+// is kept once, in a table shared by all trees, with a count of the nodes that
+// use it, and the node holds only its number there (0: empty).
+class THurcoBemerkung {
+public:
+  THurcoBemerkung() = default;
+  THurcoBemerkung(const QString& s) { setze(s); }
+  THurcoBemerkung(const THurcoBemerkung& o) : m_nr(o.m_nr) { halte(m_nr); }
+  THurcoBemerkung(THurcoBemerkung&& o) noexcept : m_nr(o.m_nr) { o.m_nr = 0; }
+  ~THurcoBemerkung() { lasse(m_nr); }
+  THurcoBemerkung& operator=(const THurcoBemerkung& o) {
+    halte(o.m_nr);
+    lasse(m_nr);
+    m_nr = o.m_nr;
+    return *this;
+  }
+  THurcoBemerkung& operator=(THurcoBemerkung&& o) noexcept {
+    std::swap(m_nr, o.m_nr);
+    return *this;
+  }
+  THurcoBemerkung& operator=(const QString& s) {
+    setze(s);
+    return *this;
+  }
+
+  QString text() const;
+  operator QString() const { return text(); }
+  bool isEmpty() const { return m_nr == 0; }
+  qsizetype size() const { return text().size(); }
+  void clear() {
+    lasse(m_nr);
+    m_nr = 0;
+  }
+
+  friend bool operator==(const THurcoBemerkung& a, const THurcoBemerkung& b) { return a.m_nr == b.m_nr; }
+  friend bool operator==(const THurcoBemerkung& a, const QString& b) { return a.text() == b; }
+  friend bool operator==(const QString& a, const THurcoBemerkung& b) { return b.text() == a; }
+  friend bool operator!=(const THurcoBemerkung& a, const THurcoBemerkung& b) { return !(a == b); }
+  friend bool operator!=(const THurcoBemerkung& a, const QString& b) { return !(a == b); }
+  friend bool operator!=(const QString& a, const THurcoBemerkung& b) { return !(b == a); }
+
+  // Distinct texts held (tests and benchmarks).
+  static int Anzahl();
+
+private:
+  void setze(const QString& s);
+  static void halte(std::uint32_t nr);
+  static void lasse(std::uint32_t nr);
+  std::uint32_t m_nr = 0;
+};
+
 struct TMySatzH {
   std::int32_t Typ = -1;       // block type; -1 for a free line
   std::int32_t SatzME = 0;     // line count of the block including its type line
   std::int32_t Vergleich = 0;  // compare flags; 0 in the edit tab
   std::uint8_t IstSatz = HurcoZeile;
   THurcoText Daten;  // the program line (control characters as marker groups); a block's type line
-  QString Bem;    // remark column
-  QString Info;   // static info text after a line's data
+  THurcoBemerkung Bem;   // remark column
+  THurcoBemerkung Info;  // static info text after a line's data
 };
 
 // Both types lie in 31..48 or both in 50..68.

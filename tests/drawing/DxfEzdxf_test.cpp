@@ -51,6 +51,10 @@ bool LiegtAufBogen(const TIntDxfEntity& a, const TXYZPoint& p, double tol) {
 
 std::string Passt(const TIntDxfEntity& e, const QJsonValue& soll) {
   const QString typ = soll[u"typ"].toString();
+  if (typ == u"POINT") {
+    if (e.Kind != dxfPoint) return "kein Punkt";
+    return Abstand(e.Point1, Punkt(soll[u"punkte"][0])) < Genau ? "" : "anderer Punkt";
+  }
   if (typ == u"LINE") {
     if (e.Kind != dxfLine) return "keine Linie";
     const QJsonArray p = soll[u"punkte"].toArray();

@@ -223,3 +223,26 @@ TEST(DxfLeser, AppendingLoadKeepsThePresentDrawing) {
   LadeOk(c, Zeichnung(EineLinie));
   EXPECT_EQ(c.FDrawList.size(), 1u);
 }
+
+TEST(DxfLeser, RecordListsGrowingPastTheMappedSizeKeepEveryRecord) {
+  // 100,000 records pass from the heap into mapped storage while growing.
+  TDxfEntityList liste;
+  for (int i = 0; i < 100000; ++i) {
+    TIntDxfEntity e = NewDxfEntity(dxfLine);
+    e.Point1.x = i;
+    e.Point2.y = -i;
+    if (i % 997 == 0) e.Text = QString::number(i);
+    liste.push_back(std::move(e));
+  }
+  ASSERT_GE(liste.capacity() * sizeof(TIntDxfEntity), dxf::GrossSpeicherAb);
+  TDxfEntityList kopie = liste;
+  liste.clear();
+  liste.shrink_to_fit();
+  ASSERT_EQ(kopie.size(), 100000u);
+  int falsch = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const TIntDxfEntity& e = kopie[size_t(i)];
+    falsch += e.Point1.x != i || e.Point2.y != -i || e.Text != (i % 997 == 0 ? QString::number(i) : QString());
+  }
+  EXPECT_EQ(falsch, 0);
+}

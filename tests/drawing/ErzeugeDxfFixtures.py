@@ -20,8 +20,10 @@ def xy(p):
 
 
 def primitiv(e):
-    """A LINE, CIRCLE or ARC in world coordinates, as the tests compare it."""
+    """A LINE, CIRCLE, ARC or POINT in world coordinates, as the tests compare it."""
     t = e.dxftype()
+    if t == "POINT":
+        return {"typ": "POINT", "punkte": [xy(e.dxf.location)]}
     if t == "LINE":
         return {"typ": "LINE", "punkte": [xy(e.dxf.start), xy(e.dxf.end)]}
     mitte = e.ocs().to_wcs(e.dxf.center)
@@ -202,6 +204,36 @@ doc = ezdxf.new("R2000")
 doc.modelspace().add_line((0, 0), (100, 0))
 doc.modelspace().add_line((0, 0), (0, 50))
 speichere(doc, "winkel_l.dxf", art="winkel")
+
+# The mix of the reader's benchmark drawing: lines, arcs, coloured circles on
+# their own layer, closed polylines with bulges, rotated block references and
+# points, in the order the file holds them.
+doc = ezdxf.new("R2000")
+for name in ("KONTUR", "BOHRUNG"):
+    doc.layers.add(name, color=7)
+schraube = doc.blocks.new("SCHRAUBE")
+schraube.add_circle((0, 0), 3)
+schraube.add_line((-4, 0), (4, 0))
+msp = doc.modelspace()
+erwartet = []
+for i in range(64):
+    x, y = (i % 8) * 10.0, (i // 8) * 10.0
+    art = i % 8
+    if art <= 2:
+        e = msp.add_line((x, y), (x + 7.5, y + 3.25), dxfattribs={"layer": "KONTUR"})
+    elif art == 3:
+        e = msp.add_arc((x, y), 4.5, 15, 210, dxfattribs={"layer": "KONTUR"})
+    elif art == 4:
+        e = msp.add_circle((x + 2, y + 2), 1.25, dxfattribs={"layer": "BOHRUNG", "color": 1})
+    elif art == 5:
+        e = msp.add_lwpolyline([(x + k * 1.5, y + (k % 2) * 1.5, 0.4142 if k % 3 == 1 else 0) for k in range(6)],
+                               format="xyb", close=True, dxfattribs={"layer": "KONTUR"})
+    elif art == 6:
+        e = msp.add_blockref("SCHRAUBE", (x, y), dxfattribs={"rotation": 30})
+    else:
+        e = msp.add_point((x, y))
+    erwartet += [primitiv(v) for v in e.virtual_entities()] if art in (5, 6) else [primitiv(e)]
+speichere(doc, "gemischt.dxf", art="primitive", primitive=erwartet)
 
 with open(os.path.join(ziel, "faelle.json"), "w", encoding="utf-8") as f:
     json.dump(faelle, f, indent=1)

@@ -187,3 +187,47 @@ TEST(HurcoProgramm, LineEndCheckAndSizeTexts) {
   EXPECT_TRUE(HurcoMeldungGross("/a/P", 2048).contains("Die Datei ist relativ groß! 2 KB \r\r"));
   EXPECT_EQ(HurcoFormText(HurcoUebertragungsForm), "Übertragungs-Typ");
 }
+
+TEST(HurcoSatz, RemarksAreHeldOncePerTextAndStayWithTheirNode) {
+  const int vorher = THurcoBemerkung::Anzahl();
+  std::vector<TMySatzH> saetze(300);
+  for (size_t i = 0; i < saetze.size(); ++i) {
+    saetze[i].Bem = QStringLiteral("Bohren %1").arg(i % 3);  // a string of its own each time
+    saetze[i].Info = QStringLiteral("Tiefe");
+  }
+  EXPECT_EQ(THurcoBemerkung::Anzahl(), vorher + 4);
+  saetze[0].Bem = QStringLiteral("anders");
+  TMySatzH kopie = saetze[1];
+  kopie.Bem.clear();
+  EXPECT_EQ(saetze[0].Bem, QStringLiteral("anders"));
+  EXPECT_EQ(saetze[3].Bem, QStringLiteral("Bohren 0"));
+  EXPECT_EQ(saetze[1].Bem, QStringLiteral("Bohren 1"));
+  EXPECT_TRUE(kopie.Bem.isEmpty());
+  EXPECT_EQ(kopie.Info, QStringLiteral("Tiefe"));
+  saetze.clear();
+  kopie = TMySatzH();
+  EXPECT_EQ(THurcoBemerkung::Anzahl(), vorher);
+
+  // A released text's place is taken by another; handing over the first
+  // string again must not find the newcomer.
+  const QString alpha = QStringLiteral("Alpha");
+  { THurcoBemerkung weg = alpha; }
+  THurcoBemerkung beta = QStringLiteral("Beta");
+  THurcoBemerkung wieder = alpha;
+  EXPECT_EQ(wieder.text(), "Alpha");
+  EXPECT_EQ(beta.text(), "Beta");
+
+  // The node stream carries the texts themselves.
+  THurcoKnoten k;
+  k.Satz.IstSatz = HurcoBlock;
+  k.Satz.Daten = QStringLiteral("31");
+  k.Satz.Bem = QStringLiteral("Fräsen €");
+  k.Satz.Info = QStringLiteral("Info");
+  QByteArray strom;
+  SchreibeKnoten(k, strom);
+  qsizetype pos = 0;
+  const auto gelesen = LeseKnoten(strom, pos);
+  ASSERT_TRUE(gelesen);
+  EXPECT_EQ(gelesen->Satz.Bem, QStringLiteral("Fräsen €"));
+  EXPECT_EQ(gelesen->Satz.Info, QStringLiteral("Info"));
+}

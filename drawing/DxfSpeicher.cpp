@@ -1,0 +1,33 @@
+#include "drawing/DxfSpeicher.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace dxf {
+
+namespace {
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+std::size_t aufgerundet(std::size_t n) { return (n + HugePage - 1) & ~(HugePage - 1); }
+} // namespace
+
+void* GrossAnfordern(std::size_t bytes) {
+  const std::size_t laenge = aufgerundet(bytes);
+  // Mapped one huge page larger, so that the list can start on a page boundary.
+  const std::size_t gesamt = laenge + HugePage;
+  void* roh = mmap(nullptr, gesamt, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (roh == MAP_FAILED) throw std::bad_alloc();
+  const auto anfang = reinterpret_cast<std::uintptr_t>(roh);
+  const std::uintptr_t ausgerichtet = (anfang + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+  if (ausgerichtet > anfang) munmap(roh, ausgerichtet - anfang);
+  const std::uintptr_t ende = anfang + gesamt;
+  if (ende > ausgerichtet + laenge) munmap(reinterpret_cast<void*>(ausgerichtet + laenge), ende - ausgerichtet - laenge);
+  void* p = reinterpret_cast<void*>(ausgerichtet);
+  madvise(p, laenge, MADV_HUGEPAGE); // a hint; without it the list lies in small pages
+  return p;
+}
+
+void GrossFreigeben(void* p, std::size_t bytes) noexcept {
+  if (p) munmap(p, aufgerundet(bytes));
+}
+
+} // namespace dxf
