@@ -27,7 +27,13 @@ QString ausnahmeText(std::exception_ptr p) {
 
 TEmpfangsEngine::TEmpfangsEngine(TEmpfangsSenke& Senke, const MaschinenVariablen& Einstellungen,
                                  TCommPortDriver& CpDrv, QTimer* Timer1)
-    : S(Senke), E(Einstellungen), Drv(CpDrv), m_timer1(Timer1) {}
+    : S(Senke), E(Einstellungen), Drv(CpDrv), m_timer1(Timer1),
+      m_fortschritt([this](const QString& t) { ZeigeFortschritt(t); }) {}
+
+void TEmpfangsEngine::ZeigeFortschritt(const QString& Text) {
+  if (!KanalModus) S.SetzeEmpfangsStatus(Text);
+  S.ZeigeInfoLabelMultiTaskStatus(4, Text);
+}
 
 void TEmpfangsEngine::Sperren() {
   if (m_gesperrt) return;
@@ -142,6 +148,7 @@ void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, 
   } catch (...) {
     const QString meldung = ausnahmeText(std::current_exception());
     try {
+      m_fortschritt.Nachreichen();
       S.ZeigeEmpfangsSeite();
       if (ReceiveDataErrorList.isEmpty())
         S.FehlerProdo(kFehler102, QStringLiteral("Allgemeiner Fehler beim Empfang!\r\n") + meldung);
@@ -191,17 +198,14 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
     const QString ende = S.HEXStriToStri(E.EmpfAbschlussZ);
     if (!ende.isEmpty() && QStringView(EmpfDaten).endsWith(ende)) Abschlusszeichen(ende);
   }
-  if (EmpfDatenAktiv && KanalModus) {
-    S.ZeigeInfoLabelMultiTaskStatus(4, QStringLiteral("Multitask: empfange Daten: ") + QString::number(EmpfDaten.size()) +
-                                           QStringLiteral(" Byte"));
-    SetzeTimer1Interval();
-    m_timer1.start();
-  } else if (EmpfDatenAktiv) {
-    const QString t = QStringLiteral("empfange Daten: ") + QString::number(EmpfDaten.size()) + QStringLiteral(" Byte (") +
-                      WandleMillisekundenInSekundenText(quint32(qMax<qint64>(0, uhr().tickMs() - t1E))) +
-                      QStringLiteral(" sec)");
-    S.SetzeEmpfangsStatus(t);
-    S.ZeigeInfoLabelMultiTaskStatus(4, t);
+  if (EmpfDatenAktiv) {
+    if (KanalModus)
+      m_fortschritt.Setze(QStringLiteral("Multitask: empfange Daten: ") + QString::number(EmpfDaten.size()) +
+                          QStringLiteral(" Byte"));
+    else
+      m_fortschritt.Setze(QStringLiteral("empfange Daten: ") + QString::number(EmpfDaten.size()) + QStringLiteral(" Byte (") +
+                          WandleMillisekundenInSekundenText(quint32(qMax<qint64>(0, uhr().tickMs() - t1E))) +
+                          QStringLiteral(" sec)"));
     SetzeTimer1Interval();
     m_timer1.start();
   }
@@ -228,6 +232,7 @@ void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
   } catch (...) {
     const QString meldung = ausnahmeText(std::current_exception());
     try {
+      m_fortschritt.Nachreichen();
       S.ZeigeEmpfangsSeite();
       // A channel has no window to show the message beside the text: it goes on a line of its own.
       if (KanalModus && !angehaengt) {
@@ -255,6 +260,7 @@ void TEmpfangsEngine::EmpfangStarten() {
   m_remoteKennung = false;
   EmpfDatenAktiv = true;
   t1E = uhr().tickMs();
+  m_fortschritt.Verwerfen();
   S.EmpfangBeginnt();
   S.SetzeEmpfangsStatus(QStringLiteral("empfange Daten:"));
   S.SetzeEmpfangsErgebnis(QString(), 1);
@@ -292,6 +298,7 @@ void TEmpfangsEngine::ZuKurz(bool gefiltert) {
 }
 
 void TEmpfangsEngine::Abschlusszeichen(const QString& ende) {
+  m_fortschritt.Nachreichen();
   if (!KanalModus && EmpfDaten.size() < qsizetype(E.EmpfDatenVerwerfenByte)) {
     ZuKurz(false);
     EmpfDatenAktiv = false;
@@ -316,6 +323,7 @@ void TEmpfangsEngine::Abschlusszeichen(const QString& ende) {
 }
 
 void TEmpfangsEngine::ProtokollEnde() {
+  m_fortschritt.Nachreichen();
   S.ZeigeEmpfangsSeite();
   m_timer1.stop();
   Freigeben();
@@ -342,6 +350,7 @@ void TEmpfangsEngine::ZeigeUngesichert() {
 
 void TEmpfangsEngine::Timer1Timer() {
   Drv.PausePolling();
+  m_fortschritt.Nachreichen();
   try {
     m_timer1.stop();
     Freigeben();
@@ -425,6 +434,7 @@ void TEmpfangsEngine::Timer1Timer() {
 }
 
 void TEmpfangsEngine::Zuruecksetzen() {
+  m_fortschritt.Verwerfen();
   m_timer1.stop();
   EmpfDaten.clear();
   m_remoteKennung = false;
@@ -434,6 +444,7 @@ void TEmpfangsEngine::Zuruecksetzen() {
 }
 
 void TEmpfangsEngine::VerbindungZuruecksetzen(bool DatenVerwerfen) {
+  m_fortschritt.Verwerfen();
   if (DatenVerwerfen) {
     EmpfDaten.clear();
     m_remoteKennung = false;

@@ -6,6 +6,7 @@
 // the engine shows, logs or saves goes through the owner's sink.
 #include "settings/MaschinenEinstellungen.h"
 #include "port/CommPortDriver.h"
+#include "transfer/GedrosselteAnzeige.h"
 #include "transfer/IntervallTimer.h"
 
 #include <QDateTime>
@@ -73,6 +74,9 @@ public:
   void VerbindungZuruecksetzen(bool DatenVerwerfen);
 
   int EmpfDatenLaenge() const { return int(EmpfDaten.size()); }
+  // Shows the progress a packet left held (the status is shown at most every
+  // few milliseconds while packets stream in).
+  void FortschrittNachreichen() { m_fortschritt.Nachreichen(); }
 
   // A background channel runs the engine without a window: its progress goes
   // to the multitask status with the "Multitask: " prefix, a reception ended
@@ -121,11 +125,14 @@ private:
   void MerkeFehler(const QString& Text);
   void PruefeRemoteKennung(qsizetype neu);
   void Schlafen(quint32 DataSize);
+  void ZeigeFortschritt(const QString& Text);
 
   TEmpfangsSenke& S;
   const MaschinenVariablen& E;
   TCommPortDriver& Drv;
   TIntervallTimer m_timer1;
+  // "empfange Daten: ..." after the packets of a flood.
+  TGedrosselteAnzeige m_fortschritt;
   // The engine holds one level of the owner's lock from the start of a
   // reception to its end, and releases only what it took.
   bool m_gesperrt = false;

@@ -8,8 +8,10 @@
 
 #include <QFile>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 const QString kUnerlaubteDateinamenZeichen = QStringLiteral("\"*/:<>?\\|");
 
@@ -159,16 +161,49 @@ inline char16_t gross(char16_t c) {
 }
 } // namespace
 
+namespace {
+// Every code unit whose upper case is g: a marker's first character is found
+// by searching the text for each of these.
+std::vector<char16_t> GrossVarianten(char16_t g) {
+  using Paar = std::pair<char16_t, char16_t>;  // upper case, code unit
+  static const auto paare = [] {
+    std::vector<Paar> p;
+    p.reserve(0x10000);
+    for (char32_t c = 0; c < 0x10000; ++c) p.emplace_back(gross(char16_t(c)), char16_t(c));
+    std::sort(p.begin(), p.end());
+    return p;
+  }();
+  const auto [von, bis] =
+      std::equal_range(paare.begin(), paare.end(), Paar{g, 0}, [](const Paar& a, const Paar& b) { return a.first < b.first; });
+  std::vector<char16_t> v;
+  for (auto it = von; it != bis; ++it) v.push_back(it->second);
+  return v;
+}
+} // namespace
+
 qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab) {
   if (marker.isEmpty()) return -1;
   const qsizetype letzte = text.size() - marker.size();
-  const char16_t erstes = marker[0].unicode();
+  ab = qMax<qsizetype>(ab, 0);
+  if (ab > letzte) return -1;
+  // A program without the marker is searched to its end: the candidates for
+  // the first character come from the library's vectorised character search,
+  // one position per variant that only moves forward.
+  const std::vector<char16_t> varianten = GrossVarianten(marker[0].unicode());
+  const size_t anzahl = varianten.size();
+  std::vector<qsizetype> naechste(anzahl);
+  for (size_t j = 0; j < anzahl; ++j) naechste[j] = text.indexOf(QChar(varianten[j]), ab);
   const char16_t* z = text.utf16();
-  for (qsizetype i = qMax<qsizetype>(ab, 0); i <= letzte; ++i) {
-    if (gross(z[i]) != erstes) continue;
+  for (;;) {
+    size_t j = anzahl;
+    for (size_t k = 0; k < anzahl; ++k)
+      if (naechste[k] >= 0 && (j == anzahl || naechste[k] < naechste[j])) j = k;
+    if (j == anzahl || naechste[j] > letzte) break;
+    const qsizetype i = naechste[j];
     qsizetype k = 1;
     while (k < marker.size() && gross(z[i + k]) == marker[k].unicode()) ++k;
     if (k == marker.size()) return i;
+    naechste[j] = text.indexOf(QChar(varianten[j]), i + 1);
   }
   return -1;
 }

@@ -250,11 +250,13 @@ void TSendEmpf1::BitBtn27Click() {
 
 // The text in pieces as the port delivers them.
 static void EmpfangFuettern(TSendEmpf1& w, const QString& Daten) {
-  const std::u16string bytes = cp1252::alsLeitungsBytes(Daten);
-  for (size_t i = 0; i < bytes.size(); i += TEmpfangsEngine::kSimulationsStueck) {
-    const size_t n = std::min<size_t>(TEmpfangsEngine::kSimulationsStueck, bytes.size() - i);
-    w.CpDrvReceiveData(w.CpDrv, bytes.data() + i, quint32(n), 0);
+  // Piece by piece: converting a large program at once would hold the window before the first packet.
+  for (qsizetype i = 0; i < Daten.size(); i += TEmpfangsEngine::kSimulationsStueck) {
+    const std::u16string bytes = cp1252::alsLeitungsBytes(QStringView(Daten).mid(i, TEmpfangsEngine::kSimulationsStueck));
+    w.CpDrvReceiveData(w.CpDrv, bytes.data(), quint32(bytes.size()), 0);
   }
+  // Everything has arrived: the progress shows the whole count.
+  w.Empfang->FortschrittNachreichen();
 }
 
 void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {

@@ -4,9 +4,11 @@
 #include "platform/TestPort.h"
 #include "support/TestHelpers.h"
 #include "transfer/EmpfangsEngine.h"
+#include "transfer/GedrosselteAnzeige.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -17,6 +19,8 @@ struct TestSenke final : TEmpfangsSenke {
   int sperre = 0;          // current lock depth
   int sperrAufrufe = 0;
   QString sendeStatus, empfStatus, ergebnis;
+  int empfStatusSchreiben = 0;
+  QString empfStatusBeimSichern;  // what the status line showed when saving began
   int farbe = 0;
   QStringList gesichert, logs, gezeigt, manager;
   int mehrfach = 0;
@@ -33,7 +37,10 @@ struct TestSenke final : TEmpfangsSenke {
   }
   void Nachrichten() override {}
   void SetzeSendeStatus(const QString& t) override { sendeStatus = t; }
-  void SetzeEmpfangsStatus(const QString& t) override { empfStatus = t; }
+  void SetzeEmpfangsStatus(const QString& t) override {
+    empfStatus = t;
+    ++empfStatusSchreiben;
+  }
   QString EmpfangsStatus() const override { return empfStatus; }
   void SetzeEmpfangsErgebnis(const QString& t, int f) override {
     ergebnis = t;
@@ -48,6 +55,7 @@ struct TestSenke final : TEmpfangsSenke {
   void FehlerProdo(const QString& a, const QString& b) override { fehler.append({a, b}); }
   void LogfileEmpfangen(const QString& t) override { logs.append(t); }
   void EmpfDatenSichern() override {
+    empfStatusBeimSichern = empfStatus;
     gesichert.append(engine->EmpfDaten);
     ergebnis = sicherErgebnis;
   }
@@ -354,4 +362,45 @@ TEST_F(EmpfangsEngineTest, ChannelModeDiffersFromWindowModeWhereItShould) {
     }
   }
   drv.SetProtokollMode(pkmNone);
+}
+
+// A flood of small packets lays out the progress text once per interval, and
+// the text that stands when the reception ends is the whole count.
+TEST_F(EmpfangsEngineTest, TheProgressOfAFloodShowsOncePerIntervalAndItsLastCountAtTheEnd) {
+  e.EmpfAbschlussZ.clear();
+  for (int i = 0; i < 500; ++i) paket("N10 G1\r\n");
+  EXPECT_EQ(senke.empfStatus, "empfange Daten: 8 Byte (0.000 sec)");
+  EXPECT_EQ(senke.empfStatusSchreiben, 2);  // the start text and the first count
+  uhr.vor(TGedrosselteAnzeige::kIntervallMs);
+  paket("N10 G1\r\n");
+  EXPECT_EQ(senke.empfStatus, "empfange Daten: 4008 Byte (0.100 sec)");
+  for (int i = 0; i < 9; ++i) paket("N10 G1\r\n");
+  uhr.vor(5000);
+  engine.Timer1Timer();
+  EXPECT_EQ(senke.empfStatusBeimSichern, "empfange Daten: 4080 Byte (0.100 sec)");
+  EXPECT_EQ(senke.gesichert.size(), 1);
+  EXPECT_EQ(senke.empfStatusSchreiben, 4);
+}
+
+// A held text reaches the line by itself once the interval is over, and a
+// new start drops it.
+TEST(GedrosselteAnzeige, AHeldTextShowsAfterTheIntervalUnlessDropped) {
+  TestUhr uhr;
+  QStringList gezeigt;
+  TGedrosselteAnzeige a([&](const QString& t) { gezeigt.append(t); }, 5);
+  a.Setze("1");
+  a.Setze("2");
+  a.Setze("3");
+  EXPECT_EQ(gezeigt, QStringList{"1"});
+  EXPECT_TRUE(a.Gehalten());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gezeigt.size() == 2; }, 2000));
+  EXPECT_EQ(gezeigt, (QStringList{"1", "3"}));
+  a.Setze("4");
+  a.Verwerfen();
+  a.Setze("5");  // the first after dropping shows at once
+  QTest::qWait(20);
+  EXPECT_EQ(gezeigt, (QStringList{"1", "3", "5"}));
+  a.Setze("6");
+  a.Nachreichen();
+  EXPECT_EQ(gezeigt, (QStringList{"1", "3", "5", "6"}));
 }

@@ -221,3 +221,26 @@ TEST(ErmittleDateinamen, AChannelUpperCasesTheMarkedNameTheWindowKeepsItsCase) {
   r.KanalModus = true;
   EXPECT_EQ(Ermittle(QStringLiteral("%_N_Welle1_MPF\r\nG0\r\n"), r, t).name, "WELLE1.NC");
 }
+
+TEST(FindeGross, FindsTheUpperCasedMarkerInAnyCase) {
+  struct Fall {
+    QString text, marker;
+    qsizetype ab, erwartet;
+  };
+  const Fall faelle[] = {
+      {"xx_n_teil", "_N_", 0, 2},
+      {"abcABC", "BC", 0, 1},
+      {"abcABC", "BC", 2, 4},
+      {"aaab", "AAB", 0, 1},                          // a failed candidate does not skip the next one
+      {QString::fromUtf16(u"Stra\u00dfe \u017fs"), "SS", 0, 7},  // long s upper-cases to S, sharp s stays
+      {QString::fromUtf16(u"x\u00ff"), QString::fromUtf16(u"\u0178"), 0, 1},
+      {QString::fromUtf16(u"\u0131i I"), "I", 0, 0},
+      {"abc", "ABCD", 0, -1},
+      {"ab", "B", 5, -1},
+      {"ab", "", 0, -1},
+      {"aXb", "x", 0, -1},  // the marker is compared as given
+      {"N10 G1 X5\r\nM30", "M30", 0, 11},
+  };
+  for (const Fall& f : faelle)
+    EXPECT_EQ(FindeGross(f.text, f.marker, f.ab), f.erwartet) << f.text.toStdString() << " / " << f.marker.toStdString();
+}
