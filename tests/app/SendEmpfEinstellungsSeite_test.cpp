@@ -5,6 +5,7 @@
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"
 #include "transfer/DateinameEx.h"
+#include "tests/port/Pty.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,9 @@ class SendEmpfEinstellungsSeiteTest : public SendEmpfTest {
 protected:
   void SetUp() override {
     SendEmpfTest::SetUp();
+    // Applying opens COM1: a line of the test's own, not the machine's /dev/ttyS0
+    // that parallel test runs would hold.
+    SchreibeDatei(pfad("Millora.INI"), "[Sonstiges]\r\n[COM-Ports]\r\nCOM1=" + pty.pfad.toLocal8Bit() + "\r\n");
     starteMitEinstellungsOrdner();
     dialoge().reset();
   }
@@ -51,6 +55,7 @@ protected:
   void ordnerAnlegen() {
     for (const QString& o : {f().DatenPfadO, f().DatenPfadS}) QDir().mkpath(o);
   }
+  Pty pty;
 };
 
 TEST_F(SendEmpfEinstellungsSeiteTest, LoadingAFileFillsThePageAndApplyingKeepsValuesWithoutItems) {

@@ -271,6 +271,8 @@ TEST_F(DokuSuchenExplorer, WheelOverTheOptionsPanelScrollsOnlyThePanel) {
   EXPECT_EQ(endungen->currentIndex(), 1);
   EXPECT_EQ(w.OrdnerExplorerVT1->verticalScrollBar()->value(), listeVorher);
   EXPECT_TRUE(w.PanelOptionenVT->isVisible());
+}
+
 // The path box as a user works it: keys go to the box (the focus widget), the
 // suggestions pop up while typing, Return goes, and leaving the box keeps the folder.
 TEST_F(DokuSuchenExplorer, PfadboxMitTastenAusserhalbDesHeimordners) {
