@@ -209,7 +209,6 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   pvtLayout->addWidget(SplitterPVT1);
 
   TabelleB1 = neu<TTabelleB1>(SplitterPVT1, "TabelleB1");
-  TabelleB1Modell = new TTabelleBModell(TabelleB1);
   TabelleB1->setStatusTip(QStringLiteral("Mit Shift Taste zu dem Ordner wechseln"));
   TabelleB1->setProperty("HelpContext", kHilfeZuordnung);
   TabelleB1->setMinimumHeight(0);

@@ -302,7 +302,6 @@ public:
   QWidget *PanelErgVor = nullptr, *PanelLO = nullptr, *PanelPVT1 = nullptr, *PanelOVT1 = nullptr,
           *PanelO1Kopf = nullptr;
   TTabelleB1* TabelleB1 = nullptr;
-  TTabelleBModell* TabelleB1Modell = nullptr;  // row access for the preview
   // The explorer panes.
   TOrdnerExplorerVT *OrdnerExplorerVT1 = nullptr, *OrdnerExplorerVT3 = nullptr;
   TPathExplorerVT* PathExplorerVT1 = nullptr;

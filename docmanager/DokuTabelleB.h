@@ -75,21 +75,3 @@ protected:
 private:
   QList<QIcon> m_symbole;  // ImageIndex points here
 };
-
-// Row numbers onto the list, for the preview's callers that still reach its entries by row.
-class TTabelleBModell : public QObject {
-public:
-  explicit TTabelleBModell(TTabelleB1* liste) : QObject(liste), m_liste(liste) {}
-  struct Zeilen {
-    const TTabelleB1* liste;
-    qsizetype size() const { return liste->ChildCount(nullptr); }
-    // The record lives as long as its entry.
-    const TMySatzB& at(qsizetype row) const { return *TTabelleB1::Satz(liste->Zeile(int(row))); }
-  };
-  Zeilen Eintraege() const { return {m_liste}; }
-  int rowCount() const { return m_liste->ChildCount(nullptr); }
-  QModelIndex index(int row, int spalte) const { return m_liste->IndexVon(m_liste->Zeile(row), spalte); }
-
-private:
-  TTabelleB1* m_liste;
-};

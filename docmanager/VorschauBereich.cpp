@@ -476,13 +476,11 @@ TVorschauListenStand TVorschauBereich::ListenStand(bool mitSender, bool nachEndu
     }
   } else if (l == F.TabelleB1) {
     s.Liste = TVorschauListe::Zuordnung;
-    s.Markiert = int(F.TabelleB1->selectionModel()->selectedRows().size());
-    const QModelIndex i = F.TabelleB1->currentIndex();
-    if (i.isValid() && i.row() < F.TabelleB1Modell->Eintraege().size()) {
-      const TMySatzB& b = F.TabelleB1Modell->Eintraege().at(i.row());
+    s.Markiert = F.TabelleB1->SelectedCount();
+    if (const TMySatzB* b = TTabelleB1::Satz(F.TabelleB1->FocusedNode())) {
       s.HatFokus = true;
-      s.Datei = b.s[1];
-      s.Ordner = b.s[2];
+      s.Datei = b->s[1];
+      s.Ordner = b->s[2];
     }
   } else if (l == F.TabelleZ) {
     s.Liste = TVorschauListe::Archiv;
@@ -1157,12 +1155,7 @@ void TVorschauBereich::BitBtnZeitVorschauClick() {
     return;
   }
   if (F.LastFocus == F.TabelleB1) {
-    const QModelIndexList m = F.TabelleB1->selectionModel()->selectedRows();
-    if (m.size() > 1) {
-      int erste = m.first().row();
-      for (const QModelIndex& i : m) erste = qMin(erste, i.row());
-      F.TabelleB1->selectionModel()->setCurrentIndex(F.TabelleB1Modell->index(erste, 0), QItemSelectionModel::NoUpdate);
-    }
+    if (F.TabelleB1->SelectedCount() > 1) F.TabelleB1->SetFocusedNode(F.TabelleB1->GetFirstSelected());
   } else if (auto* vt = qobject_cast<TOrdnerExplorerVT*>(F.LastFocus.data());
              vt && F.LastFocus != static_cast<QWidget*>(F.OrdnerExplorerVT3)) {
     if (vt->SelectedCount() > 1) vt->SetFocusedNode(vt->GetSortedSelection().front());
@@ -1179,17 +1172,19 @@ void TVorschauBereich::SetzeTimmerAutoVorschauZeit(bool Geladen) {
 void TVorschauBereich::SetzeNextDateiAutoVorschauZeit() {
   if (!AutoVorschauZeitAktiv) return;
   if (F.LastFocus == F.TabelleB1) {
+    TTabelleB1* b1 = F.TabelleB1;
     QList<int> markiert;
-    for (const QModelIndex& i : F.TabelleB1->selectionModel()->selectedRows()) markiert << i.row();
-    const TNaechsterEintrag n =
-        NaechsterEintrag(F.TabelleB1Modell->rowCount(), markiert, F.TabelleB1->currentIndex().row());
+    for (const TVirtualNode* k : b1->GetSortedSelection()) markiert << k->Index;
+    const TVirtualNode* fokus = b1->FocusedNode();
+    const TNaechsterEintrag n = NaechsterEintrag(b1->ChildCount(nullptr), markiert, fokus ? fokus->Index : -1);
     if (n.Stopp) {
       BitBtnZeitVorschauClick();
       return;
     }
-    const QModelIndex i = F.TabelleB1Modell->index(n.Fokus, 0);
-    F.TabelleB1->selectionModel()->setCurrentIndex(
-        i, n.NurDiesen ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+    if (n.NurDiesen)
+      b1->FokussiereAllein(b1->Zeile(n.Fokus));
+    else
+      b1->SetFocusedNode(b1->Zeile(n.Fokus));
     return;
   }
   auto* vt = qobject_cast<TOrdnerExplorerVT*>(F.LastFocus.data());
