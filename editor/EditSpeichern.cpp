@@ -108,18 +108,12 @@ QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex) 
 QString NamensSuchAuszug(const TSynEditStringList& Zeilen, const QString& ZeilenEndeHex, const NamensRegeln& Regeln) {
   TNamensAuszug auszug(Regeln);
   const QString trenner = DollarStriToSZStri(ZeilenEndeHex);
-  QString stueck;
-  bool erste = true, weiter = true;
+  bool erste = true;
   Zeilen.FuerAlleZeilen([&](QStringView z) {
-    if (!erste) stueck += trenner;
+    if (!erste && !auszug.Nimm(trenner)) return false;
     erste = false;
-    stueck += z;
-    if (stueck.size() < kAuszugStueck) return true;
-    weiter = auszug.Nimm(stueck);
-    stueck.resize(0);
-    return weiter;
+    return auszug.Nimm(z);
   });
-  if (weiter) auszug.Nimm(stueck);
   return auszug.Text();
 }
 

@@ -548,7 +548,7 @@ void TSynEdit::paintEvent(QPaintEvent* e) {
   if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) {
     int von, bis;
     SichtbareZeilen(von, bis);
-    cnc->FaerbeUebersprungene(m_liste->ZeilenAnfang(von), sci(SCI_GETLINEENDPOSITION, bis));
+    cnc->FaerbeUebersprungene(this, m_liste->ZeilenAnfang(von), sci(SCI_GETLINEENDPOSITION, bis));
   }
   QsciScintilla::paintEvent(e);
 }
@@ -556,7 +556,7 @@ void TSynEdit::paintEvent(QPaintEvent* e) {
 void TSynEdit::FaerbeBereich(long von, long bis) {
   if (!lexer()) return;
   sci(SCI_COLOURISE, von, bis);
-  if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) cnc->FaerbeUebersprungene(von, bis);
+  if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) cnc->FaerbeUebersprungene(this, von, bis);
 }
 
 void TSynEdit::AktualisiereDekorationen() {

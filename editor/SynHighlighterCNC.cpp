@@ -181,9 +181,9 @@ void TSynCNCSyn::LueckenBis(long grenze) {
   }
 }
 
-void TSynCNCSyn::FaerbeUebersprungene(long von, long bis) {
+void TSynCNCSyn::FaerbeUebersprungene(const QsciScintilla* fuer, long von, long bis) {
   QsciScintilla* e = editor();
-  if (!e || e != m_lueckenEditor || m_luecken.isEmpty()) return;
+  if (!e || e != fuer || e != m_lueckenEditor || m_luecken.isEmpty()) return;
   using B = QsciScintillaBase;
   const long gestylt = e->SendScintilla(B::SCI_GETENDSTYLED);
   auto zeileVon = [&](long pos) { return int(e->SendScintilla(B::SCI_LINEFROMPOSITION, pos)); };

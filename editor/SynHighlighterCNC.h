@@ -33,9 +33,10 @@ public:
   // characters changed: the attached editor styles its text anew as it shows it.
   void Aktualisieren();
 
-  // Styles lines in [von, bis) that a jump ahead passed over (see styleText);
-  // the editor calls it for what it is about to show.
-  void FaerbeUebersprungene(long von, long bis);
+  // Styles lines of editor e in [von, bis) that a jump ahead passed over (see
+  // styleText); the editor calls it for what it is about to show. Nothing for
+  // an editor the highlighter does not style (any more).
+  void FaerbeUebersprungene(const QsciScintilla* e, long von, long bis);
 
   // Styles in use, and the style of a colour record (-1 when it has none yet).
   int AnzahlStile() const { return int(m_stilFarben.size()); }
