@@ -208,7 +208,7 @@ THurcoKnoten* THurcoKnoten::naechsterNachTeilbaum() const {
 }
 
 THurcoKnoten* THurcoKnoten::naechster() const {
-  if (!m_kinder.empty()) return m_kinder.front().get();
+  if (anzahl() > 0) return kind(0);
   return naechsterNachTeilbaum();
 }
 
@@ -224,16 +224,18 @@ THurcoKnoten* THurcoKnoten::einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) 
   pos = std::clamp(pos, 0, anzahl());
   k->m_eltern = this;
   THurcoKnoten* roh = k.get();
-  m_kinder.insert(m_kinder.begin() + pos, std::move(k));
-  for (int i = pos; i < anzahl(); ++i) m_kinder[size_t(i)]->m_zeile = i;
+  Kinder& l = kinder();
+  l.insert(l.begin() + pos, std::move(k));
+  for (int i = pos; i < anzahl(); ++i) l[size_t(i)]->m_zeile = i;
   return roh;
 }
 
 std::unique_ptr<THurcoKnoten> THurcoKnoten::entnehmen(int pos) {
   if (pos < 0 || pos >= anzahl()) return nullptr;
-  std::unique_ptr<THurcoKnoten> k = std::move(m_kinder[size_t(pos)]);
-  m_kinder.erase(m_kinder.begin() + pos);
-  for (int i = pos; i < anzahl(); ++i) m_kinder[size_t(i)]->m_zeile = i;
+  Kinder& l = *m_kinder;
+  std::unique_ptr<THurcoKnoten> k = std::move(l[size_t(pos)]);
+  l.erase(l.begin() + pos);
+  for (int i = pos; i < anzahl(); ++i) l[size_t(i)]->m_zeile = i;
   k->m_eltern = nullptr;
   k->m_zeile = 0;
   return k;
@@ -242,26 +244,29 @@ std::unique_ptr<THurcoKnoten> THurcoKnoten::entnehmen(int pos) {
 std::vector<std::unique_ptr<THurcoKnoten>> THurcoKnoten::entnehmenAb(int pos) {
   pos = std::clamp(pos, 0, anzahl());
   std::vector<std::unique_ptr<THurcoKnoten>> r;
-  r.reserve(m_kinder.size() - size_t(pos));
-  for (size_t i = size_t(pos); i < m_kinder.size(); ++i) {
-    m_kinder[i]->m_eltern = nullptr;
-    m_kinder[i]->m_zeile = 0;
-    r.push_back(std::move(m_kinder[i]));
+  if (pos >= anzahl()) return r;
+  Kinder& l = *m_kinder;
+  r.reserve(l.size() - size_t(pos));
+  for (size_t i = size_t(pos); i < l.size(); ++i) {
+    l[i]->m_eltern = nullptr;
+    l[i]->m_zeile = 0;
+    r.push_back(std::move(l[i]));
   }
-  m_kinder.resize(size_t(pos));
+  l.resize(size_t(pos));
   return r;
 }
 
 qint64 THurcoKnoten::knotenAnzahl() const {
   qint64 n = 1;
-  for (const auto& k : m_kinder) n += k->knotenAnzahl();
+  for (int i = 0; i < anzahl(); ++i) n += kind(i)->knotenAnzahl();
   return n;
 }
 
 std::unique_ptr<THurcoKnoten> THurcoKnoten::kopie() const {
   auto k = std::make_unique<THurcoKnoten>();
   k->Satz = Satz;
-  for (const auto& kind : m_kinder) k->anhaengen(kind->kopie());
+  k->reserviere(anzahl());
+  for (int i = 0; i < anzahl(); ++i) k->anhaengen(kind(i)->kopie());
   return k;
 }
 

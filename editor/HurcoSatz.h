@@ -161,8 +161,8 @@ public:
 
   THurcoKnoten* eltern() const { return m_eltern; }
   int zeile() const { return m_zeile; }  // position among the siblings
-  int anzahl() const { return int(m_kinder.size()); }
-  THurcoKnoten* kind(int i) const { return i >= 0 && i < anzahl() ? m_kinder[size_t(i)].get() : nullptr; }
+  int anzahl() const { return m_kinder ? int(m_kinder->size()) : 0; }
+  THurcoKnoten* kind(int i) const { return i >= 0 && i < anzahl() ? (*m_kinder)[size_t(i)].get() : nullptr; }
   THurcoKnoten* erstesKind() const { return kind(0); }
   THurcoKnoten* letztesKind() const { return kind(anzahl() - 1); }
   THurcoKnoten* naechsterGeschwister() const { return m_eltern ? m_eltern->kind(m_zeile + 1) : nullptr; }
@@ -181,8 +181,10 @@ public:
   // The children from pos on, taken out in their order: a run of siblings is
   // rebuilt with anhaengen in one pass instead of inserting one by one.
   std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos);
-  void leeren() { m_kinder.clear(); }
-  void reserviere(int n) { m_kinder.reserve(size_t(std::max(0, n))); }
+  void leeren() { m_kinder.reset(); }
+  void reserviere(int n) {
+    if (n > 0) kinder().reserve(size_t(n));
+  }
   // Node and all its descendants.
   qint64 knotenAnzahl() const;
   std::unique_ptr<THurcoKnoten> kopie() const;
@@ -190,7 +192,13 @@ public:
 private:
   THurcoKnoten* m_eltern = nullptr;
   int m_zeile = 0;
-  std::vector<std::unique_ptr<THurcoKnoten>> m_kinder;
+  using Kinder = std::vector<std::unique_ptr<THurcoKnoten>>;
+  Kinder& kinder() {
+    if (!m_kinder) m_kinder = std::make_unique<Kinder>();
+    return *m_kinder;
+  }
+  // Nearly every node is a line without children: those carry no list.
+  std::unique_ptr<Kinder> m_kinder;
 };
 
 // First node in tree order (the first root node), last visible-order node.
