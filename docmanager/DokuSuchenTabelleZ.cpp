@@ -4,6 +4,7 @@
 
 #include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
+#include "common/VirtualStringTree.h"
 #include "docmanager/DokuListen.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "editor/StatusBar.h"
@@ -15,8 +16,10 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -41,6 +44,7 @@ void TDokuSuchen::TabelleZEinrichten() {
     m_zBreitenEntwurf.append(breiten[i]);
   }
   TabelleZ->header()->viewport()->installEventFilter(this);
+  TabelleZ->viewport()->installEventFilter(this);
   connect(TabelleZ->header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
     TabelleZHeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
   });
@@ -225,6 +229,14 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
     if (me->button() != Qt::RightButton) return false;
     LastColumnClickZ = TabelleZ->header()->logicalIndexAt(me->position().toPoint());
     TabelleZHeaderMouseUp(me->globalPosition().toPoint());
+    return true;
+  }
+  if (obj == TabelleZ->viewport() && typ == QEvent::ToolTip) {
+    // A cell whose text is cut short shows it in full; one that fits shows nothing.
+    auto* he = static_cast<QHelpEvent*>(ev);
+    const QModelIndex i = TabelleZ->indexAt(he->pos());
+    if (ZellTextAbgeschnitten(*TabelleZ, i)) QToolTip::showText(he->globalPos(), i.data().toString(), TabelleZ->viewport(), TabelleZ->visualRect(i));
+    else QToolTip::hideText();
     return true;
   }
   if (obj != TabelleZ) return false;

@@ -10,6 +10,9 @@
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QClipboard>
 #include <QMimeData>
 #include <QProcess>
@@ -353,4 +356,30 @@ TEST_F(DokuSuchenArchiv, ZLibAusDerOrdnerliste) {
   EXPECT_EQ(FuehreAus("zlib-flate", {"-uncompress"}, LeseDatei(d + "/O1.nc")), inhalt);
   w.DeKomprimierungZLibDateiClick();
   EXPECT_EQ(LeseDatei(d + "/O1.nc"), inhalt);
+}
+
+// A cell of the table whose text is cut short shows it in full as its hint; one that fits shows none.
+TEST_F(DokuSuchenArchiv, HinweisNurFuerAbgeschnitteneZellen) {
+  const QString q = Ordner("hinweis");
+  const QString lang = QStringLiteral("Ein_ziemlich_langer_Name_einer_Zeichnung_im_Archiv_der_nicht_passt.txt");
+  SchreibeDatei(q + "/" + lang, "x");
+  SchreibeDatei(q + "/a.txt", "x");
+  Laufe(q, "/usr/bin/zip", {"-q", "h.zip", lang, "a.txt"});
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, q + "/h.zip", {"a.txt"});
+  w.TabelleZ->header()->resizeSection(0, 150);
+  const ZBaum& b = w.TabelleZModell->Baum();
+  auto hinweis = [&](const QString& name) {
+    for (int k = 0; k < b.knoten.size(); ++k)
+      if (b.knoten[k].satz.s[0] == name) {
+        const QRect r = w.TabelleZ->visualRect(w.TabelleZModell->IndexVon(k));
+        QHelpEvent e(QEvent::ToolTip, r.center(), w.TabelleZ->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(w.TabelleZ->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+      }
+    return QStringLiteral("<fehlt>");
+  };
+  EXPECT_EQ(hinweis(lang), lang);
+  hinweis("a.txt");
+  QTRY_VERIFY(!QToolTip::isVisible());
 }
