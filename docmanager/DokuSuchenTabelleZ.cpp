@@ -274,6 +274,10 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
       VorschauAnzeigen(TabelleZ);
       return true;
     }
+    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+      OeffnenmitStandardAnwendung1Click();
+      return true;
+    }
   }
   return false;
 }

@@ -297,7 +297,7 @@ TEST_F(DokuSuchenArchiv, OeffnenAusDemArchiv) {
   };
   // A single .TXT: only that entry; a single .EXE: the whole archive.
   ZeigeArchiv(w, d + "/p.zip", {"Hilfe.TXT"});
-  w.OeffnenmitStandardAnwendung1Click();
+  QTest::keyClick(w.TabelleZ, Qt::Key_Return);  // Enter opens as the menu entry does
   EXPECT_EQ(geoeffnet, QStringList{DokuTempPfad + "Hilfe.TXT"});
   EXPECT_FALSE(QFileInfo::exists(DokuTempPfad + "PROG.EXE"));
   ZeigeArchiv(w, d + "/p.zip", {"PROG.EXE"});
