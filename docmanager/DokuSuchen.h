@@ -183,6 +183,9 @@ public:
   // The header check box: checked when every row (in a folder list every row
   // after the two back rows) is selected.
   void TabelleSetColumnCheckboxStade(TVirtualStringTree* tabelle, bool ordnerListe);
+  // The fixed options of the explorer panes: check boxes, archive entries and
+  // extensions, system items hidden and hidden folders shown.
+  void SetzeEinstellungenNachOptionen();
   void PathExplorerVT1FocusChanged();
   void PopupMenuZurueckVT1Popup();
   void PopupMenuVorVT1Popup();

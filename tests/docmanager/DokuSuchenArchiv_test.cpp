@@ -141,6 +141,9 @@ TEST_F(DokuSuchenArchiv, DasMenueDerOrdnerlisteEntpacktMitDemFenster) {
   Laufe(d, "unzip", {"-q", "-d", pfad("ref-zip"), "Satz.zip"});
   TDokuSuchen& w = oeffne();
   ZeigeOrdner(w, d, {"Satz.zip"});
+  EXPECT_TRUE(w.OrdnerExplorerVT1->ShellMenuZipEntpackVisible) << "the window offers its archive entries";
+  EXPECT_TRUE(w.OrdnerExplorerVT1->ZipExt.contains(".ZIP;"));
+  EXPECT_TRUE(w.OrdnerExplorerVT1->CheckSupport());
   w.LastFocus = w.TabelleB1;
   ASSERT_NE(w.OrdnerExplorerVT1->ShellMenuItem(10), nullptr);
   w.OrdnerExplorerVT1->ShellMenuItem(10)->trigger();
