@@ -10,6 +10,7 @@
 #include "editor/StatusBar.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -218,8 +220,23 @@ void TDokuSuchen::alleKnotenReduzieren1Click() {
 void TDokuSuchen::alleKnotenErweitern1Click() {
   if (LastFocus != TabelleZ || !TabelleZ->isVisible()) return;
   const QModelIndexList m = TabelleZ->selectionModel()->selectedRows();
-  if (m.size() == 1) TabelleZ->expandRecursively(m.first());
-  else TabelleZ->expandAll();
+  const int start = m.size() == 1 ? TabelleZModell->Knoten(m.first()) : -1;
+  const ZBaum& b = TabelleZModell->Baum();
+  const auto darunter = [&](int k) {
+    for (int e = k; e >= 0 && start >= 0; e = b.knoten[e].eltern)
+      if (e == start) return true;
+    return start < 0;
+  };
+  // Node by node, so that Esc can stop it; what is open by then stays open.
+  QStatusTipEvent hinweis(QStringLiteral("Expandieren, Abbruch mit Esc"));
+  QApplication::sendEvent(TabelleZ, &hinweis);
+  QCoreApplication::processEvents();
+  for (int k : b.Baumreihenfolge()) {
+    if (!b.knoten[k].kinder.isEmpty() && darunter(k)) TabelleZ->expand(TabelleZModell->IndexVon(k));
+    if (tastenStatus().gedrueckt(Taste::Esc)) break;
+  }
+  QStatusTipEvent leer{QString()};
+  QApplication::sendEvent(TabelleZ, &leer);
 }
 
 bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {

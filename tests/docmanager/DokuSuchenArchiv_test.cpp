@@ -4,6 +4,7 @@
 #include "DokuSuchenTest.h"
 
 #include "common/Mil_VAR.h"
+#include "platform/TastenStatus.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "editor/StatusBar.h"
 #include "shell/MenuContext.h"
@@ -385,4 +386,37 @@ TEST_F(DokuSuchenArchiv, HinweisNurFuerAbgeschnitteneZellen) {
   EXPECT_EQ(hinweis(lang), lang);
   hinweis("a.txt");
   QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// Expanding all folders of the table stops at Esc; what was opened by then stays open.
+TEST_F(DokuSuchenArchiv, AlleKnotenErweiternHaeltBeiEsc) {
+  const QString q = Ordner("baum");
+  for (const char* o : {"a/b", "a/c", "d/e"}) SchreibeDatei(Ordner(QStringLiteral("baum/") + o) + "/x.txt", "x");
+  Laufe(q, "/usr/bin/zip", {"-q", "-r", "t.zip", "a", "d"});
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, q + "/t.zip", {});
+  const ZBaum& b = w.TabelleZModell->Baum();
+  auto offen = [&] {
+    int n = 0;
+    for (int k = 0; k < b.knoten.size(); ++k)
+      if (!b.knoten[k].kinder.isEmpty() && w.TabelleZ->isExpanded(w.TabelleZModell->IndexVon(k))) ++n;
+    return n;
+  };
+  w.alleKnotenReduzieren1Click();
+  ASSERT_EQ(offen(), 0);
+  {
+    // Esc comes with the second question.
+    struct Esc final : TastenStatus {
+      int rest = 1;
+      Esc() { setzeTastenStatus(this); }
+      ~Esc() override { setzeTastenStatus(nullptr); }
+      bool gedrueckt(Taste t) override { return t == Taste::Esc && --rest < 0; }
+      bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+    } esc;
+    w.alleKnotenErweitern1Click();
+    EXPECT_GE(offen(), 1);
+    EXPECT_LT(offen(), 5);
+  }
+  w.alleKnotenErweitern1Click();
+  EXPECT_EQ(offen(), 5);  // a, a/b, a/c, d, d/e
 }
