@@ -36,6 +36,7 @@ class TCComboboxDraw;
 class TOrdnerExplorerVT;
 class TPathExplorerVT;
 class TVirtualStringTree;
+class TKopfKasten;
 class QProgressBar;
 class QRadioButton;
 class QScrollArea;
@@ -142,6 +143,7 @@ public:
   QList<TArchivEintrag> TabelleZS;
   TzipMil zip1;
   TTabelleZModell* TabelleZModell = nullptr;
+  TKopfKasten* TabelleZKopfKasten = nullptr;  // the check box in the table's header
   int LastColumnClickZ = 0, LastSortZ = 0;
 
   // --- actions, context menu, keys ---------------------------------------------------

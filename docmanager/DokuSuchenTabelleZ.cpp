@@ -19,7 +19,9 @@
 #include <QKeyEvent>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QStatusTipEvent>
 #include <QToolTip>
 #include <QTreeView>
@@ -27,12 +29,47 @@
 namespace {
 constexpr int kMessenSpalte0 = 1500;
 constexpr int kMessenSpalte7 = 200;
+
+// The table's header: the first section carries the check box in front of its
+// picture (the sort arrow) and title.
+class TabelleZKopf final : public QHeaderView {
+public:
+  explicit TabelleZKopf(QWidget* parent) : QHeaderView(Qt::Horizontal, parent), Kasten(new TKopfKasten(this)) {}
+  TKopfKasten* const Kasten;
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logisch) const override {
+    if (logisch != 0 || !rect.isValid()) {
+      QHeaderView::paintSection(painter, rect, logisch);
+      return;
+    }
+    QStyleOptionHeader o;
+    initStyleOptionForIndex(&o, logisch);
+    o.rect = rect;
+    style()->drawControl(QStyle::CE_HeaderSection, &o, painter, this);
+    // Where TKopfKasten looks for it: after the header's margin.
+    const int rand = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int b = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    Kasten->Bild().paint(painter, QRect(rect.left() + rand, rect.top() + (rect.height() - b) / 2, b, b));
+    o.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &o, this).adjusted(b + 2, 0, 0, 0);
+    style()->drawControl(QStyle::CE_HeaderLabel, &o, painter, this);
+  }
+};
 } // namespace
 
 void TDokuSuchen::TabelleZEinrichten() {
   TabelleZModell = new TTabelleZModell(TabelleZ);
   TabelleZModell->setObjectName(QStringLiteral("TabelleZModell"));
   TabelleZ->setModel(TabelleZModell);
+  auto* kopf = new TabelleZKopf(TabelleZ);
+  TabelleZ->setHeader(kopf);
+  TabelleZKopfKasten = kopf->Kasten;
+  TabelleZKopfKasten->OnKlick = [this](bool an) {
+    // All or none, as the select actions do it.
+    if (!TabelleZ->hasFocus()) TabelleZ->setFocus();
+    if (an) AlleAnW1Execute();
+    else AlleAbW1Execute();
+  };
   TabelleZModell->SetzeAuswahl(TabelleZ->selectionModel());
   TabelleZ->setSelectionMode(QAbstractItemView::ExtendedSelection);
   TabelleZ->setUniformRowHeights(true);
@@ -123,6 +160,8 @@ void TDokuSuchen::TabelleZClick() {
   LastFocus = TabelleZ;
   const ZBaum& b = TabelleZModell->Baum();
   const QSet<int> markiert = TabelleZMarkiert();
+  if (TabelleZKopfKasten && !TabelleZKopfKasten->KlickLaeuft())
+    TabelleZKopfKasten->SetzeAn(!b.knoten.isEmpty() && markiert.size() == b.knoten.size());
   const int fokus = TabelleZModell->Knoten(TabelleZ->currentIndex());
   const int position = fokus < 0 ? 0 : int(b.Baumreihenfolge().indexOf(fokus)) + 1;
   const TMySatzZ* einzeln = markiert.size() == 1 && fokus >= 0 ? &b.knoten[*markiert.begin()].satz : nullptr;

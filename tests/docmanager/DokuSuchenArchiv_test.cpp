@@ -420,3 +420,27 @@ TEST_F(DokuSuchenArchiv, AlleKnotenErweiternHaeltBeiEsc) {
   w.alleKnotenErweitern1Click();
   EXPECT_EQ(offen(), 5);  // a, a/b, a/c, d, d/e
 }
+
+// The table's header check box selects all entries or none and follows the selection.
+TEST_F(DokuSuchenArchiv, KopfKastenDerTabelle) {
+  const QString q = Ordner("kasten");
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) SchreibeDatei(q + "/" + n, "x");
+  Laufe(q, "/usr/bin/zip", {"-q", "k.zip", "a.txt", "b.txt", "c.txt"});
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, q + "/k.zip", {"b.txt"});
+  ASSERT_NE(w.TabelleZKopfKasten, nullptr);
+  EXPECT_FALSE(w.TabelleZKopfKasten->An());
+  QHeaderView* kopf = w.TabelleZ->header();
+  const QPoint kasten(kopf->sectionViewportPosition(0) + 6, kopf->height() / 2);
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_EQ(w.TabelleZMarkiert().size(), 3);
+  EXPECT_TRUE(w.TabelleZKopfKasten->An());
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_TRUE(w.TabelleZMarkiert().isEmpty());
+  EXPECT_FALSE(w.TabelleZKopfKasten->An());
+  // Selecting every entry otherwise checks it; the title still sorts.
+  w.TabelleZ->selectAll();
+  EXPECT_TRUE(w.TabelleZKopfKasten->An());
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(1) + 20, kasten.y()));
+  EXPECT_EQ(w.LastSortedZ, 1);
+}
