@@ -916,93 +916,99 @@ void TVirtualStringTree::EndUpdate() {
 
 // --- check box in the header -----------------------------------------------------------
 
-namespace {
-// Takes the header's presses on the box before the header sorts.
-class KopfKastenFilter final : public QObject {
-public:
-  KopfKastenFilter(QObject* parent, std::function<bool(QEvent*)> tun) : QObject(parent), m_tun(std::move(tun)) {}
-  bool eventFilter(QObject*, QEvent* e) override { return m_tun(e); }
+TKopfKasten::TKopfKasten(QHeaderView* kopf) : QObject(kopf), m_kopf(kopf) { kopf->viewport()->installEventFilter(this); }
 
-private:
-  std::function<bool(QEvent*)> m_tun;
-};
-}  // namespace
+void TKopfKasten::SetzeAn(bool an) {
+  if (m_an == an) return;
+  m_an = an;
+  m_kopf->viewport()->update();
+}
+
+QIcon TKopfKasten::Bild() const {
+  const QStyle* st = m_kopf->style();
+  const int b = st->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_kopf);
+  QPixmap bild(b, b);
+  bild.fill(Qt::transparent);
+  QPainter p(&bild);
+  QStyleOptionButton o;
+  o.initFrom(m_kopf);
+  o.state = QStyle::State_Enabled | (m_an ? QStyle::State_On : QStyle::State_Off);
+  const int w = std::min(b, st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_kopf));
+  const int h = std::min(b, st->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, m_kopf));
+  o.rect = QRect((b - w) / 2, (b - h) / 2, w, h);
+  st->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p, m_kopf);
+  return QIcon(bild);
+}
+
+bool TKopfKasten::Treffer(const QPoint& kopfPunkt) const {
+  if (m_kopf->count() == 0 || m_kopf->isSectionHidden(0)) return false;
+  const int links = m_kopf->sectionViewportPosition(0);
+  // The header draws the picture after its margin, then 2 pixels before the title.
+  const int rand = m_kopf->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_kopf);
+  const int bild = m_kopf->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_kopf);
+  const int rechts = std::min(links + m_kopf->sectionSize(0), links + 2 * rand + bild + 2);
+  return kopfPunkt.x() >= links && kopfPunkt.x() < rechts && kopfPunkt.y() >= 0 && kopfPunkt.y() < m_kopf->height();
+}
+
+bool TKopfKasten::eventFilter(QObject*, QEvent* e) {
+  const auto typ = e->type();
+  if (typ != QEvent::MouseButtonPress && typ != QEvent::MouseButtonRelease && typ != QEvent::MouseButtonDblClick) return false;
+  auto* m = static_cast<QMouseEvent*>(e);
+  if (m->button() != Qt::LeftButton) return false;
+  if (typ == QEvent::MouseButtonRelease) {
+    // The release of a press on the box is the box's too.
+    const bool unsere = m_gedrueckt;
+    m_gedrueckt = false;
+    return unsere;
+  }
+  if (!Treffer(m->position().toPoint())) return false;
+  m_gedrueckt = true;
+  if (typ == QEvent::MouseButtonDblClick) return true;
+  SetzeAn(!m_an);
+  m_klick = true;
+  if (OnKlick) OnKlick(m_an);
+  m_klick = false;
+  return true;
+}
 
 void TVirtualStringTree::SetHeaderCheckBox(bool an) {
-  m_kopfKasten = an;
-  delete m_kopfKastenFilter;
-  m_kopfKastenFilter = nullptr;
+  delete m_kopfKasten;
+  m_kopfKasten = nullptr;
   if (an) {
     // On the header shown now: a tree that brings its own header sets it before this.
-    m_kopfKastenFilter = new KopfKastenFilter(this, [this](QEvent* e) {
-      if (!m_kopfKasten) return false;
-      const auto typ = e->type();
-      if (typ != QEvent::MouseButtonPress && typ != QEvent::MouseButtonRelease && typ != QEvent::MouseButtonDblClick) return false;
-      auto* m = static_cast<QMouseEvent*>(e);
-      if (m->button() != Qt::LeftButton) return false;
-      if (typ == QEvent::MouseButtonRelease) {
-        // The release of a press on the box is the box's too.
-        const bool unsere = m_kopfKastenGedrueckt;
-        m_kopfKastenGedrueckt = false;
-        return unsere;
-      }
-      if (!HeaderCheckBoxHit(m->position().toPoint())) return false;
-      m_kopfKastenGedrueckt = true;
-      if (typ == QEvent::MouseButtonDblClick) return true;
-      SetHeaderChecked(!m_kopfKastenAn);
-      m_kopfKastenKlick = true;
-      if (OnHeaderCheckClick) OnHeaderCheckClick(this, m_kopfKastenAn);
-      m_kopfKastenKlick = false;
-      return true;
-    });
-    header()->viewport()->installEventFilter(m_kopfKastenFilter);
+    m_kopfKasten = new TKopfKasten(header());
+    m_kopfKasten->OnKlick = [this](bool ein) {
+      if (OnHeaderCheckClick) OnHeaderCheckClick(this, ein);
+    };
   }
   Q_EMIT m_modell->headerDataChanged(Qt::Horizontal, 0, 0);
   header()->viewport()->update();
 }
 
+bool TVirtualStringTree::HeaderChecked() const { return m_kopfKasten && m_kopfKasten->An(); }
+
 void TVirtualStringTree::SetHeaderChecked(bool an) {
-  if (m_kopfKastenAn == an) return;
-  m_kopfKastenAn = an;
-  if (m_kopfKasten) header()->viewport()->update();
+  if (m_kopfKasten) m_kopfKasten->SetzeAn(an);
 }
 
-QIcon TVirtualStringTree::HeaderCheckBoxIcon() const {
-  const int b = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-  QPixmap bild(b, b);
-  bild.fill(Qt::transparent);
-  QPainter p(&bild);
-  QStyleOptionButton o;
-  o.initFrom(this);
-  o.state = QStyle::State_Enabled | (m_kopfKastenAn ? QStyle::State_On : QStyle::State_Off);
-  const int w = std::min(b, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this));
-  const int h = std::min(b, style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this));
-  o.rect = QRect((b - w) / 2, (b - h) / 2, w, h);
-  style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p, this);
-  return QIcon(bild);
-}
+bool TVirtualStringTree::HeaderCheckClickActive() const { return m_kopfKasten && m_kopfKasten->KlickLaeuft(); }
 
-bool TVirtualStringTree::HeaderCheckBoxHit(const QPoint& kopfPunkt) const {
-  if (!m_kopfKasten || header()->isSectionHidden(0)) return false;
-  const int links = header()->sectionViewportPosition(0);
-  // The header draws the picture after its margin, then 2 pixels before the title.
-  const int rand = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
-  const int bild = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-  const int rechts = std::min(links + header()->sectionSize(0), links + 2 * rand + bild + 2);
-  return kopfPunkt.x() >= links && kopfPunkt.x() < rechts && kopfPunkt.y() >= 0 && kopfPunkt.y() < header()->height();
-}
+QIcon TVirtualStringTree::HeaderCheckBoxIcon() const { return m_kopfKasten ? m_kopfKasten->Bild() : QIcon(); }
+
+bool TVirtualStringTree::HeaderCheckBoxHit(const QPoint& kopfPunkt) const { return m_kopfKasten && m_kopfKasten->Treffer(kopfPunkt); }
 
 // --- cut text ----------------------------------------------------------------------------------
 
-bool TVirtualStringTree::TextAbgeschnitten(const TVirtualNode* node, int spalte) const {
-  const QModelIndex i = IndexVon(node, spalte);
+bool ZellTextAbgeschnitten(const QAbstractItemView& ansicht, const QModelIndex& i) {
   if (!i.isValid()) return false;
-  const QRect zelle = visualRect(i);
+  const QRect zelle = ansicht.visualRect(i);
   if (!zelle.isValid()) return false;
   QStyleOptionViewItem o;
-  initViewItemOption(&o);
+  o.initFrom(&ansicht);
+  o.font = ansicht.font();
   o.rect = zelle;
   o.index = i;
+  o.widget = &ansicht;
   o.text = i.data(Qt::DisplayRole).toString();
   if (o.text.isEmpty()) return false;
   o.features |= QStyleOptionViewItem::HasDisplay;
@@ -1010,15 +1016,23 @@ bool TVirtualStringTree::TextAbgeschnitten(const TVirtualNode* node, int spalte)
   o.fontMetrics = QFontMetrics(o.font);
   if (i.data(Qt::DecorationRole).isValid()) {
     o.features |= QStyleOptionViewItem::HasDecoration;
-    o.decorationSize = iconSize().isValid() ? iconSize() : QSize(16, 16);
+    const int b = ansicht.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &ansicht);
+    o.decorationSize = ansicht.iconSize().isValid() ? ansicht.iconSize() : QSize(b, b);
   }
   if (i.data(Qt::CheckStateRole).isValid()) o.features |= QStyleOptionViewItem::HasCheckIndicator;
-  const QRect raum = style()->subElementRect(QStyle::SE_ItemViewItemText, &o, this);
+  Qt::Alignment ausrichtung = Qt::AlignLeft;
+  if (const QVariant a = i.data(Qt::TextAlignmentRole); a.isValid()) ausrichtung = Qt::Alignment(a.toInt());
+  o.displayAlignment = ausrichtung;
+  const QRect raum = ansicht.style()->subElementRect(QStyle::SE_ItemViewItemText, &o, &ansicht);
   // The style keeps a margin on either side of the text.
-  const int rand = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int rand = ansicht.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &ansicht) + 1;
   const int breite = o.fontMetrics.horizontalAdvance(o.text);
   if (breite > raum.width() - 2 * rand) return true;
   // Scrolled away to the left, or running past the right edge of the visible area.
-  const int von = ColumnAlignment(spalte) & Qt::AlignRight ? raum.right() - rand - breite : raum.left() + rand;
-  return von < 0 || von + breite > viewport()->width();
+  const int von = ausrichtung & Qt::AlignRight ? raum.right() - rand - breite : raum.left() + rand;
+  return von < 0 || von + breite > ansicht.viewport()->width();
+}
+
+bool TVirtualStringTree::TextAbgeschnitten(const TVirtualNode* node, int spalte) const {
+  return ZellTextAbgeschnitten(*this, IndexVon(node, spalte));
 }

@@ -19,10 +19,39 @@
 
 class QColor;
 class QFont;
+class QHeaderView;
 class QLineEdit;
 class QTimer;
 class TVirtualStringTree;
 class TVirtualBaumModell;
+
+// A check box in front of the title of a header's first section. It keeps its
+// state; a left click on it toggles the state and calls OnKlick, and the header
+// sees neither press nor release (no sorting). The header shows HeaderIcon as
+// the section's picture (model header data or its own painting).
+class TKopfKasten : public QObject {
+public:
+  explicit TKopfKasten(QHeaderView* kopf);
+  bool An() const { return m_an; }
+  void SetzeAn(bool an);
+  bool KlickLaeuft() const { return m_klick; }
+  QIcon Bild() const;
+  bool Treffer(const QPoint& kopfPunkt) const;
+  std::function<void(bool an)> OnKlick;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  QHeaderView* m_kopf;
+  bool m_an = false;
+  bool m_klick = false;
+  bool m_gedrueckt = false;
+};
+
+// Whether the text of a cell is cut short: wider than the room the cell leaves
+// beside picture, check box and indent, or partly outside the visible area.
+bool ZellTextAbgeschnitten(const QAbstractItemView& ansicht, const QModelIndex& index);
 
 // The record a tree keeps per node; each tree derives its own.
 struct TNodeDaten {
@@ -177,11 +206,11 @@ public:
   // The owner keeps its state (HeaderChecked); a click on it toggles the state
   // and raises OnHeaderCheckClick, and does not sort.
   void SetHeaderCheckBox(bool an);
-  bool HeaderCheckBox() const { return m_kopfKasten; }
-  bool HeaderChecked() const { return m_kopfKastenAn; }
+  bool HeaderCheckBox() const { return m_kopfKasten != nullptr; }
+  bool HeaderChecked() const;
   void SetHeaderChecked(bool an);
   // True while OnHeaderCheckClick runs: the selection changes it makes come from the box.
-  bool HeaderCheckClickActive() const { return m_kopfKastenKlick; }
+  bool HeaderCheckClickActive() const;
   std::function<void(TVirtualStringTree*, bool checked)> OnHeaderCheckClick;
   // The picture of the box as the header draws it in front of the title.
   QIcon HeaderCheckBoxIcon() const;
@@ -241,10 +270,6 @@ private:
     Qt::Alignment Ausrichtung = Qt::AlignLeft;
   };
   std::vector<Spalte> m_spalten;
-  bool m_kopfKasten = false;
-  bool m_kopfKastenAn = false;
-  bool m_kopfKastenKlick = false;
-  bool m_kopfKastenGedrueckt = false;
-  QObject* m_kopfKastenFilter = nullptr;
+  TKopfKasten* m_kopfKasten = nullptr;
   std::vector<QIcon> m_spaltenBilder;  // per column, grown on demand
 };

@@ -41,6 +41,7 @@ class TCComboboxDraw;
 class TOrdnerExplorerVT;
 class TPathExplorerVT;
 class TVirtualStringTree;
+class TKopfKasten;
 class QProgressBar;
 class QRadioButton;
 class QScrollArea;
@@ -163,6 +164,7 @@ public:
   QList<TArchivEintrag> TabelleZS;
   TzipMil zip1;
   TTabelleZModell* TabelleZModell = nullptr;
+  TKopfKasten* TabelleZKopfKasten = nullptr;  // the check box in the table's header
   int LastColumnClickZ = 0, LastSortZ = 0;
 
   // --- actions, context menu, keys ---------------------------------------------------
@@ -204,6 +206,9 @@ public:
   // The header check box: checked when every row (in a folder list every row
   // after the two back rows) is selected.
   void TabelleSetColumnCheckboxStade(TVirtualStringTree* tabelle, bool ordnerListe);
+  // The fixed options of the explorer panes: check boxes, archive entries and
+  // extensions, system items hidden and hidden folders shown.
+  void SetzeEinstellungenNachOptionen();
   void PathExplorerVT1FocusChanged();
   void PopupMenuZurueckVT1Popup();
   void PopupMenuVorVT1Popup();

@@ -99,6 +99,19 @@ void TDokuSuchen::ErzeugeExplorer() {
   ComboBoxVT1->installEventFilter(this);
   if (ComboBoxVT1->lineEdit()) ComboBoxVT1->lineEdit()->installEventFilter(this);
   ErzeugeOrdnerListenMenue();
+  SetzeEinstellungenNachOptionen();
+}
+
+void TDokuSuchen::SetzeEinstellungenNachOptionen() {
+  for (TOrdnerExplorerVT* l : {OrdnerExplorerVT1, OrdnerExplorerVT3}) {
+    l->SetCheckSupport(true);
+    l->ShellMenuZipEntpackVisible = true;
+    l->ZipExt = FilterArchiv;  // ".ZIP;" and the like occur in it
+    l->Leser.Filter.SystemOrdnerAusblenden = true;
+    l->Leser.Filter.VersteckteOrdnerAusblenden = false;
+  }
+  PathExplorerVT1->SystemOrdnerAusblenden = true;
+  PathExplorerVT1->VersteckteOrdnerAusblenden = false;
 }
 
 // The folder lists' own context menu carries the window's entries (preview, the
@@ -200,6 +213,8 @@ void TDokuSuchen::TabelleSetColumnCheckboxStade(TVirtualStringTree* tabelle, boo
 
 void TDokuSuchen::OrdnerExplorerVT1Click(QObject*) {
   if (!OrdnerExplorerVT1->HeaderCheckClickActive()) TabelleSetColumnCheckboxStade(OrdnerExplorerVT1, true);
+  // The list's menu offers extracting and packing in this window.
+  OrdnerExplorerVT1->ShellMenuZipEntpackVisible = true;
   if (!OrdnerExplorerVT1->hasFocus()) return;
   LastFocus = OrdnerExplorerVT1;
   SetzeStatusText(2, OrdnerListeStatusText(1, OrdnerListeZustand(OrdnerExplorerVT1)));
@@ -209,6 +224,7 @@ void TDokuSuchen::OrdnerExplorerVT1Enter() { OrdnerExplorerVT1Click(nullptr); }
 
 void TDokuSuchen::OrdnerExplorerVT3Click(QObject*) {
   if (!OrdnerExplorerVT3->HeaderCheckClickActive()) TabelleSetColumnCheckboxStade(OrdnerExplorerVT3, true);
+  OrdnerExplorerVT3->ShellMenuZipEntpackVisible = true;
   if (!OrdnerExplorerVT3->hasFocus()) return;
   // The preview list stops the timed preview too: it shows what the preview moves through.
   if (VorschauBereich && VorschauBereich->TimerV) VorschauBereich->TimerV->stop();

@@ -4,30 +4,72 @@
 
 #include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
+#include "common/VirtualStringTree.h"
 #include "docmanager/DokuListen.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "editor/StatusBar.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionHeader>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
 constexpr int kMessenSpalte0 = 1500;
 constexpr int kMessenSpalte7 = 200;
+
+// The table's header: the first section carries the check box in front of its
+// picture (the sort arrow) and title.
+class TabelleZKopf final : public QHeaderView {
+public:
+  explicit TabelleZKopf(QWidget* parent) : QHeaderView(Qt::Horizontal, parent), Kasten(new TKopfKasten(this)) {}
+  TKopfKasten* const Kasten;
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logisch) const override {
+    if (logisch != 0 || !rect.isValid()) {
+      QHeaderView::paintSection(painter, rect, logisch);
+      return;
+    }
+    QStyleOptionHeader o;
+    initStyleOptionForIndex(&o, logisch);
+    o.rect = rect;
+    style()->drawControl(QStyle::CE_HeaderSection, &o, painter, this);
+    // Where TKopfKasten looks for it: after the header's margin.
+    const int rand = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int b = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    Kasten->Bild().paint(painter, QRect(rect.left() + rand, rect.top() + (rect.height() - b) / 2, b, b));
+    o.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &o, this).adjusted(b + 2, 0, 0, 0);
+    style()->drawControl(QStyle::CE_HeaderLabel, &o, painter, this);
+  }
+};
 } // namespace
 
 void TDokuSuchen::TabelleZEinrichten() {
   TabelleZModell = new TTabelleZModell(TabelleZ);
   TabelleZModell->setObjectName(QStringLiteral("TabelleZModell"));
   TabelleZ->setModel(TabelleZModell);
+  auto* kopf = new TabelleZKopf(TabelleZ);
+  TabelleZ->setHeader(kopf);
+  TabelleZKopfKasten = kopf->Kasten;
+  TabelleZKopfKasten->OnKlick = [this](bool an) {
+    // All or none, as the select actions do it.
+    if (!TabelleZ->hasFocus()) TabelleZ->setFocus();
+    if (an) AlleAnW1Execute();
+    else AlleAbW1Execute();
+  };
   TabelleZModell->SetzeAuswahl(TabelleZ->selectionModel());
   TabelleZ->setSelectionMode(QAbstractItemView::ExtendedSelection);
   TabelleZ->setUniformRowHeights(true);
@@ -41,6 +83,7 @@ void TDokuSuchen::TabelleZEinrichten() {
     m_zBreitenEntwurf.append(breiten[i]);
   }
   TabelleZ->header()->viewport()->installEventFilter(this);
+  TabelleZ->viewport()->installEventFilter(this);
   connect(TabelleZ->header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
     TabelleZHeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
   });
@@ -117,6 +160,8 @@ void TDokuSuchen::TabelleZClick() {
   LastFocus = TabelleZ;
   const ZBaum& b = TabelleZModell->Baum();
   const QSet<int> markiert = TabelleZMarkiert();
+  if (TabelleZKopfKasten && !TabelleZKopfKasten->KlickLaeuft())
+    TabelleZKopfKasten->SetzeAn(!b.knoten.isEmpty() && markiert.size() == b.knoten.size());
   const int fokus = TabelleZModell->Knoten(TabelleZ->currentIndex());
   const int position = fokus < 0 ? 0 : int(b.Baumreihenfolge().indexOf(fokus)) + 1;
   const TMySatzZ* einzeln = markiert.size() == 1 && fokus >= 0 ? &b.knoten[*markiert.begin()].satz : nullptr;
@@ -214,8 +259,23 @@ void TDokuSuchen::alleKnotenReduzieren1Click() {
 void TDokuSuchen::alleKnotenErweitern1Click() {
   if (LastFocus != TabelleZ || !TabelleZ->isVisible()) return;
   const QModelIndexList m = TabelleZ->selectionModel()->selectedRows();
-  if (m.size() == 1) TabelleZ->expandRecursively(m.first());
-  else TabelleZ->expandAll();
+  const int start = m.size() == 1 ? TabelleZModell->Knoten(m.first()) : -1;
+  const ZBaum& b = TabelleZModell->Baum();
+  const auto darunter = [&](int k) {
+    for (int e = k; e >= 0 && start >= 0; e = b.knoten[e].eltern)
+      if (e == start) return true;
+    return start < 0;
+  };
+  // Node by node, so that Esc can stop it; what is open by then stays open.
+  QStatusTipEvent hinweis(QStringLiteral("Expandieren, Abbruch mit Esc"));
+  QApplication::sendEvent(TabelleZ, &hinweis);
+  QCoreApplication::processEvents();
+  for (int k : b.Baumreihenfolge()) {
+    if (!b.knoten[k].kinder.isEmpty() && darunter(k)) TabelleZ->expand(TabelleZModell->IndexVon(k));
+    if (tastenStatus().gedrueckt(Taste::Esc)) break;
+  }
+  QStatusTipEvent leer{QString()};
+  QApplication::sendEvent(TabelleZ, &leer);
 }
 
 bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
@@ -225,6 +285,14 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
     if (me->button() != Qt::RightButton) return false;
     LastColumnClickZ = TabelleZ->header()->logicalIndexAt(me->position().toPoint());
     TabelleZHeaderMouseUp(me->globalPosition().toPoint());
+    return true;
+  }
+  if (obj == TabelleZ->viewport() && typ == QEvent::ToolTip) {
+    // A cell whose text is cut short shows it in full; one that fits shows nothing.
+    auto* he = static_cast<QHelpEvent*>(ev);
+    const QModelIndex i = TabelleZ->indexAt(he->pos());
+    if (ZellTextAbgeschnitten(*TabelleZ, i)) QToolTip::showText(he->globalPos(), i.data().toString(), TabelleZ->viewport(), TabelleZ->visualRect(i));
+    else QToolTip::hideText();
     return true;
   }
   if (obj != TabelleZ) return false;
@@ -260,6 +328,10 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
     }
     if (ke->key() == Qt::Key_Space && VorschauAnzeigen) {
       VorschauAnzeigen(TabelleZ);
+      return true;
+    }
+    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+      OeffnenmitStandardAnwendung1Click();
       return true;
     }
   }

@@ -4,12 +4,16 @@
 #include "DokuSuchenTest.h"
 
 #include "common/Mil_VAR.h"
+#include "platform/TastenStatus.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "editor/StatusBar.h"
 #include "shell/MenuContext.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QClipboard>
 #include <QMimeData>
 #include <QProcess>
@@ -138,6 +142,9 @@ TEST_F(DokuSuchenArchiv, DasMenueDerOrdnerlisteEntpacktMitDemFenster) {
   Laufe(d, "unzip", {"-q", "-d", pfad("ref-zip"), "Satz.zip"});
   TDokuSuchen& w = oeffne();
   ZeigeOrdner(w, d, {"Satz.zip"});
+  EXPECT_TRUE(w.OrdnerExplorerVT1->ShellMenuZipEntpackVisible) << "the window offers its archive entries";
+  EXPECT_TRUE(w.OrdnerExplorerVT1->ZipExt.contains(".ZIP;"));
+  EXPECT_TRUE(w.OrdnerExplorerVT1->CheckSupport());
   w.LastFocus = w.TabelleB1;
   ASSERT_NE(w.OrdnerExplorerVT1->ShellMenuItem(10), nullptr);
   w.OrdnerExplorerVT1->ShellMenuItem(10)->trigger();
@@ -294,7 +301,7 @@ TEST_F(DokuSuchenArchiv, OeffnenAusDemArchiv) {
   };
   // A single .TXT: only that entry; a single .EXE: the whole archive.
   ZeigeArchiv(w, d + "/p.zip", {"Hilfe.TXT"});
-  w.OeffnenmitStandardAnwendung1Click();
+  QTest::keyClick(w.TabelleZ, Qt::Key_Return);  // Enter opens as the menu entry does
   EXPECT_EQ(geoeffnet, QStringList{DokuTempPfad + "Hilfe.TXT"});
   EXPECT_FALSE(QFileInfo::exists(DokuTempPfad + "PROG.EXE"));
   ZeigeArchiv(w, d + "/p.zip", {"PROG.EXE"});
@@ -353,4 +360,87 @@ TEST_F(DokuSuchenArchiv, ZLibAusDerOrdnerliste) {
   EXPECT_EQ(FuehreAus("zlib-flate", {"-uncompress"}, LeseDatei(d + "/O1.nc")), inhalt);
   w.DeKomprimierungZLibDateiClick();
   EXPECT_EQ(LeseDatei(d + "/O1.nc"), inhalt);
+}
+
+// A cell of the table whose text is cut short shows it in full as its hint; one that fits shows none.
+TEST_F(DokuSuchenArchiv, HinweisNurFuerAbgeschnitteneZellen) {
+  const QString q = Ordner("hinweis");
+  const QString lang = QStringLiteral("Ein_ziemlich_langer_Name_einer_Zeichnung_im_Archiv_der_nicht_passt.txt");
+  SchreibeDatei(q + "/" + lang, "x");
+  SchreibeDatei(q + "/a.txt", "x");
+  Laufe(q, "/usr/bin/zip", {"-q", "h.zip", lang, "a.txt"});
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, q + "/h.zip", {"a.txt"});
+  w.TabelleZ->header()->resizeSection(0, 150);
+  const ZBaum& b = w.TabelleZModell->Baum();
+  auto hinweis = [&](const QString& name) {
+    for (int k = 0; k < b.knoten.size(); ++k)
+      if (b.knoten[k].satz.s[0] == name) {
+        const QRect r = w.TabelleZ->visualRect(w.TabelleZModell->IndexVon(k));
+        QHelpEvent e(QEvent::ToolTip, r.center(), w.TabelleZ->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(w.TabelleZ->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+      }
+    return QStringLiteral("<fehlt>");
+  };
+  EXPECT_EQ(hinweis(lang), lang);
+  hinweis("a.txt");
+  QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// Expanding all folders of the table stops at Esc; what was opened by then stays open.
+TEST_F(DokuSuchenArchiv, AlleKnotenErweiternHaeltBeiEsc) {
+  const QString q = Ordner("baum");
+  for (const char* o : {"a/b", "a/c", "d/e"}) SchreibeDatei(Ordner(QStringLiteral("baum/") + o) + "/x.txt", "x");
+  Laufe(q, "/usr/bin/zip", {"-q", "-r", "t.zip", "a", "d"});
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, q + "/t.zip", {});
+  const ZBaum& b = w.TabelleZModell->Baum();
+  auto offen = [&] {
+    int n = 0;
+    for (int k = 0; k < b.knoten.size(); ++k)
+      if (!b.knoten[k].kinder.isEmpty() && w.TabelleZ->isExpanded(w.TabelleZModell->IndexVon(k))) ++n;
+    return n;
+  };
+  w.alleKnotenReduzieren1Click();
+  ASSERT_EQ(offen(), 0);
+  {
+    // Esc comes with the second question.
+    struct Esc final : TastenStatus {
+      int rest = 1;
+      Esc() { setzeTastenStatus(this); }
+      ~Esc() override { setzeTastenStatus(nullptr); }
+      bool gedrueckt(Taste t) override { return t == Taste::Esc && --rest < 0; }
+      bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+    } esc;
+    w.alleKnotenErweitern1Click();
+    EXPECT_GE(offen(), 1);
+    EXPECT_LT(offen(), 5);
+  }
+  w.alleKnotenErweitern1Click();
+  EXPECT_EQ(offen(), 5);  // a, a/b, a/c, d, d/e
+}
+
+// The table's header check box selects all entries or none and follows the selection.
+TEST_F(DokuSuchenArchiv, KopfKastenDerTabelle) {
+  const QString q = Ordner("kasten");
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) SchreibeDatei(q + "/" + n, "x");
+  Laufe(q, "/usr/bin/zip", {"-q", "k.zip", "a.txt", "b.txt", "c.txt"});
+  TDokuSuchen& w = oeffne();
+  ZeigeArchiv(w, q + "/k.zip", {"b.txt"});
+  ASSERT_NE(w.TabelleZKopfKasten, nullptr);
+  EXPECT_FALSE(w.TabelleZKopfKasten->An());
+  QHeaderView* kopf = w.TabelleZ->header();
+  const QPoint kasten(kopf->sectionViewportPosition(0) + 6, kopf->height() / 2);
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_EQ(w.TabelleZMarkiert().size(), 3);
+  EXPECT_TRUE(w.TabelleZKopfKasten->An());
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, kasten);
+  EXPECT_TRUE(w.TabelleZMarkiert().isEmpty());
+  EXPECT_FALSE(w.TabelleZKopfKasten->An());
+  // Selecting every entry otherwise checks it; the title still sorts.
+  w.TabelleZ->selectAll();
+  EXPECT_TRUE(w.TabelleZKopfKasten->An());
+  QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(1) + 20, kasten.y()));
+  EXPECT_EQ(w.LastSortedZ, 1);
 }
