@@ -94,6 +94,7 @@ TEST_F(VergleichenTest, MarkedRowsMatchGnuDiffAndBothPanesSaveBackUnchanged) {
       {"A\nB\nC\n", "A\nX\nC\nD\n"},
       {"nur links\nA\n", "A\nnur rechts\n"},
       {"G0\r\n\r\n\r\nG1\r\n", "\r\nG0\r\nG1\r\n\r\n"},
+      {"A\nQ", "A\nR\nS\nT"},  // placeholders below a last row without line end
   };
   int n = 0;
   for (const Paar& p : paare) {
