@@ -4,6 +4,7 @@
 #include "editor/ScintillaText.h"
 #include "editor/SynEdit.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {

@@ -157,10 +157,11 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   const bool ok = liefern([&](QByteArrayView stueck) {
     if (ersterTeil && !stueck.isEmpty()) {
       ersterTeil = false;
-      qsizetype n = std::min<qsizetype>(stueck.size(), kKopfBytes);
-      if (const qsizetype z = QByteArrayView(stueck.data(), n).lastIndexOf('\n'); z >= 0) n = z + 1;
-      else
-        while (n > 0 && n < stueck.size() && (static_cast<unsigned char>(stueck[n]) & 0xC0) == 0x80) --n;
+      // Whole lines, at least one where the piece has a break: the notice
+      // tells the lines that came, which sizes the line-number margin.
+      qsizetype z = QByteArrayView(stueck.data(), std::min<qsizetype>(stueck.size(), kKopfBytes)).lastIndexOf('\n');
+      if (z < 0) z = stueck.indexOf('\n');
+      const qsizetype n = z < 0 ? stueck.size() : z + 1;
       kopf = stueck.first(n).toByteArray();
       stueck = stueck.sliced(n);
     }

@@ -9,6 +9,7 @@
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
+#include "PaneBild.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -193,20 +194,10 @@ TEST_F(VergleichenHTest, PanesShowRowsSplitMarksAndColoursOfTheResult) {
   laden(1, pfad("a.nc"));
   laden(3, pfad("b.nc"));
   auto bild = [this] {
-    QStringList z;
-    for (TSynEdit* p : {w->RichEdit1, w->RichEdit2, w->RichEdit3, w->RichEdit4}) {
-      z << QString("Zeilen %1 geaendert %2").arg(p->Lines().Count()).arg(p->Modified());
-      for (int i = 0; i < p->Lines().Count(); ++i) {
-        w->AngezeigteTextFarbe(p, i, 0);
-        QString r = p->Lines().Strings(i).left(40) +
-                    QString(" |%1|%2|").arg(p->markersAtLine(i), 0, 16).arg(p->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1);
-        if (const TSynEditSpecial* sp = p->Lines().GetSpecial(i))
-          for (const TSynEditSpecialDraw& d : sp->SpecialDrawArray)
-            r += QString(" %1-%2:%3/%4").arg(d.Start).arg(d.Ende).arg(d.BackgroundColor, 0, 16).arg(d.TextColor, 0, 16);
-        z << r;
-      }
-    }
-    return z.join(QChar(10)).toStdString();
+    return PaneBild({w->RichEdit1, w->RichEdit2, w->RichEdit3, w->RichEdit4}, [this](TSynEdit* p, int i) {
+      w->AngezeigteTextFarbe(p, i, 0);  // the row coloured as on screen
+      return QString("%1|").arg(p->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1);
+    });
   };
   w->VergleichenClick();
   const std::string erwartet = (R"(Zeilen 15 geaendert 0

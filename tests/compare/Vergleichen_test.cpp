@@ -6,6 +6,7 @@
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
+#include "PaneBild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +94,7 @@ TEST_F(VergleichenTest, MarkedRowsMatchGnuDiffAndBothPanesSaveBackUnchanged) {
       {"A\nB\nC\n", "A\nX\nC\nD\n"},
       {"nur links\nA\n", "A\nnur rechts\n"},
       {"G0\r\n\r\n\r\nG1\r\n", "\r\nG0\r\nG1\r\n\r\n"},
+      {"A\nQ", "A\nR\nS\nT"},  // placeholders below a last row without line end
   };
   int n = 0;
   for (const Paar& p : paare) {
@@ -128,20 +130,7 @@ TEST_F(VergleichenTest, PanesShowRowsMarksAndColoursOfTheResult) {
   SchreibeDatei(b, "N5 NEU\r\nN10 G0\r\nN25 X9\r\nN30 Y2\r\nN35 NEU\r\nN40 Z4\r\nN70 M30\r\nN80 ENDE\r\nN90 ENDE\r\n");
   laden(1, a);
   laden(2, b);
-  auto bild = [this] {
-    QStringList z;
-    for (TSynEdit* p : {w->SynMemo1, w->SynMemo2}) {
-      z << QString("Zeilen %1 geaendert %2").arg(p->Lines().Count()).arg(p->Modified());
-      for (int i = 0; i < p->Lines().Count(); ++i) {
-        QString r = p->Lines().Strings(i) + QString(" |%1|").arg(p->markersAtLine(i), 0, 16);
-        if (const TSynEditSpecial* sp = p->Lines().GetSpecial(i))
-          for (const TSynEditSpecialDraw& d : sp->SpecialDrawArray)
-            r += QString(" %1-%2:%3/%4").arg(d.Start).arg(d.Ende).arg(d.BackgroundColor, 0, 16).arg(d.TextColor, 0, 16);
-        z << r;
-      }
-    }
-    return z.join(QChar(10)).toStdString();
-  };
+  auto bild = [this] { return PaneBild({w->SynMemo1, w->SynMemo2}); };
   w->VergleichenClick();
   const std::string erwartet = (R"(Zeilen 11 geaendert 0
 «Zeile nicht vorhanden» |200000| 1-23:ffffb7/0
