@@ -379,8 +379,9 @@ void TSynEdit::GutterBreite() {
   }
   setMarginLineNumbers(0, m_gutter.ShowLineNumbers);
   if (m_gutter.ShowLineNumbers) {
-    int stellen = qMax(1, m_gutter.DigitCount);
-    if (m_gutter.AutoSize) stellen = qMax(stellen, int(QString::number(m_liste->DokumentZeilen()).size()));
+    // A fixed width is a least width: a cut number would lose its leading digits.
+    const int stellen = RandStellen();
+    m_randStellen = stellen;
     setMarginWidth(0, QString(stellen + 1, u'9'));
     setMarginWidth(kLesezeichenRand, m_lesezeichen.GlyphsVisible ? 16 : 0);
   } else {
@@ -623,7 +624,12 @@ void TSynEdit::AktualisiereDekorationen() {
 
 void TSynEdit::Modifiziert(int position, int art, const char* text, int laenge, int zeilenDazu) {
   m_liste->DokumentGeaendert(position, art, text, laenge, zeilenDazu);
-  if (zeilenDazu != 0 && m_gutter.AutoSize) GutterBreite();
+  if (zeilenDazu != 0 && m_gutter.Visible && m_gutter.ShowLineNumbers && RandStellen() != m_randStellen) GutterBreite();
+}
+
+int TSynEdit::RandStellen() const {
+  const int noetig = int(QString::number(m_liste->DokumentZeilen()).size());
+  return qMax(qMax(1, m_gutter.DigitCount), noetig);
 }
 
 void TSynEdit::UiAktualisiert(int) {

@@ -302,6 +302,7 @@ private:
   void SichtbareZeilen(int& von, int& bis) const;
   void ZeilenEndeAnzeige();
   void GutterBreite();
+  int RandStellen() const;  // digits the number margin needs: the fixed count or the last line number
   void StileAnwenden();
   QString TextBereich(long von, long bis) const;
   void ErsetzeBereich(long von, long bis, const QStringList& zeilen);
@@ -321,6 +322,7 @@ private:
   TSynTextHervorhebung m_block;
   TSynEditorOptions m_optionen;
   TSynGutter m_gutter;
+  int m_randStellen = 0;  // digits the number margin holds now
   QFont m_schrift;
   TColor m_farbe = clWhite;
   int m_tabBreite = 8;

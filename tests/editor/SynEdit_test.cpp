@@ -482,3 +482,32 @@ TEST_F(Editor, HiddenSelectionDisappearsWhileTheEditorHasNoFocus) {
   fokus(false);
   EXPECT_TRUE(rotSichtbar());
 }
+
+namespace {
+
+TEST_F(Editor, TheNumberMarginNeverCutsALineNumber) {
+  TSynGutter g = e.Gutter();
+  g.Visible = true;
+  g.ShowLineNumbers = true;
+  g.AutoSize = false;
+  g.DigitCount = 4;
+  e.SetGutter(g);
+  const auto breite = [&](const char* ziffern) {
+    return int(e.SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_LINENUMBER, ziffern));
+  };
+  e.SetText("A\nB");
+  const int fest = e.marginWidth(0);
+  EXPECT_GE(fest, breite("9999"));
+  // More lines than the fixed digits hold: the margin grows with them, by loading and by typing.
+  QString viele;
+  for (int i = 0; i < 120000; ++i) viele += QStringLiteral("N%1\r\n").arg(i);
+  e.SetText(viele);
+  EXPECT_GE(e.marginWidth(0), breite("120001"));
+  e.SetText("A\nB");
+  EXPECT_EQ(e.marginWidth(0), fest);
+  e.SetCaretXY({1, 1});
+  e.SetSelText(viele);
+  EXPECT_GE(e.marginWidth(0), breite("120001"));
+}
+
+} // namespace
