@@ -2,7 +2,8 @@
 // against its reference in the same run: 100 MB sent by the send loop and
 // received by the poll timer against cat / head, Kermit both ways against
 // C-Kermit with the same settings. Counters: "s" the program's time,
-// "ref_s" the reference's, "faktor" ref_s / s (1.0: as fast as the reference).
+// "ref_s" the reference's, "faktor" ref_s / s (1.0: as fast as the reference);
+// where the program and its reference run in turn several times, the medians.
 #include "settings/MaschinenEinstellungen.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
@@ -18,8 +19,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
-#include <map>
+#include <functional>
+#include <vector>
 #include <benchmark/benchmark.h>
 #include <thread>
 
@@ -103,6 +106,32 @@ void ergebnis(benchmark::State& state, double s, double ref, qint64 bytes) {
   state.counters["MB/s"] = s > 0 ? double(bytes) / kMB / s : 0;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The reference and the program in turn, n pairs: the load of a shared
+// machine changes within seconds, so each pair compares like with like and
+// the medians are reported (faktor the median of the pairs' factors).
+// A side returns its seconds, or a negative value after SkipWithError.
+void paarweise(benchmark::State& state, int n, qint64 bytes, const std::function<double()>& referenz,
+               const std::function<double()>& eigen) {
+  std::vector<double> refs, eigene, faktoren;
+  for (int i = 0; i < n; ++i) {
+    const double ref = referenz();
+    const double s = eigen();
+    if (ref < 0 || s < 0) return;
+    refs.push_back(ref);
+    eigene.push_back(s);
+    faktoren.push_back(s > 0 ? ref / s : 0);
+  }
+  ergebnis(state, median(eigene), median(refs), bytes);
+  state.counters["faktor"] = median(faktoren);
+  state.counters["faktor_min"] = *std::min_element(faktoren.begin(), faktoren.end());
+  state.counters["faktor_max"] = *std::max_element(faktoren.begin(), faktoren.end());
+}
+
 void BM_Senden(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
@@ -147,32 +176,37 @@ void BM_Empfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
-  QDir().mkpath(dir.filePath(QStringLiteral("2")));
-  for (auto _ : state) {
-    double ref = 0;
-    {
-      // Ended before the program's turn: a socat left running beside it takes a core.
-      KermitLeitung leitung;
-      if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
-      // head ends after the count: a reader like cat that knows when to stop.
-      QProcess head;
-      head.setStandardInputFile(leitung.seiteA());
-      head.setStandardOutputFile(QProcess::nullDevice());
-      QElapsedTimer t;
-      t.start();
-      head.start(QStringLiteral("head"), {QStringLiteral("-c"), QString::number(groesse)});
-      head.waitForStarted();
-      std::thread w = schreiber(leitung.seiteB(), daten);
-      head.waitForFinished(-1);
-      ref = double(t.nsecsElapsed()) / 1e9;
-      w.join();
-    }
-    // A fresh pair: socat stops passing data to an end that was closed once.
-    KermitLeitung leitung2;
-    if (!leitung2.starte(dir.path() + QStringLiteral("/2"))) return state.SkipWithError("socat");
+  int lauf = 0;
+  // Each side on a fresh pair: socat stops passing data to an end that was closed once.
+  auto neueLeitung = [&](KermitLeitung& l) {
+    const QString ordner = dir.filePath(QString::number(++lauf));
+    QDir().mkpath(ordner);
+    return l.starte(ordner);
+  };
+  const auto referenz = [&]() -> double {
+    // Ended before the program's turn: a socat left running beside it takes a core.
+    KermitLeitung leitung;
+    if (!neueLeitung(leitung)) return state.SkipWithError("socat"), -1.0;
+    // head ends after the count: a reader like cat that knows when to stop.
+    QProcess head;
+    head.setStandardInputFile(leitung.seiteA());
+    head.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    head.start(QStringLiteral("head"), {QStringLiteral("-c"), QString::number(groesse)});
+    head.waitForStarted();
+    std::thread w = schreiber(leitung.seiteB(), daten);
+    head.waitForFinished(-1);
+    const double ref = double(t.nsecsElapsed()) / 1e9;
+    w.join();
+    return ref;
+  };
+  const auto eigen = [&]() -> double {
+    KermitLeitung leitung;
+    if (!neueLeitung(leitung)) return state.SkipWithError("socat"), -1.0;
     // The defaults of the machine settings: 2048 characters, a tick every 200 ms.
     TCommPortDriver drv;
-    drv.SetPortName(leitung2.seiteA());
+    drv.SetPortName(leitung.seiteA());
     drv.SetSwFlow(sfNONE);
     drv.SetHwFlow(hfNONE);
     drv.SetInBufSize(2048);
@@ -183,17 +217,18 @@ void BM_Empfangen(benchmark::State& state) {
       text = cp1252::ausLeitungsBytes(p, n);
       empfangen += n;
     };
-    if (!drv.Connect()) return state.SkipWithError("Connect");
+    if (!drv.Connect()) return state.SkipWithError("Connect"), -1.0;
     QElapsedTimer t;
     t.start();
-    std::thread w = schreiber(leitung2.seiteB(), daten);
+    std::thread w = schreiber(leitung.seiteB(), daten);
     while (empfangen < groesse) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double s = double(t.nsecsElapsed()) / 1e9;
     w.join();
-    ergebnis(state, s, ref, groesse);
-  }
+    return s;
+  };
+  for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_Empfangen)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Empfangen)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The program's text looks like text to C-Kermit, which would then send its
 // line ends converted: every side transfers the bytes as they are, and prints
@@ -202,12 +237,8 @@ const QString kBinaer = QStringLiteral("set transfer mode manual, set transfer d
 
 // C-Kermit to C-Kermit with the settings the program uses: the reference of both directions.
 double kermitReferenz(const QString& ordner, const QString& datei) {
-  // Once per file size: both directions of a size share it.
-  static std::map<qint64, double> gemessen;
-  const qint64 groesse = QFileInfo(QDir(ordner).filePath(datei)).size();
-  if (gemessen.count(groesse)) return gemessen[groesse];
   KermitLeitung leitung;
-  if (!leitung.starte(ordner)) return 0;
+  if (!leitung.starte(ordner)) return -1;
   const QString ziel = ordner + QStringLiteral("/ref");
   QDir().mkpath(ziel);
   QElapsedTimer t;
@@ -216,7 +247,7 @@ double kermitReferenz(const QString& ordner, const QString& datei) {
   KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), ordner, QStringLiteral("send ") + datei, kBinaer);
   senden.warteEnde(600000);
   empfang.warteEnde(600000);
-  return gemessen[groesse] = double(t.nsecsElapsed()) / 1e9;
+  return double(t.nsecsElapsed()) / 1e9;
 }
 
 void BM_KermitSenden(benchmark::State& state) {
@@ -224,17 +255,17 @@ void BM_KermitSenden(benchmark::State& state) {
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
   programmDatei(dir, QStringLiteral("k.nc"), daten);
-  for (auto _ : state) {
-    const double ref = kermitReferenz(dir.path(), QStringLiteral("k.nc"));
+  const auto referenz = [&] { return kermitReferenz(dir.path(), QStringLiteral("k.nc")); };
+  const auto eigen = [&]() -> double {
     KermitLeitung leitung;
-    if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
+    if (!leitung.starte(dir.path())) return state.SkipWithError("socat"), -1.0;
     const QString ziel = dir.filePath(QStringLiteral("peer"));
     QDir().mkpath(ziel);
     TCommPortDriver drv;
     drv.SetPortName(leitung.seiteA());
     drv.SetProtokollMode(pkmKermit);
     drv.SetPollingDelay(200);
-    if (!drv.Connect()) return state.SkipWithError("Connect");
+    if (!drv.Connect()) return state.SkipWithError("Connect"), -1.0;
     KermitPeer empfang = KermitPeer::cKermit(leitung.seiteB(), ziel, QStringLiteral("receive"), kBinaer);
     QTest::qWait(300);
     QElapsedTimer t;
@@ -242,21 +273,22 @@ void BM_KermitSenden(benchmark::State& state) {
     const QString fehler = KermitSende(drv, QStringLiteral("K.NC"), daten);
     empfang.warteEnde(600000);
     const double s = double(t.nsecsElapsed()) / 1e9;
-    if (!fehler.isEmpty()) state.SkipWithError(fehler.toStdString().c_str());
-    ergebnis(state, s, ref, groesse);
-  }
+    if (!fehler.isEmpty()) return state.SkipWithError(fehler.toStdString().c_str()), -1.0;
+    return s;
+  };
+  for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_KermitSenden)->Arg(2)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KermitSenden)->Args({2, 3})->Args({20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_KermitEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
   programmDatei(dir, QStringLiteral("k.nc"), daten);
-  for (auto _ : state) {
-    const double ref = kermitReferenz(dir.path(), QStringLiteral("k.nc"));
+  const auto referenz = [&] { return kermitReferenz(dir.path(), QStringLiteral("k.nc")); };
+  const auto eigen = [&]() -> double {
     KermitLeitung leitung;
-    if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
+    if (!leitung.starte(dir.path())) return state.SkipWithError("socat"), -1.0;
     TCommPortDriver drv;
     drv.SetPortName(leitung.seiteA());
     drv.SetProtokollMode(pkmKermit);
@@ -267,7 +299,7 @@ void BM_KermitEmpfangen(benchmark::State& state) {
       empfangen += n;
       if (n == 0 && d->FProtokollUebertragungsEnde) ende = true;
     };
-    if (!drv.Connect()) return state.SkipWithError("Connect");
+    if (!drv.Connect()) return state.SkipWithError("Connect"), -1.0;
     QElapsedTimer t;
     t.start();
     KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), dir.path(), QStringLiteral("send k.nc"), kBinaer);
@@ -275,10 +307,11 @@ void BM_KermitEmpfangen(benchmark::State& state) {
     senden.warteEnde(600000);
     const double s = double(t.nsecsElapsed()) / 1e9;
     if (empfangen != groesse)
-      state.SkipWithError(("unvollstaendig: " + std::to_string(empfangen) + " von " + std::to_string(groesse)).c_str());
-    ergebnis(state, s, ref, groesse);
-  }
+      return state.SkipWithError(("unvollstaendig: " + std::to_string(empfangen) + " von " + std::to_string(groesse)).c_str()), -1.0;
+    return s;
+  };
+  for (auto _ : state) paarweise(state, int(state.range(2)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_KermitEmpfangen)->Args({2, 200})->Args({20, 200})->Args({20, 5})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KermitEmpfangen)->Args({2, 200, 3})->Args({20, 200, 1})->Args({20, 5, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

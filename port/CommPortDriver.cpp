@@ -52,11 +52,16 @@ void TCommPortDriver::TickBeiEingang() {
   if (!FLesbarMelder && ComOffen() && FComPort->lesbarDeskriptor() >= 0) {
     FLesbarMelder = std::make_unique<QSocketNotifier>(FComPort->lesbarDeskriptor(), QSocketNotifier::Read);
     connect(FLesbarMelder.get(), &QSocketNotifier::activated, this, [this] {
-      // Level-triggered: once is enough until the tick has read.
-      FLesbarMelder->setEnabled(false);
+      // Level-triggered: inside a tick (a handler's nested loop) or while
+      // someone else reads, it would fire on every pass; the tick arms it again.
+      if (FImTick || !IsPolling()) {
+        FLesbarMelder->setEnabled(false);
+        return;
+      }
       TickAusEreignis();
     });
   }
+  FMelderBleibt = true;
   if (FLesbarMelder)
     FLesbarMelder->setEnabled(true);
   else

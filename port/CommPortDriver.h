@@ -381,6 +381,7 @@ public:
   static constexpr int kLeseBloeckeMax = 4096;          // most blocks of one tick
   static constexpr quint32 kFlutZeichen = 1024;        // a round of one tick this large: a flood
   static constexpr int kFlutNachlaufMs = 5;             // next look of a flood whose last round was small
+  static constexpr quint32 kFlutZeichenJeMs = 100;      // a flood goes on while rounds bring this rate (about 1 Mbaud)
 
 private:
   friend struct CommPortDriverTestZugang;
@@ -407,6 +408,8 @@ private:
 
   // CommPortDriverPolling.cpp
   quint32 LeseDaten(char16_t* Buffer, quint32 Count);
+  // The serial port's bytes as they are, without asking for the queue and errors first.
+  quint32 LeseOhneStatus(char16_t* Buffer, quint32 Count);
   void LeseBisLeer();
   // Waits at most ms for input: on the serial port until bytes come, over
   // TCP/IP (whose bytes come through events) by a short sleep. True when
@@ -513,7 +516,9 @@ private:
   QTimer FPollTimer;
   QTimer FFortsetzung;  // single shot: the rest of a bounded tick
   std::unique_ptr<QSocketNotifier> FLesbarMelder;  // armed by TickBeiEingang
+  bool FMelderBleibt = false;  // this tick armed the notifier for the next one
   bool FFlutFolge = false;  // the last plain tick saw a flood
+  qint64 FLetzteRunde = 0;  // tick of the last plain round that read until empty
   std::vector<char16_t> FWorkBuffer;  // receive work buffer, InBufSize elements
   std::vector<quint8> FByteBuffer;    // raw bytes of one read or write call
   int FPausePolling = 0;

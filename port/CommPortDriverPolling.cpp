@@ -68,10 +68,13 @@ quint32 TCommPortDriver::LeseDaten(char16_t* Buffer, quint32 Count) {
   }
   PortStatus st;
   if (!LeseStatus(st)) return 0;
-  const quint32 n = std::min(Count, st.eingang);
-  if (n == 0) return 0;
-  FByteBuffer.resize(n);
-  const qint64 gelesen = FComPort->lese(FByteBuffer.data(), n);
+  return LeseOhneStatus(Buffer, std::min(Count, st.eingang));
+}
+
+quint32 TCommPortDriver::LeseOhneStatus(char16_t* Buffer, quint32 Count) {
+  if (Count == 0 || !ComOffen()) return 0;
+  FByteBuffer.resize(Count);
+  const qint64 gelesen = FComPort->lese(FByteBuffer.data(), Count);
   if (gelesen <= 0) return 0;
   std::copy(FByteBuffer.begin(), FByteBuffer.begin() + gelesen, Buffer);
   return quint32(gelesen);
@@ -157,11 +160,14 @@ void TCommPortDriver::TimerWndProc() {
   }
   TickZaehler zaehler;
   QScopedValueRollback<bool> imTick(FImTick, true);
-  if (FLesbarMelder) FLesbarMelder->setEnabled(false);  // this tick reads; it arms again if needed
+  // A notifier left on from tick to tick costs nothing; switching it costs a
+  // wake-up of the event loop per round of a flood.
+  FMelderBleibt = false;
   if (FSchnittstType == stTCPIP)
     TCPIPTick();
   else
     EmpfangVerteilen();
+  if (!FMelderBleibt && FLesbarMelder) FLesbarMelder->setEnabled(false);
 }
 
 void TCommPortDriver::EmpfangVerteilen() {
@@ -206,11 +212,18 @@ void TCommPortDriver::LeseBisLeer() {
   const quint32 schwelle = std::min<quint32>(FInBufSize, kFlutZeichen);
   const bool folge = std::exchange(FFlutFolge, false);
   quint32 gelesen = 0;
+  // A serial port: the line errors once per round, then reads until the
+  // device has nothing more (the descriptor does not block).
+  const bool seriell = FSchnittstType != stTCPIP;
+  PortStatus st;
+  if (seriell && !LeseStatus(st)) return;
+  quint32 fehler = FLastCommError;
   for (int block = 0; block < kLeseBloeckeMax; ++block) {
-    const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+    const quint32 n = seriell ? LeseOhneStatus(FWorkBuffer.data(), FInBufSize) : LeseDaten(FWorkBuffer.data(), FInBufSize);
     if (n == 0) break;
     gelesen += n;
-    if (OnReceiveData) OnReceiveData(this, FWorkBuffer.data(), n, FLastCommError);
+    if (!seriell) fehler = FLastCommError;
+    if (OnReceiveData) OnReceiveData(this, FWorkBuffer.data(), n, std::exchange(fehler, 0));
     // The handler may have closed the port or switched the mode.
     if (!IsPolling() || !ConnectedEx() || FProtokollMode != pkmNone || FPacketSize > 0) return;
     if (uhr().tickMs() > frist) {
@@ -220,7 +233,11 @@ void TCommPortDriver::LeseBisLeer() {
     }
   }
   if (FSchnittstType == stTCPIP) return;
-  if (gelesen >= schwelle) {
+  // A round that is small only because it came right after the last one is
+  // still a flood: the rate counts, with the clock's millisecond as its step.
+  const qint64 jetzt = uhr().tickMs();
+  const qint64 seitLetzter = std::max<qint64>(1, jetzt - std::exchange(FLetzteRunde, jetzt));
+  if (gelesen >= schwelle || (folge && gelesen >= kFlutZeichenJeMs * seitLetzter)) {
     FFlutFolge = true;
     TickBeiEingang();
   } else if (folge && gelesen > 0) {

@@ -257,6 +257,10 @@ void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
 void TEmpfangsEngine::EmpfangStarten() {
   Sperren();
   EmpfDaten.clear();
+  // Room for a large program from the start: a text that grows moves its
+  // whole content each time, a pause of the window at every doubling. Pages
+  // that nothing is written to cost no memory.
+  EmpfDaten.reserve(kEmpfangsVorrat);
   m_remoteKennung = false;
   EmpfDatenAktiv = true;
   t1E = uhr().tickMs();

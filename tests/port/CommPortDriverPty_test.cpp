@@ -180,16 +180,23 @@ TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
 // 4 KB at a time and the port counts the rest as nothing. With the settings'
 // defaults (2048 characters, a tick every 200 ms) nothing may be lost; with
 // the poll timer out of the way (65535 ms) only the ticks that follow a flood
-// as its bytes come can carry it after the first.
+// as its bytes come can carry it after the first, also when the handler runs
+// the event loop itself as the reception does.
 TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoop) {
   QByteArray daten;
   for (int i = 0; daten.size() < (1 << 20); ++i)
     daten += "N" + QByteArray::number(i) + " G1 X" + QByteArray::number(i % 977) + QByteArray(" \x80\xFF\x00\r\n", 6);
-  for (const quint16 intervall : {quint16(200), quint16(65535)}) {
-    SCOPED_TRACE(intervall);
+  struct Fall {
+    quint16 intervall;
+    bool verschachtelt;
+  };
+  for (const Fall fall : {Fall{200, false}, Fall{65535, false}, Fall{65535, true}}) {
+    const quint16 intervall = fall.intervall;
+    SCOPED_TRACE(testing::Message() << intervall << (fall.verschachtelt ? " nested" : ""));
     KermitLeitung leitung;
-    QDir().mkpath(pfad(QString::number(intervall)));
-    ASSERT_TRUE(leitung.starte(pfad(QString::number(intervall))));
+    const QString ordner = pfad(QString::number(intervall) + (fall.verschachtelt ? "n" : ""));
+    QDir().mkpath(ordner);
+    ASSERT_TRUE(leitung.starte(ordner));
     TCommPortDriver e;
     e.SetPortName(leitung.seiteA());
     e.SetSwFlow(sfNONE);
@@ -197,8 +204,9 @@ TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoo
     e.SetInBufSize(2048);
     e.SetPollingDelay(intervall);
     QByteArray b;
-    e.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 anzahl, quint32) {
+    e.OnReceiveData = [&b, &fall](TCommPortDriver*, const char16_t* p, quint32 anzahl, quint32) {
       for (quint32 i = 0; i < anzahl; ++i) b.append(char(quint8(p[i])));
+      if (fall.verschachtelt) QCoreApplication::processEvents();
     };
     ASSERT_TRUE(e.Connect());
     // The writer keeps its end open: a closed end makes socat drop the link.
