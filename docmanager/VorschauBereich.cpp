@@ -190,6 +190,7 @@ void TVorschauBereich::Erzeugen() {
     return TVorschauSuche::Ansicht::Keine;
   };
   Suche->PdfSuchen = [this] { PdfSuchen(); };
+  Suche->PdfFokus = [this] { DummyEditSetFocus(); };
   PdfSuche = std::make_unique<TPdfSuche>();
   PdfSuche->SeitenText = [this](int seite) { return PDFViewer1->SeitenText(seite); };
   PdfSuche->Abbruch = [] { return EscAbbruchFrage(QStringLiteral("PDF Datei durchsuchen")); };

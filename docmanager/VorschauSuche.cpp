@@ -82,6 +82,8 @@ void TVorschauSuche::SuchenTextDialogClick() {
       break;
     }
     case Ansicht::Pdf:
+      if (PdfFokus) PdfFokus();
+      break;
     case Ansicht::Keine: break;
   }
   Platziere();

@@ -34,6 +34,8 @@ public:
   std::function<Ansicht()> AnsichtHook;
   // One search run in the PDF view; its owner holds the page texts.
   std::function<void()> PdfSuchen;
+  // Gives the PDF view's key holder the focus before the dialog opens.
+  std::function<void()> PdfFokus;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -757,6 +757,11 @@ TEST_F(VorschauBereichTest, PdfViewKeepsTheKeysAndTurnsPagesAtItsEdges) {
   Taste(Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(v->Suche->FindDialog1->isVisible());
   v->Suche->FindDialog1->hide();
+  // Opened from elsewhere, the dialog first hands the keys back to the page.
+  w->ZoomBox->setFocus();
+  v->Suche->SuchenTextDialogClick();
+  EXPECT_TRUE(ansicht->hasFocus() || ansicht->isAncestorOf(QApplication::focusWidget()));
+  v->Suche->FindDialog1->hide();
 }
 
 TEST_F(VorschauBereichTest, PictureViewKeepsEveryKeyAndItsWheelLeavesTheFocus) {
