@@ -111,6 +111,11 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   s.nummern->setFixedWidth(QFontMetrics(s.nummern->Font()).horizontalAdvance(QStringLiteral("0000000")) + 8);
   s.nummern->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   s.nummern->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The numbers fit their pane: a caret at a line end must not push them out of sight.
+  connect(s.nummern, &QsciScintillaBase::SCN_UPDATEUI, s.nummern, [p = s.nummern](int art) {
+    if ((art & QsciScintillaBase::SC_UPDATE_H_SCROLL) && p->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0)
+      p->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+  });
   panes->addWidget(s.nummern);
   panes->addWidget(s.text, 1);
   lay->addWidget(s.panes, 1);

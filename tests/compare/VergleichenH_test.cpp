@@ -316,6 +316,14 @@ TEST_F(VergleichenHTest, PanesMoveTogetherBeyond65535Rows) {
   QCoreApplication::processEvents();
   EXPECT_EQ(w->RichEdit2->firstVisibleLine(), 10);
   EXPECT_NE(w->RichEdit3->firstVisibleLine(), 10);
+  // Ctrl+End in a pane and in its numbers: the narrow number panes never scroll sideways.
+  for (TSynEdit* p : {w->RichEdit1, w->RichEdit2, w->RichEdit4}) {
+    fokus(p);
+    QTest::keyClick(p, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    for (TSynEdit* n : {w->RichEdit2, w->RichEdit4})
+      EXPECT_EQ(n->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0) << p->objectName().toStdString();
+  }
 }
 
 TEST_F(VergleichenHTest, WalkingStopsWithABeepAtEitherEndAndLandsOnTheFlaggedRow) {
