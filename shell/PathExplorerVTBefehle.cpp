@@ -10,6 +10,7 @@
 #include "platform/Uhr.h"
 #include "shell/DateiOperationen.h"
 #include "shell/MenuContext.h"
+#include "shell/OrdnerListeSortierung.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -199,33 +200,16 @@ void TPathExplorerVT::PasteVonClipboard() { verb(QStringLiteral("paste"), true);
 void TPathExplorerVT::DeleteSelectPPIDLArray() { verb(QStringLiteral("delete"), true); }
 
 bool TPathExplorerVT::IstOrdnerAutoUmbenennen(const QString& ordner) const {
-  if (!AutoUmbenennenList) return false;
-  const QString o = mitSchraegstrich(ordner).toLower();
-  for (const QString& e : *AutoUmbenennenList)
-    if (!e.isEmpty() && o.startsWith(e)) return true;
-  return false;
+  return ::IstOrdnerAutoUmbenennen(AutoUmbenennenList, ordner);
 }
 
+// The same renaming as the folder list's: the older item gets the time suffix, never replacing another.
 void TPathExplorerVT::einfuegenUmbenennen(const QString& zielOrdner, const QStringList& quellen) {
-  const QString ziel = mitSchraegstrich(zielOrdner);
-  const QString zusatz = QStringLiteral("-bis") + uhr().jetzt().toString(QStringLiteral("yyyyMMdd-hhmmss"));
   wartecursor(true);
-  for (const QString& q : quellen) {
-    const QFileInfo fi(q);
-    if (mitSchraegstrich(fi.absolutePath()) == ziel) continue;
-    const QFileInfo vorhanden(ziel + fi.fileName());
-    if (!vorhanden.exists() && !vorhanden.isSymLink()) continue;
-    const QString name = fi.fileName();
-    QString neu;
-    if (vorhanden.isDir()) {
-      neu = name + zusatz;
-    } else {
-      const QString stamm = DateinameOhneExt(name, false);
-      neu = stamm + zusatz + name.mid(stamm.size());
-    }
-    if (!BenenneUm(vorhanden.filePath(), neu)) Beep();
-  }
+  QStringList fehler;
+  ::EinfuegenUmbenennen(quellen, zielOrdner, uhr().jetzt(), &fehler);
   wartecursor(false);
+  if (!fehler.isEmpty()) Beep();
 }
 
 void TPathExplorerVT::EinfuegenUmbenenen(QObject* sender) {

@@ -1,5 +1,6 @@
 #include "common/FontComboBox.h"
 #include "platform/TastenStatus.h"
+#include "shell/MenuContext.h"
 #include "shell/PathExplorerVT.h"
 #include "support/TestHelpers.h"
 
@@ -274,3 +275,26 @@ TEST_F(PathExplorerVTTest, ATmpfsMountedBelowMntComesAndGoesUnderComputer) {
   QDir().rmdir(mp);
   QTRY_VERIFY_WITH_TIMEOUT(!hat(), 5000);
 }
+
+namespace {
+
+TEST_F(PathExplorerVTTest, PastingIntoAnAutoRenameFolderKeepsEveryOlderItem) {
+  const QString quelle = Ordner("quelle"), ziel = Ordner("ziel");
+  SchreibeDatei(quelle + "/Teil.nc", "neu");
+  SchreibeDatei(ziel + "/Teil.nc", "alt");
+  QStringList liste = {ziel.toLower() + '/'};
+  baum->AutoUmbenennenList = &liste;
+  Gehe(ziel);
+  TestUhr uhr;
+  const QString stempel = uhr.jetzt().toString("yyyyMMdd-hhmmss");
+  DateienInZwischenablage({quelle + "/Teil.nc"}, false);
+  // Two pastes within one second: the second older item gets its own name, nothing is replaced.
+  baum->EinfuegenUmbenenen(nullptr);
+  SchreibeDatei(ziel + "/Teil.nc", "zweites");
+  baum->EinfuegenUmbenenen(nullptr);
+  EXPECT_EQ(LeseDatei(ziel + "/Teil-bis" + stempel + ".nc"), "alt");
+  EXPECT_EQ(LeseDatei(ziel + "/Teil-bis" + stempel + "-1.nc"), "zweites");
+  baum->AutoUmbenennenList = nullptr;
+}
+
+} // namespace
