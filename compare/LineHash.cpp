@@ -5,7 +5,6 @@
 #include <QIODevice>
 #include <QLocale>
 
-#include <array>
 
 #include <zlib.h>
 
@@ -80,26 +79,6 @@ QList<quintptr> LineHashesVonText(QStringView text, bool IgnoreCase, bool Ignore
   return h;
 }
 
-namespace {
-// The UTF-8 form of each Windows-1252 byte from 0x80 on, as LineHash sees it.
-struct Utf8Form {
-  unsigned char b[3];
-  unsigned char n;
-};
-const std::array<Utf8Form, 128> kHoheBytes = [] {
-  std::array<Utf8Form, 128> t{};
-  for (int i = 0; i < 128; ++i) {
-    const char16_t z = cp1252::zeichen(static_cast<unsigned char>(0x80 + i));
-    if (z < 0x800) t[i] = {{static_cast<unsigned char>(0xC0 | (z >> 6)), static_cast<unsigned char>(0x80 | (z & 0x3F)), 0}, 2};
-    else
-      t[i] = {{static_cast<unsigned char>(0xE0 | (z >> 12)), static_cast<unsigned char>(0x80 | ((z >> 6) & 0x3F)),
-               static_cast<unsigned char>(0x80 | (z & 0x3F))},
-              3};
-  }
-  return t;
-}();
-} // namespace
-
 void TZeilenHashes::ZeileZu() {
   m_hashes.append(m_crc);
   m_crc = 0;
@@ -123,8 +102,8 @@ void TZeilenHashes::Weiter(const char* daten, qsizetype laenge) {
     }
     if (q == ende) break;
     if (*q >= 0x80) {
-      const Utf8Form& f = kHoheBytes[*q - 0x80];
-      m_crc = quint32(crc32(m_crc, f.b, f.n));
+      const QByteArrayView f = cp1252::utf8(*q);
+      m_crc = quint32(crc32(m_crc, reinterpret_cast<const Bytef*>(f.data()), uInt(f.size())));
       m_zeileOffen = true;
       p = q + 1;
       continue;

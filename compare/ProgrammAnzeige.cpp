@@ -120,18 +120,8 @@ struct Utf8Ausgabe {
   const TDokumentStueck* abgeben;
   QByteArray stueck;
   qsizetype bytes = 0;
-  static int Laenge(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
-  void Anhaengen(char16_t c) {
-    if (c < 0x80) {
-      stueck.append(char(c));
-    } else if (c < 0x800) {
-      const char b[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-      stueck.append(b, 2);
-    } else {
-      const char b[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-      stueck.append(b, 3);
-    }
-  }
+  // The character's UTF-8; every character here has a byte in the code page.
+  static QByteArrayView Form(char16_t c) { return cp1252::utf8(static_cast<unsigned char>(cp1252::byteOder(c))); }
   void Abgeben() {
     bytes += stueck.size();
     if (abgeben && !stueck.isEmpty()) (*abgeben)(stueck);
@@ -139,7 +129,7 @@ struct Utf8Ausgabe {
   }
   void Lauf(qsizetype von, qsizetype bis) {
     if (!abgeben) {
-      for (qsizetype i = von; i < bis; ++i) bytes += Laenge(cp1252::zeichen(static_cast<unsigned char>(text[i])));
+      for (qsizetype i = von; i < bis; ++i) bytes += cp1252::utf8(static_cast<unsigned char>(text[i])).size();
       return;
     }
     // ASCII goes over as it is, a stretch at a time.
@@ -147,14 +137,14 @@ struct Utf8Ausgabe {
       qsizetype k = i;
       while (k < bis && static_cast<unsigned char>(text[k]) < 0x80) ++k;
       stueck.append(text.data() + i, k - i);
-      if (k < bis) Anhaengen(cp1252::zeichen(static_cast<unsigned char>(text[k++])));
+      if (k < bis) stueck.append(cp1252::utf8(static_cast<unsigned char>(text[k++])));
       i = k;
     }
     if (stueck.size() >= (1 << 20)) Abgeben();
   }
   void Zeichen(char16_t c) {
-    if (abgeben) Anhaengen(c);
-    else bytes += Laenge(c);
+    if (abgeben) stueck.append(Form(c));
+    else bytes += Form(c).size();
   }
   void Umbruch() {
     if (!abgeben) {

@@ -32,6 +32,25 @@ char16_t zeichen(unsigned char byte) {
   return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : char16_t(byte);
 }
 
+QByteArrayView utf8(unsigned char byte) {
+  struct Form {
+    char b[3];
+    unsigned char n;
+  };
+  static const std::array<Form, 256> kTabelle = [] {
+    std::array<Form, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const char16_t z = zeichen(static_cast<unsigned char>(i));
+      if (z < 0x80) t[i] = {{char(z), 0, 0}, 1};
+      else if (z < 0x800) t[i] = {{char(0xC0 | (z >> 6)), char(0x80 | (z & 0x3F)), 0}, 2};
+      else t[i] = {{char(0xE0 | (z >> 12)), char(0x80 | ((z >> 6) & 0x3F)), char(0x80 | (z & 0x3F))}, 3};
+    }
+    return t;
+  }();
+  const Form& f = kTabelle[byte];
+  return QByteArrayView(f.b, f.n);
+}
+
 int byteVon(char16_t z) {
   if (z < 0x80 || (z >= 0xA0 && z <= 0xFF)) return z;
   int lo = 0, hi = 31;

@@ -12,6 +12,8 @@ namespace cp1252 {
 char16_t zeichen(unsigned char byte);
 // Byte for one character, or -1 when the code page has no byte for it.
 int byteVon(char16_t zeichen);
+// The byte's character in UTF-8 (one to three bytes), from a table.
+QByteArrayView utf8(unsigned char byte);
 // Byte for one character; characters outside the code page become '?'.
 unsigned char byteOder(char16_t zeichen, unsigned char ersatz = '?');
 

@@ -14,8 +14,6 @@ const THurcoKnoten& wurzelVon(const QStringList& zeilen, THurcoKnoten& w) {
   return w;
 }
 
-QString datenVon(const THurcoKnoten* k) { return k ? k->Satz.Daten.text() : QStringLiteral("<keiner>"); }
-
 } // namespace
 
 TEST(HurcoProgramm, BuildsBlocksLinesAndSubBlocksUnderTheirOwner) {
