@@ -2,7 +2,7 @@
 // Records of a DXF drawing held in memory: every object the reader understands
 // ends up as lines, circles, arcs, points and single-line texts. Units are
 // millimetres, angles degrees counter-clockwise, y up.
-#include "drawing/DxfSpeicher.h"
+#include "platform/GrossSpeicher.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -141,7 +141,7 @@ struct TIntDxfEntity {
   double EndAngle() const { return Point2.z; }
   bool IstBogen() const { return Kind == dxfCircle || Kind == dxfArc; }
 };
-using TDxfEntityList = std::vector<TIntDxfEntity, TDxfSpeicher<TIntDxfEntity>>;
+using TDxfEntityList = std::vector<TIntDxfEntity, TGrossSpeicher<TIntDxfEntity>>;
 
 struct TIntDxfLayer {
   QString Name;

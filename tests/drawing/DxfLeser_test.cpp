@@ -234,7 +234,7 @@ TEST(DxfLeser, RecordListsGrowingPastTheMappedSizeKeepEveryRecord) {
     if (i % 997 == 0) e.Text = QString::number(i);
     liste.push_back(std::move(e));
   }
-  ASSERT_GE(liste.capacity() * sizeof(TIntDxfEntity), dxf::GrossSpeicherAb);
+  ASSERT_GE(liste.capacity() * sizeof(TIntDxfEntity), grossspeicher::GrossSpeicherAb);
   TDxfEntityList kopie = liste;
   liste.clear();
   liste.shrink_to_fit();

@@ -1,9 +1,9 @@
-#include "drawing/DxfSpeicher.h"
+#include "platform/GrossSpeicher.h"
 
 #include <cstdint>
 #include <sys/mman.h>
 
-namespace dxf {
+namespace grossspeicher {
 
 namespace {
 constexpr std::size_t HugePage = std::size_t(2) << 20;
@@ -30,4 +30,4 @@ void GrossFreigeben(void* p, std::size_t bytes) noexcept {
   if (p) munmap(p, aufgerundet(bytes));
 }
 
-} // namespace dxf
+} // namespace grossspeicher

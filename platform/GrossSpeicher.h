@@ -1,0 +1,31 @@
+#pragma once
+// Allocator for large lists. A large list lies in huge pages: a 100 MB file
+// fills a few hundred MB of records, and touching that many fresh 4 KB pages
+// costs more processor time than reading the file.
+#include <cstddef>
+#include <memory>
+#include <new>
+
+namespace grossspeicher {
+// Lists of at least this many bytes are mapped on their own.
+constexpr std::size_t GrossSpeicherAb = std::size_t(8) << 20;
+// Maps bytes (rounded up to whole huge pages); throws std::bad_alloc.
+void* GrossAnfordern(std::size_t bytes);
+void GrossFreigeben(void* p, std::size_t bytes) noexcept;
+} // namespace grossspeicher
+
+template <class T> struct TGrossSpeicher {
+  using value_type = T;
+  TGrossSpeicher() noexcept = default;
+  template <class U> TGrossSpeicher(const TGrossSpeicher<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) >= grossspeicher::GrossSpeicherAb) return static_cast<T*>(grossspeicher::GrossAnfordern(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) >= grossspeicher::GrossSpeicherAb) grossspeicher::GrossFreigeben(p, n * sizeof(T));
+    else std::allocator<T>().deallocate(p, n);
+  }
+  friend bool operator==(const TGrossSpeicher&, const TGrossSpeicher&) noexcept { return true; }
+};
