@@ -4,6 +4,7 @@
 #include "docmanager/DokuSuchen.h"
 
 #include "common/Mil_VAR.h"
+#include "common/Zwischenablage.h"
 #include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "platform/Dialoge.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -124,8 +124,7 @@ void TDokuSuchen::ErzeugeAktionen() {
 AktionsFakten TDokuSuchen::AktuelleFakten() const {
   AktionsFakten f;
   QWidget* aktiv = QApplication::focusWidget();
-  const QMimeData* ablage = QApplication::clipboard()->mimeData();
-  f.dateienInZwischenablage = ablage && ablage->hasUrls();
+  f.dateienInZwischenablage = Zwischenablage::HatDateien();
   f.autoOrdnerVorschau = AutoAlleOrdner1->isChecked();
   f.zuordnungGeaendert = ZuordnungGeaendert;
   auto bearbeitet = [](QTreeView* t, QWidget* w) { return w && w != t && t->isAncestorOf(w); };

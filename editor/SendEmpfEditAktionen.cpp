@@ -3,6 +3,7 @@
 // caret line, and the status bar.
 #include "app/SendEmpf.h"
 
+#include "common/Zwischenablage.h"
 #include "editor/BearbeitenKnoepfe.h"
 #include "editor/HurcoBaum.h"
 #include "editor/StatusBar.h"
@@ -11,12 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -52,11 +51,6 @@ struct EditorMenue {
 EditorMenue& editorMenue() {
   static EditorMenue m;
   return m;
-}
-
-bool ablageHatText() {
-  const QMimeData* d = QApplication::clipboard()->mimeData();
-  return d && d->hasText();
 }
 
 void setze(QPushButton* b, bool an) {
@@ -140,7 +134,7 @@ void TSendEmpf1::BearbeitenAktionenAktualisieren() {
   lage.EditorFokus = f && (f == SynMemoB || SynMemoB->isAncestorOf(f) || qobject_cast<QPushButton*>(f));
   if (lage.EditorFokus) {
     lage.Markiert = SynMemoB->SelAvail();
-    lage.AblageHatText = ablageHatText();
+    lage.AblageHatText = Zwischenablage::HatText();
   }
   const TBearbeitenKnoepfe k = TextKnoepfe(lage);
   setzeKnoepfe(*this, k);
