@@ -268,6 +268,10 @@ void TSendEmpf1::SendenEinrichten() {
   connect(FileListBox1, &QListWidget::currentRowChanged, this, [this] {
     if (FileListBox1->hasFocus()) FileListBox1Change(FileListBox1);
   });
+  // A click on the row that is already current changes no row but still chooses the entry.
+  connect(FileListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+    if (it && EditFile->text() != it->text()) FileListBox1Change(FileListBox1);
+  });
   DirectoryListBox1->OnChange = [this] { FileListBox1Change(DirectoryListBox1); };
   connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { DirectoryListBox1MouseUp(); });
   connect(FilterComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& maske) {

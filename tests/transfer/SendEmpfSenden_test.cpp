@@ -146,6 +146,22 @@ TEST_F(SendenTest, ClickingTheLoadedEntryKeepsItAndAnotherEntryDiscardsIt) {
   EXPECT_TRUE(f().BitBtn31->isEnabled());
 }
 
+TEST_F(SendenTest, AMouseClickOnTheCurrentButUnselectedEntryChoosesIt) {
+  programm("TEST1.CNC", "G1\r\n");
+  zeigeOrdner();
+  TCFileListBox* liste = f().FileListBox1;
+  ASSERT_EQ(liste->count(), 1);
+  // A fresh listing leaves entry 0 current without selecting it: the click changes no row.
+  liste->clearSelection();
+  liste->selectionModel()->setCurrentIndex(liste->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  f().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
+  QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(liste->item(0)).center());
+  EXPECT_EQ(f().EditFile->text(), "TEST1.CNC");
+  EXPECT_TRUE(f().BitBtn31->isEnabled());
+  EXPECT_TRUE(f().BitBtn20->isEnabled());
+}
+
 TEST_F(SendenTest, ASendErrorInTheMiddleOfSeveralProgramsStopsTheRest) {
   MehrfachauswahlBeimSenden = true;
   programm("P1.MPF", "A1");
