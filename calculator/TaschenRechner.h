@@ -64,6 +64,7 @@ public:
   TZEdit* ZEditD[20] = {};  // ZEditD1..ZEditD19 by number
   TZEdit* ZEditK[18] = {};  // ZEditK1..ZEditK17 by number
   QWidget *PaintBox1 = nullptr, *PaintBox2 = nullptr;
+  QWidget *Image1 = nullptr, *Image2 = nullptr; // the figures with the letters of their quantities
 
   // Special area.
   QFrame* Panel10 = nullptr;

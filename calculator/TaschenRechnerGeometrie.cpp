@@ -1,4 +1,5 @@
 // The geometry area of the calculator: triangle, rectangle and circle pages.
+#include "calculator/GeometrieBild.h"
 #include "calculator/GeometrieLoeser.h"
 #include "calculator/TaschenRechner.h"
 #include "common/NeuesElement.h"
@@ -165,6 +166,9 @@ void TTRechner::ErzeugeDreieckSeite() {
   box->setGeometry(362, 8, 104, 104);
   box->OnPaint = [this](QPainter& maler) { PaintBox1Paint(maler); };
   PaintBox1 = box;
+  Image1 = new TGeometrieBild(TGeometrieBild::Figur::Dreieck, Panel7);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setGeometry(362, 118, 104, 170);
 }
 
 void TTRechner::ErzeugeKreisSeite() {
@@ -216,6 +220,9 @@ void TTRechner::ErzeugeKreisSeite() {
   box->setGeometry(362, 24, 104, 104);
   box->OnPaint = [this](QPainter& maler) { PaintBox2Paint(maler); };
   PaintBox2 = box;
+  Image2 = new TGeometrieBild(TGeometrieBild::Figur::Kreis, Panel9);
+  Image2->setObjectName(QStringLiteral("Image2"));
+  Image2->setGeometry(362, 134, 104, 154);
 }
 
 void TTRechner::DreickBClick() {

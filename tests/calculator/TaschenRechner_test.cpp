@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -346,6 +347,29 @@ TEST_F(TaschenRechnerTest, DreieckSeiteRechntFaerbtUndZeichnet) {
     EXPECT_EQ(r.ZEditD[i]->property("Tag").toInt(), 0);
   }
   EXPECT_EQ(QApplication::focusWidget(), r.ZEditD[1]);
+}
+
+TEST_F(TaschenRechnerTest, EachGeometryPageShowsItsFigureBesideTheFields) {
+  TTRechner& r = oeffne();
+  struct Seite {
+    QWidget* seite;
+    QWidget* bild;
+    QWidget* vorschau;
+  };
+  for (const Seite& s : {Seite{r.Panel7, r.Image1, r.PaintBox1}, Seite{r.Panel9, r.Image2, r.PaintBox2}}) {
+    ASSERT_TRUE(s.bild);
+    EXPECT_EQ(s.bild->parentWidget(), s.seite);
+    EXPECT_TRUE(s.seite->rect().contains(s.bild->geometry()));
+    EXPECT_FALSE(s.bild->geometry().intersects(s.vorschau->geometry()));
+    for (const TZEdit* feld : s.seite->findChildren<TZEdit*>())
+      EXPECT_FALSE(s.bild->geometry().intersects(feld->geometry())) << feld->objectName().toStdString();
+    // Drawn: lines and letters on the plain ground.
+    const QImage bild = s.bild->grab().toImage();
+    QSet<QRgb> farben;
+    for (int y = 0; y < bild.height(); y += 2)
+      for (int x = 0; x < bild.width(); x += 2) farben.insert(bild.pixel(x, y));
+    EXPECT_GT(farben.size(), 8);
+  }
 }
 
 TEST_F(TaschenRechnerTest, KreisSeiteMeldetWiderspruch) {
