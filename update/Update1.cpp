@@ -2,7 +2,7 @@
 
 #include "platform/Dialoge.h"
 #include "update/Installation.h"
-#include "update/RtfText.h"
+#include "update/RtfDokument.h"
 #include "update/UpdateDateisystem.h"
 
 #include <QApplication>
@@ -424,11 +424,8 @@ void TUpdate2::closeEvent(QCloseEvent* e) {
 
 void TUpdate2::LadeLizensDatei() {
   const QString pfad = QDir(m_wizardOrdner).filePath(kUpdateOrdner + u'/' + kLizenzText);
-  QString text, fehler;
-  if (Dateisystem->istDatei(pfad) && LadeRtfDatei(pfad, text, fehler)) {
-    RichEdit1->setPlainText(text);
-    return;
-  }
+  QString fehler;
+  if (Dateisystem->istDatei(pfad) && LadeRtfDokument(pfad, *RichEdit1->document(), fehler)) return;
   frageBox(MeldungLizenzFehlt());
   m_schliessen = true;
   close();
@@ -437,11 +434,8 @@ void TUpdate2::LadeLizensDatei() {
 void TUpdate2::LadeText(QTextEdit* ziel, const QString& name) {
   ziel->clear();
   const QString pfad = QDir(m_wizardOrdner).filePath(kUpdateOrdner + u'/' + name);
-  QString text, fehler;
-  if (LadeRtfDatei(pfad, text, fehler)) {
-    ziel->setPlainText(text);
-    return;
-  }
+  QString fehler;
+  if (LadeRtfDokument(pfad, *ziel->document(), fehler)) return;
   Nachricht n;
   n.text = QStringLiteral("Die Datei ") + QM + QDir::toNativeSeparators(pfad) + QM +
            QStringLiteral(" kann nicht ge\u00f6ffnet werden. ") + fehler;
