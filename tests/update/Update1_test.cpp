@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTextEdit>
 
 using update::Seite;
@@ -26,7 +27,7 @@ protected:
     ASSERT_TRUE(QDir().mkpath(pfad(QStringLiteral("konfig/millora"))));
     SchreibeDatei(pfad(QStringLiteral("konfig/millora/Uninstall.INI")),
                   "[Millora Datentransfer]\r\nUninstallString=\"" + prog.toUtf8() + "/UnInstall\"\r\n");
-    text(QStringLiteral("Update-LIZENZ.RTF"), "{\\rtf1 Lizenz f\\'fcr alle}");
+    text(QStringLiteral("Update-LIZENZ.RTF"), "{\\rtf1 {\\b Lizenz} f\\'fcr alle}");
     text(QStringLiteral("Update-INSTALL.RTF"), "{\\rtf1 Vor dem Update}");
     text(QStringLiteral("Update-LIESMICH.RTF"), "{\\rtf1 Nach dem Update}");
     SchreibeDatei(wiz + QStringLiteral("/Update-Files/Millora.EX_"), "neu");
@@ -63,6 +64,9 @@ TEST_F(Update1Test, DurchAlleSeiten) {
   weiter->click();
   EXPECT_EQ(w->AktuelleSeite(), Seite::Lizenz);
   EXPECT_EQ(teil<QTextEdit>(*w, "RichEdit1")->toPlainText(), QStringLiteral("Lizenz f\u00fcr alle"));
+  const QTextFragment lizenz = teil<QTextEdit>(*w, "RichEdit1")->document()->begin().begin().fragment();
+  EXPECT_EQ(lizenz.text(), QStringLiteral("Lizenz"));
+  EXPECT_EQ(lizenz.charFormat().fontWeight(), QFont::Bold);
   EXPECT_FALSE(weiter->isEnabled());
   ja->click();
   EXPECT_TRUE(weiter->isEnabled());
