@@ -144,17 +144,20 @@ private:
     m_laufAnfang = m_text.size();
   }
 
-  void absatz(const Gruppe& g) {
+  // Paragraph and line ends are "\n" in the text and calls of their own for the ausgabe.
+  void umbruch() {
     schliesseLauf();
     m_text.append(u'\n');
     m_laufAnfang = m_text.size();
+  }
+
+  void absatz(const Gruppe& g) {
+    umbruch();
     if (m_ausgabe) m_ausgabe->absatzEnde(g.a, format(g.z));
   }
 
   void zeile(const Gruppe& g) {
-    schliesseLauf();
-    m_text.append(u'\n');
-    m_laufAnfang = m_text.size();
+    umbruch();
     if (m_ausgabe) m_ausgabe->zeilenumbruch(format(g.z));
   }
 

@@ -95,6 +95,17 @@ TEST_F(RtfDokumentTest, TraegtZeichenUndAbsatzFormate) {
   EXPECT_EQ(block.format.fontWeight(), QFont::Normal);
 }
 
+TEST_F(RtfDokumentTest, TabellenzeilenBleibenZeilenMitTabs) {
+  const QByteArray daten = LeseDatei(TestDaten(QStringLiteral("update/gemischt.rtf")));
+  QTextDocument d;
+  EXPECT_EQ(RtfInDokument(daten, d), RtfZuText(daten));
+  EXPECT_EQ(dokumentText(d), RtfZuText(daten));
+  QStringList bloecke;
+  for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) bloecke << b.text();
+  EXPECT_TRUE(bloecke.contains(QStringLiteral("Zelle eins\tZelle zwei\t"))) << bloecke.join(u'|').toStdString();
+  EXPECT_TRUE(bloecke.contains(QStringLiteral("Feld: Verweis Ende."))) << bloecke.join(u'|').toStdString();
+}
+
 TEST_F(RtfDokumentTest, GeliefertenTexteHabenEineFetteUeberschrift) {
   for (const char* name : {"Update-LIZENZ.RTF", "Update-INSTALL.RTF", "Update-LIESMICH.RTF"}) {
     const QString datei = TestDaten(QStringLiteral("../../update/texte/") + QLatin1String(name));

@@ -51,6 +51,7 @@ TEST_F(RtfTextTest, EinzelneFormen) {
       {"{\\rtf1 zeile\\par zwei\\line drei\\tab vier}", "zeile\nzwei\ndrei\tvier"},
       {"{\\rtf1 {\\*\\ignorier das}{\\pict 0102ff}{\\info{\\title T}}sichtbar}", "sichtbar"},
       {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt Verweis}}}", "Verweis"},
+      {"{\\rtf1{\\*\\listtable{\\list x}}{\\listtext 1.\\tab}Eins\\par{\\pntext \\'b7\\tab}Zwei}", "1.\tEins\n\xc2\xb7\tZwei"},
       {"{\\rtf1 a\\bin3 {}\\b}", "ab"},
       {"{\\rtf1 a\\bin999999 xyz", "a"},
       {"{\\rtf1 ab\\'", "ab"},
