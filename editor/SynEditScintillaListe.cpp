@@ -33,6 +33,8 @@ private:
   bool m_alt;
 };
 
+bool IstUmbruch(long zeichen) { return zeichen == '\n' || zeichen == '\r'; }
+
 QByteArray Verbinde(const QStringList& zeilen) {
   QByteArray b;
   for (qsizetype i = 0; i < zeilen.size(); ++i) {
@@ -77,6 +79,7 @@ void TSynEditScintillaListe::Ersetze(long von, long bis, const QByteArray& text)
   Schreibbar s(m_sci);
   sci(QsciScintillaBase::SCI_SETTARGETRANGE, von, bis);
   m_sci.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(text.size()), text.constData());
+  Nachziehen();
 }
 
 void TSynEditScintillaListe::SchreibeZeile(int index, const QString& text) {
@@ -136,6 +139,7 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   // Loading is no edit the user could undo; the undo history starts afresh.
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
   sci(QsciScintillaBase::SCI_CLEARALL);
+  Nachziehen();
   // The buffer keeps its own state in step here; Scintilla's notifications of the
   // appended blocks would only cost time (their cost grows with the document).
   const long ereignisse = sci(QsciScintillaBase::SCI_GETMODEVENTMASK);
@@ -150,8 +154,7 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
     if (!b.isEmpty()) m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(b.size()), b.data());
   };
   // The head of the text is held back and put in front at the end, announced,
-  // so the control reports its new text once; the notice costs a count of
-  // the characters before the change, which at the start is none.
+  // so the control reports its new text once.
   QByteArray kopf;
   bool ersterTeil = true;
   const bool ok = liefern([&](QByteArrayView stueck) {
@@ -171,6 +174,7 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   if (!kopf.isEmpty()) {
     sci(QsciScintillaBase::SCI_SETTARGETRANGE, 0, 0);
     m_sci.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(kopf.size()), kopf.constData());
+    Nachziehen();
   }
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
@@ -245,18 +249,40 @@ QString TSynEditScintillaListe::TextMitTrenner(QStringView trenner) const {
 
 qsizetype TSynEditScintillaListe::GeschaetzteLaenge() const { return sci(QsciScintillaBase::SCI_GETLENGTH); }
 
-void TSynEditScintillaListe::DokumentGeaendert(int position, int art, const char* text, int laenge, int zeilenDazu) {
-  const bool einfuegen = art & QsciScintillaBase::SC_MOD_INSERTTEXT;
-  const bool loeschen = art & QsciScintillaBase::SC_MOD_DELETETEXT;
-  if (!einfuegen && !loeschen) return;
-  if (sci(QsciScintillaBase::SCI_GETLENGTH) > 0) m_eineLeereZeile = false;
-  if (zeilenDazu == 0) return;
-  // Text that ends in a break and stands at a line's start moves that line down
-  // (or took whole lines away); otherwise the line keeps its place and its colouring.
-  const int zeile = int(sci(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
-  const bool amAnfang = position == ZeilenAnfang(zeile);
-  const bool mitUmbruch = text && laenge > 0 && (text[laenge - 1] == '\n' || text[laenge - 1] == '\r');
-  const int erste = (amAnfang && mitUmbruch) ? zeile : zeile + 1;
-  if (einfuegen) ZeilenEingefuegt(erste, zeilenDazu);
-  else ZeilenEntfernt(erste, -zeilenDazu);
+void TSynEditScintillaListe::VorAenderung(long position, long laenge, bool einfuegen) {
+  Nachziehen();
+  OffeneAenderung a;
+  a.position = position;
+  a.laenge = laenge;
+  a.einfuegen = einfuegen;
+  a.zeilenVorher = DokumentZeilen();
+  a.laengeVorher = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (!einfuegen && laenge > 0) a.umbruchAmEnde = IstUmbruch(sci(QsciScintillaBase::SCI_GETCHARAT, position + laenge - 1));
+  m_offen = a;
+}
+
+void TSynEditScintillaListe::Nachziehen() {
+  if (!m_offen) return;
+  const OffeneAenderung a = *m_offen;
+  m_offen.reset();
+  const long laenge = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (laenge > 0) m_eineLeereZeile = false;
+  const int dazu = DokumentZeilen() - a.zeilenVorher;
+  // Edits made since with the notices switched off leave no trace of where
+  // their lines went; the colouring then only keeps one slot a line.
+  const bool alleinGeaendert = laenge == a.laengeVorher + (a.einfuegen ? a.laenge : -a.laenge);
+  if (dazu != 0 && alleinGeaendert && (a.einfuegen ? dazu > 0 : dazu < 0)) {
+    // Text that ends in a break and stands at a line's start moves that line down
+    // (or took whole lines away); otherwise the line keeps its place and its colouring.
+    const bool umbruch =
+        a.einfuegen ? a.laenge > 0 && IstUmbruch(sci(QsciScintillaBase::SCI_GETCHARAT, a.position + a.laenge - 1))
+                    : a.umbruchAmEnde;
+    const int zeile = int(sci(QsciScintillaBase::SCI_LINEFROMPOSITION, a.position));
+    const int erste = (a.position == ZeilenAnfang(zeile) && umbruch) ? zeile : zeile + 1;
+    if (a.einfuegen) ZeilenEingefuegt(erste, dazu);
+    else ZeilenEntfernt(erste, -dazu);
+  } else if (dazu != 0) {
+    AbgleichSpecials();
+  }
+  if (Nachgezogen) Nachgezogen(dazu);
 }

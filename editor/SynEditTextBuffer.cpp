@@ -374,11 +374,13 @@ bool TSynEditStringList::LoadFromFile(const QString& name, QString* fehler) {
 }
 
 PSynEditSpecial TSynEditStringList::GetSpecial(int index) const {
+  ZeilenNachziehen();
   if (index < 0 || size_t(index) >= m_special.size() || index >= Count()) return nullptr;
   return m_special[size_t(index)].get();
 }
 
 void TSynEditStringList::PutSpecial(int index, std::unique_ptr<TSynEditSpecial> special) {
+  ZeilenNachziehen();
   PruefeIndex(index);
   BeginUpdate();
   if (m_special.empty()) {

@@ -142,6 +142,11 @@ protected:
   // The storage reports lines that came or went, so the colouring follows them.
   void ZeilenEingefuegt(int index, int anzahl);
   void ZeilenEntfernt(int index, int anzahl);
+  // Lines came or went, it is not known where: the colouring keeps one slot a line.
+  void AbgleichSpecials();
+  // A storage that learns of its changes late reports them here, before the
+  // colouring is read or written.
+  virtual void ZeilenNachziehen() const {}
   void Geaendert();
   // Told of every reported change before OnChange, which belongs to the buffer's users.
   virtual void Gemeldet() {}
@@ -150,7 +155,6 @@ private:
   template <class Anhaengen>
   void FuerGespeicherteTeile(Anhaengen&& anhaengen) const;
   void PruefeIndex(int index) const;
-  void AbgleichSpecials();
 
   QStringList m_zeilen;
   std::vector<std::unique_ptr<TSynEditSpecial>> m_special;  // empty until the first colouring
