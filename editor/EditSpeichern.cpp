@@ -59,8 +59,16 @@ void TNamensAuszug::Suche(bool ende) {
     gesucht[size_t(k)] = !m_marker[k].isEmpty();
     offen += gesucht[size_t(k)] ? 1 : 0;
   }
+  // The first character decides as in FindeGross; one outside the table (the
+  // line end's marker sign stands in every line) is upper-cased here, as a
+  // call of FindeGross for it costs two allocations.
+  auto koennteAnfangen = [&](char16_t c) {
+    if (c < m_ersteZeichen.size()) return m_ersteZeichen[c];
+    const QChar g = QChar(c).toUpper();
+    return std::any_of(m_marker.cbegin(), m_marker.cend(), [g](const QString& m) { return !m.isEmpty() && m[0] == g; });
+  };
   for (qsizetype i = 0; i < n && offen > 0; ++i) {
-    if (z[i] < m_ersteZeichen.size() && !m_ersteZeichen[z[i]]) continue;
+    if (!koennteAnfangen(z[i])) continue;
     for (qsizetype k = 0; k < m_marker.size(); ++k) {
       QString& m = m_marker[k];
       if (!gesucht[size_t(k)] || FindeGross(QStringView(z + i, qMin(m.size(), n - i)), m) != 0) continue;

@@ -58,6 +58,8 @@ TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
   NamensRegeln zweiter;
   zweiter.BeginName = "#BEGIN#";
   zweiter.BeginName2 = "%_N_";
+  NamensRegeln euro;
+  euro.BeginName = QStringLiteral("\u20acN_");
   struct Fall {
     QString name;
     QStringList zeilen;
@@ -69,6 +71,7 @@ TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
       {"folder and name far apart", QStringList{"; WKS.DIR\\TEIL1.WPD\\"} + fuell(6000) + QStringList{"%_N_WELLE_MPF"}, {}},
       {"the first of two names", fuell(4000) + QStringList{"%_N_ERSTE_MPF"} + fuell(4000) + QStringList{"%_N_ZWEITE_MPF"}, {}},
       {"second begin marker", fuell(5000) + QStringList{"%_N_WELLE_MPF"} + fuell(10), zweiter},
+      {"marker beginning outside Latin-1", fuell(5000) + QStringList{QStringLiteral("\u20acN_WELLE_MPF")}, euro},
       {"end marker beyond the window", fuell(5000) + QStringList{"%_N_" + QString(101, u'W') + "_MPF"}, {}},
       {"name in the last line", fuell(5000) + QStringList{"%_N_WELLE_MPF"}, {}},
       {"no marker", fuell(9000), {}},
@@ -86,7 +89,9 @@ TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
   }
   EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[2].zeilen, "$0D$0A"), {}, nullptr).DateiPfad, "/TEIL1");
   EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[3].zeilen, "$0D$0A"), {}, nullptr).DateiName, "ERSTE.CNC");
-  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[6].zeilen, "$0D$0A"), {}, nullptr).DateiName, "WELLE.CNC");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[5].zeilen, "$0D$0A"), euro, nullptr).DateiName,
+            "WELLE.CNC");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[7].zeilen, "$0D$0A"), {}, nullptr).DateiName, "WELLE.CNC");
 }
 
 // A marker or its window cut by the end of a piece is taken from the next one.
