@@ -15,8 +15,6 @@ namespace {
 constexpr qsizetype kLadeBlockBytes = 4 << 20;
 // Room left in the document after loading, for the first edits.
 constexpr qsizetype kLuecke = 64 << 10;
-// The piece of a loaded text whose insertion is announced.
-constexpr qsizetype kKopfBytes = 4 << 10;
 
 // Lifts the control's read-only state for an edit of the buffer itself.
 class Schreibbar {
@@ -153,29 +151,11 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   auto anhaengen = [this](QByteArrayView b) {
     if (!b.isEmpty()) m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(b.size()), b.data());
   };
-  // The head of the text is held back and put in front at the end, announced,
-  // so the control reports its new text once.
-  QByteArray kopf;
-  bool ersterTeil = true;
-  const bool ok = liefern([&](QByteArrayView stueck) {
-    if (ersterTeil && !stueck.isEmpty()) {
-      ersterTeil = false;
-      // Whole lines, at least one where the piece has a break: the notice
-      // tells the lines that came, which sizes the line-number margin.
-      qsizetype z = QByteArrayView(stueck.data(), std::min<qsizetype>(stueck.size(), kKopfBytes)).lastIndexOf('\n');
-      if (z < 0) z = stueck.indexOf('\n');
-      const qsizetype n = z < 0 ? stueck.size() : z + 1;
-      kopf = stueck.first(n).toByteArray();
-      stueck = stueck.sliced(n);
-    }
-    anhaengen(stueck);
-  });
+  const int zeilenVorher = DokumentZeilen();
+  const bool ok = liefern(anhaengen);
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, ereignisse);
-  if (!kopf.isEmpty()) {
-    sci(QsciScintillaBase::SCI_SETTARGETRANGE, 0, 0);
-    m_sci.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(kopf.size()), kopf.constData());
-    Nachziehen();
-  }
+  // The control learns of the new lines at once (its number margin, textChanged).
+  if (Nachgezogen) Nachgezogen(DokumentZeilen() - zeilenVorher);
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);
