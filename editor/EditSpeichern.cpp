@@ -82,6 +82,15 @@ void TNamensAuszug::Suche(bool ende) {
   }
 }
 
+void TNamensAuszug::OhneAbwesende(const std::function<bool(const std::vector<char16_t>&)>& kommtVor) {
+  for (QString& m : m_marker)
+    if (!m.isEmpty() && !kommtVor(GrossVarianten(m[0].unicode()))) m.clear();
+}
+
+bool TNamensAuszug::SuchtNoch() const {
+  return std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
+}
+
 bool TNamensAuszug::Nimm(QStringView Stueck) {
   m_puffer.append(Stueck);
   if (m_puffer.size() < kAuszugStueck + m_rest) return true;
@@ -89,7 +98,7 @@ bool TNamensAuszug::Nimm(QStringView Stueck) {
   const qsizetype weg = m_puffer.size() - m_rest;
   m_puffer.remove(0, weg);
   m_pufferAb += weg;
-  return std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
+  return SuchtNoch();
 }
 
 QString TNamensAuszug::Text() {
@@ -116,6 +125,13 @@ QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex) 
 QString NamensSuchAuszug(const TSynEditStringList& Zeilen, const QString& ZeilenEndeHex, const NamensRegeln& Regeln) {
   TNamensAuszug auszug(Regeln);
   const QString trenner = DollarStriToSZStri(ZeilenEndeHex);
+  // Most programs hold few of the markers: one whose first character stands
+  // nowhere costs no walk over the lines.
+  auszug.OhneAbwesende([&](const std::vector<char16_t>& anfaenge) {
+    return std::any_of(anfaenge.cbegin(), anfaenge.cend(), [&](char16_t c) { return trenner.contains(QChar(c)); }) ||
+           Zeilen.EnthaeltEines(anfaenge);
+  });
+  if (!auszug.SuchtNoch()) return auszug.Text();
   bool erste = true;
   Zeilen.FuerAlleZeilen([&](QStringView z) {
     if (!erste && !auszug.Nimm(trenner)) return false;

@@ -192,6 +192,19 @@ bool TSynEditScintillaListe::FuerAlleZeilen(const std::function<bool(QStringView
   return abgeben(start, ende);
 }
 
+// Searched in the document's bytes, each character in the form the document
+// holds it (a content CR or LF as its stand-in): no line is decoded.
+bool TSynEditScintillaListe::EnthaeltEines(const std::vector<char16_t>& zeichen) const {
+  const long n = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (n == 0) return false;
+  const char* p = reinterpret_cast<const char*>(sci(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  return std::any_of(zeichen.cbegin(), zeichen.cend(), [&](char16_t c) {
+    if (QChar::isSurrogate(c)) return true;  // half a character: not searched in the bytes
+    const QByteArray b = ZuScintilla(QString(QChar(c)));
+    return !b.isEmpty() && memmem(p, size_t(n), b.constData(), size_t(b.size())) != nullptr;
+  });
+}
+
 QString TSynEditScintillaListe::TextMitTrenner(QStringView trenner) const {
   const long n = sci(QsciScintillaBase::SCI_GETLENGTH);
   if (n == 0) return QString();

@@ -38,6 +38,7 @@ protected:
   void SetzeAlleZeilen(QStringView text, const TZeilenTeilung& teilung) override;
   bool SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) override;
   bool FuerAlleZeilen(const std::function<bool(QStringView)>& f) const override;
+  bool EnthaeltEines(const std::vector<char16_t>& zeichen) const override;
   qsizetype GeschaetzteLaenge() const override;
   QString TextMitTrenner(QStringView trenner) const override;
   void Gemeldet() override {

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <iterator>
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +136,12 @@ bool TSynEditStringList::FuerAlleZeilen(const std::function<bool(QStringView)>& 
   for (const QString& z : m_zeilen)
     if (!f(z)) return false;
   return true;
+}
+
+bool TSynEditStringList::EnthaeltEines(const std::vector<char16_t>& zeichen) const {
+  return !FuerAlleZeilen([&](QStringView z) {
+    return std::none_of(zeichen.cbegin(), zeichen.cend(), [z](char16_t c) { return z.contains(QChar(c)); });
+  });
 }
 
 qsizetype TSynEditStringList::GeschaetzteLaenge() const {

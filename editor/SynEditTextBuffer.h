@@ -64,6 +64,8 @@ public:
   // Hands every line to f in order, without a copy of all lines; f returns
   // false to stop. False when it stopped.
   virtual bool FuerAlleZeilen(const std::function<bool(QStringView)>& f) const;
+  // Whether any line holds one of the characters.
+  virtual bool EnthaeltEines(const std::vector<char16_t>& zeichen) const;
 
   // All lines joined with CR LF, none left out, no break at the end.
   QString Text() const { return TextMitTrenner(u"\r\n"); }
