@@ -687,8 +687,9 @@ void TSynEdit::AenderungenMelden() {
   if (!m_textMeldung) return;
   const bool zeilen = m_zeilenMeldung;
   m_textMeldung = m_zeilenMeldung = false;
+  const QPointer<TSynEdit> selbst(this);
   Q_EMIT textChanged();
-  if (zeilen) Q_EMIT linesChanged();
+  if (zeilen && selbst) Q_EMIT linesChanged();
 }
 
 // Typing, mouse edits and drops are told when their event is done; a handler
