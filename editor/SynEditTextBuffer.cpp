@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <iterator>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
