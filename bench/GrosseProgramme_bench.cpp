@@ -2,7 +2,7 @@
 // into the editor against reading the file, the end of a 100 MB reception
 // until the window answers, and how long the window leaves its events waiting
 // during and right after a 20 MB reception; saving the 100 MB program from the
-// editor against writing its bytes, and Ctrl+End in it. Each step also reports
+// editor against writing its bytes, Ctrl+End in it and typing at its end. Each step also reports
 // its peak memory over what was resident before it.
 #include "Latenz.h"
 #include "Spitzenspeicher.h"
@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -244,6 +245,43 @@ static void BM_Editor100MBStrgEnde(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Editor100MBStrgEnde)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Typing at the end of the coloured 100 MB program: ten characters typed and
+// ten taken back with Backspace, each key until its events ran and the editor
+// is drawn; the slowest key and the longest wait of a posted event meanwhile.
+static void BM_Editor100MBTippen(benchmark::State& state) {
+  GeladenerEditor f;
+  TSynEdit* e = f.w->SynMemoB;
+  e->setFocus();
+  TasteUndZeichnen(e, Qt::Key_End, Qt::ControlModifier);
+  const long laenge = e->SendScintilla(TSynEdit::SCI_GETLENGTH);
+  for (auto _ : state) {
+    LatenzMesser l;
+    l.Start();
+    double summe = 0, langsamste = 0, cpu = 0;
+    auto taste = [&](int t, const QString& text) {
+      const Zeiten z = Miss([&] {
+        QKeyEvent druck(QEvent::KeyPress, t, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(e, &druck);
+        QCoreApplication::processEvents();
+        e->grab();
+      });
+      summe += z.wand;
+      cpu += z.cpu;
+      langsamste = std::max(langsamste, z.wand);
+    };
+    for (int i = 0; i < 10; ++i) taste(Qt::Key_A + i, QString(QChar(u'A' + i)));
+    for (int i = 0; i < 10; ++i) taste(Qt::Key_Backspace, QString());
+    l.SchrittFertig();
+    l.Ausklingen(300);
+    state.counters["Taste_ms"] = summe / 20 * 1e3;
+    state.counters["Taste_cpu_ms"] = cpu / 20 * 1e3;
+    state.counters["Taste_max_ms"] = langsamste * 1e3;
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    if (e->SendScintilla(TSynEdit::SCI_GETLENGTH) != laenge || !e->Modified()) state.SkipWithError("nicht getippt");
+  }
+}
+BENCHMARK(BM_Editor100MBTippen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace {
 // Feeds the program as a simulated reception; it ends only by silence.

@@ -47,6 +47,7 @@ private:
 void Ersetze(TSynEdit& p, long von, long bis, const QByteArray& text) {
   p.SendScintilla(S::SCI_SETTARGETRANGE, von, bis);
   p.SendScintilla(S::SCI_REPLACETARGET, uintptr_t(text.size()), text.constData());
+  p.AenderungenMelden();  // the told edit, at once as before
 }
 
 QVector<Lauf> Laeufe(const QVector<int>& zeilen) {

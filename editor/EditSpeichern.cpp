@@ -59,8 +59,16 @@ void TNamensAuszug::Suche(bool ende) {
     gesucht[size_t(k)] = !m_marker[k].isEmpty();
     offen += gesucht[size_t(k)] ? 1 : 0;
   }
+  // The first character decides as in FindeGross; one outside the table (the
+  // line end's marker sign stands in every line) is upper-cased here, as a
+  // call of FindeGross for it costs two allocations.
+  auto koennteAnfangen = [&](char16_t c) {
+    if (c < m_ersteZeichen.size()) return m_ersteZeichen[c];
+    const QChar g = QChar(c).toUpper();
+    return std::any_of(m_marker.cbegin(), m_marker.cend(), [g](const QString& m) { return !m.isEmpty() && m[0] == g; });
+  };
   for (qsizetype i = 0; i < n && offen > 0; ++i) {
-    if (z[i] < m_ersteZeichen.size() && !m_ersteZeichen[z[i]]) continue;
+    if (!koennteAnfangen(z[i])) continue;
     for (qsizetype k = 0; k < m_marker.size(); ++k) {
       QString& m = m_marker[k];
       if (!gesucht[size_t(k)] || FindeGross(QStringView(z + i, qMin(m.size(), n - i)), m) != 0) continue;
@@ -74,6 +82,15 @@ void TNamensAuszug::Suche(bool ende) {
   }
 }
 
+void TNamensAuszug::OhneAbwesende(const std::function<bool(const std::vector<char16_t>&)>& kommtVor) {
+  for (QString& m : m_marker)
+    if (!m.isEmpty() && !kommtVor(GrossVarianten(m[0].unicode()))) m.clear();
+}
+
+bool TNamensAuszug::SuchtNoch() const {
+  return std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
+}
+
 bool TNamensAuszug::Nimm(QStringView Stueck) {
   m_puffer.append(Stueck);
   if (m_puffer.size() < kAuszugStueck + m_rest) return true;
@@ -81,7 +98,7 @@ bool TNamensAuszug::Nimm(QStringView Stueck) {
   const qsizetype weg = m_puffer.size() - m_rest;
   m_puffer.remove(0, weg);
   m_pufferAb += weg;
-  return std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
+  return SuchtNoch();
 }
 
 QString TNamensAuszug::Text() {
@@ -108,6 +125,13 @@ QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex) 
 QString NamensSuchAuszug(const TSynEditStringList& Zeilen, const QString& ZeilenEndeHex, const NamensRegeln& Regeln) {
   TNamensAuszug auszug(Regeln);
   const QString trenner = DollarStriToSZStri(ZeilenEndeHex);
+  // Most programs hold few of the markers: one whose first character stands
+  // nowhere costs no walk over the lines.
+  auszug.OhneAbwesende([&](const std::vector<char16_t>& anfaenge) {
+    return std::any_of(anfaenge.cbegin(), anfaenge.cend(), [&](char16_t c) { return trenner.contains(QChar(c)); }) ||
+           Zeilen.EnthaeltEines(anfaenge);
+  });
+  if (!auszug.SuchtNoch()) return auszug.Text();
   bool erste = true;
   Zeilen.FuerAlleZeilen([&](QStringView z) {
     if (!erste && !auszug.Nimm(trenner)) return false;

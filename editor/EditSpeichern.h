@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 class THurcoZeichen;
@@ -30,6 +31,11 @@ QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex);
 class TNamensAuszug {
 public:
   explicit TNamensAuszug(const NamensRegeln& Regeln);
+  // Markers whose first character the text holds nowhere are not searched;
+  // kommtVor is given every code unit that upper-cases to it.
+  void OhneAbwesende(const std::function<bool(const std::vector<char16_t>&)>& kommtVor);
+  // Whether a marker is still looked for.
+  bool SuchtNoch() const;
   // The next piece of the text; false once every marker is found.
   bool Nimm(QStringView Stueck);
   // After the last piece: the parts in their order, parts that do not meet

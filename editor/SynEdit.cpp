@@ -98,9 +98,22 @@ TSynEdit::TSynEdit(QWidget* parent)
   SetSearchTextBackgroundColor(0x00C4E1FF);
   SetBlockTextBackgroundColor(0x00CEFFCE);
 
+  // Scintilla tells of an edit after the fact by default, and QScintilla then
+  // counts the characters from the document's start up to it for its
+  // accessibility event, listened to or not: in a large program every key near
+  // its end cost the whole text before it. The control is told before each
+  // edit instead and follows it once it is done (AenderungenMelden). The
+  // performer flags would let the after-notices through as well.
+  m_nachherMelden = QAccessible::isActive();
+  sci(SCI_SETMODEVENTMASK,
+      (sci(SCI_GETMODEVENTMASK) & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
+                                    SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
+                                    SC_MULTILINEUNDOREDO | SC_STARTACTION)) |
+          SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE |
+          (m_nachherMelden ? SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT : 0));
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int pos, int art, const char* text, int laenge, int dazu, int, int, int, int, int) {
-            Modifiziert(pos, art, text, laenge, dazu);
+          [this](int pos, int art, const char*, int laenge, int, int, int, int, int, int) {
+            Modifiziert(pos, art, laenge);
           });
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::UiAktualisiert);
   connect(this, &QsciScintillaBase::SCN_DOUBLECLICK, this, &TSynEdit::DoppelKlick);
@@ -108,7 +121,11 @@ TSynEdit::TSynEdit(QWidget* parent)
     if (OnChange) OnChange();
   });
   // Colouring changed through the buffer: show it.
-  m_liste->BeiAenderung = [this] { AktualisiereDekorationen(); };
+  m_liste->BeiAenderung = [this] {
+    AenderungenMelden();
+    AktualisiereDekorationen();
+  };
+  m_liste->Nachgezogen = [this](int zeilenDazu) { Nachgezogen(zeilenDazu); };
 
   m_schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   m_schrift.setPointSize(10);
@@ -129,6 +146,7 @@ TSynEdit::~TSynEdit() {
   // The base class outlives the buffer; nothing may reach it on the way out.
   disconnect(this, nullptr, this, nullptr);
   m_liste->BeiAenderung = nullptr;
+  m_liste->Nachgezogen = nullptr;
 }
 
 TSynEditStringList& TSynEdit::Lines() { return *m_liste; }
@@ -213,6 +231,7 @@ void TSynEdit::ErsetzeBereich(long von, long bis, const QStringList& zeilen) {
   }
   sci(SCI_SETTARGETRANGE, von, bis);
   SendScintilla(SCI_REPLACETARGET, uintptr_t(b.size()), b.constData());
+  AenderungenMelden();
 }
 
 void TSynEdit::SetSelText(const QString& text) {
@@ -622,9 +641,72 @@ void TSynEdit::AktualisiereDekorationen() {
   m_dekorationLaeuft = false;
 }
 
-void TSynEdit::Modifiziert(int position, int art, const char* text, int laenge, int zeilenDazu) {
-  m_liste->DokumentGeaendert(position, art, text, laenge, zeilenDazu);
-  if (zeilenDazu != 0 && m_gutter.Visible && m_gutter.ShowLineNumbers && RandStellen() != m_randStellen) GutterBreite();
+void TSynEdit::Modifiziert(int position, int art, int laenge) {
+  if (art & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
+    VorAenderung(position, laenge, art & SC_MOD_BEFOREINSERT);
+  } else if (art & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+    // Told after the fact as well: QScintilla has sent its signals itself.
+    m_liste->Nachziehen();
+    m_textMeldung = m_zeilenMeldung = false;
+  }
+}
+
+void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
+  // The edit before this one is done by now.
+  AenderungenMelden();
+  // An assistive technology that came up since wants the after-notices.
+  if (QAccessible::isActive() != m_nachherMelden) {
+    m_nachherMelden = !m_nachherMelden;
+    const long maske = sci(SCI_GETMODEVENTMASK);
+    sci(SCI_SETMODEVENTMASK, m_nachherMelden ? maske | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT
+                                             : maske & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
+  }
+  m_liste->VorAenderung(position, laenge, einfuegen);
+  // Edits outside the control's own events are told on the next pass of the event loop at the latest.
+  if (!m_meldungGeplant) {
+    m_meldungGeplant = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          m_meldungGeplant = false;
+          AenderungenMelden();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void TSynEdit::Nachgezogen(int zeilenDazu) {
+  m_textMeldung = true;
+  if (zeilenDazu == 0) return;
+  m_zeilenMeldung = true;
+  if (m_gutter.Visible && m_gutter.ShowLineNumbers && RandStellen() != m_randStellen) GutterBreite();
+}
+
+void TSynEdit::AenderungenMelden() {
+  m_liste->Nachziehen();
+  if (!m_textMeldung) return;
+  const bool zeilen = m_zeilenMeldung;
+  m_textMeldung = m_zeilenMeldung = false;
+  const QPointer<TSynEdit> selbst(this);
+  Q_EMIT textChanged();
+  if (zeilen && selbst) Q_EMIT linesChanged();
+}
+
+// Typing, mouse edits and drops are told when their event is done; a handler
+// may have closed the window and the control with it.
+bool TSynEdit::event(QEvent* e) {
+  if (e->type() == QEvent::DeferredDelete) return QsciScintilla::event(e);
+  const QPointer<TSynEdit> selbst(this);
+  const bool r = QsciScintilla::event(e);
+  if (selbst) AenderungenMelden();
+  return r;
+}
+
+bool TSynEdit::viewportEvent(QEvent* e) {
+  const QPointer<TSynEdit> selbst(this);
+  const bool r = QsciScintilla::viewportEvent(e);
+  if (selbst) AenderungenMelden();
+  return r;
 }
 
 int TSynEdit::RandStellen() const {

@@ -151,8 +151,14 @@ public:
   void SetReadOnly(bool nurLesen) { setReadOnly(nurLesen); }
   bool CanUndo() const { return isUndoAvailable(); }
   bool CanRedo() const { return isRedoAvailable(); }
-  void Undo() { undo(); }
-  void Redo() { redo(); }
+  void Undo() {
+    undo();
+    AenderungenMelden();
+  }
+  void Redo() {
+    redo();
+    AenderungenMelden();
+  }
   void ClearUndo();
   void BeginUndoBlock() { beginUndoAction(); }
   void EndUndoBlock() { endUndoAction(); }
@@ -248,6 +254,13 @@ public:
   // and search matches. Runs by itself whenever text, selection or view change.
   void AktualisiereDekorationen();
 
+  // Tells the edits made since the last notice: the buffer's lines follow them,
+  // the number margin grows or shrinks, textChanged (and linesChanged when lines
+  // came or went) is sent. Runs by itself after every event of the control and
+  // soon after any other edit; callers that edit the document directly and
+  // need the notice at once call it.
+  void AenderungenMelden();
+
   // Styles the range with the highlighter as it would show it, lines that
   // were passed over included (for exporting it).
   void FaerbeBereich(long von, long bis);
@@ -268,6 +281,8 @@ public:
   std::function<void(TSynEdit* Sender, int X, int Y, const QStringList& AFiles)> OnDropFiles;
 
 protected:
+  bool event(QEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -294,7 +309,10 @@ private:
   using QsciScintilla::text;
 
   long sci(unsigned int msg, unsigned long w = 0, long l = 0) const { return SendScintilla(msg, w, l); }
-  void Modifiziert(int position, int art, const char* text, int laenge, int zeilenDazu);
+  void Modifiziert(int position, int art, int laenge);
+  void VorAenderung(long position, long laenge, bool einfuegen);
+  void Nachgezogen(int zeilenDazu);
+  void BefehlAusfuehren(int befehl, QChar zeichen, const void* daten);
   void UiAktualisiert(int was);
   void DoppelKlick(int position, int zeile, int tasten);
   void DekorationenNeu();
@@ -341,6 +359,11 @@ private:
   bool m_geaendertErzwungen = false;
   int m_zeilenEndeFormat = -1;
   bool m_dekorationLaeuft = false;
+  // textChanged (and linesChanged) owed for edits the buffer followed; a notice is posted.
+  bool m_textMeldung = false;
+  bool m_zeilenMeldung = false;
+  bool m_meldungGeplant = false;
+  bool m_nachherMelden = false;  // Scintilla tells edits after the fact too
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

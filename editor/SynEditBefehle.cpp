@@ -108,6 +108,11 @@ void TSynEdit::WortUmwandeln(int befehl) {
 }
 
 void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
+  BefehlAusfuehren(befehl, zeichen, daten);
+  AenderungenMelden();
+}
+
+void TSynEdit::BefehlAusfuehren(int befehl, QChar zeichen, const void* daten) {
   if (befehl >= ecGotoMarker0 && befehl <= ecGotoMarker9) {
     GotoBookMark(befehl - ecGotoMarker0);
     return;

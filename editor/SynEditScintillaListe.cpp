@@ -15,8 +15,6 @@ namespace {
 constexpr qsizetype kLadeBlockBytes = 4 << 20;
 // Room left in the document after loading, for the first edits.
 constexpr qsizetype kLuecke = 64 << 10;
-// The piece of a loaded text whose insertion is announced.
-constexpr qsizetype kKopfBytes = 4 << 10;
 
 // Lifts the control's read-only state for an edit of the buffer itself.
 class Schreibbar {
@@ -32,6 +30,8 @@ private:
   QsciScintillaBase& m_s;
   bool m_alt;
 };
+
+bool IstUmbruch(long zeichen) { return zeichen == '\n' || zeichen == '\r'; }
 
 QByteArray Verbinde(const QStringList& zeilen) {
   QByteArray b;
@@ -77,6 +77,7 @@ void TSynEditScintillaListe::Ersetze(long von, long bis, const QByteArray& text)
   Schreibbar s(m_sci);
   sci(QsciScintillaBase::SCI_SETTARGETRANGE, von, bis);
   m_sci.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(text.size()), text.constData());
+  Nachziehen();
 }
 
 void TSynEditScintillaListe::SchreibeZeile(int index, const QString& text) {
@@ -136,6 +137,7 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   // Loading is no edit the user could undo; the undo history starts afresh.
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
   sci(QsciScintillaBase::SCI_CLEARALL);
+  Nachziehen();
   // The buffer keeps its own state in step here; Scintilla's notifications of the
   // appended blocks would only cost time (their cost grows with the document).
   const long ereignisse = sci(QsciScintillaBase::SCI_GETMODEVENTMASK);
@@ -149,29 +151,11 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   auto anhaengen = [this](QByteArrayView b) {
     if (!b.isEmpty()) m_sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(b.size()), b.data());
   };
-  // The head of the text is held back and put in front at the end, announced,
-  // so the control reports its new text once; the notice costs a count of
-  // the characters before the change, which at the start is none.
-  QByteArray kopf;
-  bool ersterTeil = true;
-  const bool ok = liefern([&](QByteArrayView stueck) {
-    if (ersterTeil && !stueck.isEmpty()) {
-      ersterTeil = false;
-      // Whole lines, at least one where the piece has a break: the notice
-      // tells the lines that came, which sizes the line-number margin.
-      qsizetype z = QByteArrayView(stueck.data(), std::min<qsizetype>(stueck.size(), kKopfBytes)).lastIndexOf('\n');
-      if (z < 0) z = stueck.indexOf('\n');
-      const qsizetype n = z < 0 ? stueck.size() : z + 1;
-      kopf = stueck.first(n).toByteArray();
-      stueck = stueck.sliced(n);
-    }
-    anhaengen(stueck);
-  });
+  const int zeilenVorher = DokumentZeilen();
+  const bool ok = liefern(anhaengen);
   sci(QsciScintillaBase::SCI_SETMODEVENTMASK, ereignisse);
-  if (!kopf.isEmpty()) {
-    sci(QsciScintillaBase::SCI_SETTARGETRANGE, 0, 0);
-    m_sci.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(kopf.size()), kopf.constData());
-  }
+  // The control learns of the new lines at once (its number margin, textChanged).
+  if (Nachgezogen) Nachgezogen(DokumentZeilen() - zeilenVorher);
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);
@@ -206,6 +190,19 @@ bool TSynEditScintillaListe::FuerAlleZeilen(const std::function<bool(QStringView
     start = c + 1;
   }
   return abgeben(start, ende);
+}
+
+// Searched in the document's bytes, each character in the form the document
+// holds it (a content CR or LF as its stand-in): no line is decoded.
+bool TSynEditScintillaListe::EnthaeltEines(const std::vector<char16_t>& zeichen) const {
+  const long n = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (n == 0) return false;
+  const char* p = reinterpret_cast<const char*>(sci(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  return std::any_of(zeichen.cbegin(), zeichen.cend(), [&](char16_t c) {
+    if (QChar::isSurrogate(c)) return true;  // half a character: not searched in the bytes
+    const QByteArray b = ZuScintilla(QString(QChar(c)));
+    return !b.isEmpty() && memmem(p, size_t(n), b.constData(), size_t(b.size())) != nullptr;
+  });
 }
 
 QString TSynEditScintillaListe::TextMitTrenner(QStringView trenner) const {
@@ -245,18 +242,40 @@ QString TSynEditScintillaListe::TextMitTrenner(QStringView trenner) const {
 
 qsizetype TSynEditScintillaListe::GeschaetzteLaenge() const { return sci(QsciScintillaBase::SCI_GETLENGTH); }
 
-void TSynEditScintillaListe::DokumentGeaendert(int position, int art, const char* text, int laenge, int zeilenDazu) {
-  const bool einfuegen = art & QsciScintillaBase::SC_MOD_INSERTTEXT;
-  const bool loeschen = art & QsciScintillaBase::SC_MOD_DELETETEXT;
-  if (!einfuegen && !loeschen) return;
-  if (sci(QsciScintillaBase::SCI_GETLENGTH) > 0) m_eineLeereZeile = false;
-  if (zeilenDazu == 0) return;
-  // Text that ends in a break and stands at a line's start moves that line down
-  // (or took whole lines away); otherwise the line keeps its place and its colouring.
-  const int zeile = int(sci(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
-  const bool amAnfang = position == ZeilenAnfang(zeile);
-  const bool mitUmbruch = text && laenge > 0 && (text[laenge - 1] == '\n' || text[laenge - 1] == '\r');
-  const int erste = (amAnfang && mitUmbruch) ? zeile : zeile + 1;
-  if (einfuegen) ZeilenEingefuegt(erste, zeilenDazu);
-  else ZeilenEntfernt(erste, -zeilenDazu);
+void TSynEditScintillaListe::VorAenderung(long position, long laenge, bool einfuegen) {
+  Nachziehen();
+  OffeneAenderung a;
+  a.position = position;
+  a.laenge = laenge;
+  a.einfuegen = einfuegen;
+  a.zeilenVorher = DokumentZeilen();
+  a.laengeVorher = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (!einfuegen && laenge > 0) a.umbruchAmEnde = IstUmbruch(sci(QsciScintillaBase::SCI_GETCHARAT, position + laenge - 1));
+  m_offen = a;
+}
+
+void TSynEditScintillaListe::Nachziehen() {
+  if (!m_offen) return;
+  const OffeneAenderung a = *m_offen;
+  m_offen.reset();
+  const long laenge = sci(QsciScintillaBase::SCI_GETLENGTH);
+  if (laenge > 0) m_eineLeereZeile = false;
+  const int dazu = DokumentZeilen() - a.zeilenVorher;
+  // Edits made since with the notices switched off leave no trace of where
+  // their lines went; the colouring then only keeps one slot a line.
+  const bool alleinGeaendert = laenge == a.laengeVorher + (a.einfuegen ? a.laenge : -a.laenge);
+  if (dazu != 0 && alleinGeaendert && (a.einfuegen ? dazu > 0 : dazu < 0)) {
+    // Text that ends in a break and stands at a line's start moves that line down
+    // (or took whole lines away); otherwise the line keeps its place and its colouring.
+    const bool umbruch =
+        a.einfuegen ? a.laenge > 0 && IstUmbruch(sci(QsciScintillaBase::SCI_GETCHARAT, a.position + a.laenge - 1))
+                    : a.umbruchAmEnde;
+    const int zeile = int(sci(QsciScintillaBase::SCI_LINEFROMPOSITION, a.position));
+    const int erste = (a.position == ZeilenAnfang(zeile) && umbruch) ? zeile : zeile + 1;
+    if (a.einfuegen) ZeilenEingefuegt(erste, dazu);
+    else ZeilenEntfernt(erste, -dazu);
+  } else if (dazu != 0) {
+    AbgleichSpecials();
+  }
+  if (Nachgezogen) Nachgezogen(dazu);
 }

@@ -66,11 +66,14 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& en
   AlleErsetzt ergebnis;
   if (editor.ReadOnly()) return ergebnis;
   QPointer<TSynEdit> e(&editor);
-  // Changes of others while events run (the pass's own are not told).
+  // The buffer follows the edits before the pass; the pass's own go untold.
+  editor.AenderungenMelden();
+  // Changes of others while events run.
   bool geaendert = false;
   const QMetaObject::Connection beobachter =
       QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor, [&geaendert](int, int art) {
-        geaendert |= (art & (S::SC_MOD_INSERTTEXT | S::SC_MOD_DELETETEXT)) != 0;
+        geaendert |= (art & (S::SC_MOD_BEFOREINSERT | S::SC_MOD_BEFOREDELETE | S::SC_MOD_INSERTTEXT |
+                             S::SC_MOD_DELETETEXT)) != 0;
       });
   const auto lassen = qScopeGuard([&] { QObject::disconnect(beobachter); });
   // Typing cannot change the text under the pass while events run.

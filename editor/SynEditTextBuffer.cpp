@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -135,6 +136,12 @@ bool TSynEditStringList::FuerAlleZeilen(const std::function<bool(QStringView)>& 
   for (const QString& z : m_zeilen)
     if (!f(z)) return false;
   return true;
+}
+
+bool TSynEditStringList::EnthaeltEines(const std::vector<char16_t>& zeichen) const {
+  return !FuerAlleZeilen([&](QStringView z) {
+    return std::none_of(zeichen.cbegin(), zeichen.cend(), [z](char16_t c) { return z.contains(QChar(c)); });
+  });
 }
 
 qsizetype TSynEditStringList::GeschaetzteLaenge() const {
@@ -374,11 +381,13 @@ bool TSynEditStringList::LoadFromFile(const QString& name, QString* fehler) {
 }
 
 PSynEditSpecial TSynEditStringList::GetSpecial(int index) const {
+  ZeilenNachziehen();
   if (index < 0 || size_t(index) >= m_special.size() || index >= Count()) return nullptr;
   return m_special[size_t(index)].get();
 }
 
 void TSynEditStringList::PutSpecial(int index, std::unique_ptr<TSynEditSpecial> special) {
+  ZeilenNachziehen();
   PruefeIndex(index);
   BeginUpdate();
   if (m_special.empty()) {

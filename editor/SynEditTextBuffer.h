@@ -64,6 +64,8 @@ public:
   // Hands every line to f in order, without a copy of all lines; f returns
   // false to stop. False when it stopped.
   virtual bool FuerAlleZeilen(const std::function<bool(QStringView)>& f) const;
+  // Whether any line holds one of the characters.
+  virtual bool EnthaeltEines(const std::vector<char16_t>& zeichen) const;
 
   // All lines joined with CR LF, none left out, no break at the end.
   QString Text() const { return TextMitTrenner(u"\r\n"); }
@@ -142,6 +144,11 @@ protected:
   // The storage reports lines that came or went, so the colouring follows them.
   void ZeilenEingefuegt(int index, int anzahl);
   void ZeilenEntfernt(int index, int anzahl);
+  // Lines came or went, it is not known where: the colouring keeps one slot a line.
+  void AbgleichSpecials();
+  // A storage that learns of its changes late reports them here, before the
+  // colouring is read or written.
+  virtual void ZeilenNachziehen() const {}
   void Geaendert();
   // Told of every reported change before OnChange, which belongs to the buffer's users.
   virtual void Gemeldet() {}
@@ -150,7 +157,6 @@ private:
   template <class Anhaengen>
   void FuerGespeicherteTeile(Anhaengen&& anhaengen) const;
   void PruefeIndex(int index) const;
-  void AbgleichSpecials();
 
   QStringList m_zeilen;
   std::vector<std::unique_ptr<TSynEditSpecial>> m_special;  // empty until the first colouring

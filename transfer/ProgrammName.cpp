@@ -161,9 +161,7 @@ inline char16_t gross(char16_t c) {
 }
 } // namespace
 
-namespace {
-// Every code unit whose upper case is g: a marker's first character is found
-// by searching the text for each of these.
+// A marker's first character is found by searching the text for each of these.
 std::vector<char16_t> GrossVarianten(char16_t g) {
   using Paar = std::pair<char16_t, char16_t>;  // upper case, code unit
   static const auto paare = [] {
@@ -179,7 +177,6 @@ std::vector<char16_t> GrossVarianten(char16_t g) {
   for (auto it = von; it != bis; ++it) v.push_back(it->second);
   return v;
 }
-} // namespace
 
 qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab) {
   if (marker.isEmpty()) return -1;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 class THurcoZeichen;
 struct MachineSettings;
 
@@ -61,6 +63,8 @@ QString SuchMarker(const QString& Marker, const TransferUmgebung& Umgebung);
 // from Ab on, comparing Text's characters upper-cased; -1 when none or the
 // marker is empty.
 qsizetype FindeGross(QStringView Text, QStringView Marker, qsizetype Ab = 0);
+// Every code unit whose upper case (as FindeGross compares) is g.
+std::vector<char16_t> GrossVarianten(char16_t g);
 
 // Replaces invalid characters of Name by the first character of
 // DateinameUZErsetzen, or (DateinameUZEntfernen cleared) stops at the first one

@@ -1,6 +1,7 @@
 #include "editor/EditSpeichern.h"
 
 #include "support/TestHelpers.h"
+#include "editor/SynEdit.h"
 #include "editor/SynEditTextBuffer.h"
 #include "transfer/HurcoKonvertierung.h"
 
@@ -58,6 +59,8 @@ TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
   NamensRegeln zweiter;
   zweiter.BeginName = "#BEGIN#";
   zweiter.BeginName2 = "%_N_";
+  NamensRegeln euro;
+  euro.BeginName = QStringLiteral("\u20acN_");
   struct Fall {
     QString name;
     QStringList zeilen;
@@ -69,24 +72,33 @@ TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
       {"folder and name far apart", QStringList{"; WKS.DIR\\TEIL1.WPD\\"} + fuell(6000) + QStringList{"%_N_WELLE_MPF"}, {}},
       {"the first of two names", fuell(4000) + QStringList{"%_N_ERSTE_MPF"} + fuell(4000) + QStringList{"%_N_ZWEITE_MPF"}, {}},
       {"second begin marker", fuell(5000) + QStringList{"%_N_WELLE_MPF"} + fuell(10), zweiter},
+      {"marker beginning outside Latin-1", fuell(5000) + QStringList{QStringLiteral("\u20acN_WELLE_MPF")}, euro},
       {"end marker beyond the window", fuell(5000) + QStringList{"%_N_" + QString(101, u'W') + "_MPF"}, {}},
       {"name in the last line", fuell(5000) + QStringList{"%_N_WELLE_MPF"}, {}},
+      {"markers in lower case", QStringList{"; wks.dir\\teil1.wpd\\"} + fuell(3000) + QStringList{"%_n_welle_mpf"}, {}},
       {"no marker", fuell(9000), {}},
       {"empty", {}, {}},
   };
   for (const Fall& f : faelle) {
     const EditNamensErgebnis ganz = ErmittleProgrammEditDateinamen(NamensSuchText(f.zeilen, "$0D$0A"), f.regeln, nullptr);
+    // The plain buffer and the editor control's, which searches its document's bytes.
     TSynEditStringList liste;
     liste.AddStrings(f.zeilen);
-    const EditNamensErgebnis auszug =
-        ErmittleProgrammEditDateinamen(NamensSuchAuszug(liste, "$0D$0A", f.regeln), f.regeln, nullptr);
-    EXPECT_EQ(auszug.art, ganz.art) << f.name.toStdString();
-    EXPECT_EQ(auszug.DateiName, ganz.DateiName) << f.name.toStdString();
-    EXPECT_EQ(auszug.DateiPfad, ganz.DateiPfad) << f.name.toStdString();
+    TSynEdit editor;
+    editor.Lines().AddStrings(f.zeilen);
+    for (const TSynEditStringList* l : {&liste, &editor.Lines()}) {
+      const EditNamensErgebnis auszug =
+          ErmittleProgrammEditDateinamen(NamensSuchAuszug(*l, "$0D$0A", f.regeln), f.regeln, nullptr);
+      EXPECT_EQ(auszug.art, ganz.art) << f.name.toStdString();
+      EXPECT_EQ(auszug.DateiName, ganz.DateiName) << f.name.toStdString();
+      EXPECT_EQ(auszug.DateiPfad, ganz.DateiPfad) << f.name.toStdString();
+    }
   }
   EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[2].zeilen, "$0D$0A"), {}, nullptr).DateiPfad, "/TEIL1");
   EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[3].zeilen, "$0D$0A"), {}, nullptr).DateiName, "ERSTE.CNC");
-  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[6].zeilen, "$0D$0A"), {}, nullptr).DateiName, "WELLE.CNC");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[5].zeilen, "$0D$0A"), euro, nullptr).DateiName,
+            "WELLE.CNC");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[7].zeilen, "$0D$0A"), {}, nullptr).DateiName, "WELLE.CNC");
 }
 
 // A marker or its window cut by the end of a piece is taken from the next one.

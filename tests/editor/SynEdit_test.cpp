@@ -4,8 +4,10 @@
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -132,6 +134,92 @@ TEST_F(Editor, TypingAndUndoKeepContentCrAndColouringWithTheirLines) {
   e.Undo();
   EXPECT_EQ(e.Lines().Zeilen(), QStringList({"A", QString("B") + QChar(13), "C"}));
   EXPECT_EQ(e.Lines().Text(), QString("A\r\nB") + QChar(13) + "\r\nC");
+}
+
+// Typing, Enter, Backspace and undo as the user does them, with and without an
+// assistive technology listening (which changes how the control learns of edits).
+class Tippen : public MilloraTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Tippen, EditsReachBufferMarginBookmarksAndModifiedFlagAtOnce) {
+  QAccessible::setActive(GetParam());
+  const auto aus = qScopeGuard([] { QAccessible::setActive(false); });
+  TSynEdit e;
+  TSynGutter g = e.Gutter();
+  g.ShowLineNumbers = true;
+  g.DigitCount = 4;
+  e.SetGutter(g);
+  e.resize(600, 400);
+  e.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+  QStringList zeilen;
+  for (int i = 1; i <= 9999; ++i) zeilen << QStringLiteral("N%1").arg(i);
+  e.SetText(zeilen.join(u"\r\n"));
+  e.Lines().AddSpecialDraw(9997, {1, 2, clRed, clBlack});
+  e.SetBookMark(3, 9998);
+  const int schmal = e.marginWidth(0);
+  int texte = 0, zeilenMeldungen = 0;
+  e.OnChange = [&] { ++texte; };
+  QObject::connect(&e, &QsciScintilla::linesChanged, [&] { ++zeilenMeldungen; });
+  e.setFocus();
+
+  // A line typed before line 9998: the 10000th line widens the margin, the
+  // bookmark and the colouring go down with their lines.
+  e.SetCaretXY({1, 9997});
+  QTest::keyClicks(&e, "G1");
+  EXPECT_TRUE(e.Modified());
+  EXPECT_EQ(texte, 2);
+  EXPECT_EQ(zeilenMeldungen, 0);
+  QTest::keyClick(&e, Qt::Key_Return);
+  EXPECT_EQ(texte, 3);
+  EXPECT_EQ(zeilenMeldungen, 1);
+  EXPECT_EQ(e.Lines().Count(), 10000);
+  EXPECT_EQ(e.Lines()[9996], "G1");
+  EXPECT_EQ(e.Lines()[9997], "N9997");
+  EXPECT_GT(e.marginWidth(0), schmal);
+  EXPECT_EQ(e.BookMarkLine(3), 9999);
+  EXPECT_EQ(e.Lines().GetSpecial(9997), nullptr);
+  EXPECT_NE(e.Lines().GetSpecial(9998), nullptr);
+
+  // Saved here; Backspace joins the lines again and narrows the margin.
+  e.SetModified(false);
+  QTest::keyClick(&e, Qt::Key_Backspace);
+  EXPECT_TRUE(e.Modified());
+  EXPECT_EQ(zeilenMeldungen, 2);
+  EXPECT_EQ(e.Lines()[9996], "G1N9997");
+  EXPECT_EQ(e.marginWidth(0), schmal);
+  EXPECT_EQ(e.BookMarkLine(3), 9998);
+  EXPECT_NE(e.Lines().GetSpecial(9997), nullptr);
+
+  // Undo back to the save point clears the flag; undo beyond it sets it again.
+  QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(e.Modified());
+  EXPECT_EQ(e.Lines().Count(), 10000);
+  EXPECT_EQ(e.BookMarkLine(3), 9999);
+  EXPECT_NE(e.Lines().GetSpecial(9998), nullptr);
+  e.Undo();
+  e.Undo();
+  EXPECT_TRUE(e.Modified());
+  EXPECT_EQ(e.Lines()[9996], "N9997");
+  EXPECT_EQ(e.Lines().Count(), 9999);
+  EXPECT_EQ(e.marginWidth(0), schmal);
+  EXPECT_EQ(e.BookMarkLine(3), 9998);
+  EXPECT_NE(e.Lines().GetSpecial(9997), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zugang, Tippen, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "MitHilfstechnik" : "Ohne"; });
+
+// An edit made straight in the document, outside the control's events.
+TEST_F(Editor, DirectEditsAreToldBeforeTheNextAndByTheEventLoop) {
+  e.SetText("A\nB");
+  int texte = 0;
+  e.OnChange = [&] { ++texte; };
+  e.SendScintilla(B::SCI_INSERTTEXT, 0UL, "X\n");
+  e.SendScintilla(B::SCI_INSERTTEXT, 0UL, "Y");
+  EXPECT_EQ(texte, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(texte, 2);
+  EXPECT_EQ(e.Lines().Zeilen(), QStringList({"YX", "A", "B"}));
 }
 
 TEST_F(Editor, BufferOperationsEditTheDocumentAlsoWhenReadOnly) {
