@@ -263,11 +263,26 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
 // --- program compare window ---------------------------------------------------
 
 namespace {
+// Writes the number row of n at z; returns the end.
+char* SchreibeNummer(char* z, int n) {
+  char ziffern[12];
+  int k = 0;
+  for (unsigned v = unsigned(n); k == 0 || v > 0; v /= 10) ziffern[k++] = char('0' + v % 10);
+  *z++ = ' ';
+  *z++ = ' ';
+  while (k > 0) *z++ = ziffern[--k];
+  if (n < 10) {
+    *z++ = ' ';
+    *z++ = ' ';
+  } else if (n < 100) {
+    *z++ = ' ';
+  }
+  return z;
+}
+constexpr int kNummerMax = 16;
 void HaengeNummerAn(QByteArray& ziel, int n) {
-  ziel += "  ";
-  ziel += QByteArray::number(n);
-  if (n < 10) ziel += "  ";
-  else if (n < 100) ziel += ' ';
+  char z[kNummerMax];
+  ziel.append(z, SchreibeNummer(z, n) - z);
 }
 } // namespace
 
@@ -284,12 +299,13 @@ QStringList ZeilenNummern(int bis, int von) {
 }
 
 QByteArray ZeilenNummernDokument(int bis) {
-  QByteArray t;
-  t.reserve(qsizetype(std::max(bis, 0)) * 8);
+  QByteArray t(qsizetype(std::max(bis, 0)) * (kNummerMax + 1), Qt::Uninitialized);
+  char* z = t.data();
   for (int n = 1; n <= bis; ++n) {
-    if (n > 1) t += '\n';
-    HaengeNummerAn(t, n);
+    if (n > 1) *z++ = '\n';
+    z = SchreibeNummer(z, n);
   }
+  t.truncate(z - t.constData());
   return t;
 }
 
