@@ -295,6 +295,12 @@ void TDiff::RecordChanges(const T* s1, const T* s2, int offset1, int range, TCha
 
 bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
                        const TVergleichsSchluessel& schluessel) {
+  return ExecuteBestaetigt(
+      diff, ints1, ints2, [&](int i1, int i2) { return schluessel(0, i1) == schluessel(1, i2); }, schluessel);
+}
+
+bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
+                       const std::function<bool(int i1, int i2)>& gleich, const TVergleichsSchluessel& schluessel) {
   static_assert(sizeof(quintptr) >= 8, "distinct values above the 32-bit hash");
   THashListe h[2] = {ints1, ints2};
   QSet<quintptr> getrennt;  // hashes whose elements are told apart by text
@@ -302,7 +308,7 @@ bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& i
     if (!diff.Execute(h[0], h[1])) return false;
     QSet<quintptr> falsch;
     for (const TCompareRec& r : diff.Compares())
-      if (r.Kind == ckNone && schluessel(0, r.oldIndex1) != schluessel(1, r.oldIndex2)) falsch.insert(r.int1);
+      if (r.Kind == ckNone && !gleich(r.oldIndex1, r.oldIndex2)) falsch.insert(r.int1);
     if (falsch.isEmpty()) return true;
     getrennt.unite(falsch);
     // Each distinct text under a colliding hash gets its own value: the hash

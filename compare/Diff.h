@@ -116,3 +116,8 @@ using TVergleichsSchluessel = std::function<QString(int seite, int i)>;
 // and the run is repeated, so a hash collision never counts as equal.
 bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
                        const TVergleichsSchluessel& schluessel);
+// The same where elements can be told equal without making their texts:
+// gleich(i1, i2) compares element i1 of sequence 1 with i2 of sequence 2;
+// schluessel is asked only for elements whose hashes collide.
+bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
+                       const std::function<bool(int i1, int i2)>& gleich, const TVergleichsSchluessel& schluessel);
