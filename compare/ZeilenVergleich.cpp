@@ -301,11 +301,12 @@ QStringList ZeilenNummern(int bis, int von) {
   return r;
 }
 
-QByteArray ZeilenNummernDokument(int bis) {
-  QByteArray t(qsizetype(std::max(bis, 0)) * (kNummerMax + 1), Qt::Uninitialized);
+QByteArray ZeilenNummernDokument(int bis, int von) {
+  von = std::max(von, 1);
+  QByteArray t(qsizetype(std::max(bis - von + 1, 0)) * (kNummerMax + 1), Qt::Uninitialized);
   char* z = t.data();
-  for (int n = 1; n <= bis; ++n) {
-    if (n > 1) *z++ = '\n';
+  for (int n = von; n <= bis; ++n) {
+    if (n > von) *z++ = '\n';
     z = SchreibeNummer(z, n);
   }
   t.truncate(z - t.constData());

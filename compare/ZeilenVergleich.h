@@ -140,9 +140,9 @@ private:
 
 // Line-number rows von..bis: two blanks and the number, padded to five characters up to 999.
 QStringList ZeilenNummern(int bis, int von = 1);
-// The rows 1..bis as the editor's document holds them (UTF-8 joined by LF),
+// The rows von..bis as the editor's document holds them (UTF-8 joined by LF),
 // for a pane set in one step.
-QByteArray ZeilenNummernDokument(int bis);
+QByteArray ZeilenNummernDokument(int bis, int von = 1);
 
 enum class LabelFarbe { Standard, Rot, Gruen };
 
