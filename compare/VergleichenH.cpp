@@ -567,15 +567,6 @@ namespace {
 
 // Row starts of a text whose rows are joined by one separator, for ranges by offset.
 struct Zeilenanfaenge {
-  explicit Zeilenanfaenge(const QStringList& zeilen) {
-    start.reserve(zeilen.size() + 1);
-    qsizetype p = 0;
-    for (const QString& z : zeilen) {
-      start.append(p);
-      p += z.size() + 1;
-    }
-    start.append(p);
-  }
   // Calls f(row, first character, length) for each row piece of the range.
   template <class F> void Teile(const TextBereich& b, F&& f) const {
     qsizetype a = b.start;
@@ -589,7 +580,7 @@ struct Zeilenanfaenge {
       ++z;
     }
   }
-  QVector<qsizetype> start;
+  const QVector<qsizetype>& start;
 };
 
 } // namespace
@@ -626,18 +617,29 @@ void TVergleichenH1::VergleichenClick() {
   RichEdWndProcAktive = true;
   try {
     DifferenzenLoeschen();
-    // After a compare the placeholder rows are no rows of the files.
-    const PaneZeilen z1 = LiesPaneZeilen(*RichEdit1, Verglichen);
-    const PaneZeilen z3 = LiesPaneZeilen(*RichEdit3, Verglichen);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z3.zeilen);
+    ProgrammVergleichErgebnis e;
+    {
+      // The rows are read in the panes' documents; after a compare the
+      // placeholder rows are no rows of the files.
+      const PaneZeilenQuelle z1(*RichEdit1, Verglichen), z3(*RichEdit3, Verglichen);
+      e = fVergleich.Vergleichen(z1, z3);
+      // A side changed while the run let events through: its result fits neither.
+      if (z1.Veraltet() || z3.Veraltet()) {
+        e = ProgrammVergleichErgebnis();
+        e.abgewiesen = true;
+      }
+    }
     if (!e.abgewiesen) {
       if (e.ausgerichtet) {
         PlatzhalterSetzen(*fSeite1, e.platzhalter1);
         PlatzhalterSetzen(*fSeite3, e.platzhalter3);
-        for (auto [p, nummern] : {std::pair{RichEdit2, &e.nummern2}, std::pair{RichEdit4, &e.nummern4}})
-          if (!NummernInPaneSetzen(*p, *nummern)) p->SetText(nummern->join(QStringLiteral("\r\n")));
-        const Zeilenanfaenge a1(e.zeilen1), a3(e.zeilen3), an(e.nummern2);
+        for (auto [s, rechts] : {std::pair{fSeite1.get(), false}, std::pair{fSeite3.get(), true}})
+          if (!NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts)) {
+            SetzeZeilenNummern(*s, e.zeilen);
+            NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts);
+          }
+        const Zeilenanfaenge a1{e.anfang1}, a3{e.anfang3};
         for (const TextBereich& b : e.hintergrund1)
           a1.Teile(b, [&](int z, int ab, int n) { fSeite1->differenz[z].append({ab, n, Farben.ZFarbenHV}); });
         for (const TextBereich& b : e.hintergrund3)
@@ -645,11 +647,11 @@ void TVergleichenH1::VergleichenClick() {
         for (TSynEdit* p : {RichEdit2, RichEdit4}) {
           TSynEditStringList& l = p->Lines();
           l.BeginUpdate();
-          for (const TextBereich& b : e.rot)
-            an.Teile(b, [&](int z, int, int) {
-              const int breite = int(l.Strings(z).size());
-              if (breite > 0) l.PutSpecial(z, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, breite, clNone, clRed}}}));
-            });
+          for (const ZeilenFlagge& f : e.flaggen) {
+            const int breite = int(l.Strings(f.zeile).size());
+            if (breite > 0)
+              l.PutSpecial(f.zeile, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, breite, clNone, clRed}}}));
+          }
           l.EndUpdate();
         }
         CheckBox7Click(nullptr);

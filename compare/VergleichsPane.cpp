@@ -184,36 +184,6 @@ bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>
   return true;
 }
 
-bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern) {
-  const int n = pane.Lines().Count();
-  if (n > nummern.size()) return false;
-  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
-  const char* const text = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
-  // Number rows hold blanks and digits; anything else is a flag or no number.
-  for (long i = 0; i < laenge; ++i)
-    if (text[i] != ' ' && text[i] != '\n' && (text[i] < '0' || text[i] > '9')) return false;
-  QByteArray neu;
-  for (qsizetype i = n; i < nummern.size(); ++i) {
-    if (i > 0) neu.append('\n');
-    ZuScintillaAnhaengen(nummern[i], neu);
-  }
-  QVector<int> geflaggt;
-  for (int i = 0; i < n; ++i)
-    if (!nummern[i].startsWith(u' ')) geflaggt.append(i);
-  if (neu.isEmpty() && geflaggt.isEmpty()) return true;
-  StillesBearbeiten b(pane);
-  if (geflaggt.isEmpty()) b.Melden();
-  Ersetze(pane, laenge, laenge, neu);
-  // From the bottom up, the topmost told.
-  for (qsizetype k = geflaggt.size() - 1; k >= 0; --k) {
-    const int z = geflaggt[k];
-    const long pos = pane.SendScintilla(S::SCI_POSITIONFROMLINE, z);
-    if (k == 0) b.Melden();
-    Ersetze(pane, pos, pos + 1, ZuScintilla(QStringView(nummern[z]).left(1)));
-  }
-  return true;
-}
-
 PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter) {
   PaneZeilen z;
   const TSynEditStringList& l = pane.Lines();

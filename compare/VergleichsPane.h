@@ -30,7 +30,6 @@ bool PlatzhalterZeilenEntfernen(TSynEdit& pane);
 // flagged rows get their flag (the right one in the right pane). False, with
 // the pane unchanged, when it shows anything else or more rows.
 bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>& flaggen, bool rechts);
-bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern);
 
 // The rows of a pane for a compare run, decoded in one piece: the rows point
 // into `text` and are valid only while it lives.
