@@ -38,6 +38,26 @@ QPushButton* HKnopf(QWidget* eltern, const char* name, const QString& text, cons
   return VergleichKnopf(eltern, QByteArray(name), text, hinweis);
 }
 
+// A pane gets a document that keeps no style byte beside each text byte: its
+// colours are indicators, and a large program would take twice its size, all
+// of it zeroed when the text comes. What a document keeps of its own goes over.
+void OhneStilSpeicher(TSynEdit& p) {
+  using S = QsciScintillaBase;
+  const unsigned int eigen[] = {S::SCI_SETCODEPAGE, S::SCI_SETEOLMODE,      S::SCI_SETTABWIDTH,
+                                S::SCI_SETINDENT,   S::SCI_SETUSETABS,      S::SCI_SETTABINDENTS,
+                                S::SCI_SETBACKSPACEUNINDENTS, S::SCI_SETREADONLY};
+  const unsigned int lesen[] = {S::SCI_GETCODEPAGE, S::SCI_GETEOLMODE,      S::SCI_GETTABWIDTH,
+                                S::SCI_GETINDENT,   S::SCI_GETUSETABS,      S::SCI_GETTABINDENTS,
+                                S::SCI_GETBACKSPACEUNINDENTS, S::SCI_GETREADONLY};
+  long wert[std::size(lesen)];
+  for (size_t i = 0; i < std::size(lesen); ++i) wert[i] = p.SendScintilla(lesen[i]);
+  const long doc = p.SendScintilla(S::SCI_CREATEDOCUMENT, 0UL, long(S::SC_DOCUMENTOPTION_STYLES_NONE));
+  // The control holds the new document and lets the first one go.
+  p.SendScintilla(S::SCI_SETDOCPOINTER, 0UL, doc);
+  p.SendScintilla(S::SCI_RELEASEDOCUMENT, 0UL, doc);
+  for (size_t i = 0; i < std::size(eigen); ++i) p.SendScintilla(eigen[i], static_cast<unsigned long>(wert[i]));
+}
+
 } // namespace
 
 TVergleichenH1::TVergleichenH1(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -100,6 +120,7 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   s.text = new TSynEdit(s.panes);
   s.text->setObjectName(QStringLiteral("RichEdit") + n);
   for (TSynEdit* p : {s.nummern, s.text}) {
+    OhneStilSpeicher(*p);
     TSynGutter g = p->Gutter();
     g.Visible = false;
     p->SetGutter(g);
