@@ -108,18 +108,18 @@ template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, in
     const int M = std::min(std::max(len1, len2), kMaxDiagonale);
     fCompareList.reserve(std::size_t(len1) + std::size_t(len2));
     const std::size_t groesse = 2 * std::size_t(M) + 3;
-    fDiagBuffer = std::make_unique_for_overwrite<int[]>(groesse);
-    bDiagBuffer = std::make_unique_for_overwrite<int[]>(groesse);
+    fDiagBuffer.resize(groesse);
+    bDiagBuffer.resize(groesse);
     try {
       RecursiveDiff(s1, s2, x1, x2, len1, len2);
     } catch (...) {
-      fDiagBuffer.reset();
-      bDiagBuffer.reset();
+      fDiagBuffer = {};
+      bDiagBuffer = {};
       fDiag = bDiag = nullptr;
       throw;
     }
-    fDiagBuffer.reset();
-    bDiagBuffer.reset();
+    fDiagBuffer = {};
+    bDiagBuffer = {};
     fDiag = bDiag = nullptr;
   }
   if (fCancelled) {
@@ -133,10 +133,10 @@ template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, in
 
 void TDiff::PrepareDiagonals(int M, int len1, int len2) {
   const std::size_t anzahl = 2 * std::size_t(M) + 3;
-  fDiag = fDiagBuffer.get() + M + 1;
-  bDiag = bDiagBuffer.get() + M + 1;
-  std::fill_n(fDiagBuffer.get(), anzahl, kUnerreichtVorwaerts);
-  std::fill_n(bDiagBuffer.get(), anzahl, kUnerreichtRueckwaerts);
+  fDiag = fDiagBuffer.data() + M + 1;
+  bDiag = bDiagBuffer.data() + M + 1;
+  std::fill_n(fDiagBuffer.data(), anzahl, kUnerreichtVorwaerts);
+  std::fill_n(bDiagBuffer.data(), anzahl, kUnerreichtRueckwaerts);
   fDiag[0] = -1;
   bDiag[len1 - len2] = len1 - 1;
 }
