@@ -301,15 +301,37 @@ QStringList ZeilenNummern(int bis, int von) {
   return r;
 }
 
-QByteArray ZeilenNummernDokument(int bis, int von) {
+void ZeilenNummernStuecke(int bis, int von, const std::function<void(QByteArrayView)>& abgeben) {
   von = std::max(von, 1);
-  QByteArray t(qsizetype(std::max(bis - von + 1, 0)) * (kNummerMax + 1), Qt::Uninitialized);
-  char* z = t.data();
+  char puffer[1 << 16];
+  char* z = puffer;
   for (int n = von; n <= bis; ++n) {
+    if (z - puffer > qsizetype(sizeof puffer) - kNummerMax - 1) {
+      abgeben(QByteArrayView(puffer, z - puffer));
+      z = puffer;
+    }
     if (n > von) *z++ = '\n';
     z = SchreibeNummer(z, n);
   }
-  t.truncate(z - t.constData());
+  if (z > puffer) abgeben(QByteArrayView(puffer, z - puffer));
+}
+
+qsizetype ZeilenNummernLaenge(int bis, int von) {
+  von = std::max(von, 1);
+  if (bis < von) return 0;
+  qsizetype laenge = qsizetype(bis) - von;  // the breaks
+  // The numbers of one count of digits at a time.
+  for (qint64 ab = 1, stellen = 1; ab <= bis; ab *= 10, ++stellen) {
+    const qint64 a = std::max<qint64>(ab, von), e = std::min<qint64>(ab * 10 - 1, bis);
+    if (a <= e) laenge += (e - a + 1) * NummerBreite(int(ab));
+  }
+  return laenge;
+}
+
+QByteArray ZeilenNummernDokument(int bis, int von) {
+  QByteArray t;
+  t.reserve(ZeilenNummernLaenge(bis, von));
+  ZeilenNummernStuecke(bis, von, [&t](QByteArrayView stueck) { t.append(stueck); });
   return t;
 }
 

@@ -143,6 +143,9 @@ QStringList ZeilenNummern(int bis, int von = 1);
 // The rows von..bis as the editor's document holds them (UTF-8 joined by LF),
 // for a pane set in one step.
 QByteArray ZeilenNummernDokument(int bis, int von = 1);
+// The same text handed on in pieces, none of it held whole; and its length.
+void ZeilenNummernStuecke(int bis, int von, const std::function<void(QByteArrayView)>& abgeben);
+qsizetype ZeilenNummernLaenge(int bis, int von = 1);
 
 enum class LabelFarbe { Standard, Rot, Gruen };
 
