@@ -45,9 +45,9 @@ QString Gekuerzt(const QGroupBox* box, const QString& pfad, int abzug) {
 void TVergleichenH1::Caption(Seite& s, const QString& text) { s.box->setTitle(text); }
 
 void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
-  const QByteArray nummern = ZeilenNummernDokument(anzahl);
-  s.nummern->SetTextUtf8(nummern.size(), [&nummern](const TUtf8Abgabe& abgeben) {
-    abgeben(nummern);
+  // Straight into the pane, a piece at a time.
+  s.nummern->SetTextUtf8(ZeilenNummernLaenge(anzahl), [anzahl](const TUtf8Abgabe& abgeben) {
+    ZeilenNummernStuecke(anzahl, 1, abgeben);
     return true;
   });
   s.nummern->SetCaretXY({1, 1});
