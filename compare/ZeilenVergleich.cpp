@@ -321,7 +321,7 @@ qsizetype ZeilenNummernLaenge(int bis, int von) {
   if (bis < von) return 0;
   qsizetype laenge = qsizetype(bis) - von;  // the breaks
   // The numbers of one count of digits at a time.
-  for (qint64 ab = 1, stellen = 1; ab <= bis; ab *= 10, ++stellen) {
+  for (qint64 ab = 1; ab <= bis; ab *= 10) {
     const qint64 a = std::max<qint64>(ab, von), e = std::min<qint64>(ab * 10 - 1, bis);
     if (a <= e) laenge += (e - a + 1) * NummerBreite(int(ab));
   }
