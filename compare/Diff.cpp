@@ -108,18 +108,18 @@ template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, in
     const int M = std::min(std::max(len1, len2), kMaxDiagonale);
     fCompareList.reserve(std::size_t(len1) + std::size_t(len2));
     const std::size_t groesse = 2 * std::size_t(M) + 3;
-    fDiagBuffer = std::make_unique_for_overwrite<int[]>(groesse);
-    bDiagBuffer = std::make_unique_for_overwrite<int[]>(groesse);
+    fDiagBuffer.resize(groesse);
+    bDiagBuffer.resize(groesse);
     try {
       RecursiveDiff(s1, s2, x1, x2, len1, len2);
     } catch (...) {
-      fDiagBuffer.reset();
-      bDiagBuffer.reset();
+      fDiagBuffer = {};
+      bDiagBuffer = {};
       fDiag = bDiag = nullptr;
       throw;
     }
-    fDiagBuffer.reset();
-    bDiagBuffer.reset();
+    fDiagBuffer = {};
+    bDiagBuffer = {};
     fDiag = bDiag = nullptr;
   }
   if (fCancelled) {
@@ -133,10 +133,10 @@ template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, in
 
 void TDiff::PrepareDiagonals(int M, int len1, int len2) {
   const std::size_t anzahl = 2 * std::size_t(M) + 3;
-  fDiag = fDiagBuffer.get() + M + 1;
-  bDiag = bDiagBuffer.get() + M + 1;
-  std::fill_n(fDiagBuffer.get(), anzahl, kUnerreichtVorwaerts);
-  std::fill_n(bDiagBuffer.get(), anzahl, kUnerreichtRueckwaerts);
+  fDiag = fDiagBuffer.data() + M + 1;
+  bDiag = bDiagBuffer.data() + M + 1;
+  std::fill_n(fDiagBuffer.data(), anzahl, kUnerreichtVorwaerts);
+  std::fill_n(bDiagBuffer.data(), anzahl, kUnerreichtRueckwaerts);
   fDiag[0] = -1;
   bDiag[len1 - len2] = len1 - 1;
 }
@@ -295,6 +295,12 @@ void TDiff::RecordChanges(const T* s1, const T* s2, int offset1, int range, TCha
 
 bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
                        const TVergleichsSchluessel& schluessel) {
+  return ExecuteBestaetigt(
+      diff, ints1, ints2, [&](int i1, int i2) { return schluessel(0, i1) == schluessel(1, i2); }, schluessel);
+}
+
+bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
+                       const std::function<bool(int i1, int i2)>& gleich, const TVergleichsSchluessel& schluessel) {
   static_assert(sizeof(quintptr) >= 8, "distinct values above the 32-bit hash");
   THashListe h[2] = {ints1, ints2};
   QSet<quintptr> getrennt;  // hashes whose elements are told apart by text
@@ -302,7 +308,7 @@ bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& i
     if (!diff.Execute(h[0], h[1])) return false;
     QSet<quintptr> falsch;
     for (const TCompareRec& r : diff.Compares())
-      if (r.Kind == ckNone && schluessel(0, r.oldIndex1) != schluessel(1, r.oldIndex2)) falsch.insert(r.int1);
+      if (r.Kind == ckNone && !gleich(r.oldIndex1, r.oldIndex2)) falsch.insert(r.int1);
     if (falsch.isEmpty()) return true;
     getrennt.unite(falsch);
     // Each distinct text under a colliding hash gets its own value: the hash

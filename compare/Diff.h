@@ -10,6 +10,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include "platform/GrossSpeicher.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,6 +45,9 @@ struct TDiffStats {
 };
 
 using THashListe = QList<quintptr>;
+// The records of a run; a large one lies in huge pages, which fault in at a
+// few hundred instead of one per 4 KB.
+using TCompareListe = std::vector<TCompareRec, TGrossSpeicher<TCompareRec>>;
 
 class TDiff {
 public:
@@ -74,7 +79,7 @@ public:
   TCompareRec GetCompare(int index) const;
   TCompareRec operator[](int index) const { return GetCompare(index); }
   // All records in sequence order, for loops over large results.
-  const std::vector<TCompareRec>& Compares() const { return fCompareList; }
+  const TCompareListe& Compares() const { return fCompareList; }
   bool Cancelled() const { return fCancelled; }
   bool Executing() const { return fExecuting; }
   const TDiffStats& DiffStats() const { return fDiffStats; }
@@ -88,11 +93,11 @@ private:
   void LeereListe();
   void VergesseFolgen();
 
-  std::vector<TCompareRec> fCompareList;
+  TCompareListe fCompareList;
   bool fCancelled = false;
   bool fExecuting = false;
   bool fClearAngefordert = false;
-  std::unique_ptr<int[]> fDiagBuffer, bDiagBuffer;
+  std::vector<int, TGrossSpeicher<int>> fDiagBuffer, bDiagBuffer;
   int* fDiag = nullptr;  // views centred on diagonal 0 of the current sub-problem
   int* bDiag = nullptr;
   const QChar* Chrs1 = nullptr;
@@ -116,3 +121,8 @@ using TVergleichsSchluessel = std::function<QString(int seite, int i)>;
 // and the run is repeated, so a hash collision never counts as equal.
 bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
                        const TVergleichsSchluessel& schluessel);
+// The same where elements can be told equal without making their texts:
+// gleich(i1, i2) compares element i1 of sequence 1 with i2 of sequence 2;
+// schluessel is asked only for elements whose hashes collide.
+bool ExecuteBestaetigt(TDiff& diff, const THashListe& ints1, const THashListe& ints2,
+                       const std::function<bool(int i1, int i2)>& gleich, const TVergleichsSchluessel& schluessel);

@@ -3,6 +3,10 @@
 #include "compare/ZeilenVergleich.h"
 #include "platform/Cp1252.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace {
 
 constexpr char16_t kMarker = 0x0160;
@@ -44,8 +48,18 @@ namespace {
 
 char16_t ZeichenAn(QStringView t, qsizetype i) { return t[i].unicode(); }
 char16_t ZeichenAn(QByteArrayView t, qsizetype i) { return cp1252::zeichen(static_cast<unsigned char>(t[i])); }
+// The marker "Š" is byte 0x8A; every other byte from 0x80 on is a printable character.
+bool SteuerAn(QStringView t, qsizetype i) { return IstSteuer(t[i].unicode()); }
+bool SteuerAn(QByteArrayView t, qsizetype i) {
+  const auto b = static_cast<unsigned char>(t[i]);
+  return (b < 32 && b != '\t') || b == 0x8A;
+}
+// Line ends are ASCII, so the bytes compare as they are.
+bool GleichAn(QStringView t, qsizetype i, char16_t c) { return t[i].unicode() == c; }
+bool GleichAn(QByteArrayView t, qsizetype i, char16_t c) { return static_cast<unsigned char>(t[i]) == c; }
 bool Enthaelt(QStringView t, const char* s) { return t.contains(QLatin1StringView(s)); }
-bool Enthaelt(QByteArrayView t, const char* s) { return t.contains(QByteArrayView(s)); }
+// glibc's memmem: Qt's search of a longer pattern costs several times more on a large file.
+bool Enthaelt(QByteArrayView t, const char* s) { return memmem(t.data(), size_t(t.size()), s, std::strlen(s)) != nullptr; }
 
 template <class Text> QString ZeilenEndeVon(Text text) {
   QString z = QStringLiteral(" ");
@@ -67,7 +81,7 @@ void Vorbereiten(Text text, QStringView ZEnde, QVector<bool>& geteilt, Ausgabe& 
   auto istEnde = [&](qsizetype i) {
     if (i + ZEnde.size() > n) return false;
     for (qsizetype k = 0; k < ZEnde.size(); ++k)
-      if (ZeichenAn(text, i + k) != ZEnde[k].unicode()) return false;
+      if (!GleichAn(text, i + k, ZEnde[k].unicode())) return false;
     return true;
   };
   int zaehler = 0;
@@ -78,13 +92,12 @@ void Vorbereiten(Text text, QStringView ZEnde, QVector<bool>& geteilt, Ausgabe& 
   };
   for (qsizetype i = 0; i < n;) {
     if (zaehler > kMaxZeilenLaenge) umbruch(true);
-    const char16_t c = ZeichenAn(text, i);
-    if (!IstSteuer(c)) {
+    if (!SteuerAn(text, i)) {
       // The run of plain characters up to the next control character, as far
       // as the row may still grow before it is split.
-      const qsizetype platz = kMaxZeilenLaenge + 1 - zaehler;
+      const qsizetype bis = std::min(n, i + kMaxZeilenLaenge + 1 - zaehler);
       qsizetype k = i + 1;
-      while (k < n && k - i < platz && !IstSteuer(ZeichenAn(text, k))) ++k;
+      while (k < bis && !SteuerAn(text, k)) ++k;
       aus.Lauf(i, k);
       zaehler += int(k - i);
       i = k;
@@ -93,7 +106,7 @@ void Vorbereiten(Text text, QStringView ZEnde, QVector<bool>& geteilt, Ausgabe& 
       i += ZEnde.size();
     } else {
       aus.Zeichen(kMarker);
-      const int b = cp1252::byteVon(c);
+      const int b = cp1252::byteVon(ZeichenAn(text, i));
       aus.Zeichen(b < 0 ? u'?' : char16_t(hex[b >> 4]));
       aus.Zeichen(b < 0 ? u'?' : char16_t(hex[b & 15]));
       zaehler += 3;
@@ -129,7 +142,15 @@ struct Utf8Ausgabe {
   }
   void Lauf(qsizetype von, qsizetype bis) {
     if (!abgeben) {
-      for (qsizetype i = von; i < bis; ++i) bytes += cp1252::utf8(static_cast<unsigned char>(text[i])).size();
+      // Every byte from 0x80 on takes two or three bytes in UTF-8.
+      static const auto mehr = [] {
+        std::array<quint8, 256> m{};
+        for (int b = 0x80; b < 256; ++b) m[b] = quint8(cp1252::utf8(static_cast<unsigned char>(b)).size() - 1);
+        return m;
+      }();
+      qsizetype n = bis - von;
+      for (qsizetype i = von; i < bis; ++i) n += mehr[static_cast<unsigned char>(text[i])];
+      bytes += n;
       return;
     }
     // ASCII goes over as it is, a stretch at a time.

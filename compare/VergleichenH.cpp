@@ -38,6 +38,26 @@ QPushButton* HKnopf(QWidget* eltern, const char* name, const QString& text, cons
   return VergleichKnopf(eltern, QByteArray(name), text, hinweis);
 }
 
+// A pane gets a document that keeps no style byte beside each text byte: its
+// colours are indicators, and a large program would take twice its size, all
+// of it zeroed when the text comes. What a document keeps of its own goes over.
+void OhneStilSpeicher(TSynEdit& p) {
+  using S = QsciScintillaBase;
+  const unsigned int eigen[] = {S::SCI_SETCODEPAGE, S::SCI_SETEOLMODE,      S::SCI_SETTABWIDTH,
+                                S::SCI_SETINDENT,   S::SCI_SETUSETABS,      S::SCI_SETTABINDENTS,
+                                S::SCI_SETBACKSPACEUNINDENTS, S::SCI_SETREADONLY};
+  const unsigned int lesen[] = {S::SCI_GETCODEPAGE, S::SCI_GETEOLMODE,      S::SCI_GETTABWIDTH,
+                                S::SCI_GETINDENT,   S::SCI_GETUSETABS,      S::SCI_GETTABINDENTS,
+                                S::SCI_GETBACKSPACEUNINDENTS, S::SCI_GETREADONLY};
+  long wert[std::size(lesen)];
+  for (size_t i = 0; i < std::size(lesen); ++i) wert[i] = p.SendScintilla(lesen[i]);
+  const long doc = p.SendScintilla(S::SCI_CREATEDOCUMENT, 0UL, long(S::SC_DOCUMENTOPTION_STYLES_NONE));
+  // The control holds the new document and lets the first one go.
+  p.SendScintilla(S::SCI_SETDOCPOINTER, 0UL, doc);
+  p.SendScintilla(S::SCI_RELEASEDOCUMENT, 0UL, doc);
+  for (size_t i = 0; i < std::size(eigen); ++i) p.SendScintilla(eigen[i], static_cast<unsigned long>(wert[i]));
+}
+
 } // namespace
 
 TVergleichenH1::TVergleichenH1(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -100,6 +120,7 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   s.text = new TSynEdit(s.panes);
   s.text->setObjectName(QStringLiteral("RichEdit") + n);
   for (TSynEdit* p : {s.nummern, s.text}) {
+    OhneStilSpeicher(*p);
     TSynGutter g = p->Gutter();
     g.Visible = false;
     p->SetGutter(g);
@@ -567,15 +588,6 @@ namespace {
 
 // Row starts of a text whose rows are joined by one separator, for ranges by offset.
 struct Zeilenanfaenge {
-  explicit Zeilenanfaenge(const QStringList& zeilen) {
-    start.reserve(zeilen.size() + 1);
-    qsizetype p = 0;
-    for (const QString& z : zeilen) {
-      start.append(p);
-      p += z.size() + 1;
-    }
-    start.append(p);
-  }
   // Calls f(row, first character, length) for each row piece of the range.
   template <class F> void Teile(const TextBereich& b, F&& f) const {
     qsizetype a = b.start;
@@ -589,7 +601,7 @@ struct Zeilenanfaenge {
       ++z;
     }
   }
-  QVector<qsizetype> start;
+  const QVector<qsizetype>& start;
 };
 
 } // namespace
@@ -626,18 +638,29 @@ void TVergleichenH1::VergleichenClick() {
   RichEdWndProcAktive = true;
   try {
     DifferenzenLoeschen();
-    // After a compare the placeholder rows are no rows of the files.
-    const PaneZeilen z1 = LiesPaneZeilen(*RichEdit1, Verglichen);
-    const PaneZeilen z3 = LiesPaneZeilen(*RichEdit3, Verglichen);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    const ProgrammVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z3.zeilen);
+    ProgrammVergleichErgebnis e;
+    {
+      // The rows are read in the panes' documents; after a compare the
+      // placeholder rows are no rows of the files.
+      const PaneZeilenQuelle z1(*RichEdit1, Verglichen), z3(*RichEdit3, Verglichen);
+      e = fVergleich.Vergleichen(z1, z3);
+      // A side changed while the run let events through: its result fits neither.
+      if (z1.Veraltet() || z3.Veraltet()) {
+        e = ProgrammVergleichErgebnis();
+        e.abgewiesen = true;
+      }
+    }
     if (!e.abgewiesen) {
       if (e.ausgerichtet) {
         PlatzhalterSetzen(*fSeite1, e.platzhalter1);
         PlatzhalterSetzen(*fSeite3, e.platzhalter3);
-        for (auto [p, nummern] : {std::pair{RichEdit2, &e.nummern2}, std::pair{RichEdit4, &e.nummern4}})
-          if (!NummernInPaneSetzen(*p, *nummern)) p->SetText(nummern->join(QStringLiteral("\r\n")));
-        const Zeilenanfaenge a1(e.zeilen1), a3(e.zeilen3), an(e.nummern2);
+        for (auto [s, rechts] : {std::pair{fSeite1.get(), false}, std::pair{fSeite3.get(), true}})
+          if (!NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts)) {
+            SetzeZeilenNummern(*s, e.zeilen);
+            NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts);
+          }
+        const Zeilenanfaenge a1{e.anfang1}, a3{e.anfang3};
         for (const TextBereich& b : e.hintergrund1)
           a1.Teile(b, [&](int z, int ab, int n) { fSeite1->differenz[z].append({ab, n, Farben.ZFarbenHV}); });
         for (const TextBereich& b : e.hintergrund3)
@@ -645,11 +668,11 @@ void TVergleichenH1::VergleichenClick() {
         for (TSynEdit* p : {RichEdit2, RichEdit4}) {
           TSynEditStringList& l = p->Lines();
           l.BeginUpdate();
-          for (const TextBereich& b : e.rot)
-            an.Teile(b, [&](int z, int, int) {
-              const int breite = int(l.Strings(z).size());
-              if (breite > 0) l.PutSpecial(z, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, breite, clNone, clRed}}}));
-            });
+          for (const ZeilenFlagge& f : e.flaggen) {
+            const int breite = int(l.Strings(f.zeile).size());
+            if (breite > 0)
+              l.PutSpecial(f.zeile, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, breite, clNone, clRed}}}));
+          }
           l.EndUpdate();
         }
         CheckBox7Click(nullptr);

@@ -14,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
+#include "platform/GrossSpeicher.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -43,9 +45,9 @@ QString Gekuerzt(const QGroupBox* box, const QString& pfad, int abzug) {
 void TVergleichenH1::Caption(Seite& s, const QString& text) { s.box->setTitle(text); }
 
 void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
-  const QByteArray nummern = ZeilenNummernDokument(anzahl);
-  s.nummern->SetTextUtf8(nummern.size(), [&nummern](const TUtf8Abgabe& abgeben) {
-    abgeben(nummern);
+  // Straight into the pane, a piece at a time.
+  s.nummern->SetTextUtf8(ZeilenNummernLaenge(anzahl), [anzahl](const TUtf8Abgabe& abgeben) {
+    ZeilenNummernStuecke(anzahl, 1, abgeben);
     return true;
   });
   s.nummern->SetCaretXY({1, 1});
@@ -238,15 +240,25 @@ void TVergleichenH1::DateiLaden(Seite& s) {
       s.ZEnde = z.ZEnde;
       SetzeSeitenText(s, z.text, z.geteilt);
     } else {
-      // The bytes go into the pane's document as its rows, with no decoded copy.
-      QByteArray bytes;
+      // The bytes go into the pane's document as its rows, with no decoded
+      // copy; a large file is read into huge pages, which fault in at a few
+      // hundred instead of one per 4 KB.
+      std::vector<char, TGrossSpeicher<char>> bytes;
       try {
-        bytes = f.readAll();
+        bytes.resize(size_t(S));
+        const qint64 n = f.read(bytes.data(), S);
+        if (n < 0) throw std::runtime_error(f.errorString().toStdString());
+        bytes.resize(size_t(n));
+        // A file that grew since its size was taken is read to its end.
+        if (!f.atEnd()) {
+          const QByteArray rest = f.readAll();
+          bytes.insert(bytes.end(), rest.begin(), rest.end());
+        }
       } catch (const std::bad_alloc&) {
         throw std::runtime_error(zuGross.toStdString());
       }
       f.close();
-      SeitenDokument d(bytes);
+      SeitenDokument d(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
       s.ZEnde = d.ZEnde;
       SeiteFuellen(s, [&] {
         s.text->SetTextUtf8(d.DokumentBytes, [&d](const TUtf8Abgabe& abgeben) {

@@ -1,5 +1,7 @@
 #include "compare/VergleichsPane.h"
 
+#include "compare/LineHash.h"
+
 #include "common/Platzhalter.h"
 #include "editor/ScintillaText.h"
 #include "editor/SynEdit.h"
@@ -154,32 +156,31 @@ bool PlatzhalterZeilenEntfernen(TSynEdit& pane) {
   return true;
 }
 
-bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern) {
+bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>& flaggen, bool rechts) {
   const int n = pane.Lines().Count();
-  if (n > nummern.size()) return false;
+  if (n > anzahl) return false;
   const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
   const char* const text = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
   // Number rows hold blanks and digits; anything else is a flag or no number.
   for (long i = 0; i < laenge; ++i)
     if (text[i] != ' ' && text[i] != '\n' && (text[i] < '0' || text[i] > '9')) return false;
   QByteArray neu;
-  for (qsizetype i = n; i < nummern.size(); ++i) {
-    if (i > 0) neu.append('\n');
-    ZuScintillaAnhaengen(nummern[i], neu);
+  if (anzahl > n) {
+    if (n > 0) neu.append('\n');
+    neu.append(ZeilenNummernDokument(anzahl, n + 1));
   }
-  QVector<int> geflaggt;
-  for (int i = 0; i < n; ++i)
-    if (!nummern[i].startsWith(u' ')) geflaggt.append(i);
-  if (neu.isEmpty() && geflaggt.isEmpty()) return true;
+  if (neu.isEmpty() && flaggen.isEmpty()) return true;
   StillesBearbeiten b(pane);
-  if (geflaggt.isEmpty()) b.Melden();
+  if (flaggen.isEmpty()) b.Melden();
   Ersetze(pane, laenge, laenge, neu);
   // From the bottom up, the topmost told.
-  for (qsizetype k = geflaggt.size() - 1; k >= 0; --k) {
-    const int z = geflaggt[k];
-    const long pos = pane.SendScintilla(S::SCI_POSITIONFROMLINE, z);
+  for (qsizetype k = flaggen.size() - 1; k >= 0; --k) {
+    const ZeilenFlagge& f = flaggen[k];
+    if (f.zeile >= anzahl) continue;
+    const long pos = pane.SendScintilla(S::SCI_POSITIONFROMLINE, f.zeile);
     if (k == 0) b.Melden();
-    Ersetze(pane, pos, pos + 1, ZuScintilla(QStringView(nummern[z]).left(1)));
+    const QChar flagge = rechts ? f.rechts : f.links;
+    Ersetze(pane, pos, pos + 1, ZuScintilla(QStringView(&flagge, 1)));
   }
   return true;
 }
@@ -210,4 +211,75 @@ PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter) {
     von = bis + 1;
   }
   return z;
+}
+
+PaneZeilenQuelle::PaneZeilenQuelle(TSynEdit& pane, bool ohnePlatzhalter) {
+  m_beobachter = QObject::connect(&pane, &QsciScintillaBase::SCN_MODIFIED, &pane, [this](int, int art) {
+    if (art & (S::SC_MOD_INSERTTEXT | S::SC_MOD_DELETETEXT | S::SC_MOD_BEFOREINSERT | S::SC_MOD_BEFOREDELETE))
+      m_veraltet = true;
+  });
+  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
+  const int n = pane.Lines().Count();
+  if (laenge == 0) {
+    // A pane of one empty line.
+    if (n > 0) m_zeilen.push_back({0, 0});
+    return;
+  }
+  m_daten = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
+  const QByteArray ph = ZuScintilla(kZeileNichtVorhanden);
+  m_zeilen.reserve(size_t(n));
+  auto zeile = [&](qsizetype von, qsizetype bis) {
+    if (!(ohnePlatzhalter && QByteArrayView(m_daten + von, bis - von) == ph)) m_zeilen.push_back({von, bis - von});
+  };
+  if (std::memchr(m_daten, '\r', size_t(laenge))) {
+    // The control breaks lines at CR as well.
+    for (int i = 0; i < n; ++i)
+      zeile(pane.SendScintilla(S::SCI_POSITIONFROMLINE, i), pane.SendScintilla(S::SCI_GETLINEENDPOSITION, i));
+    return;
+  }
+  for (qsizetype von = 0;;) {
+    const auto* nl = static_cast<const char*>(std::memchr(m_daten + von, '\n', size_t(laenge - von)));
+    const qsizetype bis = nl ? nl - m_daten : laenge;
+    zeile(von, bis);
+    if (!nl) break;
+    von = bis + 1;
+  }
+}
+
+PaneZeilenQuelle::~PaneZeilenQuelle() { QObject::disconnect(m_beobachter); }
+
+QByteArrayView PaneZeilenQuelle::Bytes(int i) const {
+  if (m_veraltet) return {};
+  return {m_daten + m_zeilen[size_t(i)].anfang, m_zeilen[size_t(i)].laenge};
+}
+
+QString PaneZeilenQuelle::Text(int i) const {
+  const QByteArrayView b = Bytes(i);
+  return VonScintilla(b.data(), b.size());
+}
+
+qsizetype PaneZeilenQuelle::Laenge(int i) const {
+  // UTF-16 units: every byte that starts a character, and a second for those
+  // outside the BMP.
+  qsizetype n = 0;
+  for (const char c : Bytes(i)) {
+    const auto b = static_cast<unsigned char>(c);
+    n += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+  }
+  return n;
+}
+
+THashListe PaneZeilenQuelle::Hashes() const {
+  THashListe h;
+  h.reserve(Anzahl());
+  for (int i = 0; i < Anzahl(); ++i) {
+    const QByteArrayView b = Bytes(i);
+    h.append(BufferCrc32(b.data(), qint32(b.size())));
+  }
+  return h;
+}
+
+bool PaneZeilenQuelle::Gleich(int i, const ZeilenQuelle& b, int j) const {
+  if (const auto* p = dynamic_cast<const PaneZeilenQuelle*>(&b)) return !m_veraltet && !p->m_veraltet && Bytes(i) == p->Bytes(j);
+  return ZeilenQuelle::Gleich(i, b, j);
 }

@@ -21,6 +21,27 @@ struct Lauf {
   }
 };
 
+// Walks the engine's records in order: zeile(kind, i1, i2) for each, with -1
+// on the side a placeholder stands on; stops after the record where abbruch
+// says so. True when it came to the end; i1 and i2 are the rows passed.
+template <class Zeile>
+bool Ausrichtung(const TDiff& Diff, const AbbruchPruefung& abbruch, qsizetype& i1, qsizetype& i2, Zeile&& zeile) {
+  for (const TCompareRec& r : Diff.Compares()) {
+    switch (r.Kind) {
+      case ckAdd: zeile(r.Kind, qsizetype(-1), i2++); break;
+      case ckDelete: zeile(r.Kind, i1++, qsizetype(-1)); break;
+      case ckNone:
+      case ckModify: zeile(r.Kind, i1++, i2++); break;
+    }
+    if (abbruch && abbruch()) return false;
+  }
+  return true;
+}
+
+quintptr ZeilenHash(const QString& z, bool verzeichnisModus) {
+  return verzeichnisModus ? LineHash(VerzeichnisSchluessel(z), true, false) : LineHash(z, false, false);
+}
+
 bool IstAenderung(const TCompareRec& r, bool verzeichnisModus, const QString& zeile1, const QString& zeile2) {
   // In folder mode only the name columns were compared; a match whose date
   // or size differ is a change all the same.
@@ -40,11 +61,7 @@ QString VerzeichnisSchluessel(const QString& zeile) {
 THashListe HashListeAufbauen(const QStringList& zeilen, bool verzeichnisModus) {
   THashListe h;
   h.reserve(zeilen.size());
-  if (verzeichnisModus) {
-    for (const QString& z : zeilen) h.append(LineHash(VerzeichnisSchluessel(z), true, false));
-  } else {
-    for (const QString& z : zeilen) h.append(LineHash(z, false, false));
-  }
+  for (const QString& z : zeilen) h.append(ZeilenHash(z, verzeichnisModus));
   return h;
 }
 
@@ -77,30 +94,12 @@ bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe
   neu1.reserve(Diff.Count());
   neu2.reserve(Diff.Count());
   qsizetype i1 = 0, i2 = 0;
-  bool fertig = true;
-  for (const TCompareRec& r : Diff.Compares()) {
-    switch (r.Kind) {
-      case ckAdd:
-        if (platzhalter1) platzhalter1->append(int(neu1.size()));
-        neu1.append(kZeileNichtVorhanden);
-        neu2.append(zeilen2.value(i2++));
-        break;
-      case ckDelete:
-        if (platzhalter2) platzhalter2->append(int(neu2.size()));
-        neu1.append(zeilen1.value(i1++));
-        neu2.append(kZeileNichtVorhanden);
-        break;
-      case ckNone:
-      case ckModify:
-        neu1.append(zeilen1.value(i1++));
-        neu2.append(zeilen2.value(i2++));
-        break;
-    }
-    if (abbruch && abbruch()) {
-      fertig = false;
-      break;
-    }
-  }
+  const bool fertig = Ausrichtung(Diff, abbruch, i1, i2, [&](TChangeKind, qsizetype a, qsizetype b) {
+    if (a < 0 && platzhalter1) platzhalter1->append(int(neu1.size()));
+    if (b < 0 && platzhalter2) platzhalter2->append(int(neu2.size()));
+    neu1.append(a < 0 ? kZeileNichtVorhanden : zeilen1.value(a));
+    neu2.append(b < 0 ? kZeileNichtVorhanden : zeilen2.value(b));
+  });
   // Cancelled: the rows not reached stay as they were, below the aligned ones.
   for (; i1 < zeilen1.size(); ++i1) neu1.append(zeilen1[i1]);
   for (; i2 < zeilen2.size(); ++i2) neu2.append(zeilen2[i2]);
@@ -263,11 +262,30 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
 // --- program compare window ---------------------------------------------------
 
 namespace {
+// Writes the number row of n at z; returns the end.
+char* SchreibeNummer(char* z, int n) {
+  char ziffern[12];
+  int k = 0;
+  for (unsigned v = unsigned(n); k == 0 || v > 0; v /= 10) ziffern[k++] = char('0' + v % 10);
+  *z++ = ' ';
+  *z++ = ' ';
+  while (k > 0) *z++ = ziffern[--k];
+  if (n < 10) {
+    *z++ = ' ';
+    *z++ = ' ';
+  } else if (n < 100) {
+    *z++ = ' ';
+  }
+  return z;
+}
+constexpr int kNummerMax = 16;
+int NummerBreite(int n) {
+  char z[kNummerMax];
+  return int(SchreibeNummer(z, n) - z);
+}
 void HaengeNummerAn(QByteArray& ziel, int n) {
-  ziel += "  ";
-  ziel += QByteArray::number(n);
-  if (n < 10) ziel += "  ";
-  else if (n < 100) ziel += ' ';
+  char z[kNummerMax];
+  ziel.append(z, SchreibeNummer(z, n) - z);
 }
 } // namespace
 
@@ -283,75 +301,159 @@ QStringList ZeilenNummern(int bis, int von) {
   return r;
 }
 
-QByteArray ZeilenNummernDokument(int bis) {
-  QByteArray t;
-  t.reserve(qsizetype(std::max(bis, 0)) * 8);
-  for (int n = 1; n <= bis; ++n) {
-    if (n > 1) t += '\n';
-    HaengeNummerAn(t, n);
+void ZeilenNummernStuecke(int bis, int von, const std::function<void(QByteArrayView)>& abgeben) {
+  von = std::max(von, 1);
+  char puffer[1 << 16];
+  char* z = puffer;
+  for (int n = von; n <= bis; ++n) {
+    if (z - puffer > qsizetype(sizeof puffer) - kNummerMax - 1) {
+      abgeben(QByteArrayView(puffer, z - puffer));
+      z = puffer;
+    }
+    if (n > von) *z++ = '\n';
+    z = SchreibeNummer(z, n);
   }
+  if (z > puffer) abgeben(QByteArrayView(puffer, z - puffer));
+}
+
+qsizetype ZeilenNummernLaenge(int bis, int von) {
+  von = std::max(von, 1);
+  if (bis < von) return 0;
+  qsizetype laenge = qsizetype(bis) - von;  // the breaks
+  // The numbers of one count of digits at a time.
+  for (qint64 ab = 1; ab <= bis; ab *= 10) {
+    const qint64 a = std::max<qint64>(ab, von), e = std::min<qint64>(ab * 10 - 1, bis);
+    if (a <= e) laenge += (e - a + 1) * NummerBreite(int(ab));
+  }
+  return laenge;
+}
+
+QByteArray ZeilenNummernDokument(int bis, int von) {
+  QByteArray t;
+  t.reserve(ZeilenNummernLaenge(bis, von));
+  ZeilenNummernStuecke(bis, von, [&t](QByteArrayView stueck) { t.append(stueck); });
   return t;
 }
 
+THashListe ZeilenQuelle::Hashes() const {
+  THashListe h;
+  h.reserve(Anzahl());
+  for (int i = 0; i < Anzahl(); ++i) h.append(LineHash(Text(i)));
+  return h;
+}
+
 ProgrammVergleichErgebnis ProgrammVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen3) {
+  return Vergleiche(ListenZeilen(zeilen1), ListenZeilen(zeilen3), true);
+}
+
+ProgrammVergleichErgebnis ProgrammVergleich::Vergleichen(const ZeilenQuelle& q1, const ZeilenQuelle& q3) {
+  return Vergleiche(q1, q3, false);
+}
+
+ProgrammVergleichErgebnis ProgrammVergleich::Vergleiche(const ZeilenQuelle& q1, const ZeilenQuelle& q3, bool mitListen) {
   ProgrammVergleichErgebnis e;
   if (fLaeuft) {
     e.abgewiesen = true;
     return e;
   }
   Lauf lauf(Diff, fLaeuft);
-  e.zeilen1 = zeilen1;
-  e.zeilen3 = zeilen3;
-  const THashListe h1 = HashListeAufbauen(zeilen1, VerzeichnisGeladen);
-  const THashListe h3 = HashListeAufbauen(zeilen3, VerzeichnisGeladen);
+  const QLocale gebiet;
+  // In folder mode rows match by their name column without case.
+  auto schluessel = [&](int seite, int i) {
+    const QString z = (seite == 0 ? q1 : q3).Text(i);
+    return VerzeichnisGeladen ? gebiet.toLower(VerzeichnisSchluessel(z)) : z;
+  };
+  auto hashes = [&](const ZeilenQuelle& q) {
+    if (!VerzeichnisGeladen) return q.Hashes();
+    THashListe h;
+    h.reserve(q.Anzahl());
+    for (int i = 0; i < q.Anzahl(); ++i) h.append(ZeilenHash(q.Text(i), true));
+    return h;
+  };
+  const THashListe h1 = hashes(q1), h3 = hashes(q3);
+  qsizetype i1 = 0, i3 = 0;
+  int zeilen = 0;
   // Esc down before the alignment skips it; marks follow only a finished one,
   // since only then record j stands in row j.
-  if (!Abbrechen()) e.ausgerichtet = ZeilenAusrichten(Diff, h1, h3, e.zeilen1, e.zeilen3, Abbruch, VerzeichnisGeladen,
-                                                      &e.platzhalter1, &e.platzhalter3);
-  e.nummern2 = ZeilenNummern(int(e.zeilen1.size()));
-  e.nummern4 = e.nummern2;
-  e.abgebrochen = !(e.ausgerichtet && !Abbrechen() && VergleicheZeilen(e));
+  if (!Abbrechen()) {
+    if (h1.isEmpty() && h3.isEmpty()) {
+      Diff.Clear();
+      e.ausgerichtet = true;
+    } else if (ExecuteBestaetigt(
+                   Diff, h1, h3,
+                   [&](int a, int b) { return VerzeichnisGeladen ? schluessel(0, a) == schluessel(1, b) : q1.Gleich(a, q3, b); },
+                   schluessel)) {
+      if (mitListen) {
+        e.zeilen1.reserve(Diff.Count());
+        e.zeilen3.reserve(Diff.Count());
+      }
+      e.ausgerichtet = Ausrichtung(Diff, Abbruch, i1, i3, [&](TChangeKind, qsizetype a, qsizetype b) {
+        if (a < 0) e.platzhalter1.append(zeilen);
+        if (b < 0) e.platzhalter3.append(zeilen);
+        if (mitListen) {
+          e.zeilen1.append(a < 0 ? kZeileNichtVorhanden : q1.Text(int(a)));
+          e.zeilen3.append(b < 0 ? kZeileNichtVorhanden : q3.Text(int(b)));
+        }
+        ++zeilen;
+      });
+    }
+  }
+  // Stopped: the rows not reached stay as they were, below the aligned ones.
+  e.zeilen = zeilen + int(q1.Anzahl() - i1);
+  if (mitListen) {
+    for (; i1 < q1.Anzahl(); ++i1) e.zeilen1.append(q1.Text(int(i1)));
+    for (; i3 < q3.Anzahl(); ++i3) e.zeilen3.append(q3.Text(int(i3)));
+  }
+  e.abgebrochen = !(e.ausgerichtet && !Abbrechen() && VergleicheZeilen(q1, q3, e));
+  if (mitListen) {
+    e.nummern2 = ZeilenNummern(e.zeilen);
+    e.nummern4 = e.nummern2;
+    for (const ZeilenFlagge& f : e.flaggen) {
+      e.nummern2[f.zeile][0] = f.links;
+      e.nummern4[f.zeile][0] = f.rechts;
+    }
+  }
   return e;
 }
 
-bool ProgrammVergleich::VergleicheZeilen(ProgrammVergleichErgebnis& e) {
-  bool fertig = true;
+bool ProgrammVergleich::VergleicheZeilen(const ZeilenQuelle& q1, const ZeilenQuelle& q3, ProgrammVergleichErgebnis& e) {
   qsizetype p1 = 0, pn = 0, p3 = 0;
-  const qsizetype nummernZeilen = e.nummern2.size();
+  const qsizetype P = kZeileNichtVorhanden.size();
+  e.anfang1.reserve(e.zeilen + 1);
+  e.anfang3.reserve(e.zeilen + 1);
   auto flagge = [&](int j, QChar links, QChar rechts) {
-    if (j >= nummernZeilen) return;
-    e.nummern2[j][0] = links;
-    e.nummern4[j][0] = rechts;
-    e.rot.append({pn, e.nummern2[j].size()});
+    e.flaggen.append({j, links, rechts});
+    e.rot.append({pn, NummerBreite(j + 1)});
   };
   int j = 0;
-  for (const TCompareRec& r : Diff.Compares()) {
-    if (j >= e.zeilen1.size() || j >= e.zeilen3.size()) break;
-    const QString& z1 = e.zeilen1[j];
-    const QString& z3 = e.zeilen3[j];
-    if (r.Kind == ckAdd || r.Kind == ckDelete) {
-      const bool nur3 = r.Kind == ckAdd;
+  qsizetype i1 = 0, i3 = 0;
+  const bool fertig = Ausrichtung(Diff, Abbruch, i1, i3, [&](TChangeKind k, qsizetype a, qsizetype b) {
+    const qsizetype l1 = a < 0 ? P : q1.Laenge(int(a)), l3 = b < 0 ? P : q3.Laenge(int(b));
+    e.anfang1.append(p1);
+    e.anfang3.append(p3);
+    if (a < 0 || b < 0) {
+      const bool nur3 = a < 0;
       flagge(j, nur3 ? u'-' : u'+', nur3 ? u'+' : u'-');
-      if (nur3) e.kommentar1.append({p1, kZeileNichtVorhanden.size()});
-      else e.kommentar3.append({p3, kZeileNichtVorhanden.size()});
-      if (!z1.isEmpty()) e.hintergrund1.append({p1, z1.size()});
-      if (!z3.isEmpty()) e.hintergrund3.append({p3, z3.size()});
+      if (nur3) e.kommentar1.append({p1, P});
+      else e.kommentar3.append({p3, P});
+      if (l1 > 0) e.hintergrund1.append({p1, l1});
+      if (l3 > 0) e.hintergrund3.append({p3, l3});
       ++e.ungleich;
-    } else if (IstAenderung(r, VerzeichnisGeladen, z1, z3)) {
-      const QChar f = z1.size() == z3.size() ? QChar(0x2021) : z1.size() < z3.size() ? QChar(u'<') : QChar(u'>');
+    } else if (k == ckModify || (VerzeichnisGeladen && k == ckNone && q1.Text(int(a)) != q3.Text(int(b)))) {
+      // In folder mode only the name columns were compared; a match whose
+      // date or size differ is a change all the same.
+      const QChar f = l1 == l3 ? QChar(0x2021) : l1 < l3 ? QChar(u'<') : QChar(u'>');
       flagge(j, f, f);
-      VergleichenWoerter(DiffW, z1, z3, p1, p3, e.hintergrund1, e.hintergrund3);
+      VergleichenWoerter(DiffW, q1.Text(int(a)), q3.Text(int(b)), p1, p3, e.hintergrund1, e.hintergrund3);
       ++e.ungleich;
     }
-    p1 += z1.size() + 1;
-    p3 += z3.size() + 1;
-    if (j < nummernZeilen) pn += e.nummern2[j].size() + 1;
+    p1 += l1 + 1;
+    p3 += l3 + 1;
+    pn += NummerBreite(j + 1) + 1;
     ++j;
-    if (Abbrechen()) {
-      fertig = false;
-      break;
-    }
-  }
+  });
+  e.anfang1.append(p1);
+  e.anfang3.append(p3);
   const TDiffStats& s = Diff.DiffStats();
   if (e.ungleich > 0) {
     e.LabelVergl = QStringLiteral("Vergleich: nicht Identisch, ") + QString::number(e.ungleich) +

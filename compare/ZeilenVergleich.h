@@ -140,16 +140,60 @@ private:
 
 // Line-number rows von..bis: two blanks and the number, padded to five characters up to 999.
 QStringList ZeilenNummern(int bis, int von = 1);
-// The rows 1..bis as the editor's document holds them (UTF-8 joined by LF),
+// The rows von..bis as the editor's document holds them (UTF-8 joined by LF),
 // for a pane set in one step.
-QByteArray ZeilenNummernDokument(int bis);
+QByteArray ZeilenNummernDokument(int bis, int von = 1);
+// The same text handed on in pieces, none of it held whole; and its length.
+void ZeilenNummernStuecke(int bis, int von, const std::function<void(QByteArrayView)>& abgeben);
+qsizetype ZeilenNummernLaenge(int bis, int von = 1);
 
 enum class LabelFarbe { Standard, Rot, Gruen };
 
+// The rows of one side of the program compare, read where they lie.
+class ZeilenQuelle {
+public:
+  virtual ~ZeilenQuelle() = default;
+  virtual int Anzahl() const = 0;
+  virtual QString Text(int i) const = 0;
+  // Characters of row i.
+  virtual qsizetype Laenge(int i) const { return Text(i).size(); }
+  // One hash per row; equal rows have equal hashes.
+  virtual THashListe Hashes() const;
+  // Row i holds the text of row j of b.
+  virtual bool Gleich(int i, const ZeilenQuelle& b, int j) const { return Text(i) == b.Text(j); }
+};
+
+// The rows of a list.
+class ListenZeilen final : public ZeilenQuelle {
+public:
+  explicit ListenZeilen(const QStringList& zeilen) : m_zeilen(zeilen) {}
+  int Anzahl() const override { return int(m_zeilen.size()); }
+  QString Text(int i) const override { return m_zeilen[i]; }
+  qsizetype Laenge(int i) const override { return m_zeilen[i].size(); }
+  THashListe Hashes() const override { return HashListeAufbauen(m_zeilen, false); }
+
+private:
+  const QStringList& m_zeilen;
+};
+
+// The flags of a differing row in the left and the right number pane.
+struct ZeilenFlagge {
+  int zeile = 0;
+  QChar links, rechts;
+  bool operator==(const ZeilenFlagge&) const = default;
+};
+
 struct ProgrammVergleichErgebnis {
-  QStringList zeilen1, zeilen3;    // rows of both text panes
+  // Rows of both text panes afterwards and their number panes with the flags
+  // set; left empty by a run on ZeilenQuelle, which gives zeilen and flaggen.
+  QStringList zeilen1, zeilen3;
+  QStringList nummern2, nummern4;
+  int zeilen = 0;                  // rows of text pane 1 afterwards
   QVector<int> platzhalter1, platzhalter3;  // the rows of them that are new placeholders
-  QStringList nummern2, nummern4;  // left and right line-number pane, flags set
+  QVector<ZeilenFlagge> flaggen;   // ascending by row
+  // Where each row of the aligned panes starts in their texts (rows joined by
+  // one separator), and where the text would go on after the last row marked.
+  QVector<qsizetype> anfang1, anfang3;
   // Offsets into the panes' texts, rows joined by one separator character.
   QVector<TextBereich> rot;        // red number rows, the same in both number panes
   QVector<TextBereich> hintergrund1, hintergrund3;  // difference background
@@ -182,10 +226,13 @@ public:
   // event processing of a running compare is turned away. Throws what the
   // engine throws.
   ProgrammVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen3);
+  // The same on rows read where they lie, with no list of them made.
+  ProgrammVergleichErgebnis Vergleichen(const ZeilenQuelle& q1, const ZeilenQuelle& q3);
   bool Laeuft() const { return fLaeuft; }
 
 private:
-  bool VergleicheZeilen(ProgrammVergleichErgebnis& e);
+  ProgrammVergleichErgebnis Vergleiche(const ZeilenQuelle& q1, const ZeilenQuelle& q3, bool mitListen);
+  bool VergleicheZeilen(const ZeilenQuelle& q1, const ZeilenQuelle& q3, ProgrammVergleichErgebnis& e);
   bool Abbrechen() const { return Abbruch && Abbruch(); }
   bool fLaeuft = false;
 };

@@ -5,6 +5,7 @@
 // control derives a buffer that keeps them in its Scintilla document instead.
 #include "editor/SynEditKodierung.h"
 #include "editor/SynEditTypen.h"
+#include "platform/GrossSpeicher.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -159,7 +160,8 @@ private:
   void PruefeIndex(int index) const;
 
   QStringList m_zeilen;
-  std::vector<std::unique_ptr<TSynEditSpecial>> m_special;  // empty until the first colouring
+  // Empty until the first colouring; one slot per line, for a large program in huge pages.
+  std::vector<std::unique_ptr<TSynEditSpecial>, TGrossSpeicher<std::unique_ptr<TSynEditSpecial>>> m_special;
   TSynEditFileFormat m_format = sffDos;
   QString m_lineBreak = QStringLiteral("\r\n");
   QString m_noSaveLineText;

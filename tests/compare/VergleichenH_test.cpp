@@ -1,6 +1,7 @@
 // The program compare window: placement, loading with its questions, saving
 // back unchanged, the compare flags and colours, and the panes moving together.
 #include "compare/VergleichenH.h"
+#include "compare/VergleichsPane.h"
 #include "editor/HurcoBaum.h"
 #include "editor/HurcoTestHilfen.h"
 #include "platform/Cp1252.h"
@@ -180,6 +181,34 @@ TEST_F(VergleichenHTest, CompareSetsFlagsRedNumbersAndBackgrounds) {
   laden(3, c);
   w->VergleichenClick();
   EXPECT_EQ(w->LabelVergl->text(), "Vergleich: Identisch! Zeilen: 3");
+}
+
+// Rows beyond ASCII: the flags go by characters, not by the bytes the panes keep.
+TEST_F(VergleichenHTest, FlagsCountCharactersNotBytes) {
+  vergleiche("N1 \xE4\r\nN2 \x80 X1\r\nN3\r\nN4 \xE4\r\n", "N1 ab\r\nN2 \x80 X2\r\nN3\r\nN4 b\r\n");
+  const QString dd(QChar(0x2021));
+  EXPECT_EQ(flags(w->RichEdit2), (QStringList{"<", dd, " ", dd, " "}));
+  QString hg;
+  for (int i = 0; i < 7; ++i) hg += w->AngezeigterHintergrund(w->RichEdit1, 1, i) == w->Farben.ZFarbenHV ? u'#' : u'.';
+  EXPECT_EQ(hg, "......#");
+}
+
+// The rows a compare reads in a pane's document: placeholders left out on
+// request, and nothing read any more once the pane was edited under the run.
+TEST_F(VergleichenHTest, PaneRowsAreReadInPlaceUntilThePaneChanges) {
+  TSynEdit& p = *w->RichEdit1;
+  p.SetText(QStringLiteral("N1 \u00E4\r\n") + kZeileNichtVorhanden + QStringLiteral("\r\nN3"));
+  const PaneZeilenQuelle alle(p, false), ohne(p, true);
+  ASSERT_EQ(alle.Anzahl(), 3);
+  ASSERT_EQ(ohne.Anzahl(), 2);
+  EXPECT_EQ(ohne.Text(0), QStringLiteral("N1 \u00E4"));
+  EXPECT_EQ(ohne.Laenge(0), 4);
+  EXPECT_EQ(ohne.Text(1), "N3");
+  EXPECT_TRUE(alle.Gleich(2, ohne, 1));
+  p.Lines().Put(0, "N1");
+  EXPECT_TRUE(alle.Veraltet());
+  EXPECT_EQ(alle.Text(0), QString());
+  EXPECT_FALSE(alle.Gleich(2, ohne, 1));
 }
 
 // All four panes after a compare as the user sees them: rows, split marks,

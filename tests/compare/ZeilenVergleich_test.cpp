@@ -318,6 +318,10 @@ TEST(ZeilenNummern, PadNumbersToFiveCharactersUpTo999) {
   EXPECT_EQ(n[999], QStringLiteral("  1000"));
   EXPECT_EQ(ZeilenNummernDokument(1000), n.join(QChar(10)).toLatin1());
   EXPECT_EQ(ZeilenNummernDokument(0), QByteArray());
+  // Sized ahead and handed on in pieces: the lengths agree across digit counts.
+  for (const auto& [bis, von] : {std::pair{1000, 1}, std::pair{123456, 95}, std::pair{10, 10}, std::pair{3, 5}})
+    EXPECT_EQ(ZeilenNummernLaenge(bis, von), ZeilenNummernDokument(bis, von).size()) << bis << " " << von;
+  EXPECT_EQ(ZeilenNummernDokument(1000, 998), QByteArray("  998\n  999\n  1000"));
 }
 
 // "plumless" and "buckeroo" share one CRC-32: equal hashes must not make
