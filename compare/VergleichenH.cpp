@@ -60,6 +60,12 @@ void OhneStilSpeicher(TSynEdit& p) {
 
 } // namespace
 
+void NummernBreiteAnpassen(TSynEdit& nummern) {
+  const int ziffern = std::max<int>(5, QString::number(std::max(1, nummern.Lines().Count())).size());
+  const int breite = QFontMetrics(nummern.Font()).horizontalAdvance(QString(ziffern + 2, u'0')) + 8;
+  if (nummern.minimumWidth() != breite || nummern.maximumWidth() != breite) nummern.setFixedWidth(breite);
+}
+
 TVergleichenH1::TVergleichenH1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("VergleichenH1"));
   setWindowTitle(QStringLiteral("Vergleichen von Programmen/Dateien/Verzeichnisse"));
@@ -129,7 +135,8 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
     p->setWrapMode(QsciScintilla::WrapNone);
   }
   s.nummern->SetReadOnly(true);
-  s.nummern->setFixedWidth(QFontMetrics(s.nummern->Font()).horizontalAdvance(QStringLiteral("0000000")) + 8);
+  NummernBreiteAnpassen(*s.nummern);
+  connect(s.nummern, &QsciScintilla::linesChanged, s.nummern, [p = s.nummern] { NummernBreiteAnpassen(*p); });
   s.nummern->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   s.nummern->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The numbers fit their pane: a caret at a line end must not push them out of sight.
@@ -313,6 +320,7 @@ void TVergleichenH1::SetProgIni(TMemIniFile* ini) {
     p->SetFont(f);
     p->SetFontColor(AlsTColor(RichEditFontColor));
   }
+  for (TSynEdit* p : {RichEdit2, RichEdit4}) NummernBreiteAnpassen(*p);
   TabelleHExternGesteuert = true;
   for (THurcoBaum* b : {TabelleH1, TabelleH3}) b->SpaltenLesen(*ini);
   TabelleHExternGesteuert = false;

@@ -309,6 +309,7 @@ void TVergleichenH1::BitBtn20Click() {
         if (p == RichEdit2 || p == RichEdit4 || !CheckBox7->isChecked()) p->SetFontColor(TColor(RichEditFontColor));
         p->SetCaretXY({1, 1});
       }
+      for (TSynEdit* p : {RichEdit2, RichEdit4}) NummernBreiteAnpassen(*p);
       FontPitch = QFontInfo(*gewaehlt).fixedPitch() ? QStringLiteral("Fixed") : QStringLiteral("Variable");
     } catch (...) {
     }

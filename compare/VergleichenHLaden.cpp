@@ -50,6 +50,7 @@ void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
     ZeilenNummernStuecke(anzahl, 1, abgeben);
     return true;
   });
+  NummernBreiteAnpassen(*s.nummern);
   s.nummern->SetCaretXY({1, 1});
 }
 

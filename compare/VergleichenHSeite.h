@@ -30,3 +30,7 @@ struct TVergleichenH1::Seite {
   // Difference backgrounds of the last compare, by row.
   QHash<int, QVector<FarbLauf>> differenz;
 };
+
+// A number pane is as wide as its widest row: two blanks (the first takes the
+// flag) and the digits of the last row, at least five of them.
+void NummernBreiteAnpassen(TSynEdit& nummern);

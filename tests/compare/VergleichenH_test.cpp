@@ -345,6 +345,12 @@ TEST_F(VergleichenHTest, PanesMoveTogetherBeyond65535Rows) {
   QCoreApplication::processEvents();
   EXPECT_EQ(w->RichEdit2->firstVisibleLine(), 10);
   EXPECT_NE(w->RichEdit3->firstVisibleLine(), 10);
+  // The number panes are wide enough for the six-digit rows.
+  for (TSynEdit* n : {w->RichEdit2, w->RichEdit4}) {
+    const QString letzte = n->Lines()[n->Lines().Count() - 1];
+    EXPECT_EQ(letzte.trimmed().size(), 6) << letzte.toStdString();
+    EXPECT_LE(QFontMetrics(n->Font()).horizontalAdvance(letzte), n->viewport()->width());
+  }
   // Ctrl+End in a pane and in its numbers: the narrow number panes never scroll sideways.
   for (TSynEdit* p : {w->RichEdit1, w->RichEdit2, w->RichEdit4}) {
     fokus(p);
