@@ -195,7 +195,7 @@ TEST_F(CommPortDriverPtyTest, AFloodThatFaltersIsStillFollowedThroughThePort) {
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return b.size() >= 2 * voll.size() + wenig.size(); }, 5000)) << b.size();
   peer.join();
-  EXPECT_EQ(b, voll + wenig + voll);
+  EXPECT_TRUE(b == voll + wenig + voll);
 }
 
 TEST_F(CommPortDriverPtyTest, AllByteValuesPassUnchangedInBothDirections) {
