@@ -26,11 +26,15 @@ constexpr auto kRueck = [] {
   return r;
 }();
 
-} // namespace
-
-char16_t zeichen(unsigned char byte) {
+// The exported zeichen() is not inlined in a shared-object build (it could be
+// interposed): loops over every byte of the line use this one.
+inline char16_t zeichenHier(unsigned char byte) {
   return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : char16_t(byte);
 }
+
+} // namespace
+
+char16_t zeichen(unsigned char byte) { return zeichenHier(byte); }
 
 QByteArrayView utf8(unsigned char byte) {
   struct Form {
@@ -113,7 +117,7 @@ QByteArray encode(const QString& text) {
 QString ausLeitungsBytes(const char16_t* bytes, qsizetype anzahl) {
   QString s(anzahl, Qt::Uninitialized);
   auto* out = reinterpret_cast<char16_t*>(s.data());
-  for (qsizetype i = 0; i < anzahl; ++i) out[i] = zeichen(static_cast<unsigned char>(bytes[i]));
+  for (qsizetype i = 0; i < anzahl; ++i) out[i] = zeichenHier(static_cast<unsigned char>(bytes[i]));
   return s;
 }
 

@@ -30,4 +30,11 @@ void GrossFreigeben(void* p, std::size_t bytes) noexcept {
   if (p) munmap(p, aufgerundet(bytes));
 }
 
+void GrosseSeitenAnraten(const void* p, std::size_t bytes) noexcept {
+  const auto anfang = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t von = (anfang + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+  const std::uintptr_t bis = (anfang + bytes) & ~std::uintptr_t(HugePage - 1);
+  if (bis > von) madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE);
+}
+
 } // namespace grossspeicher

@@ -12,6 +12,9 @@ constexpr std::size_t GrossSpeicherAb = std::size_t(8) << 20;
 // Maps bytes (rounded up to whole huge pages); throws std::bad_alloc.
 void* GrossAnfordern(std::size_t bytes);
 void GrossFreigeben(void* p, std::size_t bytes) noexcept;
+// For a block that came from elsewhere (a Qt container's buffer takes no
+// allocator): the whole huge pages inside it get the same hint.
+void GrosseSeitenAnraten(const void* p, std::size_t bytes) noexcept;
 } // namespace grossspeicher
 
 template <class T> struct TGrossSpeicher {

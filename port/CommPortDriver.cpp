@@ -62,6 +62,8 @@ void TCommPortDriver::TickBeiEingang() {
     });
   }
   FMelderBleibt = true;
+  // Bytes of the last load still wait in memory, where the notifier does not see them.
+  if (VorratRest() > 0) TickFortsetzen();
   if (FLesbarMelder)
     FLesbarMelder->setEnabled(true);
   else
@@ -72,6 +74,8 @@ void TCommPortDriver::LesbarMelderEntfernen() {
   // Before the descriptor closes: a notifier must not outlive it.
   FLesbarMelder.reset();
   FFlutFolge = false;
+  FLetzteRundeVoll = false;
+  FLetzteRundeLeer = false;
 }
 
 // --- properties ------------------------------------------------------------------
@@ -241,6 +245,7 @@ void TCommPortDriver::Disconnect() {
   FComPort->setzeDtr(false);
   if (!TCPIPTimerGestartet) FPollTimer.stop();
   LesbarMelderEntfernen();
+  VorratVerwerfen();
   FComPort->schliesse();
   FComPort.reset();
   ResetKermit();
@@ -326,6 +331,7 @@ bool TCommPortDriver::FlushBuffers(bool inBuf, bool outBuf) {
   if (!ComOffen()) return false;
   const bool ok = FComPort->leere(inBuf, outBuf);
   if (ok) FPaketStart = 0;
+  if (inBuf) VorratVerwerfen();
   return ok;
 }
 
@@ -333,7 +339,7 @@ int TCommPortDriver::CountRX() {
   if (!ComOffen()) return 65535;
   PortStatus s;
   LeseStatus(s);
-  return int(s.eingang);
+  return int(s.eingang + VorratRest());
 }
 
 int TCommPortDriver::OutFreeSpace() {

@@ -382,6 +382,7 @@ public:
   static constexpr quint32 kFlutZeichen = 1024;        // a round of one tick this large: a flood
   static constexpr int kFlutNachlaufMs = 5;             // next look of a flood whose last round was small
   static constexpr quint32 kFlutZeichenJeMs = 100;      // a flood goes on while rounds bring this rate (about 1 Mbaud)
+  static constexpr quint32 kLeseVorratBytes = 16384;    // one read of a plain round; a tty hands out at most 4 KB a read
 
 private:
   friend struct CommPortDriverTestZugang;
@@ -410,6 +411,13 @@ private:
   quint32 LeseDaten(char16_t* Buffer, quint32 Count);
   // The serial port's bytes as they are, without asking for the queue and errors first.
   quint32 LeseOhneStatus(char16_t* Buffer, quint32 Count);
+  // A plain round reads the device's whole load at once and hands it out in
+  // blocks; what is left when a handler switches the mode stays here and
+  // every read takes it first, so no byte is lost or moved.
+  quint32 VorratRest() const { return FVorratEnde - FVorratPos; }
+  bool VorratFuellen();
+  quint32 NimmAusVorrat(char16_t* Buffer, quint32 Count);
+  void VorratVerwerfen() { FVorratPos = FVorratEnde = 0; }
   void LeseBisLeer();
   // Waits at most ms for input: on the serial port until bytes come, over
   // TCP/IP (whose bytes come through events) by a short sleep. True when
@@ -519,8 +527,14 @@ private:
   bool FMelderBleibt = false;  // this tick armed the notifier for the next one
   bool FFlutFolge = false;  // the last plain tick saw a flood
   qint64 FLetzteRunde = 0;  // tick of the last plain round that read until empty
+  qint64 FLetzteDaten = 0;  // tick of the last plain round that brought bytes
+  bool FLetzteRundeVoll = false;  // the last plain round had the size or rate of a flood
+  bool FLetzteRundeLeer = false;  // the last plain round read nothing
   std::vector<char16_t> FWorkBuffer;  // receive work buffer, InBufSize elements
   std::vector<quint8> FByteBuffer;    // raw bytes of one read or write call
+  std::vector<quint8> FLeseVorrat;    // the device's last load, handed out from FVorratPos
+  quint32 FVorratPos = 0;
+  quint32 FVorratEnde = 0;
   int FPausePolling = 0;
   bool FImTick = false;               // a tick is running; nested ticks return at once
   bool TCPIPTimerGestartet = false;

@@ -68,16 +68,38 @@ quint32 TCommPortDriver::LeseDaten(char16_t* Buffer, quint32 Count) {
   }
   PortStatus st;
   if (!LeseStatus(st)) return 0;
-  return LeseOhneStatus(Buffer, std::min(Count, st.eingang));
+  return LeseOhneStatus(Buffer, std::min(Count, st.eingang + VorratRest()));
 }
 
 quint32 TCommPortDriver::LeseOhneStatus(char16_t* Buffer, quint32 Count) {
   if (Count == 0 || !ComOffen()) return 0;
+  const quint32 ausVorrat = NimmAusVorrat(Buffer, Count);
+  if (ausVorrat == Count) return Count;
+  Count -= ausVorrat;
   FByteBuffer.resize(Count);
   const qint64 gelesen = FComPort->lese(FByteBuffer.data(), Count);
-  if (gelesen <= 0) return 0;
-  std::copy(FByteBuffer.begin(), FByteBuffer.begin() + gelesen, Buffer);
-  return quint32(gelesen);
+  if (gelesen <= 0) return ausVorrat;
+  std::copy(FByteBuffer.begin(), FByteBuffer.begin() + gelesen, Buffer + ausVorrat);
+  return ausVorrat + quint32(gelesen);
+}
+
+bool TCommPortDriver::VorratFuellen() {
+  VorratVerwerfen();
+  if (!ComOffen()) return false;
+  FLeseVorrat.resize(std::max(kLeseVorratBytes, FInBufSize));
+  const qint64 gelesen = FComPort->lese(FLeseVorrat.data(), qint64(FLeseVorrat.size()));
+  if (gelesen <= 0) return false;
+  FVorratEnde = quint32(gelesen);
+  return true;
+}
+
+quint32 TCommPortDriver::NimmAusVorrat(char16_t* Buffer, quint32 Count) {
+  const quint32 n = std::min(Count, VorratRest());
+  const quint8* von = FLeseVorrat.data() + FVorratPos;
+  std::copy(von, von + n, Buffer);
+  FVorratPos += n;
+  if (FVorratPos == FVorratEnde) VorratVerwerfen();
+  return n;
 }
 
 // --- TCP/IP connections ------------------------------------------------------------------
@@ -219,7 +241,10 @@ void TCommPortDriver::LeseBisLeer() {
   if (seriell && !LeseStatus(st)) return;
   quint32 fehler = FLastCommError;
   for (int block = 0; block < kLeseBloeckeMax; ++block) {
-    const quint32 n = seriell ? LeseOhneStatus(FWorkBuffer.data(), FInBufSize) : LeseDaten(FWorkBuffer.data(), FInBufSize);
+    // A tty hands out at most one load (about 4 KB) per read whatever the
+    // size asked for: one read per load, then the blocks from memory.
+    if (seriell && VorratRest() == 0 && !VorratFuellen()) break;
+    const quint32 n = seriell ? NimmAusVorrat(FWorkBuffer.data(), FInBufSize) : LeseDaten(FWorkBuffer.data(), FInBufSize);
     if (n == 0) break;
     gelesen += n;
     if (!seriell) fehler = FLastCommError;
@@ -237,7 +262,13 @@ void TCommPortDriver::LeseBisLeer() {
   // still a flood: the rate counts, with the clock's millisecond as its step.
   const qint64 jetzt = uhr().tickMs();
   const qint64 seitLetzter = std::max<qint64>(1, jetzt - std::exchange(FLetzteRunde, jetzt));
-  if (gelesen >= schwelle || (folge && gelesen >= kFlutZeichenJeMs * seitLetzter)) {
+  const bool voll = gelesen >= schwelle || (folge && gelesen >= kFlutZeichenJeMs * seitLetzter);
+  const bool vorigeVoll = std::exchange(FLetzteRundeVoll, voll);
+  const bool vorigeLeer = std::exchange(FLetzteRundeLeer, gelesen == 0);
+  if (gelesen > 0) FLetzteDaten = jetzt;
+  // One small round after a full one is the peer not scheduled in time under
+  // load, not the end of the flood; the port wakes the next tick.
+  if (voll || (folge && vorigeVoll)) {
     FFlutFolge = true;
     TickBeiEingang();
   } else if (folge && gelesen > 0) {
@@ -245,10 +276,17 @@ void TCommPortDriver::LeseBisLeer() {
     // later, so that a slow line still arrives in chunks worth a tick.
     FFlutFolge = true;
     FFortsetzung.start(kFlutNachlaufMs);
+  } else if (folge && !vorigeLeer && jetzt - FLetzteDaten < FPollingDelay) {
+    // A flood that paused: its next bytes wake the tick until a poll interval
+    // without any has passed, instead of waiting for the poll timer. A second
+    // empty wake in a row (a hung-up device stays readable) ends it.
+    FFlutFolge = true;
+    TickBeiEingang();
   }
 }
 
 bool TCommPortDriver::WarteAufEingang(int ms) {
+  if (VorratRest() > 0) return true;
   if (FSchnittstType == stTCPIP || !ComOffen()) {
     uhr().schlafe(ms);
     return FSchnittstType == stTCPIP && !TCPIPReadFileInBufferString.isEmpty();
@@ -314,7 +352,7 @@ void TCommPortDriver::PaketModus() {
   if (!ComOffen()) return;  // packets come from the serial port only
   PortStatus st;
   if (!LeseStatus(st)) return;
-  quint32 wartend = st.eingang;
+  quint32 wartend = st.eingang + VorratRest();
   const quint32 groesse = quint32(FPacketSize);
   const qint64 jetzt = uhr().tickMs();
 

@@ -2,8 +2,10 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/GrossSpeicher.h"
 #include "platform/Uhr.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 
@@ -192,6 +194,7 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
   }
   S.Nachrichten();
   const qsizetype vorher = EmpfDaten.size();
+  PlatzFuer(paket.size());
   EmpfDaten += paket;
   PruefeRemoteKennung(vorher);
   if (!E.EmpfAbschlussZ.isEmpty() && mode == pkmNone) {
@@ -254,6 +257,19 @@ void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
   S.SetzeSendeStatus(QStringLiteral("bereit zum senden"));
 }
 
+// Touching fresh memory a small page at a time costs more than the copy into
+// it: the text lies in huge pages, also after it outgrew the room reserved at
+// the start (the copy goes into the new room after the hint).
+void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
+  const qsizetype noetig = EmpfDaten.size() + dazu;
+  if (noetig <= EmpfDaten.capacity()) return;
+  QString neu;
+  neu.reserve(std::max(noetig, EmpfDaten.capacity() * 2));
+  grossspeicher::GrosseSeitenAnraten(neu.constData(), size_t(neu.capacity()) * sizeof(QChar));
+  neu.append(EmpfDaten);
+  EmpfDaten.swap(neu);
+}
+
 void TEmpfangsEngine::EmpfangStarten() {
   Sperren();
   EmpfDaten.clear();
@@ -261,6 +277,7 @@ void TEmpfangsEngine::EmpfangStarten() {
   // whole content each time, a pause of the window at every doubling. Pages
   // that nothing is written to cost no memory.
   EmpfDaten.reserve(kEmpfangsVorrat);
+  grossspeicher::GrosseSeitenAnraten(EmpfDaten.constData(), size_t(EmpfDaten.capacity()) * sizeof(QChar));
   m_remoteKennung = false;
   EmpfDatenAktiv = true;
   t1E = uhr().tickMs();

@@ -115,6 +115,7 @@ private:
   QString PaketText(const char16_t* DataPtr, quint32 DataSize) const;
   void ProtokollEnde();
   void DatenAnhaengen(const QString& paket, TProtokollMode mode);
+  void PlatzFuer(qsizetype dazu);
   void EmpfangStarten();
   void Abschlusszeichen(const QString& E);
   void ZuKurz(bool gefiltert);

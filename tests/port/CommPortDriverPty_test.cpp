@@ -118,6 +118,86 @@ TEST_F(CommPortDriverPtyTest, BytesBetweenTwoTicksArriveAsOneEvent) {
   EXPECT_EQ(daten, QByteArray("\x00\x11G\x13\xFF", 5));
 }
 
+// A round reads the device's whole load at once and hands it out in blocks.
+// A handler that switches to packet mode after the first block, or pauses and
+// reads on its own, must get the rest of that load next, in order, from
+// whichever read comes next; emptying the input drops it.
+TEST_F(CommPortDriverPtyTest, TheRestOfALoadGoesToWhoeverReadsAfterAHandlerSwitches) {
+  d.SetInBufSize(128);
+  QByteArray last;
+  for (int i = 0; i < 1000; ++i) last.append(char((i * 7) % 256));
+  enum class Danach { Paketmodus, EigenesLesen, Leeren };
+  for (const Danach danach : {Danach::Paketmodus, Danach::EigenesLesen, Danach::Leeren}) {
+    SCOPED_TRACE(int(danach));
+    d.SetPacketSize(-1);
+    ASSERT_TRUE(d.Connect());
+    pty.schreibe(last);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() == int(last.size()); }, 2000));
+    QByteArray b;
+    std::vector<quint32> bloecke;
+    const auto sammle = [&](const char16_t* p, quint32 n) {
+      bloecke.push_back(n);
+      for (quint32 i = 0; i < n; ++i) b.append(char(quint8(p[i])));
+    };
+    d.OnReceiveData = [&](TCommPortDriver* s, const char16_t* p, quint32 n, quint32) {
+      sammle(p, n);
+      if (danach == Danach::Paketmodus) s->SetPacketSize(100);
+      else s->PausePolling();
+    };
+    d.OnReceivePacket = [&](TCommPortDriver*, const char16_t* p, quint32 n) { sammle(p, n); };
+    d.TimerWndProc();
+    ASSERT_EQ(bloecke, std::vector<quint32>{128});
+    EXPECT_EQ(d.CountRX(), 872);
+    switch (danach) {
+    case Danach::Paketmodus:
+      d.TimerWndProc();
+      EXPECT_EQ(bloecke, (std::vector<quint32>{128, 100, 100, 100, 100, 100, 100, 100, 100}));
+      EXPECT_EQ(b, last.left(928));
+      break;
+    case Danach::EigenesLesen: {
+      std::vector<char16_t> rest(872);
+      sammle(rest.data(), d.ReadData(rest.data(), 872));
+      EXPECT_EQ(b, last);
+      break;
+    }
+    case Danach::Leeren:
+      EXPECT_TRUE(d.FlushBuffers(true, false));
+      EXPECT_EQ(d.CountRX(), 0);
+      break;
+    }
+    d.OnReceiveData = nullptr;
+    d.OnReceivePacket = nullptr;
+    d.ContinuePolling();
+    d.Disconnect();
+  }
+}
+
+// A peer that falters in the middle of a flood (a few bytes, then a pause
+// longer than the short follow-up look) is followed through the port's
+// readiness: the poll timer is out of the way, so a flood taken for ended
+// would never deliver the rest.
+TEST_F(CommPortDriverPtyTest, AFloodThatFaltersIsStillFollowedThroughThePort) {
+  ASSERT_TRUE(d.Connect());
+  QByteArray b;
+  d.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 n, quint32) {
+    for (quint32 i = 0; i < n; ++i) b.append(char(quint8(p[i])));
+  };
+  const QByteArray voll(8192, 'G');
+  const QByteArray wenig("N10\r\n");
+  pty.schreibe(voll);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 2000));
+  d.TimerWndProc();
+  std::thread peer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pty.schreibe(wenig);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    pty.schreibe(voll);
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b.size() >= 2 * voll.size() + wenig.size(); }, 5000)) << b.size();
+  peer.join();
+  EXPECT_TRUE(b == voll + wenig + voll);
+}
+
 TEST_F(CommPortDriverPtyTest, AllByteValuesPassUnchangedInBothDirections) {
   ASSERT_TRUE(d.Connect());
   const QByteArray alle = alleBytes();
