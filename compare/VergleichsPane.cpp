@@ -4,6 +4,8 @@
 #include "editor/ScintillaText.h"
 #include "editor/SynEdit.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 
@@ -185,28 +187,47 @@ bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern) {
 
 PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter) {
   PaneZeilen z;
-  const TSynEditStringList& l = pane.Lines();
-  const int n = l.Count();
-  // A string per row costs an allocation each, more than the compare of a
-  // large pane itself; one decoded text and rows as pieces of it cost one.
-  z.text = l.TextMitTrenner(u"\n");
-  if (z.text.count(u'\n') != n - 1 && n > 0) {
-    // A row holds a line feed of its own: the breaks cannot tell the rows.
-    z.text.clear();
-    z.zeilen = l.Zeilen();
-    if (ohnePlatzhalter) z.zeilen.removeAll(kZeileNichtVorhanden);
+  const int n = pane.Lines().Count();
+  z.zeilen.reserve(n);
+  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
+  if (laenge == 0) {
+    // No byte, but perhaps the one empty line.
+    for (int i = 0; i < n; ++i) z.zeilen.append(QString());
     return z;
   }
-  z.zeilen.reserve(n);
-  const QChar* const anfang = z.text.constData();
-  qsizetype von = 0;
-  for (int i = 0; i < n; ++i) {
-    qsizetype bis = z.text.indexOf(u'\n', von);
-    if (bis < 0) bis = z.text.size();
-    const QStringView zeile(anfang + von, bis - von);
-    if (!(ohnePlatzhalter && zeile == kZeileNichtVorhanden))
-      z.zeilen.append(zeile.isEmpty() ? QString() : QString::fromRawData(anfang + von, zeile.size()));
-    von = bis + 1;
+  const auto* const p = reinterpret_cast<const unsigned char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
+  // A string per row costs an allocation each, more than the compare of a
+  // large pane itself; one decoded text and rows as pieces of it cost one. A
+  // UTF-8 byte gives at most one UTF-16 unit, so the text needs no count first.
+  z.text.resize(std::size_t(laenge));
+  char16_t* const anfang = z.text.data();
+  char16_t* o = anfang;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  auto zeile = [&](long von, long bis) {
+    char16_t* const start = o;
+    long k = von;
+    while (k < bis && p[k] < 0x80) *o++ = p[k++];
+    if (k < bis) {
+      // Not ASCII: the line is decoded whole, its CR and LF stand-ins turned back.
+      o = reinterpret_cast<char16_t*>(
+          utf8.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(p + von, bis - von)));
+      for (char16_t* c = start; c < o; ++c) {
+        if (*c == kInhaltCR) *c = 13;
+        else if (*c == kInhaltLF) *c = 10;
+      }
+    }
+    const QStringView text(start, o - start);
+    if (ohnePlatzhalter && text == kZeileNichtVorhanden) return;
+    z.zeilen.append(text.isEmpty() ? QString() : QString::fromRawData(reinterpret_cast<const QChar*>(start), text.size()));
+  };
+  // The rows break as the buffer's lines do: at LF, CR and CR LF.
+  long start = 0;
+  for (long i = 0; i < laenge; ++i) {
+    if (p[i] != '\n' && p[i] != '\r') continue;
+    zeile(start, i);
+    if (p[i] == '\r' && i + 1 < laenge && p[i + 1] == '\n') ++i;
+    start = i + 1;
   }
+  zeile(start, laenge);
   return z;
 }

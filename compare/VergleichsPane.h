@@ -3,9 +3,13 @@
 // rows go in, and out again, where they stand: the other rows, their line
 // states and markers stay as they are, and a large pane is not set anew for
 // the few rows a compare adds.
+#include "platform/GrossSpeicher.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 
 class TSynEdit;
 
@@ -26,9 +30,12 @@ bool PlatzhalterZeilenEntfernen(TSynEdit& pane);
 bool NummernInPaneSetzen(TSynEdit& pane, const QStringList& nummern);
 
 // The rows of a pane for a compare run, decoded in one piece: the rows point
-// into `text` and are valid only while it lives.
+// into `text` and are valid only while it lives; a large text lies in huge pages.
 struct PaneZeilen {
-  QString text;
+  PaneZeilen() = default;
+  PaneZeilen(PaneZeilen&&) = default;
+  PaneZeilen& operator=(PaneZeilen&&) = default;
+  std::vector<char16_t, TGrossSpeicher<char16_t>> text;
   QStringList zeilen;
 };
 // ohnePlatzhalter leaves the placeholder rows out.
