@@ -4,6 +4,8 @@
 // conquer), handed out as one record per aligned position. The compare
 // windows run it over line and word hashes; a char form exists for
 // completeness.
+#include "platform/GrossSpeicher.h"
+
 #include <QChar>
 #include <QHash>
 #include <QString>
@@ -43,6 +45,8 @@ struct TDiffStats {
 };
 
 using THashListe = QList<quintptr>;
+// The records of a run; a large list lies in huge pages.
+using TCompareListe = std::vector<TCompareRec, TGrossSpeicher<TCompareRec>>;
 
 class TDiff {
 public:
@@ -74,7 +78,7 @@ public:
   TCompareRec GetCompare(int index) const;
   TCompareRec operator[](int index) const { return GetCompare(index); }
   // All records in sequence order, for loops over large results.
-  const std::vector<TCompareRec>& Compares() const { return fCompareList; }
+  const TCompareListe& Compares() const { return fCompareList; }
   bool Cancelled() const { return fCancelled; }
   bool Executing() const { return fExecuting; }
   const TDiffStats& DiffStats() const { return fDiffStats; }
@@ -88,11 +92,11 @@ private:
   void LeereListe();
   void VergesseFolgen();
 
-  std::vector<TCompareRec> fCompareList;
+  TCompareListe fCompareList;
   bool fCancelled = false;
   bool fExecuting = false;
   bool fClearAngefordert = false;
-  std::unique_ptr<int[]> fDiagBuffer, bDiagBuffer;
+  std::vector<int, TGrossSpeicher<int>> fDiagBuffer, bDiagBuffer;
   int* fDiag = nullptr;  // views centred on diagonal 0 of the current sub-problem
   int* bDiag = nullptr;
   const QChar* Chrs1 = nullptr;
