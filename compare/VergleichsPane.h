@@ -3,12 +3,14 @@
 // rows go in, and out again, where they stand: the other rows, their line
 // states and markers stay as they are, and a large pane is not set anew for
 // the few rows a compare adds.
+#include "compare/Diff.h"
 #include "platform/GrossSpeicher.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 class TSynEdit;
@@ -37,6 +39,10 @@ struct PaneZeilen {
   PaneZeilen& operator=(PaneZeilen&&) = default;
   std::vector<char16_t, TGrossSpeicher<char16_t>> text;
   QStringList zeilen;
+  THashListe hashes;  // LineHash of every row, when asked for
 };
 // ohnePlatzhalter leaves the placeholder rows out.
-PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter);
+PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter, bool mitHashes = false);
+// Both panes at once, the second on a worker thread that is done on return.
+std::pair<PaneZeilen, PaneZeilen> LiesPaneZeilen(const TSynEdit& pane1, const TSynEdit& pane2, bool ohnePlatzhalter,
+                                                 bool mitHashes);

@@ -148,7 +148,8 @@ QStringList GleichheitsHinweise(bool& VergleichKodZeilGemeldet, bool verzeichnis
   return r;
 }
 
-DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen) {
+DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen,
+                                                  const THashListe* hashes1, const THashListe* hashes2) {
   DateiVergleichErgebnis e;
   if (fLaeuft) {
     // Clearing the engine or the rows now would wreck the run in progress.
@@ -162,8 +163,9 @@ DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, c
   if (nurZeilen) {
     fertig = !Abbrechen() && VergleicheNurZeilen(e);
   } else {
-    const THashListe h1 = HashListeAufbauen(zeilen1, VerzeichnisGeladen);
-    const THashListe h2 = HashListeAufbauen(zeilen2, VerzeichnisGeladen);
+    const bool gegeben = hashes1 && hashes2 && !VerzeichnisGeladen;
+    const THashListe h1 = gegeben ? *hashes1 : HashListeAufbauen(zeilen1, VerzeichnisGeladen);
+    const THashListe h2 = gegeben ? *hashes2 : HashListeAufbauen(zeilen2, VerzeichnisGeladen);
     fertig = !Abbrechen() && ZeilenAusrichten(Diff, h1, h2, e.zeilen1, e.zeilen2, Abbruch, VerzeichnisGeladen, &e.platzhalter1,
                                                    &e.platzhalter2) && !Abbrechen() &&
              VergleicheZeilen(e);

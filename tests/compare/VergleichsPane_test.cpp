@@ -2,6 +2,7 @@
 // they hold: control characters, CR and LF inside a line, other than ASCII.
 #include "compare/VergleichsPane.h"
 #include "common/Platzhalter.h"
+#include "compare/ZeilenVergleich.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
@@ -33,6 +34,12 @@ TEST_F(VergleichsPaneTest, RowsAreThePaneLinesWithOrWithoutPlaceholders) {
     QStringList ohne = zeilen;
     ohne.removeAll(ph);
     EXPECT_EQ(LiesPaneZeilen(pane, true).zeilen, ohne);
+    // Both panes at once, with the rows' hashes as the compare makes them.
+    const auto [links, rechts] = LiesPaneZeilen(pane, pane, true, true);
+    EXPECT_EQ(links.zeilen, ohne);
+    EXPECT_EQ(rechts.zeilen, ohne);
+    EXPECT_EQ(links.hashes, HashListeAufbauen(ohne, false));
+    EXPECT_EQ(rechts.hashes, links.hashes);
   }
 }
 
