@@ -141,7 +141,9 @@ void TVergleichen1::DateiLaden(int nr) {
     if (SynEditDataModule1 && SynEditDataModule1->SynEditFormatierungAuto)
       h = SynEditDataModule1->GetHighlighterForFile(name);
     s.pane->SetHighlighter(h);
-    if (FDatenFormatiereInZeilenendeCRLF) {
+    if (FDatenInPaneLaden && FDatenInPaneLaden(gelesen, *s.pane, s.KonvertierenTyp, s.ZEnde)) {
+      // In the pane as the hook below would have set it.
+    } else if (FDatenFormatiereInZeilenendeCRLF) {
       const QString text = FDatenFormatiereInZeilenendeCRLF(cp1252::decode(gelesen.data(), gelesen.size()), false,
                                                             s.KonvertierenTyp, s.ZEnde);
       s.pane->SetText(text);
