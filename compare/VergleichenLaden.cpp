@@ -62,6 +62,12 @@ DateiBytes LeseDateiGanz(const QString& name) {
     gelesen += n;
   }
   b.resize(std::size_t(gelesen));
+  if (f.isSequential() || groesse == 0) {
+    // A file whose size tells nothing (a pipe, a file of /proc) is read to its end.
+    const QByteArray rest = f.readAll();
+    if (f.error() != QFileDevice::NoError) throw LadeFehler(f.errorString().toStdString());
+    b.insert(b.end(), rest.begin(), rest.end());
+  }
   return b;
 }
 
