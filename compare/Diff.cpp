@@ -108,19 +108,27 @@ template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, in
     const int M = std::min(std::max(len1, len2), kMaxDiagonale);
     fCompareList.reserve(std::size_t(len1) + std::size_t(len2));
     const std::size_t groesse = 2 * std::size_t(M) + 3;
+    // Buffers of some MB are given the capacity of a list in huge pages:
+    // the part beyond their size is never touched and takes no memory.
+    const std::size_t kapazitaet = groesse * sizeof(int) >= (std::size_t(1) << 20)
+                                       ? std::max(groesse, grossspeicher::GrossSpeicherAb / sizeof(int))
+                                       : groesse;
+    fDiagBuffer.reserve(kapazitaet);
+    bDiagBuffer.reserve(kapazitaet);
     fDiagBuffer.resize(groesse);
     bDiagBuffer.resize(groesse);
+    auto freigeben = [this] {
+      decltype(fDiagBuffer)().swap(fDiagBuffer);
+      decltype(bDiagBuffer)().swap(bDiagBuffer);
+      fDiag = bDiag = nullptr;
+    };
     try {
       RecursiveDiff(s1, s2, x1, x2, len1, len2);
     } catch (...) {
-      fDiagBuffer = {};
-      bDiagBuffer = {};
-      fDiag = bDiag = nullptr;
+      freigeben();
       throw;
     }
-    fDiagBuffer = {};
-    bDiagBuffer = {};
-    fDiag = bDiag = nullptr;
+    freigeben();
   }
   if (fCancelled) {
     LeereListe();

@@ -4,13 +4,13 @@
 // conquer), handed out as one record per aligned position. The compare
 // windows run it over line and word hashes; a char form exists for
 // completeness.
+#include "platform/GrossSpeicher.h"
+
 #include <QChar>
 #include <QHash>
 #include <QString>
 #include <QList>
 #include <QtGlobal>
-
-#include "platform/GrossSpeicher.h"
 
 #include <functional>
 #include <memory>
@@ -45,8 +45,7 @@ struct TDiffStats {
 };
 
 using THashListe = QList<quintptr>;
-// The records of a run; a large one lies in huge pages, which fault in at a
-// few hundred instead of one per 4 KB.
+// The records of a run; a large list lies in huge pages.
 using TCompareListe = std::vector<TCompareRec, TGrossSpeicher<TCompareRec>>;
 
 class TDiff {

@@ -19,6 +19,7 @@
 #include "transfer/OrdnerListe.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <stdexcept>
 
 namespace {
 
@@ -66,6 +69,20 @@ TVergleichen1* TSendEmpf1::ErzeugeDateiVergleich(QWidget* quelle) {
   v->FOnFehlerProdoEvent = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
   v->FDatenFormatiereInZeilenendeCRLF = [this](const QString& Stri, bool MemoAktiv, int& Typ, QString& ZEnde) {
     return EditorText(DatenFormatiereInZeilenendeCRLF(Stri, MemoAktiv, Typ, ZEnde, nullptr));
+  };
+  v->FDatenInPaneLaden = [this](QByteArrayView Bytes, TSynEdit& Pane, int& Typ, QString& ZEnde) {
+    // As the edit tab reads a program: a Hurco form is decoded from the whole text.
+    const LadeFormat format = EditLadeFormat(this);
+    if (format.EditorVergleichKonvertierenTyp == 1 || format.EditorVergleichKonvertierenTyp == 2) return false;
+    QBuffer quelle;
+    quelle.setData(QByteArray::fromRawData(Bytes.data(), Bytes.size()));
+    if (!quelle.open(QIODevice::ReadOnly)) return false;
+    TEditorDateiLeser leser(quelle, format.ZeilenEnde);
+    const qsizetype n = leser.Erkenne(ZEnde) ? leser.DokumentBytes() : -1;
+    if (n < 0 || !Pane.SetTextUtf8(n, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); }))
+      throw std::runtime_error(quelle.errorString().toStdString());
+    Typ = kktText;
+    return true;
   };
   v->FDatenFormatiereCRLFInZeilenendeSichereDatei = [this](const QString& Stri, const QString& DateiName,
                                                            const QString& ZEnde, int Typ) {

@@ -772,10 +772,12 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
   }
   try {
     // After a compare the placeholder rows are no rows of the files.
-    const PaneZeilen z1 = LiesPaneZeilen(*SynMemo1, Verglichen);
-    const PaneZeilen z2 = LiesPaneZeilen(*SynMemo2, Verglichen);
+    // The line hashes come with the rows, made from the panes' bytes.
+    const bool mitHashes = !VerzeichnisGeladen && !nurZeilen;
+    const auto [z1, z2] = LiesPaneZeilen(*SynMemo1, *SynMemo2, Verglichen, mitHashes);
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z2.zeilen, nurZeilen);
+    const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z2.zeilen, nurZeilen, mitHashes ? &z1.hashes : nullptr,
+                                                            mitHashes ? &z2.hashes : nullptr);
     if (!e.abgewiesen) {
       Verglichen = false;
       LoescheVergleichsDarstellung(SynMemo1);

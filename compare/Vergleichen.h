@@ -59,6 +59,12 @@ public:
   // Raw file text in, pane text out (the last line without its line end).
   using TDatenFormatiereInZeilenendeCRLF =
       std::function<QString(const QString& Stri, bool MemoAktiv, int& GeladenKonvertierenTyp, QString& ZEnde)>;
+  // The file's bytes straight into the pane as the text the hook above would
+  // make of them, without a decoded copy of the whole file; false when that
+  // is not possible (a conversion of the whole text is set), so the hook above
+  // serves. Throws with the reason when the bytes cannot be read.
+  using TDatenInPaneLaden =
+      std::function<bool(QByteArrayView Bytes, TSynEdit& Pane, int& GeladenKonvertierenTyp, QString& ZEnde)>;
   // Writes the pane text (lines joined by CR LF) to the file; throws with the reason.
   using TDatenFormatiereCRLFInZeilenendeSichereDatei = std::function<void(
       const QString& Stri, const QString& DateiName, const QString& ZEnde, int GeladenKonvertierenTyp)>;
@@ -72,6 +78,7 @@ public:
   TVergleichNeuOeffnenEvent FOnVergleichNeuOeffnenEvent;
   TFehlerProdoEvent FOnFehlerProdoEvent;
   TDatenFormatiereInZeilenendeCRLF FDatenFormatiereInZeilenendeCRLF;
+  TDatenInPaneLaden FDatenInPaneLaden;
   TDatenFormatiereCRLFInZeilenendeSichereDatei FDatenFormatiereCRLFInZeilenendeSichereDatei;
   TDruckenEvent FOnDruckenEvent;
 

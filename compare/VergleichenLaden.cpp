@@ -2,6 +2,7 @@
 // saving a pane and discarding it.
 #include "compare/Vergleichen.h"
 
+#include "compare/CodepageDokument.h"
 #include "compare/VergleichenSeite.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
@@ -11,6 +12,7 @@
 #include "editor/SynEditKodierung.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialoge.h"
+#include "platform/GrossSpeicher.h"
 #include "common/DateienImOrdner.h"
 
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QGroupBox>
 
 #include <new>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -36,18 +39,35 @@ public:
 
 QString ZuGrossText(qint64 n) { return QStringLiteral("Datei ist zu groß (") + QString::number(n) + QStringLiteral(" Byte)"); }
 
-QByteArray LeseDateiGanz(const QString& name) {
+// The file's bytes; a large file lies in huge pages, which cost far less to
+// touch the first time than small ones.
+using DateiBytes = std::vector<char, TGrossSpeicher<char>>;
+
+DateiBytes LeseDateiGanz(const QString& name) {
   QFile f(name);
   if (!f.open(QIODevice::ReadOnly)) throw LadeFehler(f.errorString().toStdString());
   const qint64 groesse = f.size();
   if (groesse >= kMaxDateiBytes) throw LadeFehler(ZuGrossText(groesse).toStdString());
-  QByteArray b;
+  DateiBytes b;
   try {
-    b = f.readAll();
+    b.resize(std::size_t(groesse));
   } catch (const std::bad_alloc&) {
     throw LadeFehler(ZuGrossText(groesse).toStdString());
   }
-  if (b.size() != groesse && f.error() != QFileDevice::NoError) throw LadeFehler(f.errorString().toStdString());
+  qint64 gelesen = 0;
+  while (gelesen < groesse) {
+    const qint64 n = f.read(b.data() + gelesen, groesse - gelesen);
+    if (n < 0) throw LadeFehler(f.errorString().toStdString());
+    if (n == 0) break;
+    gelesen += n;
+  }
+  b.resize(std::size_t(gelesen));
+  if (f.isSequential() || groesse == 0) {
+    // A file whose size tells nothing (a pipe, a file of /proc) is read to its end.
+    const QByteArray rest = f.readAll();
+    if (f.error() != QFileDevice::NoError) throw LadeFehler(f.errorString().toStdString());
+    b.insert(b.end(), rest.begin(), rest.end());
+  }
   return b;
 }
 
@@ -108,7 +128,8 @@ void TVergleichen1::DateiLaden(int nr) {
   SetzeSanduhr(true);
   try {
     // Read first: a file that cannot be had leaves the pane as it was.
-    QByteArray bytes = LeseDateiGanz(name);
+    DateiBytes bytes = LeseDateiGanz(name);
+    const QByteArrayView gelesen(bytes.data(), qsizetype(bytes.size()));
     AnderenSeiteBereinigen(nr);
     Verglichen = false;
     s.DateiName = name;
@@ -126,17 +147,26 @@ void TVergleichen1::DateiLaden(int nr) {
     if (SynEditDataModule1 && SynEditDataModule1->SynEditFormatierungAuto)
       h = SynEditDataModule1->GetHighlighterForFile(name);
     s.pane->SetHighlighter(h);
-    if (FDatenFormatiereInZeilenendeCRLF) {
-      const QString text = FDatenFormatiereInZeilenendeCRLF(cp1252::decode(bytes), false, s.KonvertierenTyp, s.ZEnde);
+    if (FDatenInPaneLaden && FDatenInPaneLaden(gelesen, *s.pane, s.KonvertierenTyp, s.ZEnde)) {
+      // In the pane as the hook below would have set it.
+    } else if (FDatenFormatiereInZeilenendeCRLF) {
+      const QString text = FDatenFormatiereInZeilenendeCRLF(cp1252::decode(gelesen.data(), gelesen.size()), false,
+                                                            s.KonvertierenTyp, s.ZEnde);
       s.pane->SetText(text);
-    } else {
+    } else if (BeginntMitKodierungsMarke(gelesen)) {
       // The bytes read above, not the file a second time, decoded as the
       // editor reads a file (its encoding found); they go before the pane is filled.
-      TDekodierterText d = DekodiereText(bytes);
-      bytes = QByteArray();
+      TDekodierterText d = DekodiereText(QByteArray::fromRawData(gelesen.data(), gelesen.size()));
+      DateiBytes().swap(bytes);
       s.pane->SetText(d.text);
       s.pane->Lines().SetEncoding(d.encoding);
       s.pane->Lines().SetWriteBOM(d.bom);
+    } else {
+      // Without a mark the file is in the code page: its bytes go into the
+      // pane as they are read, with no decoded copy of the whole file.
+      CodepageTextSetzen(*s.pane, gelesen);
+      s.pane->Lines().SetEncoding(seAnsi);
+      s.pane->Lines().SetWriteBOM(false);
     }
     s.pane->SetModified(false);
     s.pane->ClearUndo();

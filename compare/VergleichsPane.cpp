@@ -1,12 +1,14 @@
 #include "compare/VergleichsPane.h"
 
-#include "compare/LineHash.h"
-
 #include "common/Platzhalter.h"
+#include "compare/LineHash.h"
 #include "editor/ScintillaText.h"
 #include "editor/SynEdit.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <future>
 #include <cstring>
 
 namespace {
@@ -185,31 +187,72 @@ bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>
   return true;
 }
 
-PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter) {
+namespace {
+
+// The document of a pane as it stands, read on the GUI thread; the rows are
+// then made from it without the control, on any thread.
+struct PaneDokument {
+  const unsigned char* p = nullptr;
+  long laenge = 0;
+  int zeilen = 0;
+};
+
+PaneDokument DokumentVon(const TSynEdit& pane) {
+  PaneDokument d;
+  d.zeilen = pane.Lines().Count();
+  d.laenge = pane.SendScintilla(S::SCI_GETLENGTH);
+  if (d.laenge > 0) d.p = reinterpret_cast<const unsigned char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
+  return d;
+}
+
+PaneZeilen ZeilenAus(const PaneDokument& d, bool ohnePlatzhalter, bool mitHashes) {
   PaneZeilen z;
-  const TSynEditStringList& l = pane.Lines();
-  const int n = l.Count();
-  // A string per row costs an allocation each, more than the compare of a
-  // large pane itself; one decoded text and rows as pieces of it cost one.
-  z.text = l.TextMitTrenner(u"\n");
-  if (z.text.count(u'\n') != n - 1 && n > 0) {
-    // A row holds a line feed of its own: the breaks cannot tell the rows.
-    z.text.clear();
-    z.zeilen = l.Zeilen();
-    if (ohnePlatzhalter) z.zeilen.removeAll(kZeileNichtVorhanden);
+  z.zeilen.reserve(d.zeilen);
+  if (mitHashes) z.hashes.reserve(d.zeilen);
+  if (d.laenge == 0) {
+    // No byte, but perhaps the one empty line.
+    for (int i = 0; i < d.zeilen; ++i) {
+      z.zeilen.append(QString());
+      if (mitHashes) z.hashes.append(LineHash(QString()));
+    }
     return z;
   }
-  z.zeilen.reserve(n);
-  const QChar* const anfang = z.text.constData();
-  qsizetype von = 0;
-  for (int i = 0; i < n; ++i) {
-    qsizetype bis = z.text.indexOf(u'\n', von);
-    if (bis < 0) bis = z.text.size();
-    const QStringView zeile(anfang + von, bis - von);
-    if (!(ohnePlatzhalter && zeile == kZeileNichtVorhanden))
-      z.zeilen.append(zeile.isEmpty() ? QString() : QString::fromRawData(anfang + von, zeile.size()));
-    von = bis + 1;
+  const unsigned char* const p = d.p;
+  // A string per row costs an allocation each, more than the compare of a
+  // large pane itself; one decoded text and rows as pieces of it cost one. A
+  // UTF-8 byte gives at most one UTF-16 unit, so the text needs no count first.
+  z.text.resize(std::size_t(d.laenge));
+  char16_t* o = z.text.data();
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  auto zeile = [&](long von, long bis) {
+    char16_t* const start = o;
+    long k = von;
+    while (k < bis && p[k] < 0x80) *o++ = p[k++];
+    const bool ascii = k == bis;
+    if (!ascii) {
+      // Not ASCII: the line is decoded whole, its CR and LF stand-ins turned back.
+      o = reinterpret_cast<char16_t*>(
+          utf8.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(p + von, bis - von)));
+      for (char16_t* c = start; c < o; ++c) {
+        if (*c == kInhaltCR) *c = 13;
+        else if (*c == kInhaltLF) *c = 10;
+      }
+    }
+    const QStringView text(start, o - start);
+    if (ohnePlatzhalter && text == kZeileNichtVorhanden) return;
+    z.zeilen.append(text.isEmpty() ? QString() : QString::fromRawData(reinterpret_cast<const QChar*>(start), text.size()));
+    // The hash of an ASCII row is the checksum of its bytes as they stand.
+    if (mitHashes) z.hashes.append(ascii ? BufferCrc32(p + von, qint32(bis - von)) : LineHash(text));
+  };
+  // The rows break as the buffer's lines do: at LF, CR and CR LF.
+  long start = 0;
+  for (long i = 0; i < d.laenge; ++i) {
+    if (p[i] != '\n' && p[i] != '\r') continue;
+    zeile(start, i);
+    if (p[i] == '\r' && i + 1 < d.laenge && p[i + 1] == '\n') ++i;
+    start = i + 1;
   }
+  zeile(start, d.laenge);
   return z;
 }
 
@@ -282,4 +325,24 @@ THashListe PaneZeilenQuelle::Hashes() const {
 bool PaneZeilenQuelle::Gleich(int i, const ZeilenQuelle& b, int j) const {
   if (const auto* p = dynamic_cast<const PaneZeilenQuelle*>(&b)) return !m_veraltet && !p->m_veraltet && Bytes(i) == p->Bytes(j);
   return ZeilenQuelle::Gleich(i, b, j);
+} // namespace
+
+PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter, bool mitHashes) {
+  return ZeilenAus(DokumentVon(pane), ohnePlatzhalter, mitHashes);
+}
+
+std::pair<PaneZeilen, PaneZeilen> LiesPaneZeilen(const TSynEdit& pane1, const TSynEdit& pane2, bool ohnePlatzhalter,
+                                                 bool mitHashes) {
+  const PaneDokument d1 = DokumentVon(pane1), d2 = DokumentVon(pane2);
+  // The second pane is read beside the first; nothing changes the documents
+  // before both are done, since no event is processed in between.
+  auto zweite = std::async(std::launch::async, [&] { return ZeilenAus(d2, ohnePlatzhalter, mitHashes); });
+  PaneZeilen z1;
+  try {
+    z1 = ZeilenAus(d1, ohnePlatzhalter, mitHashes);
+  } catch (...) {
+    zweite.wait();
+    throw;
+  }
+  return {std::move(z1), zweite.get()};
 }

@@ -4,6 +4,7 @@
 // states and markers stay as they are, and a large pane is not set anew for
 // the few rows a compare adds.
 #include "compare/ZeilenVergleich.h"
+#include "compare/Diff.h"
 #include "platform/GrossSpeicher.h"
 
 #include <QMetaObject>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 class TSynEdit;
@@ -32,13 +34,20 @@ bool PlatzhalterZeilenEntfernen(TSynEdit& pane);
 bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>& flaggen, bool rechts);
 
 // The rows of a pane for a compare run, decoded in one piece: the rows point
-// into `text` and are valid only while it lives.
+// into `text` and are valid only while it lives; a large text lies in huge pages.
 struct PaneZeilen {
-  QString text;
+  PaneZeilen() = default;
+  PaneZeilen(PaneZeilen&&) = default;
+  PaneZeilen& operator=(PaneZeilen&&) = default;
+  std::vector<char16_t, TGrossSpeicher<char16_t>> text;
   QStringList zeilen;
+  THashListe hashes;  // LineHash of every row, when asked for
 };
 // ohnePlatzhalter leaves the placeholder rows out.
-PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter);
+PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter, bool mitHashes = false);
+// Both panes at once, the second on a worker thread that is done on return.
+std::pair<PaneZeilen, PaneZeilen> LiesPaneZeilen(const TSynEdit& pane1, const TSynEdit& pane2, bool ohnePlatzhalter,
+                                                 bool mitHashes);
 
 // The rows of a pane for a compare run, read in its document: no decoded copy
 // and no string per row. The rows are hashed from their bytes, so the

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <utility>
+
 namespace {
 // Marks the run and empties the line engine on every way out: between runs
 // it holds nothing.
@@ -85,7 +87,8 @@ bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe
   }
   const QLocale gebiet;
   const auto schluessel = [&](int seite, int i) {
-    const QString& z = (seite == 0 ? zeilen1 : zeilen2)[i];
+    // Read only: the lists may share their rows with the caller's, which a write would copy.
+    const QString& z = std::as_const(seite == 0 ? zeilen1 : zeilen2)[i];
     return verzeichnisModus ? gebiet.toLower(VerzeichnisSchluessel(z)) : z;
   };
   if (!ExecuteBestaetigt(Diff, hashlist1, hashlist2, schluessel)) return false;
@@ -144,7 +147,8 @@ QStringList GleichheitsHinweise(bool& VergleichKodZeilGemeldet, bool verzeichnis
   return r;
 }
 
-DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen) {
+DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen,
+                                                  const THashListe* hashes1, const THashListe* hashes2) {
   DateiVergleichErgebnis e;
   if (fLaeuft) {
     // Clearing the engine or the rows now would wreck the run in progress.
@@ -158,8 +162,9 @@ DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, c
   if (nurZeilen) {
     fertig = !Abbrechen() && VergleicheNurZeilen(e);
   } else {
-    const THashListe h1 = HashListeAufbauen(zeilen1, VerzeichnisGeladen);
-    const THashListe h2 = HashListeAufbauen(zeilen2, VerzeichnisGeladen);
+    const bool gegeben = hashes1 && hashes2 && !VerzeichnisGeladen;
+    const THashListe h1 = gegeben ? *hashes1 : HashListeAufbauen(zeilen1, VerzeichnisGeladen);
+    const THashListe h2 = gegeben ? *hashes2 : HashListeAufbauen(zeilen2, VerzeichnisGeladen);
     fertig = !Abbrechen() && ZeilenAusrichten(Diff, h1, h2, e.zeilen1, e.zeilen2, Abbruch, VerzeichnisGeladen, &e.platzhalter1,
                                                    &e.platzhalter2) && !Abbrechen() &&
              VergleicheZeilen(e);
@@ -195,8 +200,8 @@ bool DateiVergleich::VergleicheZeilen(DateiVergleichErgebnis& e) {
   bool fertig = true;
   int j = 0;
   for (const TCompareRec& r : Diff.Compares()) {
-    const QString& z1 = e.zeilen1[j];
-    const QString& z2 = e.zeilen2[j];
+    const QString& z1 = std::as_const(e.zeilen1)[j];
+    const QString& z2 = std::as_const(e.zeilen2)[j];
     if (r.Kind == ckAdd || r.Kind == ckDelete) {
       const bool nur2 = r.Kind == ckAdd;
       e.marken1.append({j, nur2 ? MarkePlatzhalter : MarkeNurHier});
@@ -228,19 +233,22 @@ bool DateiVergleich::VergleicheZeilen(DateiVergleichErgebnis& e) {
 }
 
 bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
-  const int m = int(std::max(e.zeilen1.size(), e.zeilen2.size()));
+  // The rows are read only; they share their text with the caller's lists.
+  const QStringList& zeilen1 = e.zeilen1;
+  const QStringList& zeilen2 = e.zeilen2;
+  const int m = int(std::max(zeilen1.size(), zeilen2.size()));
   bool fertig = true;
   for (int j = 0; j < m; ++j) {
-    if (j >= e.zeilen1.size()) {
+    if (j >= zeilen1.size()) {
       e.marken2.append({j, MarkeNurHier});
-      if (const int l = int(Angezeigt(e.zeilen2[j]).size()); l > 0) e.farben2.append({j, 1, l});
+      if (const int l = int(Angezeigt(zeilen2[j]).size()); l > 0) e.farben2.append({j, 1, l});
       ++e.ungleich;
-    } else if (j >= e.zeilen2.size()) {
+    } else if (j >= zeilen2.size()) {
       e.marken1.append({j, MarkeNurHier});
-      if (const int l = int(Angezeigt(e.zeilen1[j]).size()); l > 0) e.farben1.append({j, 1, l});
+      if (const int l = int(Angezeigt(zeilen1[j]).size()); l > 0) e.farben1.append({j, 1, l});
       ++e.ungleich;
-    } else if (e.zeilen1[j] != e.zeilen2[j]) {
-      MarkiereGeaendert(e, j, e.zeilen1[j], e.zeilen2[j]);
+    } else if (zeilen1[j] != zeilen2[j]) {
+      MarkiereGeaendert(e, j, zeilen1[j], zeilen2[j]);
       ++e.ungleich;
     }
     if (Abbrechen()) {

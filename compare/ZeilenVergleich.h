@@ -119,7 +119,10 @@ public:
   // The rows of both panes without placeholder rows; nurZeilen compares row
   // by row without alignment (Shift). A start from the event processing of a
   // running compare is turned away. Throws what the engine throws.
-  DateiVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen);
+  // hashes1 / hashes2, when given, are the rows' LineHash, taken instead of
+  // making them again (not in folder mode, whose hashes are other).
+  DateiVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen,
+                                     const THashListe* hashes1 = nullptr, const THashListe* hashes2 = nullptr);
   bool Laeuft() const { return fLaeuft; }
   // Word compare of one row pair, as after an edit of a compared row.
   bool VergleichenZeileWoerter(int zeile, const QString& zeile1, const QString& zeile2,

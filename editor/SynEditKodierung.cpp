@@ -153,19 +153,28 @@ QByteArray KodiereText(QStringView text, TSynEncoding encoding, bool bom) {
   return cp1252::encode(text.toString());
 }
 
+namespace {
+struct Marke {
+  QByteArrayView bytes;
+  TSynEncoding encoding;
+};
+const Marke kMarken[] = {
+    {QByteArrayView("\xEF\xBB\xBF", 3), seUtf8},
+    {QByteArrayView("\xFF\xFE", 2), seUtf16LE},
+    {QByteArrayView("\xFE\xFF", 2), seUtf16BE},
+    {QByteArrayView(kUtf7Bom), seUtf7},
+};
+} // namespace
+
+bool BeginntMitKodierungsMarke(QByteArrayView daten) {
+  for (const Marke& m : kMarken)
+    if (daten.startsWith(m.bytes)) return true;
+  return false;
+}
+
 TDekodierterText DekodiereText(const QByteArray& daten) {
   TDekodierterText d;
-  struct Marke {
-    QByteArrayView bytes;
-    TSynEncoding encoding;
-  };
-  static const Marke marken[] = {
-      {QByteArrayView("\xEF\xBB\xBF", 3), seUtf8},
-      {QByteArrayView("\xFF\xFE", 2), seUtf16LE},
-      {QByteArrayView("\xFE\xFF", 2), seUtf16BE},
-      {QByteArrayView(kUtf7Bom), seUtf7},
-  };
-  for (const Marke& m : marken) {
+  for (const Marke& m : kMarken) {
     if (!daten.startsWith(m.bytes)) continue;
     const QByteArray rest = daten.mid(m.bytes.size());
     bool ok = false;

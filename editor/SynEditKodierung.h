@@ -31,6 +31,9 @@ struct TDekodierterText {
   bool bom = false;
 };
 TDekodierterText DekodiereText(const QByteArray& daten);
+// True when the bytes begin with one of the marks DekodiereText looks for;
+// bytes without one are read in the system code page, whatever follows.
+bool BeginntMitKodierungsMarke(QByteArrayView daten);
 
 // UTF-7 (RFC 2152) without mark.
 QByteArray KodiereUtf7(QStringView text);

@@ -232,6 +232,14 @@ TEST_F(VergleichenTest, LoadFailuresLeaveThePaneAndTheWindowUsable) {
   EXPECT_EQ(w->SynMemo1->Lines().Strings(0), "BLEIBT");
 }
 
+// A file of /proc tells no size; it is read to its end all the same.
+TEST_F(VergleichenTest, AFileWithoutASizeIsReadToItsEnd) {
+  laden(1, "/proc/self/status");
+  EXPECT_TRUE(w->SynMemo1->Lines().Strings(0).startsWith("Name:"));
+  EXPECT_GT(w->SynMemo1->Lines().Count(), 5);
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+}
+
 TEST_F(VergleichenTest, OpeningOverAModifiedPaneAsksFirst) {
   const QString a = pfad("A.NC"), b = pfad("B.NC");
   SchreibeDatei(a, "A\r\n");

@@ -13,6 +13,7 @@
 #include "editor/HurcoProgramm.h"
 #include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
+#include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 
 #include <QApplication>
@@ -112,6 +113,39 @@ TEST_F(SendEmpfVergleichTest, EditTabComparesTheFileWithTheTextBeingEdited) {
   EXPECT_EQ(v[0]->SynMemo1->Lines().Zeilen(), (QStringList{"N1", "N2", "N3", "N4", "N5"}));
   EXPECT_EQ(v[0]->SynMemo2->Lines().Zeilen(), (QStringList{"X2", "X3", "X4"}));
   EXPECT_EQ(v[0]->GroupBox2->title(), " wird aktuell im Editor bearbeitet! ");
+}
+
+// A file opened in the file compare window from the main window shows what
+// the window's formatting hook makes of its text (line end found, control
+// characters as marker groups), read from the bytes without that copy, and
+// saves back unchanged.
+TEST_F(SendEmpfVergleichTest, FileCompareWindowShowsTheFormattedTextOfAFile) {
+  QByteArray alle;
+  for (int b = 0; b < 256; ++b) alle += char(b);
+  const QByteArray faelle[] = {
+      "N10 G0\r\nN20 X1\r\n",
+      "N10 G0\nN20\rX1\nN30",
+      "A\n\r\rB\n\r\r",
+      "\x8A" "0D Stra\xDF" "e\tX\x01\r\n",
+      alle + "\r\n" + alle,
+  };
+  TVergleichen1* v = f().ErzeugeDateiVergleich(nullptr);
+  ASSERT_TRUE(v->FDatenInPaneLaden);
+  int n = 0;
+  for (const QByteArray& bytes : faelle) {
+    SCOPED_TRACE(testing::Message() << "Fall " << n);
+    const QString datei = pfad(QString("F%1.NC").arg(n++));
+    SchreibeDatei(datei, bytes);
+    f().DateiVergleichLaden(v, datei, QString());
+    int typ = 0;
+    QString ende;
+    TSynEdit erwartet;
+    erwartet.SetText(v->FDatenFormatiereInZeilenendeCRLF(cp1252::decode(bytes), false, typ, ende));
+    EXPECT_EQ(v->SynMemo1->Lines().Zeilen(), erwartet.Lines().Zeilen());
+    v->SynMemo1->SetModified(true);
+    v->BitBtnSichernAls1Click(v->BitBtnSichern1);
+    EXPECT_EQ(LeseDatei(datei), bytes);
+  }
 }
 
 TEST_F(SendEmpfVergleichTest, EditTabHurcoTreeGoesBesideItsFile) {
