@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <array>
 
@@ -345,7 +346,12 @@ void TCommPortDriver::KermitEmpfangsRunde() {
   const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
   for (;;) {
     const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
-    if (n == 0) return;
+    if (n == 0) {
+      // The poll timer between two packets: the notifier that the last one
+      // armed stays for the next, or that one waits for the next poll tick.
+      if (FLesbarMelder && FLesbarMelder->isEnabled()) FMelderBleibt = true;
+      return;
+    }
     LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
                        KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
     // The events may have started a send, closed the port or switched the mode.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -138,6 +139,31 @@ TEST_F(KermitPeerTest, CKermitSendsAtThePaceOfThePacketsNotOfThePollTimer) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
   d.TimerWndProc();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_TRUE(empfangen == alleBytes(64));
+  EXPECT_TRUE(ck.warteEnde());
+}
+
+// A poll tick that finds the line quiet between two packets must leave the
+// wake-up for the next one armed: the ticks here stop after a few such
+// rounds, and only the arriving packets may carry the rest.
+TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
+  d.SetPollingDelay(65535);
+  SchreibeDatei(peerOrdner + QStringLiteral("/RUHE.BIN"), alleBytes(64));
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send RUHE.BIN"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
+  d.TimerWndProc();
+  int leere = 0;
+  QTimer ticks;
+  ticks.setInterval(1);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    if (d.CountRX() > 0) return;
+    d.TimerWndProc();
+    if (++leere == 20) ticks.stop();
+  });
+  ticks.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  EXPECT_EQ(leere, 20);
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(64));
   EXPECT_TRUE(ck.warteEnde());
