@@ -44,6 +44,15 @@ protected:
     d.Disconnect();
     MilloraTest::TearDown();
   }
+  // C-Kermit sends the file with the poll timer out of the way; one tick takes its first packet.
+  KermitPeer sendeOhnePollTimer(const QString& name, const QByteArray& inhalt) {
+    d.SetPollingDelay(65535);
+    SchreibeDatei(peerOrdner + u'/' + name, inhalt);
+    KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send ") + name);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
+    d.TimerWndProc();
+    return ck;
+  }
 
   KermitLeitung leitung;
   QString peerOrdner;
@@ -133,11 +142,7 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
 // timer out of the way, only the ticks that follow the arriving packets carry
 // the reception after the first.
 TEST_F(KermitPeerTest, CKermitSendsAtThePaceOfThePacketsNotOfThePollTimer) {
-  d.SetPollingDelay(65535);
-  SchreibeDatei(peerOrdner + QStringLiteral("/VIELE.BIN"), alleBytes(64));
-  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send VIELE.BIN"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
-  d.TimerWndProc();
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("VIELE.BIN"), alleBytes(64));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(64));
@@ -148,11 +153,7 @@ TEST_F(KermitPeerTest, CKermitSendsAtThePaceOfThePacketsNotOfThePollTimer) {
 // wake-up for the next one armed: the ticks here stop after a few such
 // rounds, and only the arriving packets may carry the rest.
 TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
-  d.SetPollingDelay(65535);
-  SchreibeDatei(peerOrdner + QStringLiteral("/RUHE.BIN"), alleBytes(64));
-  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send RUHE.BIN"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
-  d.TimerWndProc();
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("RUHE.BIN"), alleBytes(64));
   int leere = 0;
   QTimer ticks;
   ticks.setInterval(1);
