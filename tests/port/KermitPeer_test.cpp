@@ -170,6 +170,25 @@ TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
   EXPECT_TRUE(ck.warteEnde());
 }
 
+// A line that hangs up in the middle of a transfer reports an event without
+// bytes for good: the reception must not keep waking on it.
+TEST_F(KermitPeerTest, AHungUpLineDoesNotKeepTheReceptionAwake) {
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("AUF.BIN"), alleBytes(1024));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return empfangen.size() > 1000; }, 20000)) << empfangen.size() << " bytes";
+  leitung.beende();
+  struct Zaehler : QObject {
+    int meldungen = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::SockAct) ++meldungen;
+      return false;
+    }
+  } zaehler;
+  QCoreApplication::instance()->installEventFilter(&zaehler);
+  QTest::qWait(300);
+  QCoreApplication::instance()->removeEventFilter(&zaehler);
+  EXPECT_LT(zaehler.meldungen, 5);
+}
+
 // "send m*.bin": one exchange, two files; each must end under its own name.
 TEST_F(KermitPeerTest, CKermitSendsSeveralFilesAndEachEndsUnderItsOwnName) {
   SchreibeDatei(peerOrdner + QStringLiteral("/mA.bin"), alleBytes(2));
