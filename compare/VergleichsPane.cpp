@@ -256,6 +256,8 @@ PaneZeilen ZeilenAus(const PaneDokument& d, bool ohnePlatzhalter, bool mitHashes
   return z;
 }
 
+} // namespace
+
 PaneZeilenQuelle::PaneZeilenQuelle(TSynEdit& pane, bool ohnePlatzhalter) {
   m_beobachter = QObject::connect(&pane, &QsciScintillaBase::SCN_MODIFIED, &pane, [this](int, int art) {
     if (art & (S::SC_MOD_INSERTTEXT | S::SC_MOD_DELETETEXT | S::SC_MOD_BEFOREINSERT | S::SC_MOD_BEFOREDELETE))
@@ -325,7 +327,7 @@ THashListe PaneZeilenQuelle::Hashes() const {
 bool PaneZeilenQuelle::Gleich(int i, const ZeilenQuelle& b, int j) const {
   if (const auto* p = dynamic_cast<const PaneZeilenQuelle*>(&b)) return !m_veraltet && !p->m_veraltet && Bytes(i) == p->Bytes(j);
   return ZeilenQuelle::Gleich(i, b, j);
-} // namespace
+}
 
 PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter, bool mitHashes) {
   return ZeilenAus(DokumentVon(pane), ohnePlatzhalter, mitHashes);

@@ -17,8 +17,11 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <array>
+
+#include <poll.h>
 
 using kermit::tochar;
 
@@ -69,6 +72,12 @@ QString alsBytes(const QString& text) {
 }
 
 const char16_t* zeichen(const QString& s) { return reinterpret_cast<const char16_t*>(s.constData()); }
+
+// True when the descriptor reports nothing: no bytes, no hang-up, no error.
+bool ohneEreignis(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 0;
+}
 
 bool istRunZustand(TKermitSendStatus s) {
   switch (s) {
@@ -345,7 +354,17 @@ void TCommPortDriver::KermitEmpfangsRunde() {
   const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
   for (;;) {
     const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
-    if (n == 0) return;
+    if (n == 0) {
+      // The poll timer between two packets of a transfer: the notifier that
+      // the last one armed stays for the next, or that one waits for the next
+      // poll tick. Not on a port that reports an event without bytes (a
+      // hang-up): the notifier would fire on and on.
+      const bool uebertragungLaeuft = KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde;
+      if (uebertragungLaeuft && FLesbarMelder && FLesbarMelder->isEnabled() && ComOffen() &&
+          ohneEreignis(FComPort->lesbarDeskriptor()))
+        FMelderBleibt = true;
+      return;
+    }
     LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
                        KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
     // The events may have started a send, closed the port or switched the mode.

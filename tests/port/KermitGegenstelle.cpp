@@ -53,7 +53,9 @@ QList<Paket> zerlege(const QByteArray& b, int pruefLaenge) {
   return liste;
 }
 
-KermitLeitung::~KermitLeitung() {
+KermitLeitung::~KermitLeitung() { beende(); }
+
+void KermitLeitung::beende() {
   if (m_socat.state() == QProcess::NotRunning) return;
   m_socat.terminate();
   m_socat.waitForFinished(5000);

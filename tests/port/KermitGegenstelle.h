@@ -31,6 +31,8 @@ class KermitLeitung {
 public:
   ~KermitLeitung();
   bool starte(const QString& ordner);
+  // Ends socat: both ends hang up.
+  void beende();
   QString seiteA() const { return m_a; }
   QString seiteB() const { return m_b; }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +43,15 @@ protected:
   void TearDown() override {
     d.Disconnect();
     MilloraTest::TearDown();
+  }
+  // C-Kermit sends the file with the poll timer out of the way; one tick takes its first packet.
+  KermitPeer sendeOhnePollTimer(const QString& name, const QByteArray& inhalt) {
+    d.SetPollingDelay(65535);
+    SchreibeDatei(peerOrdner + u'/' + name, inhalt);
+    KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send ") + name);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
+    d.TimerWndProc();
+    return ck;
   }
 
   KermitLeitung leitung;
@@ -132,15 +142,51 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
 // timer out of the way, only the ticks that follow the arriving packets carry
 // the reception after the first.
 TEST_F(KermitPeerTest, CKermitSendsAtThePaceOfThePacketsNotOfThePollTimer) {
-  d.SetPollingDelay(65535);
-  SchreibeDatei(peerOrdner + QStringLiteral("/VIELE.BIN"), alleBytes(64));
-  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send VIELE.BIN"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
-  d.TimerWndProc();
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("VIELE.BIN"), alleBytes(64));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(64));
   EXPECT_TRUE(ck.warteEnde());
+}
+
+// A poll tick that finds the line quiet between two packets must leave the
+// wake-up for the next one armed: the ticks here stop after a few such
+// rounds, and only the arriving packets may carry the rest.
+TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("RUHE.BIN"), alleBytes(64));
+  int leere = 0;
+  QTimer ticks;
+  ticks.setInterval(1);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    if (d.CountRX() > 0) return;
+    d.TimerWndProc();
+    if (++leere == 20) ticks.stop();
+  });
+  ticks.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  EXPECT_EQ(leere, 20);
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_TRUE(empfangen == alleBytes(64));
+  EXPECT_TRUE(ck.warteEnde());
+}
+
+// A line that hangs up in the middle of a transfer reports an event without
+// bytes for good: the reception must not keep waking on it.
+TEST_F(KermitPeerTest, AHungUpLineDoesNotKeepTheReceptionAwake) {
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("AUF.BIN"), alleBytes(1024));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return empfangen.size() > 1000; }, 20000)) << empfangen.size() << " bytes";
+  leitung.beende();
+  struct Zaehler : QObject {
+    int meldungen = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::SockAct) ++meldungen;
+      return false;
+    }
+  } zaehler;
+  QCoreApplication::instance()->installEventFilter(&zaehler);
+  QTest::qWait(300);
+  QCoreApplication::instance()->removeEventFilter(&zaehler);
+  EXPECT_LT(zaehler.meldungen, 5);
 }
 
 // "send m*.bin": one exchange, two files; each must end under its own name.
