@@ -14,7 +14,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
-#include "platform/GrossSpeicher.h"
+#include "platform/GrossDatei.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -241,20 +241,11 @@ void TVergleichenH1::DateiLaden(Seite& s) {
       s.ZEnde = z.ZEnde;
       SetzeSeitenText(s, z.text, z.geteilt);
     } else {
-      // The bytes go into the pane's document as its rows, with no decoded
-      // copy; a large file is read into huge pages, which fault in at a few
-      // hundred instead of one per 4 KB.
-      std::vector<char, TGrossSpeicher<char>> bytes;
+      // The bytes go into the pane's document as its rows, with no decoded copy.
+      TGrossBytes bytes;
       try {
-        bytes.resize(size_t(S));
-        const qint64 n = f.read(bytes.data(), S);
-        if (n < 0) throw std::runtime_error(f.errorString().toStdString());
-        bytes.resize(size_t(n));
-        // A file that grew since its size was taken is read to its end.
-        if (!f.atEnd()) {
-          const QByteArray rest = f.readAll();
-          bytes.insert(bytes.end(), rest.begin(), rest.end());
-        }
+        QString fehler;
+        if (!LeseBisZumEnde(f, bytes, fehler)) throw std::runtime_error(fehler.toStdString());
       } catch (const std::bad_alloc&) {
         throw std::runtime_error(zuGross.toStdString());
       }

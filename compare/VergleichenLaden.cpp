@@ -12,7 +12,7 @@
 #include "editor/SynEditKodierung.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialoge.h"
-#include "platform/GrossSpeicher.h"
+#include "platform/GrossDatei.h"
 #include "common/DateienImOrdner.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@
 namespace {
 
 // Files this large are refused before the pane is touched.
-constexpr qint64 kMaxDateiBytes = qint64(2) * 1024 * 1024 * 1024;
+constexpr qint64 kMaxTGrossBytes = qint64(2) * 1024 * 1024 * 1024;
 
 class LadeFehler : public std::runtime_error {
 public:
@@ -39,34 +39,17 @@ public:
 
 QString ZuGrossText(qint64 n) { return QStringLiteral("Datei ist zu groß (") + QString::number(n) + QStringLiteral(" Byte)"); }
 
-// The file's bytes; a large file lies in huge pages, which cost far less to
-// touch the first time than small ones.
-using DateiBytes = std::vector<char, TGrossSpeicher<char>>;
-
-DateiBytes LeseDateiGanz(const QString& name) {
+TGrossBytes LeseDateiGanz(const QString& name) {
   QFile f(name);
   if (!f.open(QIODevice::ReadOnly)) throw LadeFehler(f.errorString().toStdString());
   const qint64 groesse = f.size();
-  if (groesse >= kMaxDateiBytes) throw LadeFehler(ZuGrossText(groesse).toStdString());
-  DateiBytes b;
+  if (groesse >= kMaxTGrossBytes) throw LadeFehler(ZuGrossText(groesse).toStdString());
+  TGrossBytes b;
+  QString fehler;
   try {
-    b.resize(std::size_t(groesse));
+    if (!LeseBisZumEnde(f, b, fehler)) throw LadeFehler(fehler.toStdString());
   } catch (const std::bad_alloc&) {
     throw LadeFehler(ZuGrossText(groesse).toStdString());
-  }
-  qint64 gelesen = 0;
-  while (gelesen < groesse) {
-    const qint64 n = f.read(b.data() + gelesen, groesse - gelesen);
-    if (n < 0) throw LadeFehler(f.errorString().toStdString());
-    if (n == 0) break;
-    gelesen += n;
-  }
-  b.resize(std::size_t(gelesen));
-  if (f.isSequential() || groesse == 0) {
-    // A file whose size tells nothing (a pipe, a file of /proc) is read to its end.
-    const QByteArray rest = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw LadeFehler(f.errorString().toStdString());
-    b.insert(b.end(), rest.begin(), rest.end());
   }
   return b;
 }
@@ -128,7 +111,7 @@ void TVergleichen1::DateiLaden(int nr) {
   SetzeSanduhr(true);
   try {
     // Read first: a file that cannot be had leaves the pane as it was.
-    DateiBytes bytes = LeseDateiGanz(name);
+    TGrossBytes bytes = LeseDateiGanz(name);
     const QByteArrayView gelesen(bytes.data(), qsizetype(bytes.size()));
     AnderenSeiteBereinigen(nr);
     Verglichen = false;
@@ -157,7 +140,7 @@ void TVergleichen1::DateiLaden(int nr) {
       // The bytes read above, not the file a second time, decoded as the
       // editor reads a file (its encoding found); they go before the pane is filled.
       TDekodierterText d = DekodiereText(QByteArray::fromRawData(gelesen.data(), gelesen.size()));
-      DateiBytes().swap(bytes);
+      TGrossBytes().swap(bytes);
       s.pane->SetText(d.text);
       s.pane->Lines().SetEncoding(d.encoding);
       s.pane->Lines().SetWriteBOM(d.bom);
