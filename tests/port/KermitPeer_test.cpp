@@ -109,8 +109,14 @@ TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
     if (n == 0) listeEnde = true;
     for (quint32 i = 0; i < n; ++i) liste.append(char(quint8(p[i])));
   };
-  ASSERT_TRUE(auftrag(u'G', QStringLiteral("D"))) << d.FKermitSendError.toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return listeEnde; }, 20000));
+  // A listing order can be lost as the other orders can (see above); no
+  // reply comes then, so it is asked again.
+  bool gelistet = false;
+  for (int versuch = 0; versuch < 3 && !gelistet; ++versuch) {
+    ASSERT_TRUE(auftrag(u'G', QStringLiteral("D"))) << d.FKermitSendError.toStdString();
+    gelistet = QTest::qWaitFor([&] { return listeEnde; }, 8000);
+  }
+  ASSERT_TRUE(gelistet) << d.FKermitEmpfangsFehler.toStdString() << " | " << d.FKermitSendError.toStdString();
   EXPECT_TRUE(liste.contains("PROG9.H")) << liste.constData();
   ASSERT_TRUE(auftrag(u'G', u'E' + param(QStringLiteral("PROG9.H")))) << d.FKermitSendError.toStdString();
   EXPECT_FALSE(QFileInfo::exists(peerOrdner + QStringLiteral("/SUB/PROG9.H")));
