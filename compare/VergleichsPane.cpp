@@ -233,10 +233,7 @@ PaneZeilen ZeilenAus(const PaneDokument& d, bool ohnePlatzhalter, bool mitHashes
       // Not ASCII: the line is decoded whole, its CR and LF stand-ins turned back.
       o = reinterpret_cast<char16_t*>(
           utf8.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(p + von, bis - von)));
-      for (char16_t* c = start; c < o; ++c) {
-        if (*c == kInhaltCR) *c = 13;
-        else if (*c == kInhaltLF) *c = 10;
-      }
+      InhaltZurueck(start, o);
     }
     const QStringView text(start, o - start);
     if (ohnePlatzhalter && text == kZeileNichtVorhanden) return;

@@ -10,6 +10,17 @@
 constexpr char16_t kInhaltCR = 0xE00D;
 constexpr char16_t kInhaltLF = 0xE00A;
 
+// Decoded content: the stand-ins become CR and LF again.
+inline void InhaltZurueck(char16_t* von, char16_t* bis) {
+  for (char16_t* c = von; c < bis; ++c) {
+    if (*c == kInhaltCR) *c = 13;
+    else if (*c == kInhaltLF) *c = 10;
+  }
+}
+inline void InhaltZurueck(QChar* von, QChar* bis) {
+  InhaltZurueck(reinterpret_cast<char16_t*>(von), reinterpret_cast<char16_t*>(bis));
+}
+
 // UTF-8 of a line's content; CR and LF become their private-use stand-ins.
 void ZuScintillaAnhaengen(QStringView text, QByteArray& ziel);
 QByteArray ZuScintilla(QStringView text);

@@ -887,10 +887,7 @@ const QString kDokumentText = QStringLiteral("application/x-millora-editor");
 
 QMimeData* TSynEdit::toMimeData(const QByteArray& text, bool rectangular) const {
   QString s = QString::fromUtf8(text);
-  for (QChar& c : s) {
-    if (c.unicode() == kInhaltCR) c = QChar(13);
-    else if (c.unicode() == kInhaltLF) c = QChar(10);
-  }
+  InhaltZurueck(s.data(), s.data() + s.size());
   QMimeData* daten = QsciScintilla::toMimeData(s.toUtf8(), rectangular);
   daten->setData(kDokumentText, text);
   return daten;

@@ -226,11 +226,7 @@ QString TSynEditScintillaListe::TextMitTrenner(QStringView trenner) const {
     const long bis = ende ? long(ende - p) : n;
     QChar* zeile = o;
     o = utf8.appendToBuffer(o, QByteArrayView(p + start, bis - start));
-    if (std::memchr(p + start, 0xEE, size_t(bis - start)))
-      for (QChar* c = zeile; c < o; ++c) {
-        if (c->unicode() == kInhaltCR) *c = QChar(13);
-        else if (c->unicode() == kInhaltLF) *c = QChar(10);
-      }
+    if (std::memchr(p + start, 0xEE, size_t(bis - start))) InhaltZurueck(zeile, o);
     if (!ende) break;
     std::memcpy(static_cast<void*>(o), trenner.data(), size_t(trenner.size()) * sizeof(QChar));
     o += trenner.size();
