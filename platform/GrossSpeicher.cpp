@@ -7,7 +7,8 @@ namespace grossspeicher {
 
 namespace {
 constexpr std::size_t HugePage = std::size_t(2) << 20;
-std::size_t aufgerundet(std::size_t n) { return (n + HugePage - 1) & ~(HugePage - 1); }
+std::uintptr_t abgerundet(std::uintptr_t n) { return n & ~std::uintptr_t(HugePage - 1); }
+std::uintptr_t aufgerundet(std::uintptr_t n) { return abgerundet(n + HugePage - 1); }
 } // namespace
 
 void* GrossAnfordern(std::size_t bytes) {
@@ -17,7 +18,7 @@ void* GrossAnfordern(std::size_t bytes) {
   void* roh = mmap(nullptr, gesamt, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (roh == MAP_FAILED) throw std::bad_alloc();
   const auto anfang = reinterpret_cast<std::uintptr_t>(roh);
-  const std::uintptr_t ausgerichtet = (anfang + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+  const std::uintptr_t ausgerichtet = aufgerundet(anfang);
   if (ausgerichtet > anfang) munmap(roh, ausgerichtet - anfang);
   const std::uintptr_t ende = anfang + gesamt;
   if (ende > ausgerichtet + laenge) munmap(reinterpret_cast<void*>(ausgerichtet + laenge), ende - ausgerichtet - laenge);
@@ -32,8 +33,8 @@ void GrossFreigeben(void* p, std::size_t bytes) noexcept {
 
 void GrosseSeitenAnraten(const void* p, std::size_t bytes) noexcept {
   const auto anfang = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t von = (anfang + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
-  const std::uintptr_t bis = (anfang + bytes) & ~std::uintptr_t(HugePage - 1);
+  const std::uintptr_t von = aufgerundet(anfang);
+  const std::uintptr_t bis = abgerundet(anfang + bytes);
   if (bis > von) madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE);
 }
 
