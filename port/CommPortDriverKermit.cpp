@@ -355,14 +355,17 @@ void TCommPortDriver::KermitEmpfangsRunde() {
   for (;;) {
     const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
     if (n == 0) {
-      // The poll timer between two packets of a transfer: the notifier that
-      // the last one armed stays for the next, or that one waits for the next
-      // poll tick. Not on a port that reports an event without bytes (a
-      // hang-up): the notifier would fire on and on.
-      const bool uebertragungLaeuft = KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde;
-      if (uebertragungLaeuft && FLesbarMelder && FLesbarMelder->isEnabled() && ComOffen() &&
-          ohneEreignis(FComPort->lesbarDeskriptor()))
-        FMelderBleibt = true;
+      // The poll timer between two packets of a transfer, or inside a packet
+      // that came in part: the notifier that the last bytes armed stays for
+      // the next, or those wait for the next poll tick. Not on a port that
+      // reports an event without bytes (a hang-up): the notifier would fire
+      // on and on.
+      const bool uebertragungLaeuft =
+          (KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde) || KermitInBufferAktP > 0;
+      if (uebertragungLaeuft && FLesbarMelder && FLesbarMelder->isEnabled() && ComOffen()) {
+        if (ohneEreignis(FComPort->lesbarDeskriptor())) FMelderBleibt = true;
+        else if (CountRX() > 0) continue;  // the bytes came right after the read
+      }
       return;
     }
     LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
