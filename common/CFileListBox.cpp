@@ -2,10 +2,12 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/DelphiDatum.h"
+#include "platform/OrdnerLesen.h"
 
 #include <QApplication>
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -16,6 +18,8 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,14 +98,15 @@ private:
   TCFileListBox* m_liste;
 };
 
-// The attributes of a folder entry, in the flags of TFileTypeFlag.
-unsigned attributeVon(const QFileInfo& fi) {
+// The attributes of a folder entry, in the flags of TFileTypeFlag, from its
+// metadata (links followed; an entry that cannot be read counts as a system one).
+unsigned attributeVon(const char* name, const struct stat* st) {
   unsigned a = 0;
-  if (fi.fileName().startsWith(u'.')) a |= ftHidden;
-  if (fi.isDir()) a |= ftDirectory;
-  else if (fi.isFile()) a |= ftArchive;
+  if (name[0] == '.') a |= ftHidden;
+  if (st && S_ISDIR(st->st_mode)) a |= ftDirectory;
+  else if (st && S_ISREG(st->st_mode)) a |= ftArchive;
   else a |= ftSystem;
-  if (!fi.permission(QFileDevice::WriteOwner)) a |= ftReadOnly;  // the file's mode, as an attribute is
+  if (!st || !(st->st_mode & S_IWUSR)) a |= ftReadOnly;  // the file's mode, as an attribute is
   return a;
 }
 
@@ -117,9 +122,11 @@ bool istProgramm(const QString& name) {
 // without case as a collation key, the date and the size as numbers.
 class DateiEintrag final : public QListWidgetItem {
 public:
-  DateiEintrag(const QString& text, const QCollator& sammler) : QListWidgetItem(text), name(sammler.sortKey(text.toCaseFolded())) {}
+  DateiEintrag(const QString& text, const QCollator& sammler)
+      : QListWidgetItem(text), anzeige(text), name(sammler.sortKey(text.toCaseFolded())) {}
   bool operator<(const QListWidgetItem& anderes) const override;
 
+  QString anzeige;  // the text, without a variant per comparison
   QCollatorSortKey name;
   bool hatDatum = false;   // the entry carries a date (a record of the extended mode)
   bool hatGroesse = false; // ... and a size (not for folders)
@@ -140,8 +147,8 @@ int vergleicheWert(const DateiEintrag& x, const DateiEintrag& y, bool hx, bool h
 
 int vergleiche(const DateiEintrag& x, const DateiEintrag& y, int typ) {
   switch (typ) {
-  case 1: return x.text().compare(y.text());
-  case 2: return y.text().compare(x.text());
+  case 1: return x.anzeige.compare(y.anzeige);
+  case 2: return y.anzeige.compare(x.anzeige);
   case 3: return vergleicheWert(x, y, x.hatDatum, y.hatDatum, x.sekunden, y.sekunden);
   case 4: return -vergleicheWert(x, y, x.hatDatum, y.hatDatum, x.sekunden, y.sekunden);
   case 5: return vergleicheWert(x, y, x.hatGroesse, y.hatGroesse, x.groesse, y.groesse);
@@ -199,10 +206,22 @@ void TCFileListBox::ReadFileNames() {
   // attribute of an entry found must then be asked for.
   constexpr unsigned kBesondere = ftHidden | ftSystem | ftDirectory | ftVolumeID;
   const unsigned maske = m_fileType & ~ftNormal;
-  QDir dir(ordner);
-  dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  dir.setSorting(QDir::Unsorted);
-  const QFileInfoList alle = dir.entryInfoList();
+  // One pass over the folder; a name that is not UTF-8 decodes as Qt decodes it.
+  struct Gelesen {
+    QString name;
+    unsigned attribute;
+    bool gelesen;
+    qint64 sekunden;
+    qint64 groesse;
+  };
+  std::vector<Gelesen> alle;
+  JederOrdnerEintrag(ordner, [&](int fd, const char* n) {
+    struct stat st {};
+    const bool gelesen = ::fstatat(fd, n, &st, 0) == 0;
+    alle.push_back({QFile::decodeName(n), attributeVon(n, gelesen ? &st : nullptr), gelesen,
+                    gelesen ? qint64(st.st_mtim.tv_sec) : 0, gelesen ? qint64(st.st_size) : 0});
+    return true;
+  });
 
   m_liest = true;
   Clear();
@@ -215,21 +234,20 @@ void TCFileListBox::ReadFileNames() {
     const QString teil = roh.trimmed();
     if (teil.isEmpty()) continue;
     const DateiMaske passt(teil);
-    for (const QFileInfo& fi : alle) {
-      const unsigned a = attributeVon(fi);
+    for (const Gelesen& g : alle) {
+      const unsigned a = g.attribute;
       if ((a & kBesondere & ~maske) != 0) continue;
       if (!(m_fileType & ftNormal) && !(a & maske)) continue;
-      if (!passt.passt(fi.fileName())) continue;
+      if (!passt.passt(g.name)) continue;
       const bool istOrdner = a & ftDirectory;
-      auto e = std::make_unique<DateiEintrag>(istOrdner ? QStringLiteral("[%1]").arg(fi.fileName()) : fi.fileName(), sammler);
+      auto e = std::make_unique<DateiEintrag>(istOrdner ? QStringLiteral("[%1]").arg(g.name) : g.name, sammler);
       if (erweitert) {
-        const QDateTime zeit = fi.lastModified();
-        e->hatDatum = true;
-        e->hatGroesse = !istOrdner;
-        e->sekunden = zeit.toSecsSinceEpoch();
-        e->groesse = istOrdner ? 0 : fi.size();
+        e->hatDatum = g.gelesen;
+        e->hatGroesse = g.gelesen && !istOrdner;
+        e->sekunden = g.sekunden;
+        e->groesse = istOrdner ? 0 : g.groesse;
         e->setData(kRolleHatDaten, true);
-        e->setData(kRolleDatum, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), zeit));
+        e->setData(kRolleDatum, g.gelesen ? DatumZeitText(g.sekunden) : QString());
         e->setData(kRolleGroesse, istOrdner ? QString() : QString::number(e->groesse));
       } else if (m_showGlyphs) {
         const QStyle::StandardPixmap glyph =
@@ -278,6 +296,7 @@ void TCFileListBox::tausche(int a, int b) {
   auto* ex = dynamic_cast<DateiEintrag*>(x);
   auto* ey = dynamic_cast<DateiEintrag*>(y);
   if (ex && ey) {
+    std::swap(ex->anzeige, ey->anzeige);
     std::swap(ex->name, ey->name);
     std::swap(ex->hatDatum, ey->hatDatum);
     std::swap(ex->hatGroesse, ey->hatGroesse);

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <cstdio>
+#include <ctime>
+
 const char* const kKurzeTagNamen[7] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 const char* const kLangeTagNamen[7] = {"Sonntag", "Montag", "Dienstag", "Mittwoch",
                                        "Donnerstag", "Freitag", "Samstag"};
@@ -146,6 +149,19 @@ QString FormatDateTime(const QString& format, const QDateTime& zeit) {
   QString out;
   formatiere(format.isEmpty() ? QStringLiteral("c") : format, zeit, out, 0);
   return out;
+}
+
+QString DatumZeitText(qint64 sekunden, bool datumAllein) {
+  const time_t sek = time_t(sekunden);
+  struct tm lokal {};
+  if (!::localtime_r(&sek, &lokal)) return {};
+  char puffer[64];
+  const int n = datumAllein ? std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d", lokal.tm_mday, lokal.tm_mon + 1,
+                                            lokal.tm_year + 1900)
+                            : std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d %02d:%02d:%02d", lokal.tm_mday,
+                                            lokal.tm_mon + 1, lokal.tm_year + 1900, lokal.tm_hour, lokal.tm_min,
+                                            lokal.tm_sec);
+  return n > 0 ? QString::fromLatin1(puffer, std::min<int>(n, int(sizeof puffer) - 1)) : QString();
 }
 
 bool TextZuDatum(const QString& text, QDate& datum) {

@@ -10,6 +10,12 @@
 // "/" and ":" as the date and time separators, '...' and "..." as literals.
 QString FormatDateTime(const QString& format, const QDateTime& zeit);
 
+// "dd.mm.yyyy hh:nn:ss" of a file time (seconds since 1970) in local time, or
+// the date alone; empty when the system cannot convert it. For lists of many
+// files: a QDateTime's local conversion asks the system for its zone file on
+// every call.
+QString DatumZeitText(qint64 sekunden, bool datumAllein = false);
+
 // Reads "d.m.yyyy" (two-digit years within 50 years of now); false when invalid.
 bool TextZuDatum(const QString& text, QDate& datum);
 // Reads a date with an optional time "h:n[:s]"; false when invalid.

@@ -21,6 +21,7 @@
 #include "platform/DelphiDatum.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
+#include "platform/OrdnerLesen.h"
 #include "platform/ProgPfad.h"
 #include "platform/Uhr.h"
 
@@ -507,12 +508,8 @@ QString ZeitText(const struct statx_timestamp& t, bool vorhanden = true) {
   const time_t sek = time_t(t.tv_sec);
   struct tm lokal {};
   if (!::localtime_r(&sek, &lokal)) return {};
-  char puffer[32];
   const bool mitternacht = lokal.tm_hour == 0 && lokal.tm_min == 0 && lokal.tm_sec == 0 && t.tv_nsec < 1000000;
-  const int n = mitternacht ? std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d", lokal.tm_mday, lokal.tm_mon + 1, lokal.tm_year + 1900)
-                            : std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d %02d:%02d:%02d", lokal.tm_mday,
-                                            lokal.tm_mon + 1, lokal.tm_year + 1900, lokal.tm_hour, lokal.tm_min, lokal.tm_sec);
-  return QString::fromLatin1(puffer, n);
+  return DatumZeitText(t.tv_sec, mitternacht);
 }
 
 QString DateiDetailText(const Eintragsdaten& e, const TShellItem& item, const QString& typ, int c) {
@@ -589,24 +586,14 @@ bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten
 
 void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                   const std::function<bool(TShellItem&&)>& je) {
-  DIR* d = ::opendir(QFile::encodeName(ordner).constData());
-  if (!d) return;
-  struct Schliessen {
-    DIR* d;
-    ~Schliessen() { ::closedir(d); }
-  } schliessen{d};
   const QString mitSchraegstrich = ordner.endsWith(u'/') ? ordner : ordner + u'/';
-  const int fd = ::dirfd(d);
-  while (dirent* eintrag = ::readdir(d)) {
-    const char* n = eintrag->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    // Statted relative to the open folder: no path walk per entry.
+  JederOrdnerEintrag(ordner, [&](int fd, const char* n) {
     Eintragsdaten e;
     LiesEintrag(fd, n, e);
     TShellItem item;
-    if (!FillShellItemAus(mitSchraegstrich, QFile::decodeName(n), e, item, spalten, filter)) continue;
-    if (!je(std::move(item))) return;
-  }
+    if (!FillShellItemAus(mitSchraegstrich, QFile::decodeName(n), e, item, spalten, filter)) return true;
+    return je(std::move(item));
+  });
 }
 
 QString DateiDetail(const TShellItem& item, int c) {

@@ -137,3 +137,25 @@ TEST_F(FileListTest, ColumnsAreDrawnOnlyInTheExtendedMode) {
   m_liste.ReadFileNames();
   EXPECT_GT(spaltenPixel(), 20);
 }
+
+TEST_F(FileListTest, AttributesComeFromWhatALinkPointsToAndABrokenLinkIsASystemEntry) {
+  datei("ziel.nc", 42, tag(2));
+  datei("fest.nc", 5, tag(3));
+  ASSERT_TRUE(QFile::setPermissions(pfad("fest.nc"), QFile::ReadOwner | QFile::ReadGroup));
+  ASSERT_TRUE(QFile::link(pfad("ziel.nc"), pfad("verweis.nc")));
+  ASSERT_TRUE(QFile::link(pfad("fehlt.nc"), pfad("kaputt.nc")));
+  m_liste.SetTag(TCFileListBox::kTagErweitert);
+  m_liste.SetDirectory(m_dir.path());
+  EXPECT_EQ(eintraege(), QStringList({"fest.nc", "verweis.nc", "ziel.nc"}));
+  TFileListBoxExData d;
+  ASSERT_TRUE(m_liste.ExData(1, d));
+  EXPECT_EQ(d.Size, QStringLiteral("42"));
+  EXPECT_EQ(d.Date, QStringLiteral("02.01.2024 10:00:00"));
+
+  m_liste.SetFileType(ftReadOnly);
+  EXPECT_EQ(eintraege(), QStringList({"fest.nc"}));
+  m_liste.SetFileType(ftNormal | ftSystem);
+  EXPECT_EQ(eintraege(), QStringList({"fest.nc", "kaputt.nc", "verweis.nc", "ziel.nc"}));
+  ASSERT_TRUE(m_liste.ExData(1, d));
+  EXPECT_EQ(d.Date, QString());  // nothing to show a date of
+}
