@@ -137,25 +137,26 @@ void BM_Senden(benchmark::State& state) {
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
   const QString datei = programmDatei(dir, QStringLiteral("p.nc"), daten);
-  for (auto _ : state) {
+  const auto referenz = [&]() -> double {
     KermitLeitung leitung;
-    if (!leitung.starte(dir.path())) return state.SkipWithError("socat");
-    double ref = 0;
-    {
-      Leser leser(leitung.seiteB(), groesse);
-      QProcess cat;
-      cat.setStandardInputFile(datei);
-      cat.setStandardOutputFile(leitung.seiteA(), QIODevice::Append);
-      cat.start(QStringLiteral("cat"), {});
-      cat.waitForFinished(-1);
-      ref = leser.sekunden();
-    }
+    if (!leitung.starte(dir.path())) return state.SkipWithError("socat"), -1.0;
+    Leser leser(leitung.seiteB(), groesse);
+    QProcess cat;
+    cat.setStandardInputFile(datei);
+    cat.setStandardOutputFile(leitung.seiteA(), QIODevice::Append);
+    cat.start(QStringLiteral("cat"), {});
+    cat.waitForFinished(-1);
+    return leser.sekunden();
+  };
+  const auto eigen = [&]() -> double {
+    KermitLeitung leitung;
+    if (!leitung.starte(dir.path())) return state.SkipWithError("socat"), -1.0;
     TCommPortDriver drv;
     drv.SetPortName(leitung.seiteA());
     drv.SetSwFlow(sfNONE);
     drv.SetHwFlow(hfNONE);
     drv.SetBaudRate(br115200);
-    if (!drv.Connect()) return state.SkipWithError("Connect");
+    if (!drv.Connect()) return state.SkipWithError("Connect"), -1.0;
     MaschinenVariablen e;
     e.SendBeginnZ.clear();
     e.SendAbschlussZ.clear();
@@ -166,11 +167,12 @@ void BM_Senden(benchmark::State& state) {
     Leser leser(leitung.seiteB(), groesse);
     engine.DatenSenden(nullptr);
     const double s = leser.sekunden();
-    if (fehler) state.SkipWithError(senke.ergebnis.toStdString().c_str());
-    ergebnis(state, s, ref, groesse);
-  }
+    if (fehler) return state.SkipWithError(senke.ergebnis.toStdString().c_str()), -1.0;
+    return s;
+  };
+  for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_Senden)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Senden)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_Empfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;

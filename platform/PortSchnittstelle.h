@@ -77,6 +77,8 @@ public:
   virtual bool leere(bool eingang, bool ausgang) = 0;
   // Reads queue lengths and hold state and takes the error bits gathered since the last call.
   virtual bool status(PortStatus& s) = 0;
+  // The same for a sender, which needs no input count: one query less per block.
+  virtual bool ausgangsStatus(PortStatus& s) { return status(s); }
   virtual bool modemLeitungen(quint32& leitungen) = 0;  // PortLeitung bits
   virtual bool setzeDtr(bool an) = 0;
   virtual bool setzeRts(bool an) = 0;

@@ -185,7 +185,11 @@ quint32 SeriellerPort::neueFehler() {
   return bits;
 }
 
-bool SeriellerPort::status(PortStatus& s) {
+bool SeriellerPort::status(PortStatus& s) { return liesStatus(s, true); }
+
+bool SeriellerPort::ausgangsStatus(PortStatus& s) { return liesStatus(s, false); }
+
+bool SeriellerPort::liesStatus(PortStatus& s, bool mitEingang) {
   s = {};
   if (m_fd < 0) {
     m_fehler = EBADF;
@@ -193,7 +197,7 @@ bool SeriellerPort::status(PortStatus& s) {
   }
   int ein = 0;
   int aus = 0;
-  if (::ioctl(m_fd, FIONREAD, &ein) != 0 || ::ioctl(m_fd, TIOCOUTQ, &aus) != 0) return fehlschlag();
+  if ((mitEingang && ::ioctl(m_fd, FIONREAD, &ein) != 0) || ::ioctl(m_fd, TIOCOUTQ, &aus) != 0) return fehlschlag();
   s.eingang = quint32(std::max(ein, 0));
   s.ausgang = quint32(std::max(aus, 0));
   s.fehler = neueFehler();

@@ -57,6 +57,7 @@ public:
   bool setzePuffer(quint32 eingang, quint32 ausgang) override;
   bool leere(bool eingang, bool ausgang) override;
   bool status(PortStatus& s) override;
+  bool ausgangsStatus(PortStatus& s) override;
   bool modemLeitungen(quint32& leitungen) override;
   bool setzeDtr(bool an) override;
   bool setzeRts(bool an) override;
@@ -71,6 +72,7 @@ public:
 
 private:
   bool fehlschlag();  // records errno, returns false
+  bool liesStatus(PortStatus& s, bool mitEingang);
   bool modemBit(int bit, bool an);
   quint32 neueFehler();
 

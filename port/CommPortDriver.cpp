@@ -282,8 +282,8 @@ bool TCommPortDriver::ConnectedEx() const {
   return Connected();
 }
 
-bool TCommPortDriver::LeseStatus(PortStatus& s) {
-  if (!ComOffen() || !FComPort->status(s)) {
+bool TCommPortDriver::LeseStatus(PortStatus& s, bool fuerSender) {
+  if (!ComOffen() || !(fuerSender ? FComPort->ausgangsStatus(s) : FComPort->status(s))) {
     s = {};
     return false;
   }
@@ -388,7 +388,7 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
   qint64 fortschritt = uhr().tickMs();
   while (gesendet < DataSize) {
     PortStatus st;
-    LeseStatus(st);
+    LeseStatus(st, true);
     const qint64 frei = qint64(FOutBufSize) - qint64(st.ausgang);
     bool abgewiesen = false;
     if (frei > 0) {

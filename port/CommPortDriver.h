@@ -402,7 +402,8 @@ private:
   // CommPortDriver.cpp
   bool WendeEinstellungenAn();
   void EinstellungenGeaendert();
-  bool LeseStatus(PortStatus& s);  // updates FLastCommError
+  // Updates FLastCommError; a sender's query leaves the input count 0.
+  bool LeseStatus(PortStatus& s, bool fuerSender = false);
   bool WarteHalt(quint32 haltBit, PortStatus& st);
   bool ComOffen() const { return FComPort && FComPort->offen(); }
   quint32 SendeBytes(const QByteArray& bytes);
