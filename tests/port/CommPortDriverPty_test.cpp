@@ -156,8 +156,8 @@ TEST_F(CommPortDriverPtyTest, AnIdlePortIsReadAsItsFirstBytesComeUnlessItHungUp)
   d.TimerWndProc();
   // A loop that blocks until events come, as the program's does (qWait only looks now and then).
   int wach = 0;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&wach] { ++wach; });
   QEventLoop schleife;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &schleife, [&wach] { ++wach; });
   QTimer::singleShot(200, &schleife, &QEventLoop::quit);
   schleife.exec();
   EXPECT_LT(wach, 50) << "the event loop spins on the hung-up port";
