@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QtDebug>
 #include <algorithm>
@@ -48,7 +49,7 @@ void TCommPortDriver::TickAusEreignis() {
   }
 }
 
-void TCommPortDriver::TickBeiEingang() {
+bool TCommPortDriver::MelderScharf() {
   if (!FLesbarMelder && ComOffen() && FComPort->lesbarDeskriptor() >= 0) {
     FLesbarMelder = std::make_unique<QSocketNotifier>(FComPort->lesbarDeskriptor(), QSocketNotifier::Read);
     connect(FLesbarMelder.get(), &QSocketNotifier::activated, this, [this] {
@@ -58,16 +59,26 @@ void TCommPortDriver::TickBeiEingang() {
         FLesbarMelder->setEnabled(false);
         return;
       }
+      QScopedValueRollback<bool> geweckt(FWeckDurchMelder, true);
       TickAusEreignis();
     });
   }
+  if (!FLesbarMelder) return false;
+  FLesbarMelder->setEnabled(true);
+  return true;
+}
+
+void TCommPortDriver::TickBeiEingang() {
   FMelderBleibt = true;
   // Bytes of the last load still wait in memory, where the notifier does not see them.
   if (VorratRest() > 0) TickFortsetzen();
-  if (FLesbarMelder)
-    FLesbarMelder->setEnabled(true);
-  else
-    TickFortsetzen();  // a port without a descriptor: look again once events have run
+  // A port without a descriptor: look again once events have run.
+  if (!MelderScharf()) TickFortsetzen();
+}
+
+void TCommPortDriver::LeerlaufMelder() {
+  if (FSchnittstType == stTCPIP || FProtokollMode != pkmNone || FPacketSize > 0) return;
+  FMelderBleibt = MelderScharf();
 }
 
 void TCommPortDriver::LesbarMelderEntfernen() {
@@ -237,6 +248,7 @@ bool TCommPortDriver::Connect() {
   FComPort->setzeDtr(true);
   ResetKermit();
   ResetLSV2();
+  LeerlaufMelder();
   return true;
 }
 

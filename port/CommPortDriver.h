@@ -430,6 +430,10 @@ private:
   // The next tick comes as soon as the port has bytes again, not a poll
   // interval later; the event loop waits for them, the GUI thread never does.
   void TickBeiEingang();
+  // A plain port with nothing to read: its first bytes wake the tick, so a
+  // transfer does not wait up to a poll interval before it is seen.
+  void LeerlaufMelder();
+  bool MelderScharf();  // false: the port has no descriptor to wait on
   void LesbarMelderEntfernen();
   void TickAusEreignis();
   void ProtokollEmpfang(const EmpfangsSchritt& schritt, const int& belegt, int nachwarteMs);
@@ -524,8 +528,9 @@ private:
   std::unique_ptr<PortSchnittstelle> FComPort;
   QTimer FPollTimer;
   QTimer FFortsetzung;  // single shot: the rest of a bounded tick
-  std::unique_ptr<QSocketNotifier> FLesbarMelder;  // armed by TickBeiEingang
+  std::unique_ptr<QSocketNotifier> FLesbarMelder;  // armed by TickBeiEingang and LeerlaufMelder
   bool FMelderBleibt = false;  // this tick armed the notifier for the next one
+  bool FWeckDurchMelder = false;  // the running tick was woken by the notifier
   bool FFlutFolge = false;  // the last plain tick saw a flood
   qint64 FLetzteRunde = 0;  // tick of the last plain round that read until empty
   qint64 FLetzteDaten = 0;  // tick of the last plain round that brought bytes

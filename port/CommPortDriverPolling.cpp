@@ -282,6 +282,10 @@ void TCommPortDriver::LeseBisLeer() {
     // empty wake in a row (a hung-up device stays readable) ends it.
     FFlutFolge = true;
     TickBeiEingang();
+  } else if (gelesen == 0 && !FWeckDurchMelder) {
+    // Only a tick that did not come through the notifier arms it: a device
+    // that reports readiness without bytes would keep the loop awake.
+    LeerlaufMelder();
   }
 }
 

@@ -8,11 +8,16 @@
 #include "tests/port/KermitGegenstelle.h"
 #include "tests/port/Pty.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -41,6 +46,18 @@ QByteArray empfange(TCommPortDriver& d, qsizetype n) {
   EXPECT_TRUE(fertig) << b.size() << " of " << n;
   d.OnReceiveData = nullptr;
   return b;
+}
+
+// Waits without running the event loop: an idle port wakes a tick by itself
+// as its first bytes come, and a test that ticks by hand must come first.
+bool wartetOhneEreignisse(const std::function<bool()>& bedingung) {
+  QElapsedTimer t;
+  t.start();
+  while (!bedingung()) {
+    if (t.elapsed() > 2000) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 class CommPortDriverPtyTest : public MilloraTest {
@@ -105,7 +122,7 @@ TEST_F(CommPortDriverPtyTest, ComNameIsMappedThroughTheProgramOptions) {
 TEST_F(CommPortDriverPtyTest, BytesBetweenTwoTicksArriveAsOneEvent) {
   ASSERT_TRUE(d.Connect());
   pty.schreibe(QByteArray("\x00\x11G\x13\xFF", 5));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() == 5; }, 2000));
+  ASSERT_TRUE(wartetOhneEreignisse([&] { return d.CountRX() == 5; }));
   int ereignisse = 0;
   QByteArray daten;
   d.OnReceiveData = [&](TCommPortDriver*, const char16_t* p, quint32 n, quint32 fehler) {
@@ -116,6 +133,35 @@ TEST_F(CommPortDriverPtyTest, BytesBetweenTwoTicksArriveAsOneEvent) {
   d.TimerWndProc();
   EXPECT_EQ(ereignisse, 1);
   EXPECT_EQ(daten, QByteArray("\x00\x11G\x13\xFF", 5));
+}
+
+// With the poll timer out of the way, bytes that come to an idle port wake a
+// tick by themselves, from the connect on and after a poll tick that found
+// nothing. A port that hung up stays readable for good: it must not keep the
+// event loop awake.
+TEST_F(CommPortDriverPtyTest, AnIdlePortIsReadAsItsFirstBytesComeUnlessItHungUp) {
+  QByteArray b;
+  d.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 n, quint32) {
+    for (quint32 i = 0; i < n; ++i) b.append(char(quint8(p[i])));
+  };
+  ASSERT_TRUE(d.Connect());
+  pty.schreibe("N10 G0\r\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b == "N10 G0\r\n"; }, 2000)) << b.toStdString();
+  d.TimerWndProc();
+  pty.schreibe("M30\r\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b == "N10 G0\r\nM30\r\n"; }, 2000)) << b.toStdString();
+
+  ::close(pty.master);
+  pty.master = -1;
+  d.TimerWndProc();
+  // A loop that blocks until events come, as the program's does (qWait only looks now and then).
+  int wach = 0;
+  QEventLoop schleife;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &schleife, [&wach] { ++wach; });
+  QTimer::singleShot(200, &schleife, &QEventLoop::quit);
+  schleife.exec();
+  EXPECT_LT(wach, 50) << "the event loop spins on the hung-up port";
+  EXPECT_EQ(b, "N10 G0\r\nM30\r\n");
 }
 
 // A round reads the device's whole load at once and hands it out in blocks.
@@ -132,7 +178,7 @@ TEST_F(CommPortDriverPtyTest, TheRestOfALoadGoesToWhoeverReadsAfterAHandlerSwitc
     d.SetPacketSize(-1);
     ASSERT_TRUE(d.Connect());
     pty.schreibe(last);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() == int(last.size()); }, 2000));
+    ASSERT_TRUE(wartetOhneEreignisse([&] { return d.CountRX() == int(last.size()); }));
     QByteArray b;
     std::vector<quint32> bloecke;
     const auto sammle = [&](const char16_t* p, quint32 n) {
@@ -185,7 +231,7 @@ TEST_F(CommPortDriverPtyTest, AFloodThatFaltersIsStillFollowedThroughThePort) {
   const QByteArray voll(8192, 'G');
   const QByteArray wenig("N10\r\n");
   pty.schreibe(voll);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 2000));
+  ASSERT_TRUE(wartetOhneEreignisse([&] { return d.CountRX() > 0; }));
   d.TimerWndProc();
   std::thread peer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -259,9 +305,9 @@ TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
 // A peer writing 1 MB at full speed into a socat link: socat passes on about
 // 4 KB at a time and the port counts the rest as nothing. With the settings'
 // defaults (2048 characters, a tick every 200 ms) nothing may be lost; with
-// the poll timer out of the way (65535 ms) only the ticks that follow a flood
-// as its bytes come can carry it after the first, also when the handler runs
-// the event loop itself as the reception does.
+// the poll timer out of the way (65535 ms) only the ticks that the port's
+// bytes wake can carry it, from the first on, also when the handler runs the
+// event loop itself as the reception does.
 TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoop) {
   QByteArray daten;
   for (int i = 0; daten.size() < (1 << 20); ++i)
@@ -298,10 +344,6 @@ TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoo
         if (n > 0) pos += n;
       }
     });
-    if (intervall == 65535) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return e.CountRX() > 0; }, 5000));
-      e.TimerWndProc();
-    }
     QTest::qWaitFor([&] { return b.size() >= daten.size(); }, 60000);
     schreiber.join();
     ::close(peer);
