@@ -250,12 +250,17 @@ bool TEditorDateiLeser::Erkenne(QString& ZEnde) {
   return true;
 }
 
-bool TEditorDateiLeser::Liefere(const TUtf8Abgabe& abgeben) {
+bool TEditorDateiLeser::Liefere(const TUtf8Abgabe& abgeben) { return Wandle(abgeben, -1) >= 0; }
+
+// Hands on the document text of the file's bytes from its start until at least
+// `bis` bytes are taken (all for -1); returns how many were taken, -1 on a read error.
+qint64 TEditorDateiLeser::Wandle(const TUtf8Abgabe& abgeben, qint64 bis) {
   const auto& tabelle = DokumentZeichenTabelle();
   const qsizetype ze = m_ende.size();
   const auto* ende = reinterpret_cast<const unsigned char*>(m_ende.constData());
   QByteArray aus(4 * kLeseStueck + 4 * ze, Qt::Uninitialized);
-  return Lies(ze, [&](const unsigned char* p, qsizetype n, bool letztes) -> qsizetype {
+  qint64 genommen = 0;
+  const bool ok = Lies(ze, [&](const unsigned char* p, qsizetype n, bool letztes) -> qsizetype {
     char* o = aus.data();
     qsizetype i = 0;
     for (; i < n; ++i) {
@@ -286,13 +291,24 @@ bool TEditorDateiLeser::Liefere(const TUtf8Abgabe& abgeben) {
       o += 4;
     }
     if (o != aus.data()) abgeben(QByteArrayView(aus.constData(), o - aus.constData()));
-    return i;
+    genommen += i;
+    return bis >= 0 && genommen >= bis ? -1 : i;
   });
+  return ok ? genommen : -1;
 }
 
 qsizetype TEditorDateiLeser::DokumentBytes() {
   qsizetype n = 0;
   return Liefere([&n](QByteArrayView v) { n += v.size(); }) ? n : -1;
+}
+
+qsizetype TEditorDateiLeser::DokumentBytesGeschaetzt() {
+  qsizetype n = 0;
+  const qint64 genommen = Wandle([&n](QByteArrayView v) { n += v.size(); }, kLeseStueck);
+  if (genommen < 0) return -1;
+  const qint64 datei = m_datei.size();
+  if (genommen == 0 || genommen >= datei) return n;
+  return qsizetype(double(n) / double(genommen) * double(datei));
 }
 
 QString EditorText(QString Formatiert) {

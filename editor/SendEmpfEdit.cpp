@@ -461,7 +461,7 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
       // The file goes into the document a piece at a time: the document is
       // the only copy of the program.
       TEditorDateiLeser leser(f, format.ZeilenEnde);
-      const qsizetype bytes = leser.Erkenne(EditorZeilenende) ? leser.DokumentBytes() : -1;
+      const qsizetype bytes = leser.Erkenne(EditorZeilenende) ? leser.DokumentBytesGeschaetzt() : -1;
       if (bytes < 0 || !SynMemoB->SetTextUtf8(bytes, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); }))
         throw std::runtime_error(f.errorString().toStdString());
       EditorGeladenKonvertierenTyp = kktText;

@@ -1,4 +1,5 @@
 #include "editor/EditLaden.h"
+#include "editor/SynEdit.h"
 
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
@@ -210,6 +211,8 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
       {"LF CR CR cut by the piece boundary", grenze("\n\r\r", 2), "\x01"},
       {"LF CR CR found after the first piece", QByteArray(kStueck + 10, 'X') + "\n\r\rA\r\nB", "\x01"},
       {"line end at the very end", grenze("\r\n", 0) + "\r\n", "\r\n"},
+      // The first MB sizes the document too small for the marker groups after it.
+      {"control characters after the first MB", QByteArray(kStueck, 'X') + "\r\n" + QByteArray(kStueck, '\x01'), "\r\n"},
   };
   for (const Fall& f : faelle) {
     QString ende;
@@ -223,6 +226,12 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
     QString stueckEnde;
     ASSERT_TRUE(leser.Erkenne(stueckEnde)) << f.name;
     const qsizetype bytes = leser.DokumentBytes();
+    const qsizetype geschaetzt = leser.DokumentBytesGeschaetzt();
+    if (f.datei.size() <= kStueck) EXPECT_EQ(geschaetzt, bytes) << f.name;
+    // The editor's control sized by the estimate holds the whole text all the same.
+    TSynEdit editor;
+    ASSERT_TRUE(editor.SetTextUtf8(geschaetzt, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); })) << f.name;
+    EXPECT_EQ(editor.Lines().Zeilen(), ganz.Zeilen()) << f.name;
     TSynEditStringList stuecke;
     qsizetype geliefert = 0;
     ASSERT_TRUE(stuecke.SetTextUtf8(bytes, [&](const TUtf8Abgabe& a) {
