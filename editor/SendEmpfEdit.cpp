@@ -445,6 +445,9 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
       zuruecksetzen();
       return;
     }
+    // Colouring is set up while the document is empty: set up on the loaded
+    // program, attaching the highlighter clears the style of every byte.
+    CheckBox7Click(nullptr);
     const LadeFormat format = EditLadeFormat(this);
     if (format.EditorVergleichKonvertierenTyp == 1 || format.EditorVergleichKonvertierenTyp == 2) {
       // A Hurco form is decoded from the whole text; read, formatted and cut to
@@ -469,7 +472,6 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
     }
     LabelPDateiStatus->setText(QStringLiteral("geladen"));
     EditorGesichert = true;
-    CheckBox7Click(nullptr);
     EditorFokus(this);
     SynMemoB->SetCaretXY({1, 1});
     SynMemoB->SetModified(false);
