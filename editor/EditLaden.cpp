@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 
@@ -189,6 +190,8 @@ const std::array<ByteImDokument, 256>& DokumentZeichenTabelle() {
 }
 
 constexpr qsizetype kLeseStueck = 1 << 20;
+// 0x01 in every byte of a word.
+constexpr std::uint64_t kJeByte = ~std::uint64_t(0) / 0xFF;
 
 } // namespace
 
@@ -264,6 +267,17 @@ qint64 TEditorDateiLeser::Wandle(const TUtf8Abgabe& abgeben, qint64 bis) {
     char* o = aus.data();
     qsizetype i = 0;
     for (; i < n; ++i) {
+      // A run of printable ASCII goes over eight bytes at a time: no byte of
+      // it is a control character or above 0x7F.
+      while (n - i >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        if (((x | ((x - kJeByte * 0x20) & ~x)) & (kJeByte * 0x80)) != 0) break;
+        std::memcpy(o, &x, 8);
+        o += 8;
+        i += 8;
+      }
+      if (i == n) break;
       const unsigned char b = p[i];
       const ByteImDokument& z = tabelle[b];
       if (!z.steuer) {

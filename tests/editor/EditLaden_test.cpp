@@ -207,6 +207,7 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
       {"line end outside the code page", "A\r\nB", QString(QChar(0x4E00))},
       {"empty file", "", "\r\n"},
       {"every byte value", alle + "\r\n" + alle, "\r\n"},
+      {"control, tab and umlaut amid runs of text", "ABCDE\x01GHIJKLMNOPQRS\tTUVWXYZ\xE4" "abcdefgh\r\nIJKLMNOP\x7F\r\n", "\r\n"},
       {"CR LF cut by the piece boundary", grenze("\r\n", 1), "\r\n"},
       {"LF CR CR cut by the piece boundary", grenze("\n\r\r", 2), "\x01"},
       {"LF CR CR found after the first piece", QByteArray(kStueck + 10, 'X') + "\n\r\rA\r\nB", "\x01"},
