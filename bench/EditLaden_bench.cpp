@@ -48,7 +48,9 @@ void DateiInsDokument(benchmark::State& state) {
     TEditorDateiLeser leser(datei, QStringLiteral("\r\n"));
     QString ende;
     leser.Erkenne(ende);
-    benchmark::DoNotOptimize(leser.DokumentBytes());
+    qsizetype n = 0;
+    leser.Liefere([&n](QByteArrayView v) { n += v.size(); });
+    benchmark::DoNotOptimize(n);
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }

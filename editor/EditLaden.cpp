@@ -311,11 +311,6 @@ qint64 TEditorDateiLeser::Wandle(const TUtf8Abgabe& abgeben, qint64 bis) {
   return ok ? genommen : -1;
 }
 
-qsizetype TEditorDateiLeser::DokumentBytes() {
-  qsizetype n = 0;
-  return Liefere([&n](QByteArrayView v) { n += v.size(); }) ? n : -1;
-}
-
 qsizetype TEditorDateiLeser::DokumentBytesGeschaetzt() {
   qsizetype n = 0;
   const qint64 genommen = Wandle([&n](QByteArrayView v) { n += v.size(); }, kLeseStueck);

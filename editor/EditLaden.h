@@ -58,10 +58,9 @@ public:
   bool Erkenne(QString& ZEnde);
   // One pass over the file after Erkenne; abgeben gets the document text in pieces.
   bool Liefere(const TUtf8Abgabe& abgeben);
-  // Bytes of the document text (a pass of Liefere that only counts); -1 on a read error.
-  qsizetype DokumentBytes();
-  // The same from the file's first MB, scaled to its size (exact for a file
-  // up to 1 MB): room for the document without a pass over the whole file.
+  // Bytes of the document text from the file's first MB, scaled to its size
+  // (exact for a file up to 1 MB): room for the document without a pass over
+  // the whole file. -1 on a read error.
   qsizetype DokumentBytesGeschaetzt();
 
 private:

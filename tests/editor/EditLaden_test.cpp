@@ -226,23 +226,21 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
     TEditorDateiLeser leser(datei, f.zeilenEnde);
     QString stueckEnde;
     ASSERT_TRUE(leser.Erkenne(stueckEnde)) << f.name;
-    const qsizetype bytes = leser.DokumentBytes();
     const qsizetype geschaetzt = leser.DokumentBytesGeschaetzt();
-    if (f.datei.size() <= kStueck) EXPECT_EQ(geschaetzt, bytes) << f.name;
     // The editor's control sized by the estimate holds the whole text all the same.
     TSynEdit editor;
     ASSERT_TRUE(editor.SetTextUtf8(geschaetzt, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); })) << f.name;
     EXPECT_EQ(editor.Lines().Zeilen(), ganz.Zeilen()) << f.name;
     TSynEditStringList stuecke;
     qsizetype geliefert = 0;
-    ASSERT_TRUE(stuecke.SetTextUtf8(bytes, [&](const TUtf8Abgabe& a) {
+    ASSERT_TRUE(stuecke.SetTextUtf8(geschaetzt, [&](const TUtf8Abgabe& a) {
       return leser.Liefere([&](QByteArrayView v) {
         geliefert += v.size();
         a(v);
       });
     })) << f.name;
     EXPECT_EQ(stueckEnde, ende) << f.name;
-    EXPECT_EQ(geliefert, bytes) << f.name;
+    if (f.datei.size() <= kStueck) EXPECT_EQ(geschaetzt, geliefert) << f.name;
     EXPECT_EQ(stuecke.Zeilen(), ganz.Zeilen()) << f.name;
     EXPECT_EQ(stuecke.FileFormat(), ganz.FileFormat()) << f.name;
   }
