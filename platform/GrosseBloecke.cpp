@@ -1,4 +1,4 @@
-// The program's global operator new: blocks of several MB (Scintilla's text
+// The program's global operator new: blocks of tens of MB (Scintilla's text
 // and style storage above all, which it zero-fills when it allocates) get
 // the huge-page hint. On this kind of machine touching 100 MB of fresh 4 KB
 // pages costs more processor time than reading 100 MB from a file. The blocks
@@ -13,7 +13,7 @@ void* operator new(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   for (;;) {
     if (void* p = std::malloc(bytes)) {
-      if (bytes >= grossspeicher::GrossSpeicherAb) grossspeicher::GrosseSeitenAnraten(p, bytes);
+      if (bytes >= grossspeicher::NeuInGrossenSeitenAb) grossspeicher::GrosseSeitenAnraten(p, bytes);
       return p;
     }
     const std::new_handler handler = std::get_new_handler();

@@ -35,11 +35,11 @@ QByteArray FlagsDerAbbildung(const void* p) {
 
 TEST(GrosseBloecke, LargeBlocksOfNewGetTheHugePageHintSmallOnesDoNot) {
   if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage"))) GTEST_SKIP() << "no huge pages";
-  const std::size_t gross = grossspeicher::GrossSpeicherAb + (3 << 20);
+  const std::size_t gross = grossspeicher::NeuInGrossenSeitenAb + (3 << 20);
   std::vector<char> text(gross);  // zero-filled, as a growing editor document asks for it
-  const auto klein = std::make_unique<char[]>(1 << 20);
+  const auto klein = std::make_unique<char[]>(grossspeicher::NeuInGrossenSeitenAb - (1 << 20));
   EXPECT_TRUE(FlagsDerAbbildung(text.data() + gross / 2).contains(" hg"));
-  EXPECT_FALSE(FlagsDerAbbildung(klein.get() + (1 << 19)).contains(" hg"));
+  EXPECT_FALSE(FlagsDerAbbildung(klein.get() + (1 << 20)).contains(" hg"));
   // Still ordinary memory from malloc: zeroed, writable, freed by every form of delete.
   EXPECT_EQ(text[0], 0);
   EXPECT_EQ(text[gross - 1], 0);
