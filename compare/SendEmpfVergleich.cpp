@@ -78,7 +78,7 @@ TVergleichen1* TSendEmpf1::ErzeugeDateiVergleich(QWidget* quelle) {
     quelle.setData(QByteArray::fromRawData(Bytes.data(), Bytes.size()));
     if (!quelle.open(QIODevice::ReadOnly)) return false;
     TEditorDateiLeser leser(quelle, format.ZeilenEnde);
-    const qsizetype n = leser.Erkenne(ZEnde) ? leser.DokumentBytes() : -1;
+    const qsizetype n = leser.Erkenne(ZEnde) ? leser.DokumentBytesGeschaetzt() : -1;
     if (n < 0 || !Pane.SetTextUtf8(n, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); }))
       throw std::runtime_error(quelle.errorString().toStdString());
     Typ = kktText;

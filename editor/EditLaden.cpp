@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 
@@ -189,6 +190,8 @@ const std::array<ByteImDokument, 256>& DokumentZeichenTabelle() {
 }
 
 constexpr qsizetype kLeseStueck = 1 << 20;
+// 0x01 in every byte of a word.
+constexpr std::uint64_t kJeByte = ~std::uint64_t(0) / 0xFF;
 
 } // namespace
 
@@ -250,15 +253,31 @@ bool TEditorDateiLeser::Erkenne(QString& ZEnde) {
   return true;
 }
 
-bool TEditorDateiLeser::Liefere(const TUtf8Abgabe& abgeben) {
+bool TEditorDateiLeser::Liefere(const TUtf8Abgabe& abgeben) { return Wandle(abgeben, -1) >= 0; }
+
+// Hands on the document text of the file's bytes from its start until at least
+// `bis` bytes are taken (all for -1); returns how many were taken, -1 on a read error.
+qint64 TEditorDateiLeser::Wandle(const TUtf8Abgabe& abgeben, qint64 bis) {
   const auto& tabelle = DokumentZeichenTabelle();
   const qsizetype ze = m_ende.size();
   const auto* ende = reinterpret_cast<const unsigned char*>(m_ende.constData());
   QByteArray aus(4 * kLeseStueck + 4 * ze, Qt::Uninitialized);
-  return Lies(ze, [&](const unsigned char* p, qsizetype n, bool letztes) -> qsizetype {
+  qint64 genommen = 0;
+  const bool ok = Lies(ze, [&](const unsigned char* p, qsizetype n, bool letztes) -> qsizetype {
     char* o = aus.data();
     qsizetype i = 0;
     for (; i < n; ++i) {
+      // A run of printable ASCII goes over eight bytes at a time: no byte of
+      // it is a control character or above 0x7F.
+      while (n - i >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        if (((x | ((x - kJeByte * 0x20) & ~x)) & (kJeByte * 0x80)) != 0) break;
+        std::memcpy(o, &x, 8);
+        o += 8;
+        i += 8;
+      }
+      if (i == n) break;
       const unsigned char b = p[i];
       const ByteImDokument& z = tabelle[b];
       if (!z.steuer) {
@@ -286,13 +305,19 @@ bool TEditorDateiLeser::Liefere(const TUtf8Abgabe& abgeben) {
       o += 4;
     }
     if (o != aus.data()) abgeben(QByteArrayView(aus.constData(), o - aus.constData()));
-    return i;
+    genommen += i;
+    return bis >= 0 && genommen >= bis ? -1 : i;
   });
+  return ok ? genommen : -1;
 }
 
-qsizetype TEditorDateiLeser::DokumentBytes() {
+qsizetype TEditorDateiLeser::DokumentBytesGeschaetzt() {
   qsizetype n = 0;
-  return Liefere([&n](QByteArrayView v) { n += v.size(); }) ? n : -1;
+  const qint64 genommen = Wandle([&n](QByteArrayView v) { n += v.size(); }, kLeseStueck);
+  if (genommen < 0) return -1;
+  const qint64 datei = m_datei.size();
+  if (genommen == 0 || genommen >= datei) return n;
+  return qsizetype(double(n) / double(genommen) * double(datei));
 }
 
 QString EditorText(QString Formatiert) {

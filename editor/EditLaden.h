@@ -58,11 +58,14 @@ public:
   bool Erkenne(QString& ZEnde);
   // One pass over the file after Erkenne; abgeben gets the document text in pieces.
   bool Liefere(const TUtf8Abgabe& abgeben);
-  // Bytes of the document text (a pass of Liefere that only counts); -1 on a read error.
-  qsizetype DokumentBytes();
+  // Bytes of the document text from the file's first MB, scaled to its size
+  // (exact for a file up to 1 MB): room for the document without a pass over
+  // the whole file. -1 on a read error.
+  qsizetype DokumentBytesGeschaetzt();
 
 private:
   template <class Stueck> bool Lies(qsizetype rest, Stueck&& stueck);
+  qint64 Wandle(const TUtf8Abgabe& abgeben, qint64 bis);
   QIODevice& m_datei;
   QString m_gegeben;
   QByteArray m_ende;  // the line end's bytes

@@ -445,6 +445,9 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
       zuruecksetzen();
       return;
     }
+    // Colouring is set up while the document is empty: set up on the loaded
+    // program, attaching the highlighter clears the style of every byte.
+    CheckBox7Click(nullptr);
     const LadeFormat format = EditLadeFormat(this);
     if (format.EditorVergleichKonvertierenTyp == 1 || format.EditorVergleichKonvertierenTyp == 2) {
       // A Hurco form is decoded from the whole text; read, formatted and cut to
@@ -461,7 +464,7 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
       // The file goes into the document a piece at a time: the document is
       // the only copy of the program.
       TEditorDateiLeser leser(f, format.ZeilenEnde);
-      const qsizetype bytes = leser.Erkenne(EditorZeilenende) ? leser.DokumentBytes() : -1;
+      const qsizetype bytes = leser.Erkenne(EditorZeilenende) ? leser.DokumentBytesGeschaetzt() : -1;
       if (bytes < 0 || !SynMemoB->SetTextUtf8(bytes, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); }))
         throw std::runtime_error(f.errorString().toStdString());
       EditorGeladenKonvertierenTyp = kktText;
@@ -469,7 +472,6 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
     }
     LabelPDateiStatus->setText(QStringLiteral("geladen"));
     EditorGesichert = true;
-    CheckBox7Click(nullptr);
     EditorFokus(this);
     SynMemoB->SetCaretXY({1, 1});
     SynMemoB->SetModified(false);

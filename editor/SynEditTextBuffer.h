@@ -76,9 +76,9 @@ public:
   void SetText(const QString& text) { SetTextStr(text); }
   void SetTextStr(const QString& text);
   // Sets the lines from text in the control's form, delivered in pieces
-  // (groesse: its bytes, to size the storage once), so no second copy of a
-  // large program exists; the format becomes CR LF. False when the source
-  // failed; the lines then hold what came.
+  // (groesse: its bytes, exact or estimated, to size the storage once), so no
+  // second copy of a large program exists; the format becomes CR LF. False
+  // when the source failed; the lines then hold what came.
   bool SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern);
   // The text as it is saved: the format's break, no-save lines left out.
   QString GetTextStr() const;

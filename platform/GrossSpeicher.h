@@ -9,6 +9,10 @@
 namespace grossspeicher {
 // Lists of at least this many bytes are mapped on their own.
 constexpr std::size_t GrossSpeicherAb = std::size_t(8) << 20;
+// Blocks of operator new from this size on get the huge-page hint: malloc
+// maps every block this large on its own (its threshold never rises above
+// it), so the hint goes with the block when it is freed.
+constexpr std::size_t NeuInGrossenSeitenAb = std::size_t(32) << 20;
 // Maps bytes (rounded up to whole huge pages); throws std::bad_alloc.
 void* GrossAnfordern(std::size_t bytes);
 void GrossFreigeben(void* p, std::size_t bytes) noexcept;

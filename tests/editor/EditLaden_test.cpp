@@ -1,4 +1,5 @@
 #include "editor/EditLaden.h"
+#include "editor/SynEdit.h"
 
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
@@ -206,10 +207,13 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
       {"line end outside the code page", "A\r\nB", QString(QChar(0x4E00))},
       {"empty file", "", "\r\n"},
       {"every byte value", alle + "\r\n" + alle, "\r\n"},
+      {"control, tab and umlaut amid runs of text", "ABCDE\x01GHIJKLMNOPQRS\tTUVWXYZ\xE4" "abcdefgh\r\nIJKLMNOP\x7F\r\n", "\r\n"},
       {"CR LF cut by the piece boundary", grenze("\r\n", 1), "\r\n"},
       {"LF CR CR cut by the piece boundary", grenze("\n\r\r", 2), "\x01"},
       {"LF CR CR found after the first piece", QByteArray(kStueck + 10, 'X') + "\n\r\rA\r\nB", "\x01"},
       {"line end at the very end", grenze("\r\n", 0) + "\r\n", "\r\n"},
+      // The first MB sizes the document too small for the marker groups after it.
+      {"control characters after the first MB", QByteArray(kStueck, 'X') + "\r\n" + QByteArray(kStueck, '\x01'), "\r\n"},
   };
   for (const Fall& f : faelle) {
     QString ende;
@@ -222,17 +226,21 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
     TEditorDateiLeser leser(datei, f.zeilenEnde);
     QString stueckEnde;
     ASSERT_TRUE(leser.Erkenne(stueckEnde)) << f.name;
-    const qsizetype bytes = leser.DokumentBytes();
+    const qsizetype geschaetzt = leser.DokumentBytesGeschaetzt();
+    // The editor's control sized by the estimate holds the whole text all the same.
+    TSynEdit editor;
+    ASSERT_TRUE(editor.SetTextUtf8(geschaetzt, [&](const TUtf8Abgabe& a) { return leser.Liefere(a); })) << f.name;
+    EXPECT_EQ(editor.Lines().Zeilen(), ganz.Zeilen()) << f.name;
     TSynEditStringList stuecke;
     qsizetype geliefert = 0;
-    ASSERT_TRUE(stuecke.SetTextUtf8(bytes, [&](const TUtf8Abgabe& a) {
+    ASSERT_TRUE(stuecke.SetTextUtf8(geschaetzt, [&](const TUtf8Abgabe& a) {
       return leser.Liefere([&](QByteArrayView v) {
         geliefert += v.size();
         a(v);
       });
     })) << f.name;
     EXPECT_EQ(stueckEnde, ende) << f.name;
-    EXPECT_EQ(geliefert, bytes) << f.name;
+    if (f.datei.size() <= kStueck) EXPECT_EQ(geschaetzt, geliefert) << f.name;
     EXPECT_EQ(stuecke.Zeilen(), ganz.Zeilen()) << f.name;
     EXPECT_EQ(stuecke.FileFormat(), ganz.FileFormat()) << f.name;
   }

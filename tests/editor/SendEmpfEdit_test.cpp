@@ -296,6 +296,31 @@ TEST_F(EditTabTest, ColouringFallsBackToTheStandardStringsAndFontSize) {
   EXPECT_FALSE(f().FarbenGeaendert);
 }
 
+// The colouring is set up before the program goes in: a program opened over
+// another one is coloured as when it is the first, nothing of the last stays.
+TEST_F(EditTabTest, AProgramOpenedOverAnotherIsColouredAsTheFirst) {
+  const QString a = pfad("empfang/TEIL1/A.CNC"), b = pfad("empfang/TEIL1/B.CNC");
+  SchreibeDatei(a, "; Kommentar ueber die ganze Zeile hin\r\n; und noch einer\r\nN10 G0 X1\r\n");
+  SchreibeDatei(b, "N10 G1 X50 F0.2 S1200 M3\r\nN20 T1 D1 ; Werkzeug\r\nN30 M30\r\n");
+  f().resize(1000, 700);
+  f().show();
+  f().CheckBox7->setChecked(true);
+  auto stile = [&] {
+    f().SynMemoB->grab();
+    QByteArray s;
+    const long n = f().SynMemoB->SendScintilla(TSynEdit::SCI_GETLENGTH);
+    for (long i = 0; i < n; ++i) s += char(f().SynMemoB->SendScintilla(TSynEdit::SCI_GETSTYLEAT, i));
+    return s;
+  };
+  oeffne(b);
+  const QByteArray zuerst = stile();
+  EXPECT_NE(zuerst.count(zuerst[0]), zuerst.size()) << "not coloured";
+  oeffne(a);
+  stile();
+  oeffne(b);
+  EXPECT_EQ(stile(), zuerst);
+}
+
 // Leaves a picture of the edit tab with a coloured program where MILLORA_SCREENSHOT names it.
 TEST_F(EditTabTest, ShowsAColouredProgram) {
   SchreibeDatei(pfad("empfang/TEIL1/WELLE.CNC"),
