@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -317,7 +318,12 @@ qsizetype TEditorDateiLeser::DokumentBytesGeschaetzt() {
   if (genommen < 0) return -1;
   const qint64 datei = m_datei.size();
   if (genommen == 0 || genommen >= datei) return n;
-  return qsizetype(double(n) / double(genommen) * double(datei));
+  // The rest is taken as dense as the first MB, but at most a quarter above
+  // one byte a byte: a head full of control characters (four bytes each in
+  // the document) must not size the storage for four times the program.
+  // A denser rest grows the storage as typing does.
+  const double jeByte = std::min(double(n) / double(genommen), 1.25);
+  return qsizetype(n + jeByte * double(datei - genommen));
 }
 
 QString EditorText(QString Formatiert) {

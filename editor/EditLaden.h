@@ -59,8 +59,8 @@ public:
   // One pass over the file after Erkenne; abgeben gets the document text in pieces.
   bool Liefere(const TUtf8Abgabe& abgeben);
   // Bytes of the document text from the file's first MB, scaled to its size
-  // (exact for a file up to 1 MB): room for the document without a pass over
-  // the whole file. -1 on a read error.
+  // (exact for a file up to 1 MB; the rest at most 1.25 bytes a byte): room
+  // for the document without a pass over the whole file. -1 on a read error.
   qsizetype DokumentBytesGeschaetzt();
 
 private:

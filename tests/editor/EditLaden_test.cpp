@@ -214,6 +214,8 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
       {"line end at the very end", grenze("\r\n", 0) + "\r\n", "\r\n"},
       // The first MB sizes the document too small for the marker groups after it.
       {"control characters after the first MB", QByteArray(kStueck, 'X') + "\r\n" + QByteArray(kStueck, '\x01'), "\r\n"},
+      // ... and too large when they fill the first MB: bounded, not four times the rest.
+      {"control characters filling the first MB", QByteArray(kStueck, '\x01') + "\r\n" + QByteArray(kStueck, 'X'), "\r\n"},
   };
   for (const Fall& f : faelle) {
     QString ende;
@@ -241,6 +243,7 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
     })) << f.name;
     EXPECT_EQ(stueckEnde, ende) << f.name;
     if (f.datei.size() <= kStueck) EXPECT_EQ(geschaetzt, geliefert) << f.name;
+    EXPECT_LE(geschaetzt, geliefert + geliefert / 4) << f.name;
     EXPECT_EQ(stuecke.Zeilen(), ganz.Zeilen()) << f.name;
     EXPECT_EQ(stuecke.FileFormat(), ganz.FileFormat()) << f.name;
   }
