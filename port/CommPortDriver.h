@@ -465,7 +465,9 @@ private:
   void KermitPaketAuswerten(const char16_t* Paket, int Anzahl);
   bool KermitPaketVollstaendig(char16_t c, const char16_t*& Paket, int& Anzahl);
   void KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anzahl);
-  void KermitAntwortenLesen();
+  // ErstWarten: on the serial port, wait for the reply and read it without a
+  // status query (the send loop); otherwise read first, then wait (orders).
+  void KermitAntwortenLesen(bool ErstWarten);
   void KermitSendeEreignisse();
   void KermitEmpfangsRunde();
   void KermitSendeFehler(const QString& Text, char16_t Selektor);

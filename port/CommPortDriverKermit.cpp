@@ -338,9 +338,9 @@ quint32 TCommPortDriver::KermitEingangLesen(char16_t* Buffer, quint32 Count) {
   return n;
 }
 
-void TCommPortDriver::KermitAntwortenLesen() {
+void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
   quint32 n = 0;
-  if (FSchnittstType == stTCPIP) {
+  if (FSchnittstType == stTCPIP || !ErstWarten) {
     // The socket's bytes come through the event loop: take what it brought, else give it a moment.
     n = LeseDaten(FWorkBuffer.data(), FInBufSize);
     if (n == 0 && KermitBlockRecord.TYP == u' ') WarteAufEingang(1);
@@ -597,7 +597,7 @@ void TCommPortDriver::HandleKermitSend() {
     break;
   }
 
-  if (istRunZustand(KermitSendStatus)) KermitAntwortenLesen();
+  if (istRunZustand(KermitSendStatus)) KermitAntwortenLesen(true);
   KermitTimeoutPruefen(KermitSendStatus == kssInitRun ? u'S' : u'E');
 }
 
@@ -779,7 +779,7 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
   default: break;
   }
 
-  if (KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun) KermitAntwortenLesen();
+  if (KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun) KermitAntwortenLesen(false);
   KermitTimeoutPruefen(KermitSendStatus == kssInitRun ? u'I' : u'E');
 }
 
