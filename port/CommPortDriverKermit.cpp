@@ -341,7 +341,8 @@ quint32 TCommPortDriver::KermitEingangLesen(char16_t* Buffer, quint32 Count) {
 void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
   quint32 n = 0;
   if (FSchnittstType == stTCPIP || !ErstWarten) {
-    // The socket's bytes come through the event loop: take what it brought, else give it a moment.
+    // A socket's bytes come through the event loop, and an order reads as it
+    // always did: take what is there, else give it a moment.
     n = LeseDaten(FWorkBuffer.data(), FInBufSize);
     if (n == 0 && KermitBlockRecord.TYP == u' ') WarteAufEingang(1);
   } else if (WarteAufEingang(1)) {
