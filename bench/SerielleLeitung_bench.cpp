@@ -237,16 +237,26 @@ BENCHMARK(BM_Empfangen)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSecond)
 // no progress into the benchmark's pipes.
 const QString kBinaer = QStringLiteral("set transfer mode manual, set transfer display none");
 
+// Against the program's sender, C-Kermit sends the packets the program sends:
+// it fills a packet to one more than the length its receiver asks for, and by
+// default leaves the C1 controls (the program's 0x80) unquoted; so its 20 MB
+// took 4% fewer packets.
+const QString kWieDasProgrammEmpfaenger = QStringLiteral("set receive packet-length 89");
+const QString kWieDasProgrammSender = QStringLiteral("set prefixing all");
+
 // C-Kermit to C-Kermit with the settings the program uses: the reference of both directions.
-double kermitReferenz(const QString& ordner, const QString& datei) {
+double kermitReferenz(const QString& ordner, const QString& datei, const QString& empfaengerZusatz = {},
+                      const QString& senderZusatz = {}) {
   KermitLeitung leitung;
   if (!leitung.starte(ordner)) return -1;
   const QString ziel = ordner + QStringLiteral("/ref");
   QDir().mkpath(ziel);
+  const auto zusatz = [](const QString& z) { return z.isEmpty() ? kBinaer : kBinaer + QStringLiteral(", ") + z; };
   QElapsedTimer t;
   t.start();
-  KermitPeer empfang = KermitPeer::cKermit(leitung.seiteA(), ziel, QStringLiteral("receive"), kBinaer);
-  KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), ordner, QStringLiteral("send ") + datei, kBinaer);
+  KermitPeer empfang = KermitPeer::cKermit(leitung.seiteA(), ziel, QStringLiteral("receive"), zusatz(empfaengerZusatz));
+  KermitPeer senden =
+      KermitPeer::cKermit(leitung.seiteB(), ordner, QStringLiteral("send ") + datei, zusatz(senderZusatz));
   senden.warteEnde(600000);
   empfang.warteEnde(600000);
   return double(t.nsecsElapsed()) / 1e9;
@@ -257,7 +267,12 @@ void BM_KermitSenden(benchmark::State& state) {
   const QByteArray daten = programm(groesse);
   QTemporaryDir dir;
   programmDatei(dir, QStringLiteral("k.nc"), daten);
-  const auto referenz = [&] { return kermitReferenz(dir.path(), QStringLiteral("k.nc")); };
+  const bool wieDasProgramm = state.range(2) != 0;
+  const auto referenz = [&] {
+    return wieDasProgramm
+               ? kermitReferenz(dir.path(), QStringLiteral("k.nc"), kWieDasProgrammEmpfaenger, kWieDasProgrammSender)
+               : kermitReferenz(dir.path(), QStringLiteral("k.nc"));
+  };
   const auto eigen = [&]() -> double {
     KermitLeitung leitung;
     if (!leitung.starte(dir.path())) return state.SkipWithError("socat"), -1.0;
@@ -280,7 +295,8 @@ void BM_KermitSenden(benchmark::State& state) {
   };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_KermitSenden)->Args({2, 3})->Args({20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Arguments: MB, pairs, 1 = the reference sends the program's packets (0: C-Kermit's own).
+BENCHMARK(BM_KermitSenden)->Args({2, 3, 1})->Args({20, 1, 1})->Args({20, 1, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_KermitEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;

@@ -383,6 +383,7 @@ public:
   static constexpr int kFlutNachlaufMs = 5;             // next look of a flood whose last round was small
   static constexpr quint32 kFlutZeichenJeMs = 100;      // a flood goes on while rounds bring this rate (about 1 Mbaud)
   static constexpr quint32 kLeseVorratBytes = 16384;    // one read of a plain round; a tty hands out at most 4 KB a read
+  static constexpr qint64 kSendeEreignisAbstandMs = 2;  // longest stretch of a Kermit send without a pass of the event loop
 
 private:
   friend struct CommPortDriverTestZugang;
@@ -469,7 +470,10 @@ private:
   void KermitPaketAuswerten(const char16_t* Paket, int Anzahl);
   bool KermitPaketVollstaendig(char16_t c, const char16_t*& Paket, int& Anzahl);
   void KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anzahl);
-  void KermitAntwortenLesen();
+  // ErstWarten: on the serial port, wait for the reply and read it without a
+  // status query (the send loop); otherwise read first, then wait (orders).
+  void KermitAntwortenLesen(bool ErstWarten);
+  void KermitSendeEreignisse();
   void KermitEmpfangsRunde();
   void KermitSendeFehler(const QString& Text, char16_t Selektor);
   void KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor);
@@ -571,6 +575,10 @@ private:
   int KermitLangeSenden = 0;
   bool KermitPartnerLang = false;
   bool KermitLangAngeboten = false;  // our own S or I offered them
+  // The send loop: the last wait for a reply found the port quiet, and when
+  // the event loop ran last.
+  bool KermitSendeLeerlauf = true;
+  qint64 KermitSendeEreignisseZuletzt = 0;
 
   // LSV2 and block engine state
   std::vector<char16_t> LSV2InBuffer;  // telegram assembly

@@ -338,12 +338,32 @@ quint32 TCommPortDriver::KermitEingangLesen(char16_t* Buffer, quint32 Count) {
   return n;
 }
 
-void TCommPortDriver::KermitAntwortenLesen() {
-  const quint32 n = LeseDaten(FWorkBuffer.data(), FInBufSize);
-  if (n > 0)
-    KermitAntwortEmpfangen(FWorkBuffer.data(), n);
-  else if (KermitBlockRecord.TYP == u' ')
-    WarteAufEingang(1);  // nothing yet: wait on the port, which wakes as the reply comes
+void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
+  quint32 n = 0;
+  if (FSchnittstType == stTCPIP || !ErstWarten) {
+    // A socket's bytes come through the event loop, and an order reads as it
+    // always did: take what is there, else give it a moment.
+    n = LeseDaten(FWorkBuffer.data(), FInBufSize);
+    if (n == 0 && KermitBlockRecord.TYP == u' ') WarteAufEingang(1);
+  } else if (WarteAufEingang(1)) {
+    // The reply to a packet just written is not there yet: wait on the port,
+    // which wakes as it comes, then read without asking for the queue first
+    // (the descriptor does not block).
+    n = LeseOhneStatus(FWorkBuffer.data(), FInBufSize);
+  }
+  KermitSendeLeerlauf = n == 0;
+  if (n > 0) KermitAntwortEmpfangen(FWorkBuffer.data(), n);
+}
+
+void TCommPortDriver::KermitSendeEreignisse() {
+  // A pass of the event loop costs more than a packet that the other side
+  // answers at once: while replies come, the window gets one every few ms,
+  // and whenever a wait for a reply found the port quiet.
+  const qint64 jetzt = uhr().tickMs();
+  if (FSchnittstType != stTCPIP && !KermitSendeLeerlauf && jetzt - KermitSendeEreignisseZuletzt < kSendeEreignisAbstandMs)
+    return;
+  KermitSendeEreignisseZuletzt = jetzt;
+  QCoreApplication::processEvents();
 }
 
 void TCommPortDriver::KermitEmpfangsRunde() {
@@ -399,6 +419,7 @@ void TCommPortDriver::KermitSendStart() {
   FKermitSendUebertragungsendeFinished = false;
   FirstTimeTimeoutSend = 0;
   FirstTimeTimeoutReceive = 0;
+  KermitSendeLeerlauf = true;
 }
 
 void TCommPortDriver::KermitSendeFehler(const QString& Text, char16_t Selektor) {
@@ -577,7 +598,7 @@ void TCommPortDriver::HandleKermitSend() {
     break;
   }
 
-  if (istRunZustand(KermitSendStatus)) KermitAntwortenLesen();
+  if (istRunZustand(KermitSendStatus)) KermitAntwortenLesen(true);
   KermitTimeoutPruefen(KermitSendStatus == kssInitRun ? u'S' : u'E');
 }
 
@@ -585,7 +606,7 @@ bool TCommPortDriver::KermitSendChar(quint8 Value) {
   if (!FKermitSendError.isEmpty()) return false;
   const auto schritte = [this](auto bisFertig) {
     do {
-      QCoreApplication::processEvents();
+      KermitSendeEreignisse();
       HandleKermitSend();
       if (!FKermitSendError.isEmpty()) return false;
     } while (!bisFertig());
@@ -759,7 +780,7 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
   default: break;
   }
 
-  if (KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun) KermitAntwortenLesen();
+  if (KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun) KermitAntwortenLesen(false);
   KermitTimeoutPruefen(KermitSendStatus == kssInitRun ? u'I' : u'E');
 }
 
