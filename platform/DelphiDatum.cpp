@@ -155,6 +155,10 @@ QString DatumZeitText(qint64 sekunden, bool datumAllein) {
   const time_t sek = time_t(sekunden);
   struct tm lokal {};
   if (!::localtime_r(&sek, &lokal)) return {};
+  return DatumZeitText(lokal, datumAllein);
+}
+
+QString DatumZeitText(const struct tm& lokal, bool datumAllein) {
   char puffer[64];
   const int n = datumAllein ? std::snprintf(puffer, sizeof puffer, "%02d.%02d.%04d", lokal.tm_mday, lokal.tm_mon + 1,
                                             lokal.tm_year + 1900)

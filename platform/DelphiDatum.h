@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <ctime>
+
 // Pattern letters: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes right after
 // an hour), yy yyyy, h hh, n nn, s ss, z zzz, t tt, c, am/pm, a/p, ampm,
 // "/" and ":" as the date and time separators, '...' and "..." as literals.
@@ -15,6 +17,8 @@ QString FormatDateTime(const QString& format, const QDateTime& zeit);
 // files: a QDateTime's local conversion asks the system for its zone file on
 // every call.
 QString DatumZeitText(qint64 sekunden, bool datumAllein = false);
+// The same of a time already broken down into local time.
+QString DatumZeitText(const struct tm& lokal, bool datumAllein = false);
 
 // Reads "d.m.yyyy" (two-digit years within 50 years of now); false when invalid.
 bool TextZuDatum(const QString& text, QDate& datum);

@@ -5,7 +5,11 @@
 #include <dirent.h>
 
 bool JederOrdnerEintrag(const QString& ordner, const std::function<bool(int ordnerFd, const char* name)>& je) {
-  DIR* d = ::opendir(QFile::encodeName(ordner).constData());
+  return JederOrdnerEintrag(QFile::encodeName(ordner), je);
+}
+
+bool JederOrdnerEintrag(const QByteArray& ordner, const std::function<bool(int ordnerFd, const char* name)>& je) {
+  DIR* d = ::opendir(ordner.constData());
   if (!d) return false;
   struct Schliessen {
     DIR* d;

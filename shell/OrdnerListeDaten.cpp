@@ -1,6 +1,5 @@
 #include "shell/OrdnerListeDaten.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <grp.h>
@@ -509,7 +508,7 @@ QString ZeitText(const struct statx_timestamp& t, bool vorhanden = true) {
   struct tm lokal {};
   if (!::localtime_r(&sek, &lokal)) return {};
   const bool mitternacht = lokal.tm_hour == 0 && lokal.tm_min == 0 && lokal.tm_sec == 0 && t.tv_nsec < 1000000;
-  return DatumZeitText(t.tv_sec, mitternacht);
+  return DatumZeitText(lokal, mitternacht);
 }
 
 QString DateiDetailText(const Eintragsdaten& e, const TShellItem& item, const QString& typ, int c) {
@@ -637,21 +636,16 @@ qint64 OrdnerGroesse(const QString& pfad, const std::atomic<bool>* abbruch) {
     if (abbruch && abbruch->load()) break;
     const QByteArray ordner = offen.back();
     offen.pop_back();
-    DIR* d = ::opendir(ordner.constData());
-    if (!d) continue;
-    while (dirent* e = ::readdir(d)) {
-      const char* name = e->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      const QByteArray voll = ordner + '/' + name;
+    JederOrdnerEintrag(ordner, [&](int fd, const char* name) {
       struct stat st {};
-      if (::lstat(voll.constData(), &st) != 0) continue;
+      if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
       if (S_ISDIR(st.st_mode)) {
-        if (name[0] != '.') offen.push_back(voll);
+        if (name[0] != '.') offen.push_back(ordner + '/' + name);
       } else if (S_ISREG(st.st_mode)) {
         summe += st.st_size;
       }
-    }
-    ::closedir(d);
+      return true;
+    });
   }
   return summe;
 }
