@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -147,22 +148,36 @@ int TFreeBitmap::FormatVonDatei(const QString& dateiName) {
 
 bool TFreeBitmap::GroesseErlaubt(int breite, int hoehe, int bpp) {
   if (breite <= 0 || hoehe <= 0) return true;  // unknown until decoded
-  return qint64(breite) * hoehe * qMax(bpp, 1) / 8 <= kMaxBildBytes;
+  const qint64 pixel = qint64(breite) * hoehe;
+  return pixel <= kMaxBildPixel && pixel * qMax(bpp, 1) / 8 <= kMaxBildBytes;
 }
+
+namespace {
+// The size from the header alone: FreeImage where its reader can skip the
+// pixels, else Qt's reader; an invalid size when neither can tell.
+QSize KopfGroesse(FREE_IMAGE_FORMAT fif, const QString& dateiName, int flags, int& bpp) {
+  bpp = 1;
+  if (FreeImage_FIFSupportsNoPixels(fif)) {
+    if (FIBITMAP* kopf = FreeImage_Load(fif, QFile::encodeName(dateiName).constData(), flags | FIF_LOAD_NOPIXELS)) {
+      const QSize g(int(FreeImage_GetWidth(kopf)), int(FreeImage_GetHeight(kopf)));
+      bpp = int(FreeImage_GetBPP(kopf));
+      FreeImage_Unload(kopf);
+      return g;
+    }
+  }
+  QImageReader leser(dateiName);
+  leser.setDecideFormatFromContent(true);
+  return leser.size();
+}
+}  // namespace
 
 bool TFreeBitmap::Load(const QString& dateiName, int flags) {
   const FREE_IMAGE_FORMAT fif = FREE_IMAGE_FORMAT(FormatVonDatei(dateiName));
   if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
   const QByteArray name = QFile::encodeName(dateiName);
-  if (FreeImage_FIFSupportsNoPixels(fif)) {
-    FIBITMAP* kopf = FreeImage_Load(fif, name.constData(), flags | FIF_LOAD_NOPIXELS);
-    if (kopf) {
-      const bool ok = GroesseErlaubt(int(FreeImage_GetWidth(kopf)), int(FreeImage_GetHeight(kopf)),
-                                     int(FreeImage_GetBPP(kopf)));
-      FreeImage_Unload(kopf);
-      if (!ok) return false;
-    }
-  }
+  int bpp = 1;
+  const QSize kopf = KopfGroesse(fif, dateiName, flags, bpp);
+  if (kopf.isValid() && !GroesseErlaubt(kopf.width(), kopf.height(), bpp)) return false;
   FIBITMAP* dib = FreeImage_Load(fif, name.constData(), flags);
   if (!dib) return false;
   if (!GroesseErlaubt(int(FreeImage_GetWidth(dib)), int(FreeImage_GetHeight(dib)), int(FreeImage_GetBPP(dib)))) {

@@ -17,6 +17,9 @@ class QPainter;
 // Decoded pictures above this many bytes are refused: the size is read from the
 // header first, so a forged header cannot make us allocate it.
 constexpr qint64 kMaxBildBytes = qint64(2) * 1024 * 1024 * 1024;
+// And above this many pixels, whatever the bit depth: a picture is shown as
+// 32 bits a pixel, so a 1-bit header within kMaxBildBytes can still ask for 16 GiB.
+constexpr qint64 kMaxBildPixel = kMaxBildBytes / 4;
 // FreeImage's TIFF_DEFLATE save flag, for callers that do not include FreeImage.
 constexpr int kTiffDeflate = 0x0200;
 
@@ -32,8 +35,8 @@ public:
   // FreeImage format by content, else by extension; -1 when unknown.
   static int FormatVonDatei(const QString& dateiName);
   static int FormatVonName(const QString& dateiName);
-  // True when the header announces a picture that fits kMaxBildBytes (or the
-  // format cannot tell without decoding).
+  // True when the header announces a picture that fits kMaxBildBytes and
+  // kMaxBildPixel (or the format cannot tell without decoding).
   static bool GroesseErlaubt(int breite, int hoehe, int bpp);
 
   bool Load(const QString& dateiName, int flags = 0);

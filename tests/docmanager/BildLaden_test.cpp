@@ -46,3 +46,52 @@ TEST_F(BildLadenTest, QtReadersByContentWithinTheLimit) {
   EXPECT_TRUE(LadeQtBild(pfad("kein.png"), &fehler).isNull());
   EXPECT_FALSE(fehler.isEmpty());
 }
+
+namespace {
+quint32 Crc32(const QByteArray& daten) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char c : daten) {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+QByteArray PngBlock(const QByteArray& typ, const QByteArray& inhalt) {
+  QByteArray b;
+  const auto be32 = [&b](quint32 v) {
+    for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xFF));
+  };
+  be32(quint32(inhalt.size()));
+  b += typ + inhalt;
+  be32(Crc32(typ + inhalt));
+  return b;
+}
+// A valid PNG of one bit a pixel whose header announces breite x hoehe; one row of data follows.
+QByteArray PngKopf(quint32 breite, quint32 hoehe) {
+  QByteArray ihdr;
+  for (const quint32 v : {breite, hoehe})
+    for (int s = 24; s >= 0; s -= 8) ihdr.append(char((v >> s) & 0xFF));
+  ihdr += QByteArray("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+  const QByteArray zeile(int(1 + (breite + 7) / 8), '\0');
+  return QByteArray("\x89PNG\r\n\x1a\n") + PngBlock("IHDR", ihdr) + PngBlock("IDAT", qCompress(zeile).mid(4)) +
+         PngBlock("IEND", {});
+}
+}  // namespace
+
+TEST_F(BildLadenTest, AHugePictureIsRefusedByItsHeaderWhateverTheBitDepth) {
+  // 100000 x 100000 at 1 bit fits 2 GiB packed, but not as the 32-bit picture that is shown.
+  for (const int bpp : {1, 8, 32}) EXPECT_FALSE(TFreeBitmap::GroesseErlaubt(100000, 100000, bpp)) << bpp;
+  EXPECT_TRUE(TFreeBitmap::GroesseErlaubt(16384, 16384, 32));
+  EXPECT_TRUE(TFreeBitmap::GroesseErlaubt(16384, 16384, 1));
+  const QString riesig = pfad("riesig.png");
+  SchreibeDatei(riesig, PngKopf(100000, 100000));
+  TFreeWinBitmap bild;
+  EXPECT_FALSE(LadeFreeImageBild(riesig, bild));
+  QString fehler;
+  EXPECT_TRUE(LadeQtBild(riesig, &fehler).isNull());
+  EXPECT_EQ(fehler, QStringLiteral("Bild ist zu groß"));
+  // The same header at a small size is a picture.
+  SchreibeDatei(pfad("klein.png"), PngKopf(9, 1));
+  EXPECT_TRUE(LadeFreeImageBild(pfad("klein.png"), bild));
+  EXPECT_EQ(bild.GetWidth(), 9);
+}
