@@ -96,6 +96,38 @@ TBildAnsicht::TBildAnsicht(QWidget* parent) : QWidget(parent, Qt::Window) {
   PopupMenuBS->addSeparator();
   PopupMenuBS->addAction(QStringLiteral("Abbruch"))->setData(0);
 
+  // The picture's context menu saves too, before its closing "Abbruch".
+  struct Eintrag {
+    const char *text, *hinweis;
+    int tag;
+    bool als;
+  };
+  const Eintrag sichern[] = {
+      {"Sichern aktuelle Zoom Größe", "Sichert das Bild mit aktuellen Namen und aktuellen Zoom", 1, false},
+      {"Sichern aktuelle sichtbare Ansicht", "Sichert das Bild mit aktuellen Namen und aktueller Ansicht", 2, false},
+      {"Sichern Original Größe", "Sichert das Bild in der Original Größe und aktueller Ansicht", 3, false},
+      {"Sichern als aktuelle Zoom Größe", "Sichert das Bild mit neuen Namen/Typ und aktuellen Zoom", 1, true},
+      {"Sichern als... aktuelle sichtbare Ansicht", "Sichert das Bild mit neuen Namen/Typ und aktueller Ansicht", 2,
+       true},
+      {"Sichern als... Original Größe",
+       "Sichert das Bild mit neuen Namen/Typ und in der Original Größe und aktueller Ansicht", 3, true}};
+  const QList<QAction*> b = Pane->PopupMenuB->actions();
+  QAction* vor = b.size() >= 2 ? b[b.size() - 2] : nullptr;  // the separator before "Abbruch"
+  for (const Eintrag& e : sichern) {
+    auto* a = new QAction(QString::fromUtf8(e.text), Pane->PopupMenuB);
+    a->setToolTip(QString::fromUtf8(e.hinweis));
+    a->setData(e.tag);
+    Pane->PopupMenuB->insertAction(vor, a);
+    const int tag = e.tag;
+    if (e.als) {
+      connect(a, &QAction::triggered, this, [this, tag] { VorschauSichernAlsClick(tag); });
+    } else {
+      a->setEnabled(false);
+      PopupMenuBSichern << a;
+      connect(a, &QAction::triggered, this, [this, tag] { VorschauSichernClick(tag); });
+    }
+  }
+
   if (UserIni) Pane->CheckBoxO->setChecked(UserIni->ReadBool(kAbschnitt, QStringLiteral("Optimiert"), true));
   Pane->PaintBox1PaintErlaubt = true;
   Pane->OnSchliessen = [this] { BitBtn1Click(); };
@@ -154,7 +186,10 @@ void TBildAnsicht::SetzeDxf(std::shared_ptr<TDxfCanvas> dxf) {
   Pane->SetzeZeichnung(std::make_shared<TDxfZeichnung>(std::move(dxf)));
 }
 
-void TBildAnsicht::SetzeVorschauSichern(bool an) { VorschauSichern->setEnabled(an); }
+void TBildAnsicht::SetzeVorschauSichern(bool an) {
+  VorschauSichern->setEnabled(an);
+  for (QAction* a : std::as_const(PopupMenuBSichern)) a->setEnabled(an);
+}
 
 // ------------------------------------------------------------- show and close
 
@@ -254,7 +289,7 @@ bool TBildAnsicht::VorschauSichernAlsClick(int Tag) {
   LetzteVorschauDatei = MitJpgEndung(gewaehlt);
   SetzeBeschriftung();
   const bool ok = VorschauSichernClick(Tag, true);
-  VorschauSichern->setEnabled(true);
+  SetzeVorschauSichern(true);
   return ok;
 }
 

@@ -57,6 +57,8 @@ public:
   QCheckBox *CheckBox1 = nullptr, *CheckBoxAutoKopie = nullptr;
   QComboBox* ComboBoxJpegQ = nullptr;
   QMenu* PopupMenuBS = nullptr;
+  // The three plain save entries of the picture's context menu; they follow VorschauSichern.
+  QList<QAction*> PopupMenuBSichern;
   QStatusBar* StatusBar = nullptr;
   int DateiTyp = 0;  // the save dialog's filter index of the last save as
 

@@ -8,9 +8,12 @@
 #include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QGroupBox>
 #include <QPointer>
 #include <QTest>
@@ -100,4 +103,37 @@ TEST_F(BildAnsichtTest, PrintHandsThePictureOver) {
   f.DruckAusgClick();
   EXPECT_EQ(breite, 64);
   EXPECT_FALSE(BildEinrichten);
+}
+
+TEST_F(BildAnsichtTest, ThePicturesContextMenuSavesAsTheButtonsDo) {
+  const QString ziel = pfad("Bild.png");
+  TBildAnsicht& f = oeffne(Bild(64, 48), ziel);
+  QStringList texte;
+  for (QAction* a : f.Pane->PopupMenuB->actions()) texte << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(texte, QStringList({"Zoom Optimal", "Zoom Original", "Zoom Vergrößern", "Zoom Verkleinern", "-",
+                                "Bild Zoom kopieren", "Bild Ansicht kopieren", "Sichern aktuelle Zoom Größe",
+                                "Sichern aktuelle sichtbare Ansicht", "Sichern Original Größe",
+                                "Sichern als aktuelle Zoom Größe", "Sichern als... aktuelle sichtbare Ansicht",
+                                "Sichern als... Original Größe", "-", "Abbruch"}));
+  auto eintrag = [&](const QString& text) {
+    for (QAction* a : f.Pane->PopupMenuB->actions())
+      if (a->text() == text) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  QAction* sichern = eintrag("Sichern Original Größe");
+  QAction* sichernAls = eintrag("Sichern als... Original Größe");
+  ASSERT_TRUE(sichern && sichernAls);
+  EXPECT_EQ(sichernAls->toolTip(), "Sichert das Bild mit neuen Namen/Typ und in der Original Größe und aktueller Ansicht");
+  // The plain save entries follow the save button; saving under a new name enables both.
+  EXPECT_FALSE(sichern->isEnabled());
+  EXPECT_TRUE(sichernAls->isEnabled());
+  f.CheckBoxAutoKopie->setChecked(false);
+  dialoge().antworteDatei(pfad("neu.png"));
+  sichernAls->trigger();
+  EXPECT_EQ(FuehreAus("identify", {"-format", "%wx%h", pfad("neu.png")}), "64x48");
+  EXPECT_EQ(f.LetzteVorschauDatei, pfad("neu.png"));
+  EXPECT_TRUE(sichern->isEnabled() && f.VorschauSichern->isEnabled());
+  QFile::remove(pfad("neu.png"));
+  sichern->trigger();
+  EXPECT_EQ(FuehreAus("identify", {"-format", "%wx%h", pfad("neu.png")}), "64x48");
 }
