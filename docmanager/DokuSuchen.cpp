@@ -73,6 +73,9 @@ TDokuSuchen::TDokuSuchen(const DokuHaken& haken, QWidget* parent) : QMainWindow(
 
 TDokuSuchen::~TDokuSuchen() {
   if (!m_geschlossen) FormClose();
+  // Deleting the children moves the focus; the window must not hear of it any more.
+  disconnect(m_fokusWechsel);
+  if (VorschauBereich) VorschauBereich->Abbauen();
   // The views' worker threads end before the views go.
   OrdnerExplorerVT1->MemoryFree();
   OrdnerExplorerVT3->MemoryFree();

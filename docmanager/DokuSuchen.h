@@ -210,6 +210,8 @@ public:
   // extensions, system items hidden and hidden folders shown.
   void SetzeEinstellungenNachOptionen();
   void PathExplorerVT1FocusChanged();
+  // The history buttons of the folder tree: enabled and hinted by its back and forward lists.
+  void VerlaufKnoepfeAktualisieren();
   void PopupMenuZurueckVT1Popup();
   void PopupMenuVorVT1Popup();
   void PopupMenuZurueckVT1Click(int Tag);
@@ -409,6 +411,7 @@ private:
   QRect NormalesRechteck() const;
   bool m_gezeigt = false;
   bool m_geschlossen = false;
+  QMetaObject::Connection m_fokusWechsel;  // the options panel closing when the focus leaves it
   // The wheel over the options panels scrolls ScrollBox2.
   void OptionenRad(QWheelEvent* e);
   int m_optionenRadRest = 0;

@@ -2,6 +2,7 @@
 // selection and name-copy handlers, the context menu of the assignment list
 // and the archive table.
 #include "docmanager/DokuSuchen.h"
+#include "docmanager/VorschauBereich.h"
 
 #include "common/Mil_VAR.h"
 #include "common/Zwischenablage.h"
@@ -162,8 +163,12 @@ void TDokuSuchen::ActionListAUpdate() {
   try {
     Beenden1->setEnabled(true);
     Hilfe1->setEnabled(true);
+    if (VorschauBereich) VorschauBereich->TextStatusAktualisieren();
     ToolButton8->setEnabled(ZuordnungGeaendert);
-    BitBtnZeitVorschau->setEnabled(LastFocus == OrdnerExplorerVT1 || LastFocus == TabelleB1);
+    // While it runs the timed preview must stay stoppable, wherever the focus went.
+    BitBtnZeitVorschau->setEnabled(LastFocus == OrdnerExplorerVT1 || LastFocus == TabelleB1 ||
+                                   (VorschauBereich && VorschauBereich->AutoVorschauZeitAktiv));
+    VerlaufKnoepfeAktualisieren();
     const AktionsZustand z = BerechneAktionen(AktuelleFakten());
     AlleAnW1->setEnabled(z.AlleAnW1);
     AlleAbW1->setEnabled(z.AlleAbW1);

@@ -366,6 +366,24 @@ void fuelleVerlauf(QMenu* menue, TPathExplorerVT* b, const QList<TVirtualNode*>&
 }
 }  // namespace
 
+void TDokuSuchen::VerlaufKnoepfeAktualisieren() {
+  TPathExplorerVT* b = PathExplorerVT1;
+  // Entries whose folder left the tree go; the hint names where the button leads.
+  auto lesbar = [b](QList<TVirtualNode*>& liste) {
+    liste.removeIf([b](TVirtualNode* n) { return !b->NodeExists(n) || !TPathExplorerVT::Daten(n); });
+  };
+  lesbar(b->VerlaufZ);
+  lesbar(b->VerlaufV);
+  const bool zurueck = b->VerlaufZ.size() >= 2;
+  VerlaufZurueckVT1->setEnabled(zurueck);
+  VerlaufZurueckVT1->setToolTip(zurueck ? QStringLiteral("Zur\u00fcck zu ") + TPathExplorerVT::Daten(b->VerlaufZ[1])->DisplayName
+                                        : QStringLiteral("Zur\u00fcck zu"));
+  const bool vor = !b->VerlaufV.isEmpty();
+  VerlaufVorVT1->setEnabled(vor);
+  VerlaufVorVT1->setToolTip(vor ? QStringLiteral("Vorw\u00e4rts zu ") + TPathExplorerVT::Daten(b->VerlaufV[0])->DisplayName
+                                : QStringLiteral("Vorw\u00e4rts zu"));
+}
+
 void TDokuSuchen::PopupMenuZurueckVT1Popup() {
   try {
     OrdnerExplorerVT1Enter();

@@ -127,7 +127,7 @@ void TDokuSuchen::ErzeugeFilterPanel() {
   connect(VTSonstigeEinstellungenSichern1, &QPushButton::clicked, this, [this] { VTSonstigeEinstellungenSichern1Click(); });
   connect(VTFilterEinstellungenSichern1, &QPushButton::clicked, this, [this] { VTFilterEinstellungenSichern1Click(); });
   // The panel closes when the focus leaves it.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* jetzt) {
+  m_fokusWechsel = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* jetzt) {
     if (PanelOptionenVT->isVisible() && jetzt && jetzt->window() == this && !PanelOptionenVT->isAncestorOf(jetzt))
       SpeedButton7Click();
   });

@@ -9,6 +9,7 @@
 #include "docmanager/BildZoomPanel.h"
 #include "docmanager/DokuSuchen.h"
 #include "docmanager/HexAnsicht.h"
+#include "docmanager/OleWandler.h"
 #include "docmanager/PdfAnsicht.h"
 #include "docmanager/VorschauSuche.h"
 #include "docmanager/VorschauText.h"
@@ -114,6 +115,7 @@ TVorschauBereich::TVorschauBereich(TDokuSuchen& fenster) : QObject(&fenster), F(
   Filter.Media = FilterMedia;
   Filter.Dokumente = FilterDokumente;
   OleKlasse = [](const QString&) { return QStringLiteral("Package"); };
+  OleWandler = std::make_unique<TOleWandler>();
   MediaAbspielen = [this](const QString& datei) { return StandardMediaAbspielen(datei); };
   Erzeugen();
   Verbinden();
@@ -123,6 +125,21 @@ TVorschauBereich::~TVorschauBereich() {
   // The page locked from the multi-page picture goes back before the picture.
   FPage.reset();
   FMultiBitmap.reset();
+}
+
+void TVorschauBereich::Abbauen() {
+  // The views outlive the window's own members while its children are deleted;
+  // focus and page events then must not reach the window.
+  Text->OnEnter = nullptr;
+  Text->AnzeigeName = nullptr;
+  Hex->OnKlick = nullptr;
+  Hex->OnGeaendert = nullptr;
+  Hex->OnStatusText = nullptr;
+  Hex->OnZeilenLabel = nullptr;
+  PDFViewer1->OnSeitenWechsel = nullptr;
+  Bild->OnStatusText = nullptr;
+  TimerV->stop();
+  ZoomTakt->stop();
 }
 
 // --------------------------------------------------------------------- building
@@ -142,13 +159,18 @@ void TVorschauBereich::Erzeugen() {
   F.CheckBoxFarbigS = Text->CheckBoxFarbigS;
   Text->OnEnter = [this] { F.LastFocus = F.SynMemo1; };
   Text->AnzeigeName = [this] { return F.LetzteVorschauDatei; };
+  Text->FehlerProdo = &TVorschauBereich::SichernFehler;
 
   Hex = new THexAnsicht(F.GroupBoxVor);
   Hex->setObjectName(QStringLiteral("TabelleH"));
   Hex->setVisible(false);
   vor->addWidget(Hex, 1);
+  // With no view shown the room below the buttons stays empty; a shown view,
+  // with its stretch, takes all of it.
+  vor->addStretch();
   F.TabelleH = Hex;
   Hex->OnKlick = [this] { F.LastFocus = Hex; };
+  Hex->FehlerProdo = &TVorschauBereich::SichernFehler;
   Hex->OnGeaendert = [this] {
     VorschauSichern->setVisible(true);
     VorschauSichern->setEnabled(true);
@@ -316,6 +338,8 @@ void TVorschauBereich::Verbinden() {
     else if (a != MenuItem8) AutoVorschauSetzenClick(a);
   });
   connect(DruckAusg, &QPushButton::clicked, this, [this] { DruckAusgClick(); });
+  connect(VorschauSichern, &QPushButton::clicked, this, [this] { VorschauSichernClick(); });
+  connect(VorschauSichernAls, &QPushButton::clicked, this, [this] { VorschauSichernAlsClick(); });
   connect(BildansichtOeffnen, &QPushButton::clicked, this, [this] { BildansichtOeffnenClick(); });
   connect(PDFAlsText, &QPushButton::clicked, this, [this] { PDFAlsTextClick(); });
   connect(AlsPDFAnzeigen, &QPushButton::clicked, this, [this] { AlsPDFAnzeigenClick(); });
@@ -588,6 +612,7 @@ void TVorschauBereich::Abfertigen(QObject* Sender) {
   if (!((obj.Objekt != F.LetzteVorschauDatei && !obj.Objekt.isEmpty()) || (ausdruecklich && !obj.Objekt.isEmpty()) ||
         knopfAufruf))
     return;
+  TextStatusAktualisieren();  // an edit typed just now counts too
   if (VorschauSichern->isVisible() && VorschauSichern->isEnabled()) {
     const int antwort = MessageDlg(QStringLiteral("Die Datei \"") + QFileInfo(F.LetzteVorschauDatei).fileName() +
                                        QStringLiteral("\" wurde verändert!\r\rWenn Sie jetzt nicht abbrechen, gehen "
@@ -682,6 +707,11 @@ TSchrittErgebnis TVorschauBereich::LadeSchritt(const TVorschauSchritt& s, bool f
       case TVorschauArt::OLE: {
         if (!GroesseBestaetigt(datei, QStringLiteral("Vorschau als OLE anzeigen?"), s.FrageAbMiB))
           return TSchrittErgebnis::Fehler;
+        // An Office document is shown as the PDF that LibreOffice makes of it.
+        if (OleWandler->Verfuegbar() && TOleWandler::IstOfficeDokument(datei)) {
+          const QString pdf = OleWandler->WandleInPdf(datei);
+          return pdf.isEmpty() ? TSchrittErgebnis::Fehler : LadePdf(pdf, F.ToolButtonVOLE);
+        }
         // No OLE server serves anything here: every file is a "Package".
         if (OleKlasse(datei) != QStringLiteral("Package") || fehlversuch || !s.OleAlsText)
           return TSchrittErgebnis::Fehler;
@@ -781,8 +811,8 @@ TSchrittErgebnis TVorschauBereich::LadeText(const QString& datei, QToolButton* k
   if (e == TVorschauText::Ergebnis::BinaereFormDatei) return LadeHex(datei);
   if (e != TVorschauText::Ergebnis::Geladen) return TSchrittErgebnis::Fehler;
   ZeigeAnsicht(F.PanelSynMemo, knopf, 114);
-  for (QWidget* w : std::initializer_list<QWidget*>{BildansichtOeffnen, SuchenTextDialog, VorschauSichernAls,
-                                                    LabelBildGroese})
+  for (QWidget* w : std::initializer_list<QWidget*>{BildansichtOeffnen, SuchenTextDialog, VorschauSichern,
+                                                    VorschauSichernAls, LabelBildGroese})
     w->setVisible(true);
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn6, F.BitBtn7, F.BitBtn8, DruckAusg}) w->setEnabled(true);
   return TSchrittErgebnis::Gezeigt;
@@ -792,8 +822,8 @@ TSchrittErgebnis TVorschauBereich::LadeHex(const QString& datei) {
   if (!Hex->LadeDatei(datei)) return TSchrittErgebnis::Fehler;
   SetzeVorschauButtonZurueck();
   ZeigeAnsicht(Hex, F.ToolButtonVHex, 90);
-  for (QWidget* w : std::initializer_list<QWidget*>{BildansichtOeffnen, SuchenTextDialog, VorschauSichernAls,
-                                                    LabelBildGroese})
+  for (QWidget* w : std::initializer_list<QWidget*>{BildansichtOeffnen, SuchenTextDialog, VorschauSichern,
+                                                    VorschauSichernAls, LabelBildGroese})
     w->setVisible(true);
   DruckAusg->setEnabled(true);
   Hex->OnZeilenLabel = [this](const QString& t) { LabelBildGroese->setText(t); };
@@ -802,7 +832,7 @@ TSchrittErgebnis TVorschauBereich::LadeHex(const QString& datei) {
   return TSchrittErgebnis::Gezeigt;
 }
 
-TSchrittErgebnis TVorschauBereich::LadePdf(const QString& datei) {
+TSchrittErgebnis TVorschauBereich::LadePdf(const QString& datei, QToolButton* knopf) {
   WarteKurz();
   const bool geladen = PDFViewer1->LadeDatei(datei, [](QString& passwort) {
     return dialoge().passwortEingabe(QStringLiteral("Passwort eingeben"), QStringLiteral("Passwort: "), passwort);
@@ -815,7 +845,7 @@ TSchrittErgebnis TVorschauBereich::LadePdf(const QString& datei) {
   for (int i = 1; i <= PDFViewer1->SeitenAnzahl(); ++i) ComboBoxSeiten->addItem(QString::number(i));
   if (ComboBoxSeiten->count() > 0) ComboBoxSeiten->setCurrentIndex(0);
   SetzeVorschauButtonZurueck();
-  ZeigeAnsicht(F.PanelPDFViewer1, F.ToolButtonVPDF, 114);
+  ZeigeAnsicht(F.PanelPDFViewer1, knopf ? knopf : F.ToolButtonVPDF, 114);
   for (QWidget* w : std::initializer_list<QWidget*>{PDFAlsText, BildansichtOeffnen, LabelWinkel, SeiteDrehen,
                                                     F.RotationDauerhaft, SuchenTextDialog, LabelSeiteVon,
                                                     LabelBildGroese, ComboBoxSeiten, SeiteZurueck, SeiteVor})

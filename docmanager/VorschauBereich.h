@@ -29,6 +29,7 @@ class TDxfCanvas;
 class TDokuSuchen;
 class TFreeMultiBitmap;
 class TFreeWinBitmap;
+class TOleWandler;
 class THexAnsicht;
 class TPdfAnsicht;
 class TPdfSuche;
@@ -41,6 +42,8 @@ class TVorschauBereich : public QObject {
 public:
   explicit TVorschauBereich(TDokuSuchen& fenster);
   ~TVorschauBereich() override;
+  // Unhooks the views from the window before its members go (its destructor).
+  void Abbauen();
 
   // --- dispatcher --------------------------------------------------------------------
   void BitBtn9Click(QObject* Sender);
@@ -68,6 +71,15 @@ public:
   qint64 WheelZoomLastTickCount = 0;
   QString LastZoomGesetzt;  // the zoom box text the last SetzeZoom applied
   int SynMemo1FontSize = 9;
+
+  // --- saving the text and hex views ----------------------------------------------
+  // "Sichern": writes the visible view to LetzteVorschauDatei; a failure is
+  // reported and leaves the file as it was.
+  bool VorschauSichernClick();
+  // "Sichern als": asks for a name; once written, the preview stands for it.
+  bool VorschauSichernAlsClick();
+  // The text view's status bar, and "Sichern" following its modified flag.
+  void TextStatusAktualisieren();
 
   // --- handing on ------------------------------------------------------------------
   void DruckAusgClick();
@@ -133,6 +145,8 @@ public:
   // --- seams ---------------------------------------------------------------------
   // The OLE class of a file; Linux has no OLE server, so every file is a "Package".
   std::function<QString(const QString& datei)> OleKlasse;
+  // Office documents become PDF pages where a converter is installed.
+  std::unique_ptr<TOleWandler> OleWandler;
   // Plays a media file in the panel; false when the player reports an error.
   std::function<bool(const QString& datei)> MediaAbspielen;
   bool StandardMediaAbspielen(const QString& datei);
@@ -156,13 +170,17 @@ private:
   void VorHoehe(int hoehe);
   void ZoomSchrittKlick(bool hinein);
   void SetzeObjektBeschriftung(const QString& pfad);
+  bool TextAnsichtSichtbar() const;
+  bool HexAnsichtSichtbar() const;
+  static void SichernFehler(const QString& FehlerM1, const QString& FehlerM2);
   bool ZeigeOrdner(const TVorschauObjekt& o);
   TSchrittErgebnis LadeSchritt(const TVorschauSchritt& s, bool fehlversuch, const QString& datei,
                                bool alleArten, QObject* Sender);
   TSchrittErgebnis LadeBild(const QString& datei, const TVorschauSchritt& s);
   TSchrittErgebnis LadeText(const QString& datei, QToolButton* knopf);
   TSchrittErgebnis LadeHex(const QString& datei);
-  TSchrittErgebnis LadePdf(const QString& datei);
+  // knopf: the kind button marked (the PDF button when none).
+  TSchrittErgebnis LadePdf(const QString& datei, QToolButton* knopf = nullptr);
   TSchrittErgebnis LadeArchiv(const QString& datei);
   TSchrittErgebnis LadeMedia(const QString& datei);
   bool GroesseBestaetigt(const QString& datei, const QString& frage, qint64 abMiB);

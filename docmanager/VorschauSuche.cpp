@@ -14,15 +14,17 @@
 #include <QScopeGuard>
 
 TVorschauSuche::TVorschauSuche(TVorschauText* text, THexAnsicht* hex, QWidget* fensterParent)
-    : QObject(fensterParent), m_text(text), m_hex(hex) {
+    : QObject(fensterParent), m_text(text), m_hex(hex), m_editor(text ? text->SynMemo1 : nullptr) {
   FindDialog1 = new TFindDialog(false, fensterParent);
   FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
   FindDialog1->SetDown(true);
   FindDialog1->OnFind = [this](TFindDialog*) { FindDialog1Find(); };
-  if (m_text) m_text->SynMemo1->installEventFilter(this);
+  if (m_editor) m_editor->installEventFilter(this);
 }
 
-TVorschauSuche::~TVorschauSuche() = default;
+TVorschauSuche::~TVorschauSuche() {
+  if (m_editor) m_editor->removeEventFilter(this);
+}
 
 TVorschauSuche::Ansicht TVorschauSuche::AktiveAnsicht() const {
   if (AnsichtHook) return AnsichtHook();
@@ -32,7 +34,8 @@ TVorschauSuche::Ansicht TVorschauSuche::AktiveAnsicht() const {
 }
 
 bool TVorschauSuche::eventFilter(QObject* o, QEvent* e) {
-  if (m_text && o == m_text->SynMemo1 && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+  // Only the editor is compared: while the window is torn down the text view may be gone.
+  if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && o == m_editor) {
     auto* k = static_cast<QKeyEvent*>(e);
     const Qt::KeyboardModifiers mod = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const bool strgF = k->key() == Qt::Key_F && mod == Qt::ControlModifier;

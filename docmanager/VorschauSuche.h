@@ -46,4 +46,5 @@ private:
   void HexSuchen();
   TVorschauText* m_text;
   THexAnsicht* m_hex;
+  QPointer<QWidget> m_editor;  // the text view's editor, whose Ctrl+F and F3 the filter takes
 };

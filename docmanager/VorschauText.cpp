@@ -72,6 +72,8 @@ TVorschauText::TVorschauText(QWidget* parent) : QWidget(parent) {
   connect(CheckBoxFarbigS, &QCheckBox::clicked, this, [this] { CheckBoxFarbigSClick(true); });
 }
 
+TVorschauText::~TVorschauText() { SynMemo1->removeEventFilter(this); }
+
 bool TVorschauText::eventFilter(QObject* o, QEvent* e) {
   if (o == SynMemo1 && e->type() == QEvent::FocusIn && OnEnter) OnEnter();
   return QWidget::eventFilter(o, e);

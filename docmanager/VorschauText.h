@@ -14,6 +14,7 @@ class TVorschauText : public QWidget {
   Q_OBJECT
 public:
   explicit TVorschauText(QWidget* parent = nullptr);
+  ~TVorschauText() override;
 
   enum class Ergebnis { Geladen, Fehler, BinaereFormDatei };
   // Fills SynMemo1. A form file in binary form is not loaded: the caller shows

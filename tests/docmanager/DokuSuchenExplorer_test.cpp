@@ -135,12 +135,20 @@ TEST_F(DokuSuchenExplorer, DoppelklickVerlaufUndBearbeiten) {
   w.OrdnerExplorerVT1DblClick();
   WarteAufListe(w, ziel, {});
 
-  // History: one step back.
+  // History: one step back; the buttons name where they lead.
   ASSERT_GE(w.PathExplorerVT1->VerlaufZ.size(), 2);
+  w.ActionListAUpdate();
+  EXPECT_TRUE(w.VerlaufZurueckVT1->isEnabled());
+  EXPECT_EQ(w.VerlaufZurueckVT1->toolTip(), "Zur\u00fcck zu oben");
+  EXPECT_FALSE(w.VerlaufVorVT1->isEnabled());
+  EXPECT_EQ(w.VerlaufVorVT1->toolTip(), "Vorw\u00e4rts zu");
   w.PopupMenuZurueckVT1Popup();
   EXPECT_FALSE(w.PopupMenuZurueckVT1->actions().isEmpty());
   w.VerlaufZurueckVT1->click();
   WarteAufListe(w, oben, {"unten", "Verweis"});
+  w.ActionListAUpdate();
+  EXPECT_TRUE(w.VerlaufVorVT1->isEnabled());
+  EXPECT_EQ(w.VerlaufVorVT1->toolTip(), "Vorw\u00e4rts zu ziel");
 
   // The edit actions go to the list with the focus.
   Markiere(l, Name(l, "unten"));

@@ -1,7 +1,7 @@
 // The preview area in the document manager window: the dispatcher on real
 // files (ImageMagick pictures, QPdfWriter documents, zip archives), the view
 // buttons, archive entries, the questions, and the automatic and timed preview.
-#include "DokuSuchenTest.h"
+#include "VorschauBereichTest.h"
 
 #include "docmanager/BildAnsicht.h"
 #include "docmanager/BildZoom.h"
@@ -39,78 +39,6 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
-namespace {
-
-class VorschauBereichTest : public DokuSuchenTest {
-protected:
-  void SetUp() override {
-    InitDokuVariablen();
-    delete UserIni;
-    UserIni = nullptr;
-    DokuSuchenTest::SetUp();
-    DokuTempPfad = pfad("DokuZipTemp/");
-    w = &oeffne();
-    v = w->VorschauBereich;
-  }
-  // Assigns the files and focuses the first of them in the assignment list.
-  void zuordnen(const QStringList& dateien) {
-    for (const QString& d : dateien) w->TabelleBAddEintrag(d, QString());
-    waehle({0});
-  }
-  void waehle(const QList<int>& zeilen, int fokus = -1) {
-    TTabelleB1* l = w->TabelleB1;
-    l->ClearSelection();
-    for (int z : zeilen) l->SetSelected(l->Zeile(z), true);
-    l->SetFocusedNode(l->Zeile(fokus < 0 ? zeilen.first() : fokus));
-    w->LastFocus = w->TabelleB1;
-    // The window's 50 ms upkeep enables the buttons for the list in use.
-    w->ActionListAUpdate();
-  }
-  // Space in the assignment list.
-  void zeige(int zeile) {
-    waehle({zeile});
-    w->BitBtn9Click(w->TabelleB1);
-  }
-  QString titel() const { return w->GroupBoxVor->title(); }
-  QString sichtbar() const {
-    QStringList s;
-    for (QWidget* x : std::initializer_list<QWidget*>{w->PanelBMP, w->PanelSynMemo, w->PanelPDFViewer1, w->TabelleZ,
-                                                      v->Hex, w->PanelMedia})
-      if (x->isVisibleTo(w)) s << x->objectName();
-    return s.join(u',');
-  }
-  QString bild(const QString& name, const QStringList& convert) {
-    QStringList args = convert;
-    args << pfad(name);
-    FuehreAus("convert", args);
-    return pfad(name);
-  }
-  QString pdf(const QString& name, int seiten) {
-    QPdfWriter schreiber(pfad(name));
-    schreiber.setPageSize(QPageSize(QPageSize::A4));
-    QPainter p(&schreiber);
-    for (int i = 0; i < seiten; ++i) {
-      if (i) schreiber.newPage();
-      p.drawText(100, 100, QStringLiteral("Seite %1").arg(i + 1));
-    }
-    return pfad(name);
-  }
-  QString text(const QString& name, const QByteArray& inhalt) {
-    SchreibeDatei(pfad(name), inhalt);
-    return pfad(name);
-  }
-  QString zip(const QString& name, const QStringList& dateien) {
-    QStringList args{"-q", "-j", pfad(name)};
-    args << dateien;
-    FuehreAus("zip", args);
-    return pfad(name);
-  }
-
-  TDokuSuchen* w = nullptr;
-  TVorschauBereich* v = nullptr;
-};
-
-}  // namespace
 
 TEST_F(VorschauBereichTest, EachKindGoesToItsView) {
   const QString t = text("a.txt", "Zeile 1\r\nZeile 2\r\n");
@@ -261,16 +189,20 @@ TEST_F(VorschauBereichTest, UnsavedChangesAskAndOnlyNoGoesOn) {
   const QString b = text("b.txt", "b\r\n");
   zuordnen({a, b});
   zeige(0);
-  v->VorschauSichern->setVisible(true);
-  v->VorschauSichern->setEnabled(true);
+  // Typed just now: the question comes before the window's upkeep has seen it.
+  w->SynMemo1->setFocus();
+  QTest::keyClicks(w->SynMemo1, "Q");
   dialoge().antworte(dlg::Ja);
   zeige(1);
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(dialoge().gezeigt.last().text.contains("\"a.txt\" wurde verändert!"));
   EXPECT_TRUE(dialoge().gezeigt.last().text.contains(" Neue Vorschau abbrechen?"));
   EXPECT_EQ(w->LetzteVorschauDatei, a);
+  EXPECT_TRUE(w->SynMemo1->Modified());
   dialoge().antworte(dlg::Nein);
   zeige(1);
   EXPECT_EQ(w->LetzteVorschauDatei, b);
+  EXPECT_EQ(LeseDatei(a), QByteArray("a\r\n"));
 }
 
 TEST_F(VorschauBereichTest, LargeTextAsksFrom201MiB) {
@@ -837,12 +769,44 @@ TEST_F(VorschauBereichTest, TypedPlusAndMinusZoomUnlessTheFocusedControlTypes) {
   QTest::keyClicks(w->TabelleB1, "++-");
   EXPECT_EQ(ed->Font().pointSize(), groesse + 1);
 
-  // A picture zooms in from the list at once (the typed text is dropped unsaved).
-  v->VorschauSichern->setEnabled(false);
+  // A picture zooms in from the list at once (the typed text is given up).
+  dialoge().antworte(dlg::Nein);
   zeige(1);
   ASSERT_EQ(sichtbar(), "PanelBMP");
   ASSERT_EQ(w->ZoomBox->currentText(), "100");
   w->TabelleB1->setFocus();
   QTest::keyClicks(w->TabelleB1, "+");
   EXPECT_EQ(w->ZoomBox->currentText(), "110");
+}
+
+TEST_F(VorschauBereichTest, AnEmptyPreviewKeepsItsButtonsAtTheTop) {
+  w->resize(1000, 900);
+  QApplication::processEvents();
+  ASSERT_EQ(sichtbar(), "");
+  ASSERT_GT(w->GroupBoxVor->height(), 400);
+  // The button panel follows the tool bar; the room below stays empty.
+  EXPECT_LE(w->PanelVor->geometry().top() - w->PanelVTop->geometry().bottom(), 10);
+  // A shown view still takes that room.
+  zuordnen({text("a.txt", "a\r\n")});
+  zeige(0);
+  QApplication::processEvents();
+  EXPECT_GE(w->PanelSynMemo->geometry().bottom(), w->GroupBoxVor->contentsRect().bottom() - 10);
+}
+
+TEST_F(VorschauBereichTest, TheTimedPreviewStaysStoppableWhereverTheFocusGoes) {
+  zuordnen({text("a.txt", "a\r\n"), text("b.txt", "b\r\n")});
+  waehle({0, 1});
+  EXPECT_TRUE(w->BitBtnZeitVorschau->isEnabled());
+  QTest::mouseClick(w->BitBtnZeitVorschau, Qt::LeftButton);
+  ASSERT_TRUE(v->AutoVorschauZeitAktiv);
+  // The user clicks into the text preview: the list is no longer the one in use.
+  w->SynMemo1->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(w->LastFocus, w->SynMemo1);
+  w->ActionListAUpdate();
+  EXPECT_TRUE(w->BitBtnZeitVorschau->isEnabled());
+  QTest::mouseClick(w->BitBtnZeitVorschau, Qt::LeftButton);
+  EXPECT_FALSE(v->AutoVorschauZeitAktiv);
+  w->ActionListAUpdate();
+  EXPECT_FALSE(w->BitBtnZeitVorschau->isEnabled());
 }
