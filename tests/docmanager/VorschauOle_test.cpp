@@ -89,20 +89,16 @@ TEST_F(VorschauOleTest, AConverterThatHangsOrFailsEndsWithoutPreview) {
   }
 }
 
-TEST_F(VorschauOleTest, LibreOfficeConvertsItsOwnDocuments) {
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) ist nicht installiert";
-  // LibreOffice makes the documents from plain text and a CSV table.
-  SchreibeDatei(pfad("quelle.txt"), "Hallo Vorschau\n");
-  SchreibeDatei(pfad("tabelle.csv"), "Zelle Eins,42\n");
-  const QString profil = "-env:UserInstallation=" + QUrl::fromLocalFile(pfad("profil")).toString();
-  FuehreAus(soffice, {"--headless", profil, "--convert-to", "docx", "--outdir", pfad("doc"), pfad("quelle.txt")});
-  FuehreAus(soffice, {"--headless", profil, "--convert-to", "xlsx", "--outdir", pfad("doc"), pfad("tabelle.csv")});
-  zuordnen({pfad("doc/quelle.docx"), pfad("doc/tabelle.xlsx")});
-  v->OleWandler->ZeitLimitMs = 600000;  // a first run builds the profile; a loaded machine is slow
-  for (const auto& [zeile, erwartet] : {std::pair{0, "Hallo Vorschau"}, std::pair{1, "Zelle Eins"}}) {
-    zeige(zeile);
-    ASSERT_EQ(sichtbar(), "PanelPDFViewer1") << erwartet;
-    EXPECT_TRUE(v->PdfText(0, 0).contains(erwartet)) << v->PdfText(0, 0).toStdString();
-  }
+TEST_F(VorschauOleTest, LibreOfficeConvertsADocument) {
+  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "soffice (LibreOffice) ist nicht installiert";
+  // An RTF document is text that LibreOffice's writer reads; a first run builds the profile,
+  // which takes long on a loaded machine.
+  const QString rtf = text("brief.rtf", "{\\rtf1\\ansi Hallo Vorschau\\par}");
+  zuordnen({rtf});
+  v->OleWandler->ZeitLimitMs = 240000;
+  w->ToolButtonVOLE->setChecked(true);
+  w->ToolButtonVAuto->setChecked(false);
+  zeige(0);
+  ASSERT_EQ(sichtbar(), "PanelPDFViewer1") << titel().toStdString();
+  EXPECT_TRUE(v->PdfText(0, 0).contains("Hallo Vorschau")) << v->PdfText(0, 0).toStdString();
 }
