@@ -781,16 +781,20 @@ TEST_F(VorschauBereichTest, TypedPlusAndMinusZoomUnlessTheFocusedControlTypes) {
 
 TEST_F(VorschauBereichTest, AnEmptyPreviewKeepsItsButtonsAtTheTop) {
   w->resize(1000, 900);
-  QApplication::processEvents();
-  ASSERT_EQ(sichtbar(), "");
-  ASSERT_GT(w->GroupBoxVor->height(), 400);
-  // The button panel follows the tool bar; the room below stays empty.
-  EXPECT_LE(w->PanelVor->geometry().top() - w->PanelVTop->geometry().bottom(), 10);
-  // A shown view still takes that room.
-  zuordnen({text("a.txt", "a\r\n")});
+  const QString a = text("a.txt", "a\r\n");
+  zuordnen({a});
   zeige(0);
   QApplication::processEvents();
+  ASSERT_GT(w->GroupBoxVor->height(), 400);
+  // A shown view takes the room below the buttons.
   EXPECT_GE(w->PanelSynMemo->geometry().bottom(), w->GroupBoxVor->contentsRect().bottom() - 10);
+  // The file went: nothing is shown, and the buttons stay under the tool bar.
+  QFile::remove(a);
+  w->ToolButtonVText->click();
+  QApplication::processEvents();
+  ASSERT_EQ(titel(), " Keine Vorschau ");
+  ASSERT_EQ(sichtbar(), "");
+  EXPECT_LE(w->PanelVor->geometry().top() - w->PanelVTop->geometry().bottom(), 10);
 }
 
 TEST_F(VorschauBereichTest, TheTimedPreviewStaysStoppableWhereverTheFocusGoes) {
