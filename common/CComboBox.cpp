@@ -251,9 +251,16 @@ void TCComboBox::SaveMRUList() {
   if (!StorageConfigured()) return;
   WithStorage([&](TMruRegIniFile& s) {
     const int n = qMin(count(), FMaxHistory);
-    s.WriteInteger(FMruSection, CountName(), n);
-    for (int i = 0; i < n; ++i) s.WriteString(FMruSection, ItemName(i), itemText(i));
-    for (int i = n; i < FMaxHistory; ++i) s.DeleteKey(FMruSection, ItemName(i));
+    s.BeginUpdate();
+    try {
+      s.WriteInteger(FMruSection, CountName(), n);
+      for (int i = 0; i < n; ++i) s.WriteString(FMruSection, ItemName(i), itemText(i));
+      for (int i = n; i < FMaxHistory; ++i) s.DeleteKey(FMruSection, ItemName(i));
+    } catch (...) {
+      s.EndUpdate();  // what was changed so far is kept
+      throw;
+    }
+    s.EndUpdate();
   });
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QLatin1String kVerlauf("Verlauf");
@@ -139,7 +140,7 @@ TMemIniFile& TMruRegIniFile::Lesen(const QString& section, QString& iniSection) 
   UpdateStorage();
   if (FPathType == TMruPathType::ptRegistry && !darfLesen(FRegAccess))
     throw EMruSpeicherFehler("Zugriff verweigert");
-  FIni->Reload();
+  LeseFrisch();
   iniSection = IniAbschnitt(section);
   return *FIni;
 }
@@ -148,12 +149,34 @@ TMemIniFile& TMruRegIniFile::Schreiben(const QString& section, QString& iniSecti
   UpdateStorage();
   if (FPathType == TMruPathType::ptRegistry && !darfSchreiben(FRegAccess))
     throw EMruSpeicherFehler("Zugriff verweigert");
-  FIni->Reload();
+  LeseFrisch();
   iniSection = IniAbschnitt(section);
   return *FIni;
 }
 
+void TMruRegIniFile::LeseFrisch() {
+  if (FStapel > 0 && FStapelGelesen) return;
+  FIni->Reload();
+  FStapelGelesen = FStapel > 0;
+}
+
+void TMruRegIniFile::BeginUpdate() {
+  if (FStapel++ > 0) return;
+  FStapelGelesen = false;
+  FStapelGeaendert = false;
+}
+
+void TMruRegIniFile::EndUpdate() {
+  if (FStapel == 0 || --FStapel > 0) return;
+  FStapelGelesen = false;
+  if (std::exchange(FStapelGeaendert, false)) Zurueckschreiben();
+}
+
 void TMruRegIniFile::Zurueckschreiben() {
+  if (FStapel > 0) {
+    FStapelGeaendert = true;
+    return;
+  }
   QString fehler;
   if (!FIni->UpdateFile(&fehler))
     throw EMruSpeicherFehler(QStringLiteral("%1: %2").arg(FIni->FileName(), fehler).toStdString());

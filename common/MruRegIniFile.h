@@ -7,7 +7,8 @@
 //
 // Every operation reads the file again and every write replaces it through a
 // temporary file, so several boxes and other sections of the same file keep
-// their entries. Values round-trip exactly: a value the INI line would change
+// their entries; between BeginUpdate and EndUpdate the file is read once and
+// written once. Values round-trip exactly: a value the INI line would change
 // (blanks at either end, CR, LF, TAB, a leading quote, characters outside the
 // code page) is written as a quoted text with backslash escapes.
 #include <QDate>
@@ -80,6 +81,10 @@ public:
   void EraseSection(const QString& section);
   void DeleteKey(const QString& section, const QString& name);
 
+  // Writes between the two calls go to the file once, at the end (calls nest).
+  void BeginUpdate();
+  void EndUpdate();
+
   // The file that holds the values of a registry root.
   static QString RegistryDatei(TMruRegKey root);
 
@@ -89,6 +94,7 @@ private:
   TMemIniFile& Lesen(const QString& section, QString& iniSection);
   TMemIniFile& Schreiben(const QString& section, QString& iniSection);
   void Zurueckschreiben();
+  void LeseFrisch();
   QString IniAbschnitt(const QString& section) const;
 
   QString FPath;
@@ -96,5 +102,8 @@ private:
   TMruRegKey FRegKey = TMruRegKey::hkeyCurrentUser;
   TMruRegAccess FRegAccess = keyAllAccess;
   bool FRefreshStorage = true;
+  int FStapel = 0;               // open BeginUpdate calls
+  bool FStapelGelesen = false;   // the file was read within the batch
+  bool FStapelGeaendert = false; // a write waits for EndUpdate
   std::unique_ptr<TMemIniFile> FIni;  // the INI file, or the file behind the registry root
 };

@@ -781,6 +781,16 @@ void TCommPortDriver::KermitOrderSchritt(char16_t Order, const QString& Data) {
   }
 
   if (KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun) KermitAntwortenLesen(false);
+  // A server that has just ended a transfer clears its input while it settles
+  // and then waits in silence: an I packet that met that moment is sent again,
+  // as for a negative reply, instead of ending the order.
+  if (KermitSendStatus == kssInitRun && FirstTimeTimeoutSend != 0 &&
+      uhr().tickMs() - FirstTimeTimeoutSend > KermitTimeoutSend && KermitRetryLimitSendAkt < KermitRetryLimitSend) {
+    ++KermitRetryLimitSendAkt;
+    FirstTimeTimeoutSend = 0;
+    KermitSendStatus = kssInit;
+    return;
+  }
   KermitTimeoutPruefen(KermitSendStatus == kssInitRun ? u'I' : u'E');
 }
 

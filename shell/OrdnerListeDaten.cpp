@@ -733,29 +733,39 @@ QStringList TEreignisLog::Zeilen() const {
 
 void TEreignisLog::Zeile(const QString& text) {
   QMutexLocker halten(&m_sperre);
+  nimmAuf(text);
+}
+
+void TEreignisLog::nimmAuf(const QString& text) {
   m_zeilen << uhr().jetzt().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
-  if (m_zeilen.size() > 1000) m_zeilen.removeFirst();
-  m_ungespeichert = true;
+  if (m_zeilen.size() > kEreignisLogZeilen) m_zeilen.removeFirst();
+  m_ungeschrieben = qMin(m_ungeschrieben + 1, m_zeilen.size());
 }
 
 void TEreignisLog::Eintrag(const QString& text) {
   bool piepen = false;
   {
     QMutexLocker halten(&m_sperre);
-    m_zeilen << uhr().jetzt().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
-    if (m_zeilen.size() > 1000 || std::exchange(m_ungespeichert, false)) {
-      if (m_zeilen.size() > 1000) m_zeilen.removeFirst();
-      // The oldest line went or lines were only noted: the file is written anew.
+    nimmAuf(text);
+    // New lines are appended; the file is cut back to the list only when it
+    // has grown a tenth beyond it, so an entry costs the same on a full log.
+    if (m_dateiZeilen + m_ungeschrieben > kEreignisLogZeilen + kEreignisLogZeilen / 10) {
       QSaveFile datei(Datei());
       if (datei.open(QIODevice::WriteOnly)) {
         datei.write(cp1252::encode(m_zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        datei.commit();
+        if (datei.commit()) m_dateiZeilen = m_zeilen.size();
       }
     } else {
+      // The first entry of a run starts the file afresh.
       QFile datei(Datei());
-      if (datei.open(m_zeilen.size() == 1 ? QIODevice::WriteOnly : QIODevice::Append))
-        datei.write(cp1252::encode(m_zeilen.last() + QStringLiteral("\r\n")));
+      if (datei.open(m_dateiZeilen == 0 ? QIODevice::WriteOnly : QIODevice::Append)) {
+        QString neu;
+        for (qsizetype i = m_zeilen.size() - m_ungeschrieben; i < m_zeilen.size(); ++i)
+          neu += m_zeilen[i] + QStringLiteral("\r\n");
+        if (datei.write(cp1252::encode(neu)) >= 0) m_dateiZeilen += m_ungeschrieben;
+      }
     }
+    m_ungeschrieben = 0;
     const qint64 jetzt = uhr().tickMs();
     if (jetzt - m_letzterPiep >= 1000) {
       m_letzterPiep = jetzt;

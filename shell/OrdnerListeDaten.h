@@ -183,6 +183,9 @@ public:
 // The list's event log: time-stamped lines, at most 1000 (oldest dropped),
 // written to "<Name>_Fehler.TXT" in the program folder after each entry; a
 // beep at most once a second.
+// Lines an event log keeps.
+inline constexpr qsizetype kEreignisLogZeilen = 1000;
+
 class TEreignisLog {
 public:
   explicit TEreignisLog(const QString& name = QString()) : m_name(name) {}
@@ -197,7 +200,9 @@ public:
 private:
   mutable QMutex m_sperre;
   QString m_name;
+  void nimmAuf(const QString& text);
   QStringList m_zeilen;
-  bool m_ungespeichert = false;
+  qsizetype m_ungeschrieben = 0;  // lines at the end of m_zeilen not yet in the file
+  qsizetype m_dateiZeilen = 0;    // lines this log has put in its file
   qint64 m_letzterPiep = -1000000;
 };

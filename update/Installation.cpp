@@ -194,6 +194,13 @@ bool plane(const QString& quellOrdner, const QString& programmOrdner, UpdateDate
   return true;
 }
 
+// A second name for the file at ziel: a hard link, or a copy where the file
+// system has none.
+bool bewahre(UpdateDateisystem& fs, const QString& ziel, const QString& alt, QString& fehler) {
+  if (::link(QFile::encodeName(ziel).constData(), QFile::encodeName(alt).constData()) == 0) return true;
+  return fs.kopiere(ziel, alt, modusVon(ziel), fehler);
+}
+
 void raeumeAuf(Plan& plan) {
   for (Eintrag& e : plan.dateien)
     if (!e.neu.isEmpty() && !e.gesetzt) entferne(e.neu);
@@ -231,18 +238,17 @@ bool fuehreAus(Plan& plan, UpdateDateisystem& fs, QString& datei, QString& fehle
       continue;
     }
     QString grund;
+    // The old file keeps its place and gets a second name; the rename of the
+    // new file then replaces it in one step, so no failure leaves the name empty.
     if (artVon(e.ziel) != Art::Fehlt) {
       const QString alt = temporaerNeben(e.ziel, "alt");
-      if (fs.benenneUm(e.ziel, alt, grund)) e.alt = alt;
+      if (bewahre(fs, e.ziel, alt, grund)) e.alt = alt;
       else ok = false;
     }
     if (ok && !fs.benenneUm(e.neu, e.ziel, grund)) {
       ok = false;
-      if (!e.alt.isEmpty()) {
-        QString egal;
-        fs.benenneUm(e.alt, e.ziel, egal);
-        e.alt.clear();
-      }
+      if (!e.alt.isEmpty()) entferne(e.alt);
+      e.alt.clear();
     }
     if (!ok && e.freiwillig) {
       entferne(e.neu);
@@ -261,8 +267,12 @@ bool fuehreAus(Plan& plan, UpdateDateisystem& fs, QString& datei, QString& fehle
     for (auto it = plan.dateien.rbegin(); it != plan.dateien.rend(); ++it) {
       if (!it->gesetzt) continue;
       QString egal;
-      if (!it->alt.isEmpty()) fs.benenneUm(it->alt, it->ziel, egal);
-      else entferne(it->ziel);
+      // A failed way back leaves the new file in place: the name is never empty.
+      if (!it->alt.isEmpty()) {
+        if (!fs.benenneUm(it->alt, it->ziel, egal)) entferne(it->alt);
+      } else {
+        entferne(it->ziel);
+      }
       it->gesetzt = false;
       it->neu.clear();
     }

@@ -515,6 +515,28 @@ TEST_F(KermitTest, FetchAndListingOrdersEndWhenSent) {
   EXPECT_EQ(gesendet[3].roh, paket('G', 0, "D##*.H"));
 }
 
+TEST_F(KermitTest, AnOrdersInitPacketLostWhileTheServerSettlesIsSentAgainAfterTheTimeOut) {
+  int initPakete = 0;
+  peer = [&](const Paket& p) {
+    if (p.typ == 'I' && ++initPakete == 1) return QByteArray();  // flushed by the settling server
+    return paket('Y', p.seq, p.typ == 'I' ? kEigeneInit : QByteArray());
+  };
+  const qint64 start = uhr_.tickMs();
+  ASSERT_TRUE(d.KermitSendOrder(u'G', QStringLiteral("C!\\"))) << d.FKermitSendError.toStdString();
+  EXPECT_GT(uhr_.tickMs() - start, 7000);
+  ASSERT_EQ(gesendet.size(), 3);
+  EXPECT_EQ(gesendet[1].roh, gesendet[0].roh);
+  EXPECT_EQ(gesendet[2].typ, 'G');
+}
+
+TEST_F(KermitTest, ASilentServerEndsTheOrderWithATimeOutOnceTheRetriesAreUsed) {
+  EXPECT_FALSE(d.KermitSendOrder(u'G', QStringLiteral("C!\\")));
+  EXPECT_EQ(d.FKermitSendError, QStringLiteral("Init-Antwort: Timeout!"));
+  ASSERT_EQ(gesendet.size(), 7);  // the I packet, five more tries, the E packet
+  EXPECT_EQ(gesendet[5].roh, gesendet[0].roh);
+  EXPECT_EQ(gesendet.back().typ, 'E');
+}
+
 TEST_F(KermitTest, RefusedOrderReportsTheServersText) {
   peer = [](const Paket& p) {
     return p.typ == 'I' ? paket('Y', p.seq, kEigeneInit) : paket('E', p.seq, "Datei nicht gefunden");

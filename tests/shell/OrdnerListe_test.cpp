@@ -357,10 +357,18 @@ TEST_F(OrdnerListeTest, EventLogIsCappedAndBeepsOncePerSecond) {
   uhr.vor(1000);
   log.Eintrag(QStringLiteral("  noch einer"));
   EXPECT_EQ(dialoge().piepser, 2);
-  const QList<QByteArray> zeilen = LeseDatei(pfad(QStringLiteral("OrdnerExplorerVT1_Fehler.TXT"))).split('\n');
+  const QString datei = pfad(QStringLiteral("OrdnerExplorerVT1_Fehler.TXT"));
+  // The file takes each entry at its end and is cut back to the kept lines
+  // once it has grown a tenth beyond them.
+  EXPECT_EQ(LeseDatei(datei).count('\n'), 1006);
+  for (int i = 1006; i < 1101; ++i) log.Eintrag(QStringLiteral("  Fehler %1").arg(i));
+  const QList<QByteArray> zeilen = LeseDatei(datei).split('\n');
   EXPECT_EQ(zeilen.size(), 1001);  // 1000 lines and the final line end
-  EXPECT_TRUE(QString::fromLatin1(zeilen[0]).contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  Fehler 6\r$"))))
+  EXPECT_TRUE(QString::fromLatin1(zeilen[0]).contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  Fehler 101\r$"))))
       << zeilen[0].toStdString();
+  EXPECT_TRUE(zeilen[999].endsWith("  Fehler 1100\r"));
+  log.Eintrag(QStringLiteral("  danach"));
+  EXPECT_EQ(LeseDatei(datei).count('\n'), 1001);
 }
 
 TEST(OrdnerListeTexte, Converters) {

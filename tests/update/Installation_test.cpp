@@ -16,6 +16,9 @@ public:
   int scheitereBei = 0;
   QString scheitereUmbenennungAuf;
   int kopien = 0;
+  int scheitereBeiUmbenennung = 0;  // the n-th rename fails
+  bool undJedeSpaetere = false;     // and so do the renames that would put files back
+  int umbenennungen = 0;
   bool kopiere(const QString& q, const QString& z, unsigned m, QString& fehler) override {
     if (q.contains(QStringLiteral("/Update-Files/")) && ++kopien == scheitereBei) {
       fehler = QStringLiteral("Kein Speicherplatz (Test)");
@@ -24,7 +27,10 @@ public:
     return UpdateDateisystem::kopiere(q, z, m, fehler);
   }
   bool benenneUm(const QString& alt, const QString& neu, QString& fehler) override {
-    if (!scheitereUmbenennungAuf.isEmpty() && neu.endsWith(scheitereUmbenennungAuf)) {
+    ++umbenennungen;
+    if ((!scheitereUmbenennungAuf.isEmpty() && neu.endsWith(scheitereUmbenennungAuf)) ||
+        (scheitereBeiUmbenennung > 0 && (umbenennungen == scheitereBeiUmbenennung ||
+                                          (undJedeSpaetere && umbenennungen > scheitereBeiUmbenennung)))) {
       fehler = QStringLiteral("Kein Speicherplatz (Test)");
       return false;
     }
@@ -177,6 +183,33 @@ TEST_F(InstallationTest, FehlerBeimEinsetzenStelltDieErsetztenDateienZurueck) {
   ASSERT_EQ(dialoge().gezeigt.size(), 2);
   EXPECT_TRUE(dialoge().gezeigt[1].text.contains(prog + QStringLiteral("/UnInstall")));
   unveraendert();
+}
+
+TEST_F(InstallationTest, JedeGescheiterteUmbenennungLaesstDenOrdnerWieErWar) {
+  ScheiterndeKopie zaehler;
+  dialoge().antworte(dlg::Nein);
+  ASSERT_TRUE(InstallFiles(prog, wiz, haken, zaehler));
+  const int alle = zaehler.umbenennungen;
+  ASSERT_GT(alle, 3);
+  for (const bool undDanach : {false, true}) {
+    for (int n = 1; n <= alle; ++n) {
+      SCOPED_TRACE(testing::Message() << "Umbenennung " << n << (undDanach ? " und jede danach" : ""));
+      ASSERT_TRUE(QDir(prog).removeRecursively());
+      FuehreAus(QStringLiteral("cp"), {QStringLiteral("-a"), vorher, prog});
+      dialoge().reset();
+      dialoge().antworte(dlg::Nein);
+      ScheiterndeKopie fs;
+      fs.scheitereBeiUmbenennung = n;
+      fs.undJedeSpaetere = undDanach;
+      const bool fertig = InstallFiles(prog, wiz, haken, fs);
+      // Wherever it stopped, the program is there under its name.
+      ASSERT_TRUE(QFileInfo(prog + QStringLiteral("/millora")).isExecutable());
+      EXPECT_EQ(temporaereNamen(prog), QStringList());
+      if (fertig) continue;  // only the dated copy failed, which stops nothing
+      EXPECT_FALSE(texte().join(u' ').contains(QStringLiteral("erfolgreich")));
+      if (!undDanach) unveraendert();
+    }
+  }
 }
 
 TEST_F(InstallationTest, VerknuepfungenFuehrenNichtHinaus) {
