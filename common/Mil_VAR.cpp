@@ -390,11 +390,17 @@ QString GebeFreienSpeicherText(const QString& ordner) {
   const QStorageInfo info(ordner);
   if (!ordner.isEmpty() && info.isValid() && info.bytesAvailable() >= 0) {
     const double n = static_cast<double>(info.bytesAvailable());
+    // One decimal with the decimal comma; "." groups the thousands.
+    auto mitKomma = [](double wert) {
+      QString t = ZahlMitTausendern(wert, 1);
+      t[t.size() - 2] = u',';
+      return t;
+    };
     QString wert;
     if (n <= 1023) wert = ZahlMitTausendern(n, 0) + QStringLiteral(" Byte");
-    else if (n <= 1048575) wert = ZahlMitTausendern(n / 1024.0, 1) + QStringLiteral(" KB");
-    else if (n > 1073741823) wert = ZahlMitTausendern(n / 1073741824.0, 1) + QStringLiteral(" GB");
-    else wert = ZahlMitTausendern(n / 1048576.0, 1) + QStringLiteral(" MB");
+    else if (n <= 1048575) wert = mitKomma(n / 1024.0) + QStringLiteral(" KB");
+    else if (n > 1073741823) wert = mitKomma(n / 1073741824.0) + QStringLiteral(" GB");
+    else wert = mitKomma(n / 1048576.0) + QStringLiteral(" MB");
     ergebnis = QStringLiteral("(Freier Speicherplatz: ") + wert + u')';
   }
   SetzeFehlerModus(false);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 
 QList<int> ZBaum::Baumreihenfolge() const {
   QList<int> aus;
@@ -29,7 +30,7 @@ int neuerKnoten(ZBaum& b, int eltern, const TMySatzZ& satz) {
   return i;
 }
 
-TMySatzZ dateiSatz(const TArchivEintrag& e) {
+TMySatzZ dateiSatz(const TMyASatzZ1& e) {
   TMySatzZ s;
   s.Typ = 0;
   for (int i = 0; i < 8; ++i) s.s[i] = e.s[i];
@@ -37,16 +38,16 @@ TMySatzZ dateiSatz(const TArchivEintrag& e) {
 }
 } // namespace
 
-ZBaum BaueArchivBaum(const QList<TArchivEintrag>& eintraege, bool baum) {
+ZBaum BaueArchivBaum(const QList<TMyASatzZ1>& eintraege, bool baum) {
   ZBaum b;
   b.knoten.reserve(eintraege.size());
   if (!baum) {
-    for (const TArchivEintrag& e : eintraege)
+    for (const TMyASatzZ1& e : eintraege)
       if (e.Typ != 1) neuerKnoten(b, -1, dateiSatz(e));
     return b;
   }
   QHash<QString, int> ordner;  // path in the archive -> folder node
-  for (const TArchivEintrag& e : eintraege) {
+  for (const TMyASatzZ1& e : eintraege) {
     if (e.Typ == 0) continue;
     b.wurzelLinien = true;
     int eltern = -1;
@@ -71,7 +72,7 @@ ZBaum BaueArchivBaum(const QList<TArchivEintrag>& eintraege, bool baum) {
   }
   QString f;
   int p = -1;
-  for (const TArchivEintrag& e : eintraege) {
+  for (const TMyASatzZ1& e : eintraege) {
     if (e.Typ == 1) continue;
     if (e.s[2].isEmpty()) {
       p = -1;
@@ -86,7 +87,17 @@ ZBaum BaueArchivBaum(const QList<TArchivEintrag>& eintraege, bool baum) {
 
 namespace {
 int vorzeichen(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
-int namen(const TMySatzZ& a, const TMySatzZ& b) { return vorzeichen(QString::compare(a.s[0], b.s[0], Qt::CaseInsensitive)); }
+int texte(const QString& a, const QString& b) { return vorzeichen(QString::compare(a, b, Qt::CaseInsensitive)); }
+
+// Equal keys fall back to the name, then the path in the archive (any case,
+// then exact), so that every order is the same whatever the entries' order was.
+int gleichstand(const TMySatzZ& a, const TMySatzZ& b) {
+  int c = texte(a.s[0], b.s[0]);
+  if (c == 0) c = texte(a.s[7], b.s[7]);
+  if (c == 0) c = vorzeichen(QString::compare(a.s[7], b.s[7], Qt::CaseSensitive));
+  if (c == 0) c = vorzeichen(QString::compare(a.s[0], b.s[0], Qt::CaseSensitive));
+  return c;
+}
 
 QDateTime leseDatum(const QString& t) {
   for (const char* f : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
@@ -96,21 +107,42 @@ QDateTime leseDatum(const QString& t) {
   return {};
 }
 
+// Classes first: an empty text, then an unreadable one (by its text), then the values.
+template <typename Wert, typename Werte>
+int nachKlasse(const QString& ta, const QString& tb, const std::optional<Wert>& wa, const std::optional<Wert>& wb,
+               Werte werte) {
+  auto klasse = [](const QString& t, const std::optional<Wert>& w) { return t.isEmpty() ? 0 : (w ? 2 : 1); };
+  const int ka = klasse(ta, wa), kb = klasse(tb, wb);
+  if (ka != kb) return ka < kb ? -1 : 1;
+  if (ka == 1) return texte(ta, tb);
+  if (ka == 2) return werte(*wa, *wb);
+  return 0;
+}
+
 int vergleicheDatum(const TMySatzZ& a, const TMySatzZ& b, int modus) {
-  const QDateTime da = leseDatum(a.s[3]), db = leseDatum(b.s[3]);
-  const bool leerA = !da.isValid(), leerB = !db.isValid();
-  if (leerA && leerB) return a.s[3].isEmpty() && b.s[3].isEmpty() ? namen(a, b) : (a.s[3].isEmpty() == b.s[3].isEmpty() ? 0 : (a.s[3].isEmpty() ? -1 : 1));
-  if (leerA) return -1;
-  if (leerB) return 1;
-  auto teil = [](const QDateTime& d, bool monat) { return monat ? d.date().month() : d.date().day(); };
-  int c = 0;
-  if (modus == 11 || modus == 12 || modus == 13 || modus == 14) {
-    const bool monatZuerst = modus == 11 || modus == 12;
-    c = vorzeichen(teil(da, monatZuerst) - teil(db, monatZuerst));
-    if (c == 0) c = vorzeichen(teil(da, !monatZuerst) - teil(db, !monatZuerst));
-  }
-  if (c == 0) c = da < db ? -1 : (db < da ? 1 : 0);
-  return c != 0 ? c : namen(a, b);
+  auto lese = [](const QString& t) -> std::optional<QDateTime> {
+    const QDateTime d = leseDatum(t);
+    return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
+  };
+  return nachKlasse(a.s[3], b.s[3], lese(a.s[3]), lese(b.s[3]), [modus](const QDateTime& da, const QDateTime& db) {
+    auto teil = [](const QDateTime& d, bool monat) { return monat ? d.date().month() : d.date().day(); };
+    int c = 0;
+    if (modus == 11 || modus == 12 || modus == 13 || modus == 14) {
+      const bool monatZuerst = modus == 11 || modus == 12;
+      c = vorzeichen(teil(da, monatZuerst) - teil(db, monatZuerst));
+      if (c == 0) c = vorzeichen(teil(da, !monatZuerst) - teil(db, !monatZuerst));
+    }
+    if (c == 0) c = da < db ? -1 : (db < da ? 1 : 0);
+    return c;
+  });
+}
+
+int vergleicheGroesse(const QString& ta, const QString& tb) {
+  auto lese = [](const QString& t) -> std::optional<double> {
+    double w = 0;
+    return LeseKBText(t, w) ? std::optional<double>(w) : std::nullopt;
+  };
+  return nachKlasse(ta, tb, lese(ta), lese(tb), [](const double& x, const double& y) { return x < y ? -1 : (y < x ? 1 : 0); });
 }
 } // namespace
 
@@ -124,25 +156,19 @@ bool LeseKBText(const QString& text, double& wert) {
 
 int VergleicheZ(const TMySatzZ& a, const TMySatzZ& b, int spalte, int datumsModus) {
   if (a.Typ != b.Typ) return a.Typ == 1 ? -1 : 1;
+  int c = 0;
   switch (spalte) {
-  case 0: return namen(a, b);
+  case 0: break;
   case 1:
   case 2:
   case 6:
-  case 7: {
-    const int c = vorzeichen(QString::compare(a.s[spalte], b.s[spalte], Qt::CaseInsensitive));
-    return c != 0 ? c : namen(a, b);
-  }
-  case 3: return vergleicheDatum(a, b, datumsModus);
+  case 7: c = texte(a.s[spalte], b.s[spalte]); break;
+  case 3: c = vergleicheDatum(a, b, datumsModus); break;
   case 4:
-  case 5: {
-    double x = 0, y = 0;
-    if (!LeseKBText(a.s[spalte], x) || !LeseKBText(b.s[spalte], y)) return namen(a, b);
-    if (x != y) return x > y ? 1 : -1;
-    return namen(a, b);
+  case 5: c = vergleicheGroesse(a.s[spalte], b.s[spalte]); break;
+  default: return 0;  // no column: the order stays
   }
-  default: return 0;
-  }
+  return c != 0 ? c : gleichstand(a, b);
 }
 
 void SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus) {

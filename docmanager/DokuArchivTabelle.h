@@ -1,6 +1,6 @@
 #pragma once
 // The archive contents table of the document manager without widgets: the
-// entry records the archive component lists (TArchivEintrag), the table's nodes built from them as
+// entry records the archive component lists (TMyASatzZ1), the table's nodes built from them as
 // a folder tree or a flat list, the order of the nodes, and the status text.
 #include <QDateTime>
 #include <QHash>
@@ -10,6 +10,9 @@
 #include <QString>
 
 #include "shell/ZipMil.h"
+
+// One entry record of the table's list (TabelleZS): the archive component's own.
+using TMyASatzZ1 = TArchivEintrag;
 
 // One node of the table.
 struct TMySatzZ {
@@ -35,11 +38,14 @@ struct ZBaum {
 // Builds the nodes: as a folder tree (every folder entry and each of its
 // parents once, found through a map of paths; files under their folder's
 // node) or, for the list view, the file entries alone at the top level.
-ZBaum BaueArchivBaum(const QList<TArchivEintrag>& eintraege, bool baum);
+ZBaum BaueArchivBaum(const QList<TMyASatzZ1>& eintraege, bool baum);
 
-// Order of two nodes by a column (-1: none). A folder comes before a file in
-// either direction, so the order is a strict weak one. datumsModus is the
-// column menu's choice for the date column: 11/12 month first, 13/14 day first.
+// Order of two nodes by a column (-1: none, all nodes of a kind equal). A folder
+// comes before a file in either direction. Within a column empty texts come
+// first, then unreadable ones by their text, then the values; equal keys go by
+// name and path, so the order is a strict weak one and the same whatever order
+// the nodes had. datumsModus is the column menu's choice for the date column:
+// 11/12 month first, 13/14 day first.
 int VergleicheZ(const TMySatzZ& a, const TMySatzZ& b, int spalte, int datumsModus = 0);
 
 // Sorts the children of every node (and the top level) stably: 1 ascending,

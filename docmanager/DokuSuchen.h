@@ -161,7 +161,7 @@ public:
   QSet<int> TabelleZMarkiert() const;
   // Fits a column to its text, measuring at most so many nodes in tree order.
   void PasseSpalteAn(int spalte, int hoechstens);
-  QList<TArchivEintrag> TabelleZS;
+  QList<TMyASatzZ1> TabelleZS;
   TzipMil zip1;
   TTabelleZModell* TabelleZModell = nullptr;
   TKopfKasten* TabelleZKopfKasten = nullptr;  // the check box in the table's header
@@ -187,6 +187,8 @@ public:
           *alleKnotenReduzieren1 = nullptr, *alleKnotenErweitern1 = nullptr, *Extrahierenach1 = nullptr,
           *Extrahierehierher1 = nullptr, *ExtrahiereindenOrdner1 = nullptr, *Kopieren1 = nullptr,
           *ZuordnungSichern1 = nullptr, *ZuordnungSichernAls1 = nullptr, *Abbruch2 = nullptr;
+  // Entries of PopupMenuT that stand for a window action.
+  QList<std::pair<QAction*, QAction*>> m_popupSpiegel;
 
   // Seams to the desktop: opening with the desktop's handler, the own properties
   // dialog, and the preview (which joins later).

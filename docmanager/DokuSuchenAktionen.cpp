@@ -55,28 +55,46 @@ void TDokuSuchen::ErzeugeAktionen() {
     a->setObjectName(QString::fromLatin1(name));
     return a;
   };
-  PopupMenuT->addActions({OeffnenStAnwendung, OeffnenMit, DruckenMitStandardanwendung});
+  // The menu shows only what can be used, so its entries are hidden and shown
+  // at every popup. The window's actions also sit in the tool bar and carry the
+  // keys; the menu therefore has entries of its own that take over an action's
+  // state at the popup and run its handler.
+  auto spiegel = [this](QAction* quelle, const QString& text) {
+    QAction* a = PopupMenuT->addAction(text);
+    a->setObjectName(QStringLiteral("PopupMenuT_") + quelle->objectName());
+    a->setStatusTip(quelle->statusTip());
+    connect(a, &QAction::triggered, quelle, &QAction::triggered);
+    m_popupSpiegel.append(std::pair(a, quelle));
+    return a;
+  };
+  spiegel(OeffnenStAnwendung, OeffnenStAnwendung->text());
+  spiegel(OeffnenMit, OeffnenMit->text());
+  spiegel(DruckenMitStandardanwendung, DruckenMitStandardanwendung->text());
   PopupMenuT->addSeparator();
-  PopupMenuT->addAction(Einfuegen);
+  QAction* einfuegen = spiegel(Einfuegen, Einfuegen->text());
+  einfuegen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  einfuegen->setShortcutContext(Qt::WidgetShortcut);
   OeffnenmitParameter1 = eintrag("OeffnenmitParameter1", QStringLiteral("\u00d6ffnen mit Parameter"));
   OeffnenmitParameter1->setVisible(false);
   PopupMenuT->addSeparator();
-  Vorschau->setText(QStringLiteral("Vorschau"));
-  PopupMenuT->addAction(Vorschau);
+  spiegel(Vorschau, QStringLiteral("Vorschau"));
   PopupMenuT->addSeparator();
-  PopupMenuT->addActions({AlleAnW1, AlleAbW1});
+  spiegel(AlleAnW1, QStringLiteral("Alle anw\u00e4hlen"));
+  spiegel(AlleAbW1, QStringLiteral("Alle abw\u00e4hlen"));
   Markierungumkehren1 = eintrag("Markierungumkehren1", QStringLiteral("Markierung umkehren"));
   EintragausListeentfernen1 = eintrag("EintragausListeentfernen1", QStringLiteral("Eintrag aus Liste entfernen"));
   alleKnotenReduzieren1 = eintrag("alleKnotenReduzieren1", QStringLiteral("alle Knoten reduzieren"));
   alleKnotenErweitern1 = eintrag("alleKnotenErweitern1", QStringLiteral("alle Knoten erweitern"));
   PopupMenuT->addSeparator();
-  PopupMenuT->addActions({DateinameKopieren2, PfadDateinamenkopieren2});
+  spiegel(DateinameKopieren2, DateinameKopieren2->text());
+  spiegel(PfadDateinamenkopieren2, PfadDateinamenkopieren2->text());
   PopupMenuT->addSeparator();
   Extrahierenach1 = eintrag("Extrahierenach1", QStringLiteral("Extrahiere nach..."));
   Extrahierehierher1 = eintrag("Extrahierehierher1", QStringLiteral("Extrahiere hierher"));
   ExtrahiereindenOrdner1 = eintrag("ExtrahiereindenOrdner1", QStringLiteral("Extrahiere in den Ordner"));
   PopupMenuT->addSeparator();
   Kopieren1 = eintrag("Kopieren1", QStringLiteral("Kopieren"));
+  // Shown in the menu; the archive table takes the key itself.
   Kopieren1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   Kopieren1->setShortcutContext(Qt::WidgetShortcut);
   PopupMenuT->addSeparator();
@@ -316,6 +334,9 @@ void TDokuSuchen::DruckenMitStandardanwendungExecute() {
 }
 
 void TDokuSuchen::PopupMenuTPopup() {
+  // A hidden entry reads as disabled: show them all first, so that the states set
+  // since the last popup count.
+  for (QAction* a : PopupMenuT->actions()) a->setVisible(true);
   ActionListAUpdate();
   for (QAction* a : {Kopieren1, OeffnenmitParameter1, alleKnotenReduzieren1, alleKnotenErweitern1}) a->setEnabled(false);
   QString archivDatei, archivOrdner;
@@ -351,6 +372,7 @@ void TDokuSuchen::PopupMenuTPopup() {
         QStringLiteral("Extrahiere in den Ordner ") +
         fm.elidedText(archivOrdner + DateinameOhneExt(archivDatei, false) + u'/', Qt::ElideMiddle, 240));
   }
+  for (const auto& [eintrag, aktion] : std::as_const(m_popupSpiegel)) eintrag->setEnabled(aktion->isEnabled());
   // An entry shows exactly when it can be used; separators and "Abbruch" stay.
   for (QAction* a : PopupMenuT->actions())
     if (!a->isSeparator() && a != Abbruch2) a->setVisible(a->isEnabled());

@@ -126,7 +126,10 @@ void TDokuSuchen::ErzeugeOrdnerListenMenue() {
         tun();
       });
     };
-    setze(1, [this] { Vorschau->trigger(); });
+    // As the preview action, whatever state the action update left it in.
+    setze(1, [this] {
+      if (VorschauAnzeigen) VorschauAnzeigen(Vorschau);
+    });
     setze(8, [this] { Extrahierenach1Click(); });
     setze(9, [this] { Extrahierehierher1Click(); });
     setze(10, [this] { ExtrahiereindenOrdner1Click(); });
@@ -155,6 +158,9 @@ void TDokuSuchen::SetzeExplorerDaten() {
   FilterVT1->setChecked(OrdnerExplorerVT1->Leser.Filter.OrdnerUndDateienListenVT > 0 ||
                         OrdnerExplorerVT1->Leser.Filter.DateiTypFilter);
   PathExplorerVT1->ShowTree();
+  // The key texts of the tree's own menu entries.
+  const std::pair<int, const char*> tasten[] = {{11, "Esc"}, {8, "Esc"}, {1, "-"}, {2, "+"}, {3, "Umsch+-"}, {4, "Umsch++"}};
+  for (const auto& [nummer, text] : tasten) SetzeMenueTastenText(PathExplorerVT1->ShellMenuItem(nummer), QString::fromLatin1(text));
   // The stored folder, or its nearest existing parent; a stored relative path
   // (the default "Dokumente") lies in the program folder.
   QString gespeichert = UserIni ? LesePfadGruppe(*UserIni, Haken.DokuPfad) : Haken.DokuPfad;

@@ -298,6 +298,12 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
   if (obj != TabelleZ) return false;
   if (typ == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(ev);
+    // Ctrl+C copies the entries, not the focused cell's text as the view would.
+    if (ke == QKeySequence::Copy) {
+      LastFocus = TabelleZ;
+      Kopieren1Click();
+      return true;
+    }
     const QString t = ke->text();
     if (ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
     if (t.size() == 1 && IstSuchTaste(t[0])) {

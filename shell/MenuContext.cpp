@@ -1,11 +1,15 @@
 #include "shell/MenuContext.h"
 
+#include <sys/stat.h>
+
 #include "platform/Dialoge.h"
 #include "shell/DateiOperationen.h"
 #include "shell/ShellDialoge.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -161,7 +165,7 @@ QAction* findeGemischt(QMenu* popup, int id) {
 QAction* kopiereEintrag(QAction* quelle, int id, bool mitKindern) {
   auto* a = new QAction(quelle->icon(), QString());
   QString text = quelle->text();
-  if (!mitKindern && !quelle->shortcut().isEmpty()) text += u'\t' + quelle->shortcut().toString(QKeySequence::NativeText);
+  if (const QString taste = MenueTastenText(quelle); !mitKindern && !taste.isEmpty()) text += u'\t' + taste;
   a->setText(text);
   a->setCheckable(quelle->isCheckable() || (quelle->actionGroup() && quelle->actionGroup()->isExclusive()));
   a->setChecked(quelle->isChecked());
@@ -211,6 +215,15 @@ void mische(QMenu* ziel, const QList<QAction*>& quelle, int& zaehler, bool obers
 int MenueTag(const QAction* a) { return a ? a->property("Tag").toInt() : 0; }
 void SetzeMenueTag(QAction* a, int tag) {
   if (a) a->setProperty("Tag", tag);
+}
+
+QString MenueTastenText(const QAction* a) {
+  if (!a) return {};
+  const QString text = a->property("TastenText").toString();
+  return text.isEmpty() ? a->shortcut().toString(QKeySequence::NativeText) : text;
+}
+void SetzeMenueTastenText(QAction* a, const QString& text) {
+  if (a) a->setProperty("TastenText", text);
 }
 
 void MergePopupIntoShellMenu(QMenu* shellMenue, QMenu* popup) {
@@ -404,3 +417,45 @@ QStringList DateienAusZwischenablage(bool* ausschneiden) {
 }
 
 bool ZwischenablageHatDateien() { return !DateienAusZwischenablage().isEmpty(); }
+
+// --- dropping files ---------------------------------------------------------------------------
+
+namespace {
+QString ohneEndSchraegstrich(const QString& pfad) { return pfad.size() > 1 && pfad.endsWith(u'/') ? pfad.chopped(1) : pfad; }
+} // namespace
+
+Qt::DropAction AblegeAktionNachTasten(const QStringList& quellen, const QString& ziel, Qt::KeyboardModifiers tasten) {
+  if ((tasten & Qt::ControlModifier) && (tasten & Qt::ShiftModifier)) return Qt::LinkAction;
+  if (tasten & Qt::ControlModifier) return Qt::CopyAction;
+  if (tasten & Qt::ShiftModifier) return Qt::MoveAction;
+  struct stat a {}, b {};
+  if (!quellen.isEmpty() && ::stat(QFile::encodeName(ohneEndSchraegstrich(quellen.front())).constData(), &a) == 0 &&
+      ::stat(QFile::encodeName(ziel).constData(), &b) == 0 && a.st_dev == b.st_dev)
+    return Qt::MoveAction;
+  return Qt::CopyAction;
+}
+
+Qt::DropAction FrageAblegeAktion(QWidget* owner, const QPoint& global) {
+  QMenu menue(owner);
+  menue.setObjectName(QStringLiteral("AblegeMenue"));
+  QAction* kopieren = menue.addAction(QStringLiteral("Hierher kopieren"));
+  QAction* verschieben = menue.addAction(QStringLiteral("Hierher verschieben"));
+  QAction* verknuepfen = menue.addAction(QStringLiteral("Verkn\u00fcpfungen hier erstellen"));
+  menue.addSeparator();
+  menue.addAction(QStringLiteral("Abbrechen"));
+  QAction* gewaehlt = shellStarter().zeigeMenue(&menue, global);
+  return gewaehlt == kopieren ? Qt::CopyAction : gewaehlt == verschieben ? Qt::MoveAction
+                                               : gewaehlt == verknuepfen ? Qt::LinkAction : Qt::IgnoreAction;
+}
+
+void Ablegen(const QStringList& quellen, const QString& ziel, Qt::DropAction aktion) {
+  if (aktion == Qt::LinkAction) {
+    for (const QString& q : quellen) {
+      const QString name = QFileInfo(ohneEndSchraegstrich(q)).fileName();
+      if (name.isEmpty() || !QFile::link(ohneEndSchraegstrich(q), QDir(ziel).filePath(name))) Beep();
+    }
+    return;
+  }
+  const EinfuegePlan plan = PlaneEinfuegen(quellen, ziel, aktion == Qt::MoveAction);
+  if (!plan.abgebrochen) TDateiOperationen::Standard().Einfuegen(plan);
+}

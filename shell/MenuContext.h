@@ -42,6 +42,10 @@ constexpr int kNichtGemischt = 1000000;
 // The tag of a popup entry (the identifier it got in the last merge).
 int MenueTag(const QAction* a);
 void SetzeMenueTag(QAction* a, int tag);
+// The key text a popup entry shows in the merged menu: one set by the host
+// ("Umsch+-"), else its shortcut's.
+QString MenueTastenText(const QAction* a);
+void SetzeMenueTastenText(QAction* a, const QString& text);
 
 bool ShellContextMenuForItems(TShellMenuModus modus, const QString& verb, QWidget* owner, const QPoint& punkt,
                               const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items);
@@ -65,6 +69,17 @@ void DateienInZwischenablage(const QStringList& pfade, bool ausschneiden);
 QStringList DateienAusZwischenablage(bool* ausschneiden = nullptr);
 QStringList DateienAusMimeDaten(const QMimeData* daten);
 bool ZwischenablageHatDateien();
+
+// Dropping local files into a folder, the same for the folder list and the tree.
+// The action of a left-button drop: Ctrl+Shift links, Ctrl copies, Shift moves;
+// without keys a move within one file system, else a copy.
+Qt::DropAction AblegeAktionNachTasten(const QStringList& quellen, const QString& ziel, Qt::KeyboardModifiers tasten);
+// A right-button drop asks: "Hierher kopieren", "Hierher verschieben",
+// "Verknüpfungen hier erstellen" or "Abbrechen" (IgnoreAction).
+Qt::DropAction FrageAblegeAktion(QWidget* owner, const QPoint& global);
+// Copies or moves through the file-operation service (names that exist are
+// asked for), or makes links; only base names reach the folder.
+void Ablegen(const QStringList& quellen, const QString& ziel, Qt::DropAction aktion);
 
 // Starting programs and opening files, replaceable by tests. Programs start with
 // argument lists, never through a shell.

@@ -21,16 +21,17 @@ struct TZeilenNode : TNodeDaten {
   int zeile = 0;
 };
 
-// The drives of "Computer" and the three folders of the root.
+// The drives of "Computer", the shares of "Netzwerk" and the folders of the root.
 class TVirtuelleQuelle final : public TOrdnerQuelle {
 public:
-  explicit TVirtuelleQuelle(bool computer) : m_computer(computer) {}
+  enum class Ebene { Wurzel, Computer, Netzwerk };
+  explicit TVirtuelleQuelle(Ebene ebene) : m_ebene(ebene), m_computer(ebene != Ebene::Wurzel) {}
   TOrdnerArt Art() const override { return m_computer ? TOrdnerArt::Computer : TOrdnerArt::Wurzel; }
   QString Pfad() const override { return {}; }
   QString Detail(const TShellItem& item, int c) const override {
     if (!m_computer || item.Typ >= 3) return {};
     if (c == 0) return item.DisplayName;
-    if (c == 1) return QStringLiteral("Laufwerk");
+    if (c == 1) return m_ebene == Ebene::Netzwerk ? QStringLiteral("Netzlaufwerk") : QStringLiteral("Laufwerk");
     if ((c != 2 && c != 3) || item.Pfad.isEmpty()) return {};
     const QStorageInfo info(item.Pfad);
     TShellItem groesse;
@@ -42,7 +43,7 @@ public:
     const auto zeile = [&](const QString& name, const QString& pfad, const QString& typ) {
       TShellItem item;
       item.DisplayName = name;
-      item.Pfad = pfad.isEmpty() || pfad.endsWith(u'/') ? pfad : pfad + u'/';
+      item.Pfad = pfad.isEmpty() || pfad.endsWith(u'/') || pfad.startsWith(QLatin1String("::{")) ? pfad : pfad + u'/';
       item.Typ = 1;
       item.Attr = saOrdner | saDateisystem;
       item.IconKey = QStringLiteral("inode/directory");
@@ -65,19 +66,27 @@ public:
       }
       return je(std::move(item));
     };
-    if (m_computer) {
+    if (m_ebene == Ebene::Computer) {
       for (const ShellLaufwerk& l : ShellLaufwerke())
         if (!zeile(l.anzeige, l.mountPunkt, QStringLiteral("Laufwerk"))) return;
+      return;
+    }
+    if (m_ebene == Ebene::Netzwerk) {
+      for (const ShellLaufwerk& f : ShellFreigaben())
+        if (!zeile(f.anzeige, f.mountPunkt, QStringLiteral("Netzlaufwerk"))) return;
       return;
     }
     if (!zeile(QStringLiteral("Persönlicher Ordner"), QDir::homePath(), QStringLiteral("Ordner"))) return;
     const QString schreibtisch = ShellPfad::Wurzel().DateiPfad();
     if (schreibtisch != QDir::homePath() && !zeile(QStringLiteral("Schreibtisch"), schreibtisch, QStringLiteral("Ordner")))
       return;
-    zeile(QStringLiteral("Computer"), QString(), QStringLiteral("Computer"));
+    if (!zeile(QStringLiteral("Computer"), QString(), QStringLiteral("Computer"))) return;
+    zeile(QStringLiteral("Netzwerk"), ShellDesktop()->GetDisplayNameOf(ShellPfad::Element({ShellElement::Art::Netzwerk, {}}), ShellName::ZumParsen),
+          QStringLiteral("Netzwerk"));
   }
 
 private:
+  Ebene m_ebene;
   bool m_computer;
 };
 
@@ -398,9 +407,11 @@ bool TOrdnerExplorerVT::SetPathFromAbsID(const ShellPfad& ordner) {
   }
   m_ordner = ordner;
   std::shared_ptr<TOrdnerQuelle> quelle;
-  if (ordner.IstWurzel()) quelle = std::make_shared<TVirtuelleQuelle>(false);
+  if (ordner.IstWurzel()) quelle = std::make_shared<TVirtuelleQuelle>(TVirtuelleQuelle::Ebene::Wurzel);
   else if (ordner.Anzahl() == 1 && ordner.Letztes().art == ShellElement::Art::Computer)
-    quelle = std::make_shared<TVirtuelleQuelle>(true);
+    quelle = std::make_shared<TVirtuelleQuelle>(TVirtuelleQuelle::Ebene::Computer);
+  else if (ordner.Anzahl() == 1 && ordner.Letztes().art == ShellElement::Art::Netzwerk)
+    quelle = std::make_shared<TVirtuelleQuelle>(TVirtuelleQuelle::Ebene::Netzwerk);
   else quelle = std::make_shared<TDateiordnerQuelle>(ordner.DateiPfad());
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(true);
   Leser.StoppThreads();

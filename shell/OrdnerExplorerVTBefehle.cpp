@@ -47,20 +47,6 @@ void PerformVerb(const QString& verb, const ShellOrdnerPtr& ordner, const QVecto
   if (!InvokeItemsVerb(verb, ordner, items, owner)) Beep();
 }
 
-// The drop worker: copy or move through the file-operation service (names
-// that exist are asked for), links made here; only base names reach the target.
-void Ablegen(const QStringList& quellen, const QString& ziel, Qt::DropAction aktion) {
-  if (aktion == Qt::LinkAction) {
-    for (const QString& q : quellen) {
-      const QString name = QFileInfo(OhneSchraegstrich(q)).fileName();
-      if (name.isEmpty() || !QFile::link(OhneSchraegstrich(q), QDir(ziel).filePath(name))) Beep();
-    }
-    return;
-  }
-  const EinfuegePlan plan = PlaneEinfuegen(quellen, ziel, aktion == Qt::MoveAction);
-  if (!plan.abgebrochen) TDateiOperationen::Standard().Einfuegen(plan);
-}
-
 }  // namespace
 
 // --- menus ---------------------------------------------------------------------------------------
@@ -208,6 +194,7 @@ int TOrdnerExplorerVT::MakeSelectPPIDLArray(QVector<ShellPfad>& items) const {
     if (!z.selected || z.item.Typ >= 3) continue;
     if (dateiordner) items << ShellPfad::Element({ShellElement::Art::Eintrag, z.item.DisplayName});
     else if (z.item.Pfad.isEmpty()) items << ShellPfad::Element({ShellElement::Art::Computer, QString()});
+    else if (z.item.Pfad.startsWith(QLatin1String("::{"))) items << ShellPfadVonName(z.item.Pfad);
     else items << ShellPfadVonName(OhneSchraegstrich(z.item.Pfad));
   }
   return int(items.size());
@@ -559,6 +546,11 @@ void TOrdnerExplorerVT::keyPressEvent(QKeyEvent* e) {
   if (!bearbeiten && !(m & Qt::AltModifier) && k != Qt::Key_F2 && k != Qt::Key_Shift && k != Qt::Key_Control &&
       k != Qt::Key_Alt && k != Qt::Key_Escape)
     Klick();
+  // Space belongs to the preview (on release): the view must not toggle the selection with it.
+  if (!bearbeiten && k == Qt::Key_Space && !(m & ~Qt::ShiftModifier)) {
+    e->accept();
+    return;
+  }
   if (!bearbeiten && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
     e->accept();
     DblClick();
@@ -599,7 +591,8 @@ void TOrdnerExplorerVT::keyReleaseEvent(QKeyEvent* e) {
   const Qt::KeyboardModifiers m = e->modifiers();
   const bool strg = (m & Qt::ControlModifier) && !(m & Qt::AltModifier);
   if (k == Qt::Key_Space && !(m & ~Qt::ShiftModifier)) {
-    if (SelectedCount() > 0 && m_shellMenue.value(1)) m_shellMenue.value(1)->trigger();
+    // The entry's handler runs whatever state the last popup left the (hidden) entry in.
+    if (QAction* vorschau = m_shellMenue.value(1); SelectedCount() > 0 && vorschau) Q_EMIT vorschau->triggered(false);
   } else if (strg && k == Qt::Key_C) {
     CopySelectPPIDLArray();
   } else if (strg && k == Qt::Key_V) {
@@ -801,19 +794,7 @@ void TOrdnerExplorerVT::dragMoveEvent(QDragMoveEvent* e) {
     e->ignore();
     return;
   }
-  // Ctrl+Shift links, Ctrl copies, Shift moves; without keys a drag within
-  // one file system moves, across file systems it copies.
-  const Qt::KeyboardModifiers m = e->modifiers();
-  Qt::DropAction aktion = Qt::CopyAction;
-  if ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier)) aktion = Qt::LinkAction;
-  else if (m & Qt::ControlModifier) aktion = Qt::CopyAction;
-  else if (m & Qt::ShiftModifier) aktion = Qt::MoveAction;
-  else {
-    struct stat a {}, b {};
-    if (::stat(QFile::encodeName(OhneSchraegstrich(quellen.front())).constData(), &a) == 0 &&
-        ::stat(QFile::encodeName(m_dragDropAktFolder).constData(), &b) == 0 && a.st_dev == b.st_dev)
-      aktion = Qt::MoveAction;
-  }
+  const Qt::DropAction aktion = AblegeAktionNachTasten(quellen, m_dragDropAktFolder, e->modifiers());
   // Moving into the folder the items are in does nothing.
   bool alleHier = true;
   for (const QString& q : quellen) alleHier = alleHier && QFileInfo(OhneSchraegstrich(q)).absolutePath() == m_dragDropAktFolder;
@@ -842,15 +823,7 @@ void TOrdnerExplorerVT::dropEvent(QDropEvent* e) {
   Qt::DropAction aktion = m_dragAktion;
   if (m_rechtsGezogen) {
     // A right-button drag asks what to do.
-    QMenu menue(this);
-    QAction* kopieren = menue.addAction(QStringLiteral("Hierher kopieren"));
-    QAction* verschieben = menue.addAction(QStringLiteral("Hierher verschieben"));
-    QAction* verknuepfen = menue.addAction(QStringLiteral("Verknüpfungen hier erstellen"));
-    menue.addSeparator();
-    menue.addAction(QStringLiteral("Abbrechen"));
-    QAction* gewaehlt = shellStarter().zeigeMenue(&menue, viewport()->mapToGlobal(e->position().toPoint()));
-    aktion = gewaehlt == kopieren ? Qt::CopyAction : gewaehlt == verschieben ? Qt::MoveAction
-                                                   : gewaehlt == verknuepfen ? Qt::LinkAction : Qt::IgnoreAction;
+    aktion = FrageAblegeAktion(this, viewport()->mapToGlobal(e->position().toPoint()));
     m_rechtsGezogen = false;
     if (aktion == Qt::IgnoreAction) {
       e->ignore();

@@ -33,6 +33,8 @@ QString symbolSchluessel(const ShellPfad& abs) {
   case ShellElement::Art::Heim: return QStringLiteral("user-home");
   case ShellElement::Art::Schreibtisch: return QStringLiteral("user-desktop");
   case ShellElement::Art::Computer: return QStringLiteral("computer");
+  case ShellElement::Art::Netzwerk: return QStringLiteral("network-workgroup");
+  case ShellElement::Art::Freigabe: return QStringLiteral("folder-remote");
   case ShellElement::Art::Laufwerk:
     return e.name.startsWith(QLatin1String("/media")) || e.name.startsWith(QLatin1String("/run/media")) ? QStringLiteral("drive-removable-media")
                                                                                                        : QStringLiteral("drive-harddisk");
@@ -199,6 +201,7 @@ QIcon TPathExplorerVT::symbolVon(const TShellItem& d, bool offen) const {
   else if (d.IconKey == QLatin1String("user-desktop")) ersatz = QStyle::SP_DesktopIcon;
   else if (d.IconKey == QLatin1String("computer")) ersatz = QStyle::SP_ComputerIcon;
   else if (d.IconKey.startsWith(QLatin1String("drive-"))) ersatz = QStyle::SP_DriveHDIcon;
+  else if (d.IconKey == QLatin1String("network-workgroup") || d.IconKey == QLatin1String("folder-remote")) ersatz = QStyle::SP_DriveNetIcon;
   else if (offen) ersatz = QStyle::SP_DirOpenIcon;
   const QString schluessel = offen && d.IconKey == QLatin1String("folder") ? QStringLiteral("folder-open") : d.IconKey;
   return QIcon::fromTheme(schluessel, style()->standardIcon(ersatz));
@@ -283,6 +286,19 @@ void TPathExplorerVT::Ereignis(const QString& text, bool fehler) {
   Beep();
 }
 
+void PfadBaum::TNetzwerkThread::run() {
+  QStringList fehler;
+  const bool gelesen = NetzwerkShellFolder->Auflisten(ShellListe::Ordner, [&](const ShellPfad& item) {
+    if (isInterruptionRequested()) return false;
+    const QString pfad = JoinIdLists(NetzwerkShellFolder->Pfad(), item).DateiPfad();
+    if (!QDir(pfad).isReadable()) fehler << QStringLiteral("Freigabe nicht lesbar: ") + pfad;
+    else NetzwerkShellFolder->GetAttributesOf(item, ShellAttr::Ordner | ShellAttr::HatUnterordner);
+    return true;
+  });
+  if (!gelesen) fehler << QStringLiteral("Netzwerk nicht lesbar");
+  for (const QString& f : std::as_const(fehler)) Q_EMIT Fehler(QStringLiteral("  Id: Fehler Netzwerkeinlesen  ") + f);
+}
+
 // --- set-up and tear-down -------------------------------------------------------------------------------
 
 void TPathExplorerVT::ShowTree() {
@@ -320,6 +336,7 @@ void TPathExplorerVT::ShowTree() {
 
   // Drives come and go with the mount table.
   for (const ShellLaufwerk& l : ShellLaufwerke()) m_laufwerke << l.mountPunkt;
+  for (const ShellLaufwerk& f : ShellFreigaben()) m_freigaben << f.mountPunkt;
   m_mountFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (m_mountFd >= 0) {
     m_mountNotifier = new QSocketNotifier(m_mountFd, QSocketNotifier::Exception, this);
@@ -329,6 +346,23 @@ void TPathExplorerVT::ShowTree() {
   ComboBoxUpdateActiv = true;
   ComboBoxVTNodesUpdate();
   erzeugeMenue();
+
+  // The network warm-up on the root's "Netzwerk" child.
+  const ShellPfad netzwerk = ShellPfad::Element({ShellElement::Art::Netzwerk, {}});
+  for (TVirtualNode* k = GetFirstChild(GetFirst()); k; k = GetNextSibling(k)) {
+    const TShellItem* d = Daten(k);
+    if (!d || !d->ShellFolder || ShellDesktop()->CompareIDs(d->AbsoluteIDL, netzwerk) != 0) continue;
+    auto* t = new PfadBaum::TNetzwerkThread(d->ShellFolder);
+    if (SetErrorModeGlobal) SetErrorModeGlobal(true);
+    connect(t, &PfadBaum::TNetzwerkThread::Fehler, this, [this](const QString& zeile) { Ereignis(zeile, true); });
+    connect(t, &QThread::finished, this, [this] {
+      if (SetErrorModeGlobal) SetErrorModeGlobal(false);
+    });
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    m_netzwerkThread = t;
+    t->start(QThread::LowPriority);
+    break;
+  }
 }
 
 void TPathExplorerVT::MemoryFree() {
@@ -342,6 +376,12 @@ void TPathExplorerVT::MemoryFree() {
   m_mountNotifier = nullptr;
   if (m_mountFd >= 0) ::close(m_mountFd);
   m_mountFd = -1;
+  // The network warm-up is not waited for; it no longer reaches the tree.
+  if (m_netzwerkThread) {
+    m_netzwerkThread->disconnect(this);
+    m_netzwerkThread->requestInterruption();
+    if (SetErrorModeGlobal) SetErrorModeGlobal(false);
+  }
   // No reading thread may reach a freed node.
   StoppReadShellItemListThread();
   if (m_thread) {

@@ -75,6 +75,24 @@ protected:
 private:
   quint32 m_flags;
 };
+
+// The network warm-up, once after set-up: walks the shares of "Netzwerk" and
+// asks each for what a read asks, so that the mounts answer quickly when the
+// node is expanded. It adds nothing to the tree and frees itself; a tree torn
+// down meanwhile is not waited for (a share that hangs must not hold it).
+class TNetzwerkThread : public QThread {
+  Q_OBJECT
+public:
+  explicit TNetzwerkThread(ShellOrdnerPtr netzwerk) : NetzwerkShellFolder(std::move(netzwerk)) {}
+  const ShellOrdnerPtr NetzwerkShellFolder;
+
+Q_SIGNALS:
+  // A log line: "  Id: Fehler Netzwerkeinlesen  " and the message.
+  void Fehler(const QString& zeile);
+
+protected:
+  void run() override;
+};
 }  // namespace PfadBaum
 
 class TPathExplorerVT : public TVirtualStringTree {
@@ -121,6 +139,8 @@ public:
   bool VersteckteOrdnerAusblenden = false;
   bool DateiUndOrdnerTipsAnzeigen = true;
   bool WaitReadShellItemListThreadOnExpand = false;
+  // The network warm-up of ShowTree while it runs (it frees itself).
+  PfadBaum::TNetzwerkThread* NetzwerkThread() const { return m_netzwerkThread; }
   bool ComboBoxUpdateActiv = false;
 
   // --- history and path box -----------------------------------------------------
@@ -229,6 +249,7 @@ private:
   void wireComboBox();
 
   QPointer<PfadBaum::TReadShellItemListThread> m_thread;
+  QPointer<PfadBaum::TNetzwerkThread> m_netzwerkThread;
   int m_lesungen = 0;
   std::deque<LeseAuftrag> m_auftraege;
   QHash<ShellPfad, TVirtualNode*> m_nachPfad;  // every node by its absolute list
@@ -238,7 +259,12 @@ private:
   bool m_verlaufClickActiv = false;
   bool m_memoryFreeIsRun = false;
   bool m_shellNotifyTimmerRunning = false;
+  bool m_rechtsGezogen = false;  // the drag over the tree had the right button down
+  Qt::DropAction m_dragAktion = Qt::CopyAction;
   bool m_pfadBoxGetippt = false;  // the path box holds typed text, not a chosen entry
+  // The path box's edit field and list, kept to recognise their events without
+  // asking the box, which may be half destroyed when its last events arrive.
+  QPointer<QObject> m_pfadBoxEdit, m_pfadBoxListe;
   QString m_editedNewText;
   QMenu* m_popupMenuShell = nullptr;
   QHash<int, QAction*> m_menuEintraege;
@@ -254,7 +280,7 @@ private:
   QList<TVirtualNode*> m_ueberwacht;  // expanded folders, oldest first
   int m_mountFd = -1;
   QSocketNotifier* m_mountNotifier = nullptr;
-  QStringList m_laufwerke;
+  QStringList m_laufwerke, m_freigaben;
   qint64 m_dragStart = 0;
   QString m_dragDropAktFolder;
   TVirtualNode* m_dragOverLastNode = nullptr;

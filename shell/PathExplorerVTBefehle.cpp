@@ -322,20 +322,23 @@ void TPathExplorerVT::dragEnterEvent(QDragEnterEvent* e) {
   m_dragStart = uhr().tickMs();
   m_dragOverLastNode = nullptr;
   m_dragDropAktFolder.clear();
+  m_rechtsGezogen = e->buttons() & Qt::RightButton;
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();
   else e->ignore();
 }
 
 void TPathExplorerVT::dragMoveEvent(QDragMoveEvent* e) {
+  if (e->buttons() & Qt::RightButton) m_rechtsGezogen = true;
   TVirtualNode* n = nullptr;
   m_dragDropAktFolder = ordnerUnterMaus(e->position().toPoint(), &n);
   m_dragOverLastNode = n;
-  const bool lokal = !DateienAusMimeDaten(e->mimeData()).isEmpty();
-  if (m_dragDropAktFolder.isEmpty() || !lokal || !QFileInfo(m_dragDropAktFolder).isWritable()) {
+  const QStringList quellen = DateienAusMimeDaten(e->mimeData());
+  if (m_dragDropAktFolder.isEmpty() || quellen.isEmpty() || !QFileInfo(m_dragDropAktFolder).isWritable()) {
     e->ignore();
     return;
   }
-  e->setDropAction(e->modifiers() & Qt::ShiftModifier ? Qt::MoveAction : Qt::CopyAction);
+  m_dragAktion = AblegeAktionNachTasten(quellen, m_dragDropAktFolder, e->modifiers());
+  e->setDropAction(m_dragAktion);
   e->accept();
 }
 
@@ -353,10 +356,18 @@ void TPathExplorerVT::dropEvent(QDropEvent* e) {
     e->ignore();
     return;
   }
-  const bool verschieben = e->dropAction() == Qt::MoveAction;
-  if (IstOrdnerAutoUmbenennen(ziel)) einfuegenUmbenennen(ziel, quellen);
-  const EinfuegePlan plan = PlaneEinfuegen(quellen, ziel, verschieben);
-  if (!plan.abgebrochen) TDateiOperationen::Standard().Einfuegen(plan);
+  Qt::DropAction aktion = m_dragAktion;
+  if (std::exchange(m_rechtsGezogen, false)) {
+    // A right-button drag asks what to do, as in the folder list.
+    aktion = FrageAblegeAktion(this, viewport()->mapToGlobal(e->position().toPoint()));
+    if (aktion == Qt::IgnoreAction) {
+      e->ignore();
+      return;
+    }
+  } else if (aktion != Qt::LinkAction && IstOrdnerAutoUmbenennen(ziel)) {
+    einfuegenUmbenennen(ziel, quellen);
+  }
+  Ablegen(quellen, ziel, aktion);
   // The move is done here; the source must not delete anything itself.
   e->setDropAction(Qt::CopyAction);
   e->accept();
@@ -488,7 +499,7 @@ bool TPathExplorerVT::eventFilter(QObject* o, QEvent* e) {
   // Keys typed by the user reach the box, which hands them to its edit field
   // without passing that field's filters; keys handed on by the suggestion
   // list reach the edit field itself. Both ways lead here.
-  if (ComboBoxVT && (o == ComboBoxVT.data() || o == ComboBoxVT->lineEdit()) && e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress && o && (o == ComboBoxVT.data() || o == m_pfadBoxEdit.data())) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       m_pfadBoxGetippt = false;
@@ -498,7 +509,7 @@ bool TPathExplorerVT::eventFilter(QObject* o, QEvent* e) {
     if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown)
       m_pfadBoxGetippt = false;  // stepping through the entries chooses them
   }
-  if (ComboBoxVT && o == ComboBoxVT->view() && e->type() == QEvent::Show) m_pfadBoxGetippt = false;
+  if (e->type() == QEvent::Show && o && o == m_pfadBoxListe.data()) m_pfadBoxGetippt = false;
   return TVirtualStringTree::eventFilter(o, e);
 }
 
@@ -508,6 +519,8 @@ void TPathExplorerVT::wireComboBox() {
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->installEventFilter(this);
+  m_pfadBoxEdit = box->lineEdit();
+  m_pfadBoxListe = box->view();
   if (box->lineEdit()) {
     box->lineEdit()->installEventFilter(this);
     connect(box->lineEdit(), &QLineEdit::textEdited, this, [this] { m_pfadBoxGetippt = true; });
@@ -564,20 +577,27 @@ void TPathExplorerVT::pruefeLaufwerke() {
     while (::read(m_mountFd, puffer, sizeof puffer) > 0) {
     }
   }
-  QStringList jetzt;
+  QStringList jetzt, freigabenJetzt;
   for (const ShellLaufwerk& l : ShellLaufwerke(true)) jetzt << l.mountPunkt;
-  const ShellPfad computer = ShellPfad::Element({ShellElement::Art::Computer, {}});
-  auto melde = [&](int ereignis, const QString& mp) {
-    const ShellPfad p = JoinIdLists(computer, ShellPfad::Element({ShellElement::Art::Laufwerk, mp}));
-    Ereignis(QStringLiteral("  Id: %1  \t%2 \t").arg(QString::fromLatin1(kEreignisNamen[ereignis]), mp), false);
-    m_notifyQueue.push_back({ereignis, mp.toUpper(), {}, p, {}});
+  for (const ShellLaufwerk& f : ShellFreigaben()) freigabenJetzt << f.mountPunkt;
+  // Drives under Computer, shares under Netzwerk.
+  auto vergleiche = [&](const QStringList& vorher, const QStringList& nachher, ShellElement::Art oben, ShellElement::Art art) {
+    const ShellPfad knoten = ShellPfad::Element({oben, {}});
+    auto melde = [&](int ereignis, const QString& mp) {
+      const ShellPfad p = JoinIdLists(knoten, ShellPfad::Element({art, mp}));
+      Ereignis(QStringLiteral("  Id: %1  \t%2 \t").arg(QString::fromLatin1(kEreignisNamen[ereignis]), mp), false);
+      m_notifyQueue.push_back({ereignis, mp.toUpper(), {}, p, {}});
+    };
+    for (const QString& mp : nachher)
+      if (!vorher.contains(mp)) melde(neDriveAdd, mp);
+    for (const QString& mp : vorher)
+      if (!nachher.contains(mp)) melde(neDriveRemoved, mp);
   };
-  for (const QString& mp : jetzt)
-    if (!m_laufwerke.contains(mp)) melde(neDriveAdd, mp);
-  for (const QString& mp : m_laufwerke)
-    if (!jetzt.contains(mp)) melde(neDriveRemoved, mp);
-  if (jetzt == m_laufwerke) return;
+  vergleiche(m_laufwerke, jetzt, ShellElement::Art::Computer, ShellElement::Art::Laufwerk);
+  vergleiche(m_freigaben, freigabenJetzt, ShellElement::Art::Netzwerk, ShellElement::Art::Freigabe);
+  if (jetzt == m_laufwerke && freigabenJetzt == m_freigaben) return;
   m_laufwerke = jetzt;
+  m_freigaben = freigabenJetzt;
   if (m_notifyTimer) m_notifyTimer->start();
 }
 

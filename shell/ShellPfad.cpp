@@ -10,10 +10,12 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 const QString kDesktopParsen = QStringLiteral("::{Desktop}");
 const QString kComputerParsen = QStringLiteral("::{Computer}");
+const QString kNetzwerkParsen = QStringLiteral("::{Netzwerk}");
 
 QString heimOrdner() { return QDir::cleanPath(QDir::homePath()); }
 
@@ -48,9 +50,11 @@ QString dateiPfadVon(const QVector<ShellElement>& e) {
     case ShellElement::Art::Heim:
     case ShellElement::Art::Schreibtisch:
     case ShellElement::Art::Laufwerk:
+    case ShellElement::Art::Freigabe:
       pfad = s.name;
       break;
     case ShellElement::Art::Computer:
+    case ShellElement::Art::Netzwerk:
       pfad.clear();
       break;
     case ShellElement::Art::Eintrag:
@@ -124,7 +128,10 @@ QString ShellPfad::DateiPfad() const {
 QString ShellPfad::Text() const {
   if (!m_gueltig) return QStringLiteral("nil");
   QStringList teile{QStringLiteral("Desktop")};
-  for (const ShellElement& e : m_elemente) teile << (e.art == ShellElement::Art::Computer ? QStringLiteral("Computer") : e.name);
+  for (const ShellElement& e : m_elemente)
+    teile << (e.art == ShellElement::Art::Computer ? QStringLiteral("Computer")
+              : e.art == ShellElement::Art::Netzwerk ? QStringLiteral("Netzwerk")
+                                                     : e.name);
   return teile.join(QLatin1String(" > "));
 }
 
@@ -184,26 +191,58 @@ QString StrRetToText(const QString& roh) {
 // --- drives -----------------------------------------------------------------------------------
 
 namespace {
-QVector<ShellLaufwerk> leseLaufwerke();
-}
+struct Einhaengungen {
+  QVector<ShellLaufwerk> laufwerke, freigaben;
+};
+Einhaengungen leseEinhaengungen();
 
-QVector<ShellLaufwerk> ShellLaufwerke(bool frisch) {
+QMutex einhaengSperre;
+QString gvfsOrdner;  // empty: the user's own
+
+Einhaengungen einhaengungen(bool frisch) {
   // Every path parse asks for the drives; a burst of them must not read the mount table each time.
-  static QMutex sperre;
-  static QVector<ShellLaufwerk> liste;
+  static Einhaengungen stand;
   static QElapsedTimer alter;
-  QMutexLocker halten(&sperre);
+  QMutexLocker halten(&einhaengSperre);
   if (frisch || !alter.isValid() || alter.elapsed() > 1000) {
-    liste = leseLaufwerke();
+    halten.unlock();
+    Einhaengungen neu = leseEinhaengungen();
+    halten.relock();
+    stand = std::move(neu);
     alter.start();
   }
-  return liste;
+  return stand;
+}
+} // namespace
+
+QVector<ShellLaufwerk> ShellLaufwerke(bool frisch) { return einhaengungen(frisch).laufwerke; }
+QVector<ShellLaufwerk> ShellFreigaben(bool frisch) { return einhaengungen(frisch).freigaben; }
+
+QString GvfsOrdner() {
+  QMutexLocker halten(&einhaengSperre);
+  return gvfsOrdner.isEmpty() ? QStringLiteral("/run/user/%1/gvfs").arg(::getuid()) : gvfsOrdner;
+}
+
+void SetzeGvfsOrdner(const QString& ordner) {
+  {
+    QMutexLocker halten(&einhaengSperre);
+    gvfsOrdner = QDir::cleanPath(ordner);
+  }
+  einhaengungen(true);
 }
 
 namespace {
-QVector<ShellLaufwerk> leseLaufwerke() {
+ShellLaufwerk einhaengung(const QString& mp, const QString& name, bool nurLesen) {
+  const QString n = !name.isEmpty() ? name : QFileInfo(mp).fileName();
+  return {mp, n + QStringLiteral(" (") + mp + u')', nurLesen};
+}
+
+Einhaengungen leseEinhaengungen() {
   const QString heim = heimOrdner();
-  QVector<ShellLaufwerk> liste;
+  const QString gvfs = GvfsOrdner();
+  Einhaengungen ergebnis;
+  QVector<ShellLaufwerk>& liste = ergebnis.laufwerke;
+  QHash<QString, int> freigabeBei;
   QHash<QString, int> gesehen;
   liste.push_back({QStringLiteral("/"), QStringLiteral("Dateisystem (/)"), false});
   gesehen.insert(QStringLiteral("/"), 0);
@@ -211,6 +250,16 @@ QVector<ShellLaufwerk> leseLaufwerke() {
     const QString mp = QDir::cleanPath(s.rootPath());
     if (mp.isEmpty() || !QFileInfo(mp).isDir()) continue;  // file bind mounts
     const QByteArray geraet = s.device();
+    // Network shares: network file systems and GVfs's mounts (below its folder, or its own).
+    const bool freigabe = istNetzwerkTyp(s.fileSystemType()) || (liegtUnter(mp, gvfs) && mp != gvfs);
+    if (freigabe) {
+      const ShellLaufwerk f = einhaengung(mp, s.name(), s.isReadOnly());
+      if (freigabeBei.contains(mp)) ergebnis.freigaben[freigabeBei.value(mp)] = f;
+      else {
+        freigabeBei.insert(mp, int(ergebnis.freigaben.size()));
+        ergebnis.freigaben.push_back(f);
+      }
+    }
     const bool zaehlt = geraet.startsWith("/dev/") || istNetzwerkTyp(s.fileSystemType()) ||
                         liegtUnter(mp, QStringLiteral("/media")) || liegtUnter(mp, QStringLiteral("/mnt")) ||
                         liegtUnter(mp, QStringLiteral("/run/media")) || (liegtUnter(mp, heim) && mp != heim);
@@ -219,16 +268,25 @@ QVector<ShellLaufwerk> leseLaufwerke() {
       liste[0].nurLesen = s.isReadOnly();
       continue;
     }
-    const QString name = !s.name().isEmpty() ? s.name() : QFileInfo(mp).fileName();
-    ShellLaufwerk l{mp, name + QStringLiteral(" (") + mp + u')', s.isReadOnly()};
+    const ShellLaufwerk l = einhaengung(mp, s.name(), s.isReadOnly());
     if (gesehen.contains(mp)) liste[gesehen.value(mp)] = l;  // mounted over: the last one counts
     else {
       gesehen.insert(mp, int(liste.size()));
       liste.push_back(l);
     }
   }
-  std::sort(liste.begin() + 1, liste.end(), [](const ShellLaufwerk& a, const ShellLaufwerk& b) { return a.mountPunkt < b.mountPunkt; });
-  return liste;
+  // GVfs's own mount reports no size, so the volume list leaves it out: asked by its path.
+  if (const QStorageInfo g(gvfs); g.isValid() && QDir::cleanPath(g.rootPath()) == gvfs && g.fileSystemType() == "fuse.gvfsd-fuse") {
+    QDirIterator it(gvfs, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+      const QString unter = QDir::cleanPath(it.next());
+      if (!freigabeBei.contains(unter)) ergebnis.freigaben.push_back(einhaengung(unter, {}, g.isReadOnly()));
+    }
+  }
+  const auto nachMountPunkt = [](const ShellLaufwerk& a, const ShellLaufwerk& b) { return a.mountPunkt < b.mountPunkt; };
+  std::sort(liste.begin() + 1, liste.end(), nachMountPunkt);
+  std::sort(ergebnis.freigaben.begin(), ergebnis.freigaben.end(), nachMountPunkt);
+  return ergebnis;
 }
 } // namespace
 
@@ -249,13 +307,20 @@ bool ShellOrdner::Auflisten(quint32 flags, const std::function<bool(const ShellP
     if (!nimm(ShellPfad::Element({ShellElement::Art::Heim, heimOrdner()}))) return true;
     const QString s = schreibtischOrdner();
     if (!s.isEmpty() && !nimm(ShellPfad::Element({ShellElement::Art::Schreibtisch, s}))) return true;
-    nimm(ShellPfad::Element({ShellElement::Art::Computer, {}}));
+    if (!nimm(ShellPfad::Element({ShellElement::Art::Computer, {}}))) return true;
+    nimm(ShellPfad::Element({ShellElement::Art::Netzwerk, {}}));
     return true;
   }
   if (art == ShellElement::Art::Computer) {
     if (!(flags & ShellListe::Ordner)) return true;
     for (const ShellLaufwerk& l : ShellLaufwerke())
       if (!nimm(ShellPfad::Element({ShellElement::Art::Laufwerk, l.mountPunkt}))) break;
+    return true;
+  }
+  if (art == ShellElement::Art::Netzwerk) {
+    if (!(flags & ShellListe::Ordner)) return true;
+    for (const ShellLaufwerk& f : ShellFreigaben())
+      if (!nimm(ShellPfad::Element({ShellElement::Art::Freigabe, f.mountPunkt}))) break;
     return true;
   }
   const QString pfad = DateiPfad();
@@ -284,11 +349,14 @@ QString ShellOrdner::GetDisplayNameOf(const ShellPfad& item, quint32 flags) cons
   switch (e.art) {
   case ShellElement::Art::Computer:
     return parsen && !adresse ? kComputerParsen : QStringLiteral("Computer");
+  case ShellElement::Art::Netzwerk:
+    return parsen && !adresse ? kNetzwerkParsen : QStringLiteral("Netzwerk");
   case ShellElement::Art::Laufwerk:
+  case ShellElement::Art::Freigabe:
     if (parsen) return e.name;
-    for (const ShellLaufwerk& l : ShellLaufwerke())
+    for (const ShellLaufwerk& l : e.art == ShellElement::Art::Laufwerk ? ShellLaufwerke() : ShellFreigaben())
       if (l.mountPunkt == e.name) return l.anzeige;
-    return QFileInfo(e.name).fileName() + QStringLiteral(" (") + e.name + u')';
+    return einhaengung(e.name, {}, false).anzeige;
   case ShellElement::Art::Heim:
   case ShellElement::Art::Schreibtisch:
     return parsen ? e.name : QFileInfo(e.name).fileName();
@@ -307,6 +375,8 @@ quint32 ShellOrdner::GetAttributesOf(const ShellPfad& item, quint32 gewuenscht) 
     a = Ordner | HatUnterordner | Dateisystem;
   } else if (abs.Letztes().art == ShellElement::Art::Computer) {
     a = Ordner | HatUnterordner;
+  } else if (abs.Letztes().art == ShellElement::Art::Netzwerk) {
+    a = Ordner | (ShellFreigaben().isEmpty() ? 0 : HatUnterordner);
   } else {
     const QString pfad = abs.DateiPfad();
     const QFileInfo fi(pfad);
@@ -325,9 +395,10 @@ quint32 ShellOrdner::GetAttributesOf(const ShellPfad& item, quint32 gewuenscht) 
       if (fi.fileName().startsWith(u'.')) a |= Versteckt | Abgeblendet;
       // Renaming, moving and deleting change the folder that holds the item.
       if (QFileInfo(fi.absolutePath()).isWritable()) a |= KannUmbenennen | KannLoeschen | KannVerschieben;
-    } else if (art == ShellElement::Art::Laufwerk) {
-      for (const ShellLaufwerk& l : ShellLaufwerke())
+    } else if (art == ShellElement::Art::Laufwerk || art == ShellElement::Art::Freigabe) {
+      for (const ShellLaufwerk& l : art == ShellElement::Art::Laufwerk ? ShellLaufwerke() : ShellFreigaben())
         if (l.mountPunkt == abs.Letztes().name && l.nurLesen) a |= Schreibgeschuetzt;
+      if (art == ShellElement::Art::Freigabe) a |= Freigabe;
     }
   }
   return a & gewuenscht;
@@ -341,6 +412,7 @@ ShellPfad ShellOrdner::ParseDisplayName(const QString& roh) const {
   if (m_pfad.IstWurzel()) {
     if (text == kDesktopParsen) return ShellPfad::Wurzel();
     if (text == kComputerParsen) return ShellPfad::Element({ShellElement::Art::Computer, {}});
+    if (text == kNetzwerkParsen) return ShellPfad::Element({ShellElement::Art::Netzwerk, {}});
     if (!text.startsWith(u'/')) return {};
     return parseAbsolut(text);
   }
@@ -369,7 +441,8 @@ ShellOrdnerPtr ShellOrdner::BindToObject(const ShellPfad& item) const {
   const ShellPfad abs = JoinIdLists(m_pfad, item);
   if (!abs.IstWurzel()) {
     const ShellElement::Art art = abs.Letztes().art;
-    if (art != ShellElement::Art::Computer && !QFileInfo(abs.DateiPfad()).isDir()) return nullptr;
+    if (art != ShellElement::Art::Computer && art != ShellElement::Art::Netzwerk && !QFileInfo(abs.DateiPfad()).isDir())
+      return nullptr;
   }
   return std::make_shared<ShellOrdner>(abs);
 }

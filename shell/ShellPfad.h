@@ -2,11 +2,14 @@
 // The explorer's namespace and the paths into it.
 //
 // The namespace: a virtual root "Desktop" holding the home folder, the desktop
-// folder (when it exists and is not the home folder) and "Computer"; Computer
-// holds "/" and the mounted drives (block devices, network file systems and
-// anything mounted below /media, /mnt, /run/media or the home folder). Every
-// other item is a file or folder below one of these. A file-system path parses
-// through Computer and the drive it lies on; archives are never folders here.
+// folder (when it exists and is not the home folder), "Computer" and
+// "Netzwerk"; Computer holds "/" and the mounted drives (block devices, network
+// file systems and anything mounted below /media, /mnt, /run/media or the home
+// folder); Netzwerk holds the mounted network shares (network file systems and
+// what GVfs mounts below its folder). Every other item is a file or folder
+// below one of these. A file-system path parses through Computer and the drive
+// it lies on; network names ("\\server", "smb://") do not parse; archives are
+// never folders here.
 //
 // A ShellPfad is a value: a run of items from some folder down. The empty list
 // (Wurzel) is the root; a default-made ShellPfad is "no list", which is not the
@@ -20,10 +23,10 @@
 #include <memory>
 
 struct ShellElement {
-  enum class Art : quint8 { Heim, Schreibtisch, Computer, Laufwerk, Eintrag };
+  enum class Art : quint8 { Heim, Schreibtisch, Computer, Laufwerk, Eintrag, Netzwerk, Freigabe };
   Art art = Art::Eintrag;
-  // Eintrag: its name in the folder; Laufwerk: the mount point; Heim and
-  // Schreibtisch: the folder's path; Computer: empty.
+  // Eintrag: its name in the folder; Laufwerk and Freigabe: the mount point;
+  // Heim and Schreibtisch: the folder's path; Computer and Netzwerk: empty.
   QString name;
   bool operator==(const ShellElement&) const = default;
 };
@@ -120,6 +123,13 @@ struct ShellLaufwerk {
 // The drives Computer holds, "/" first, then by mount point. The table is read
 // again at most once a second unless frisch asks for it now.
 QVector<ShellLaufwerk> ShellLaufwerke(bool frisch = false);
+// The shares Netzwerk holds, by mount point: the mounted network file systems,
+// every mount below the GVfs folder and, where that folder is GVfs's own
+// mount, each share it shows. Read with the drives.
+QVector<ShellLaufwerk> ShellFreigaben(bool frisch = false);
+// GVfs's folder, /run/user/<uid>/gvfs; tests put another in its place.
+QString GvfsOrdner();
+void SetzeGvfsOrdner(const QString& ordner);
 
 class ShellOrdner;
 using ShellOrdnerPtr = std::shared_ptr<const ShellOrdner>;

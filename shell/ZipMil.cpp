@@ -167,6 +167,22 @@ int TzipMil::UeberschreibenFragen(const QString& eintrag) const {
 }
 
 
+TArchivEintrag ArchivEintragAusPfad(const QString& pfad, bool ordner) {
+  TArchivEintrag e;
+  e.Typ = ordner ? 1 : 0;
+  e.s[0] = NameTeil(pfad);
+  const qsizetype schnitt = pfad.lastIndexOf(QLatin1Char('/'));
+  e.s[2] = schnitt < 0 ? QString() : pfad.left(schnitt);
+  if (ordner) {
+    e.s[1] = QStringLiteral("Dateiordner");
+  } else {
+    const qsizetype punkt = e.s[0].lastIndexOf(QLatin1Char('.'));
+    e.s[1] = (punkt < 0 ? QString() : e.s[0].mid(punkt + 1).left(20)) + QStringLiteral("-Datei");
+  }
+  e.s[7] = pfad;
+  return e;
+}
+
 void TzipMil::DecompressFileNames() {
   if (!RequireArchivname()) return;
   std::unique_ptr<T7zInArchive> archiv;
@@ -181,24 +197,16 @@ void TzipMil::DecompressFileNames() {
       DoProgress(archiv.get(), nullptr, i, pszipRunning, pfad);
       const bool istOrdner = archiv->EntryIsFolder(i);
       if (istOrdner && ordner.contains(pfad)) continue;
-      TArchivEintrag e;
-      e.Typ = istOrdner ? 1 : 0;
-      e.s[0] = NameTeil(pfad);
-      const qsizetype schnitt = pfad.lastIndexOf(QLatin1Char('/'));
-      e.s[2] = schnitt < 0 ? QString() : pfad.left(schnitt);
+      TArchivEintrag e = ArchivEintragAusPfad(pfad, istOrdner);
       const QDateTime zeit = archiv->EntryModified(i);
       e.DateTime = zeit.isValid() ? zeit.toLocalTime() : QDateTime();
       e.s[3] = e.DateTime.isValid() ? FormatDateTime(QStringLiteral("c"), e.DateTime) : QString();
       e.Attr = archiv->EntryAttributes(i);
       e.s[6] = AttributBuchstaben(e.Attr);
-      e.s[7] = pfad;
       if (istOrdner) {
         ordner.insert(pfad);
-        e.s[1] = QStringLiteral("Dateiordner");
         e.s[4] = e.s[5] = QStringLiteral("0");
       } else {
-        const qsizetype punkt = e.s[0].lastIndexOf(QLatin1Char('.'));
-        e.s[1] = (punkt < 0 ? QString() : e.s[0].mid(punkt + 1).left(20)) + QStringLiteral("-Datei");
         e.Size = archiv->EntrySize(i);
         e.s[4] = KilobyteText(archiv->EntryPackedSize(i));
         e.s[5] = KilobyteText(e.Size);

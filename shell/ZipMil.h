@@ -22,6 +22,10 @@ struct TArchivEintrag {
   QString s[8];
 };
 
+// The record of the entry at that path inside the archive ("/"): kind, name,
+// folder, type text and path; sizes, date and attributes stay empty.
+TArchivEintrag ArchivEintragAusPfad(const QString& pfad, bool ordner);
+
 enum TzipProgressStage { pszipStarting, pszipRunning, pszipEnding };
 
 class TzipMil;

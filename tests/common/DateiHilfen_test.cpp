@@ -3,7 +3,9 @@
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
 
+#include <QDir>
 #include <QListWidget>
+#include <QProcess>
 #include <QStringEncoder>
 #include <unistd.h>
 
@@ -75,9 +77,32 @@ TEST_F(DateiHilfen, FileInformationUsesSixtyFourBitSizesAndWildcards) {
 
 TEST_F(DateiHilfen, FreeSpaceTextNamesTheUnit) {
   const QString t = GebeFreienSpeicherText(m_dir.path());
-  EXPECT_TRUE(t.contains(QRegularExpression("^\\(Freier Speicherplatz: [0-9.]+ (Byte|KB|MB|GB)\\)$"))) << t.toStdString();
+  EXPECT_TRUE(t.contains(QRegularExpression("^\\(Freier Speicherplatz: ([0-9.]+ Byte|[0-9.]+,[0-9] (KB|MB|GB))\\)$")))
+      << t.toStdString();
   EXPECT_EQ(GebeFreienSpeicherText(pfad("gibt/es/nicht")), QString());
   EXPECT_EQ(FehlerModusTiefe(), 0);
+}
+
+// File systems of known size (tmpfs rounds up to whole pages, all of them
+// free): one decimal with the decimal comma, "." between thousands.
+TEST_F(DateiHilfen, FreeSpaceTextUsesTheDecimalComma) {
+  const struct {
+    const char* groesse;
+    const char* wert;
+  } faelle[] = {{"600k", "600,0 KB"},
+                {"1536k", "1,5 MB"},
+                {"9227468", "8,8 MB"},
+                {"74195313049", "69,1 GB"},
+                {"1325598283776", "1.234,6 GB"}};
+  for (const auto& f : faelle) {
+    const QString ordner = pfad(QStringLiteral("mnt-") + QString::fromLatin1(f.groesse));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=") + QString::fromLatin1(f.groesse), "tmpfs", ordner}) != 0)
+      GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const QString text = GebeFreienSpeicherText(ordner);
+    QProcess::execute("umount", {ordner});
+    EXPECT_EQ(text, QStringLiteral("(Freier Speicherplatz: %1)").arg(QString::fromLatin1(f.wert))) << f.groesse;
+  }
 }
 
 TEST_F(DateiHilfen, NextExistingFolderClimbsUp) {

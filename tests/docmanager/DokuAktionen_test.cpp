@@ -62,15 +62,7 @@ namespace {
 //   w.txt
 // top.txt
 ZBaum Beispiel() {
-  auto e = [](const char* pfad, int typ) {
-    TArchivEintrag s;
-    s.Typ = typ;
-    s.s[7] = pfad;
-    const QString p = s.s[7];
-    s.s[0] = p.section(u'/', -1);
-    s.s[2] = p.contains(u'/') ? p.section(u'/', 0, -2) : QString();
-    return s;
-  };
+  auto e = [](const char* pfad, int typ) { return ArchivEintragAusPfad(QString::fromLatin1(pfad), typ == 1); };
   return BaueArchivBaum({e("a", 1), e("a/b", 1), e("c", 1), e("a/x.txt", 0), e("a/b/y.txt", 0),
                          e("a/b/z.txt", 0), e("c/w.txt", 0), e("top.txt", 0)},
                         true);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <vector>
 
 class DokuArchivTabelle : public MilloraTest {
 protected:
@@ -14,6 +15,11 @@ protected:
     zip.SetArchivname(archiv);
     zip.DecompressFileNames();
     return l;
+  }
+  static QStringList Pfade(const ZBaum& b) {
+    QStringList p;
+    for (int k : b.Baumreihenfolge()) p.append(b.knoten[k].satz.s[7]);
+    return p;
   }
   static QStringList Namen(const ZBaum& b) {
     QStringList n;
@@ -83,7 +89,8 @@ TEST_F(DokuArchivTabelle, VergleichUndSortierung) {
   EXPECT_EQ(VergleicheZ(gross, ordner, 0), 1);
   // Empty and unreadable dates.
   EXPECT_EQ(VergleicheZ(satz("a", "", ""), klein, 3), -1);
-  EXPECT_EQ(VergleicheZ(satz("a", "kein", ""), satz("b", "auch nicht", ""), 3), 0);
+  EXPECT_EQ(VergleicheZ(satz("a", "kein", ""), satz("b", "auch nicht", ""), 3), 1);  // by their text
+  EXPECT_EQ(VergleicheZ(satz("a", "kein", ""), klein, 3), -1);
   EXPECT_EQ(VergleicheZ(satz("a", "", ""), satz("b", "", ""), 3), -1);
   double w = 0;
   EXPECT_TRUE(LeseKBText("1.234,567", w));
@@ -105,6 +112,72 @@ TEST_F(DokuArchivTabelle, VergleichUndSortierung) {
   EXPECT_EQ(Namen(b), (QStringList{"b", "a", "c"}));
   SortiereArchivBaum(b, -1, 3);
   EXPECT_EQ(Namen(b), (QStringList{"b", "a", "c"}));
+}
+
+// Sorting needs a strict weak order on every column, also with empty and
+// unreadable texts, equal values and equal names; the result must not depend
+// on the order the entries came in.
+TEST_F(DokuArchivTabelle, VergleichIstEineStrengeSchwacheOrdnung) {
+  const char* namen[] = {"a.txt", "B.txt", "b.txt", "a.txt", "c"};
+  const char* daten[] = {"", "kein Datum", "15.01.2023 10:00:00", "03.02.2022 10:00:00", "15.01.2023 10:00:00", "01.01.2020"};
+  const char* groessen[] = {"", "x", "?", "1.234,567", "999,000", "5,000", "5,000", "0"};
+  QList<TMySatzZ> saetze;
+  for (int i = 0; i < 40; ++i) {
+    TMySatzZ s;
+    s.Typ = i % 9 == 0 ? 1 : 0;
+    s.s[0] = namen[i % 5];
+    s.s[1] = i % 3 ? "TXT-Datei" : "txt-datei";
+    s.s[2] = i % 4 ? "ordner" : "";
+    s.s[3] = daten[i % 6];
+    s.s[4] = groessen[(i * 3) % 8];
+    s.s[5] = groessen[i % 8];
+    s.s[6] = i % 2 ? "A" : "";
+    s.s[7] = (s.s[2].isEmpty() ? QString() : s.s[2] + u'/') + s.s[0] + QString::number(i / 20);
+    saetze.append(s);
+  }
+  for (int spalte = -1; spalte < 8; ++spalte) {
+    for (int modus : {0, 11, 13}) {
+      if (modus && spalte != 3) continue;
+      const int n = int(saetze.size());
+      std::vector<int> tabelle(size_t(n * n));
+      for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) tabelle[size_t(x * n + y)] = VergleicheZ(saetze[x], saetze[y], spalte, modus);
+      const auto c = [&](int x, int y) { return tabelle[size_t(x * n + y)]; };
+      int fehler = 0;
+      for (int x = 0; x < saetze.size(); ++x) {
+        fehler += c(x, x) != 0;
+        for (int y = 0; y < saetze.size(); ++y) {
+          fehler += c(x, y) != -c(y, x);
+          for (int z = 0; z < saetze.size(); ++z) {
+            if (c(x, y) < 0 && c(y, z) < 0) fehler += c(x, z) >= 0;
+            if (c(x, y) == 0 && c(y, z) == 0) fehler += c(x, z) != 0;
+          }
+        }
+      }
+      EXPECT_EQ(fehler, 0) << "Spalte " << spalte << " Modus " << modus;
+    }
+  }
+
+  // Sorting again, or from another order, gives the same order.
+  QList<TArchivEintrag> eintraege;
+  for (const TMySatzZ& s : saetze) {
+    if (s.Typ) continue;
+    TArchivEintrag e;
+    for (int i = 0; i < 8; ++i) e.s[i] = s.s[i];
+    eintraege.append(e);
+  }
+  QList<TArchivEintrag> umgekehrt(eintraege.crbegin(), eintraege.crend());
+  for (int spalte = 0; spalte < 8; ++spalte) {
+    for (int richtung : {1, 2}) {
+      ZBaum b = BaueArchivBaum(eintraege, false), u = BaueArchivBaum(umgekehrt, false);
+      SortiereArchivBaum(b, spalte, richtung);
+      const QStringList einmal = Pfade(b);
+      SortiereArchivBaum(b, spalte, richtung);
+      EXPECT_EQ(Pfade(b), einmal) << spalte;
+      SortiereArchivBaum(u, spalte, richtung);
+      EXPECT_EQ(Pfade(u), einmal) << spalte;
+    }
+  }
 }
 
 TEST_F(DokuArchivTabelle, StatusText) {

@@ -17,15 +17,9 @@ using namespace doku;
 class DokuSuchenAktionen : public DokuSuchenTest {
 protected:
   // An archive listing: a folder with two files and a file at the top.
-  static QList<TArchivEintrag> Archiv() {
+  static QList<TMyASatzZ1> Archiv() {
     auto e = [](const char* pfad, int typ, const char* kb) {
-      TArchivEintrag s;
-      s.Typ = typ;
-      s.s[7] = pfad;
-      const QString p = s.s[7];
-      s.s[0] = p.section(u'/', -1);
-      s.s[2] = p.contains(u'/') ? p.section(u'/', 0, -2) : QString();
-      s.s[1] = typ ? QStringLiteral("Dateiordner") : p.section(u'.', -1).toUpper() + QStringLiteral("-Datei");
+      TMyASatzZ1 s = ArchivEintragAusPfad(QString::fromLatin1(pfad), typ == 1);
       s.s[3] = "01.02.2023 10:00:00";
       s.s[5] = kb;
       s.s[6] = "A";

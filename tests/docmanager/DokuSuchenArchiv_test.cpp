@@ -12,6 +12,9 @@
 #include "shell/PathExplorerVT.h"
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QWindow>
+#include <algorithm>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QClipboard>
@@ -443,4 +446,74 @@ TEST_F(DokuSuchenArchiv, KopfKastenDerTabelle) {
   EXPECT_TRUE(w.TabelleZKopfKasten->An());
   QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(1) + 20, kasten.y()));
   EXPECT_EQ(w.LastSortedZ, 1);
+}
+
+// Right-clicks as the user makes them: the context menu shows what can be used
+// each time anew (an entry hidden once comes back), with the menu's own texts,
+// and the window's actions stay in the tool bar; Ctrl+C copies the entries.
+TEST_F(DokuSuchenArchiv, KontextmenueUndStrgCDerTabelle) {
+  const QString q = Ordner("q");
+  SchreibeDatei(q + "/RUN.EXE", "MZ");
+  SchreibeDatei(q + "/liesmich.txt", "l");
+  const QString d = Ordner("d");
+  Laufe(q, "zip", {"-q", d + "/r.zip", "RUN.EXE", "liesmich.txt"});
+  SchreibeDatei(pfad("a.txt"), "a");
+  TDokuSuchen& w = oeffne();
+  w.TabelleBAddEintrag(pfad("a.txt"), QString());
+  ZeigeArchiv(w, d + "/r.zip", {});
+  auto zeile = [&](const QString& name) {
+    const ZBaum& b = w.TabelleZModell->Baum();
+    for (int k = 0; k < b.knoten.size(); ++k)
+      if (b.knoten[k].satz.s[0] == name) return w.TabelleZ->visualRect(w.TabelleZModell->IndexVon(k)).center();
+    return QPoint();
+  };
+  // The press goes to the window, which makes the context menu event of it.
+  auto menue = [&](QAbstractItemView* liste, const QPoint& punkt) {
+    const QPoint imFenster = liste->viewport()->mapTo(&w, punkt);
+    QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, imFenster);
+    QStringList sichtbar;
+    if (!QTest::qWaitFor([&] { return w.PopupMenuT->isVisible(); }, 5000)) return QStringList{"<kein Menü>"};
+    for (QAction* a : w.PopupMenuT->actions())
+      if (a->isVisible() && !a->isSeparator()) sichtbar << a->text();
+    w.PopupMenuT->close();
+    QTest::mouseRelease(w.windowHandle(), Qt::RightButton, {}, imFenster);
+    return sichtbar;
+  };
+  auto hat = [](const QStringList& l, const QString& anfang) {
+    return std::any_of(l.begin(), l.end(), [&](const QString& t) { return t.startsWith(anfang); });
+  };
+
+  QStringList m = menue(w.TabelleZ, zeile("RUN.EXE"));
+  EXPECT_EQ(w.TabelleZMarkiert().size(), 1);
+  for (const char* t : {"\u00d6ffnen mit Parameter", "Extrahiere nach...", "Extrahiere hierher ", "Extrahiere in den Ordner ",
+                        "Kopieren", "Alle anw\u00e4hlen", "Alle abw\u00e4hlen", "Dateiname/n kopieren", "Abbruch"})
+    EXPECT_TRUE(hat(m, QString::fromUtf8(t))) << t << " in " << m.join('|').toStdString();
+  EXPECT_FALSE(hat(m, "  F8") || hat(m, "Strg+F8")) << m.join('|').toStdString();
+  EXPECT_FALSE(hat(m, "Eintrag aus Liste entfernen"));
+
+  m = menue(w.TabelleB1, w.TabelleB1->visualRect(w.TabelleB1->IndexVon(w.TabelleB1->Zeile(0))).center());
+  EXPECT_TRUE(hat(m, "Eintrag aus Liste entfernen")) << m.join('|').toStdString();
+  for (const char* t : {"\u00d6ffnen mit Parameter", "Extrahiere", "Kopieren", "Alle anw\u00e4hlen"})
+    EXPECT_FALSE(hat(m, QString::fromUtf8(t))) << t << " in " << m.join('|').toStdString();
+  EXPECT_TRUE(w.AlleAnW1->isVisible()) << "the tool bar keeps its F8 button";
+
+  m = menue(w.TabelleZ, zeile("liesmich.txt"));
+  EXPECT_TRUE(hat(m, "Extrahiere nach...") && hat(m, "Kopieren") && hat(m, "Eintrag") == false) << m.join('|').toStdString();
+  EXPECT_FALSE(hat(m, "\u00d6ffnen mit Parameter")) << "not for a text file";
+  m = menue(w.TabelleZ, zeile("RUN.EXE"));
+  EXPECT_TRUE(hat(m, "\u00d6ffnen mit Parameter")) << m.join('|').toStdString();
+
+  // F8 still selects all after the menus.
+  w.TabelleZ->setFocus();
+  QTest::keyClick(w.TabelleZ, Qt::Key_F8);
+  EXPECT_EQ(w.TabelleZMarkiert().size(), 2);
+
+  // Ctrl+C: the entry as a file, not the cell's text.
+  ZeigeArchiv(w, d + "/r.zip", {"liesmich.txt"});
+  QApplication::clipboard()->setText("vorher");
+  QTest::keyClick(w.TabelleZ, Qt::Key_C, Qt::ControlModifier);
+  QStringList pfade;
+  for (const QUrl& u : QApplication::clipboard()->mimeData()->urls()) pfade << u.toLocalFile();
+  EXPECT_EQ(pfade, QStringList{DokuTempPfad + "_Copy_/liesmich.txt"});
+  EXPECT_EQ(LeseDatei(DokuTempPfad + "_Copy_/liesmich.txt"), "l");
 }

@@ -5,6 +5,7 @@
 #include "common/FontComboBox.h"
 #include "docmanager/VorschauBereich.h"
 #include "editor/StatusBar.h"
+#include "shell/MenuContext.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
 
@@ -23,6 +24,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -358,4 +361,72 @@ TEST_F(DokuSuchenExplorer, KopfKastenFolgtDerAuswahl) {
   l->SetSelected(Zeile(l, 1), true);
   w.OrdnerExplorerVT1Click(l);
   EXPECT_FALSE(l->HeaderChecked());
+}
+
+// Space in the folder list hands the focused item to the preview, also a kind
+// the automatic preview leaves out (a file without extension), from the first key on.
+TEST_F(DokuSuchenExplorer, LeertasteZeigtDieVorschau) {
+  const QString s = Ordner("s");
+  SchreibeDatei(s + "/LIESMICH", "ohne Endung\r\n");
+  TDokuSuchen& w = oeffne();
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, s));
+  WarteAufListe(w, s, {"LIESMICH"});
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+  l->setFocus();
+  Markiere(l, Name(l, "LIESMICH"));
+  w.OrdnerExplorerVT1Click(l);
+  ASSERT_NE(w.LetzteVorschauDatei, s + "/LIESMICH");
+  // The key neither toggles the selection nor waits for the action update.
+  QTest::keyClick(l, Qt::Key_Space);
+  EXPECT_EQ(l->SelectedCount(), 1);
+  QTRY_COMPARE(w.LetzteVorschauDatei, s + "/LIESMICH");
+}
+
+// A right-click on the tree: its own entries show their keys as given.
+TEST_F(DokuSuchenExplorer, BaummenueZeigtSeineTasten) {
+  TDokuSuchen& w = oeffne();
+  QStringList texte;
+  std::function<void(QMenu*)> sammle = [&](QMenu* menue) {
+    for (QAction* a : menue->actions()) {
+      if (!a->isSeparator() && a->isVisible()) texte << a->text();
+      if (a->menu()) sammle(a->menu());
+    }
+  };
+  shellStarter().zeigeMenue = [&](QMenu* m, const QPoint&) -> QAction* {
+    sammle(m);
+    return nullptr;
+  };
+  struct Zurueck {
+    ~Zurueck() { SetzeShellStarterZurueck(); }
+  } zurueck;
+  TPathExplorerVT* b = w.PathExplorerVT1;
+  TVirtualNode* computer = b->GetNodeFromID(ShellPfadVonName("::{Computer}"));
+  ASSERT_NE(computer, nullptr);
+  b->selectionModel()->setCurrentIndex(b->IndexVon(computer), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  b->SetExpanded(computer, true);
+  const QPoint imFenster = b->viewport()->mapTo(&w, b->visualRect(b->IndexVon(computer)).center());
+  QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, imFenster);
+  QTest::mouseRelease(w.windowHandle(), Qt::RightButton, {}, imFenster);
+  for (const char* t : {"Knoten reduzieren\t-", "alle Knoten reduzieren\tUmsch+-", "alle Knoten erweitern\tUmsch++", "Abbruch\tEsc"})
+    EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t << " in " << texte.join('|').toStdString();
+  EXPECT_EQ(texte.count("Abbruch\tEsc"), 2) << texte.join('|').toStdString();
+}
+
+// Closing the window while the path box has the focus: the box goes while the
+// tree still watches its events, which must not ask the half-gone box anything.
+TEST_F(DokuSuchenExplorer, SchliessenMitFokusImPfadfeld) {
+  TDokuSuchen& w = oeffne();
+  QPointer<TDokuSuchen> offen(&w);
+  QLineEdit* feld = w.ComboBoxVT1->lineEdit();
+  ASSERT_NE(feld, nullptr);
+  QTest::mouseClick(feld, Qt::LeftButton);
+  feld->setFocus();
+  QTRY_VERIFY(feld->hasFocus());
+  QTest::keyClicks(feld, "/tm");
+  QTest::keyClick(feld, Qt::Key_F6);
+  QApplication::processEvents();
+  EXPECT_TRUE(!offen || !offen->isVisible());
+  delete offen.data();
+  QApplication::processEvents();
+  EXPECT_TRUE(offen.isNull());
 }

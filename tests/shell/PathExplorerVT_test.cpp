@@ -1,5 +1,6 @@
 #include "common/FontComboBox.h"
 #include "platform/TastenStatus.h"
+#include "shell/DateiOperationen.h"
 #include "shell/MenuContext.h"
 #include "shell/PathExplorerVT.h"
 #include "support/TestHelpers.h"
@@ -8,6 +9,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
 #include <sys/mount.h>
@@ -274,6 +277,113 @@ TEST_F(PathExplorerVTTest, ATmpfsMountedBelowMntComesAndGoesUnderComputer) {
   ::umount(mp.toLocal8Bit().constData());
   QDir().rmdir(mp);
   QTRY_VERIFY_WITH_TIMEOUT(!hat(), 5000);
+}
+
+// "Netzwerk" holds the network shares: here a tmpfs mounted below the folder that
+// stands in for GVfs's. It appears when mounted and goes when unmounted; the
+// warm-up thread of the set-up has walked the node and ended; network names
+// still do not parse.
+TEST_F(PathExplorerVTTest, TheNetworkNodeFollowsTheMountedShares) {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return baum->NetzwerkThread() == nullptr; }, 10000)) << "the warm-up ends";
+  TVirtualNode* netz = Knoten("::{Netzwerk}");
+  ASSERT_NE(netz, nullptr);
+  EXPECT_EQ(Name(netz), "Netzwerk");
+  EXPECT_EQ(Name(baum->GetNextSibling(Knoten("::{Computer}"))), "Netzwerk");
+  for (const char* name : {"\\\\server\\freigabe", "smb://server/freigabe", "//server/freigabe"})
+    EXPECT_TRUE(ShellPfadVonName(QString::fromLatin1(name)).IstNil()) << name;
+
+  const QString gvfs = Ordner("gvfs");
+  SetzeGvfsOrdner(gvfs);
+  struct Zurueck {
+    ~Zurueck() { SetzeGvfsOrdner({}); }
+  } zurueck;
+  const QString mp = Ordner("gvfs/smb-share:server=werkstatt,share=nc");
+  if (::mount("millora", mp.toLocal8Bit().constData(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "kein Mount möglich";
+  auto hat = [&] {
+    if (!baum->Expanded(netz)) baum->SetExpanded(netz, true);
+    baum->WaitReadShellItemListThread();
+    for (TVirtualNode* k = baum->GetFirstChild(netz); k; k = baum->GetNextSibling(k))
+      if (Name(k) == "smb-share:server=werkstatt,share=nc (" + mp + ")") return true;
+    return false;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(hat(), 5000);
+  EXPECT_TRUE(ShellFreigaben().size() >= 1 && ShellFreigaben().back().mountPunkt == mp);
+  // Its folders are reachable below it.
+  TVirtualNode* freigabe = nullptr;
+  for (TVirtualNode* k = baum->GetFirstChild(netz); k; k = baum->GetNextSibling(k))
+    if (TPathExplorerVT::Daten(k)->AbsoluteIDL.DateiPfad() == mp) freigabe = k;
+  ASSERT_NE(freigabe, nullptr);
+  ASSERT_TRUE(QDir().mkdir(mp + "/Programme"));
+  baum->UpdateNodeChilds(false, true, freigabe);
+  baum->WaitReadShellItemListThread();
+  ASSERT_NE(baum->GetFirstChild(freigabe), nullptr);
+  EXPECT_EQ(Name(baum->GetFirstChild(freigabe)), "Programme");
+
+  ::umount(mp.toLocal8Bit().constData());
+  QTRY_VERIFY_WITH_TIMEOUT(!hat(), 5000);
+  EXPECT_TRUE(QFileInfo(mp).isDir()) << "an empty folder there is no share";
+}
+
+// A right-button drop onto a folder of the tree asks what to do, with the same
+// menu as the folder list; "Abbrechen" leaves everything as it was.
+TEST_F(PathExplorerVTTest, ARightButtonDropAsksWhatToDo) {
+  const QString quelle = Ordner("quelle"), ziel = Ordner("ziel");
+  SchreibeDatei(quelle + "/P1.nc", "P1");
+  Gehe(ziel);
+  TVirtualNode* zielKnoten = Knoten(ziel);
+  ASSERT_NE(zielKnoten, nullptr);
+  QStringList angeboten;
+  QString wahl;
+  shellStarter().zeigeMenue = [&](QMenu* m, const QPoint&) -> QAction* {
+    QAction* gewaehlt = nullptr;
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator()) continue;
+      angeboten << a->text();
+      if (a->text() == wahl) gewaehlt = a;
+    }
+    return gewaehlt;
+  };
+  struct Zurueck {
+    ~Zurueck() { SetzeShellStarterZurueck(); }
+  } zurueck;
+  TestUhr uhr;
+  fenster.show();
+  baum->scrollTo(baum->IndexVon(zielKnoten));
+  const QPoint punkt = baum->visualRect(baum->IndexVon(zielKnoten)).center();
+  QWidget* vp = baum->viewport();
+  QString datei = "P1.nc";
+  auto ziehe = [&](Qt::MouseButtons tasten) {
+    QMimeData daten;
+    daten.setUrls({QUrl::fromLocalFile(quelle + '/' + datei)});
+    const Qt::DropActions alle = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent rein(punkt, alle, &daten, tasten, Qt::NoModifier);
+    QApplication::sendEvent(vp, &rein);
+    uhr.vor(400);  // a node counts after 300 ms
+    QDragMoveEvent ueber(punkt, alle, &daten, tasten, Qt::NoModifier);
+    QApplication::sendEvent(vp, &ueber);
+    if (!ueber.isAccepted()) return false;
+    QDropEvent ab(QPointF(punkt), ueber.dropAction(), &daten, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &ab);
+    return ab.isAccepted();
+  };
+  wahl = "Abbrechen";
+  EXPECT_FALSE(ziehe(Qt::RightButton));
+  EXPECT_EQ(angeboten, (QStringList{"Hierher kopieren", "Hierher verschieben", "Verknüpfungen hier erstellen", "Abbrechen"}));
+  EXPECT_TRUE(QFile::exists(quelle + "/P1.nc"));
+  EXPECT_FALSE(QFile::exists(ziel + "/P1.nc"));
+  wahl = "Hierher verschieben";
+  EXPECT_TRUE(ziehe(Qt::RightButton));
+  TDateiOperationen::Standard().Warte();
+  EXPECT_EQ(LeseDatei(ziel + "/P1.nc"), "P1");
+  EXPECT_FALSE(QFile::exists(quelle + "/P1.nc"));
+  // A left-button drop asks nothing.
+  angeboten.clear();
+  datei = "P2.nc";
+  SchreibeDatei(quelle + "/P2.nc", "P2");
+  EXPECT_TRUE(ziehe(Qt::LeftButton));
+  TDateiOperationen::Standard().Warte();
+  EXPECT_TRUE(angeboten.isEmpty());
+  EXPECT_EQ(LeseDatei(ziel + "/P2.nc"), "P2");
 }
 
 namespace {

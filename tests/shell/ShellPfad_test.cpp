@@ -99,7 +99,8 @@ TEST_F(ShellPfadTest, RootComputerAndFoldersListWhatTheyHold) {
     return true;
   });
   EXPECT_EQ(oben.front(), QDir(QDir::homePath()).dirName());
-  EXPECT_EQ(oben.back(), "Computer");
+  ASSERT_GE(oben.size(), 3);
+  EXPECT_EQ(oben.mid(oben.size() - 2), (QStringList{"Computer", "Netzwerk"}));
   EXPECT_EQ(ShellLaufwerke().front().anzeige, "Dateisystem (/)");
 
   ASSERT_TRUE(QDir().mkpath(pfad("sichtbar")));
