@@ -30,9 +30,11 @@ bool verbinden(TSendEmpf1& w, const KermitLeitung& leitung, TProtokollMode modus
 
 void BM_FensterEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
-  // The program ends with the receive end character of a new machine (ETX),
-  // which ends the reception at once and is not saved.
-  const QByteArray daten = programm(groesse) + '\x03';
+  // The program starts with a name the name markers of a new machine find and
+  // ends with its receive end character (ETX), which ends the reception at
+  // once and is not saved.
+  const QByteArray kopf = "%_N_TEIL1_MPF\r\n";
+  const QByteArray daten = kopf + programm(groesse - kopf.size()) + '\x03';
   Leitungen l;
   const auto referenz = [&] {
     return aufNeuerLeitung(state, l, [&](const KermitLeitung& leitung) { return headReferenz(leitung, daten); });
@@ -47,7 +49,7 @@ void BM_FensterEmpfangen(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     std::thread w = schreiber(leitung.seiteB(), daten);
-    while (f.w->EmpfangenerDateiName.isEmpty() && t.elapsed() < 600000)
+    while (f.w->EmpfangenerDateiName.isEmpty() && t.elapsed() < 120000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     const double s = double(t.nsecsElapsed()) / 1e9;
     w.join();
