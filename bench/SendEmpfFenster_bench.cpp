@@ -59,7 +59,7 @@ void BM_FensterEmpfangen(benchmark::State& state) {
   };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_FensterEmpfangen)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FensterEmpfangen)->Args({100, 3})->Args({20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The program loaded onto the send tab and sent with the send button.
 double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei, qint64 groesse,
