@@ -4,14 +4,12 @@
 // during and right after a 20 MB reception; saving the 100 MB program from the
 // editor against writing its bytes, Ctrl+End in it and typing at its end. Each step also reports
 // its peak memory over what was resident before it.
+#include "Hauptfenster.h"
 #include "Latenz.h"
 #include "Spitzenspeicher.h"
 
-#include "app/EditorModul.h"
-#include "app/SendEmpf.h"
 #include "settings/SendEmpfVariablen.h"
 #include "editor/SynEdit.h"
-#include "platform/Dialoge.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QElapsedTimer>
@@ -31,13 +29,6 @@
 namespace {
 
 constexpr qsizetype kMB = 1 << 20;
-
-// Answers every question with "Nein" (load the large file after all, keep an
-// existing file), every other message with OK.
-class NeinDialoge final : public DialogService {
-public:
-  int zeige(Nachricht& n) override { return (n.knoepfe & dlg::Nein) ? dlg::Nein : dlg::OK; }
-};
 
 QByteArray NcProgramm(qsizetype bytes) {
   QByteArray p;
@@ -68,20 +59,8 @@ const QString& Datei100MB() {
   return name;
 }
 
-struct Fenster {
-  NeinDialoge dialoge;
-  std::unique_ptr<TSendEmpf1> w;
-  Fenster() {
-    setzeDialoge(&dialoge);
-    ErzeugeEditorModul();
-    w = std::make_unique<TSendEmpf1>();
-    w->DatenPfadS = Ordner().filePath("Empfang");
-  }
-  ~Fenster() {
-    w.reset();
-    FreigebenEditorModul();
-    setzeDialoge(nullptr);
-  }
+struct Fenster : Hauptfenster {
+  Fenster() : Hauptfenster(Ordner().filePath("Empfang")) {}
 };
 
 // Processor and wall seconds of one step.
@@ -292,23 +271,35 @@ void Empfangen(TSendEmpf1& w, const QString& daten) {
 } // namespace
 
 // The end of a 100 MB reception (filter, saving, the control window) and the
-// window's first answer after it.
+// window's first answer after it: the longest wait of a posted event, the
+// largest gap between the ticks of a 5 ms timer of the window, and the peak
+// memory over the reception's own text (`Spitze_je_Daten`) and over the window
+// before the reception (`Spitze_ganz_je_Daten`, the text included).
 static void BM_Empfangsende100MB(benchmark::State& state) {
   const QString daten = QString::fromLatin1(NcProgramm(100 * kMB));
   for (auto _ : state) {
     state.PauseTiming();
     Fenster f;
+    const spitze::Messung ganz;
     Empfangen(*f.w, daten);
+    const double empfangSpitze = ganz.ZuwachsMB();
     state.ResumeTiming();
     spitze::Messung m;
     LatenzMesser l;
+    TaktMesser takt;
     l.Start();
-    f.w->Timer1Timer();
+    takt.Start();
+    const Zeiten z = Miss([&] { f.w->Timer1Timer(); });
     l.SchrittFertig();
     l.Ausklingen(300);
+    takt.Stop();
     m.Melden(state, 100);
+    state.counters["Spitze_ganz_je_Daten"] = std::max(empfangSpitze, ganz.ZuwachsMB()) / 100;
+    state.counters["s"] = z.wand;
+    state.counters["cpu_s"] = z.cpu;
     state.counters["Latenz_max_ms"] = l.MaxMs();
     state.counters["Latenz_danach_ms"] = l.MaxNachMs();
+    state.counters["Takt_luecke_ms"] = takt.MaxLueckeMs();
     state.PauseTiming();
     if (f.w->Empfang->EmpfDatenAktiv) state.SkipWithError("Empfang nicht beendet");
     state.ResumeTiming();

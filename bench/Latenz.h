@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -69,4 +70,31 @@ private:
   std::thread m_poster;
   qint64 m_max = 0, m_maxNach = 0;
   bool m_nach = false;
+};
+
+// The window pinged by its own timer: a tick every few milliseconds, and the
+// largest gap between two ticks is the longest the GUI thread did not answer.
+class TaktMesser {
+public:
+  TaktMesser() {
+    m_takt.setInterval(5);
+    QObject::connect(&m_takt, &QTimer::timeout, [this] {
+      const qint64 jetzt = m_uhr.nsecsElapsed();
+      if (jetzt - m_letzter > m_max) m_max = jetzt - m_letzter;
+      m_letzter = jetzt;
+    });
+  }
+  void Start() {
+    m_max = 0;
+    m_uhr.start();
+    m_letzter = 0;
+    m_takt.start();
+  }
+  void Stop() { m_takt.stop(); }
+  double MaxLueckeMs() const { return m_max / 1e6; }
+
+private:
+  QTimer m_takt;
+  QElapsedTimer m_uhr;
+  qint64 m_letzter = 0, m_max = 0;
 };

@@ -104,7 +104,9 @@ void encodeAppend(const QString& text, QByteArray& ziel) {
   const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t z = in[i];
-    out[i] = (z < 0x80) ? static_cast<unsigned char>(z) : byteOder(z);
+    // Below 0x80 and from 0xA0 to 0xFF the code page is Latin-1; only the
+    // rest needs the table.
+    out[i] = (z < 0x80 || (z >= 0xA0 && z <= 0xFF)) ? static_cast<unsigned char>(z) : byteOder(z);
   }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/GrossSpeicher.h"
 #include "platform/Uhr.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -15,6 +17,19 @@ constexpr char16_t kXOFF = 0x13;
 const QString kFehler122 = QStringLiteral("Fehler (122) Empfang");
 const QString kFehler102 = QStringLiteral("Fehler (102) Empfang");
 const QString kAllgemein = QStringLiteral(" Allgemeiner Fehler beim Empfang!");
+
+// While packets stream in, the thread's messages are processed at most this
+// often: processing them after each packet laid out and painted the send
+// status twice a packet, most of what a fast reception cost the window. The
+// clock is the thread's, shared by all engines, as the messages are.
+constexpr qint64 kFlussNachrichtenMs = 10;
+
+bool nachrichtenFaellig() {
+  static QElapsedTimer seit;
+  if (seit.isValid() && seit.elapsed() < kFlussNachrichtenMs) return false;
+  seit.start();
+  return true;
+}
 
 QString ausnahmeText(std::exception_ptr p) {
   try {
@@ -170,7 +185,7 @@ void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, 
   try {
     if (!EmpfDatenAktiv) Freigeben();
     S.SetzeSendeStatus(QStringLiteral("bereit zum senden"));
-    S.Nachrichten();
+    if (!EmpfDatenAktiv || nachrichtenFaellig()) S.Nachrichten();
     Schlafen(DataSize);
   } catch (...) {
   }
@@ -192,7 +207,7 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
     BildschirmschonerBereitsAusgeblendet = true;
     S.BildschirmschonerAusblenden();
   }
-  S.Nachrichten();
+  if (nachrichtenFaellig()) S.Nachrichten();
   const qsizetype vorher = EmpfDaten.size();
   PlatzFuer(paket.size());
   EmpfDaten += paket;
@@ -259,15 +274,22 @@ void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
 
 // Touching fresh memory a small page at a time costs more than the copy into
 // it: the text lies in huge pages, also after it outgrew the room reserved at
-// the start (the copy goes into the new room after the hint).
+// the start. A text of its own grows in place (the allocator moves a large
+// block's pages without copying them); the hint then covers the new room.
 void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
   const qsizetype noetig = EmpfDaten.size() + dazu;
   if (noetig <= EmpfDaten.capacity()) return;
-  QString neu;
-  neu.reserve(std::max(noetig, EmpfDaten.capacity() * 2));
-  grossspeicher::GrosseSeitenAnraten(neu.constData(), size_t(neu.capacity()) * sizeof(QChar));
-  neu.append(EmpfDaten);
-  EmpfDaten.swap(neu);
+  const qsizetype neu = std::max(noetig, EmpfDaten.capacity() * 2);
+  if (EmpfDaten.isDetached()) {
+    EmpfDaten.reserve(neu);
+  } else {
+    QString eigen;
+    eigen.reserve(neu);
+    grossspeicher::GrosseSeitenAnraten(eigen.constData(), size_t(eigen.capacity()) * sizeof(QChar));
+    eigen.append(EmpfDaten);
+    EmpfDaten.swap(eigen);
+  }
+  grossspeicher::GrosseSeitenAnraten(EmpfDaten.constData(), size_t(EmpfDaten.capacity()) * sizeof(QChar));
 }
 
 void TEmpfangsEngine::EmpfangStarten() {

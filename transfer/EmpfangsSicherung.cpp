@@ -44,6 +44,7 @@ TransferUmgebung UmgebungVon(TSicherungsSenke& S) {
   u.WandleHEXimStriNachStrimitSteuerzeichen = [&S](const QString& t) {
     return S.WandleHEXimStriNachStrimitSteuerzeichen(t);
   };
+  u.Nachrichten = [&S] { S.Nachrichten(); };
   return u;
 }
 

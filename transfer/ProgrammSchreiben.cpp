@@ -4,19 +4,56 @@
 #include "platform/SystemFehler.h"
 
 #include <QSaveFile>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 std::function<bool(const QString&)> g_fehlerHook;
+
+// A large program goes out in pieces of a few milliseconds each: no encoded
+// copy of the whole, and the window answers between pieces.
+constexpr qsizetype kSchreibStueck = 1 << 20;
+
+// The commit waits until the file's bytes are on the disk, for a large
+// program a long stop of the window: the bytes are put on the disk by a
+// thread of its own first, while the owner's events run; the commit then
+// finds little left to wait for.
+void AufPlatteMitNachrichten(QSaveFile& f, const TransferUmgebung& Umgebung) {
+  if (!Umgebung.Nachrichten || !f.flush() || f.handle() < 0) return;
+  std::atomic<bool> fertig{false};
+  std::thread platte([fd = f.handle(), &fertig] {
+    ::fdatasync(fd);
+    fertig = true;
+  });
+  while (!fertig) {
+    Umgebung.Nachrichten();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  platte.join();
 }
+} // namespace
 
 ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Daten, const SicherungsRegeln& Regeln,
                                          const TransferUmgebung& Umgebung) {
+  // The events processed between pieces may change the caller's text; this
+  // copy keeps the program being written as it was.
+  const QString text = Daten;
   return SchreibeProgramm(
       Datei,
-      [&Daten](QIODevice& f) {
-        const QByteArray bytes = cp1252::encode(Daten);
-        return f.write(bytes) == bytes.size();
+      [&text, &Umgebung](QIODevice& f) {
+        QByteArray stueck;
+        stueck.reserve(qMin(kSchreibStueck, text.size()));
+        for (qsizetype ab = 0; ab < text.size(); ab += kSchreibStueck) {
+          stueck.resize(0);
+          const QString teil = QString::fromRawData(text.constData() + ab, qMin(kSchreibStueck, text.size() - ab));
+          cp1252::encodeAppend(teil, stueck);
+          if (f.write(stueck) != stueck.size()) return false;
+          if (Umgebung.Nachrichten && ab + kSchreibStueck < text.size()) Umgebung.Nachrichten();
+        }
+        return true;
       },
       Regeln, Umgebung);
 }
@@ -48,6 +85,7 @@ ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::functi
     f.cancelWriting();
     return e;
   }
+  AufPlatteMitNachrichten(f, Umgebung);
   if (g_fehlerHook && g_fehlerHook(Datei)) {
     f.cancelWriting();
     e.Fehler = QStringLiteral("Schreiben abgebrochen");

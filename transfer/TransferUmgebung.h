@@ -14,6 +14,9 @@ struct TransferUmgebung {
   std::function<void(int HilfeKontext)> ZeigeHilfe;
   // Stores the help context of a right-clicked control for the shared direct-help menu.
   std::function<void(int HilfeKontext)> SetzeToolHelpContext;
+  // Lets the owner's window answer between the pieces of a long step (writing
+  // a large program): processes pending events.
+  std::function<void()> Nachrichten;
 
   void meldeFehler(const QString& FehlerM1, const QString& FehlerM2) const;
   QString wandleHex(const QString& Stri) const;

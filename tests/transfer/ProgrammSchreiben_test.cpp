@@ -30,6 +30,26 @@ TEST_F(ProgrammSchreibenTest, WritesEveryByteValueUnchangedAndNothingMore) {
   EXPECT_EQ(LeseDatei(datei), alle);
 }
 
+// A large program goes out in pieces with the owner's events between them;
+// what those events do to the caller's text (a new reception into the same
+// buffer) does not reach the file being written.
+TEST_F(ProgrammSchreibenTest, ALargeProgramLetsEventsRunAndIsWrittenAsItWasHandedOver) {
+  QByteArray bytes;
+  for (int i = 0; bytes.size() < 3 * (1 << 20) + 17; ++i) bytes += "N" + QByteArray::number(i) + " X1 (\xC4\x80)\r\n";
+  QString daten = cp1252::decode(bytes);
+  int runden = 0;
+  TransferUmgebung u = t.umgebung();
+  u.Nachrichten = [&] {
+    ++runden;
+    daten.clear();
+    daten += QStringLiteral("neu");
+  };
+  const QString datei = pfad("GROSS.CNC");
+  EXPECT_TRUE(SchreibeProgramm(datei, daten, SicherungsRegeln{}, u).ok);
+  EXPECT_GE(runden, 3);
+  EXPECT_EQ(LeseDatei(datei), bytes);
+}
+
 TEST_F(ProgrammSchreibenTest, AFailedWriteOrBackupLeavesTheOldProgram) {
   const QString datei = pfad("TEIL1.CNC");
   SchreibeDatei(datei, "alt");

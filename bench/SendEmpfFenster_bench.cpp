@@ -1,0 +1,150 @@
+// Transfers through the main window over a socat pseudo-terminal pair, each
+// against its reference in turn: a plain reception until the program is
+// saved (the end character ends it) against `head -c`, a plain send with the
+// send button against `cat`, and Kermit both ways against C-Kermit to
+// C-Kermit with the same user settings. Counters as in Leitung.h.
+#include "Hauptfenster.h"
+#include "Leitung.h"
+
+#include "port/CommPortDriver.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The window on side A of the pair with the settings of a new machine, no
+// handshake, in the given protocol.
+bool verbinden(TSendEmpf1& w, const KermitLeitung& leitung, TProtokollMode modus) {
+  TCommPortDriver& d = *w.CpDrv;
+  d.SetPortName(leitung.seiteA());
+  d.SetSwFlow(sfNONE);
+  d.SetHwFlow(hfNONE);
+  d.SetProtokollMode(modus);
+  return d.Connect();
+}
+
+void BM_FensterEmpfangen(benchmark::State& state) {
+  const qint64 groesse = state.range(0) * kMB;
+  // The program starts with a name the name markers of a new machine find and
+  // ends with its receive end character (ETX), which ends the reception at
+  // once and is not saved.
+  const QByteArray kopf = "%_N_TEIL1_MPF\r\n";
+  const QByteArray daten = kopf + programm(groesse - kopf.size()) + '\x03';
+  Leitungen l;
+  const auto referenz = [&] {
+    return aufNeuerLeitung(state, l, [&](const KermitLeitung& leitung) { return headReferenz(leitung, daten); });
+  };
+  const auto eigen = [&]() -> double {
+    KermitLeitung leitung;
+    if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
+    Hauptfenster f(l.dir.filePath(QStringLiteral("empfang%1").arg(l.lauf)));
+    f.w->show();
+    if (!verbinden(*f.w, leitung, pkmNone)) return state.SkipWithError("Connect"), -1.0;
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    std::thread w = schreiber(leitung.seiteB(), daten);
+    while (f.w->EmpfangenerDateiName.isEmpty() && t.elapsed() < 120000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    w.join();
+    if (QFileInfo(f.w->EmpfangenerDateiName).size() != groesse)
+      return state.SkipWithError(QString("nicht gesichert: " + f.w->EditE3->text()).toStdString().c_str()), -1.0;
+    return s;
+  };
+  for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+}
+BENCHMARK(BM_FensterEmpfangen)->Args({100, 3})->Args({20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The program loaded onto the send tab and sent with the send button.
+double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei, qint64 groesse,
+                     TProtokollMode modus) {
+  KermitLeitung leitung;
+  if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
+  Hauptfenster f(l.dir.filePath(QStringLiteral("empfang")));
+  f.w->show();
+  if (!verbinden(*f.w, leitung, modus)) return state.SkipWithError("Connect"), -1.0;
+  f.w->DatenLadenZumSenden(datei);
+  if (f.w->SendDaten().size() != groesse) return state.SkipWithError("nicht geladen"), -1.0;
+  QElapsedTimer t;
+  double s = 0;
+  if (modus == pkmKermit) {
+    const QString ziel = l.dir.filePath(QStringLiteral("peer%1").arg(l.lauf));
+    QDir().mkpath(ziel);
+    KermitPeer empfang = KermitPeer::cKermit(leitung.seiteB(), ziel, QStringLiteral("receive"), kBinaer);
+    QTest::qWait(300);
+    t.start();
+    f.w->BitBtn33Click(f.w->BitBtn33);
+    empfang.warteEnde(600000);
+    s = double(t.nsecsElapsed()) / 1e9;
+    if (QFileInfo(ziel + u'/' + QFileInfo(datei).fileName()).size() != groesse &&
+        QFileInfo(ziel + u'/' + QFileInfo(datei).fileName().toUpper()).size() != groesse)
+      return state.SkipWithError(QString("nicht empfangen: " + f.w->EditS3->text()).toStdString().c_str()), -1.0;
+  } else {
+    Leser leser(leitung.seiteB(), groesse);
+    t.start();
+    f.w->BitBtn33Click(f.w->BitBtn33);
+    s = leser.sekunden();
+  }
+  if (f.w->DatenSendenFehler) return state.SkipWithError(f.w->EditS3->text().toStdString().c_str()), -1.0;
+  return s;
+}
+
+void BM_FensterSenden(benchmark::State& state) {
+  const qint64 groesse = state.range(0) * kMB;
+  const QByteArray daten = programm(groesse);
+  Leitungen l;
+  const QString datei = programmDatei(l.dir, QStringLiteral("P.NC"), daten);
+  const auto referenz = [&] {
+    return aufNeuerLeitung(state, l, [&](const KermitLeitung& leitung) { return catReferenz(leitung, datei, groesse); });
+  };
+  const auto eigen = [&] { return fensterSenden(state, l, datei, groesse, pkmNone); };
+  for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+}
+BENCHMARK(BM_FensterSenden)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_FensterKermitSenden(benchmark::State& state) {
+  const qint64 groesse = state.range(0) * kMB;
+  const QByteArray daten = programm(groesse);
+  Leitungen l;
+  const QString datei = programmDatei(l.dir, QStringLiteral("K.NC"), daten);
+  const auto referenz = [&] { return kermitReferenz(l.dir.path(), QStringLiteral("K.NC")); };
+  const auto eigen = [&] { return fensterSenden(state, l, datei, groesse, pkmKermit); };
+  for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+}
+BENCHMARK(BM_FensterKermitSenden)->Args({5, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// C-Kermit sends the program to the window, which saves it under its name.
+void BM_FensterKermitEmpfangen(benchmark::State& state) {
+  const qint64 groesse = state.range(0) * kMB;
+  const QByteArray daten = programm(groesse);
+  Leitungen l;
+  programmDatei(l.dir, QStringLiteral("K.NC"), daten);
+  const auto referenz = [&] { return kermitReferenz(l.dir.path(), QStringLiteral("K.NC")); };
+  const auto eigen = [&]() -> double {
+    KermitLeitung leitung;
+    if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
+    Hauptfenster f(l.dir.filePath(QStringLiteral("empfang%1").arg(l.lauf)));
+    f.w->show();
+    if (!verbinden(*f.w, leitung, pkmKermit)) return state.SkipWithError("Connect"), -1.0;
+    QElapsedTimer t;
+    t.start();
+    KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), l.dir.path(), QStringLiteral("send K.NC"), kBinaer);
+    while (f.w->EmpfangenerDateiName.isEmpty() && t.elapsed() < 600000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    senden.warteEnde(10000);
+    if (QFileInfo(f.w->EmpfangenerDateiName).size() != groesse)
+      return state.SkipWithError(QString("nicht gesichert: " + f.w->EditE3->text()).toStdString().c_str()), -1.0;
+    return s;
+  };
+  for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+}
+BENCHMARK(BM_FensterKermitEmpfangen)->Args({5, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
