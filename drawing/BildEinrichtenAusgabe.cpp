@@ -390,7 +390,10 @@ void TBildEinrichten::BitBtn12Click() {
   Merker laeuft(AusgabeLaeuft);
   ActionList1Update();
   const bool sichtbar = isVisible();
-  hide();
+  // Hidden as a widget only: QDialog's own hide would end the caller's modal
+  // run of this window underneath the preview, which then deletes the window
+  // while the preview still runs and leaves the caller's window blocked.
+  QWidget::setVisible(false);
   m_ausgabeZiel = TAusgabeZiel::Vorschau;
   try {
     BerichtAufbauen();
