@@ -192,6 +192,16 @@ for name, version, kodierung in [("text_cp1252.dxf", "R2000", "cp1252"), ("text_
     doc.saveas(os.path.join(ziel, name), encoding=kodierung)
     faelle.append({"datei": name, "art": "texte", "texte": ["Maß", "ø25 Ärger"]})
 
+# Texts of two heights far apart: each is drawn as high as its height and stands on its insertion point.
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+texte = []
+for text, hoehe, punkt in [("HEH", 2.5, (0, 0)), ("HEH", 10, (0, 20))]:
+    t = msp.add_text(text, dxfattribs={"insert": punkt, "height": hoehe})
+    texte.append({"text": t.dxf.text, "hoehe": t.dxf.height, "punkt": xy(t.dxf.insert)})
+msp.add_line((-5, -5), (60, -5))
+speichere(doc, "texthoehen.dxf", art="texthoehen", texte=texte)
+
 # Drawing: one red line, and an arc through 0 degrees with ezdxf's own points on it.
 doc = ezdxf.new("R2000")
 doc.modelspace().add_line((0, 0), (10, 0), dxfattribs={"color": 1})
