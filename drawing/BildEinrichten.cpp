@@ -101,6 +101,13 @@ TBildEinrichten::TBildEinrichten(QWidget* parent, std::unique_ptr<TDruckerDienst
 
 TBildEinrichten::~TBildEinrichten() {
   if (BildEinrichten == this) BildEinrichten = nullptr;
+  // The controls go after this window's own parts: a focused field that ends
+  // its editing then must not reach the window any more.
+  TrenneSteuerelemente();
+}
+
+void TBildEinrichten::TrenneSteuerelemente() {
+  for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
 }
 
 // --- creation ------------------------------------------------------------------------------
@@ -687,6 +694,9 @@ void TBildEinrichten::closeEvent(QCloseEvent* e) {
     return;
   }
   FormClose();
+  // Closed is done: a field that had the focus ends its editing as the window
+  // hides, and neither a layout nor a picture load may follow then.
+  TrenneSteuerelemente();
   QDialog::closeEvent(e);
 }
 

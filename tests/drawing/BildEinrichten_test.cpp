@@ -21,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -421,6 +422,38 @@ TEST_F(BildEinrichten, WindowSettingsOnlyWhenRemembered) {
   f->close();
   EXPECT_EQ(ini.ReadSection("Einstellungen-Druck-Einrichten"), QStringList{"PosUndGroeseMerken"});
   EXPECT_FALSE(ini.SectionExists("Einstellungen-Druck-Vorschau"));
+}
+
+// Closing or freeing the window while an edited field has the focus: the
+// field's end of editing must not reach the window once it goes.
+TEST_F(BildEinrichten, ClosingWithAnEditedFocusedFieldTouchesNoFreedWindow) {
+  struct Feld {
+    const char* name;
+    QString text;
+  } felder[] = {{"Edit1", "5"}, {"Edit7", "12"}, {"Edit14", "3"}, {"Edit17", pfad("fehlt.png")}};
+  for (const bool schliessen : {true, false})
+    for (const Feld& feld : felder) {
+      SCOPED_TRACE(std::string(feld.name) + (schliessen ? " geschlossen" : " freigegeben"));
+      QPointer<TBildEinrichten> f = textFenster();
+      m_fenster.release();
+      f->setAttribute(Qt::WA_DeleteOnClose, true);
+      QApplication::setActiveWindow(f);
+      auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(feld.name));
+      ASSERT_TRUE(e);
+      f->PageControl1->setCurrentWidget(e->parentWidget());
+      e->setFocus();
+      QTest::keyClicks(e, feld.text);
+      ASSERT_TRUE(e->hasFocus());
+      ASSERT_TRUE(e->text().contains(feld.text));
+      const qsizetype vorher = dialoge().gezeigt.size();
+      if (schliessen)
+        f->windowHandle()->close(); // as the title bar closes it: the field keeps the focus
+      else
+        delete f.data(); // as a caller frees it when filling failed
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(f.isNull());
+      EXPECT_EQ(dialoge().gezeigt.size(), vorher);
+    }
 }
 
 } // namespace
