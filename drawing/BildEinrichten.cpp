@@ -639,14 +639,14 @@ void TBildEinrichten::BaueVoreinstellungen() {
   connect(Edit17, &QLineEdit::editingFinished, this, [this] {
     if (!Edit17->isModified()) return;
     Edit17->setModified(false);
-    LadeHintergrundbild();
+    LadeHintergrundbild(Edit17);
   });
   connect(BitBtn25, &QPushButton::clicked, this, [this] {
     const QString datei = dialoge().oeffneDatei(QStringLiteral("Hintergrundbild öffnen"), Edit17->text(),
                                                 QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.png *.tif *.tiff *.gif)"));
     if (datei.isEmpty()) return;
     Edit17->setText(datei);
-    if (LadeHintergrundbild()) CheckBox3->setChecked(true);
+    if (LadeHintergrundbild(BitBtn25)) CheckBox3->setChecked(true);
   });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { PaintBox1->update(); });
 }

@@ -256,13 +256,22 @@ QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
   return {PaintBox1PictureWidth, PaintBox1PictureHeight};
 }
 
-bool TBildEinrichten::LadeHintergrundbild() {
+bool TBildEinrichten::LadeHintergrundbild(QObject* Sender) {
   m_hintergrund = QImage();
-  if (Edit17->text().isEmpty()) return true;
-  if (m_hintergrund.load(Edit17->text())) return true;
-  MessageDlg(QStringLiteral("Das Hintergrundbild ") + Edit17->text() + QStringLiteral(" konnte nicht geladen werden!"),
-             dlg::Typ::Fehler, dlg::OK);
-  return false;
+  const QString datei = Edit17->text();
+  bool geladen = datei.isEmpty();
+  if (!geladen && !QFileInfo::exists(datei)) {
+    // Only the user's own choice is answered; a preset's missing picture stays quiet.
+    if (Sender)
+      MessageDlg(QStringLiteral("Die Datei \"") + datei + QStringLiteral("\" Existiert nicht!"), dlg::Typ::Fehler, dlg::OK);
+  } else if (!geladen) {
+    geladen = m_hintergrund.load(datei);
+    if (!geladen && Sender)
+      MessageDlg(QStringLiteral("Das Hintergrundbild ") + datei + QStringLiteral(" konnte nicht geladen werden!"),
+                 dlg::Typ::Fehler, dlg::OK);
+  }
+  PaintBox1->update();
+  return geladen;
 }
 
 void TBildEinrichten::ZeichneGedreht(QPainter& p, const QRectF& ziel) const {

@@ -381,6 +381,42 @@ TEST_F(BildEinrichten, PresetsAreSavedListedAndGuarded) {
   EXPECT_TRUE(QFile::exists(pfad("Plan A.DRU")));
 }
 
+TEST_F(BildEinrichten, MissingBackgroundPictureIsToldOnlyWhenTheUserChoseIt) {
+  const QString fehlt = pfad("weg.png");
+  SchreibeDatei(pfad("Hinten.DRU"), "[Druck-Einrichten-Dokument]\r\nHintergrundbild=" + fehlt.toLocal8Bit() +
+                                         "\r\nHintergrundbildAktiv=1\r\n");
+  SchreibeDatei(pfad("Kaputt.DRU"), "[Druck-Einrichten-Dokument]\r\nHintergrundbild=" + pfad("kaputt.png").toLocal8Bit() + "\r\n");
+  SchreibeDatei(pfad("kaputt.png"), "kein Bild");
+  TBildEinrichten* f = textFenster();
+  // A preset that names a picture that is gone or unreadable loads quietly.
+  f->EinstellungenLesen("Hinten");
+  f->EinstellungenLesen("Kaputt");
+  f->EinstellungenLesen("Hinten");
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(f->Edit17->text(), fehlt);
+  // Typed by the user and left with Enter: the file's name in quotes.
+  tippe(f->Edit17, pfad("auch weg.png"));
+  QTest::keyClick(f->Edit17, Qt::Key_Return);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Die Datei \"" + pfad("auch weg.png") + "\" Existiert nicht!");
+  EXPECT_EQ(dialoge().gezeigt[0].typ, dlg::Typ::Fehler);
+  // Chosen with the open button: gone is told, a real picture is taken and switched on.
+  dialoge().reset();
+  dialoge().antworteDatei(fehlt);
+  f->BitBtn25->click();
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Die Datei \"" + fehlt + "\" Existiert nicht!");
+  QImage logo(20, 10, QImage::Format_RGB32);
+  logo.fill(Qt::gray);
+  ASSERT_TRUE(logo.save(pfad("logo.png")));
+  dialoge().reset();
+  f->CheckBox3->setChecked(false);
+  dialoge().antworteDatei(pfad("logo.png"));
+  f->BitBtn25->click();
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  EXPECT_TRUE(f->CheckBox3->isChecked());
+}
+
 TEST_F(BildEinrichten, PresetKeysReadBackAsWritten) {
   // A picture preset's keys survive a text preset saved over it.
   SchreibeDatei(pfad("Misch.DRU"), "[Druck-Einrichten-Dokument]\r\nBildDrehenWinkel=90\r\nPDFDrehenWinkel=180\r\n"
