@@ -385,11 +385,15 @@ void TDxfCanvas::SplineToArcs(TDxfEntityList& target, const TIntDxfEntity& vorla
       const auto& g = spline.Gewichte;
       kurve.SetWeight(i, size_t(i) < g.size() ? g[size_t(i)] : g.empty() ? 1.0 : g.front());
     }
-    double uA = kurve.Axis().GetKnotVector(0);
+    // The curve lives between knot p and knot n + 1 (p the degree). A clamped
+    // curve's first and last p knots repeat those; an unclamped (periodic) one
+    // has no curve outside them.
+    const int von = kurve.Axis().D() - 1, bis = n + 1;
+    double uA = kurve.Axis().GetKnotVector(von);
     TXYZPoint a = alsXYZ(kurve.SplinePoint(uA));
     const TXYZPoint f = a;
     TXYZPoint k = a;
-    for (int j = 1; j <= knotenMax; ++j) {
+    for (int j = von + 1; j <= bis; ++j) {
       const double u = kurve.Axis().GetKnotVector(j);
       if (u == uA) continue;
       const TXYZPoint pj = alsXYZ(kurve.SplinePoint(u));

@@ -124,25 +124,32 @@ for name, mitte, achse, verhaeltnis, t0, t1, extra in [
     speichere(doc, name, art="kurve", start=xy(el.start_point), ende=xy(el.end_point),
               punkte=[xy(p) for p in el.flattening(0.0005)], toleranz=0.05)
 
-# Splines: clamped cubic with uneven inner knots, and a rational one.
-for name, punkte, grad, knoten, gewichte in [
+# Splines: clamped cubic with uneven inner knots, a rational one, and a closed
+# periodic one whose unclamped knots leave the curve only between knot p and knot n + 1.
+for name, punkte, grad, knoten, gewichte, geschlossen in [
     ("spline_kubisch.dxf", [(0, 0), (10, 20), (25, -5), (40, 15), (55, 0), (60, 30)], 3,
-     [0, 0, 0, 0, 0.2, 1.1, 3, 3, 3, 3], None),
+     [0, 0, 0, 0, 0.2, 1.1, 3, 3, 3, 3], None, False),
     ("spline_rational.dxf", [(0, 0), (0, 20), (20, 20), (20, 0), (40, 0)], 2,
-     [0, 0, 0, 1, 2, 3, 3, 3], [1, 0.7071, 2.5, 0.5, 1]),
+     [0, 0, 0, 1, 2, 3, 3, 3], [1, 0.7071, 2.5, 0.5, 1], False),
+    ("spline_periodisch.dxf", [(0, 0), (10, 10), (20, 0), (30, 0), (30, -10), (10, -15)], 3, None, None, True),
 ]:
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
-    if gewichte:
+    if geschlossen:
+        sp = msp.add_spline()
+        sp.set_closed([(x, y, 0) for x, y in punkte], degree=grad)
+    elif gewichte:
         sp = msp.add_rational_spline(punkte, gewichte, degree=grad, knots=knoten)
     else:
         sp = msp.add_open_spline(punkte, degree=grad, knots=knoten)
     kurve = sp.construction_tool()
-    params = sorted(set(knoten) | {knoten[0] + (knoten[-1] - knoten[0]) * i / 37 for i in range(38)})
+    knoten = list(kurve.knots())
+    von, bis = knoten[grad], knoten[kurve.count]
+    params = sorted({k for k in knoten if von <= k <= bis} | {von + (bis - von) * i / 37 for i in range(38)})
     speichere(doc, name, art="spline", grad=grad, knoten=knoten, gewichte=gewichte or [],
-              kontrollpunkte=[xy(p) for p in punkte],
+              kontrollpunkte=[xy(p) for p in kurve.control_points],
               auswertung=[[t] + xy(kurve.point(t)) for t in params],
-              start=xy(kurve.point(knoten[0])), ende=xy(kurve.point(knoten[-1])),
+              start=xy(kurve.point(von)), ende=xy(kurve.point(bis)),
               punkte=[xy(p) for p in kurve.flattening(0.0005, segments=16)], toleranz=0.1)
 
 # Circles and arcs of a block inserted with unequal scales are ellipses.
