@@ -171,12 +171,20 @@ for name, attribute in [
                          "punkte": [xy(p) for p in e.flattening(0.0005)]})
     speichere(doc, name, art="ellipsen", ellipsen=ellipsen)
 
-# A spline given only by its fit points, as CAD programs write them.
-doc = ezdxf.new("R2000")
-stuetz = [(0, 0), (10, 5), (20, -3), (30, 8), (45, 2)]
-sp = doc.modelspace().add_spline(stuetz)
-assert len(sp.control_points) == 0 and len(sp.fit_points) == len(stuetz)
-speichere(doc, "spline_stuetzpunkte.dxf", art="stuetzpunkte", punkte=[xy(p) for p in stuetz])
+# Splines given only by their fit points, as CAD programs write them: with
+# estimated end tangents, and with the tangents stored in the file.
+for name, stuetz, tangenten in [
+    ("spline_stuetzpunkte.dxf", [(0, 0), (10, 5), (20, -3), (30, 8), (45, 2)], None),
+    ("spline_stuetzpunkte_tangenten.dxf", [(0, 0), (12, 9), (25, 4), (40, 12)], [(0, 1, 0), (1, -1, 0)]),
+]:
+    doc = ezdxf.new("R2000")
+    sp = doc.modelspace().add_spline(stuetz)
+    if tangenten:
+        sp.dxf.start_tangent, sp.dxf.end_tangent = tangenten
+    assert len(sp.control_points) == 0 and len(sp.fit_points) == len(stuetz)
+    kurve = sp.construction_tool()
+    speichere(doc, name, art="stuetzpunkte", stuetz=[xy(p) for p in stuetz],
+              punkte=[xy(p) for p in kurve.flattening(0.0005, segments=16)], toleranz=0.1)
 
 # Extents of lines, circles, arcs and a polyline with bulges.
 doc = ezdxf.new("R2000")
