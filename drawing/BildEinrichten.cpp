@@ -101,6 +101,13 @@ TBildEinrichten::TBildEinrichten(QWidget* parent, std::unique_ptr<TDruckerDienst
 
 TBildEinrichten::~TBildEinrichten() {
   if (BildEinrichten == this) BildEinrichten = nullptr;
+  // The controls go after this window's own parts: a focused field that ends
+  // its editing then must not reach the window any more.
+  TrenneSteuerelemente();
+}
+
+void TBildEinrichten::TrenneSteuerelemente() {
+  for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
 }
 
 // --- creation ------------------------------------------------------------------------------
@@ -632,14 +639,14 @@ void TBildEinrichten::BaueVoreinstellungen() {
   connect(Edit17, &QLineEdit::editingFinished, this, [this] {
     if (!Edit17->isModified()) return;
     Edit17->setModified(false);
-    LadeHintergrundbild();
+    LadeHintergrundbild(Edit17);
   });
   connect(BitBtn25, &QPushButton::clicked, this, [this] {
     const QString datei = dialoge().oeffneDatei(QStringLiteral("Hintergrundbild öffnen"), Edit17->text(),
                                                 QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.png *.tif *.tiff *.gif)"));
     if (datei.isEmpty()) return;
     Edit17->setText(datei);
-    if (LadeHintergrundbild()) CheckBox3->setChecked(true);
+    if (LadeHintergrundbild(BitBtn25)) CheckBox3->setChecked(true);
   });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { PaintBox1->update(); });
 }
@@ -687,6 +694,9 @@ void TBildEinrichten::closeEvent(QCloseEvent* e) {
     return;
   }
   FormClose();
+  // Closed is done: a field that had the focus ends its editing as the window
+  // hides, and neither a layout nor a picture load may follow then.
+  TrenneSteuerelemente();
   QDialog::closeEvent(e);
 }
 

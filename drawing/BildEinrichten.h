@@ -214,8 +214,10 @@ public:
   // --- printing and preview ----------------------------------------------------------------
   // Builds the report as it is printed: memo or picture per page, header line.
   void BerichtAufbauen();
-  // The background picture of Edit17; a message when it cannot be read.
-  bool LadeHintergrundbild();
+  // The background picture of Edit17. Sender: the control the user chose it
+  // with, who is told when it is missing or unreadable; nullptr while a preset
+  // is read, which stays quiet.
+  bool LadeHintergrundbild(QObject* Sender);
   QImage DruckSeitenBild(int item);
   // The "own" pixel size of a PDF page for the print resolution.
   QSize PdfEigeneGroesse(int item) const;
@@ -271,6 +273,8 @@ private:
   void BaueTextformat();
   void BaueVoreinstellungen();
   void FormClose();
+  // Cuts the controls' signals to this window (closing and destruction).
+  void TrenneSteuerelemente();
   void LeseFensterEinstellungen();
   void SetzeRandFeld(QLineEdit* e, double wert); // as a user edit
   void SchreibeFensterEinstellungen();

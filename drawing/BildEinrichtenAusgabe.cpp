@@ -256,13 +256,22 @@ QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
   return {PaintBox1PictureWidth, PaintBox1PictureHeight};
 }
 
-bool TBildEinrichten::LadeHintergrundbild() {
+bool TBildEinrichten::LadeHintergrundbild(QObject* Sender) {
   m_hintergrund = QImage();
-  if (Edit17->text().isEmpty()) return true;
-  if (m_hintergrund.load(Edit17->text())) return true;
-  MessageDlg(QStringLiteral("Das Hintergrundbild ") + Edit17->text() + QStringLiteral(" konnte nicht geladen werden!"),
-             dlg::Typ::Fehler, dlg::OK);
-  return false;
+  const QString datei = Edit17->text();
+  bool geladen = datei.isEmpty();
+  if (!geladen && !QFileInfo::exists(datei)) {
+    // Only the user's own choice is answered; a preset's missing picture stays quiet.
+    if (Sender)
+      MessageDlg(QStringLiteral("Die Datei \"") + datei + QStringLiteral("\" Existiert nicht!"), dlg::Typ::Fehler, dlg::OK);
+  } else if (!geladen) {
+    geladen = m_hintergrund.load(datei);
+    if (!geladen && Sender)
+      MessageDlg(QStringLiteral("Das Hintergrundbild ") + datei + QStringLiteral(" konnte nicht geladen werden!"),
+                 dlg::Typ::Fehler, dlg::OK);
+  }
+  PaintBox1->update();
+  return geladen;
 }
 
 void TBildEinrichten::ZeichneGedreht(QPainter& p, const QRectF& ziel) const {
@@ -390,7 +399,10 @@ void TBildEinrichten::BitBtn12Click() {
   Merker laeuft(AusgabeLaeuft);
   ActionList1Update();
   const bool sichtbar = isVisible();
-  hide();
+  // Hidden as a widget only: QDialog's own hide would end the caller's modal
+  // run of this window underneath the preview, which then deletes the window
+  // while the preview still runs and leaves the caller's window blocked.
+  QWidget::setVisible(false);
   m_ausgabeZiel = TAusgabeZiel::Vorschau;
   try {
     BerichtAufbauen();

@@ -402,7 +402,7 @@ void TBildEinrichten::EinstellungenLesen(const QString& Name) {
       d.setHeight(ini.ReadFloat(kDokument, QStringLiteral("Hoehe"), Layout.BandHoehe()));
     }
     Edit17->setText(ini.ReadString(kDokument, QStringLiteral("Hintergrundbild"), QString()));
-    LadeHintergrundbild();
+    LadeHintergrundbild(nullptr);
     CheckBox3->setChecked(ini.ReadBool(kDokument, QStringLiteral("HintergrundbildAktiv"), !Edit17->text().isEmpty()));
   } catch (const std::exception&) {
     // A damaged key ends the reading; what was read so far stays.

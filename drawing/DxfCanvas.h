@@ -55,6 +55,9 @@ struct TDxfSplineDaten {
   std::vector<TDxfDreifach> Kontrollpunkte;
   std::vector<double> Gewichte;
   std::vector<TDxfDreifach> Stuetzpunkte;  // fit points, drawn when no control points are given
+  // Start and end tangent of the fit points, when the file gives them.
+  TDxfDreifach Tangente[2];
+  bool TangenteDa[2] = {false, false};
 };
 
 // Thrown when block references would make more primitives than one load may.

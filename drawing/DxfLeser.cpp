@@ -851,7 +851,13 @@ void TDxfLeser::wertGruppe() {
     break;
   }
   case 12: case 22: case 32: case 13: case 23: case 33:
-    if (geo && einer(e, Obj::SOLID, Obj::TRACE)) {
+    if (e == Obj::SPLINE) {
+      // Directions: no coordinate offset applies.
+      const int ende = m_code % 10 == 3 ? 1 : 0, achse = m_code / 10 - 1;
+      TDxfDreifach& t = m_spline.Tangente[ende];
+      (achse == 0 ? t.x : achse == 1 ? t.y : t.z) = m_fval;
+      m_spline.TangenteDa[ende] = true;
+    } else if (geo && einer(e, Obj::SOLID, Obj::TRACE)) {
       const int ecke = m_code % 10 == 2 ? 2 : 3;
       const int achse = m_code / 10 - 1;
       TXYZPoint& p = m_ecken[ecke];

@@ -302,57 +302,131 @@ TXYZPoint alsXYZ(const TsdPoint3D& p) { return {p.x, p.y, p.z}; }
 
 namespace {
 
-// A spline given only by fit points is drawn as the smooth curve through
-// them: cubic Hermite pieces with chord-length (Catmull-Rom) tangents, each
-// fit point the end of one piece, so the drawing passes through every one.
-void StuetzpunkteZuBoegen(SplineKette& kette, std::vector<TXYZPoint> p, bool geschlossen) {
-  p.erase(std::unique(p.begin(), p.end(),
-                      [](const TXYZPoint& a, const TXYZPoint& b) { return Abstand(a, b) < 1e-12; }),
-          p.end());
-  if (geschlossen && p.size() > 2 && Abstand(p.front(), p.back()) < 1e-12) p.pop_back();
-  const size_t n = p.size();
-  if (n < 2) return;
-  const size_t stuecke = geschlossen && n > 2 ? n : n - 1;
-  auto punkt = [&](long i) -> const TXYZPoint& {
-    if (geschlossen && n > 2) return p[size_t((i % long(n) + long(n)) % long(n))];
-    return p[size_t(std::clamp(i, 0L, long(n) - 1))];
-  };
-  // Tangent at point i per unit of the parameter of the piece that starts there.
-  auto tangente = [&](long i, double sehne) {
-    const TXYZPoint &a = punkt(i - 1), &b = punkt(i), &c = punkt(i + 1);
-    const bool anfang = !(geschlossen && n > 2) && i == 0, ende = !(geschlossen && n > 2) && i == long(n) - 1;
-    const double d0 = anfang ? 0 : Abstand(a, b), d1 = ende ? 0 : Abstand(b, c);
-    TXYZPoint t;
-    if (anfang || ende || d0 + d1 <= 0) {
-      const TXYZPoint &von = anfang ? b : a, &bis = anfang ? c : b;
-      const double d = std::max(Abstand(von, bis), 1e-12);
-      t = {(bis.x - von.x) / d, (bis.y - von.y) / d, (bis.z - von.z) / d};
-    } else {
-      // Weighted so that the shorter chord counts more (chord-length parametrisation).
-      const double w0 = d1 / (d0 + d1), w1 = d0 / (d0 + d1);
-      t = {w0 * (b.x - a.x) / std::max(d0, 1e-12) + w1 * (c.x - b.x) / std::max(d1, 1e-12),
-           w0 * (b.y - a.y) / std::max(d0, 1e-12) + w1 * (c.y - b.y) / std::max(d1, 1e-12),
-           w0 * (b.z - a.z) / std::max(d0, 1e-12) + w1 * (c.z - b.z) / std::max(d1, 1e-12)};
+// The cubic basis functions of all control points at u (clamped knots).
+std::vector<double> BasisVektor(const std::vector<double>& U, int anzahl, double u) {
+  constexpr int p = 3;
+  int k = p;
+  if (u >= U[size_t(anzahl)]) k = anzahl - 1;
+  else
+    while (k < anzahl - 1 && u >= U[size_t(k + 1)]) ++k;
+  double links[p + 1] = {}, rechts[p + 1] = {}, b[p + 1] = {1, 0, 0, 0};
+  for (int j = 1; j <= p; ++j) {
+    links[j] = u - U[size_t(k + 1 - j)];
+    rechts[j] = U[size_t(k + j)] - u;
+    double vorher = 0;
+    for (int r = 0; r < j; ++r) {
+      const double n = rechts[r + 1] + links[j - r];
+      const double t = n != 0 ? b[r] / n : 0;
+      b[r] = vorher + rechts[r + 1] * t;
+      vorher = links[j - r] * t;
     }
-    return TXYZPoint{t.x * sehne, t.y * sehne, t.z * sehne};
-  };
-  for (size_t i = 0; i < stuecke; ++i) {
-    const TXYZPoint &a = punkt(long(i)), &b = punkt(long(i) + 1);
-    const double sehne = Abstand(a, b);
-    const TXYZPoint ta = tangente(long(i), sehne), tb = tangente(long(i) + 1, sehne);
-    auto hermite = [&](double s) {
-      const double s2 = s * s, s3 = s2 * s;
-      const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-      return TXYZPoint{h00 * a.x + h10 * ta.x + h01 * b.x + h11 * tb.x, h00 * a.y + h10 * ta.y + h01 * b.y + h11 * tb.y,
-                       h00 * a.z + h10 * ta.z + h01 * b.z + h11 * tb.z};
-    };
-    TXYZPoint q = a;
-    for (int s = 1; s <= SplineProben; ++s) {
-      const TXYZPoint e = s == SplineProben ? b : hermite(double(s) / SplineProben);
-      kette.ArcThroughThreePoints(q, hermite((s - 0.5) / SplineProben), e);
-      q = e;
+    b[j] = vorher;
+  }
+  std::vector<double> N(size_t(anzahl), 0.0);
+  for (int j = 0; j <= p; ++j) N[size_t(k - p + j)] = b[j];
+  return N;
+}
+
+// Solves A x = b for the three coordinates (Gauss with row pivoting); false when singular.
+bool Loese(std::vector<std::vector<double>> a, std::vector<TXYZPoint>& b) {
+  const size_t n = a.size();
+  for (size_t s = 0; s < n; ++s) {
+    size_t best = s;
+    for (size_t r = s + 1; r < n; ++r)
+      if (std::abs(a[r][s]) > std::abs(a[best][s])) best = r;
+    if (std::abs(a[best][s]) < 1e-14) return false;
+    std::swap(a[s], a[best]);
+    std::swap(b[s], b[best]);
+    for (size_t r = s + 1; r < n; ++r) {
+      const double f = a[r][s] / a[s][s];
+      if (f == 0) continue;
+      for (size_t c = s; c < n; ++c) a[r][c] -= f * a[s][c];
+      b[r] = {b[r].x - f * b[s].x, b[r].y - f * b[s].y, b[r].z - f * b[s].z};
     }
   }
+  for (size_t s = n; s-- > 0;) {
+    TXYZPoint v = b[s];
+    for (size_t c = s + 1; c < n; ++c) v = {v.x - a[s][c] * b[c].x, v.y - a[s][c] * b[c].y, v.z - a[s][c] * b[c].z};
+    b[s] = {v.x / a[s][s], v.y / a[s][s], v.z / a[s][s]};
+  }
+  return true;
+}
+
+TXYZPoint Minus(const TXYZPoint& a, const TXYZPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Laenge(const TXYZPoint& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double Kreuz(const TXYZPoint& a, const TXYZPoint& b) {
+  return Laenge({a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x});
+}
+
+// A spline given only by fit points becomes the cubic B-spline through them
+// that CAD programs make: parameters by chord length, natural knots, and end
+// tangents from the file or estimated from five points, each as long as the
+// fit polygon (global interpolation with end derivatives).
+bool StuetzpunkteZuKurve(const TDxfSplineDaten& s, TDxfSplineDaten& kurve) {
+  std::vector<TXYZPoint> q;
+  for (const TDxfDreifach& f : s.Stuetzpunkte)
+    if (q.empty() || Abstand(q.back(), {f.x, f.y, f.z}) >= 1e-12) q.push_back({f.x, f.y, f.z});
+  if ((s.Flags & 1) && q.size() > 2 && Abstand(q.front(), q.back()) >= 1e-12) q.push_back(q.front());
+  const int m = int(q.size());
+  if (m < 2) return false;
+  std::vector<double> t{0};
+  for (int k = 1; k < m; ++k) t.push_back(t.back() + Abstand(q[size_t(k - 1)], q[size_t(k)]));
+  const double gesamt = t.back();
+  for (double& w : t) w /= gesamt;
+  t.back() = 1;
+  TXYZPoint tangente[2];
+  for (int ende = 0; ende < 2; ++ende) {
+    if (s.TangenteDa[ende]) {
+      tangente[ende] = {s.Tangente[ende].x, s.Tangente[ende].y, s.Tangente[ende].z};
+    } else if (m < 3) {
+      tangente[ende] = Minus(q[1], q[0]);
+    } else {
+      // Differences q[k] = Q[k] - Q[k-1], extended by two on each side.
+      std::vector<TXYZPoint> d(size_t(m + 3));
+      for (int k = 1; k < m; ++k) d[size_t(k)] = Minus(q[size_t(k)], q[size_t(k - 1)]);
+      const auto weiter = [](const TXYZPoint& a, const TXYZPoint& b) { return TXYZPoint{2 * a.x - b.x, 2 * a.y - b.y, 2 * a.z - b.z}; };
+      d[0] = weiter(d[1], d[2]);
+      d[size_t(m)] = weiter(d[size_t(m - 1)], d[size_t(m - 2)]);
+      d[size_t(m + 1)] = weiter(d[size_t(m)], d[size_t(m - 1)]);
+      d[size_t(m + 2)] = weiter(d[0], d[1]); // stands for d[-1]
+      const auto dk = [&](int k) -> const TXYZPoint& { return d[size_t(k < 0 ? m + 2 : k)]; };
+      const int k = ende == 0 ? 0 : m - 1;
+      const double v1 = Kreuz(dk(k - 1), dk(k)), v2 = Kreuz(dk(k + 1), dk(k + 2));
+      const double alpha = v1 + v2 > 0 ? v1 / (v1 + v2) : 0.5;
+      const TXYZPoint &a = dk(k), &b = dk(k + 1);
+      tangente[ende] = {(1 - alpha) * a.x + alpha * b.x, (1 - alpha) * a.y + alpha * b.y, (1 - alpha) * a.z + alpha * b.z};
+    }
+    const double l = Laenge(tangente[ende]);
+    if (!(l > 0)) return false;
+    tangente[ende] = {tangente[ende].x / l * gesamt, tangente[ende].y / l * gesamt, tangente[ende].z / l * gesamt};
+  }
+  // m + 2 control points: the fit points and one more at each end for the tangent.
+  const int anzahl = m + 2;
+  std::vector<double> U(4, 0.0);
+  for (int k = 1; k <= m - 2; ++k) U.push_back(t[size_t(k)]);
+  U.insert(U.end(), 4, 1.0);
+  std::vector<std::vector<double>> a;
+  std::vector<TXYZPoint> b;
+  for (int k = 0; k < m; ++k) {
+    a.push_back(BasisVektor(U, anzahl, t[size_t(k)]));
+    b.push_back(q[size_t(k)]);
+  }
+  std::vector<double> anfang(size_t(anzahl), 0.0), schluss(size_t(anzahl), 0.0);
+  anfang[0] = -1;
+  anfang[1] = 1;
+  schluss[size_t(anzahl - 2)] = -1;
+  schluss[size_t(anzahl - 1)] = 1;
+  const double fa = U[4] / 3, fe = (1 - U[size_t(anzahl - 1)]) / 3;
+  a.insert(a.begin() + 1, anfang);
+  b.insert(b.begin() + 1, {tangente[0].x * fa, tangente[0].y * fa, tangente[0].z * fa});
+  a.insert(a.end() - 1, schluss);
+  b.insert(b.end() - 1, {tangente[1].x * fe, tangente[1].y * fe, tangente[1].z * fe});
+  if (!Loese(std::move(a), b)) return false;
+  kurve = TDxfSplineDaten{};
+  kurve.Grad = 3;
+  kurve.Knoten = std::move(U);
+  for (const TXYZPoint& p : b) kurve.Kontrollpunkte.push_back({p.x, p.y, p.z});
+  return true;
 }
 
 } // namespace
@@ -360,11 +434,8 @@ void StuetzpunkteZuBoegen(SplineKette& kette, std::vector<TXYZPoint> p, bool ges
 void TDxfCanvas::SplineToArcs(TDxfEntityList& target, const TIntDxfEntity& vorlage, const TDxfSplineDaten& spline) {
   const auto& cp = spline.Kontrollpunkte;
   if (cp.size() <= 1 && spline.Stuetzpunkte.size() >= 2) {
-    ++F_SPLINECount;
-    std::vector<TXYZPoint> punkte;
-    for (const TDxfDreifach& f : spline.Stuetzpunkte) punkte.push_back({f.x, f.y, f.z});
-    SplineKette kette(target, vorlage, punkte.back().z);
-    StuetzpunkteZuBoegen(kette, std::move(punkte), (spline.Flags & 1) != 0);
+    TDxfSplineDaten kurve;
+    if (StuetzpunkteZuKurve(spline, kurve)) SplineToArcs(target, vorlage, kurve);
     return;
   }
   if (cp.size() <= 1) return;
@@ -385,11 +456,15 @@ void TDxfCanvas::SplineToArcs(TDxfEntityList& target, const TIntDxfEntity& vorla
       const auto& g = spline.Gewichte;
       kurve.SetWeight(i, size_t(i) < g.size() ? g[size_t(i)] : g.empty() ? 1.0 : g.front());
     }
-    double uA = kurve.Axis().GetKnotVector(0);
+    // The curve lives between knot p and knot n + 1 (p the degree). A clamped
+    // curve's first and last p knots repeat those; an unclamped (periodic) one
+    // has no curve outside them.
+    const int von = kurve.Axis().D() - 1, bis = n + 1;
+    double uA = kurve.Axis().GetKnotVector(von);
     TXYZPoint a = alsXYZ(kurve.SplinePoint(uA));
     const TXYZPoint f = a;
     TXYZPoint k = a;
-    for (int j = 1; j <= knotenMax; ++j) {
+    for (int j = von + 1; j <= bis; ++j) {
       const double u = kurve.Axis().GetKnotVector(j);
       if (u == uA) continue;
       const TXYZPoint pj = alsXYZ(kurve.SplinePoint(u));

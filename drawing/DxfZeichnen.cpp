@@ -289,12 +289,17 @@ void TDxfCanvas::CanvasDrawText(QPainter& p, const TIntDxfEntity& t) {
   const QColor farbe = p.pen().color();
   QPointF pkt = Abbilden(t.Point1.x, t.Point1.y);
   const QString name = AktFontCanvas.isEmpty() ? DxfDefaultFontName() : AktFontCanvas;
-  QFont& f = m_schriften[name + u'|' + QString::number(hoehe)];
-  if (f.family().isEmpty()) {
-    f = QFont(name);
+  const QString schluessel = name + u'|' + QString::number(hoehe);
+  auto it = m_schriften.constFind(schluessel);
+  if (it == m_schriften.constEnd()) {
+    // The height is the font's cell (ascent and descent), as the height factor measured it.
+    QFont f(name);
     f.setPixelSize(hoehe);
+    const double zelle = QFontMetricsF(f).height();
+    if (zelle > 0) f.setPixelSize(int(std::clamp(std::round(hoehe * double(hoehe) / zelle), 1.0, double(MaxSchriftPixel))));
+    it = m_schriften.insert(schluessel, f);
   }
-  QFont schrift = f;
+  QFont schrift = *it;
   // Only black, pure blue, pure red and green are smoothed.
   const QRgb rgb = farbe.rgb() & 0xFFFFFF;
   const bool glatt = rgb == 0x000000 || rgb == 0x0000FF || rgb == 0xFF0000 || rgb == 0x008000;

@@ -21,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -380,6 +381,42 @@ TEST_F(BildEinrichten, PresetsAreSavedListedAndGuarded) {
   EXPECT_TRUE(QFile::exists(pfad("Plan A.DRU")));
 }
 
+TEST_F(BildEinrichten, MissingBackgroundPictureIsToldOnlyWhenTheUserChoseIt) {
+  const QString fehlt = pfad("weg.png");
+  SchreibeDatei(pfad("Hinten.DRU"), "[Druck-Einrichten-Dokument]\r\nHintergrundbild=" + fehlt.toLocal8Bit() +
+                                         "\r\nHintergrundbildAktiv=1\r\n");
+  SchreibeDatei(pfad("Kaputt.DRU"), "[Druck-Einrichten-Dokument]\r\nHintergrundbild=" + pfad("kaputt.png").toLocal8Bit() + "\r\n");
+  SchreibeDatei(pfad("kaputt.png"), "kein Bild");
+  TBildEinrichten* f = textFenster();
+  // A preset that names a picture that is gone or unreadable loads quietly.
+  f->EinstellungenLesen("Hinten");
+  f->EinstellungenLesen("Kaputt");
+  f->EinstellungenLesen("Hinten");
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(f->Edit17->text(), fehlt);
+  // Typed by the user and left with Enter: the file's name in quotes.
+  tippe(f->Edit17, pfad("auch weg.png"));
+  QTest::keyClick(f->Edit17, Qt::Key_Return);
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Die Datei \"" + pfad("auch weg.png") + "\" Existiert nicht!");
+  EXPECT_EQ(dialoge().gezeigt[0].typ, dlg::Typ::Fehler);
+  // Chosen with the open button: gone is told, a real picture is taken and switched on.
+  dialoge().reset();
+  dialoge().antworteDatei(fehlt);
+  f->BitBtn25->click();
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Die Datei \"" + fehlt + "\" Existiert nicht!");
+  QImage logo(20, 10, QImage::Format_RGB32);
+  logo.fill(Qt::gray);
+  ASSERT_TRUE(logo.save(pfad("logo.png")));
+  dialoge().reset();
+  f->CheckBox3->setChecked(false);
+  dialoge().antworteDatei(pfad("logo.png"));
+  f->BitBtn25->click();
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  EXPECT_TRUE(f->CheckBox3->isChecked());
+}
+
 TEST_F(BildEinrichten, PresetKeysReadBackAsWritten) {
   // A picture preset's keys survive a text preset saved over it.
   SchreibeDatei(pfad("Misch.DRU"), "[Druck-Einrichten-Dokument]\r\nBildDrehenWinkel=90\r\nPDFDrehenWinkel=180\r\n"
@@ -421,6 +458,38 @@ TEST_F(BildEinrichten, WindowSettingsOnlyWhenRemembered) {
   f->close();
   EXPECT_EQ(ini.ReadSection("Einstellungen-Druck-Einrichten"), QStringList{"PosUndGroeseMerken"});
   EXPECT_FALSE(ini.SectionExists("Einstellungen-Druck-Vorschau"));
+}
+
+// Closing or freeing the window while an edited field has the focus: the
+// field's end of editing must not reach the window once it goes.
+TEST_F(BildEinrichten, ClosingWithAnEditedFocusedFieldTouchesNoFreedWindow) {
+  struct Feld {
+    const char* name;
+    QString text;
+  } felder[] = {{"Edit1", "5"}, {"Edit7", "12"}, {"Edit14", "3"}, {"Edit17", pfad("fehlt.png")}};
+  for (const bool schliessen : {true, false})
+    for (const Feld& feld : felder) {
+      SCOPED_TRACE(std::string(feld.name) + (schliessen ? " geschlossen" : " freigegeben"));
+      QPointer<TBildEinrichten> f = textFenster();
+      m_fenster.release();
+      f->setAttribute(Qt::WA_DeleteOnClose, true);
+      QApplication::setActiveWindow(f);
+      auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(feld.name));
+      ASSERT_TRUE(e);
+      f->PageControl1->setCurrentWidget(e->parentWidget());
+      e->setFocus();
+      QTest::keyClicks(e, feld.text);
+      ASSERT_TRUE(e->hasFocus());
+      ASSERT_TRUE(e->text().contains(feld.text));
+      const qsizetype vorher = dialoge().gezeigt.size();
+      if (schliessen)
+        f->windowHandle()->close(); // as the title bar closes it: the field keeps the focus
+      else
+        delete f.data(); // as a caller frees it when filling failed
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(f.isNull());
+      EXPECT_EQ(dialoge().gezeigt.size(), vorher);
+    }
 }
 
 } // namespace

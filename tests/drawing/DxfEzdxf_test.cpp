@@ -259,16 +259,18 @@ TEST(DxfEzdxf, UnequalBlockScaleTurnsCirclesAndArcsIntoEzdxfsEllipses) {
   }
 }
 
-TEST(DxfEzdxf, SplineOfFitPointsOnlyRunsThroughEveryFitPoint) {
+TEST(DxfEzdxf, SplineOfFitPointsOnlyRunsThroughEveryFitPointOnEzdxfsCurve) {
   for (const QJsonValue& fall : Faelle(u"stuetzpunkte"_qs)) {
+    SCOPED_TRACE(fall[u"datei"].toString().toStdString());
     TestCanvas c;
     Lade(c, fall);
     ASSERT_FALSE(c.FDrawList.empty());
     EXPECT_EQ(c.F_SPLINECount, 1);
-    const QJsonArray punkte = fall[u"punkte"].toArray();
-    for (const QJsonValue& p : punkte) EXPECT_LT(AbstandZurKette(c.FDrawList, Punkt(p)), Genau);
-    EXPECT_LT(Abstand(EntityStartPoint(c.FDrawList.front()), Punkt(punkte.first())), Genau);
-    // A smooth curve, not the polygon: some arc is there.
+    const QJsonArray stuetz = fall[u"stuetz"].toArray();
+    for (const QJsonValue& p : stuetz) EXPECT_LT(AbstandZurKette(c.FDrawList, Punkt(p)), Genau);
+    EXPECT_LT(Abstand(EntityStartPoint(c.FDrawList.front()), Punkt(stuetz.first())), Genau);
+    // The curve CAD programs and ezdxf interpolate, not just any smooth one.
+    VergleicheKette(c.FDrawList, fall);
     EXPECT_TRUE(std::any_of(c.FDrawList.begin(), c.FDrawList.end(), [](const TIntDxfEntity& e) { return e.Kind == dxfArc; }));
   }
 }

@@ -94,6 +94,42 @@ TEST(DxfZeichnen, OnlyPureColoursAreSmoothed) {
   }
 }
 
+// The box of the pixels inside the area that are not the background.
+QRect Belegt(const QImage& bild, const QRect& bereich, QRgb grund) {
+  QRect box;
+  for (int y = bereich.top(); y <= bereich.bottom(); ++y)
+    for (int x = bereich.left(); x <= bereich.right(); ++x)
+      if ((bild.pixel(x, y) & 0xFFFFFF) != grund) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(DxfZeichnen, TextsAreAsHighAsTheirHeightAndStandOnTheirPointAtEveryZoom) {
+  const QJsonObject fall = Fall("texthoehen");
+  for (const double zoom : {100.0, 300.0}) {
+    SCOPED_TRACE(zoom);
+    TDxfCanvas c; // the fonts of the system, as the windows draw
+    LadeFall(c, fall);
+    c.SetZoomProz(zoom);
+    const QImage bild = Gezeichnet(c, c.Width(), c.Height(), Qt::black);
+    QList<int> hoehen;
+    for (const QJsonValue& t : fall[u"texte"].toArray()) {
+      const double h = t[u"hoehe"].toDouble(), hp = h * c.mx;
+      const QPointF e(t[u"punkt"][0].toDouble() * c.mx + c.bx, t[u"punkt"][1].toDouble() * c.my + c.by);
+      const QRect bereich = QRect(QPoint(int(e.x() - hp), int(e.y() - 3 * hp)), QPoint(int(e.x() + 6 * hp), int(e.y() + hp)))
+                                .intersected(bild.rect());
+      const QRect box = Belegt(bild, bereich, 0);
+      ASSERT_FALSE(box.isEmpty()) << h;
+      // Capitals are as high as the text height; they stand on the insertion point.
+      EXPECT_NEAR(box.height(), hp, 0.12 * hp + 1.5) << h;
+      EXPECT_NEAR(box.bottom() + 1, e.y(), 0.15 * hp + 1.5) << h;
+      EXPECT_NEAR(box.left(), e.x(), 0.2 * hp + 2) << h;
+      hoehen << box.height();
+    }
+    ASSERT_EQ(hoehen.size(), 2);
+    EXPECT_NEAR(double(hoehen[1]) / hoehen[0], 4.0, 0.4);
+  }
+}
+
 TEST(DxfZeichnen, RefusalsAndHugeValues) {
   EXPECT_THROW(
       {

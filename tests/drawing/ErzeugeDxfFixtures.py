@@ -124,25 +124,32 @@ for name, mitte, achse, verhaeltnis, t0, t1, extra in [
     speichere(doc, name, art="kurve", start=xy(el.start_point), ende=xy(el.end_point),
               punkte=[xy(p) for p in el.flattening(0.0005)], toleranz=0.05)
 
-# Splines: clamped cubic with uneven inner knots, and a rational one.
-for name, punkte, grad, knoten, gewichte in [
+# Splines: clamped cubic with uneven inner knots, a rational one, and a closed
+# periodic one whose unclamped knots leave the curve only between knot p and knot n + 1.
+for name, punkte, grad, knoten, gewichte, geschlossen in [
     ("spline_kubisch.dxf", [(0, 0), (10, 20), (25, -5), (40, 15), (55, 0), (60, 30)], 3,
-     [0, 0, 0, 0, 0.2, 1.1, 3, 3, 3, 3], None),
+     [0, 0, 0, 0, 0.2, 1.1, 3, 3, 3, 3], None, False),
     ("spline_rational.dxf", [(0, 0), (0, 20), (20, 20), (20, 0), (40, 0)], 2,
-     [0, 0, 0, 1, 2, 3, 3, 3], [1, 0.7071, 2.5, 0.5, 1]),
+     [0, 0, 0, 1, 2, 3, 3, 3], [1, 0.7071, 2.5, 0.5, 1], False),
+    ("spline_periodisch.dxf", [(0, 0), (10, 10), (20, 0), (30, 0), (30, -10), (10, -15)], 3, None, None, True),
 ]:
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
-    if gewichte:
+    if geschlossen:
+        sp = msp.add_spline()
+        sp.set_closed([(x, y, 0) for x, y in punkte], degree=grad)
+    elif gewichte:
         sp = msp.add_rational_spline(punkte, gewichte, degree=grad, knots=knoten)
     else:
         sp = msp.add_open_spline(punkte, degree=grad, knots=knoten)
     kurve = sp.construction_tool()
-    params = sorted(set(knoten) | {knoten[0] + (knoten[-1] - knoten[0]) * i / 37 for i in range(38)})
+    knoten = list(kurve.knots())
+    von, bis = knoten[grad], knoten[kurve.count]
+    params = sorted({k for k in knoten if von <= k <= bis} | {von + (bis - von) * i / 37 for i in range(38)})
     speichere(doc, name, art="spline", grad=grad, knoten=knoten, gewichte=gewichte or [],
-              kontrollpunkte=[xy(p) for p in punkte],
+              kontrollpunkte=[xy(p) for p in kurve.control_points],
               auswertung=[[t] + xy(kurve.point(t)) for t in params],
-              start=xy(kurve.point(knoten[0])), ende=xy(kurve.point(knoten[-1])),
+              start=xy(kurve.point(von)), ende=xy(kurve.point(bis)),
               punkte=[xy(p) for p in kurve.flattening(0.0005, segments=16)], toleranz=0.1)
 
 # Circles and arcs of a block inserted with unequal scales are ellipses.
@@ -164,12 +171,20 @@ for name, attribute in [
                          "punkte": [xy(p) for p in e.flattening(0.0005)]})
     speichere(doc, name, art="ellipsen", ellipsen=ellipsen)
 
-# A spline given only by its fit points, as CAD programs write them.
-doc = ezdxf.new("R2000")
-stuetz = [(0, 0), (10, 5), (20, -3), (30, 8), (45, 2)]
-sp = doc.modelspace().add_spline(stuetz)
-assert len(sp.control_points) == 0 and len(sp.fit_points) == len(stuetz)
-speichere(doc, "spline_stuetzpunkte.dxf", art="stuetzpunkte", punkte=[xy(p) for p in stuetz])
+# Splines given only by their fit points, as CAD programs write them: with
+# estimated end tangents, and with the tangents stored in the file.
+for name, stuetz, tangenten in [
+    ("spline_stuetzpunkte.dxf", [(0, 0), (10, 5), (20, -3), (30, 8), (45, 2)], None),
+    ("spline_stuetzpunkte_tangenten.dxf", [(0, 0), (12, 9), (25, 4), (40, 12)], [(0, 1, 0), (1, -1, 0)]),
+]:
+    doc = ezdxf.new("R2000")
+    sp = doc.modelspace().add_spline(stuetz)
+    if tangenten:
+        sp.dxf.start_tangent, sp.dxf.end_tangent = tangenten
+    assert len(sp.control_points) == 0 and len(sp.fit_points) == len(stuetz)
+    kurve = sp.construction_tool()
+    speichere(doc, name, art="stuetzpunkte", stuetz=[xy(p) for p in stuetz],
+              punkte=[xy(p) for p in kurve.flattening(0.0005, segments=16)], toleranz=0.1)
 
 # Extents of lines, circles, arcs and a polyline with bulges.
 doc = ezdxf.new("R2000")
@@ -191,6 +206,16 @@ for name, version, kodierung in [("text_cp1252.dxf", "R2000", "cp1252"), ("text_
     msp.add_text("%%c25 Ärger", dxfattribs={"insert": (0, 10), "height": 2.5})
     doc.saveas(os.path.join(ziel, name), encoding=kodierung)
     faelle.append({"datei": name, "art": "texte", "texte": ["Maß", "ø25 Ärger"]})
+
+# Texts of two heights far apart: each is drawn as high as its height and stands on its insertion point.
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+texte = []
+for text, hoehe, punkt in [("HEH", 2.5, (0, 0)), ("HEH", 10, (0, 20))]:
+    t = msp.add_text(text, dxfattribs={"insert": punkt, "height": hoehe})
+    texte.append({"text": t.dxf.text, "hoehe": t.dxf.height, "punkt": xy(t.dxf.insert)})
+msp.add_line((-5, -5), (60, -5))
+speichere(doc, "texthoehen.dxf", art="texthoehen", texte=texte)
 
 # Drawing: one red line, and an arc through 0 degrees with ezdxf's own points on it.
 doc = ezdxf.new("R2000")
