@@ -27,6 +27,17 @@ bool LadeQtUebersetzungen() {
   return geladen;
 }
 
+void SetzeDeutscheSprache() {
+  LadeQtUebersetzungen();
+  // Qt's own texts follow the default locale: sizes and dates in the file
+  // dialogs, type descriptions of the MIME database, the calendar. The
+  // program's numbers and dates keep their own formats ('.' as decimal
+  // separator), which never go through the locale.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // Programs the desktop starts for us (viewers, file managers) speak German too.
+  if (!qEnvironmentVariableIsSet("LANGUAGE")) qputenv("LANGUAGE", "de_DE:de");
+}
+
 QIcon ProgrammSymbol() {
   // Drawn rather than shipped: a blue tile with two arrows, PC and machine exchanging data.
   QIcon symbol;
@@ -53,10 +64,7 @@ QIcon ProgrammSymbol() {
 void RichteAnwendungEin(QApplication& app) {
   app.setApplicationName(QStringLiteral("Millora"));
   app.setWindowIcon(ProgrammSymbol());
-  LadeQtUebersetzungen();
-  // Numbers are read and written with '.' as decimal separator throughout;
-  // dates and times are formatted by the program's own patterns.
-  QLocale::setDefault(QLocale::c());
+  SetzeDeutscheSprache();
   static QtDialoge dialoge;
   setzeDialoge(&dialoge);
   static QtDruckDialog druckDialog;

@@ -6,6 +6,7 @@
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/RemoteAnforderung.h"
 #include "common/Mil_VAR.h"
+#include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
 
@@ -50,6 +51,7 @@ TSendEmpf1::~TSendEmpf1() {
   delete m_sendenAnzeige;
   delete m_empfangenAnzeige;
   if (SendEmpf1 == this) {
+    setzeHilfeAnzeige(nullptr);
     SetzeAnwendungsAusnahme(nullptr);
     SendEmpf1 = nullptr;
   }
@@ -72,6 +74,9 @@ void TSendEmpf1::FormCreate() {
   ErzeugeDokuVariablen();
   TestKnoepfeVerbergen();
   HilfeDateiSetzen();
+  RegisterHilfeKontexteSetzen();
+  // Message boxes of every window show their topic through the main window.
+  setzeHilfeAnzeige([this](int kontext) { HilfeAnzeigen(kontext); });
 }
 
 void TSendEmpf1::AnwendungEinhaengen() {

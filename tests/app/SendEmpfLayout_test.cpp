@@ -11,6 +11,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +178,32 @@ TEST_F(SendEmpfLayoutTest, QtsOwnDialogsAndMenusSpeakGerman) {
   EXPECT_EQ(EnglischeTexte(&datei).join("; ").toStdString(), "");
   QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
   EXPECT_EQ(EnglischeTexte(&knoepfe).join("; ").toStdString(), "");
+}
+
+// Type descriptions, sizes, dates and key names come from Qt in the default
+// locale's language: the file dialogs and the document manager show them.
+TEST_F(SendEmpfLayoutTest, QtsTypeNamesSizesAndKeyNamesAreGerman) {
+  SetzeDeutscheSprache();
+  struct Zuruecksetzen {
+    ~Zuruecksetzen() { QLocale::setDefault(QLocale::c()); }
+  } zurueck;
+  QMimeDatabase db;
+  EXPECT_EQ(db.mimeTypeForName(QStringLiteral("application/zip")).comment(), QStringLiteral("Zip-Archiv"));
+  EXPECT_EQ(db.mimeTypeForName(QStringLiteral("image/png")).comment(), QStringLiteral("PNG-Bild"));
+  EXPECT_EQ(db.mimeTypeForName(QStringLiteral("text/plain")).comment(), QStringLiteral("Einfaches Textdokument"));
+  EXPECT_EQ(QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText), QStringLiteral("Entf"));
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText),
+            QStringLiteral("Strg+Umschalt+Entf"));
+  // The columns of the file dialog's list.
+  SchreibeDatei(pfad("Probe.m"), QByteArray(142, 'x'));
+  QFileSystemModel modell;
+  const QModelIndex wurzel = modell.setRootPath(pfad(""));
+  QTRY_VERIFY(modell.rowCount(wurzel) > 0);
+  const QModelIndex datei = modell.index(pfad("Probe.m"));
+  QTRY_COMPARE(modell.index(datei.row(), 1, wurzel).data().toString(), QStringLiteral("142 Bytes"));
+  QTRY_COMPARE(modell.index(datei.row(), 2, wurzel).data().toString(), QStringLiteral("MATLAB-Datei"));
+  const QString datum = modell.index(datei.row(), 3, wurzel).data().toString();
+  EXPECT_TRUE(datum.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.")))) << datum.toStdString();
 }
 
 } // namespace
