@@ -4,6 +4,7 @@
 #include "SendEmpfTest.h"
 
 #include "app/ProgrammStart.h"
+#include "common/MilLed.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace {
 
@@ -178,6 +180,33 @@ TEST_F(SendEmpfLayoutTest, QtsOwnDialogsAndMenusSpeakGerman) {
   EXPECT_EQ(EnglischeTexte(&datei).join("; ").toStdString(), "");
   QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
   EXPECT_EQ(EnglischeTexte(&knoepfe).join("; ").toStdString(), "");
+}
+
+// Buttons and lamps without a caption of their own say what they do as their hint.
+TEST_F(SendEmpfLayoutTest, TheFrameButtonsAndThePortLampsCarryTheirHints) {
+  TSendEmpf1& w = starte();
+  const struct {
+    QWidget* w;
+    const char* hinweis;
+  } faelle[] = {
+      {w.BitBtn45, "Datei/Programm vergleichen"},
+      {w.BitBtn12, "Taschenrechner einblenden"},
+      {w.MilLed1, "Maschine ist empfangsbereit"},
+      {w.MilLed2, "Software ist empfangsbereit"},
+      {w.MilLed3, "Maschine ist mit Schnittstelle verbunden"},
+      {w.MilLed4, "Software ist mit Schnittstelle verbunden"},
+      {w.MilLed5, "Maschine ist empfangsbereit"},
+  };
+  for (const auto& c : faelle) {
+    ASSERT_TRUE(c.w) << c.hinweis;
+    EXPECT_EQ(c.w->toolTip().toStdString(), c.hinweis) << c.w->objectName().toStdString();
+  }
+  // "XP/Vista-Style aktivieren" frames the function table's tool bar, and unframes it.
+  ASSERT_TRUE(w.ToolBarA);
+  w.CheckBox16->setChecked(true);
+  EXPECT_TRUE(w.ToolBarA->styleSheet().contains(QLatin1String("border")));
+  w.CheckBox16->setChecked(false);
+  EXPECT_TRUE(w.ToolBarA->styleSheet().isEmpty());
 }
 
 // Type descriptions, sizes, dates and key names come from Qt in the default
