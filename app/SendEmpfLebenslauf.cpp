@@ -44,6 +44,8 @@ void TSendEmpf1::showEvent(QShowEvent* ev) {
   QMainWindow::showEvent(ev);
   if (ev->spontaneous() || m_gezeigt) return;
   m_gezeigt = true;
+  // Now that the layout has its size: centred on the screen (a stored position comes later).
+  ZentriereFenster();
   FormShow();
 }
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -159,6 +160,18 @@ TEST_F(SendEmpfLayoutTest, AtItsSmallestTheWindowShowsTheWholeConnectionStatus) 
     EXPECT_LE(w.Edit1->fontMetrics().horizontalAdvance(text) + 12, w.Edit1->width()) << text.toStdString();
     EXPECT_EQ(w.Edit1->toolTip(), text);
   }
+}
+
+// A 1024x768 screen with a title bar (about 30 px) and a panel (about 48 px)
+// holds the window at its smallest, and the window opens with its title bar on
+// the screen's free area.
+TEST_F(SendEmpfLayoutTest, TheWindowFitsA1024x768ScreenAndOpensOnIt) {
+  TSendEmpf1& w = starte();
+  const QSize kleinst = w.minimumSizeHint().expandedTo(w.minimumSize());
+  EXPECT_LE(kleinst.width(), 1024);
+  EXPECT_LE(kleinst.height(), 768 - 30 - 48);
+  const QRect frei = w.screen()->availableGeometry();
+  EXPECT_TRUE(frei.contains(w.geometry().topLeft())) << w.x() << "," << w.y();
 }
 
 TEST_F(SendEmpfLayoutTest, QtsOwnDialogsAndMenusSpeakGerman) {
