@@ -167,23 +167,28 @@ protected:
     }
     QApplication::processEvents();
   }
-  // The modal dialogs: opened, typed into and left with Esc from their own loop.
+  // The modal dialogs: opened, typed into and left with Esc from their own
+  // loop; any message box that comes before them is answered the same way.
   void modaleDialoge() {
     TSendEmpf1& w = f();
     for (const auto& oeffne : {std::function<void()>([&w] { w.SpeedButtonBlochEClick(); }),
                                std::function<void()>([&w] { w.BitBtn30Click(); })}) {
-      bool gesehen = false;
-      QTimer::singleShot(0, [&] {
+      int gesehen = 0;
+      QTimer schliesser;
+      schliesser.setInterval(20);
+      QObject::connect(&schliesser, &QTimer::timeout, [&] {
         QWidget* d = QApplication::activeModalWidget();
         if (!d) return;
-        gesehen = true;
+        ++gesehen;
         bediene(d);
         QTest::keyClick(d, Qt::Key_Escape);
         if (d->isVisible()) d->close();
       });
+      schliesser.start();
       oeffne();
+      schliesser.stop();
       QApplication::processEvents();
-      EXPECT_TRUE(gesehen);
+      EXPECT_GT(gesehen, 0);
     }
   }
 };
@@ -221,8 +226,8 @@ TEST_F(FensterRundgang, TheProgramQuitsWithEveryWindowOpen) {
     ASSERT_TRUE(w) << fe.name;
     bediene(w);
   }
-  // Ende (F10): the main window closes first, as the program does it, then goes.
-  QTest::keyClick(&f(), Qt::Key_F10);
+  // "Ende (F10)": the main window closes first, as the program does it, then goes.
+  QTest::mouseClick(f().BitBtn3, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(f().isVisible());
   fenster_.reset();

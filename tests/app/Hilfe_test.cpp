@@ -26,9 +26,20 @@ protected:
     for (const QString& name : QDir(kQuelle).entryList(QDir::Files))
       QFile::copy(kQuelle + name, pfad("HILFE/" + name));
   }
-  // F1 pressed on the focused control of the shown page.
+  // F1 pressed on a control of the shown page, with the main window active
+  // again (the help window takes the focus when it shows).
   void druckeF1(TSendEmpf1& w) {
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWidget* seite = w.PageControl1->currentWidget();
     QWidget* ziel = QApplication::focusWidget();
+    if (!ziel || !seite->isAncestorOf(ziel))
+      for (QWidget* c : seite->findChildren<QWidget*>())
+        if (c->isVisible() && c->isEnabled() && c->focusPolicy() != Qt::NoFocus) {
+          c->setFocus();
+          break;
+        }
+    ziel = QApplication::focusWidget();
     QTest::keyClick(ziel ? ziel : static_cast<QWidget*>(&w), Qt::Key_F1);
   }
 };
