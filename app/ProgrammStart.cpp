@@ -27,6 +27,20 @@ bool LadeQtUebersetzungen() {
   return geladen;
 }
 
+void SetzeDeutscheUmgebung() {
+  // Qt's file dialogs take their "Bytes" and dates from the system locale,
+  // which Qt reads from these variables when the application starts. Numbers
+  // (LC_NUMERIC) stay as the user has them: the C library must keep reading
+  // and writing '.' as the decimal separator.
+  const QByteArray alle = qgetenv("LC_ALL");
+  if (!alle.isEmpty()) {
+    qputenv("LANG", alle);
+    qunsetenv("LC_ALL");
+  }
+  qputenv("LC_MESSAGES", "de_DE.UTF-8");
+  qputenv("LC_TIME", "de_DE.UTF-8");
+}
+
 void SetzeDeutscheSprache() {
   LadeQtUebersetzungen();
   // Qt's own texts follow the default locale: sizes and dates in the file
@@ -73,6 +87,7 @@ void RichteAnwendungEin(QApplication& app) {
 }
 
 int StarteProgramm(int argc, char** argv) {
+  SetzeDeutscheUmgebung();
   TMilloraAnwendung app(argc, argv);
   RichteAnwendungEin(app);
   auto fenster = std::make_unique<TSendEmpf1>();
