@@ -27,6 +27,31 @@ bool LadeQtUebersetzungen() {
   return geladen;
 }
 
+void SetzeDeutscheUmgebung() {
+  // Qt's file dialogs take their "Bytes" and dates from the system locale,
+  // which Qt reads from these variables when the application starts. Numbers
+  // (LC_NUMERIC) stay as the user has them: the C library must keep reading
+  // and writing '.' as the decimal separator.
+  const QByteArray alle = qgetenv("LC_ALL");
+  if (!alle.isEmpty()) {
+    qputenv("LANG", alle);
+    qunsetenv("LC_ALL");
+  }
+  qputenv("LC_MESSAGES", "de_DE.UTF-8");
+  qputenv("LC_TIME", "de_DE.UTF-8");
+}
+
+void SetzeDeutscheSprache() {
+  LadeQtUebersetzungen();
+  // Qt's own texts follow the default locale: sizes and dates in the file
+  // dialogs, type descriptions of the MIME database, the calendar. The
+  // program's numbers and dates keep their own formats ('.' as decimal
+  // separator), which never go through the locale.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // Programs the desktop starts for us (viewers, file managers) speak German too.
+  if (!qEnvironmentVariableIsSet("LANGUAGE")) qputenv("LANGUAGE", "de_DE:de");
+}
+
 QIcon ProgrammSymbol() {
   // Drawn rather than shipped: a blue tile with two arrows, PC and machine exchanging data.
   QIcon symbol;
@@ -53,10 +78,7 @@ QIcon ProgrammSymbol() {
 void RichteAnwendungEin(QApplication& app) {
   app.setApplicationName(QStringLiteral("Millora"));
   app.setWindowIcon(ProgrammSymbol());
-  LadeQtUebersetzungen();
-  // Numbers are read and written with '.' as decimal separator throughout;
-  // dates and times are formatted by the program's own patterns.
-  QLocale::setDefault(QLocale::c());
+  SetzeDeutscheSprache();
   static QtDialoge dialoge;
   setzeDialoge(&dialoge);
   static QtDruckDialog druckDialog;
@@ -65,6 +87,7 @@ void RichteAnwendungEin(QApplication& app) {
 }
 
 int StarteProgramm(int argc, char** argv) {
+  SetzeDeutscheUmgebung();
   TMilloraAnwendung app(argc, argv);
   RichteAnwendungEin(app);
   auto fenster = std::make_unique<TSendEmpf1>();

@@ -9,6 +9,12 @@ void RichteAnwendungEin(QApplication& app);
 // buttons); false when Qt's translations are not installed.
 bool LadeQtUebersetzungen();
 
+// The environment from which Qt takes the system locale: German messages and
+// dates, before the application exists.
+void SetzeDeutscheUmgebung();
+// German for Qt's own texts: its translations and the default locale.
+void SetzeDeutscheSprache();
+
 // The program's symbol: window icon and the picture of the info tab.
 class QIcon;
 QIcon ProgrammSymbol();

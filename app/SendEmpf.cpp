@@ -6,6 +6,7 @@
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/RemoteAnforderung.h"
 #include "common/Mil_VAR.h"
+#include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
 
@@ -50,6 +51,7 @@ TSendEmpf1::~TSendEmpf1() {
   delete m_sendenAnzeige;
   delete m_empfangenAnzeige;
   if (SendEmpf1 == this) {
+    setzeHilfeAnzeige(nullptr);
     SetzeAnwendungsAusnahme(nullptr);
     SendEmpf1 = nullptr;
   }
@@ -72,6 +74,9 @@ void TSendEmpf1::FormCreate() {
   ErzeugeDokuVariablen();
   TestKnoepfeVerbergen();
   HilfeDateiSetzen();
+  RegisterHilfeKontexteSetzen();
+  // Message boxes of every window show their topic through the main window.
+  setzeHilfeAnzeige([this](int kontext) { HilfeAnzeigen(kontext); });
 }
 
 void TSendEmpf1::AnwendungEinhaengen() {
@@ -148,11 +153,15 @@ void TSendEmpf1::SetzeStartwerte() {
   connect(m_anzeigeTimer, &QTimer::timeout, this, [this] { LogAnzeigenAktualisieren(); });
 }
 
+// Centred in the screen's free area (without panels) at the size the layout
+// will give it; a window larger than that area starts at its top-left corner,
+// so that the title bar is always on the screen.
 void TSendEmpf1::ZentriereFenster() {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
-  const QRect m = s->geometry();
-  move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height() - 30) / 2);
+  const QRect m = s->availableGeometry();
+  const QSize g = size().expandedTo(minimumSizeHint());
+  move(m.left() + qMax(0, (m.width() - g.width()) / 2), m.top() + qMax(0, (m.height() - g.height() - 30) / 2));
 }
 
 void TSendEmpf1::HilfeDateiSetzen() {

@@ -70,6 +70,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
@@ -161,6 +162,7 @@ public:
   void ShellNotifyDNotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
   void ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
   void HilfeAnzeigen(int kontext);
+  void RegisterHilfeKontexteSetzen();
 
   // --- logs and result display -----------------------------------------------------
   void FehlerProdo(const QString& FehlerM1, const QString& FehlerM2);
@@ -554,7 +556,8 @@ public:
   int DirectoryListBox1ItemIndexSave = 0;
   bool GesichertA = true;          // the function table is saved
   bool FehlerNurInLogfile = false; // machine setting: errors as a red hint instead of a dialog
-  QString HilfeDatei;              // the help file, empty when there is none
+  QString HilfeDatei;              // a help file the user put in place, empty when there is none
+  QPointer<class THilfeFenster> HilfeFenster;  // the program's own help, made on first use
   // Machine settings held in window fields (the others are unit variables and port properties).
   bool EmpfFensterZuruecksetzen = false, SendFensterZuruecksetzen = false;
   int AnzahlSpaltenSend = 0, AnzahlSpaltenSich = 0;

@@ -14,6 +14,7 @@
 #include "common/Mil_VAR.h"
 #include "common/MilLed.h"
 #include "common/SystemKennung.h"
+#include "editor/HurcoBaum.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialoge.h"
 
@@ -25,6 +26,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QHeaderView>
+#include <QToolBar>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -56,8 +59,9 @@ constexpr int kLampe = 16;        // size of a port lamp (pixels)
 constexpr int kLampenLinks = 8;
 constexpr int kTCPIPInfoOben = 46;  // below the lamps
 
-TMilLed* neueLed(const char* name, QWidget* eltern) {
+TMilLed* neueLed(const char* name, const QString& hinweis, QWidget* eltern) {
   auto* led = neu<TMilLed>(name, eltern);
+  led->setToolTip(hinweis);
   led->SetLedColor(Qt::green);
   led->SetLedBack(Qt::red);
   led->resize(kLampe, kLampe);
@@ -144,10 +148,11 @@ void TSendEmpf1::ErzeugeInfoRegister() {
   Label84 = neu<QLabel>("Label84", QStringLiteral("CTS <-     DSR <-        RTS ->      DTR ->"), Panel2);
   Label84->move(kLampenLinks, 4);
   Label84->adjustSize();
-  MilLed1 = neueLed("MilLed1", Panel2);
-  MilLed2 = neueLed("MilLed2", Panel2);
-  MilLed3 = neueLed("MilLed3", Panel2);
-  MilLed4 = neueLed("MilLed4", Panel2);
+  // CTS and DSR come from the machine, RTS and DTR from the program.
+  MilLed1 = neueLed("MilLed1", QStringLiteral("Maschine ist empfangsbereit"), Panel2);
+  MilLed2 = neueLed("MilLed2", QStringLiteral("Software ist empfangsbereit"), Panel2);
+  MilLed3 = neueLed("MilLed3", QStringLiteral("Maschine ist mit Schnittstelle verbunden"), Panel2);
+  MilLed4 = neueLed("MilLed4", QStringLiteral("Software ist mit Schnittstelle verbunden"), Panel2);
   const QFontMetrics fm(Label84->font());
   const QString text = Label84->text();
   const struct { TMilLed* led; const char* name; } folge[] = {
@@ -394,7 +399,20 @@ void TSendEmpf1::CheckBox11Click() {
 // --- option boxes -------------------------------------------------------------------------------
 
 // The desktop's style draws the window; the option is kept for the files only.
-void TSendEmpf1::CheckBox16Click() {}
+// "XP/Vista-Style aktivieren": the function table's tool bar framed on all
+// four sides; without it no frame, and the Hurco tree's header flat.
+void TSendEmpf1::CheckBox16Click() {
+  try {
+    if (CheckBox16->isChecked()) {
+      if (ToolBarA) ToolBarA->setStyleSheet(QStringLiteral("QToolBar#ToolBarA { border: 1px solid palette(mid); }"));
+      return;
+    }
+    if (ToolBarA) ToolBarA->setStyleSheet(QString());
+    if (TabelleH && TabelleH->header())
+      TabelleH->header()->setStyleSheet(QStringLiteral("QHeaderView::section { border: none; padding: 1px 4px; }"));
+  } catch (...) {
+  }
+}
 
 void TSendEmpf1::CheckBox17Click() {
   FileListBox1->SetTag(CheckBox17->isChecked() ? TCFileListBox::kTagErweitert : 0);

@@ -1,5 +1,6 @@
 // Showing, activating, closing and the two watchers of the send folder.
 #include "app/SendEmpf.h"
+#include "app/HilfeFenster.h"
 
 #include "transfer/MultiTaskKanal.h"
 #include "common/Meldungen.h"
@@ -43,6 +44,8 @@ void TSendEmpf1::showEvent(QShowEvent* ev) {
   QMainWindow::showEvent(ev);
   if (ev->spontaneous() || m_gezeigt) return;
   m_gezeigt = true;
+  // Now that the layout has its size: centred on the screen (a stored position comes later).
+  ZentriereFenster();
   FormShow();
 }
 
@@ -306,9 +309,16 @@ void TSendEmpf1::ShellNotifyONotify(QObject* Sender, int Event, const QString& P
   }
 }
 
-// The help file opens in the desktop's viewer; a help topic number cannot be
-// handed to it, so every request opens the file.
+// A help file the user put in place opens in the desktop's viewer, which
+// takes no topic numbers; otherwise the program's own help shows the topic's page.
 void TSendEmpf1::HilfeAnzeigen(int kontext) {
-  if (HilfeDatei.isEmpty() || kontext == 0) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(HilfeDatei));
+  if (kontext == 0) return;
+  if (!HilfeDatei.isEmpty()) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(HilfeDatei));
+    return;
+  }
+  const QString ordner = ProgPfad + QStringLiteral("HILFE/");
+  if (!QFileInfo::exists(ordner + QLatin1String(kHilfeInhalt))) return;
+  if (!HilfeFenster) HilfeFenster = new THilfeFenster(ordner, this);
+  HilfeFenster->ZeigeThema(kontext);
 }

@@ -85,7 +85,9 @@ QWidget* TSendEmpf1::ErzeugeKopfzeile() {
   BitBtn3 = neu<QPushButton>("BitBtn3", QStringLiteral("Ende (F10)"));
   BitBtn4 = neu<QPushButton>("BitBtn4", QStringLiteral("Hilfe (F1)"));
   BitBtn12 = neu<QPushButton>("BitBtn12", QStringLiteral("Rechner (F8)"));
+  BitBtn12->setToolTip(QStringLiteral("Taschenrechner einblenden"));
   BitBtn45 = neu<QPushButton>("BitBtn45", QStringLiteral("Vergl."));
+  BitBtn45->setToolTip(QStringLiteral("Datei/Programm vergleichen"));
   ComboBox1 = neu<QComboBox>("ComboBox1");
   ComboBox1->setMinimumWidth(150);
   for (QWidget* w : {static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(Trennen), static_cast<QWidget*>(BitBtn3),

@@ -36,7 +36,7 @@ constexpr int kLeerlaufMs = 100;
 constexpr int kRegisterMindestHoehe = 435;
 constexpr int kListenAbstand = 6;
 
-// Help contexts of the tabs.
+// Help contexts of the tabs and of the settings sub-tabs.
 struct RegisterKontext {
   const char* name;
   int kontext;
@@ -44,6 +44,8 @@ struct RegisterKontext {
 constexpr RegisterKontext kRegisterKontexte[] = {
     {"TabSheet3", 6100}, {"TabSheet1", 6200}, {"TabSheet6", 6800},        {"TabSheet7", 6700}, {"TabSheet8", 6900},
     {"TabSheetTerminal", 6650}, {"TabSheet2", 7100}, {"TabSheet4", 8420}, {"TabSheet5", 6300},
+    {"TabSheet9", 7110}, {"TabSheet17", 7111}, {"TabSheet18", 7112}, {"TabSheet16", 7120}, {"TabSheet10", 7130},
+    {"TabSheet11", 7140}, {"TabSheet13", 7145}, {"TabSheet19", 7150}, {"TabSheet14", 7152}, {"TabSheet12", 7153},
 };
 
 // The first field of each settings sub-tab.
@@ -74,10 +76,15 @@ QWidget* tiefsteSeite(QTabWidget* tabs) {
 }
 } // namespace
 
-void TSendEmpf1::RegisterEinrichten() {
+// The settings sub-tabs exist only once the settings page is made; set again then.
+void TSendEmpf1::RegisterHilfeKontexteSetzen() {
   for (const RegisterKontext& r : kRegisterKontexte)
     if (QWidget* seite = findChild<QWidget*>(QString::fromLatin1(r.name))) seite->setProperty("HelpContext", r.kontext);
   setProperty("HelpContext", 6300);
+}
+
+void TSendEmpf1::RegisterEinrichten() {
+  RegisterHilfeKontexteSetzen();
   // The connection status stays readable from its start; a text longer than its row shows whole as the hint.
   connect(Edit1, &QLineEdit::textChanged, Edit1, [this](const QString& text) {
     Edit1->setCursorPosition(0);

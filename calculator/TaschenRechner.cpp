@@ -41,7 +41,7 @@ using Taste = RechnerZustand::Taste;
 
 constexpr int kRechnerBreite = 260;
 constexpr int kBreiteMitBereich = 750;
-constexpr int kKlientHoehe = 354;
+constexpr int kKlientHoehe = 376;
 
 // Currency of the program run: successive windows keep it.
 struct Waehrung {
@@ -303,11 +303,11 @@ void TTRechner::ErzeugeRechner() {
   connect(Button[28], &QPushButton::clicked, this, [this] { TasteClick(Taste::Waehrung2Zu1); });
 
   BitBtn1 = NeuerKnopf(p, "BitBtn1", QStringLiteral("&Kopieren (Strg+C)"),
-                       QStringLiteral("Inhalt der Eingabezeile in die Zwischenablage"), QRect(8, 314, 120, 17), 9904);
+                       QStringLiteral("Inhalt der Eingabezeile in die Zwischenablage"), QRect(8, 314, 120, 26), 9904);
   BitBtn2 = NeuerKnopf(p, "BitBtn2", QStringLiteral("&Einfügen (Strg+V)"),
-                       QStringLiteral("Inhalt der Zwischenablage in die Eingabezeile"), QRect(8, 333, 120, 17), 9905);
+                       QStringLiteral("Inhalt der Zwischenablage in die Eingabezeile"), QRect(8, 344, 120, 26), 9905);
   BitBtn3 = NeuerKnopf(p, "BitBtn3", QStringLiteral("Aus (Strg+A)"), QStringLiteral("Taschenrechner beenden"),
-                       QRect(132, 314, 120, 36), 9903);
+                       QRect(132, 314, 120, 56), 9903);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });

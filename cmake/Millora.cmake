@@ -7,6 +7,32 @@ set(MILLORA_PCH_UI ${MILLORA_PCH_CORE} <QWidget> <QDialog> <QLabel> <QPushButton
 
 set(MILLORA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# MILLORA_SANITIZE=ON (scripts/build and scripts/test with MILLORA_SANITIZE=1):
+# AddressSanitizer and UndefinedBehaviorSanitizer everywhere, stopping at the
+# first report; every program gets the default options of cmake/sanitize.
+option(MILLORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(MILLORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds the sanitizer's default options to every program below dir.
+function(millora_sanitize_programme dir)
+  get_property(ziele DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(ziel IN LISTS ziele)
+    get_target_property(art ${ziel} TYPE)
+    if(art STREQUAL "EXECUTABLE")
+      target_sources(${ziel} PRIVATE ${MILLORA_CMAKE_DIR}/sanitize/Optionen.cpp)
+    endif()
+  endforeach()
+  get_property(unter DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(u IN LISTS unter)
+    millora_sanitize_programme(${u})
+  endforeach()
+endfunction()
+set_source_files_properties(${MILLORA_CMAKE_DIR}/sanitize/Optionen.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
 # Release (the default of scripts/build): -O2 like RelWithDebInfo, without the
 # debug info that makes objects, precompiled headers and links several times larger.
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStringListModel>
 
@@ -85,8 +84,27 @@ void TCComboBox::EditCreated() {
     FVerbundenesEdit = le;
     le->installEventFilter(this);
     connect(le, &QLineEdit::textEdited, this, [this] { NachBenutzerAenderung(); });
+    connect(le, &QLineEdit::textChanged, this, [this] { WendeCharCaseAn(); });
   }
   SetAlignment(FAlignment);
+  WendeCharCaseAn();
+}
+
+void TCComboBox::SetCharCase(TEditCharCase v) {
+  FCharCase = v;
+  WendeCharCaseAn();
+}
+
+void TCComboBox::WendeCharCaseAn() {
+  QLineEdit* le = lineEdit();
+  if (!le || FCharCase == TEditCharCase::ecNormal) return;
+  const QString t = le->text();
+  const QString neu = FCharCase == TEditCharCase::ecUpperCase ? t.toUpper() : t.toLower();
+  if (neu == t) return;
+  // The caret stays where the user typed; the text's length may change ("ß" to "SS").
+  const int pos = le->cursorPosition() + int(neu.size() - t.size());
+  le->setText(neu);  // its own change finds the text converted
+  le->setCursorPosition(qBound(0, pos, int(neu.size())));
 }
 
 void TCComboBox::SetStyle(TComboBoxStyle v) {

@@ -31,6 +31,9 @@ public:
   void SetAllowEdit(bool v) { FAllowEdit = v; }
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment v);
+  // The edit field holds its letters in this case, typed, pasted or set.
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase v);
   TAutoCompleteOptions AutoCompleteOptions() const { return FAutoCompleteOptions; }
   void SetAutoCompleteOptions(TAutoCompleteOptions v);
   int MaxHistory() const { return FMaxHistory; }
@@ -140,6 +143,8 @@ private:
 
   bool FAllowEdit = true;
   TAlignment FAlignment = TAlignment::taLeftJustify;
+  TEditCharCase FCharCase = TEditCharCase::ecNormal;
+  void WendeCharCaseAn();
   TAutoCompleteOptions FAutoCompleteOptions = acoAutoSuggest;
   int FMaxHistory = 25;
   QString FMruPath;

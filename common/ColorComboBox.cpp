@@ -5,7 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -290,6 +292,27 @@ void TColorComboBox::SetCustomColors(int i, quint32 v) {
   if (i >= 0 && i < 16) FStdCustomColorItems[i].Color = v;
 }
 
+void RichteFarbDialogEin(QColorDialog& d, TColorDialogOptions optionen, int hilfeKontext) {
+  // Qt's own dialog: its parts can be reached, a desktop's cannot.
+  d.setOption(QColorDialog::DontUseNativeDialog);
+  if ((optionen & cdPreventFullOpen) && !(optionen & cdFullOpen)) {
+    // Only the basic and the user colours stay: the picker, the lightness bar and the value fields go.
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+      const QLatin1String klasse(w->metaObject()->className());
+      if (klasse.endsWith(QLatin1String("ColorPicker")) || klasse.endsWith(QLatin1String("ColorLuminancePicker")) ||
+          klasse.endsWith(QLatin1String("ColorShower")))
+        w->hide();
+    }
+  }
+  if (optionen & cdShowHelp) {
+    if (auto* knoepfe = d.findChild<QDialogButtonBox*>()) {
+      QPushButton* hilfe = knoepfe->addButton(KnopfText(dlg::Hilfe), QDialogButtonBox::HelpRole);
+      hilfe->setObjectName(QStringLiteral("HilfeKnopf"));
+      QObject::connect(hilfe, &QPushButton::clicked, &d, [hilfeKontext] { ZeigeHilfe(hilfeKontext); });
+    }
+  }
+}
+
 void TColorComboBox::FarbDialog() {
   for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, FarbeZuQColor(FStdCustomColorItems[i].Color));
   QColor farbe = FarbeZuQColor(SelectedColor());
@@ -298,6 +321,7 @@ void TColorComboBox::FarbDialog() {
     ok = OnColorDialog(farbe);
   } else {
     QColorDialog d(farbe, this);
+    RichteFarbDialogEin(d, FColorDlgOptions, property("HelpContext").toInt());
     ok = d.exec() == QDialog::Accepted;
     farbe = d.selectedColor();
   }

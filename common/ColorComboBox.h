@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+class QColorDialog;
+
 struct TColorRec {
   QString Name;
   quint32 Color = 0;
@@ -43,6 +45,14 @@ private:
   std::array<QString, 25> FSysColors;
 };
 
+// Options of the colour dialog, one bit each: the custom-colour part shown at
+// once, that part kept closed, a "Hilfe" button; solid and any colour only
+// concern palette displays and change nothing here.
+enum TColorDialogOption : int { cdFullOpen = 1, cdPreventFullOpen = 2, cdShowHelp = 4, cdSolidColor = 8, cdAnyColor = 16 };
+using TColorDialogOptions = int;
+// Sets up Qt's colour dialog for the options; hilfeKontext is the topic of its "Hilfe" button.
+void RichteFarbDialogEin(QColorDialog& d, TColorDialogOptions optionen, int hilfeKontext);
+
 class TColorComboBox : public TCComboBox {
   Q_OBJECT
 public:
@@ -64,6 +74,8 @@ public:
   void SetShowCustomColor(bool v);
   bool ShowDefaultColor() const { return FShowDefaultColor; }
   void SetShowDefaultColor(bool v);
+  TColorDialogOptions ColorDlgOptions() const { return FColorDlgOptions; }
+  void SetColorDlgOptions(TColorDialogOptions v) { FColorDlgOptions = v; }
   bool ShowSysColors() const { return FShowSysColors; }
   void SetShowSysColors(bool v);
   quint32 SelectedColor() const;
@@ -109,6 +121,7 @@ private:
   bool FShowCustomColor = true;
   bool FShowDefaultColor = true;
   bool FShowSysColors = true;
+  TColorDialogOptions FColorDlgOptions = cdFullOpen;
   bool FStoreColorNames = false;
   std::array<TColorRec, 16> FStdCustomColorItems;
 };

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QWheelEvent>
+#include <limits>
 
 namespace {
 constexpr int kKnopfBreite = 18;
@@ -43,7 +44,6 @@ bool IstPlus(const QKeyEvent* e) {
 } // namespace
 
 TDEdit::TDEdit(QWidget* parent) : QLineEdit(parent), CalDayOfWeek(QLocale().firstDayOfWeek()) {
-  setMaxLength(10);
   resize(80, 21);
   setToolTip(QStringLiteral("Datum"));
   setAcceptDrops(false);
@@ -68,6 +68,11 @@ TDEdit::TDEdit(QWidget* parent) : QLineEdit(parent), CalDayOfWeek(QLocale().firs
 TDEdit::~TDEdit() { FreeCalendar(); }
 
 bool TDEdit::TextDatum(QDate& d) const { return TextZuDatum(text(), d); }
+
+int TDEdit::Platz() const {
+  if (FMaxLength <= 0) return std::numeric_limits<int>::max();
+  return qMax(0, FMaxLength - int(text().size() - selectedText().size()));
+}
 
 QString TDEdit::Formatiert(const QDate& d) const { return FormatDateTime(DFormat, QDateTime(d, QTime(0, 0))); }
 
@@ -174,6 +179,7 @@ void TDEdit::keyPressEvent(QKeyEvent* e) {
       Beep();
       return;
     }
+    if (Platz() < 1) return;  // a full field takes no more keys
     if (c == u',') {
       insert(QStringLiteral("."));
       return;
@@ -223,6 +229,30 @@ void TDEdit::wheelEvent(QWheelEvent* e) {
     setText(Formatiert(Schritt(d, e->modifiers(), richtung)));
 }
 
+namespace {
+// The calendar's parts in the given colours: days on the month's background,
+// the days of the months beside in their own colour, the title bar apart.
+void FaerbeKalender(QCalendarWidget& k, const TMonthCalColors& c) {
+  QPalette p = k.palette();
+  p.setColor(QPalette::Window, c.BackColor);
+  p.setColor(QPalette::Base, c.MonthBackColor);
+  p.setColor(QPalette::Text, c.TextColor);
+  p.setColor(QPalette::WindowText, c.TextColor);
+  p.setColor(QPalette::Disabled, QPalette::Text, c.TrailingTextColor);
+  k.setPalette(p);
+  k.setAutoFillBackground(true);
+  if (auto* titel = k.findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+    QPalette t = titel->palette();
+    t.setColor(QPalette::Window, c.TitleBackColor);
+    t.setColor(QPalette::Button, c.TitleBackColor);
+    t.setColor(QPalette::ButtonText, c.TitleTextColor);
+    t.setColor(QPalette::WindowText, c.TitleTextColor);
+    titel->setPalette(t);
+    titel->setAutoFillBackground(true);
+  }
+}
+} // namespace
+
 void TDEdit::ButtonClick() {
   if (DMonthCalendar && DMonthCalendar->isVisible()) {
     FreeCalendar();
@@ -238,6 +268,7 @@ void TDEdit::ButtonClick() {
   }
   QCalendarWidget* k = DMonthCalendar;
   k->setFirstDayOfWeek(CalDayOfWeek);
+  FaerbeKalender(*k, MonthCalColors);
   k->setFont(MonthCalFont);
   k->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
   k->setToolTip(DMonthCalendarShowHint ? DMonthCalendarHint : QString());
@@ -287,7 +318,7 @@ void TDEdit::Einfuegen() {
     Beep();
     return;
   }
-  insert(t);
+  insert(t.left(Platz()));
 }
 
 void TDEdit::Ausschneiden() {

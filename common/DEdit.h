@@ -7,14 +7,26 @@
 #include "common/EingabeHilfen.h"
 
 #include <QDateTime>
+#include <QColor>
 #include <QFont>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QToolButton>
 #include <functional>
 
 #include <QCalendarWidget>
+
+// The colours a date edit gives its calendar.
+struct TMonthCalColors {
+  QColor BackColor = QPalette().color(QPalette::Base);           // around the month
+  QColor TextColor = QPalette().color(QPalette::WindowText);     // the days of the month
+  QColor TitleBackColor = QPalette().color(QPalette::Highlight); // the title bar with month and year
+  QColor TitleTextColor = Qt::white;
+  QColor MonthBackColor = Qt::white;                             // behind the days
+  QColor TrailingTextColor = QPalette().color(QPalette::Disabled, QPalette::WindowText);  // days of the months beside
+};
 
 class TDButton : public QToolButton {
   Q_OBJECT
@@ -54,6 +66,12 @@ public:
   void SetShowHintCalendar(bool v) { DMonthCalendarShowHint = v; }
   Qt::DayOfWeek FirstDayOfWeek() const { return CalDayOfWeek; }
   void SetFirstDayOfWeek(Qt::DayOfWeek d) { CalDayOfWeek = d; }
+  // Longest text the user may type or paste (0: no limit); text set by the
+  // program is never cut, so a long DateFormatOnExit stays whole.
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int v) { FMaxLength = qMax(0, v); }
+  const TMonthCalColors& CalColors() const { return MonthCalColors; }
+  void SetCalColors(const TMonthCalColors& c) { MonthCalColors = c; }
   QFont FontMonthCal() const { return MonthCalFont; }
   void SetFontMonthCal(const QFont& f) { MonthCalFont = f; }
   void SetColor(const QColor& c) { SetzeHintergrund(this, c); }
@@ -90,6 +108,8 @@ protected:
 
 private:
   bool TextDatum(QDate& d) const;
+  // Room left for typed or pasted characters (the selection is replaced).
+  int Platz() const;
   QString Formatiert(const QDate& d) const;
   void Change();
   // Steps a date: 12 months with Ctrl, then 1 month with Shift, else one day.
@@ -108,6 +128,8 @@ private:
   bool DMonthCalendarShowHint = false;
   Qt::DayOfWeek CalDayOfWeek;
   QFont MonthCalFont;
+  TMonthCalColors MonthCalColors;
+  int FMaxLength = 10;
   TDButton* DButton = nullptr;
   QPointer<QCalendarWidget> DMonthCalendar;
   bool FErrorOnExit = false;

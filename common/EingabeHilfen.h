@@ -8,6 +8,8 @@ class QMenu;
 class QWidget;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Case of the letters an edit field holds: as typed, all capitals, all small letters.
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 // True when a focus-out moves the focus to another control of the program; a
 // menu, a drop-down or a switch to another window only borrows it.

@@ -11,9 +11,14 @@ namespace {
 constexpr int kMruZeile = Qt::UserRole + 1;  // set on the item that ends the recent fonts
 std::function<QList<TSchriftFamilie>()> g_quelle;
 
+// Qt's font database on Linux adds the generic names of fontconfig under
+// these three names; they name no installed font (fc-list does not know them).
+const QStringList kQtAliasFamilien = {QStringLiteral("Serif"), QStringLiteral("Sans Serif"), QStringLiteral("Monospace")};
+
 QList<TSchriftFamilie> SystemSchriften() {
   QList<TSchriftFamilie> l;
   for (const QString& f : QFontDatabase::families()) {
+    if (kQtAliasFamilien.contains(f)) continue;
     TSchriftFamilie s;
     s.Name = f;
     s.Skalierbar = QFontDatabase::isScalable(f);

@@ -52,7 +52,17 @@ public:
 };
 OhneDialoge g_ohne;
 DialogService* g_dialoge = &g_ohne;
+
+std::function<void(int)>& hilfeAnzeige() {
+  static std::function<void(int)> anzeige;
+  return anzeige;
+}
 } // namespace
+
+void setzeHilfeAnzeige(std::function<void(int kontext)> anzeige) { hilfeAnzeige() = std::move(anzeige); }
+void ZeigeHilfe(int kontext) {
+  if (kontext != 0 && hilfeAnzeige()) hilfeAnzeige()(kontext);
+}
 
 DialogService& dialoge() { return *g_dialoge; }
 void setzeDialoge(DialogService* d) { g_dialoge = d ? d : &g_ohne; }

@@ -71,6 +71,11 @@ DialogService& dialoge();
 // nullptr restores the default, which shows nothing and answers with the default button.
 void setzeDialoge(DialogService* d);
 
+// The program's help: the window layer installs what shows the page of a help
+// topic; until then, and for topic 0, help requests do nothing.
+void setzeHilfeAnzeige(std::function<void(int kontext)> anzeige);
+void ZeigeHilfe(int kontext);
+
 // Short forms used all over the program.
 int MessageDlg(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKontext = 0);
 int MessageBoxText(const QString& text, const QString& titel, dlg::Typ typ, int knoepfe);

@@ -68,6 +68,13 @@ int QtDialoge::zeige(Nachricht& n) {
     for (const KnopfRolle& k : kKnoepfe) {
       if (!(n.knoepfe & k.knopf)) continue;
       QPushButton* b = box.addButton(KnopfText(k.knopf), k.rolle);
+      if (k.knopf == dlg::Hilfe) {
+        // "Hilfe" shows the topic and leaves the box open for its answer.
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(b, &QAbstractButton::clicked, &box, [kontext = n.hilfeKontext] { ZeigeHilfe(kontext); });
+        if (k.knopf == n.standard) box.setDefaultButton(b);
+        continue;
+      }
       ergebnis.insert(b, k.knopf);
       if (k.knopf == n.standard) box.setDefaultButton(b);
       if (k.knopf == dlg::Abbrechen || k.knopf == dlg::Abbruch || k.knopf == dlg::Nein) box.setEscapeButton(b);

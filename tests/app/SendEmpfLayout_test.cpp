@@ -4,6 +4,7 @@
 #include "SendEmpfTest.h"
 
 #include "app/ProgrammStart.h"
+#include "common/MilLed.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,11 +12,15 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace {
 
@@ -157,6 +162,23 @@ TEST_F(SendEmpfLayoutTest, AtItsSmallestTheWindowShowsTheWholeConnectionStatus) 
   }
 }
 
+// The window opens with its title bar on the screen's free area.
+TEST_F(SendEmpfLayoutTest, TheWindowOpensOnTheScreen) {
+  TSendEmpf1& w = starte();
+  const QRect frei = w.screen()->availableGeometry();
+  EXPECT_TRUE(frei.contains(w.geometry().topLeft())) << w.x() << "," << w.y();
+}
+
+// A 1024x768 screen with a title bar (about 30 px) and a panel (about 48 px)
+// holds the window at its smallest. Disabled until the pages of the tallest
+// tabs scroll or wrap: their controls still ask for 712 px.
+TEST_F(SendEmpfLayoutTest, DISABLED_AtItsSmallestTheWindowFitsA1024x768Screen) {
+  TSendEmpf1& w = starte();
+  const QSize kleinst = w.minimumSizeHint().expandedTo(w.minimumSize());
+  EXPECT_LE(kleinst.width(), 1024);
+  EXPECT_LE(kleinst.height(), 768 - 30 - 48);
+}
+
 TEST_F(SendEmpfLayoutTest, QtsOwnDialogsAndMenusSpeakGerman) {
   ASSERT_TRUE(LadeQtUebersetzungen()) << "Qt's German translations are not installed";
   TSendEmpf1& w = starte();
@@ -176,6 +198,70 @@ TEST_F(SendEmpfLayoutTest, QtsOwnDialogsAndMenusSpeakGerman) {
   EXPECT_EQ(EnglischeTexte(&datei).join("; ").toStdString(), "");
   QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
   EXPECT_EQ(EnglischeTexte(&knoepfe).join("; ").toStdString(), "");
+}
+
+// Buttons and lamps without a caption of their own say what they do as their hint.
+TEST_F(SendEmpfLayoutTest, TheFrameButtonsAndThePortLampsCarryTheirHints) {
+  TSendEmpf1& w = starte();
+  const struct {
+    QWidget* w;
+    const char* hinweis;
+  } faelle[] = {
+      {w.BitBtn45, "Datei/Programm vergleichen"},
+      {w.BitBtn12, "Taschenrechner einblenden"},
+      {w.MilLed1, "Maschine ist empfangsbereit"},
+      {w.MilLed2, "Software ist empfangsbereit"},
+      {w.MilLed3, "Maschine ist mit Schnittstelle verbunden"},
+      {w.MilLed4, "Software ist mit Schnittstelle verbunden"},
+      {w.MilLed5, "Maschine ist empfangsbereit"},
+  };
+  for (const auto& c : faelle) {
+    ASSERT_TRUE(c.w) << c.hinweis;
+    EXPECT_EQ(c.w->toolTip().toStdString(), c.hinweis) << c.w->objectName().toStdString();
+  }
+  // "XP/Vista-Style aktivieren" frames the function table's tool bar, and unframes it.
+  ASSERT_TRUE(w.ToolBarA);
+  w.CheckBox16->setChecked(true);
+  EXPECT_TRUE(w.ToolBarA->styleSheet().contains(QLatin1String("border")));
+  w.CheckBox16->setChecked(false);
+  EXPECT_TRUE(w.ToolBarA->styleSheet().isEmpty());
+}
+
+// Type descriptions, sizes, dates and key names come from Qt in the default
+// locale's language: the file dialogs and the document manager show them.
+TEST_F(SendEmpfLayoutTest, QtsTypeNamesSizesAndKeyNamesAreGerman) {
+  SetzeDeutscheSprache();
+  struct Zuruecksetzen {
+    ~Zuruecksetzen() { QLocale::setDefault(QLocale::c()); }
+  } zurueck;
+  QMimeDatabase db;
+  EXPECT_EQ(db.mimeTypeForName(QStringLiteral("application/zip")).comment(), QStringLiteral("Zip-Archiv"));
+  EXPECT_EQ(db.mimeTypeForName(QStringLiteral("image/png")).comment(), QStringLiteral("PNG-Bild"));
+  EXPECT_EQ(db.mimeTypeForName(QStringLiteral("text/plain")).comment(), QStringLiteral("Einfaches Textdokument"));
+  EXPECT_EQ(QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText), QStringLiteral("Entf"));
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText),
+            QStringLiteral("Strg+Umschalt+Entf"));
+  // The columns of the file dialog's list take the type from the default
+  // locale; sizes and dates come from the system locale, which the program's
+  // environment makes German before Qt reads it.
+  SchreibeDatei(pfad("Probe.txt"), QByteArray(142, 'x'));
+  QFileSystemModel modell;
+  const QModelIndex wurzel = modell.setRootPath(pfad(""));
+  QTRY_VERIFY(modell.rowCount(wurzel) > 0);
+  const QModelIndex datei = modell.index(pfad("Probe.txt"));
+  QTRY_COMPARE(modell.index(datei.row(), 2, wurzel).data().toString(), QStringLiteral("Einfaches Textdokument"));
+  const QByteArray vorher[] = {qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LC_TIME"), qgetenv("LANG")};
+  qputenv("LC_ALL", "C");
+  SetzeDeutscheUmgebung();
+  EXPECT_TRUE(qgetenv("LC_ALL").isEmpty());
+  EXPECT_EQ(qgetenv("LC_MESSAGES"), QByteArray("de_DE.UTF-8"));
+  EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("de_DE.UTF-8"));
+  EXPECT_EQ(qgetenv("LANG"), QByteArray("C"));
+  const char* namen[] = {"LC_ALL", "LC_MESSAGES", "LC_TIME", "LANG"};
+  for (int i = 0; i < 4; ++i) {
+    if (vorher[i].isEmpty()) qunsetenv(namen[i]);
+    else qputenv(namen[i], vorher[i]);
+  }
 }
 
 } // namespace

@@ -314,3 +314,26 @@ TEST_F(CComboBoxTest, AppendAndTabTakeTheSuggestion) {
   EXPECT_TRUE(box->OfferedSuggestions().isEmpty());
   EXPECT_EQ(box->Text(), QStringLiteral("Fräsen"));
 }
+
+// CharCase converts what is typed, pasted or set, and the text already there when it is switched on.
+TEST_F(CComboBoxTest, CharCaseHoldsTheEditFieldInOneCase) {
+  Zeigen();
+  box->setFocus();
+  box->SetText(QStringLiteral("Welle"));
+  box->SetCharCase(TEditCharCase::ecUpperCase);
+  EXPECT_EQ(box->Text(), QStringLiteral("WELLE"));
+  box->lineEdit()->setCursorPosition(2);
+  QTest::keyClicks(box->lineEdit(), "ß");
+  EXPECT_EQ(box->Text(), QStringLiteral("WESSLLE"));
+  EXPECT_EQ(box->lineEdit()->cursorPosition(), 4);
+  box->SetCharCase(TEditCharCase::ecLowerCase);
+  EXPECT_EQ(box->Text(), QStringLiteral("wesslle"));
+  box->SetText(QStringLiteral("O1000 (Teil)"));
+  EXPECT_EQ(box->Text(), QStringLiteral("o1000 (teil)"));
+  // The list's items keep their case; only the edit field converts.
+  box->addItem(QStringLiteral("Nut"));
+  EXPECT_EQ(box->itemText(box->count() - 1), QStringLiteral("Nut"));
+  box->SetCharCase(TEditCharCase::ecNormal);
+  QTest::keyClicks(box->lineEdit(), "X");
+  EXPECT_TRUE(box->Text().endsWith(u'X'));
+}

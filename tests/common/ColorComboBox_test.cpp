@@ -3,6 +3,8 @@
 #include "support/TestHelpers.h"
 
 #include <QColorDialog>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 class ColorComboBoxTest : public MilloraTest {
@@ -135,4 +137,35 @@ TEST_F(ColorComboBoxTest, TheDialogTakesCustomColoursAndWhiteStaysStandard) {
   };
   Q_EMIT b.activated(0);
   EXPECT_EQ(b.Text(), QStringLiteral("Weiß"));
+}
+
+// The colour dialog as ColorDlgOptions set it up: by default open with the
+// custom-colour part; kept closed and with a "Hilfe" button that shows the
+// box's topic and leaves the dialog open.
+TEST(ColorDlgOptions, SetUpTheColourDialog) {
+  EXPECT_EQ(TColorComboBox().ColorDlgOptions(), cdFullOpen);
+  auto sichtbareTeile = [](QColorDialog& d) {
+    int n = 0;
+    for (QWidget* w : d.findChildren<QWidget*>())
+      if (QLatin1String(w->metaObject()->className()).endsWith(QLatin1String("ColorPicker")) && w->isVisibleTo(&d)) ++n;
+    return n;
+  };
+  QColorDialog voll;
+  RichteFarbDialogEin(voll, cdFullOpen, 0);
+  EXPECT_GT(sichtbareTeile(voll), 0);
+  EXPECT_FALSE(voll.findChild<QPushButton*>(QStringLiteral("HilfeKnopf")));
+
+  int gezeigt = 0;
+  setzeHilfeAnzeige([&](int k) { gezeigt = k; });
+  QColorDialog knapp;
+  RichteFarbDialogEin(knapp, cdPreventFullOpen | cdShowHelp, 5720);
+  EXPECT_EQ(sichtbareTeile(knapp), 0);
+  auto* hilfe = knapp.findChild<QPushButton*>(QStringLiteral("HilfeKnopf"));
+  ASSERT_TRUE(hilfe);
+  EXPECT_EQ(hilfe->text(), QStringLiteral("&Hilfe"));
+  knapp.show();
+  QTest::mouseClick(hilfe, Qt::LeftButton);
+  EXPECT_EQ(gezeigt, 5720);
+  EXPECT_TRUE(knapp.isVisible());
+  setzeHilfeAnzeige(nullptr);
 }

@@ -184,3 +184,47 @@ TEST_F(DEditTest, EveryDayOf2000To2040AgreesWithGnuDate) {
     EXPECT_EQ(edit->text(), QString::fromLatin1(folgetag[i])) << tage[i].toStdString();
   }
 }
+
+// Ten characters bound what the user types or pastes; a longer format set by
+// the program stays whole ("Samstag, 1. August 2026", not "Samstag, 1").
+TEST_F(DEditTest, TheLengthLimitBindsTheUserNotTheFormat) {
+  edit->SetDateFormatOnExit(QStringLiteral("dddd, d. mmmm yyyy"));
+  edit->SetDateTime(QDateTime(QDate(2026, 8, 1), QTime()));
+  EXPECT_EQ(edit->text(), QStringLiteral("Samstag, 1. August 2026"));
+  edit->SetDateFormatOnExit(QStringLiteral("dd.mm.yyyy"));
+  edit->SetDateTime(QDateTime(QDate(2026, 8, 1), QTime()));
+  EXPECT_EQ(edit->text(), QStringLiteral("01.08.2026"));
+  edit->end(false);
+  QTest::keyClicks(edit, "12");
+  EXPECT_EQ(edit->text(), QStringLiteral("01.08.2026"));
+  // Typing over a selection replaces it within the limit.
+  edit->setSelection(0, 2);
+  QTest::keyClicks(edit, "3");
+  EXPECT_EQ(edit->text(), QStringLiteral("3.08.2026"));
+  // A pasted date fills only the room that is left.
+  edit->setText(QStringLiteral("1.1."));
+  edit->end(false);
+  QApplication::clipboard()->setText(QStringLiteral("15.12.2026"));
+  edit->Einfuegen();
+  EXPECT_EQ(edit->text(), QStringLiteral("1.1.15.12."));
+}
+
+TEST_F(DEditTest, TheCalendarShowsTheColoursItWasGiven) {
+  TMonthCalColors farben;
+  farben.MonthBackColor = QColor(0xEE, 0xEE, 0xE5);
+  farben.TextColor = Qt::darkBlue;
+  farben.TitleBackColor = Qt::darkRed;
+  farben.TitleTextColor = Qt::yellow;
+  farben.TrailingTextColor = Qt::gray;
+  edit->SetCalColors(farben);
+  edit->ButtonClick();
+  QCalendarWidget* k = edit->Calendar();
+  ASSERT_TRUE(k && k->isVisible());
+  EXPECT_EQ(k->palette().color(QPalette::Base), farben.MonthBackColor);
+  EXPECT_EQ(k->palette().color(QPalette::Text), farben.TextColor);
+  EXPECT_EQ(k->palette().color(QPalette::Disabled, QPalette::Text), farben.TrailingTextColor);
+  QWidget* titel = k->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+  ASSERT_TRUE(titel);
+  EXPECT_EQ(titel->palette().color(QPalette::Window), farben.TitleBackColor);
+  EXPECT_EQ(titel->palette().color(QPalette::ButtonText), farben.TitleTextColor);
+}

@@ -126,11 +126,12 @@ TEST(GebeExceptionCodeName, NamesTheKnownCodes) {
 }
 
 namespace {
-[[gnu::noinline]] int teile(int a, int b) {
+// The faults are the point here: the undefined-behaviour checks of a sanitizer build must let them happen.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] int teile(int a, int b) {
   volatile int x = a, z = b;  // both unknown, so the division is really done
   return x / z;
 }
-[[gnu::noinline]] int lies(volatile int* p) { return *p; }
+[[gnu::noinline, gnu::no_sanitize("undefined")]] int lies(volatile int* p) { return *p; }
 volatile int g_senke = 0;
 } // namespace
 

@@ -110,3 +110,21 @@ TEST_F(FontComboBoxTest, PictureBoxPaintsItsStrip) {
   EXPECT_EQ(bild.pixelColor(8, bild.height() / 2), QColor(Qt::red));
   EXPECT_EQ(b.lineEdit()->textMargins().left(), 20);
 }
+
+// The system's list holds installed families only, not the three generic
+// names Qt adds on top of fontconfig's.
+TEST(FontComboBoxSystem, ListsInstalledFamiliesWithoutQtsAliases) {
+  TFontComboBox b;
+  QStringList l;
+  for (int i = 0; i < b.count(); ++i) l << b.itemText(i);
+  for (const char* alias : {"Serif", "Sans Serif", "Monospace"}) EXPECT_FALSE(l.contains(alias)) << alias;
+  // Every listed family is one fontconfig knows (under any of its names; Qt
+  // adds the foundry in brackets where several make the same family).
+  QStringList installiert;
+  for (const QString& zeile : QString::fromUtf8(FuehreAus("fc-list", {":", "family"})).split('\n', Qt::SkipEmptyParts))
+    installiert << zeile.split(',');
+  ASSERT_FALSE(l.isEmpty());
+  for (const QString& familie : l)
+    EXPECT_TRUE(installiert.contains(familie.section(QStringLiteral(" ["), 0, 0), Qt::CaseInsensitive))
+        << familie.toStdString();
+}

@@ -99,7 +99,8 @@ TEST_F(ZEditTest, PasteNormalisesTheClipboardAndRefusesNonNumbers) {
   EXPECT_DOUBLE_EQ(edit->ValueReal(), 1234.5);
 
   edit->clear();
-  for (const char* falsch : {"12a", "1.2.3", "1e5", QByteArray(400, '9').constData()}) {
+  const QByteArray lang(400, '9');  // lives through the loop: the list holds only its pointer
+  for (const char* falsch : {"12a", "1.2.3", "1e5", lang.constData()}) {
     QApplication::clipboard()->setText(QString::fromLatin1(falsch));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QString()) << falsch;
