@@ -9,6 +9,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/Uhr.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,6 +38,30 @@ const QString kMeldung96DPI = QStringLiteral("Meldung96DPI");
 
 bool gleicherOrdner(const QString& a, const QString& b) {
   return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// Windows of other subsystems that write their settings into the options
+// objects when they close (the compare windows) offer "SchliessenBeimBeenden"
+// and their close question "FormCloseQuery"; the main window reaches them
+// without knowing their classes.
+bool SchliesstBeimBeenden(const QWidget* w) {
+  return w->metaObject()->indexOfMethod("SchliessenBeimBeenden()") >= 0;
+}
+
+bool FensterMitEinstellungenFragen() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !SchliesstBeimBeenden(w)) continue;
+    bool darf = true;
+    QMetaObject::invokeMethod(w, "FormCloseQuery", Qt::DirectConnection, Q_RETURN_ARG(bool, darf));
+    if (!darf) return false;
+  }
+  return true;
+}
+
+// Before the options are stored and freed: the windows store theirs and close.
+void FensterMitEinstellungenSchliessen() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (SchliesstBeimBeenden(w)) QMetaObject::invokeMethod(w, "SchliessenBeimBeenden", Qt::DirectConnection);
 }
 } // namespace
 
@@ -141,6 +166,7 @@ bool TSendEmpf1::FormCloseQuery() {
   }
   // The window stays open when a save failed: then the channels keep running too.
   if (!CanClose) return false;
+  if (!FensterMitEinstellungenFragen()) return false;
   try {
     for (qsizetype i = 0; i < MultiTaskListe.size(); ++i) {
       MultiTaskKanal* kanal = MultiTaskListe[i];
@@ -219,6 +245,10 @@ void TSendEmpf1::FormClose() {
 }
 
 void TSendEmpf1::SichereProgrammOptionen() {
+  try {
+    FensterMitEinstellungenSchliessen();
+  } catch (...) {
+  }
   if (!ProgIni) {  // closed before the start-up opened the options: nothing to write
     FreigebenDokuVariablen();
     return;

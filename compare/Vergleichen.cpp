@@ -1,6 +1,7 @@
 #include "compare/Vergleichen.h"
 
 #include "compare/VergleichenSeite.h"
+#include "common/CComboBox.h"
 #include "compare/VergleichsPane.h"
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
@@ -269,12 +270,19 @@ QWidget* TVergleichen1::BaueWerkzeugLeiste() {
   auto* lay = new QHBoxLayout;
   zeilen->addLayout(suche);
   zeilen->addLayout(lay);
-  CComboBoxSuchtext = new QComboBox(panel);
+  CComboBoxSuchtext = new TCComboBox(panel);
   CComboBoxSuchtext->setObjectName(QStringLiteral("CComboBoxSuchtext"));
-  CComboBoxErsetztext = new QComboBox(panel);
+  CComboBoxSuchtext->SetMruPath(QStringLiteral("SuchTextMemo"));
+  CComboBoxErsetztext = new TCComboBox(panel);
   CComboBoxErsetztext->setObjectName(QStringLiteral("CComboBoxErsetztext"));
-  for (QComboBox* c : {CComboBoxSuchtext, CComboBoxErsetztext}) {
-    c->setEditable(true);
+  CComboBoxErsetztext->SetMruPath(QStringLiteral("ErsetzTextMemo"));
+  for (TCComboBox* c : {CComboBoxSuchtext, CComboBoxErsetztext}) {
+    // The history of entered texts, loaded whenever the box is entered.
+    c->SetMruSection(QStringLiteral("SuchTexteDS"));
+    c->SetMruID(QStringLiteral("SuchTextID"));
+    c->SetMruLoadOnEnter(true);
+    c->SetMaxHistory(25);
+    c->SetAutoCompleteOptions(TAutoCompleteOptions{});
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(25);
     c->setMinimumWidth(120);
@@ -576,10 +584,15 @@ bool TVergleichen1::SchliessenFrage(int nr) {
   return s.geladen.isEmpty() || !s.pane->Modified() || AenderungenVerwerfenFrage(s.geladen);
 }
 
-bool TVergleichen1::FormCloseQuery() { return SchliessenFrage(1) && SchliessenFrage(2); }
+bool TVergleichen1::FormCloseQuery() { return !fLaeuft && SchliessenFrage(1) && SchliessenFrage(2); }
+
+void TVergleichen1::SchliessenBeimBeenden() {
+  fOhneFrage = true;
+  if (!close()) fUserIni = nullptr;  // the object is freed next
+}
 
 void TVergleichen1::closeEvent(QCloseEvent* e) {
-  if (fLaeuft || !FormCloseQuery()) {
+  if (fLaeuft || (!fOhneFrage && !FormCloseQuery())) {
     e->ignore();
     return;
   }
@@ -601,6 +614,8 @@ void TVergleichen1::closeEvent(QCloseEvent* e) {
       if (isMaximized()) fUserIni->WriteString(kAbschnitt, QStringLiteral("WindowState"), QStringLiteral("wsMaximized"));
       else if (!isMinimized()) fUserIni->WriteString(kAbschnitt, QStringLiteral("WindowState"), QStringLiteral("wsNormal"));
     }
+    fUserIni->UpdateFile();  // a failed write costs only the window settings
+    fUserIni = nullptr;
   }
   FensterPosMerken = CheckBoxFensterPos->isChecked();
   e->accept();

@@ -24,6 +24,7 @@ class QPushButton;
 class QSplitter;
 class QToolButton;
 class QsciLexer;
+class TCComboBox;
 class TMemIniFile;
 class TStatusBar;
 class TSynEdit;
@@ -141,6 +142,11 @@ public:
   // Mark kind (1 to 4) on a 0-based row, 0 when none.
   int ZeilenMarke(TSynEdit* SynMemo, int Zeile) const;
   TStatusBar* GetAktStatusBar() const;
+  // The close question of both panes; false while a compare runs.
+  Q_INVOKABLE bool FormCloseQuery();
+  // The program ends: the settings go into the settings object while it still
+  // exists, and the window closes without asking again.
+  Q_INVOKABLE void SchliessenBeimBeenden();
 
   // --- controls -----------------------------------------------------------------------
   TSynEdit* SynMemo1 = nullptr;
@@ -160,7 +166,7 @@ public:
               *BitBtnZoomP = nullptr;
   QComboBox *CComboBoxHighlighter1 = nullptr, *CComboBoxHighlighter2 = nullptr, *CComboBoxEncoding1 = nullptr,
             *CComboBoxEncoding2 = nullptr, *CComboBoxFileFormat1 = nullptr, *CComboBoxFileFormat2 = nullptr;
-  QComboBox *CComboBoxSuchtext = nullptr, *CComboBoxErsetztext = nullptr;
+  TCComboBox *CComboBoxSuchtext = nullptr, *CComboBoxErsetztext = nullptr;
   QToolButton *SpeedButtonSuchenVorw = nullptr, *SpeedButtonSuchenRueck = nullptr, *SpeedButtonErsetzen = nullptr,
               *SpeedButton16 = nullptr;
   QCheckBox *CheckBoxSuchenGanzesWort = nullptr, *CheckBoxSuchenGrossKlein = nullptr,
@@ -187,7 +193,6 @@ private:
   QWidget* BaueSeite(int nr);
   QWidget* BaueWerkzeugLeiste();
   void FormResize();
-  bool FormCloseQuery();
   void SetSynEditDataModuleSynMemo();
   void PaneBetreten(TSynEdit* pane);
   void AktualisierungAnstossen();
@@ -224,6 +229,7 @@ private:
   DateiVergleich fVergleich;
   QWidget* fKopf1 = nullptr;
   bool fLaeuft = false;
+  bool fOhneFrage = false;
   bool fSynchronLaeuft = false;
   bool fAktualisierungGeplant = false;
   int fSplitterProzent = -1;

@@ -5,6 +5,7 @@
 #include "compare/Vergleichen.h"
 
 #include "compare/VergleichenSeite.h"
+#include "common/CComboBox.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
 #include "editor/StatusBar.h"

@@ -162,6 +162,7 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   }
   s.text->OnStatusChange = [this, p = s.text] { Spiegeln(p, true); };
   s.text->OnChange = [this] { RichEdit1Change(); };
+  s.marken = new TeilungsMarken(*s.text);
   s.text->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(s.text, &QWidget::customContextMenuRequested, this, [this, p = s.text](const QPoint& pos) {
     if (PopupMenu1) PopupMenu1->popup(p->mapToGlobal(pos));
@@ -349,8 +350,17 @@ void TVergleichenH1::showEvent(QShowEvent* e) {
   SetzeFocus(1);
 }
 
+bool TVergleichenH1::FormCloseQuery() {
+  return !fVergleich.Laeuft() && SchliessenFrage(*fSeite1) && SchliessenFrage(*fSeite3);
+}
+
+void TVergleichenH1::SchliessenBeimBeenden() {
+  fOhneFrage = true;
+  if (!close()) fProgIni = nullptr;  // the object is freed next
+}
+
 void TVergleichenH1::closeEvent(QCloseEvent* e) {
-  if (fVergleich.Laeuft() || !SchliessenFrage(*fSeite1) || !SchliessenFrage(*fSeite3)) {
+  if (fVergleich.Laeuft() || (!fOhneFrage && !FormCloseQuery())) {
     e->ignore();
     return;
   }
@@ -365,6 +375,7 @@ void TVergleichenH1::closeEvent(QCloseEvent* e) {
       fProgIni->WriteInteger(kAbschnittH, QStringLiteral("Height"), height());
     }
   }
+  fProgIni = nullptr;
   e->accept();
 }
 
@@ -480,6 +491,8 @@ bool TVergleichenH1::HatText(TSynEdit* p) const {
   const TSynEditStringList& l = p->Lines();
   return l.Count() > 1 || (l.Count() == 1 && !l.Strings(0).isEmpty());
 }
+
+bool TVergleichenH1::SeiteHatText(const Seite& s) const { return HatText(s.text) || !s.geladen.isEmpty(); }
 
 void TVergleichenH1::FarbenZuruecksetzen(TSynEdit* p) {
   Seite& s = seite(p);

@@ -72,6 +72,11 @@ public:
   const THurcoZeichen* HurcoZeichen = nullptr;
   // The function table the trees take their remarks from (not owned; nullptr: none).
   void SetzeHurcoFunktionen(const THurcoFunktionen* f);
+  // The close question of both sides; false while a compare runs.
+  Q_INVOKABLE bool FormCloseQuery();
+  // The program ends: the window settings go into the options object while it
+  // still exists, and the window closes without asking again.
+  Q_INVOKABLE void SchliessenBeimBeenden();
 
   // --- state ----------------------------------------------------------------------------
   QString GeladenerDateiName1, GeladenerDateiName3;
@@ -199,6 +204,8 @@ private:
   void FormResize();
   void Spiegeln(TSynEdit* quelle, bool senkrecht);
   bool SchliessenFrage(Seite& s);
+  // The split marks of the pane RichEditS follow the edit a menu command makes.
+  void BenutzerAenderung();
   void Fehler(const QString& wo, const QString& was) const {
     if (FehlerProdo) FehlerProdo(wo, was);
   }
@@ -231,6 +238,8 @@ private:
   void FarbenZuruecksetzen(TSynEdit* p);
   void DifferenzenLoeschen();
   bool HatText(TSynEdit* p) const;
+  // Rows with text, or a file loaded (an empty file too): the side can be compared.
+  bool SeiteHatText(const Seite& s) const;
   TSynEdit* Pane(int nr) const;
   void ZeilenUebergeben(Seite& quelle);
   void Drucken(Seite& s, const QString& titel);
@@ -253,6 +262,7 @@ private:
   long SucheText(TSynEdit* p, long ab, const QString& text, bool grossKlein, bool ganzesWort) const;
 
   TMemIniFile* fProgIni = nullptr;
+  bool fOhneFrage = false;
   ProgrammVergleich fVergleich;
   std::unique_ptr<Seite> fSeite1, fSeite3;
 };

@@ -210,6 +210,7 @@ void TVergleichenH1::ZeilenUebergeben(Seite& q) {
   try {
     OhneZeichnen aus{RichEdit1, RichEdit2, RichEdit3, RichEdit4};
     for (TSynEdit* p : {RichEdit1, RichEdit3}) p->BeginUndoBlock();
+    for (Seite* s : {fSeite1.get(), fSeite3.get()}) s->marken->EigeneAenderung();
     const int n = RichEdit1->Lines().Count();
     for (int i = erste; i <= letzte && i < n; ++i) {
       const QString zeile = S->Lines().Strings(i);
@@ -254,6 +255,7 @@ void TVergleichenH1::SeiteOhneVergleich(Seite& a) {
   RichEdWndProcAktive = true;
   try {
     OhneZeichnen aus{a.text, a.nummern};
+    a.marken->EigeneAenderung();
     QStringList z = a.text->Lines().Zeilen();
     QVector<bool> g(z.size());
     for (int i = 0; i < z.size(); ++i) g[i] = a.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
@@ -314,7 +316,7 @@ void TVergleichenH1::BitBtn23Click(QObject* Sender) {
 }
 
 void TVergleichenH1::RichEdit1Change() {
-  if (!BitBtn1->isEnabled() && HatText(RichEdit1) && HatText(RichEdit3)) BitBtn1->setEnabled(true);
+  if (!BitBtn1->isEnabled() && SeiteHatText(*fSeite1) && SeiteHatText(*fSeite3)) BitBtn1->setEnabled(true);
   for (Seite* s : {fSeite1.get(), fSeite3.get()})
     if (!s->sichern->isEnabled() && HatText(s->text)) {
       s->sichern->setEnabled(true);

@@ -332,8 +332,11 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
       e.Daten = text.mid(text.lastIndexOf(QStringLiteral("\r\n")) + 1).trimmed();
     }
     if (!e.ok) {
-      MessageDlg(HurcoMeldungLesefehler(name, e).replace(QStringLiteral("in den Editor"), QStringLiteral("in den Vergleich")),
-                 dlg::Typ::Warnung, dlg::OK);
+      // The program goes into the compare, not the editor: the last word of
+      // the text (the line read stands before it and stays as it is).
+      QString meldung = HurcoMeldungLesefehler(name, e);
+      meldung.replace(meldung.lastIndexOf(QStringLiteral("Editor")), 6, QStringLiteral("Vergleich"));
+      MessageDlg(meldung, dlg::Typ::Warnung, dlg::OK);
       baum->modell()->leeren();
       DateiVonExternLaden = true;
       return 1;

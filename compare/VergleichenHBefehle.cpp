@@ -186,20 +186,29 @@ void TVergleichenH1::ReplaceDialog1Close() {
 
 // --- text commands -------------------------------------------------------------------------
 
+void TVergleichenH1::BenutzerAenderung() {
+  for (Seite* s : {fSeite1.get(), fSeite3.get()})
+    if (s->text == RichEditS) s->marken->BenutzerAenderung();
+}
+
 void TVergleichenH1::Ausschneiden1Click() {
+  BenutzerAenderung();
   if (RichEditS->isVisible()) RichEditS->cut();
 }
 void TVergleichenH1::Kopieren1Click() {
   if (RichEditS->isVisible()) RichEditS->copy();
 }
 void TVergleichenH1::Einfuegen1Click() {
+  BenutzerAenderung();
   if (RichEditS->isVisible()) RichEditS->paste();
 }
 void TVergleichenH1::Loeschen1Click() {
+  BenutzerAenderung();
   if (RichEditS->isVisible()) RichEditS->removeSelectedText();
 }
 void TVergleichenH1::Allesauswaehlen1Click() { RichEditS->SelectAll(); }
 void TVergleichenH1::RueckgaengigClick() {
+  BenutzerAenderung();
   if (RichEditS->CanUndo()) RichEditS->Undo();
 }
 void TVergleichenH1::Hilfestellung1Click() {

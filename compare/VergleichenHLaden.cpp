@@ -63,6 +63,7 @@ void TVergleichenH1::SetzeSeitenText(Seite& s, const QString& text, const QVecto
 }
 
 void TVergleichenH1::SeiteFuellen(Seite& s, const std::function<void()>& fuellen, const QVector<bool>& geteilt) {
+  s.marken->EigeneAenderung();
   const bool geaendert = s.text->Modified();
   // The first line outlives a new text and the new lines take its state: 0,
   // so only the split rows need theirs.
@@ -76,6 +77,7 @@ void TVergleichenH1::SeiteFuellen(Seite& s, const std::function<void()>& fuellen
 }
 
 void TVergleichenH1::PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter) {
+  s.marken->EigeneAenderung();
   TSynEdit& p = *s.text;
   TSynEditStringList& l = p.Lines();
   // The colouring of the rows is made anew, as after setting the text.
@@ -110,7 +112,7 @@ void TVergleichenH1::SeiteGefuellt(Seite& s) {
     s.drucken->setEnabled(true);
     AndereSeiteZurueck(s);
     SetzeZeilenNummern(s, s.text->Lines().Count());
-    BitBtn1->setEnabled(HatText(RichEdit1) && HatText(RichEdit3));
+    BitBtn1->setEnabled(SeiteHatText(*fSeite1) && SeiteHatText(*fSeite3));
     FarbenZuruecksetzen(s.text);
     s.text->setFocus();
     s.text->SetCaretXY({1, 1});
@@ -259,6 +261,9 @@ void TVergleichenH1::DateiLaden(Seite& s) {
         });
       }, d.geteilt);
     }
+    // Every file's text ends in a row after its last line end: an empty file
+    // is one empty row, a side that can be compared.
+    if (s.text->Lines().Count() == 0) s.text->Lines().Add(QString());
     s.DateiName = name;
     s.geladen = name;
     if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper() && ProgBemLesen) ProgBemLesen(name, s.bem);
@@ -382,6 +387,7 @@ void TVergleichenH1::ProgrammSichern(Seite& s) {
       LoescheZeilenNichtVorhanden(ohne);
       daten = KonvertiereDatenSenden(s.Typ * 100, HexCodeTextZuSteuerzeichen(ohne.join(QStringLiteral("\r\n"))));
     } else {
+      s.marken->Nachziehen();
       QVector<bool> geteilt(zeilen.size());
       for (int i = 0; i < zeilen.size(); ++i) geteilt[i] = s.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
       daten = SeitenText(zeilen, geteilt, s.ZEnde, HexCodeTextZuSteuerzeichen);

@@ -1,6 +1,7 @@
 #pragma once
 // One side of the program compare window: its panes and controls, its fields,
 // and what the colouring keeps of it.
+#include "compare/TeilungsMarken.h"
 #include "compare/VergleichenH.h"
 
 struct TVergleichenH1::Seite {
@@ -18,6 +19,7 @@ struct TVergleichenH1::Seite {
   // The file loaded or saved last, for the question before its changes are dropped.
   QString geladen;
   TSynEdit *text = nullptr, *nummern = nullptr;
+  TeilungsMarken* marken = nullptr;  // owned by the text pane
   THurcoBaum* baum = nullptr;
   QWidget* panes = nullptr;  // the text and number panes, hidden in tree mode
   QGroupBox* box = nullptr;

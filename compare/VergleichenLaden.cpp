@@ -13,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialoge.h"
 #include "platform/GrossDatei.h"
+#include "platform/SystemFehler.h"
 #include "common/DateienImOrdner.h"
 
 #include <QCheckBox>
@@ -41,13 +42,13 @@ QString ZuGrossText(qint64 n) { return QStringLiteral("Datei ist zu groß (") + 
 
 TGrossBytes LeseDateiGanz(const QString& name) {
   QFile f(name);
-  if (!f.open(QIODevice::ReadOnly)) throw LadeFehler(f.errorString().toStdString());
+  if (!f.open(QIODevice::ReadOnly)) throw LadeFehler(DateiFehlerGrund(f).toStdString());
   const qint64 groesse = f.size();
   if (groesse >= kMaxTGrossBytes) throw LadeFehler(ZuGrossText(groesse).toStdString());
   TGrossBytes b;
   QString fehler;
   try {
-    if (!LeseBisZumEnde(f, b, fehler)) throw LadeFehler(fehler.toStdString());
+    if (!LeseBisZumEnde(f, b, fehler)) throw LadeFehler(DateiFehlerGrund(f).toStdString());
   } catch (const std::bad_alloc&) {
     throw LadeFehler(ZuGrossText(groesse).toStdString());
   }
@@ -110,9 +111,6 @@ void TVergleichen1::DateiLaden(int nr) {
   SetzeVergleichInfo(InfoNochKeinVergleich, 0);
   SetzeSanduhr(true);
   try {
-    // Read first: a file that cannot be had leaves the pane as it was.
-    TGrossBytes bytes = LeseDateiGanz(name);
-    const QByteArrayView gelesen(bytes.data(), qsizetype(bytes.size()));
     AnderenSeiteBereinigen(nr);
     Verglichen = false;
     s.DateiName = name;
@@ -124,8 +122,14 @@ void TVergleichen1::DateiLaden(int nr) {
     SetzeGroupBoxCaption();
     s.box->setToolTip(name);
     s.pane->setToolTip(name);
+    // The pane is emptied before the file is read: one that cannot be read
+    // leaves no text of an earlier file under its name for a save.
     s.pane->SetText(QString());
+    s.pane->SetModified(false);
+    s.pane->ClearUndo();
     s.ZEnde = QStringLiteral("\r\n");
+    TGrossBytes bytes = LeseDateiGanz(name);
+    const QByteArrayView gelesen(bytes.data(), qsizetype(bytes.size()));
     QsciLexer* h = nullptr;
     if (SynEditDataModule1 && SynEditDataModule1->SynEditFormatierungAuto)
       h = SynEditDataModule1->GetHighlighterForFile(name);

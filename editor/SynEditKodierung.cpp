@@ -44,6 +44,34 @@ bool UnicodeGenau(const QByteArray& rest, QStringConverter::Encoding e, QString&
   return Utf16(text, e, false) == rest;
 }
 
+// Decoded UTF-16 is taken as a text only when each of its characters could
+// stand in one (controls other than tab, line ends, form feed and end of file,
+// private and unassigned code points cannot): binary data behind the two bytes
+// of a mark decodes without error, but into such characters.
+bool IstText(QStringView text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+      ++i;
+      if (QChar::isNonCharacter(u) || QChar::category(u) == QChar::Other_NotAssigned) return false;
+      continue;
+    }
+    switch (QChar::category(char32_t(c))) {
+    case QChar::Other_Control:
+      if (c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' && c != 0x1A) return false;
+      break;
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_Surrogate: return false;
+    default:
+      if (QChar::isNonCharacter(char32_t(c))) return false;
+      break;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 QString EncodingName(TSynEncoding encoding) {
@@ -180,8 +208,12 @@ TDekodierterText DekodiereText(const QByteArray& daten) {
     bool ok = false;
     switch (m.encoding) {
     case seUtf8: ok = UnicodeGenau(rest, QStringConverter::Utf8, d.text); break;
-    case seUtf16LE: ok = rest.size() % 2 == 0 && UnicodeGenau(rest, QStringConverter::Utf16LE, d.text); break;
-    case seUtf16BE: ok = rest.size() % 2 == 0 && UnicodeGenau(rest, QStringConverter::Utf16BE, d.text); break;
+    case seUtf16LE:
+      ok = rest.size() % 2 == 0 && UnicodeGenau(rest, QStringConverter::Utf16LE, d.text) && IstText(d.text);
+      break;
+    case seUtf16BE:
+      ok = rest.size() % 2 == 0 && UnicodeGenau(rest, QStringConverter::Utf16BE, d.text) && IstText(d.text);
+      break;
     default: ok = DekodiereUtf7(rest, d.text) && KodiereUtf7(d.text) == rest; break;
     }
     if (ok) {

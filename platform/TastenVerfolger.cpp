@@ -6,6 +6,9 @@
 TastenVerfolger::TastenVerfolger(QObject* parent) : QObject(parent) {
   qApp->installEventFilter(this);
   setzeTastenStatus(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState z) {
+    if (z != Qt::ApplicationActive) m_escUnten = false;
+  });
 }
 
 TastenVerfolger::~TastenVerfolger() {
@@ -35,6 +38,14 @@ bool TastenVerfolger::gedruecktSeitLetzterAbfrage(Taste t) {
 }
 
 bool TastenVerfolger::eventFilter(QObject* obj, QEvent* ev) {
+  switch (ev->type()) {
+  // A release that goes to another window or program never comes here: a key
+  // still "held" after the focus left would cancel every loop that asks.
+  case QEvent::FocusOut:
+  case QEvent::WindowDeactivate:
+  case QEvent::ApplicationDeactivate: m_escUnten = false; break;
+  default: break;
+  }
   if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(ev);
     if (k->key() == Qt::Key_Escape && !k->isAutoRepeat()) {

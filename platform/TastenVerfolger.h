@@ -4,7 +4,8 @@
 #include <QObject>
 
 // Follows the application's key events, so that loops that process events can
-// ask whether Esc or a modifier is held down.
+// ask whether Esc or a modifier is held down. Esc counts as released once the
+// focus or the application's activation goes elsewhere.
 class TastenVerfolger final : public QObject, public TastenStatus {
   Q_OBJECT
 public:

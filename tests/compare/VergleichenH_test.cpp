@@ -26,6 +26,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+#include <tuple>
+
 namespace {
 
 class VergleichenHTest : public MilloraTest {
@@ -140,6 +143,74 @@ TEST_F(VergleichenHTest, SidesSaveBackUnchangedAndRefuseProtectedFiles) {
   ASSERT_EQ(fehler.size(), 1);
   EXPECT_TRUE(fehler[0].contains(") , Datei ist Schreibgeschützt! "));
   EXPECT_EQ(LeseDatei(a), daten);
+}
+
+// A line longer than a row is shown in split rows and saved joined again; the
+// join follows the text through rows typed, broken and joined by the user.
+TEST_F(VergleichenHTest, TypedRowsNeitherJoinNorBreakASplitLine) {
+  QByteArray lang;
+  for (int i = 0; i < 4500; ++i) lang += char('0' + i % 10);
+  const QByteArray daten = "N1\r\n" + lang + "\r\nN3\r\n";
+  struct Fall {
+    const char* name;
+    TBufferCoord caret;  // 1-based column and row
+    std::function<void(TSynEdit*)> tippen;
+    QByteArray erwartet;
+  };
+  const Fall faelle[] = {
+      {"new row above the long line", {3, 1},
+       [](TSynEdit* p) {
+         QTest::keyClick(p, Qt::Key_Return);
+         QTest::keyClicks(p, "G0");
+       },
+       "N1\r\nG0\r\n" + lang + "\r\nN3\r\n"},
+      {"long line broken inside a split row", {101, 2},
+       [](TSynEdit* p) { QTest::keyClick(p, Qt::Key_Return); },
+       "N1\r\n" + lang.left(100) + "\r\n" + lang.mid(100) + "\r\nN3\r\n"},
+      {"first line joined to the long line", {3, 1},
+       [](TSynEdit* p) { QTest::keyClick(p, Qt::Key_Delete); },
+       "N1" + lang + "\r\nN3\r\n"},
+      {"row typed and taken back", {3, 1},
+       [](TSynEdit* p) {
+         QTest::keyClick(p, Qt::Key_Return);
+         QTest::keyClick(p, Qt::Key_Backspace);
+       },
+       daten},
+  };
+  const QString a = pfad("A.NC");
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    SchreibeDatei(a, daten);
+    laden(1, a);
+    fokus(w->RichEdit1);
+    w->RichEdit1->SetCaretXY(f.caret);
+    f.tippen(w->RichEdit1);
+    dialoge().antworteDatei(a);
+    w->BitBtn6Click();
+    EXPECT_EQ(LeseDatei(a), f.erwartet);
+    w->RichEdit1->SetModified(false);
+  }
+  EXPECT_TRUE(fehler.isEmpty());
+}
+
+// An empty file is one empty row that compares like any other side, and it
+// saves back empty.
+TEST_F(VergleichenHTest, AnEmptyFileIsASideToCompare) {
+  SchreibeDatei(pfad("leer.nc"), "");
+  SchreibeDatei(pfad("b.nc"), "N1\r\nN2\r\n");
+  laden(1, pfad("leer.nc"));
+  EXPECT_EQ(w->RichEdit1->Lines().Count(), 1);
+  EXPECT_EQ(nummer(w->RichEdit2, 0), "  1  ");
+  EXPECT_TRUE(w->GroupBox1->title().contains(" 1 Zeilen)")) << w->GroupBox1->title().toStdString();
+  laden(3, pfad("b.nc"));
+  ASSERT_TRUE(w->BitBtn1->isEnabled());
+  w->VergleichenClick();
+  EXPECT_TRUE(w->LabelVergl->text().startsWith("Vergleich: nicht Identisch")) << w->LabelVergl->text().toStdString();
+  EXPECT_EQ(w->Zeilen(w->RichEdit1), (QStringList{kZeileNichtVorhanden, kZeileNichtVorhanden, ""}));
+  dialoge().antworteDatei(pfad("leer.nc"));
+  w->BitBtn6Click();
+  EXPECT_EQ(LeseDatei(pfad("leer.nc")), QByteArray());
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('|').toStdString();
 }
 
 TEST_F(VergleichenHTest, CompareSetsFlagsRedNumbersAndBackgrounds) {
@@ -681,15 +752,17 @@ TEST_F(VergleichenHBaumTest, WhatIsNoHurcoProgramOpensAsText) {
   // Not Hurco at all, and a program that breaks off inside a block.
   const QByteArray ganz = programm({{"1", "G0 X1", "G1 Y2", "G1 Z3", "G1 X4"}});
   const QByteArray abgebrochen = ganz.left(ganz.indexOf("G1 Z3"));
-  const std::pair<QByteArray, QString> faelle[] = {
-      {"%\r\nN10 G0\r\nM30", "wurde nicht als Hurco Ultimax erkannt!"},
-      {abgebrochen, "konnte nicht als Hurco Ultimax eingelesen werden!"}};
-  for (const auto& [daten, warnung] : faelle) {
+  const std::tuple<QByteArray, QString, QString> faelle[] = {
+      {"%\r\nN10 G0\r\nM30", "wurde nicht als Hurco Ultimax erkannt!", "in den Editor geladen!"},
+      {abgebrochen, "konnte nicht als Hurco Ultimax eingelesen werden!", "in den Vergleich geladen!"}};
+  for (const auto& [daten, warnung, ende] : faelle) {
     SchreibeDatei(pfad("x.nc"), daten);
     dialoge().reset();
     laden(1, pfad("x.nc"));
     ASSERT_FALSE(dialoge().gezeigt.isEmpty()) << fehler.join('|').toStdString();
     EXPECT_TRUE(dialoge().gezeigt[0].text.contains(warnung)) << dialoge().gezeigt[0].text.toStdString();
+    EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("Es wird deshalb als Standard Programm " + ende))
+        << dialoge().gezeigt[0].text.toStdString();
     EXPECT_TRUE(w->TabelleH1->isHidden());
     EXPECT_FALSE(w->RichEdit1->isHidden());
     EXPECT_EQ(w->GeladenerDateiName1, pfad("x.nc"));

@@ -1,6 +1,7 @@
 // The file compare window: loading, listing, saving, the compare on the panes
 // and working with its result, driven as the user does, checked against GNU diff.
 #include "compare/Vergleichen.h"
+#include "common/CComboBox.h"
 #include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -211,7 +213,10 @@ TEST_F(VergleichenTest, SavingNeverLosesTheOldFile) {
   EXPECT_EQ(LeseDatei(datei), QByteArray("ALT\r\n"));
 }
 
-TEST_F(VergleichenTest, LoadFailuresLeaveThePaneAndTheWindowUsable) {
+// A load that fails leaves the pane empty under the new name (no text of an
+// earlier file that a save could write), reports the reason in German, and
+// the window stays usable.
+TEST_F(VergleichenTest, LoadFailuresEmptyThePaneAndLeaveTheWindowUsable) {
   const QString klein = pfad("klein.nc");
   SchreibeDatei(klein, "BLEIBT\r\n");
   laden(1, klein);
@@ -225,11 +230,30 @@ TEST_F(VergleichenTest, LoadFailuresLeaveThePaneAndTheWindowUsable) {
   ASSERT_EQ(fehler.size(), 1);
   EXPECT_EQ(fehler[0], "Fehler (118) Daten-Laden Vergleich | Fehler beim Laden der Datei (" + gross +
                            ")! Datei ist zu groß (3221225472 Byte)");
-  EXPECT_EQ(w->SynMemo1->Lines().Strings(0), "BLEIBT");
-  laden(1, pfad("weg.nc"));
+  EXPECT_TRUE(w->SynMemo1->Text().isEmpty());
+  QFile::remove(gross);
+
+  // The file vanished, then reloaded: nothing of it stays to be saved.
+  laden(1, klein);
+  ASSERT_EQ(w->SynMemo1->Lines().Strings(0), "BLEIBT");
+  QFile::remove(klein);
+  w->BitBtnDOeffnen1Click(nullptr);
+  ASSERT_EQ(fehler.size(), 2);
+  EXPECT_EQ(fehler[1], "Fehler (118) Daten-Laden Vergleich | Fehler beim Laden der Datei (" + klein +
+                           ")! Datei oder Verzeichnis nicht gefunden");
+  EXPECT_TRUE(w->SynMemo1->Text().isEmpty());
+  EXPECT_FALSE(w->SynMemo1->Modified());
+  EXPECT_EQ(w->GeladenerDateiName1, klein);
+  w->BitBtnSichernAls1Click(w->BitBtnSichern1);
+  EXPECT_FALSE(LeseDatei(klein).contains("BLEIBT"));
+  QFile::remove(klein);
+
+  // The window goes on loading.
+  const QString b = pfad("b.nc");
+  SchreibeDatei(b, "B\r\n");
+  laden(1, b);
+  EXPECT_EQ(w->SynMemo1->Lines().Strings(0), "B");
   EXPECT_EQ(fehler.size(), 2);
-  EXPECT_TRUE(fehler[1].startsWith("Fehler (118) Daten-Laden Vergleich | Fehler beim Laden der Datei ("));
-  EXPECT_EQ(w->SynMemo1->Lines().Strings(0), "BLEIBT");
 }
 
 // A file of /proc tells no size; it is read to its end all the same.
@@ -445,6 +469,46 @@ TEST_F(VergleichenTest, WalkingEditingAndKeepingTheRowCountsEqual) {
   EXPECT_EQ(w->SynMemo2->Lines().Count(), w->SynMemo1->Lines().Count());
   EXPECT_EQ(w->SynMemo2->Lines().Count(), vorher + 2);
   EXPECT_EQ(w->SynMemo2->Lines().Strings(vorher + 1), kZeileNichtVorhanden);
+}
+
+// Texts searched for and replaced with are kept in a history that the next
+// window offers when its box is entered; the boxes' menus manage the history.
+TEST_F(VergleichenTest, SearchAndReplaceTextsAreKeptInAHistory) {
+  const QString a = pfad("a.nc");
+  SchreibeDatei(a, "N10 G0\r\nN20 G1\r\n");
+  laden(1, a);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  for (auto [box, text] : {std::pair{w->CComboBoxSuchtext, "G1"}, std::pair{w->CComboBoxErsetztext, "G2"}}) {
+    box->setFocus();
+    QTest::keyClicks(box->lineEdit(), text);
+    w->SynMemo1->setFocus();  // leaving the box stores the text
+  }
+  w->SynMemo1->SetModified(false);
+  delete w.data();
+
+  w = new TVergleichen1;
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  for (auto [box, text] : {std::pair{w->CComboBoxSuchtext, "G1"}, std::pair{w->CComboBoxErsetztext, "G2"}}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(box->count(), 0);
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), text);
+    box->setCurrentIndex(0);
+    std::unique_ptr<QMenu> menu(box->CreateEditMenu());
+    QStringList eintraege;
+    for (QAction* act : menu->actions()) eintraege << act->text();
+    EXPECT_TRUE(eintraege.contains("&Eintrag aus Liste entfernen"));
+    EXPECT_TRUE(eintraege.contains("&Alle Einträge aus Liste entfernen"));
+    EXPECT_TRUE(eintraege.contains("Aktuellen Eintrag in Liste speichern"));
+  }
+  const QByteArray verlauf = LeseDatei(pfad("Verlauf.INI"));
+  EXPECT_TRUE(verlauf.contains("[SuchTextMemo\\SuchTexteDS]")) << verlauf.constData();
+  EXPECT_TRUE(verlauf.contains("[ErsetzTextMemo\\SuchTexteDS]")) << verlauf.constData();
 }
 
 TEST_F(VergleichenTest, SearchWithHexCodesZoomAndPrint) {

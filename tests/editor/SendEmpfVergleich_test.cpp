@@ -5,6 +5,7 @@
 #include "app/FarbProfil.h"
 #include "app/SendEmpfTest.h"
 #include "common/CFileListBox.h"
+#include "common/Doku_VAR.h"
 #include "compare/VergleichStart.h"
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenH.h"
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +95,64 @@ TEST_F(SendEmpfVergleichTest, SendTabComparesAProgramWithItsBackupEitherWay) {
   f().EmpfangenerDateiName.clear();
   f().BitBtn45Click();
   EXPECT_TRUE(fenster<TVergleichen1>().isEmpty());
+}
+
+// Quitting with F10 while both compare windows are open: their settings land
+// in the options files before those are written and freed, a changed pane is
+// asked about first, and the application's own close of its windows finds
+// nothing left to write into.
+TEST_F(SendEmpfVergleichTest, QuitWithBothCompareWindowsOpenStoresTheirSettings) {
+  f().DatenEXTKopie = ".BAK";
+  f().DatenEXTLaden = ".NC";
+  SchreibeDatei(pfad("P1.NC"), "N10 G0\r\n");
+  SchreibeDatei(pfad("P1.BAK"), "N10 G1\r\n");
+  f().PageControl1->setCurrentWidget(f().TabSheet3);
+  waehleSendeDatei("P1.NC");
+  f().BitBtn45Click();
+  f().VergleichNeuOeffnen(pfad("P1.NC"), pfad("P1.BAK"));
+  ASSERT_EQ(fenster<TVergleichen1>().size(), 1);
+  ASSERT_EQ(fenster<TVergleichenH1>().size(), 1);
+  QPointer<TVergleichen1> datei = fenster<TVergleichen1>()[0];
+  QPointer<TVergleichenH1> programm = fenster<TVergleichenH1>()[0];
+  datei->CheckBoxAutoVergl->setChecked(true);
+  datei->CheckBoxFensterPos->setChecked(true);
+  programm->CheckBox3->setChecked(true);
+  programm->setGeometry(40, 50, 700, 500);
+  ASSERT_TRUE(UserIni);
+  const QString ardovin = UserIni->FileName();
+  QObject::connect(&f(), &TSendEmpf1::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  // F10 as the user presses it in the main window.
+  auto ende = [this] {
+    f().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f()));
+    QWidget* z = QApplication::focusWidget();
+    QTest::keyClick(z && z->window() == &f() ? z : &f(), Qt::Key_F10);
+  };
+
+  // A changed pane is asked about; "Abbrechen" keeps the program running.
+  datei->SynMemo1->SetModified(true);
+  dialoge().antworte(dlg::FreierKnopf + 0);  // "Abbrechen"
+  ende();
+  EXPECT_TRUE(f().isVisible());
+  EXPECT_TRUE(datei && datei->isVisible() && programm && programm->isVisible());
+  ASSERT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_TRUE(dialoge().gezeigt.last().text.startsWith("Die Datei \"P1.NC\" wurde verändert!"));
+
+  // "Verwerfen": the program ends through the application's quit.
+  dialoge().antworte(dlg::FreierKnopf + 1);  // "Verwerfen"
+  QTimer::singleShot(0, &f(), ende);
+  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });  // upper bound only
+  EXPECT_EQ(QApplication::exec(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(datei);
+  EXPECT_FALSE(programm);
+  const TMemIniFile a(ardovin);
+  EXPECT_TRUE(a.ReadBool("Einstellungen-VergleichFenster", "AutoVergleich", false));
+  EXPECT_TRUE(a.ReadBool("Einstellungen-VergleichFenster", "PosUndGroeseMerken", false));
+  EXPECT_EQ(a.ReadString("Einstellungen-VergleichFenster", "WindowState", ""), "wsNormal");
+  const TMemIniFile m(pfad("Millora.INI"));
+  EXPECT_EQ(m.ReadString("Einstellungen-VergleichFensterH", "WindowState", ""), "wsNormal");
+  EXPECT_EQ(m.ReadInteger("Einstellungen-VergleichFensterH", "Width", 0), 700);
 }
 
 TEST_F(SendEmpfVergleichTest, EditTabComparesTheFileWithTheTextBeingEdited) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const QString kCnc = QStringLiteral("CNC Dateien (*.cnc;*.din;*.ncp;*.tap;*.mpf;*.dat)|*.cnc;*.din;*.ncp;*.tap;*.mpf;*.dat");
@@ -125,6 +127,10 @@ TEST(Kodierung, BytesWithoutAValidMarkKeepEveryByte) {
       QByteArray("\xef\xbb\xbfN10 \xc3"),       // UTF-8 mark, broken sequence
       QByteArray("\xff\xfe" "A"),                // UTF-16 mark, odd length
       QByteArray("\xfe\xff\xd8\x00\x00\x41"),   // lone high surrogate
+      QByteArray("\xff\xfe" "A\0\x01\0", 6),      // a control character
+      QByteArray("\xff\xfe" "A\0\x00\xe0", 6),    // a private-use character
+      QByteArray("\xfe\xff\x03\x78", 4),          // an unassigned code point
+      QByteArray("\xff\xfe\xff\xff", 4),          // a noncharacter
   };
   for (const QByteArray& b : faelle) {
     const TDekodierterText d = DekodiereText(b);
@@ -132,6 +138,23 @@ TEST(Kodierung, BytesWithoutAValidMarkKeepEveryByte) {
     EXPECT_FALSE(d.bom);
     EXPECT_EQ(KodiereText(d.text, d.encoding, d.bom), b);
   }
+}
+
+// Binary data that happens to begin with the two bytes of a UTF-16 mark is
+// no UTF-16 text; the text of every writing system still is.
+TEST(Kodierung, OnlyWholeTextIsReadAsUtf16) {
+  std::mt19937 zufall(4711);
+  int alsUtf16 = 0;
+  for (int n = 0; n < 4000; ++n) {
+    QByteArray b(256 + 2 * int(zufall() % 2000), Qt::Uninitialized);
+    for (char& c : b) c = char(zufall());
+    b[0] = '\xff';
+    b[1] = '\xfe';
+    if (DekodiereText(b).encoding != seAnsi) ++alsUtf16;
+  }
+  EXPECT_EQ(alsUtf16, 0);
+  const QString text = QStringLiteral("N10 G0 \u00c4\u20ac \u03a9 \u0416 \u05d0 \u4e2d \ud55c\t\f\x1a \U0001F600\r\n");
+  for (TSynEncoding e : {seUtf16LE, seUtf16BE}) EXPECT_EQ(DekodiereText(KodiereText(text, e, true)).encoding, e);
 }
 
 TEST(Tastenbelegung, ShortCutTextsRoundTrip) {
