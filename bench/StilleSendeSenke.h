@@ -8,7 +8,7 @@
 
 #include <sys/socket.h>
 
-struct StilleSenke final : TSendeSenke {
+struct StilleSenke : TSendeSenke {
   int socket = -1;
   void Nachrichten() override { QCoreApplication::processEvents(); }
   bool IfConnected() override { return true; }
