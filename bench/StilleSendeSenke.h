@@ -41,3 +41,11 @@ struct StilleSenke : TSendeSenke {
   int farbe = 0;
 };
 
+// A program of n characters of NC lines.
+inline QString SendeProgramm(qsizetype n) {
+  QString p;
+  p.reserve(n);
+  while (p.size() < n) p += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n");
+  p.truncate(n);
+  return p;
+}

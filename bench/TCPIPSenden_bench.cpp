@@ -27,14 +27,6 @@ namespace {
 
 constexpr qsizetype kGroesse = 5 << 20;
 
-QString programm() {
-  QString p;
-  p.reserve(kGroesse);
-  while (p.size() < kGroesse) p += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n");
-  p.truncate(kGroesse);
-  return p;
-}
-
 struct Satz : QObject, TTCPIPSocketSatz {
   TCommPortDriver* CpDrv = nullptr;
 };
@@ -100,7 +92,7 @@ void senden(benchmark::State& state, int art) {
   bool aktiv = false, fehler = false;
   TSendeEngine engine(senke, e, drv, aktiv, fehler);
   engine.TCPIPSendeBlocklaenge = block;
-  engine.SendDaten = programm();
+  engine.SendDaten = SendeProgramm(kGroesse);
   for (auto _ : state) engine.DatenSenden(nullptr);
   // What is still under way arrives.
   for (int i = 0; i < 200 && gelesen < kGroesse; ++i) {
