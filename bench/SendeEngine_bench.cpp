@@ -24,14 +24,6 @@ namespace {
 
 constexpr qsizetype kGroesse = 10 << 20;
 
-QString programm() {
-  QString p;
-  p.reserve(kGroesse);
-  while (p.size() < kGroesse) p += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n");
-  p.truncate(kGroesse);
-  return p;
-}
-
 // Reads and drops everything from fd until stop is set.
 void leere(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen) {
   char puffer[65536];
@@ -71,7 +63,7 @@ static void BM_SendenPseudoTerminal(benchmark::State& state) {
   StilleSenke senke;
   bool aktiv = false, fehler = false;
   TSendeEngine engine(senke, e, drv, aktiv, fehler);
-  engine.SendDaten = programm();
+  engine.SendDaten = SendeProgramm(kGroesse);
   for (auto _ : state) engine.DatenSenden(nullptr);
   stop = true;
   leser.join();
@@ -114,7 +106,7 @@ static void BM_SendenTCPLoopback(benchmark::State& state) {
   bool aktiv = false, fehler = false;
   TSendeEngine engine(senke, e, drv, aktiv, fehler);
   engine.TCPIPSendeBlocklaenge = 128;
-  engine.SendDaten = programm();
+  engine.SendDaten = SendeProgramm(kGroesse);
   for (auto _ : state) engine.DatenSenden(nullptr);
   stop = true;
   leser.join();

@@ -8,7 +8,7 @@
 
 #include <sys/socket.h>
 
-struct StilleSenke final : TSendeSenke {
+struct StilleSenke : TSendeSenke {
   int socket = -1;
   void Nachrichten() override { QCoreApplication::processEvents(); }
   bool IfConnected() override { return true; }
@@ -41,3 +41,11 @@ struct StilleSenke final : TSendeSenke {
   int farbe = 0;
 };
 
+// A program of n characters of NC lines.
+inline QString SendeProgramm(qsizetype n) {
+  QString p;
+  p.reserve(n);
+  while (p.size() < n) p += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n");
+  p.truncate(n);
+  return p;
+}

@@ -15,7 +15,7 @@ constexpr qint64 kSekundenProTag = 86400;
 constexpr qint64 kZeitVersatz = 7200;          // the field counts from 1 January 1970 02:00
 constexpr quint32 kFreiOhneLaufwerk = 100000;  // free space reported for a path without a drive
 constexpr qint64 kGroessteDatei = 0xFFFFFFFFLL;
-constexpr int kEintragsFelder = 12;            // size, time and attribute fields of an entry
+constexpr int kEintragsFelder = kLSV2EintragsFelder;
 
 quint8 byteVon(QChar c) { return cp1252::byteOder(c.unicode()); }
 

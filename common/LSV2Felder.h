@@ -54,6 +54,7 @@ QString LSV2AttributZuText(const QString& feld);           // 'D   ', 'A   ', 'A
 QString Wandle4ByteInSpeicherText(const QString& feld);    // '100,0 KB frei'
 
 // --- directory entries ------------------------------------------------------------
+constexpr int kLSV2EintragsFelder = 12;  // size, time and attribute fields before an entry's name
 // Appends one entry (size, time, attribute fields and name) per folder of
 // Verzeichnis (all but ".") and then per file matching Maske, sorted by name.
 void LSV2DirectoryList(const QString& Verzeichnis, const QString& Maske, QStringList& Liste, bool Leeren,

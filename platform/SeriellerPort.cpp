@@ -113,7 +113,7 @@ bool SeriellerPort::uebernimm(qintptr handle) {
     m_fehler = EBADF;
     return false;
   }
-  m_fd = int(handle);
+  m_handle = int(handle);
   m_halt.geleert();
   m_zaehlerLesbar = true;
   m_leitungenLesbar = true;
@@ -121,17 +121,17 @@ bool SeriellerPort::uebernimm(qintptr handle) {
   return true;
 }
 
-void SeriellerPort::gibFrei() { m_fd = -1; }
+void SeriellerPort::gibFrei() { m_handle = -1; }
 
 void SeriellerPort::schliesse() {
-  if (m_fd < 0) return;
-  ::ioctl(m_fd, TIOCNXCL);
-  ::close(m_fd);
-  m_fd = -1;
+  if (m_handle < 0) return;
+  ::ioctl(m_handle, TIOCNXCL);
+  ::close(m_handle);
+  m_handle = -1;
 }
 
 bool SeriellerPort::setzeEinstellungen(const PortEinstellungen& e) {
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return false;
   }
@@ -139,7 +139,7 @@ bool SeriellerPort::setzeEinstellungen(const PortEinstellungen& e) {
     m_fehler = EINVAL;
     return false;
   }
-  if (!SetzeTermios(m_fd, e)) return fehlschlag();
+  if (!SetzeTermios(m_handle, e)) return fehlschlag();
   // Pseudo-terminals have no modem lines; a failure here is not one of the settings.
   setzeDtr(e.dtr);
   if (e.rts != PortEinstellungen::Rts::Handshake) setzeRts(e.rts == PortEinstellungen::Rts::An);
@@ -149,7 +149,7 @@ bool SeriellerPort::setzeEinstellungen(const PortEinstellungen& e) {
 
 bool SeriellerPort::setzePuffer(quint32, quint32) {
   // The kernel's queues have a fixed size; the driver keeps its own limits.
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return false;
   }
@@ -157,13 +157,13 @@ bool SeriellerPort::setzePuffer(quint32, quint32) {
 }
 
 bool SeriellerPort::leere(bool eingang, bool ausgang) {
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return false;
   }
   if (!eingang && !ausgang) return true;
   const int wahl = eingang && ausgang ? TCIOFLUSH : eingang ? TCIFLUSH : TCOFLUSH;
-  if (tcflush(m_fd, wahl) != 0) return fehlschlag();
+  if (tcflush(m_handle, wahl) != 0) return fehlschlag();
   if (ausgang) m_halt.geleert();
   return true;
 }
@@ -171,7 +171,7 @@ bool SeriellerPort::leere(bool eingang, bool ausgang) {
 quint32 SeriellerPort::neueFehler() {
   if (!m_zaehlerLesbar) return 0;
   serial_icounter_struct ic{};
-  if (::ioctl(m_fd, TIOCGICOUNT, &ic) != 0) {
+  if (::ioctl(m_handle, TIOCGICOUNT, &ic) != 0) {
     m_zaehlerLesbar = false;  // pseudo-terminals and some adapters keep no counts
     return 0;
   }
@@ -191,13 +191,13 @@ bool SeriellerPort::ausgangsStatus(PortStatus& s) { return liesStatus(s, false);
 
 bool SeriellerPort::liesStatus(PortStatus& s, bool mitEingang) {
   s = {};
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return false;
   }
   int ein = 0;
   int aus = 0;
-  if ((mitEingang && ::ioctl(m_fd, FIONREAD, &ein) != 0) || ::ioctl(m_fd, TIOCOUTQ, &aus) != 0) return fehlschlag();
+  if ((mitEingang && ::ioctl(m_handle, FIONREAD, &ein) != 0) || ::ioctl(m_handle, TIOCOUTQ, &aus) != 0) return fehlschlag();
   s.eingang = quint32(std::max(ein, 0));
   s.ausgang = quint32(std::max(aus, 0));
   s.fehler = neueFehler();
@@ -211,7 +211,7 @@ bool SeriellerPort::liesStatus(PortStatus& s, bool mitEingang) {
   }
   bool schreibbar = true;
   if (m_halt.xonXoff() && s.ausgang == 0) {
-    pollfd p{m_fd, POLLOUT, 0};
+    pollfd p{m_handle, POLLOUT, 0};
     schreibbar = ::poll(&p, 1, 0) != 0;
   }
   s.halt = m_halt.halt(uhr().tickMs(), s.ausgang, ctsAn, schreibbar);
@@ -220,12 +220,12 @@ bool SeriellerPort::liesStatus(PortStatus& s, bool mitEingang) {
 
 bool SeriellerPort::modemLeitungen(quint32& leitungen) {
   leitungen = 0;
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return false;
   }
   int bits = 0;
-  if (::ioctl(m_fd, TIOCMGET, &bits) != 0) return fehlschlag();
+  if (::ioctl(m_handle, TIOCMGET, &bits) != 0) return fehlschlag();
   if (bits & TIOCM_CTS) leitungen |= PortLeitung::Cts;
   if (bits & TIOCM_DSR) leitungen |= PortLeitung::Dsr;
   if (bits & TIOCM_RNG) leitungen |= PortLeitung::Ring;
@@ -234,11 +234,11 @@ bool SeriellerPort::modemLeitungen(quint32& leitungen) {
 }
 
 bool SeriellerPort::modemBit(int bit, bool an) {
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return false;
   }
-  if (::ioctl(m_fd, an ? TIOCMBIS : TIOCMBIC, &bit) != 0) return fehlschlag();
+  if (::ioctl(m_handle, an ? TIOCMBIS : TIOCMBIC, &bit) != 0) return fehlschlag();
   return true;
 }
 
@@ -246,35 +246,35 @@ bool SeriellerPort::setzeDtr(bool an) { return modemBit(TIOCM_DTR, an); }
 bool SeriellerPort::setzeRts(bool an) { return modemBit(TIOCM_RTS, an); }
 
 bool SeriellerPort::setzeBreak(bool an) {
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return false;
   }
-  if (::ioctl(m_fd, an ? TIOCSBRK : TIOCCBRK) != 0) return fehlschlag();
+  if (::ioctl(m_handle, an ? TIOCSBRK : TIOCCBRK) != 0) return fehlschlag();
   return true;
 }
 
 bool SeriellerPort::warteLesbar(int ms) {
-  if (m_fd < 0) return false;
-  pollfd p{m_fd, POLLIN, 0};
+  if (m_handle < 0) return false;
+  pollfd p{m_handle, POLLIN, 0};
   if (::poll(&p, 1, std::max(ms, 0)) > 0 && (p.revents & POLLIN)) return true;
   uhr().schlafe(0);  // the real clock has moved by itself; a scripted one moves by this
   return false;
 }
 
 void SeriellerPort::warteSchreibbar(int ms) {
-  if (m_fd < 0) return;
-  pollfd p{m_fd, POLLOUT, 0};
+  if (m_handle < 0) return;
+  pollfd p{m_handle, POLLOUT, 0};
   if (::poll(&p, 1, std::max(ms, 0)) <= 0) uhr().schlafe(0);
 }
 
 qint64 SeriellerPort::lese(quint8* ziel, qint64 max) {
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return -1;
   }
   if (max <= 0) return 0;
-  const ssize_t n = ::read(m_fd, ziel, size_t(max));
+  const ssize_t n = ::read(m_handle, ziel, size_t(max));
   if (n >= 0) return n;
   if (errno == EAGAIN || errno == EINTR) return 0;
   m_fehler = errno;
@@ -282,12 +282,12 @@ qint64 SeriellerPort::lese(quint8* ziel, qint64 max) {
 }
 
 qint64 SeriellerPort::schreibe(const quint8* daten, qint64 anzahl) {
-  if (m_fd < 0) {
+  if (m_handle < 0) {
     m_fehler = EBADF;
     return -1;
   }
   if (anzahl <= 0) return 0;
-  const ssize_t n = ::write(m_fd, daten, size_t(anzahl));
+  const ssize_t n = ::write(m_handle, daten, size_t(anzahl));
   if (n >= 0) {
     m_halt.geschrieben(quint32(n));
     return n;

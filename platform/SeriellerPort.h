@@ -46,29 +46,10 @@ public:
   SeriellerPort(const SeriellerPort&) = delete;
   SeriellerPort& operator=(const SeriellerPort&) = delete;
 
-  bool oeffne(const QString& name) override;
-  bool uebernimm(qintptr handle) override;
-  void gibFrei() override;
-  void schliesse() override;
-  bool offen() const override { return m_fd >= 0; }
-  qintptr handle() const override { return m_fd; }
-
-  bool setzeEinstellungen(const PortEinstellungen& e) override;
-  bool setzePuffer(quint32 eingang, quint32 ausgang) override;
-  bool leere(bool eingang, bool ausgang) override;
-  bool status(PortStatus& s) override;
+  MILLORA_PORT_SCHNITTSTELLE
   bool ausgangsStatus(PortStatus& s) override;
-  bool modemLeitungen(quint32& leitungen) override;
-  bool setzeDtr(bool an) override;
-  bool setzeRts(bool an) override;
-  bool setzeBreak(bool an) override;
-
-  qint64 lese(quint8* ziel, qint64 max) override;
-  qint64 schreibe(const quint8* daten, qint64 anzahl) override;
-  int letzterFehler() const override { return m_fehler; }
-  bool warteLesbar(int ms) override;
   void warteSchreibbar(int ms) override;
-  int lesbarDeskriptor() const override { return m_fd; }
+  int lesbarDeskriptor() const override { return int(m_handle); }
 
 private:
   bool fehlschlag();  // records errno, returns false
@@ -76,7 +57,7 @@ private:
   bool modemBit(int bit, bool an);
   quint32 neueFehler();
 
-  int m_fd = -1;
+  int m_handle = -1;
   int m_fehler = 0;
   HalteAbleitung m_halt;
   // Line error counters of the driver at the previous status call.

@@ -47,25 +47,7 @@ public:
   explicit TestPort(std::shared_ptr<TestPortZustand> zustand) : z(std::move(zustand)) {}
   ~TestPort() override { schliesse(); }
 
-  bool oeffne(const QString& name) override;
-  bool uebernimm(qintptr handle) override;
-  void gibFrei() override;
-  void schliesse() override;
-  bool offen() const override { return m_handle >= 0; }
-  qintptr handle() const override { return m_handle; }
-
-  bool setzeEinstellungen(const PortEinstellungen& e) override;
-  bool setzePuffer(quint32 eingang, quint32 ausgang) override;
-  bool leere(bool eingang, bool ausgang) override;
-  bool status(PortStatus& s) override;
-  bool modemLeitungen(quint32& leitungen) override;
-  bool setzeDtr(bool an) override;
-  bool setzeRts(bool an) override;
-  bool setzeBreak(bool an) override;
-  qint64 lese(quint8* ziel, qint64 max) override;
-  qint64 schreibe(const quint8* daten, qint64 anzahl) override;
-  int letzterFehler() const override { return m_fehler; }
-  bool warteLesbar(int ms) override;
+  MILLORA_PORT_SCHNITTSTELLE
 
 private:
   bool geschlossen();

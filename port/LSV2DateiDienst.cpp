@@ -1,6 +1,7 @@
 #include "port/LSV2DateiDienst.h"
 
 #include "common/Mil_VAR.h"
+#include "port/DateinameImOrdner.h"
 #include "platform/Cp1252.h"
 #include "platform/DelphiDatum.h"
 #include "platform/Uhr.h"
@@ -142,23 +143,31 @@ bool TLSV2DateiDienst::LoeseNamenAuf(const QString& Name, QString& Pfad) const {
     aktuell = weiter;
   }
 
+  if (!ImServiertenOrdner(aktuell)) return false;
+  Pfad = aktuell;
+  return true;
+}
+
+bool TLSV2DateiDienst::ImServiertenOrdner(const QString& Pfad) const {
   // The deepest part that exists, its symlinks resolved, must lie in the served folder.
   const QString wurzel = QFileInfo(m_Wurzel).canonicalFilePath();
   if (wurzel.isEmpty()) return false;
-  for (QString p = aktuell;;) {
+  for (QString p = Pfad;;) {
     const QFileInfo fi(p);
     if (fi.exists()) {
       const QString echt = fi.canonicalFilePath();
-      if (echt != wurzel && !echt.startsWith(wurzel + u'/')) return false;
-      break;
+      return echt == wurzel || echt.startsWith(wurzel + u'/');
     }
     if (fi.isSymLink()) return false;  // a link that leads nowhere
     const qsizetype t = p.lastIndexOf(u'/');
     if (t <= 0) return false;
     p.truncate(t);
   }
-  Pfad = aktuell;
-  return true;
+}
+
+void TLSV2DateiDienst::NurImServiertenOrdner(const QString& Ordner, QStringList& Liste) const {
+  // A link out of the folder is not there for the machine: no size, no date of what it points to.
+  Liste.removeIf([&](const QString& e) { return !ImServiertenOrdner(Ordner + u'/' + e.mid(kLSV2EintragsFelder)); });
 }
 
 QString TLSV2DateiDienst::MaschinenPfad(const QString& Ordner) const {
@@ -358,8 +367,18 @@ bool TLSV2DateiDienst::DateiEmpfang(const Befehl& b, const QString& Daten, QStri
     Error = befehlText(b.Funktion, Daten, QStringLiteral(" , Fehler bei ") + b.Wort);
     return false;
   }
-  // The reception saves the file under this name in the receive folder. It
-  // holds even when the answer cannot go out: a control that sends a file and
+  // The reception saves the file under this name in the receive folder: a
+  // target that cannot be written there is refused now, before the machine
+  // sends the data and takes the file for delivered.
+  const QString ziel = DateiImOrdner(DatenPfadS, name);
+  const QFileInfo zi(ziel);
+  const QFileInfo ordner(DatenPfadS);
+  if (ziel.isEmpty() || zi.isDir() || (zi.exists() && !zi.isWritable()) || (ordner.isDir() && !ordner.isWritable())) {
+    Status(b.Label + QStringLiteral("Fehler!"));
+    Error = befehlText(b.Funktion, Daten, QStringLiteral(" , Fehler bei ") + b.Wort);
+    return false;
+  }
+  // The name holds even when the answer cannot go out: a control that sends a file and
   // closes at once has its file and its end in the input already.
   CpDrv.FProtokollDateiname = name;
   if (!SendeOK()) {
@@ -577,7 +596,8 @@ void TLSV2DateiDienst::VerzeichnisSenden(const QString& Daten, QString& Error) {
     QStringList liste;
     LSV2DirectoryList(DatenPfadO, maske, liste, true, true, true);
     // Names with ".." are refused, so the parent is not offered either.
-    liste.removeIf([](const QString& e) { return e.mid(12) == u".."; });
+    liste.removeIf([](const QString& e) { return e.mid(kLSV2EintragsFelder) == u".."; });
+    NurImServiertenOrdner(DatenPfadO, liste);
     bool ok = true;
     for (const QString& eintrag : std::as_const(liste)) {
       // Each entry goes only after the control has taken the one before.
@@ -621,6 +641,7 @@ void TLSV2DateiDienst::DateiAnfrage(const QString& Daten, QString& Error) {
     }
     QStringList liste;
     if (gueltig && !maske.isEmpty()) LSV2DirectoryList(ordner, maske, liste, true, false, true);
+    NurImServiertenOrdner(ordner, liste);
     const bool vorhanden = liste.size() == 1;
     const bool gesendet =
         vorhanden ? CpDrv.SendDataLSV2(ltS_Senden, QStringLiteral("S_FI"), liste.front() + NUL)

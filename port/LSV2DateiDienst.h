@@ -89,6 +89,10 @@ public:
   // A name from a telegram as a path below the served folder; false when it
   // is refused. Relative names are taken below DatenPfadO.
   bool LoeseNamenAuf(const QString& Name, QString& Pfad) const;
+  // Pfad (its deepest existing part, symlinks resolved) lies in the served folder.
+  bool ImServiertenOrdner(const QString& Pfad) const;
+  // Drops the listing entries of Ordner that lead out of the served folder.
+  void NurImServiertenOrdner(const QString& Ordner, QStringList& Liste) const;
   // The folder as the control sees it: "C:\" and the path below the served folder.
   QString MaschinenPfad(const QString& Ordner) const;
   // A file line of the manager's file list: name, date, size and attribute columns.

@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QScopeGuard>
 #include <QTimer>
 #include <exception>
 #include <stdexcept>
@@ -210,36 +209,19 @@ void TSendEmpf1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData, const QS
 }
 
 void TSendEmpf1::TCPIPVerbindungsEnde() {
-  // An upload cut off by the close is no program: it is dropped, not saved.
-  if (!CpDrv || CpDrv->ProtokollMode() == pkmNone || !Empfang || !Empfang->EmpfDatenAktiv) return;
-  Empfang->VerbindungZuruecksetzen(true);
-  MaschinenLogfile(QStringLiteral("Fehler (102) Empfang"),
-                   QStringLiteral("Verbindung w\u00e4hrend des Empfangs getrennt! Die Daten wurden verworfen."), true);
-  VerbindungsStatusTexte(QStringLiteral("bereit zum senden"), QStringLiteral("bereit zum empfangen"));
+  if (EmpfangBeiVerbindungsEnde(*this))
+    VerbindungsStatusTexte(QStringLiteral("bereit zum senden"), QStringLiteral("bereit zum empfangen"));
 }
 
-void TSendEmpf1::TCPIPProtokollFehler(const QString& Text) {
-  // A running reception lists it with its own errors; otherwise it is reported now,
-  // so that it is not charged to the next reception.
-  if (!CpDrv || (Empfang && Empfang->EmpfDatenAktiv)) return;
-  const QString text = Text;  // may be the driver's own field, emptied here
-  CpDrv->FLSV2ReciveError.clear();
-  FehlerProdo(QStringLiteral("Fehler (122) Empfang"), text);
-}
+void TSendEmpf1::TCPIPProtokollFehler(const QString& Text) { ProtokollFehlerAusserhalbMelden(*this, Text); }
 
 void TSendEmpf1::TCPIPDatenEmpfangen(const QString& Stri) {
-  if (CpDrv && CpDrv->ProtokollMode() != pkmNone) {
-    try {
-      // The protocol engine reads the buffer from its poll timer as from a serial port.
-      if (IfConnected())
-        CpDrv->TCPIPReadFileInBufferString += Stri;
-      else
-        CpDrv->TCPIPReadFileInBufferString.clear();
-    } catch (const std::exception& e) {
-      PageControl1->setCurrentWidget(TabSheet1);
-      FehlerProdo(QStringLiteral("Fehler (102) Empfang"), QStringLiteral("Allgemeiner Fehler beim Empfang! ") + meldung(e));
-      EditE3->setText(EditE3->text() + QStringLiteral(" Allgemeiner Fehler beim Empfang!"));
-    }
+  QString fehler;
+  if (ProtokollEingang(CpDrv, IfConnected(), Stri, fehler)) {
+    if (fehler.isEmpty()) return;
+    PageControl1->setCurrentWidget(TabSheet1);
+    FehlerProdo(QStringLiteral("Fehler (102) Empfang"), fehler);
+    EditE3->setText(EditE3->text() + QStringLiteral(" Allgemeiner Fehler beim Empfang!"));
     return;
   }
   if (PageControl1->currentWidget() == TabSheetTerminal) {
@@ -312,21 +294,13 @@ void TSendEmpf1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*, TErrorEv
     } else if (ServerSocket1->Tag == 1) {
       const QString port = QString::number(ServerSocket1->Port);
       if (ErrorEvent == eeDisconnect) {
-        // The server starts over and waits for its client again: from the
-        // event loop, since the socket whose handler this is goes away.
-        QTimer::singleShot(0, this, [this, port] {
-          if (!ServerSocket1 || ServerSocket1->Tag != 1 || ClientSocket1ErrorActive) return;
-          ClientSocket1ErrorActive = true;
-          auto aus = qScopeGuard([this] { ClientSocket1ErrorActive = false; });
-          try {
-            TrenneTCPIP();
-            WarteMitNachrichten(kTCPIPFehlerWarteMs);
-            MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
-                             QStringLiteral("(Port ") + port + u')', true);
-            VerbindeTCPIP();
-          } catch (...) {
-          }
-        });
+        ServerNeuStarten(
+            ClientSocket1ErrorActive, [this] { TrenneTCPIP(); },
+            [this, port] {
+              MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
+                               QStringLiteral("(Port ") + port + u')', true);
+            },
+            [this] { VerbindeTCPIP(); });
       } else {
         ServerFehlerMelden(text);
         if (ErrorEvent == eeConnect || ErrorEvent == eeAccept)

@@ -9,8 +9,12 @@
 #include <QUdpSocket>
 #include <QtDebug>
 
+#include <QFile>
+
 #include <cerrno>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +32,21 @@ constexpr int kNachlesenMax = 1024;
 // can only say so, since an exception must not cross the event loop.
 void unbehandelt(const char* wer, TErrorEvent e, int code) {
   if (code != 0) qWarning("%s: Socket-Fehler nicht behandelt: %s (Nr. %d)", wer, qPrintable(ErrorEventText(e)), code);
+}
+
+// What the kernel counts as dropped for the UDP socket fd (its inode in
+// /proc/net/udp, last column); -1 when it cannot tell.
+qint64 kernelVerworfen(qintptr fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(int(fd), &st) != 0) return -1;
+  QFile f(QStringLiteral("/proc/net/udp"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray inode = QByteArray::number(quint64(st.st_ino));
+  for (const QByteArray& zeile : f.readAll().split('\n')) {
+    const QList<QByteArray> felder = zeile.simplified().split(' ');
+    if (felder.size() >= 13 && felder[9] == inode) return felder.last().toLongLong();
+  }
+  return -1;
 }
 
 } // namespace
@@ -295,8 +314,11 @@ qint64 TUDPClient::Send(const QByteArray& bytes) {
   return m_socket->writeDatagram(bytes, m_adressen.first(), quint16(Port));
 }
 
-TUDPServer::TUDPServer(QObject* parent) : QObject(parent), m_socket(new QUdpSocket(this)) {
+TUDPServer::TUDPServer(QObject* parent)
+    : QObject(parent), m_socket(new QUdpSocket(this)), m_verlustUhr(new QTimer(this)) {
   connect(m_socket, &QUdpSocket::readyRead, this, [this] { lesen(); });
+  m_verlustUhr->setInterval(kVerlustPruefenMs);
+  connect(m_verlustUhr, &QTimer::timeout, this, [this] { PruefeVerlust(); });
 }
 
 TUDPServer::~TUDPServer() = default;
@@ -306,12 +328,33 @@ int TUDPServer::LokalerPort() const { return m_socket->localPort(); }
 
 void TUDPServer::SetActive(bool an) {
   if (!an) {
+    if (Active()) PruefeVerlust();
+    m_verlustUhr->stop();
     m_socket->abort();
     return;
   }
   if (Active()) return;
   if (!m_socket->bind(QHostAddress::AnyIPv4, quint16(DefaultPort)))
     throw std::runtime_error(QStringLiteral("%1 (Port %2)").arg(m_socket->errorString()).arg(DefaultPort).toStdString());
+  // The system's default buffer (about 200 KB) overflows within a tick at a few
+  // MB/s, and UDP loses what does not fit: ask for more, beyond the system's
+  // limit where the user may.
+  const int fd = int(m_socket->socketDescriptor());
+  int groesse = kEmpfangsPuffer;
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &groesse, sizeof groesse) != 0)
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &groesse, sizeof groesse);
+  socklen_t laenge = sizeof groesse;
+  m_puffer = getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &groesse, &laenge) == 0 ? groesse : 0;
+  m_verlustBasis = kernelVerworfen(fd);
+  m_verlustUhr->start();
+}
+
+void TUDPServer::PruefeVerlust() {
+  const qint64 jetzt = kernelVerworfen(m_socket->socketDescriptor());
+  if (jetzt < 0 || m_verlustBasis < 0 || jetzt <= m_verlustBasis) return;
+  const qint64 neu = jetzt - m_verlustBasis;
+  m_verlustBasis = jetzt;
+  if (OnVerloren) OnVerloren(this, neu);
 }
 
 void TUDPServer::lesen() {

@@ -199,10 +199,24 @@ public:
 
   TUDPReadEvent OnUDPRead;
   TAbgewiesenEvent OnAbgewiesen;
+  // Datagrams the system dropped since the last report (its receive buffer was
+  // full); looked at every kVerlustPruefenMs and when the server closes.
+  std::function<void(QObject* Sender, qint64 Anzahl)> OnVerloren;
+
+  // The receive buffer the system granted, in bytes (it counts its own overhead in).
+  int EmpfangsPuffer() const { return m_puffer; }
+  // Looks now whether the system dropped datagrams.
+  void PruefeVerlust();
+
+  static constexpr int kEmpfangsPuffer = 8 * 1024 * 1024;
+  static constexpr int kVerlustPruefenMs = 500;
 
 private:
   void lesen();
   QUdpSocket* m_socket;
+  QTimer* m_verlustUhr;
+  int m_puffer = 0;
+  qint64 m_verlustBasis = -1;
 };
 
 // Whether a sender is one of the allowed addresses (IPv4 and IPv4-mapped IPv6 compare equal).

@@ -5,6 +5,7 @@
 #include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 #include <exception>
@@ -169,6 +170,15 @@ void TTCPIPSocketSatz::UDPOeffnen(const QString& host, int remotePort, int lokal
                    QStringLiteral(" verworfen! Angenommen werden nur Daten von ") + m_udpHost + u'.',
                adresse);
   };
+  IdUDPServer1->OnVerloren = [this](QObject*, qint64 anzahl) {
+    // UDP has no repeat: what the system dropped is missing in the program.
+    melden(QStringLiteral("Fehler (102) UDP Empfang"),
+           QString::number(anzahl) + QStringLiteral(" Datagramme von ") + m_udpHost +
+               QStringLiteral(" verloren! Der Empfangspuffer (") +
+               QString::number(IdUDPServer1 ? IdUDPServer1->EmpfangsPuffer() / 1024 : 0) +
+               QStringLiteral(" KB) war voll, die empfangenen Daten sind unvollst\u00e4ndig."),
+           0);
+  };
   try {
     IdUDPServer1->SetActive(true);
   } catch (...) {
@@ -179,6 +189,7 @@ void TTCPIPSocketSatz::UDPOeffnen(const QString& host, int remotePort, int lokal
 }
 
 void TTCPIPSocketSatz::UDPSchliessen() {
+  if (IdUDPServer1) IdUDPServer1->PruefeVerlust();
   delete IdUDPClient1;
   delete IdUDPServer1;
   IdUDPClient1 = nullptr;
@@ -354,4 +365,38 @@ void TTCPIPSocketSatz::TimerClientSocketOpenTimer(QObject*) {
   TimerClientSocketOpenTag = 0;
   if (TimerClientSocketOpen) TimerClientSocketOpen->stop();
   if (ClientSocket1->Tag != 0) ClientSocket1->Open();
+}
+
+// --- what the owners do alike with a connection -----------------------------------------------------
+
+bool TTCPIPSocketSatz::ProtokollEingang(TCommPortDriver* CpDrv, bool verbunden, const QString& Stri, QString& Fehler) {
+  Fehler.clear();
+  if (!CpDrv || CpDrv->ProtokollMode() == pkmNone) return false;
+  try {
+    if (verbunden)
+      CpDrv->TCPIPReadFileInBufferString += Stri;
+    else
+      CpDrv->TCPIPReadFileInBufferString.clear();
+  } catch (const std::exception& e) {
+    Fehler = QStringLiteral("Allgemeiner Fehler beim Empfang! ") + QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    Fehler = QStringLiteral("Allgemeiner Fehler beim Empfang!");
+  }
+  return true;
+}
+
+void TTCPIPSocketSatz::ServerNeuStarten(bool& fehlerAktiv, std::function<void()> trennen, std::function<void()> melden,
+                                        std::function<void()> verbinden) {
+  QTimer::singleShot(0, m_besitzer, [this, &fehlerAktiv, trennen, melden, verbinden] {
+    if (!ServerSocket1 || ServerSocket1->Tag != 1 || fehlerAktiv) return;
+    fehlerAktiv = true;
+    auto aus = qScopeGuard([&fehlerAktiv] { fehlerAktiv = false; });
+    try {
+      trennen();
+      WarteMitNachrichten(kTCPIPFehlerWarteMs);
+      melden();
+      verbinden();
+    } catch (...) {
+    }
+  });
 }

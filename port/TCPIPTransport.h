@@ -154,6 +154,45 @@ public:
   void ClientFehlerMelden(const QString& text);
   void ServerFehlerMelden(const QString& text);
 
+  // What the owner's reception does when the driver has delivered the last
+  // bytes of an ended connection. Without a protocol the close is the plain
+  // end of a program: it ends the reception as the silence would, before the
+  // next connection's bytes come. A protocol upload cut off by the close is no
+  // program: it is dropped and logged; true then.
+  template <class Besitzer>
+  static bool EmpfangBeiVerbindungsEnde(Besitzer& b) {
+    if (!b.CpDrv || !b.Empfang || !b.Empfang->EmpfDatenAktiv) return false;
+    if (b.CpDrv->ProtokollMode() == pkmNone) {
+      b.Timer1Timer();
+      return false;
+    }
+    b.Empfang->VerbindungZuruecksetzen(true);
+    b.MaschinenLogfile(QStringLiteral("Fehler (102) Empfang"),
+                       QStringLiteral("Verbindung w\u00e4hrend des Empfangs getrennt! Die Daten wurden verworfen."), true);
+    return true;
+  }
+  // A protocol error outside a reception is reported now, so that it is not
+  // charged to the next one; a running reception lists it with its own errors.
+  template <class Besitzer>
+  static void ProtokollFehlerAusserhalbMelden(Besitzer& b, const QString& Text) {
+    if (!b.CpDrv || (b.Empfang && b.Empfang->EmpfDatenAktiv)) return;
+    const QString text = Text;  // may be the driver's own field, emptied here
+    b.CpDrv->FLSV2ReciveError.clear();
+    b.FehlerProdo(QStringLiteral("Fehler (122) Empfang"), text);
+  }
+  // With a line protocol the protocol engine reads what arrives from its poll
+  // timer as from a serial port: the chunk goes to the driver's buffer, or
+  // empties it when not connected. False without a protocol. Fehler gets the
+  // text of a failure.
+  static bool ProtokollEingang(TCommPortDriver* CpDrv, bool verbunden, const QString& Stri, QString& Fehler);
+
+  // The server's client connection broke: the server starts over and waits
+  // for its client again, from the event loop, since the socket whose handler
+  // reports it goes away. trennen and verbinden are the owner's; melden
+  // reports after the pause.
+  void ServerNeuStarten(bool& fehlerAktiv, std::function<void()> trennen, std::function<void()> melden,
+                        std::function<void()> verbinden);
+
   void CreateTimerClientSocketOpen();
   void FreeTimerClientSocketOpen();
   // Arms the timer: every 500 ms while a time-out is set, else after the reconnect delay.

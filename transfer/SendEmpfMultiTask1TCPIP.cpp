@@ -10,7 +10,6 @@
 #include "port/TCPIPTransport.h"
 #include "transfer/EmpfangsEngine.h"
 
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -170,35 +169,18 @@ void TSendEmpfMultiTask1::IdUDPServer1UDPRead(QObject*, const QByteArray& AData,
 }
 
 void TSendEmpfMultiTask1::TCPIPVerbindungsEnde() {
-  // An upload cut off by the close is no program: it is dropped, not saved.
-  if (!CpDrv || CpDrv->ProtokollMode() == pkmNone || !Empfang || !Empfang->EmpfDatenAktiv) return;
-  Empfang->VerbindungZuruecksetzen(true);
-  StatusUebernehmen();
-  MaschinenLogfile(QStringLiteral("Fehler (102) Empfang"),
-                   QStringLiteral("Verbindung w\u00e4hrend des Empfangs getrennt! Die Daten wurden verworfen."), true);
+  if (EmpfangBeiVerbindungsEnde(*this)) StatusUebernehmen();
 }
 
-void TSendEmpfMultiTask1::TCPIPProtokollFehler(const QString& Text) {
-  // A running reception lists it with its own errors; otherwise it is reported now.
-  if (!CpDrv || (Empfang && Empfang->EmpfDatenAktiv)) return;
-  const QString text = Text;  // may be the driver's own field, emptied here
-  CpDrv->FLSV2ReciveError.clear();
-  FehlerProdo(QStringLiteral("Fehler (122) Empfang"), text);
-}
+void TSendEmpfMultiTask1::TCPIPProtokollFehler(const QString& Text) { ProtokollFehlerAusserhalbMelden(*this, Text); }
 
 void TSendEmpfMultiTask1::TCPIPDatenEmpfangen(const QString& Stri) {
   if (!Empfang || !CpDrv) return;
-  if (CpDrv->ProtokollMode() != pkmNone) {
-    try {
-      // The protocol engine reads the buffer from its poll timer as from a serial port.
-      if (IfConnected())
-        CpDrv->TCPIPReadFileInBufferString += Stri;
-      else
-        CpDrv->TCPIPReadFileInBufferString.clear();
-    } catch (...) {
-      FehlerProdo(QStringLiteral("Fehler (102) Empfang"), QStringLiteral("Allgemeiner Fehler beim Empfang!"));
-      EditE3Text += QStringLiteral(" Allgemeiner Fehler beim Empfang!");
-    }
+  QString fehler;
+  if (ProtokollEingang(CpDrv, IfConnected(), Stri, fehler)) {
+    if (fehler.isEmpty()) return;
+    FehlerProdo(QStringLiteral("Fehler (102) Empfang"), QStringLiteral("Allgemeiner Fehler beim Empfang!"));
+    EditE3Text += QStringLiteral(" Allgemeiner Fehler beim Empfang!");
     return;
   }
   Empfang->TextEmpfangen(Stri);
@@ -259,23 +241,15 @@ void TSendEmpfMultiTask1::ClientSocket1Error(QObject* Sender, TCustomWinSocket*,
     } else if (Sender == ServerSocket1 && f.AktTCPProdokollType == ptTCPServer && ServerSocket1->Tag == 1) {
       const QString port = QString::number(ServerSocket1->Port);
       if (ErrorEvent == eeDisconnect) {
-        // The server starts over and waits for its client again: from the
-        // event loop, since the socket whose handler this is goes away.
-        QTimer::singleShot(0, this, [this, port] {
-          if (!ServerSocket1 || ServerSocket1->Tag != 1 || ClientSocket1ErrorActive) return;
-          ClientSocket1ErrorActive = true;
-          auto aus = qScopeGuard([this] { ClientSocket1ErrorActive = false; });
-          try {
-            TrennenClick();
-            WarteMitNachrichten(kTCPIPFehlerWarteMs);
-            Wirt.SetzeMultiTaskStatus(kMultitask + AktEinstellung +
-                                      QStringLiteral(" Server Verbindung wurde unerwartet getrennt (Port ") + port + u')');
-            MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
-                             QStringLiteral("(Port ") + port + u')', true);
-            VerbindungClick();
-          } catch (...) {
-          }
-        });
+        ServerNeuStarten(
+            ClientSocket1ErrorActive, [this] { TrennenClick(); },
+            [this, port] {
+              Wirt.SetzeMultiTaskStatus(kMultitask + AktEinstellung +
+                                        QStringLiteral(" Server Verbindung wurde unerwartet getrennt (Port ") + port + u')');
+              MaschinenLogfile(QStringLiteral("Fehler (151) Server Verbindung wurde unerwartet getrennt"),
+                               QStringLiteral("(Port ") + port + u')', true);
+            },
+            [this] { VerbindungClick(); });
       } else {
         ServerFehlerMelden(text);
       }

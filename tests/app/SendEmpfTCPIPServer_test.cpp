@@ -145,23 +145,33 @@ QByteArray lsv2Upload(const QByteArray& name, const QByteArray& inhalt) {
 
 } // namespace
 
-TEST_F(SendEmpfTCPIPServerTest, PlainServerTakesEverythingOfPeersThatSendAndCloseAtOnce) {
+TEST_F(SendEmpfTCPIPServerTest, PlainServerSavesOneProgramPerPeerThatSendsAndCloses) {
   const quint16 port = serverStarten(pkmNone);
   ASSERT_NE(port, 0);
-  QByteArray erwartet;
-  for (int i = 0; i < 60; ++i) {
-    // The next peer connects the moment the last one has closed.
-    QByteArray daten = "hello " + QByteArray::number(i) + "\r\n";
-    if (i == 0)
-      for (int b = 1; b < 256; ++b) daten.append(char(b));
-    Maschine m(port);
-    ASSERT_TRUE(m.verbunden);
-    m.sendeUndSchliesse(daten);
-    erwartet += daten;
-    if (i % 20 == 19) QTest::qWait(0);  // the server sees some of them one by one
+  // Eight peers in a row, each sending its program and closing, the next one
+  // connecting at once; the silence time (5 s on a clock that stands) never ends one.
+  const QByteArray alleBytes = [] {
+    QByteArray b;
+    for (int i = 0; i < 256; ++i) b.append(char(i));
+    return b;
+  }();
+  const auto programmVon = [&](int i) -> QByteArray {
+    return "_N_P" + QByteArray::number(i) + "_MPF\r\nN10 G0\r\n" + (i == 0 ? alleBytes : QByteArray()) + "M30\r\n";
+  };
+  QByteArray skript = "import socket,sys\nfor d in sys.argv[2:]:\n"
+                      "  s=socket.create_connection(('127.0.0.1',int(sys.argv[1])))\n"
+                      "  s.sendall(bytes.fromhex(d)); s.close()\n";
+  QStringList argumente{QStringLiteral("-c"), QString::fromLatin1(skript), QString::number(port)};
+  for (int i = 0; i < 8; ++i) argumente << QString::fromLatin1(programmVon(i).toHex());
+  QProcess peer;
+  peer.start(QStringLiteral("/usr/bin/python3"), argumente);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+  for (int i = 0; i < 8; ++i) {
+    const QString name = QStringLiteral("P%1.CNC").arg(i);
+    ASSERT_TRUE(gesichert(name)) << name.toStdString();
+    EXPECT_EQ(LeseDatei(datei(name)), programmVon(i)) << name.toStdString();
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Empfang->EmpfDaten.size() >= erwartet.size(); }, 10000));
-  EXPECT_EQ(cp1252::encode(f().Empfang->EmpfDaten), erwartet);
   // Each was a new connection, none a second client.
   EXPECT_TRUE(fehlerDialoge().isEmpty()) << fehlerDialoge().value(0).text.toStdString();
   EXPECT_TRUE(f().ServerSocket1->Active());
@@ -189,6 +199,39 @@ TEST_F(SendEmpfTCPIPServerTest, LSV2UploadsSentWithTheirCloseAreSavedAndNoLoginO
     EXPECT_EQ(LeseDatei(datei(name)), programm(i)) << name.toStdString();
   }
   EXPECT_TRUE(fehlerDialoge().isEmpty()) << fehlerDialoge().value(0).text.toStdString();
+}
+
+TEST_F(SendEmpfTCPIPServerTest, LSV2TreatsLinksOutOfItsFoldersAsAbsent) {
+  using lsv2test::tcp;
+  const QString aussen = pfad("aussen.txt");
+  const QByteArray geheim(1221, 'x');
+  SchreibeDatei(aussen, geheim);
+  const QString empfang = ordner + QStringLiteral("/empf");
+  QDir().mkpath(empfang);
+  f().DatenPfadS = empfang;
+  SchreibeDatei(datei("DA.H"), programm(1));
+  ASSERT_TRUE(QFile::link(aussen, datei("LINK.H")));
+  ASSERT_TRUE(QFile::link(aussen, empfang + QStringLiteral("/ZIEL.H")));
+  const quint16 port = serverStarten(pkmLSV2_H);
+  Maschine m(port);
+  m.sende(tcp("A_LG", QByteArray("FILE\0", 5)));
+  EXPECT_EQ(m.telegramm(), tcp("T_OK"));
+
+  // An upload onto a name that leads out is refused before the data, not after.
+  m.sende(tcp("C_FL", "ZIEL.H" + QByteArray(1, 0)));
+  EXPECT_EQ(m.telegramm().mid(4, 4), "T_ER");
+  m.sende(tcp("C_FL", "NEU.H" + QByteArray(1, 0)));
+  EXPECT_EQ(m.telegramm(), tcp("T_OK")) << "a name that stays in the folder is taken";
+  m.sende(tcp("S_FL", "N10" + QByteArray(1, 0)) + tcp("T_FD"));
+  EXPECT_EQ(m.telegramm(), tcp("T_OK"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(empfang + QStringLiteral("/NEU.H")); }, 10000));
+
+  // The file question does not show what the link points to (the listing drops it alike).
+  m.sende(tcp("R_FI", "LINK.H" + QByteArray(1, 0)));
+  EXPECT_EQ(m.telegramm().mid(4, 4), "T_ER");
+  m.sende(tcp("R_FI", "DA.H" + QByteArray(1, 0)));
+  EXPECT_EQ(m.telegramm().mid(4, 4), "S_FI");
+  EXPECT_EQ(LeseDatei(aussen), geheim);
 }
 
 TEST_F(SendEmpfTCPIPServerTest, AMalformedTelegramIsReportedWhenItArrivesAndSpoilsNoLaterUpload) {

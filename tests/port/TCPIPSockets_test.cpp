@@ -4,6 +4,7 @@
 #include "support/TestHelpers.h"
 
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -215,6 +216,42 @@ TEST(TUDPServer, TakesDatagramsOnlyFromTheAllowedSenders) {
   EXPECT_EQ(client.Send(alleBytes()), 256);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !gelesen.isEmpty(); }, 5000));
   EXPECT_EQ(gelesen.front(), alleBytes() + "@127.0.0.1");
+}
+
+TEST(TUDPServer, AsksForALargeBufferAndReportsWhatTheSystemDropped) {
+  TUDPServer server;
+  qint64 gelesen = 0;
+  QList<qint64> verloren;
+  server.OnUDPRead = [&](QObject*, const QByteArray& d, const QString&, int) { gelesen += d.size(); };
+  server.OnVerloren = [&](QObject*, qint64 n) { verloren << n; };
+  server.ErlaubteAbsender = {QHostAddress(QHostAddress::LocalHost)};
+  server.SetActive(true);
+  ASSERT_TRUE(server.Active());
+  // More than the system's default of about 200 KB.
+  EXPECT_GT(server.EmpfangsPuffer(), 400 * 1024);
+
+  // A python station floods twice the buffer while the program does not read.
+  const auto flut = [&](qint64 bytes) {
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import socket,sys\ns=socket.socket(socket.AF_INET,socket.SOCK_DGRAM)\n"
+                               "for i in range(int(sys.argv[2])//1400+1): s.sendto(b'x'*1400,('127.0.0.1',int(sys.argv[1])))\n"),
+                QString::number(server.LokalerPort()), QString::number(bytes)});
+    EXPECT_TRUE(peer.waitForFinished(60000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+  };
+  flut(100 * 1400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gelesen >= 100 * 1400; }, 10000));
+  server.PruefeVerlust();
+  EXPECT_TRUE(verloren.isEmpty()) << "what fits is not reported";
+
+  flut(2 * qint64(server.EmpfangsPuffer()));
+  server.PruefeVerlust();
+  ASSERT_EQ(verloren.size(), 1);
+  EXPECT_GT(verloren[0], 0);
+  server.PruefeVerlust();
+  EXPECT_EQ(verloren.size(), 1) << "each loss is reported once";
 }
 
 TEST(TUDPClient, ANameIsLookedUpAndItsIPv4AddressComesFirst) {
