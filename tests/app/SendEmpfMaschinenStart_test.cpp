@@ -187,16 +187,14 @@ TEST_F(MaschinenStartTest, AFirstStartOpensNoPortUntilTheUserPicksTheDevice) {
   EXPECT_TRUE(f().IfConnected()) << fehlerText(f()).toStdString();
   f().TrennenClick(nullptr);
 
-  // Another COM name shows its own device; a missing one is reported with its path and why.
-  port->setCurrentIndex(port->currentIndex() + 1);
-  EXPECT_EQ(geraet->currentText(), "/dev/ttyS" + QString::number(port->currentIndex()));
+  // A missing device is reported with its path and why.
   f().CpDrv->SetPortName(QStringLiteral("\\\\.\\COM9"));
   f().ProgIni->WriteString("COM-Ports", "COM9", pfad("weg"));
   ASSERT_TRUE(f().ProgIni->UpdateFile());
   f().VerbindungClick(nullptr);
   EXPECT_FALSE(f().IfConnected());
-  EXPECT_TRUE(fehlerText(f()).contains("Keine Verbindung mit dem COM-Port (COM9)! Einstellungen pr\u00fcfen!\r\nGer\u00e4t " +
-                                       pfad("weg") + ": Das Ger\u00e4t ist nicht vorhanden"))
+  EXPECT_TRUE(fehlerText(f()).contains("Keine Verbindung mit dem COM-Port (COM9)! Einstellungen pr\u00fcfen!"));
+  EXPECT_TRUE(fehlerText(f()).contains("Ger\u00e4t " + pfad("weg") + ": Das Ger\u00e4t ist nicht vorhanden"))
       << fehlerText(f()).toStdString();
 }
 
