@@ -9,8 +9,10 @@ QString TBefehlszeile::Einstellung(const QString& zuletzt, const QString& EinstP
   return QFileInfo(QFileInfo(EinstPfad + Argument).absoluteFilePath()).isFile() ? Argument : zuletzt;
 }
 
-QString TBefehlszeile::NCProgramm() const {
+QString TBefehlszeile::NCProgramm(const QString& EinstPfad) const {
   if (Argument.isEmpty() || FensterBefehl()) return {};
+  // Started from the settings folder, a settings name is also a file of the current folder.
+  if (Einstellung(QString(), EinstPfad) == Argument) return {};
   const QFileInfo datei(Argument);
   return datei.isFile() ? datei.absoluteFilePath() : QString();
 }

@@ -17,6 +17,6 @@ struct TBefehlszeile {
   // folder, else the one used last.
   QString Einstellung(const QString& zuletzt, const QString& EinstPfad) const;
   // The NC program to load onto the send tab: the argument when it names an
-  // existing file; empty otherwise.
-  QString NCProgramm() const;
+  // existing file that is not the settings file chosen by it; empty otherwise.
+  QString NCProgramm(const QString& EinstPfad) const;
 };

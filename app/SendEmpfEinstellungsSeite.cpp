@@ -3,6 +3,9 @@
 // extensions, the controls that follow the interface kind and protocol, and
 // waking the screen when data arrive.
 #include "app/SendEmpf.h"
+#include "app/SeriellesGeraetWahl.h"
+#include "platform/MemIniFile.h"
+#include "platform/SeriellerPort.h"
 
 #include "app/EinstellungsPruefungen.h"
 #include "app/EinstellungsSeite.h"
@@ -199,6 +202,18 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   cpa->addItems({QStringLiteral("Fest"), QStringLiteral("Auto AUF"), QStringLiteral("Auto AB")});
   cpa->setToolTip(QStringLiteral("Automatische Schnittstellensuche"));
   fl.zeile2(QStringLiteral("COM-Port"), cp, cpa);
+  // The device the COM name stands for, kept program-wide in [COM-Ports].
+  auto* geraet = new TSeriellesGeraetWahl;
+  geraet->setObjectName(QStringLiteral("ComboBoxCPGeraet"));
+  geraet->ZeigePort(cp->currentText());
+  fl.zeile(QStringLiteral("Ger\u00e4t"), geraet);
+  connect(cp, &QComboBox::currentTextChanged, geraet, [geraet](const QString& port) { geraet->ZeigePort(port); });
+  geraet->OnGewaehlt = [this, cp](const QString& pfad) {
+    const int n = ComPortNummer(cp->currentText());
+    if (n < 1 || !ProgIni) return;
+    ProgIni->WriteString(QStringLiteral("COM-Ports"), QStringLiteral("COM") + QString::number(n), pfad);
+    ProgIniSichern();
+  };
   fl.combo("ComboBoxDB", QStringLiteral("Daten-Bits"), {"5", "6", "7", "8"});
   fl.combo("ComboBoxSB", QStringLiteral("Stopp-Bits"), {"1", "1.5", "2"});
   fl.combo("ComboBoxBR", QStringLiteral("Baud-Rate"),
@@ -669,8 +684,10 @@ void TSendEmpf1::EinstellungsSeiteVerbinden() {
   for (auto* r : TabSheet2->findChildren<QRadioButton*>())
     connect(r, &QRadioButton::clicked, this, [this, r] { EinstellungenChange(r); });
   // A position set by the program runs no handler, as on the form.
+  // The device of a COM name is no machine setting: its choice is stored at once.
   for (auto* c : TabSheet2->findChildren<QComboBox*>())
-    connect(c, &QComboBox::activated, this, [this, c] { EinstellungenChange(c); });
+    if (!dynamic_cast<TSeriellesGeraetWahl*>(c))
+      connect(c, &QComboBox::activated, this, [this, c] { EinstellungenChange(c); });
   // The radio buttons choose the inner page shown.
   for (auto* r : TabSheet2->findChildren<QRadioButton*>())
     connect(r, &QRadioButton::clicked, this, [this] { SchnittstellenSeiteZeigen(); });

@@ -22,6 +22,9 @@ TUmschalt umschaltVon(Qt::KeyboardModifiers m) {
   return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
 }
 
+// The key press whose handler has run and that now travels on to the parents unconsumed.
+const QEvent* weitergereichteTaste = nullptr;
+
 bool liegtIn(const QWidget* w, const QString& name) {
   for (; w; w = w->parentWidget())
     if (w->objectName() == name) return true;
@@ -141,12 +144,21 @@ bool TSendEmpf1::TasteVorschau(QObject* obj, QEvent* ev) {
     PopupMenu2->popup(static_cast<QContextMenuEvent*>(ev)->globalPos());
     return true;
   }
+  // Only the first delivery: a key that the focused control ignores travels on to its parents.
+  // The handler may have moved the focus (a dialog, disabled controls), so the press itself
+  // is remembered: with no focus left, its way up would reach the window as a second press.
+  // A new press is announced by its ShortcutOverride, which forgets the old one.
+  if (typ == QEvent::KeyPress && ev == weitergereichteTaste) return false;
+  if (typ == QEvent::ShortcutOverride || typ == QEvent::KeyPress || typ == QEvent::KeyRelease)
+    weitergereichteTaste = nullptr;
   if (typ != QEvent::KeyPress && typ != QEvent::KeyRelease) return false;
   auto* w = qobject_cast<QWidget*>(obj);
   if (!w || w->window() != this) return false;
-  // Only the first delivery: a key that the focused control ignores travels on to its parents.
   QWidget* ziel = QApplication::focusWidget();
   if (ziel ? obj != ziel : obj != this) return false;
   auto* k = static_cast<QKeyEvent*>(ev);
-  return typ == QEvent::KeyPress ? FormKeyDown(k->key(), k->modifiers()) : FormKeyUp(k->key(), k->modifiers());
+  if (typ == QEvent::KeyRelease) return FormKeyUp(k->key(), k->modifiers());
+  const bool verbraucht = FormKeyDown(k->key(), k->modifiers());
+  if (!verbraucht) weitergereichteTaste = ev;
+  return verbraucht;
 }

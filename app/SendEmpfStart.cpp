@@ -1,6 +1,7 @@
 // The deferred start-up: runs once, from the first tick of TimerEnter after the
 // window is shown, so that dialogs appear over a painted window.
 #include "app/SendEmpf.h"
+#include "platform/SeriellerPort.h"
 #include "transfer/OrdnerListe.h"
 #include "transfer/EmpfangsEngine.h"
 
@@ -69,7 +70,10 @@ void TSendEmpf1::StartEinstellungWaehlen(const TBefehlszeile& befehl) {
   }
   SendeOrdnerZeigen(DatenPfadO);
   OrdnerFelderZeigen();
-  if (SchnittstelleAutoVerbinden && StartVerbindet)
+  // Without a machine set up, a COM name stands for no device the user chose:
+  // nothing is opened until the user picks one or connects.
+  const bool geraetGewaehlt = CpDrv->SchnittstType() != stCOMRS232 || ComPortEingetragen(CpDrv->PortName());
+  if (SchnittstelleAutoVerbinden && StartVerbindet && geraetGewaehlt)
     VerbindungClick(this);
   else
     Edit1->setText(QStringLiteral("nicht verbunden"));
@@ -77,7 +81,7 @@ void TSendEmpf1::StartEinstellungWaehlen(const TBefehlszeile& befehl) {
 
 // An NC program named on the command line ends on the send tab, loaded when it can be.
 void TSendEmpf1::StartNCProgrammLaden(const TBefehlszeile& befehl) {
-  const QString programm = befehl.NCProgramm();
+  const QString programm = befehl.NCProgramm(EinstPfad);
   if (programm.isEmpty()) return;
   const QFileInfo info(programm);
   PageControl1->setCurrentWidget(TabSheet3);

@@ -23,7 +23,6 @@ TBlockEingabe1::TBlockEingabe1(QWidget* parent) : QDialog(parent) {
   auto* l = new QVBoxLayout(this);
   SynMemoB = new TSynEdit(this);
   SynMemoB->setObjectName(QStringLiteral("SynMemoB"));
-  SynMemoB->SetReadOnly(true);
   TSynGutter g = SynMemoB->Gutter();
   g.ShowLineNumbers = true;
   SynMemoB->SetGutter(g);
@@ -59,8 +58,9 @@ void TBlockEingabe1::BitBtn8Click() {
   struct Aus {
     ~Aus() { SetzeSanduhr(false); }
   } aus;
-  const QString datei = dialoge().oeffneDatei(QString(), QString(),
-                                              QStringLiteral("CNC-Dateien (*.MPF);;Alle-Dateien (*)"));
+  const QString endung = DatenEXT.isEmpty() || DatenEXT == u"." ? QStringLiteral(".*") : DatenEXT;
+  const QString datei = dialoge().oeffneDatei(QString(), StartOrdner,
+                                              QStringLiteral("CNC-Dateien (*%1);;Alle-Dateien (*)").arg(endung));
   if (datei.isEmpty()) return;
   QFile f(datei);
   if (!f.open(QIODevice::ReadOnly)) {

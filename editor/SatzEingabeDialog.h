@@ -1,6 +1,6 @@
 #pragma once
-// "Block Eingabe": shows the text block of a function argument read-only and
-// lets the user replace it by the contents of a file before accepting it.
+// "Block Eingabe": the text block of a function argument, typed or replaced by
+// the contents of a file before it is accepted.
 #include <QDialog>
 
 class QPushButton;
@@ -12,6 +12,9 @@ public:
   explicit TBlockEingabe1(QWidget* parent = nullptr);
 
   TSynEdit* SynMemoB = nullptr;
+  // Where "Datei öffnen" starts and the extension its first filter offers (".CNC").
+  QString StartOrdner;
+  QString DatenEXT = QStringLiteral(".CNC");
   QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn8 = nullptr, *BitBtn4 = nullptr;
 
   void UebernehmenClick() { accept(); }

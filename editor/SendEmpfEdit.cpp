@@ -406,13 +406,19 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
   if (!OpenDialog1FileName.isEmpty()) OpenDialog1InitialDir = QFileInfo(OpenDialog1FileName).path();
   if (!ohneDialog) {
     const QString start = OpenDialog1InitialDir.isEmpty() ? ErstelleDatenPfad(DatenPfadO) : OpenDialog1InitialDir;
+    // Any file in the template folder can be a template.
+    const QString cnc = QStringLiteral("CNC-Dateien (*") + DatenEXTLaden + u')';
+    const QString alle = QStringLiteral("Alle Dateien (*)");
     const QString datei = dialoge().oeffneDatei(QStringLiteral("Datei \u00f6ffnen"), start,
-                                                QStringLiteral("CNC-Dateien (*") + DatenEXTLaden +
-                                                    QStringLiteral(");;Alle Dateien (*)"));
+                                                vorlage ? alle + QStringLiteral(";;") + cnc
+                                                        : cnc + QStringLiteral(";;") + alle);
     if (datei.isEmpty()) {
       EditorFokus(this);
-      EditBBem->clear();
-      SetzeDokuStatusUndDateiname(QString(), EditBBem);
+      // A program that stays loaded keeps its remark: a later save would write it empty.
+      if (EditorDateiname == u"NoName") {
+        EditBBem->clear();
+        SetzeDokuStatusUndDateiname(QString(), EditBBem);
+      }
       return;
     }
     OpenDialog1FileName = datei;

@@ -11,6 +11,7 @@
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/Sicherungskopie.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,8 +21,16 @@
 #include <QTimer>
 
 namespace {
-// Questions of this part: a warning in which Yes abandons the save.
-bool Abbrechen(const QString& text) { return MessageDlg(text, dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja; }
+// Questions of this part: a warning in which Yes abandons the save. Return
+// (the default button) saves: a key pressed in passing loses no work.
+bool Abbrechen(const QString& text) {
+  Nachricht n;
+  n.text = text;
+  n.typ = dlg::Typ::Warnung;
+  n.knoepfe = dlg::Ja | dlg::Nein;
+  n.standard = dlg::Nein;
+  return dialoge().zeige(n) == dlg::Ja;
+}
 } // namespace
 
 bool TSendEmpf1::ErmittleProgrammEditDateinamen(QString& DateiName, QString& DateiPfad, bool Meldung) {
@@ -84,6 +93,9 @@ bool TSendEmpf1::ProgrammSichern() {
   }
   if (BitBtn37->isEnabled()) ProgBemSichern(EditorDateiname, EditBBem);
   SetzeDokuStatusUndDateiname(EditorDateiname, EditBBem);
+  // A program saved into the send folder shown appears in its list at once.
+  if (QFileInfo(EditorDateiname).absolutePath() == QDir(AngezeigterSendeOrdner()).absolutePath())
+    SendeDateiListeAktualisieren();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Dialoge.h"
 #include "platform/ProgPfad.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -354,13 +355,21 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
     HurcoGeruestAufbauen(HurcoGeruestIndizes(Funktionen.TabelleAS));
   } else if (Sender != BitBtn41) {
     // A template keeps its text but not its name; a cancelled choice leaves an empty program.
-    const QString gemerkt = OpenDialog1FileName;
-    OpenDialog1FileName = ::ProgPfad() + QStringLiteral("Vorlagen-Neu/");
-    try {
-      BitBtn8Click(BitBtn5);
-    } catch (...) {
+    // A missing template folder is made, so that the choice starts in it.
+    const QString vorlagen = ::ProgPfad() + QStringLiteral("Vorlagen-Neu");
+    if (QDir().mkpath(vorlagen)) {
+      const QString gemerkt = OpenDialog1FileName;
+      OpenDialog1FileName = vorlagen + u'/';
+      try {
+        BitBtn8Click(BitBtn5);
+      } catch (...) {
+      }
+      OpenDialog1FileName = gemerkt;
+    } else {
+      MessageDlg(QStringLiteral("Der Vorlagen-Ordner \"") + vorlagen +
+                     QStringLiteral("\" fehlt und kann nicht angelegt werden!"),
+                 dlg::Typ::Fehler, dlg::OK);
     }
-    OpenDialog1FileName = gemerkt;
   }
   if (baum && LabelPDateiTyp) {
     if (EditorGeladenKonvertierenTyp == -1) LabelPDateiTyp->setText(QStringLiteral("Text-Typ"));

@@ -315,6 +315,10 @@ void TSendEmpf1::ErzeugeFunktionsRegister() {
   BitBtn39->setToolTip(QStringLiteral("F\u00fcgt die aktuelle Funktion im Editor ein"));
   LabelFunktionVorschau = new QLabel(TabSheet8);
   LabelFunktionVorschau->setObjectName(QStringLiteral("LabelFunktionVorschau"));
+  // A long function (a text block) is cut at the label's edge: its width must
+  // not widen the window. The whole text is in the hint.
+  LabelFunktionVorschau->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  LabelFunktionVorschau->setTextFormat(Qt::PlainText);
   const auto zeile = [&](int r, int s, const QString& text, QWidget* w) {
     felder->addWidget(new QLabel(text, TabSheet8), r, s);
     felder->addWidget(w, r, s + 1);
@@ -488,6 +492,7 @@ void TSendEmpf1::FunktionVorschau() {
   LabelFunktionVorschau->setText(
       u'"' + WandleZeilenumbruecheInLeerzeichen(GetFunktionanBearbeitenAuswahlText(Funktionen.Aktuell(), 0, 0, true)) +
       u'"');
+  LabelFunktionVorschau->setToolTip(LabelFunktionVorschau->text());
 }
 
 // Makes a row of a list current, visible and shown.
@@ -579,6 +584,8 @@ void TSendEmpf1::PosEinfBAlleClick() {
 
 void TSendEmpf1::SpeedButtonBlochEClick() {
   TBlockEingabe1 dialog(this);
+  dialog.StartOrdner = ErstelleDatenPfad(DatenPfadO);
+  dialog.DatenEXT = DatenEXTLaden;
   dialog.SynMemoB->SetText(ZeilenumbruchDekodieren(EditF5->text()));
   if (dialog.exec() != QDialog::Accepted) return;
   EditF5->setText(ZeilenumbruchKodieren(dialog.SynMemoB->Text()));

@@ -16,6 +16,7 @@
 #include "transfer/ProgrammSchreiben.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -315,6 +316,8 @@ void TSendEmpf1::ProgrammSichernHurco() {
     if (!r.ok && r.Sicherung != SicherungsErgebnis::Fehler) throw std::runtime_error(r.Fehler.toStdString());
     if (LabelPDateiTyp) LabelPDateiTyp->setText(HurcoFormText(EditorGeladenKonvertierenTyp));
     SetzeDokuStatusUndDateiname(EditorDateiname, nullptr);
+    if (QFileInfo(EditorDateiname).absolutePath() == QDir(AngezeigterSendeOrdner()).absolutePath())
+      SendeDateiListeAktualisieren();
   } catch (const std::exception& ex) {
     const QString meldung = QString::fromStdString(ex.what());
     FehlerProdo(QStringLiteral("Fehler (119) Daten-Sichern"),

@@ -111,6 +111,22 @@ bool QtDialoge::passwortEingabe(const QString& titel, const QString& frage, QStr
   return ok;
 }
 
+QString MitEndungDesFilters(const QString& datei, const QString& qtFilter) {
+  if (datei.isEmpty()) return datei;
+  const QString name = datei.mid(datei.lastIndexOf(u'/') + 1);
+  if (name.isEmpty() || name.contains(u'.')) return datei;
+  // The first mask of the entry names the extension: "CNC-Dateien (*.CNC)".
+  const qsizetype a = qtFilter.lastIndexOf(u'(');
+  const qsizetype e = qtFilter.lastIndexOf(u')');
+  const QString masken = a >= 0 && e > a ? qtFilter.mid(a + 1, e - a - 1) : qtFilter;
+  const QString maske = masken.trimmed().section(u' ', 0, 0);
+  if (!maske.startsWith(QLatin1String("*.")) || maske.size() < 3) return datei;
+  const QString endung = maske.mid(1);
+  for (const QChar c : endung.mid(1))
+    if (c == u'*' || c == u'?' || c == u'[' || c == u'.') return datei;
+  return datei + endung;
+}
+
 QString QtDialoge::oeffneDatei(const QString& titel, const QString& start, const QString& filter) {
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), titel, start, DateiFilterFuerQt(filter));
 }
@@ -120,7 +136,8 @@ QStringList QtDialoge::oeffneDateien(const QString& titel, const QString& start,
 }
 
 QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter) {
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, start, DateiFilterFuerQt(filter));
+  int typ = 0;
+  return speichereDatei(titel, start, filter, typ);
 }
 
 QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ) {
@@ -128,8 +145,9 @@ QString QtDialoge::speichereDatei(const QString& titel, const QString& start, co
   QString gewaehlt = typ >= 1 && typ <= filter2.size() ? filter2[typ - 1] : QString();
   const QString datei = QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, start,
                                                      filter2.join(QStringLiteral(";;")), &gewaehlt);
-  if (!datei.isEmpty()) typ = int(filter2.indexOf(gewaehlt)) + 1;
-  return datei;
+  if (datei.isEmpty()) return datei;
+  typ = int(filter2.indexOf(gewaehlt)) + 1;
+  return MitEndungDesFilters(datei, gewaehlt.isEmpty() ? filter2.value(0) : gewaehlt);
 }
 
 bool QtDialoge::waehleVerzeichnis(const QString& titel, QString& verzeichnis) {

@@ -14,3 +14,7 @@ public:
   bool waehleVerzeichnis(const QString& titel, QString& verzeichnis) override;
   void piep() override;
 };
+
+// A typed file name without an extension gets the one of the chosen filter entry
+// ("CNC-Dateien (*.CNC)"); "*" or a mask with wildcards in the extension adds none.
+QString MitEndungDesFilters(const QString& datei, const QString& qtFilter);

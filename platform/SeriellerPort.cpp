@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -21,30 +23,20 @@
 
 namespace {
 const QString kAbschnitt = QStringLiteral("COM-Ports");
-} // namespace
 
-QString SeriellesGeraet(const QString& portName) {
+const QRegularExpression& ComMuster() {
   static const QRegularExpression kCom(QStringLiteral(R"(^(?:\\\\\.\\)?COM(\d{1,3})$)"),
                                        QRegularExpression::CaseInsensitiveOption);
-  const QString name = portName.trimmed();
-  const auto treffer = kCom.match(name);
-  if (treffer.hasMatch()) {
-    const int n = treffer.captured(1).toInt();
-    const TMemIniFile ini(ProgPfad() + QStringLiteral("Millora.INI"));
-    const QString eingetragen =
-        ini.ReadString(kAbschnitt, QStringLiteral("COM") + QString::number(n), QString()).trimmed();
-    if (!eingetragen.isEmpty()) return eingetragen;
-    return n >= 1 ? QStringLiteral("/dev/ttyS") + QString::number(n - 1) : QString();
-  }
-  if (name.isEmpty() || name.contains(u'/')) return name;
-  return QStringLiteral("/dev/") + name;
+  return kCom;
 }
 
-QStringList GefundeneSerielleGeraete() {
-  const QDir dev(QStringLiteral("/dev"));
-  QStringList namen = dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                                    QDir::System | QDir::Files | QDir::Readable);
-  // ttyUSB2 before ttyUSB10
+QString EingetragenesGeraet(int n) {
+  const TMemIniFile ini(ProgPfad() + QStringLiteral("Millora.INI"));
+  return ini.ReadString(kAbschnitt, QStringLiteral("COM") + QString::number(n), QString()).trimmed();
+}
+
+// ttyUSB2 before ttyUSB10
+void NatuerlichSortieren(QStringList& namen) {
   auto schluessel = [](const QString& n) {
     qsizetype i = n.size();
     while (i > 0 && n.at(i - 1).isDigit()) --i;
@@ -52,8 +44,81 @@ QStringList GefundeneSerielleGeraete() {
   };
   std::sort(namen.begin(), namen.end(),
             [&](const QString& a, const QString& b) { return schluessel(a) < schluessel(b); });
-  for (QString& n : namen) n.prepend(QStringLiteral("/dev/"));
+}
+
+QStringList Geraete(const QString& dev, const QStringList& muster) {
+  QStringList namen = QDir(dev).entryList(muster, QDir::System | QDir::Files);
+  NatuerlichSortieren(namen);
+  for (QString& n : namen) n = dev + u'/' + n;
   return namen;
+}
+} // namespace
+
+int ComPortNummer(const QString& portName) {
+  const auto treffer = ComMuster().match(portName.trimmed());
+  return treffer.hasMatch() ? treffer.captured(1).toInt() : 0;
+}
+
+bool ComPortEingetragen(const QString& portName) {
+  const int n = ComPortNummer(portName);
+  return n >= 1 && !EingetragenesGeraet(n).isEmpty();
+}
+
+QString SeriellesGeraet(const QString& portName) {
+  const QString name = portName.trimmed();
+  if (ComMuster().match(name).hasMatch()) {
+    const int n = ComPortNummer(name);
+    const QString eingetragen = n >= 1 ? EingetragenesGeraet(n) : QString();
+    if (!eingetragen.isEmpty()) return eingetragen;
+    return n >= 1 ? QStringLiteral("/dev/ttyS") + QString::number(n - 1) : QString();
+  }
+  if (name.isEmpty() || name.contains(u'/')) return name;
+  return QStringLiteral("/dev/") + name;
+}
+
+QList<SeriellesGeraetZurWahl> SerielleGeraeteZurWahl(const QString& dev) {
+  QList<SeriellesGeraetZurWahl> wahl;
+  const QDir byId(dev + QStringLiteral("/serial/by-id"));
+  QStringList links = byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+  NatuerlichSortieren(links);
+  for (const QString& l : links) {
+    const QFileInfo info(byId.filePath(l));
+    const QString ziel = info.symLinkTarget();
+    wahl.append({info.filePath(), ziel.isEmpty() ? l : l + QStringLiteral(" (") + ziel + u')'});
+  }
+  for (const QStringList& gruppe : {Geraete(dev, {QStringLiteral("ttyUSB*")}), Geraete(dev, {QStringLiteral("ttyACM*")}),
+                                    Geraete(dev, {QStringLiteral("ttyS*")})})
+    for (const QString& g : gruppe) wahl.append({g, g});
+  return wahl;
+}
+
+QString SeriellerPortGrund(int fehler) {
+  switch (fehler) {
+  case ENOENT:
+  case ENODEV:
+  case ENXIO: return QStringLiteral("Das Ger\u00e4t ist nicht vorhanden (nicht angeschlossen oder falscher Name).");
+  case EACCES:
+  case EPERM:
+    return QStringLiteral("Keine Zugriffsrechte. Der Benutzer muss Mitglied der Gruppe \u201edialout\u201c sein "
+                          "(\u201esudo usermod -aG dialout $USER\u201c, danach neu anmelden).");
+  case EBUSY: return QStringLiteral("Das Ger\u00e4t wird bereits von einem anderen Programm benutzt.");
+  case ENOTTY: return QStringLiteral("Das Ger\u00e4t ist keine serielle Schnittstelle.");
+  case EIO: return QStringLiteral("Ein-/Ausgabefehler (Ger\u00e4t getrennt?).");
+  case EINVAL: return QStringLiteral("Die Einstellungen werden vom Ger\u00e4t nicht unterst\u00fctzt.");
+  case EISDIR: return QStringLiteral("Der Name ist ein Ordner, kein Ger\u00e4t.");
+  case 0: return QStringLiteral("Unbekannter Fehler.");
+  default: return QStringLiteral("Systemfehler %1 (%2).").arg(fehler).arg(QString::fromLocal8Bit(std::strerror(fehler)));
+  }
+}
+
+QString SeriellerPortFehlerText(const QString& portName) {
+  const QString geraet = SeriellesGeraet(portName);
+  int fehler = EINVAL;
+  SeriellerPort probe;
+  if (!probe.oeffne(portName)) fehler = probe.letzterFehler();
+  probe.schliesse();
+  return QStringLiteral("Ger\u00e4t ") + (geraet.isEmpty() ? QStringLiteral("(keines)") : geraet) +
+         QStringLiteral(": ") + SeriellerPortGrund(fehler);
 }
 
 // --- hold state --------------------------------------------------------------------

@@ -11,8 +11,24 @@
 // /dev/ttyS<n-1>; a name with "/" is a device path as it stands; any other
 // name is looked up under /dev.
 QString SeriellesGeraet(const QString& portName);
-// USB and ACM serial devices present now, in natural order.
-QStringList GefundeneSerielleGeraete();
+struct SeriellesGeraetZurWahl {
+  QString pfad;     // as stored in [COM-Ports]
+  QString anzeige;  // what the user reads
+};
+// The serial devices to choose from: the stable links of <dev>/serial/by-id
+// (shown by their names and the device they lead to), then <dev>/ttyUSB*,
+// ttyACM* and ttyS*, each group in natural order.
+QList<SeriellesGeraetZurWahl> SerielleGeraeteZurWahl(const QString& dev = QStringLiteral("/dev"));
+// The port number of "COMn" or "\\.\COMn"; 0 for any other name.
+int ComPortNummer(const QString& portName);
+// Whether [COM-Ports] of Millora.INI names a device for the port.
+bool ComPortEingetragen(const QString& portName);
+// Why a serial device could not be opened or set up (an errno value), in German;
+// for missing rights also how to get them.
+QString SeriellerPortGrund(int fehler);
+// "Gerät <device>: <reason>" after a failed connect: the device is tried once
+// more to learn why; one that opens now has refused its settings.
+QString SeriellerPortFehlerText(const QString& portName);
 
 // Linux reports no hold state, so it is derived: CTS hold while RTS/CTS flow is
 // on, CTS is off and output is queued; XOFF hold while XON/XOFF flow is on and

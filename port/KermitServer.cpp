@@ -1,5 +1,7 @@
 #include "port/KermitServer.h"
 
+#include <QRegularExpression>
+
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
@@ -133,17 +135,31 @@ TKermitAuftrag KermitAuftragAusfuehren(const QString& Order, const QString& Date
 }
 
 TKermitVerzeichnis KermitVerzeichnisZerlegen(const QString& Daten) {
+  // C-Kermit as the server lists in the form of its DIRECTORY command, without a
+  // folder line: "-rw-r--r--   13  2026-12-15 04:09:36  HOLE.NC" ("d..." a folder).
+  static const QRegularExpression kCKermitZeile(
+      QStringLiteral(R"(^([-dlcbps])[-rwxsStT]{9}\S*\s+\d+\s+\d{4}-\d\d-\d\d\s+\d\d:\d\d(?::\d\d)?\s+(.+?)\s*$)"));
   TKermitVerzeichnis v;
   QString text = Daten;
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(u'\r', u'\n');
   QStringList zeilen = text.split(u'\n');
   if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
-  if (zeilen.size() < 2) return v;
-  const qsizetype doppelpunkt = zeilen[0].indexOf(u':');
-  v.AktVerz = doppelpunkt >= 1 ? zeilen[0].mid(doppelpunkt + 1).trimmed().left(kParameterMax) : zeilen[0];
-  for (qsizetype i = 1; i < zeilen.size(); ++i) {
+  if (zeilen.isEmpty()) return v;
+  qsizetype ab = 0;
+  if (!kCKermitZeile.match(zeilen[0]).hasMatch()) {
+    if (zeilen.size() < 2) return v;
+    const qsizetype doppelpunkt = zeilen[0].indexOf(u':');
+    v.AktVerz = doppelpunkt >= 1 ? zeilen[0].mid(doppelpunkt + 1).trimmed().left(kParameterMax) : zeilen[0];
+    ab = 1;
+  }
+  for (qsizetype i = ab; i < zeilen.size(); ++i) {
     const QString& z = zeilen[i];
+    if (const QRegularExpressionMatch m = kCKermitZeile.match(z); m.hasMatch()) {
+      const QString name = m.captured(2).left(kParameterMax);
+      (m.captured(1) == u"d" ? v.Ordner : v.Dateien).append(name);
+      continue;
+    }
     if (const qsizetype dir = z.indexOf(QLatin1String("<DIR>")); dir >= 1) {
       const QString name = z.left(dir).trimmed();
       if (!name.isEmpty()) v.Ordner.append(name);

@@ -2,6 +2,7 @@
 // control characters), the send window with direct send while typing, the
 // list of remembered send lines, and the port sniffer on a second serial port.
 #include "app/SendEmpf.h"
+#include "platform/SeriellerPort.h"
 
 #include "common/SteuerzeichenText.h"
 #include "common/Meldungen.h"
@@ -509,7 +510,7 @@ void TSendEmpf1::ComboBoxPortSnifflerChange() {
   if (!d.Connect())
     FehlerProdo(QStringLiteral("Fehler (151) Verbindung aufbauen"),
                 QStringLiteral("Keine Verbindung mit dem COM-Port (") + d.PortName().mid(4, 6) +
-                    QStringLiteral(")! Einstellungen pr\u00fcfen!"));
+                    QStringLiteral(")! Einstellungen pr\u00fcfen!\r\n") + SeriellerPortFehlerText(d.PortName()));
 }
 
 void TSendEmpf1::CpDrv2ReceiveData(TCommPortDriver*, const char16_t* DataPtr, quint32 DataSize, quint32) {

@@ -7,6 +7,7 @@
 #include "transfer/HurcoKonvertierung.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringView>
 #include <algorithm>
 #include <array>
@@ -98,6 +99,32 @@ bool NameAusVorlage(QString& DateiName, QString& DateiPfad, const NamensRegeln& 
   return true;
 }
 
+// The name in the head of a program of the common controls, for data in which
+// the configured name markers find no begin marker: the default markers know
+// only one form, and any other program would never be saved under its name.
+// anfang: 1-based position of the name, laenge: its length.
+QString NameAusProgrammkopf(QStringView daten, qsizetype& anfang, qsizetype& laenge) {
+  static const QRegularExpression kKoepfe[] = {
+      // %_N_TEIL1_MPF (also subprograms)
+      QRegularExpression(QStringLiteral(R"(%_N_(\w+?)_(?:MPF|SPF)\b)"), QRegularExpression::CaseInsensitiveOption),
+      // 0 BEGIN PGM 1234 MM
+      QRegularExpression(QStringLiteral(R"(\bBEGIN\s+PGM\s+(\S+)\s+(?:MM|INCH)\b)"),
+                         QRegularExpression::CaseInsensitiveOption),
+      // O2000 (WELLE) at the start of a line, after the tape start "%" if any
+      QRegularExpression(QStringLiteral(R"((?:^|[\r\n])[ \t%]*(O\d{1,8})(?=[\s(;]|$))")),
+  };
+  constexpr qsizetype kKopfLaenge = 2000;
+  const QString kopf = daten.left(kKopfLaenge).toString();
+  for (const QRegularExpression& re : kKoepfe) {
+    const QRegularExpressionMatch m = re.match(kopf);
+    if (!m.hasMatch()) continue;
+    anfang = m.capturedStart(1) + 1;
+    laenge = m.capturedLength(1);
+    return m.captured(1);
+  }
+  return QString();
+}
+
 bool NormalerWeg(QStringView daten, QString& DateiName, QString& DateiPfad, bool MitHandSichernLeer,
                  NamensRegeln& r, const TransferUmgebung& u, DateinamenPositionen& pos) {
   if (!r.BeginVerz.isEmpty() && !r.EndeVerz.isEmpty()) {
@@ -113,6 +140,10 @@ bool NormalerWeg(QStringView daten, QString& DateiName, QString& DateiPfad, bool
     pos.DateiNamePosAnfang = f.anfang;
     pos.DateiNamePosEnde = f.ende;
     DateiName = r.KanalModus ? f.text.toUpper() : f.text;
+    if (f.anfang == 0) {
+      DateiName = NameAusProgrammkopf(daten, pos.DateiNamePosAnfang, pos.DateiNamePosEnde);
+      if (r.KanalModus) DateiName = DateiName.toUpper();
+    }
   }
   if (MitHandSichernLeer && r.AutoHandSichern && DateiName.isEmpty() && r.BeginName.isEmpty() &&
       r.BeginName2.isEmpty() && r.EndeName.isEmpty() && r.EndeName2.isEmpty()) {

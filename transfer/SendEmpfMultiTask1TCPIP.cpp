@@ -2,6 +2,7 @@
 // transport over the same socket set as the main window (port/TCPIPTransport.h).
 // What the window shows in its status lines goes to the multitask label here.
 #include "transfer/SendEmpfMultiTask1.h"
+#include "platform/SeriellerPort.h"
 
 #include "common/Mil_VAR.h"
 #include "common/NetzHilfen.h"
@@ -61,7 +62,7 @@ bool TSendEmpfMultiTask1::VerbindungClick() {
     if (!ok)
       FehlerProdo(QStringLiteral("Fehler (151) Verbindung aufbauen"),
                   QStringLiteral("Keine Verbindung mit dem COM-Port \"") + CpDrv->PortName() +
-                      QStringLiteral("\"! Einstellungen pr\u00fcfen!"));
+                      QStringLiteral("\"! Einstellungen pr\u00fcfen!\r\n") + SeriellerPortFehlerText(CpDrv->PortName()));
   } else {
     try {
       VerbindeTCPIP();

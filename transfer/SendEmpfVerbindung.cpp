@@ -2,6 +2,7 @@
 // search for a free COM port, the lock of the window during a transfer and
 // the CTS/XON time-out of the send loops.
 #include "app/SendEmpf.h"
+#include "platform/SeriellerPort.h"
 
 #include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
@@ -63,7 +64,7 @@ void TSendEmpf1::VerbindungClick(QObject* Sender) {
       if (!ok) {
         FehlerProdo(QStringLiteral("Fehler (151) Verbindung aufbauen"),
                     QStringLiteral("Keine Verbindung mit dem COM-Port (") + PortAnzeige() +
-                        QStringLiteral(")! Einstellungen pr\u00fcfen!"));
+                        QStringLiteral(")! Einstellungen pr\u00fcfen!\r\n") + SeriellerPortFehlerText(CpDrv->PortName()));
         Edit1->setText(QStringLiteral("Fehler! COM-Port Einstellungen pr\u00fcfen (") + PortAnzeige() + u')');
         return;
       }

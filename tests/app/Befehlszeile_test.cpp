@@ -32,6 +32,13 @@ TEST_F(BefehlszeileTest, TheFirstArgumentChoosesWindowStateSettingsFileOrProgram
     EXPECT_EQ(b.Minimieren(), f.minimieren) << wozu;
     EXPECT_EQ(b.Maximieren(), f.maximieren) << wozu;
     EXPECT_EQ(b.Einstellung("Alt.CNC", einst), f.einstellung) << wozu;
-    EXPECT_EQ(b.NCProgramm(), f.programm) << wozu;
+    EXPECT_EQ(b.NCProgramm(einst), f.programm) << wozu;
   }
+  // Started in the settings folder: the settings name is a file there too, but no program.
+  const QString vorher = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(pfad("Konfig")));
+  const TBefehlszeile b({"Fraese.CNC"});
+  EXPECT_EQ(b.Einstellung("Alt.CNC", einst), "Fraese.CNC");
+  EXPECT_EQ(b.NCProgramm(einst), "");
+  QDir::setCurrent(vorher);
 }

@@ -4,7 +4,9 @@
 #include "editor/BemSuchen.h"
 #include "editor/FunktionsEingabeDialog.h"
 #include "editor/SatzEingabeDialog.h"
+#include "support/DateiWahlMerker.h"
 #include "editor/SynEdit.h"
+#include "common/Mil_VAR.h"
 
 #include <QAction>
 #include <QApplication>
@@ -184,6 +186,54 @@ TEST_F(SendEmpfFunktionenTest, DeletingAnArgumentRowKeepsSixtyRowsAndTheArgument
   // The row now shown is a text block: the button stands in place of the input field.
   EXPECT_TRUE(f().SpeedButtonBlochE->isVisibleTo(f().TabSheet8));
   EXPECT_FALSE(f().EditF5->isVisibleTo(f().TabSheet8));
+}
+
+// The block input takes typed text; its file choice starts in the send folder
+// with the machine's extension.
+TEST_F(SendEmpfFunktionenTest, BlockInputTakesTypedTextAndOpensFromTheSendFolder) {
+  ASatz g81 = Funktion("G81");
+  Argument(g81, 0, "Kopf", "", "Text Block");
+  setzeTabelle({g81});
+  f().DatenPfadO = pfad("senden");
+  f().DatenEXTLaden = ".NC";
+  f().TabelleB->setCurrentIndex(f().TabelleB->model()->index(0, 0));
+  ASSERT_TRUE(f().SpeedButtonBlochE->isVisibleTo(f().TabSheet8));
+  bool gesehen = false;
+  DateiWahlMerker wahl;
+  QTimer::singleShot(0, [&] {
+    auto* b = qobject_cast<TBlockEingabe1*>(QApplication::activeModalWidget());
+    if (!b) return;
+    gesehen = true;
+    QWidget* editor = b->SynMemoB->focusWidget() ? b->SynMemoB->focusWidget() : b->SynMemoB;
+    QTest::keyClicks(editor, "G17");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "G90");
+    QTest::keyClick(editor, Qt::Key_F3);  // the file choice, cancelled
+    QTest::keyClick(editor, Qt::Key_F2);
+  });
+  f().SpeedButtonBlochE->click();
+  ASSERT_TRUE(gesehen);
+  EXPECT_EQ(wahl.start, pfad("senden"));
+  EXPECT_EQ(wahl.filter, "CNC-Dateien (*.NC);;Alle-Dateien (*)");
+  EXPECT_EQ(ZeilenumbruchDekodieren(f().EditF5->text()), "G17\r\nG90");
+}
+
+// A function with a long text block shows its preview cut at the label's
+// edge: the window keeps its width.
+TEST_F(SendEmpfFunktionenTest, ALongTextBlockDoesNotWidenTheWindow) {
+  f().PageControl1->setCurrentWidget(f().TabSheet8);
+  QApplication::processEvents();
+  const int vorher = f().minimumSizeHint().width();
+  const int breite = f().width();
+  QStringList zeilen;
+  for (int i = 0; i < 200; ++i) zeilen << QStringLiteral("N%1 G1 X%1 Y%1 F500").arg(i);
+  ASatz kopf = Funktion("KOPF");
+  Argument(kopf, 0, "Kopf", "", "Text Block", "Muss Eingabe", ZeilenumbruchKodieren(zeilen.join("\r\n")));
+  setzeTabelle({kopf});
+  QApplication::processEvents();
+  ASSERT_GT(f().LabelFunktionVorschau->text().size(), 2000);
+  EXPECT_LE(f().minimumSizeHint().width(), vorher);
+  EXPECT_EQ(f().width(), breite);
 }
 
 TEST_F(SendEmpfFunktionenTest, PageKeysInTheFieldsWalkThroughFunctionsAndBeepAtTheEnd) {

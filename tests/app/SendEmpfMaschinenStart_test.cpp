@@ -10,7 +10,13 @@
 #include "port/LSV2DateiDienst.h"
 #include "port/Pty.h"
 
+#include "platform/MemIniFile.h"
+#include "platform/SeriellerPort.h"
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTcpServer>
@@ -147,3 +153,67 @@ TEST_F(MaschinenStartTest, DeletesAreAllowedFromTheStartWhenTheOptionIsTicked) {
 }
 
 } // namespace
+
+namespace {
+QString fehlerText(TSendEmpf1& w) { return w.FehlerLog().Zeilen().join(u'|'); }
+} // namespace
+
+// A first start has no machine: its COM name stands for no device the user chose,
+// so nothing is opened; once the user picks the device on the settings page
+// (here a by-id link to the line), connecting goes through it.
+TEST_F(MaschinenStartTest, AFirstStartOpensNoPortUntilTheUserPicksTheDevice) {
+  starteMit(QString());
+  EXPECT_FALSE(f().IfConnected());
+  EXPECT_EQ(f().Edit1->text(), "nicht verbunden");
+  EXPECT_TRUE(fehlerDialoge().isEmpty());
+
+  Pty leitung;
+  ASSERT_TRUE(QDir().mkpath(pfad("dev/serial/by-id")));
+  const QString link = pfad("dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");
+  ASSERT_TRUE(QFile::link(leitung.pfad, link));
+  f().PageControl1->setCurrentWidget(f().TabSheet2);
+  auto* port = f().TabSheet2->findChild<QComboBox*>("ComboBoxCP");
+  auto* geraet = f().TabSheet2->findChild<QComboBox*>("ComboBoxCPGeraet");
+  ASSERT_TRUE(port && geraet);
+  EXPECT_EQ(geraet->currentText(), "/dev/ttyS" + QString::number(port->currentIndex()));
+  geraet->setFocus();
+  geraet->lineEdit()->selectAll();
+  QTest::keyClicks(geraet->lineEdit(), link);
+  QTest::keyClick(geraet->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(TMemIniFile(pfad("Millora.INI")).ReadString("COM-Ports", "COM" + QString::number(port->currentIndex() + 1), {}),
+            link);
+  EXPECT_FALSE(EinstellungenGeaendert) << "the device is no machine setting";
+  f().VerbindungClick(nullptr);
+  EXPECT_TRUE(f().IfConnected()) << fehlerText(f()).toStdString();
+  f().TrennenClick(nullptr);
+
+  // A missing device is reported with its path and why.
+  f().CpDrv->SetPortName(QStringLiteral("\\\\.\\COM9"));
+  f().ProgIni->WriteString("COM-Ports", "COM9", pfad("weg"));
+  ASSERT_TRUE(f().ProgIni->UpdateFile());
+  f().VerbindungClick(nullptr);
+  EXPECT_FALSE(f().IfConnected());
+  EXPECT_TRUE(fehlerText(f()).contains("Keine Verbindung mit dem COM-Port (COM9)! Einstellungen pr\u00fcfen!"));
+  EXPECT_TRUE(fehlerText(f()).contains("Ger\u00e4t " + pfad("weg") + ": Das Ger\u00e4t ist nicht vorhanden"))
+      << fehlerText(f()).toStdString();
+}
+
+// A fresh program folder with the defaults: a plain program of the common
+// controls is saved under the name in its head, without any error box.
+TEST_F(MaschinenStartTest, AFreshInstallSavesAPlainProgramUnderItsName) {
+  QFile::remove(pfad("Millora.INI"));
+  Pty leitung;
+  erzeuge();
+  f().show();
+  f().TimerEnterTimer();
+  f().ProgIni->WriteString("COM-Ports", "COM" + QString::number(ComPortNummer(f().CpDrv->PortName())), leitung.pfad);
+  ASSERT_TRUE(f().ProgIni->UpdateFile());
+  dialoge().reset();
+  f().VerbindungClick(nullptr);
+  ASSERT_TRUE(f().IfConnected()) << fehlerText(f()).toStdString();
+  leitung.schreibe("O2000 (WELLE)\r\nG0 X0 Y0\r\nM30\r\n");
+  const QString ziel = QDir(f().ErstelleDatenPfad(f().DatenPfadS)).filePath("O2000.CNC");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ziel); }, 20000)) << ziel.toStdString();
+  EXPECT_EQ(LeseDatei(ziel), "O2000 (WELLE)\r\nG0 X0 Y0\r\nM30\r\n");
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty()) << dialoge().gezeigt.value(0).text.toStdString();
+}

@@ -276,8 +276,10 @@ TEST_F(SendEmpfTerminalTest, TheSnifferOpensWithTheSettingsPageAsShownAndTagsIts
   port->oeffnenScheitert = true;
   f().ComboBoxPortSniffler->setCurrentIndex(4);
   ASSERT_EQ(fehlerDialoge().size(), 1);
-  EXPECT_EQ(fehlerDialoge()[0].text,
-            QStringLiteral("Fehler (151) Verbindung aufbauen\r\rKeine Verbindung mit dem COM-Port (COM5)! Einstellungen pr\u00fcfen!"));
+  // The text of the form, then the device and why it failed.
+  EXPECT_TRUE(fehlerDialoge()[0].text.startsWith(
+      QStringLiteral("Fehler (151) Verbindung aufbauen\r\rKeine Verbindung mit dem COM-Port (COM5)! Einstellungen pr\u00fcfen!\r\nGer\u00e4t ")))
+      << fehlerDialoge()[0].text.toStdString();
 }
 
 TEST_F(SendEmpfTerminalTest, TheTerminalTabCanBeHidden) {

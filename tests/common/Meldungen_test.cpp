@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
@@ -231,4 +233,37 @@ TEST_F(MeldungTest, EscQuestionAsksOnlyWhileEscIsHeldAndTheProgramIsActive) {
 
   dialoge().reset();
   EXPECT_FALSE(EscAbbruchFrage("Daten drucken"));  // the default answer is no
+}
+
+// The real save dialog: a name typed without an extension gets the one of the
+// chosen filter; "Alle Dateien" adds none, and a typed extension stays.
+TEST_F(MeldungTest, SaveDialogAddsTheChosenFiltersExtension) {
+  struct Fall {
+    const char* getippt;
+    int typ;
+    const char* erwartet;
+  };
+  const Fall faelle[] = {{"O2000", 1, "O2000.CNC"}, {"O2000", 2, "O2000"}, {"TEIL.MPF", 1, "TEIL.MPF"}};
+  for (const Fall& f : faelle) {
+    QTimer tippen;
+    QObject::connect(&tippen, &QTimer::timeout, [&] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      tippen.stop();
+      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(name);
+      name->setText(QString::fromLatin1(f.getippt));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    tippen.start(10);
+    QtDialoge echt;
+    int typ = f.typ;
+    const QString datei = echt.speichereDatei(QStringLiteral("Sichern"), m_dir.path(),
+                                              QStringLiteral("CNC-Dateien (*.CNC);;Alle Dateien (*)"), typ);
+    EXPECT_EQ(datei, pfad(QString::fromLatin1(f.erwartet))) << f.getippt << " " << f.typ;
+  }
+  EXPECT_EQ(MitEndungDesFilters("/a/O2000", "Einstellungen (*.CNC)"), "/a/O2000.CNC");
+  EXPECT_EQ(MitEndungDesFilters("/a.b/O2000", "Bilder (*.png *.jpg)"), "/a.b/O2000.png");
+  EXPECT_EQ(MitEndungDesFilters("/a/O2000", "Hurco (*)"), "/a/O2000");
+  EXPECT_EQ(MitEndungDesFilters("/a/O2000", "Sicherung (*.B*)"), "/a/O2000");
 }

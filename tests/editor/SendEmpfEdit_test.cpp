@@ -9,11 +9,15 @@
 #include "editor/SynHighlighterCNC.h"
 #include "editor/dlgConfirmReplace.h"
 #include "transfer/ProgrammSchreiben.h"
+#include "transfer/OrdnerListe.h"
+#include "support/DateiWahlMerker.h"
+#include "common/CFileListBox.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -116,6 +120,69 @@ TEST_F(EditTabTest, AMatchingNameSavesWithoutAQuestionAndAMissingNameAsks) {
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
   EXPECT_EQ(dialoge().gezeigt[0].text, "Programm Sichern \"WELLE.CNC\"\r\rEs konnte im Programmtext kein Dateiname "
                                        "ermittelt werden!\r\rDas Sichern abbrechen?");
+}
+
+// Return at a question that offers to abandon the save saves: No is its default.
+TEST_F(EditTabTest, ReturnAtTheAbandonQuestionsSaves) {
+  struct Fall {
+    const char* name;
+    QByteArray inhalt;
+    const char* frage;
+  };
+  const Fall faelle[] = {
+      {"no name in the text", "G0 X1\r\n", "kein Dateiname ermittelt"},
+      {"another name in the text", "; WKS.DIR\\TEIL1.WPD\\\r\n%_N_WELLE_MPF\r\n", "weichen von dem"},
+  };
+  for (const Fall& f_ : faelle) {
+    SchreibeDatei(pfad("empfang/TEIL1/ANDERS.CNC"), f_.inhalt);
+    oeffne(pfad("empfang/TEIL1/ANDERS.CNC"));
+    dialoge().reset();
+    f().SynMemoB->SetCaretXY({1, 1});
+    f().SynMemoB->SetSelText("N1 ");
+    f().BitBtn6Click(f().BitBtn6);
+    ASSERT_EQ(dialoge().gezeigt.size(), 1) << f_.name;
+    EXPECT_TRUE(dialoge().gezeigt[0].text.contains(QLatin1String(f_.frage))) << f_.name;
+    EXPECT_EQ(dialoge().gezeigt[0].standard, dlg::Nein) << f_.name;
+    EXPECT_EQ(LeseDatei(pfad("empfang/TEIL1/ANDERS.CNC")), "N1 " + f_.inhalt) << f_.name;
+    EXPECT_TRUE(EditorGesichert) << f_.name;
+  }
+}
+
+// Without the template folder the template choice makes it and starts in it,
+// offering every file; a program saved into the send folder shown appears in its list.
+TEST_F(EditTabTest, TemplatesStartInTheirFolderAndSavedProgramsReachTheSendList) {
+  ASSERT_FALSE(QDir(pfad("Vorlagen-Neu")).exists());
+  {
+    DateiWahlMerker wahl;
+    f().BitBtn5Click(f().BitBtn5);
+    EXPECT_EQ(QDir(wahl.start).absolutePath(), pfad("Vorlagen-Neu"));
+    EXPECT_TRUE(wahl.filter.startsWith("Alle Dateien (*)")) << wahl.filter.toStdString();
+  }
+  EXPECT_TRUE(QDir(pfad("Vorlagen-Neu")).exists());
+  EXPECT_EQ(f().LabelBDateiName->text(), "NoName");
+
+  f().DirectoryListBox1->SetDirectory(pfad("senden"));
+  f().SynMemoB->SetText("%_N_NEU_MPF\r\nM30");
+  dialoge().antworteDatei(pfad("senden/NEU.CNC"));
+  f().BitBtn7Click(f().BitBtn7);
+  ASSERT_TRUE(QFile::exists(pfad("senden/NEU.CNC")));
+  EXPECT_FALSE(f().FileListBox1->findItems("NEU.CNC", Qt::MatchFixedString).isEmpty());
+}
+
+// Cancelling the open dialog keeps the loaded program's remark, and the next save keeps it.
+TEST_F(EditTabTest, ACancelledOpenKeepsTheRemarkOfTheLoadedProgram) {
+  SchreibeDatei(pfad("senden/A.CNC"), "G0\r\n");
+  SchreibeDatei(pfad("senden/A.BEM"), "Spannmittel 3");
+  PruefungDateinamEditor = false;
+  oeffne(pfad("senden/A.CNC"));
+  ASSERT_EQ(f().EditBBem->toPlainText(), "Spannmittel 3");
+  f().BitBtn8Click(f().BitBtn8);  // cancelled
+  EXPECT_EQ(f().LabelBDateiName->text(), "A.CNC");
+  EXPECT_EQ(f().EditBBem->toPlainText(), "Spannmittel 3");
+  f().SynMemoB->SetSelText("N1 ");
+  f().BitBtn6Click(f().BitBtn6);
+  EXPECT_EQ(LeseDatei(pfad("senden/A.CNC")), "N1 G0\r\n");
+  EXPECT_EQ(LeseDatei(pfad("senden/A.BEM")), "Spannmittel 3");
 }
 
 TEST_F(EditTabTest, AFailedSaveLeavesTheProgramUnsavedAndTheFileIntact) {

@@ -4,7 +4,9 @@
 #include "support/TestHelpers.h"
 #include "tests/port/Pty.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <thread>
 
 class SeriellerPortTest : public MilloraTest {};
@@ -92,4 +94,41 @@ TEST_F(SeriellerPortTest, APseudoTerminalStoppedByXoffShowsTheHoldUntilXon) {
   ASSERT_EQ(halt(0), 0u);
   EXPECT_EQ(port.schreibe(&a, 1), 1);
   EXPECT_EQ(pty.lies(1), "A");
+}
+
+// The choice lists the stable by-id links first, by their names and the device
+// they lead to, then the device nodes in natural order.
+TEST_F(SeriellerPortTest, DevicesToChooseFromShowByIdLinksByName) {
+  const QString dev = pfad(QStringLiteral("dev"));
+  ASSERT_TRUE(QDir().mkpath(dev + QStringLiteral("/serial/by-id")));
+  for (const char* n : {"ttyUSB10", "ttyUSB2", "ttyS0", "ttyACM0", "tty1", "null"})
+    SchreibeDatei(dev + u'/' + QLatin1String(n), {});
+  const QString link = dev + QStringLiteral("/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+  ASSERT_TRUE(QFile::link(dev + QStringLiteral("/ttyUSB2"), link));
+
+  QStringList pfade, anzeigen;
+  for (const SeriellesGeraetZurWahl& g : SerielleGeraeteZurWahl(dev)) {
+    pfade << g.pfad;
+    anzeigen << g.anzeige;
+  }
+  EXPECT_EQ(pfade, (QStringList{link, dev + "/ttyUSB2", dev + "/ttyUSB10", dev + "/ttyACM0", dev + "/ttyS0"}));
+  EXPECT_EQ(anzeigen.front(), QStringLiteral("usb-FTDI_FT232R_A1-if00-port0 (") + dev + QStringLiteral("/ttyUSB2)"));
+}
+
+TEST_F(SeriellerPortTest, FailuresNameTheDeviceAndTheReason) {
+  TMemIniFile ini(ProgPfad() + QStringLiteral("Millora.INI"));
+  ini.WriteString(QStringLiteral("COM-Ports"), QStringLiteral("COM4"), pfad(QStringLiteral("weg")));
+  ASSERT_TRUE(ini.UpdateFile());
+  SeriellerPort port;
+  ASSERT_FALSE(port.oeffne(QStringLiteral("\\\\.\\COM4")));
+  EXPECT_EQ(port.letzterFehler(), ENOENT);
+  EXPECT_EQ(SeriellerPortFehlerText(QStringLiteral("\\\\.\\COM4")),
+            QStringLiteral("Ger\u00e4t ") + pfad(QStringLiteral("weg")) +
+                QStringLiteral(": Das Ger\u00e4t ist nicht vorhanden (nicht angeschlossen oder falscher Name)."));
+  EXPECT_TRUE(ComPortEingetragen(QStringLiteral("COM4")));
+  EXPECT_FALSE(ComPortEingetragen(QStringLiteral("\\\\.\\COM1")));
+  // Missing rights say how to get them; an unknown error keeps the system's number.
+  EXPECT_TRUE(SeriellerPortGrund(EACCES).contains(QStringLiteral("dialout")));
+  EXPECT_TRUE(SeriellerPortGrund(EBUSY).contains(QStringLiteral("anderen Programm")));
+  EXPECT_TRUE(SeriellerPortGrund(ETIMEDOUT).contains(QString::number(ETIMEDOUT)));
 }

@@ -178,6 +178,12 @@ TEST(KermitVerzeichnis, ListingIsSplitIntoFoldersAndFiles) {
   EXPECT_TRUE(eineZeile.AktVerz.isEmpty());
   EXPECT_TRUE(eineZeile.Dateien.isEmpty());
   EXPECT_EQ(KermitVerzeichnisZerlegen(QStringLiteral("ROOT\nX.H")).AktVerz, QStringLiteral("ROOT"));
+
+  // C-Kermit's one-entry listing has no folder line; names keep their blanks.
+  const TKermitVerzeichnis ck = KermitVerzeichnisZerlegen(
+      QStringLiteral("-rw-r--r--         1  2026-12-15 04:09:36  MIT BLANK.H\n"));
+  EXPECT_TRUE(ck.AktVerz.isEmpty());
+  EXPECT_EQ(ck.Dateien, QStringList{QStringLiteral("MIT BLANK.H")});
 }
 
 // --- directory reception ------------------------------------------------------------------

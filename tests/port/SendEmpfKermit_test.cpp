@@ -8,15 +8,20 @@
 #include "port/KermitManager.h"
 #include "port/KermitPaket.h"
 #include "KermitGegenstelle.h"
+#include "common/CFileListBox.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/RemoteAnforderung.h"
+#include "settings/SendEmpfVariablen.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -190,6 +195,44 @@ TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
   d.Disconnect();
 }
 
+// C-Kermit as the server lists in its own form: the manager shows its files and
+// folders, and a file chosen from that list is fetched and saved.
+TEST_F(SendEmpfKermitTest, ManagerListsAndFetchesFromCKermit) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  SchreibeDatei(peer + QStringLiteral("/HOLE.NC"), "G01 X1\r\nM30\r\n");
+  SchreibeDatei(peer + QStringLiteral("/MIT BLANK.H"), "G0\r\n");
+  ASSERT_TRUE(QDir().mkpath(peer + QStringLiteral("/SUB")));
+  f().KermitNachbarn.SetzeEnabled = [this](bool s) { f().SetzeEnabled(s); };
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("server"));
+  ASSERT_TRUE(ck.laeuft());
+  f().KermitManagerAnzeigen(true);
+  TKermitManager1& m = *KermitManager1;
+
+  m.SpeedButton1Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Verzeichnis-Anforderung: beendet!"); }, 20000))
+      << m.EditS->text().toStdString();
+  auto texte = [](QListWidget* l) {
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i) t << l->item(i)->text();
+    return t;
+  };
+  EXPECT_EQ(texte(m.ListBoxDateien), (QStringList{"HOLE.NC", "MIT BLANK.H"}));
+  EXPECT_EQ(texte(m.ListBoxOrdner), QStringList{"SUB"});
+
+  m.ListBoxDateien->setCurrentRow(0);
+  m.ListBoxDateienClick();
+  EXPECT_EQ(m.AktDatei->text(), QStringLiteral("HOLE.NC"));
+  m.SpeedButton3Click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Datei-Anforderung: beendet!"); }, 20000))
+      << m.EditS->text().toStdString() << f().FehlerLog().Zeilen().join(u'|').toStdString();
+  const QByteArray geholt = LeseDatei(daten + QStringLiteral("/HOLE.NC"));
+  EXPECT_TRUE(geholt.startsWith("G01 X1") && geholt.contains("M30")) << geholt.constData();
+  d.Disconnect();
+}
+
 // An error box that the user leaves open runs its own loop: the port is still
 // polled, and C-Kermit's listing request is answered meanwhile.
 TEST_F(SendEmpfKermitTest, AnOpenErrorBoxDoesNotHoldBackARemoteDirectory) {
@@ -214,5 +257,52 @@ TEST_F(SendEmpfKermitTest, AnOpenErrorBoxDoesNotHoldBackARemoteDirectory) {
   ASSERT_EQ(fehlerDialoge().size(), 1);
   EXPECT_TRUE(beantwortet) << ausgabe.constData();
   EXPECT_TRUE(ausgabe.contains("P1       H")) << ausgabe.constData();
+  d.Disconnect();
+}
+
+namespace {
+// The warning box as the real one leaves the desktop: answered with Ja, and no
+// window of the program active any more when it has closed.
+struct WarnungOhneFokus final : DialogService {
+  int zeige(Nachricht& n) override {
+    ScriptedDialogs::aktiv().zeige(n);
+    QApplication::setActiveWindow(nullptr);
+    return dlg::Ja;
+  }
+};
+} // namespace
+
+// One F4 press on the send tab in Kermit mode, with the manager's folder empty:
+// one warning and one file at C-Kermit, even when the warning took the focus with it.
+TEST_F(SendEmpfKermitTest, OneF4PressSendsTheProgramOnce) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("server"));
+  ASSERT_TRUE(ck.laeuft());
+  f().KermitManagerAnzeigen(true);
+  KermitManager1->AktVerz->clear();
+  f().DatenLadenZumSenden(daten + QStringLiteral("/P1.H"));
+  ASSERT_TRUE(f().Geladen());
+  f().PageControl1->setCurrentWidget(f().TabSheet3);
+  QApplication::setActiveWindow(&f());
+  f().FileListBox1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f().FileListBox1; }, 5000));
+
+  WarnungOhneFokus warnung;
+  setzeDialoge(&warnung);
+  // The send's end waits at most this long for the server's last answer.
+  const int zeitGrenze = std::exchange(CTSSendeTimeout, 5);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  CTSSendeTimeout = zeitGrenze;
+  setzeDialoge(&ScriptedDialogs::aktiv());
+
+  int warnungen = 0;
+  for (const Nachricht& n : dialoge().gezeigt) warnungen += n.text.contains(QStringLiteral("kein aktuelles Maschinen"));
+  EXPECT_EQ(warnungen, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(peer + QStringLiteral("/P1.H")); }, 20000));
+  // C-Kermit keeps the first copy under a backup name when the same file comes again.
+  EXPECT_EQ(QDir(peer).entryList(QDir::Files), QStringList{QStringLiteral("P1.H")});
   d.Disconnect();
 }

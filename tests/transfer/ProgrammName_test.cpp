@@ -53,6 +53,10 @@ TEST(ErmittleDateinamen, TakesNameAndFolderBetweenTheMarkers) {
       {"no extension", "_N_Teil1_MPF", ohneEndung, "Teil1", ""},
       {"drive prefix in the folder means the receive folder",
        "WKS.DIR\\C:\\NC\\TEIL.WPD\\_N_A_MPF", {}, "A.CNC", "/NC/TEIL"},
+      // Without the begin marker in the data, the heads of the common controls name the program.
+      {"O number at the start", "O2000 (WELLE)\r\nG0 X0\r\nM30\r\n", {}, "O2000.CNC", ""},
+      {"O number behind the tape start", "%\r\nO0815\r\nM30\r\n%", {}, "O0815.CNC", ""},
+      {"plain text program", "0 BEGIN PGM WELLE2 MM\r\n1 END PGM WELLE2 MM\r\n", {}, "WELLE2.CNC", ""},
   };
   for (const Fall& f : faelle) {
     TestUmgebung t;
@@ -78,7 +82,7 @@ TEST(ErmittleDateinamen, RefusesUnusableNamesWithTheSaveError) {
     QString letzteMeldung;
   };
   const Fall faelle[] = {
-      {"no markers in the data", "N10 G0\r\nM30\r\n", {}, "Fehler beim ermitteln des Dateinamens! "},
+      {"no markers in the data", "N10 G0\r\nM30\r\nG0 O5\r\n", {}, "Fehler beim ermitteln des Dateinamens! "},
       {"end marker beyond the window", "_N_" + QString(100, u'A') + "_MPF", {}, "Fehler beim ermitteln des Dateinamens! "},
       {"end marker right behind the begin marker", "_N__MPF", {}, "Fehler beim ermitteln des Dateinamens! "},
       {"name is the extension", "_N_.CNC_MPF", {}, "Fehler beim ermitteln des Dateinamens! .CNC"},

@@ -1,0 +1,56 @@
+#include "app/SeriellesGeraetWahl.h"
+
+#include "platform/SeriellerPort.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+TSeriellesGeraetWahl::TSeriellesGeraetWahl(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setToolTip(QStringLiteral("Ger\u00e4t, f\u00fcr das der COM-Port steht (Auswahl der gefundenen Ger\u00e4te "
+                            "oder Pfad eingeben)"));
+  Fuellen();
+  connect(this, &QComboBox::activated, this, [this] { Gewaehlt(); });
+  connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { Gewaehlt(); });
+}
+
+void TSeriellesGeraetWahl::Fuellen() {
+  const QString text = currentText();
+  const QSignalBlocker sperre(this);
+  clear();
+  for (const SeriellesGeraetZurWahl& g : SerielleGeraeteZurWahl(GeraeteOrdner)) addItem(g.anzeige, g.pfad);
+  setCurrentIndex(-1);
+  setEditText(text);
+}
+
+void TSeriellesGeraetWahl::showPopup() {
+  Fuellen();
+  QComboBox::showPopup();
+}
+
+void TSeriellesGeraetWahl::ZeigePort(const QString& portName) {
+  const QSignalBlocker sperre(this);
+  m_gemeldet = SeriellesGeraet(portName);
+  const int i = findData(m_gemeldet);
+  if (i >= 0) {
+    setCurrentIndex(i);
+  } else {
+    setCurrentIndex(-1);
+    setEditText(m_gemeldet);
+  }
+}
+
+QString TSeriellesGeraetWahl::GewaehltesGeraet() const {
+  const QString text = currentText().trimmed();
+  // A listed device shows its readable name; the path is its data.
+  const int i = findText(text);
+  return i >= 0 ? itemData(i).toString() : text;
+}
+
+void TSeriellesGeraetWahl::Gewaehlt() {
+  const QString pfad = GewaehltesGeraet();
+  if (pfad.isEmpty() || pfad == m_gemeldet) return;
+  m_gemeldet = pfad;
+  if (OnGewaehlt) OnGewaehlt(pfad);
+}
