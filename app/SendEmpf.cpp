@@ -45,6 +45,8 @@ TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
 
 TSendEmpf1::~TSendEmpf1() {
   qApp->removeEventFilter(this);
+  // Children hidden while they are freed move the focus: nothing of this window may answer then.
+  disconnect(qApp, nullptr, this, nullptr);
   if (!m_geschlossen) FormClose();
   FreigebenPortTreiber();
   delete m_fehlerAnzeige;
