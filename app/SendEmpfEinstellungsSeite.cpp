@@ -171,7 +171,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   haupt->addWidget(PageControl2, 1);
 
   // --- Schnittstelle ---
-  QWidget* schnitt = neueSeite(PageControl2, "TabSheetSchnittstelle", QStringLiteral("Schnittstelle"));
+  QWidget* schnitt = neueSeite(PageControl2, "TabSheet9", QStringLiteral("Schnittstelle"));
   auto* schnittL = new QVBoxLayout(schnitt);
   auto* wahl = new QHBoxLayout;
   wahl->addWidget(new QLabel(QStringLiteral("Schnittstelleneinstellungen:")));
@@ -189,7 +189,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   PageControl3 = neu<QTabWidget>("PageControl3");
   schnittL->addWidget(PageControl3, 1);
 
-  QWidget* com = neueSeite(PageControl3, "TabSheetCOM", QStringLiteral("COM/RS232"));
+  QWidget* com = neueSeite(PageControl3, "TabSheet17", QStringLiteral("COM/RS232"));
   auto* comL = new QHBoxLayout(com);
   auto* links = new QWidget;
   Formular fl(links);
@@ -247,7 +247,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   comL->addWidget(links, 1);
   comL->addWidget(rechts, 1);
 
-  QWidget* tcp = neueSeite(PageControl3, "TabSheetTCPIP", QStringLiteral("TCP/IP"));
+  QWidget* tcp = neueSeite(PageControl3, "TabSheet18", QStringLiteral("TCP/IP"));
   auto* tcpL = new QHBoxLayout(tcp);
   auto* tcpLinks = new QWidget;
   Formular ft(tcpLinks);
@@ -277,7 +277,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   tcpL->addWidget(tcpRechts, 1);
 
   // --- Protokoll ---
-  QWidget* prot = neueSeite(PageControl2, "TabSheetProtokoll", QStringLiteral("Protokoll"));
+  QWidget* prot = neueSeite(PageControl2, "TabSheet16", QStringLiteral("Protokoll"));
   Formular fp(prot);
   fp.combo("ComboBoxKPT", QStringLiteral("Protokoll-Typ"),
            {QStringLiteral("Kein"), QStringLiteral("Kermit"), QStringLiteral("LSV2-Heidenhain"),
@@ -331,7 +331,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   fp.ende();
 
   // --- Übertragung ---
-  QWidget* ueb = neueSeite(PageControl2, "TabSheetUebertragung", QStringLiteral("\u00dcbertragung"));
+  QWidget* ueb = neueSeite(PageControl2, "TabSheet10", QStringLiteral("\u00dcbertragung"));
   auto* uebL = new QVBoxLayout(ueb);
   auto* ueb1 = new QWidget;
   Formular fu(ueb1);
@@ -391,7 +391,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   uebL->addStretch(1);
 
   // --- Daten ---
-  QWidget* daten = neueSeite(PageControl2, "TabSheetDaten", QStringLiteral("Daten"));
+  QWidget* daten = neueSeite(PageControl2, "TabSheet11", QStringLiteral("Daten"));
   auto* datenL = new QVBoxLayout(daten);
   auto* datenOben = new QVBoxLayout;
   auto* d1 = new QWidget;
@@ -496,11 +496,11 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   datenL->addStretch(1);
 
   // --- DNC Remote ---
-  QWidget* remote = neueSeite(PageControl2, "TabSheetRemote", QStringLiteral("DNC Remote"));
+  QWidget* remote = neueSeite(PageControl2, "TabSheet13", QStringLiteral("DNC Remote"));
   auto* remoteL = new QVBoxLayout(remote);
   PageControl4 = neu<QTabWidget>("PageControl4");
   remoteL->addWidget(PageControl4);
-  QWidget* rs = neueSeite(PageControl4, "TabSheetRemoteSenden", QStringLiteral("Remote Senden"));
+  QWidget* rs = neueSeite(PageControl4, "TabSheet20", QStringLiteral("Remote Senden"));
   auto* rsL = new QHBoxLayout(rs);
   auto* rs1 = new QWidget;
   Formular fr1(rs1);
@@ -548,7 +548,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   rsL->addWidget(rs1, 1);
   rsL->addWidget(rs2, 1);
 
-  QWidget* re = neueSeite(PageControl4, "TabSheetRemoteEmpfangen", QStringLiteral("Remote Empfangen"));
+  QWidget* re = neueSeite(PageControl4, "TabSheet21", QStringLiteral("Remote Empfangen"));
   Formular fre(re);
   fre.titel(QStringLiteral("Programm Empfangen:"));
   fre.widget(new QLabel(QStringLiteral("(Verzeichnis und/oder Dateinamen ermitteln f\u00fcr nachfolgendes Programm)")));
@@ -560,7 +560,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   fre.widget(filterZeile("CheckBoxFRE", QStringLiteral("Filter Dateiname setzen"), "BitBtn77", "EditFRSE", "EditFREE"));
   fre.ende();
 
-  QWidget* vz = neueSeite(PageControl4, "TabSheetVerzeichnisse", QStringLiteral("Verzeichnis 1..4"));
+  QWidget* vz = neueSeite(PageControl4, "TabSheet22", QStringLiteral("Verzeichnis 1..4"));
   Formular fv(vz);
   fv.titel(QStringLiteral("Senden:"));
   const char* sv[] = {"EditSV1", "EditSV2", "EditSV3", "EditSV4"};
@@ -577,7 +577,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   fv.ende();
 
   // --- Auto ---
-  QWidget* autoS = neueSeite(PageControl2, "TabSheetAuto", QStringLiteral("Auto"));
+  QWidget* autoS = neueSeite(PageControl2, "TabSheet19", QStringLiteral("Auto"));
   auto* autoL = new QVBoxLayout(autoS);
   auto* ueberw = neu<QGroupBox>("GroupBoxOrdnerUeberw");
   ueberw->setTitle(QStringLiteral(" Ordner \u00dcberwachung "));
@@ -600,7 +600,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   neueSeite(PageControl2, "TabSheetMultiTask", QStringLiteral("MultiTask"));
 
   // --- Sonstiges ---
-  QWidget* sonst = neueSeite(PageControl2, "TabSheetSonstiges", QStringLiteral("Sonstiges"));
+  QWidget* sonst = neueSeite(PageControl2, "TabSheet12", QStringLiteral("Sonstiges"));
   auto* sonstL = new QHBoxLayout(sonst);
   auto* s1 = new QWidget;
   Formular fs(s1);

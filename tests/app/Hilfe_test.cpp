@@ -50,8 +50,7 @@ protected:
   }
 };
 
-// The settings tab still shows the settings page instead of its sub-tab's; open.
-TEST_F(HilfeTest, DISABLED_F1OnEachTabShowsItsGermanPage) {
+TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
   TSendEmpf1& w = starte();
   struct Fall {
     const char* seite;
