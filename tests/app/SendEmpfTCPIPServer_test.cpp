@@ -347,6 +347,9 @@ TEST_F(SendEmpfTCPIPServerTest, BlockProgramsSentWithTheirCloseAreSavedAndAReque
 }
 
 TEST_F(SendEmpfTCPIPServerTest, AnLSV2ClientRunsTwoWholeSessions) {
+  // The client is a real process: the server's waits for its acknowledgements
+  // run on the real clock, or a busy machine times them out at once.
+  uhr_.reset();
   SchreibeDatei(datei("VORHANDEN.H"), programm(2));
   SchreibeDatei(pfad("inhalt.txt"), programm(9));
   f().LSV2Dienst->DateiLoeschenErlaubt = true;
