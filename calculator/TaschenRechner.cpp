@@ -460,6 +460,10 @@ void TTRechner::SetzeKlientHoehe(int hoehe) {
 void TTRechner::FormActivate() { SetzeKlientHoehe(kKlientHoehe); }
 
 void TTRechner::FormDeactivate() {
+  // Its own boxes (currency, print, messages) are no other window: shrunk under them,
+  // the window would stay so when the activation does not come back after them.
+  for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+    if (w == this) return;
   if (CheckBox2->isChecked()) SetzeKlientHoehe(0);
 }
 
