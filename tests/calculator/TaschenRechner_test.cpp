@@ -496,3 +496,20 @@ TEST_F(TaschenRechnerTest, OwnInputBoxesLeaveTheWindowAtFullSize) {
   EXPECT_EQ(r.size(), voll);
   EXPECT_FALSE(r.centralWidget()->isHidden());
 }
+
+TEST_F(TaschenRechnerTest, ARefusedGeometryEntryIsReportedOncePerEntry) {
+  TTRechner& r = oeffne();
+  TippeFeld(r.ZEditD[1], "3");
+  TippeFeld(r.ZEditD[2], "4");
+  TippeFeld(r.ZEditD[3], "5");
+  // A fourth input of two keys: one message.
+  TippeFeld(r.ZEditD[5], "60");
+  EXPECT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(r.ZEditD[5]->property("Tag").toInt(), 0);
+  // Leaving the field and coming back is a new entry.
+  QTest::keyClick(r.ZEditD[5], Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), r.ZEditD[3]);
+  QTest::keyClick(r.ZEditD[3], Qt::Key_Up);
+  QTest::keyClicks(r.ZEditD[5], "7");
+  EXPECT_EQ(dialoge().gezeigt.size(), 2);
+}
