@@ -513,3 +513,19 @@ TEST_F(TaschenRechnerTest, ARefusedGeometryEntryIsReportedOncePerEntry) {
   QTest::keyClicks(r.ZEditD[5], "7");
   EXPECT_EQ(dialoge().gezeigt.size(), 2);
 }
+
+TEST_F(TaschenRechnerTest, AFlatTriangleGivesNoAnglesAndNoCircumradius) {
+  TTRechner& r = oeffne();
+  // Flat exactly and flat within the rounding of decimal sides.
+  for (const QStringList& seiten : {QStringList{"1", "2", "3"}, QStringList{"0.1", "0.2", "0.3"}}) {
+    r.Button[33]->click();
+    for (int i = 0; i < 3; ++i) TippeFeld(r.ZEditD[i + 1], seiten[i]);
+    const std::string fall = seiten.join(' ').toStdString();
+    for (int i : {4, 5, 6, 7, 8, 9, 10, 11, 13}) {
+      EXPECT_EQ(r.ZEditD[i]->ValueReal(), 0) << fall << " field " << i;
+      EXPECT_EQ(Schrift(r.ZEditD[i]), QColor(Qt::red)) << fall << " field " << i;
+    }
+    EXPECT_NEAR(r.ZEditD[12]->ValueReal(), seiten[2].toDouble() * 2, 1e-9) << fall;
+  }
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+}
