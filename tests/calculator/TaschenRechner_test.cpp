@@ -495,6 +495,9 @@ TEST_F(TaschenRechnerTest, OwnInputBoxesLeaveTheWindowAtFullSize) {
   // Also when the activation does not come back from the closed box.
   EXPECT_EQ(r.size(), voll);
   EXPECT_FALSE(r.centralWidget()->isHidden());
+  // The currency lives for the run: back to the one the other cases start with.
+  for (const char* t : {"DM", "€", "1.95583"}) dialoge().antworteEingabe(QString::fromUtf8(t));
+  r.Whrungsumrechnungndern1->trigger();
 }
 
 TEST_F(TaschenRechnerTest, ARefusedGeometryEntryIsReportedOncePerEntry) {
