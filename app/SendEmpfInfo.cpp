@@ -492,8 +492,13 @@ void TSendEmpf1::BitBtn12Click() {
 }
 
 void TSendEmpf1::RechnerModalZeigen() {
-  // The modeless window goes; its deferred release leaves the new one in place.
-  if (TRechner) TRechner->close();
+  // The modeless window goes before the new one exists: it writes its settings for the
+  // new one and is freed now, not at the end of the modal run.
+  if (TRechner) {
+    TTRechner* alt = TRechner;
+    alt->close();
+    delete alt;
+  }
   TRechner = ErzeugeRechner();
   TRechner->ZeigeModal();
 }

@@ -27,6 +27,9 @@ double cosG(double grad) { return std::cos(grad * kGradZuBogen); }
 Wert wurzel(double x) { return x >= 0 ? Wert(std::sqrt(x)) : std::nullopt; }
 Wert asinB(double x) { return x >= -1 && x <= 1 ? Wert(std::asin(x)) : std::nullopt; }
 Wert acosB(double x) { return x >= -1 && x <= 1 ? Wert(std::acos(x)) : std::nullopt; }
+// A triangle's angle from the law of cosines: a cosine of 1 or -1, within rounding,
+// is a flat triangle (sides 1, 2, 3), whose angles of 0 and 180 give no figure.
+Wert acosWinkel(double x) { return std::abs(x) < 1 - 1e-14 ? Wert(std::acos(x)) : std::nullopt; }
 Wert mal(Wert w, double f) { return w ? Wert(*w * f) : std::nullopt; }
 
 struct Alternative {
@@ -158,7 +161,7 @@ void BerechneDreieck(DreieckLauf& l) {
     // The angle at the side gegenueber from the three sides.
     const auto kosinusWinkel = [&](int gegenueber, int x, int y) {
       return Alternative{k({Da, Db, Dc}), [&, gegenueber, x, y] {
-                           return mal(acosB((v[x] * v[x] + v[y] * v[y] - v[gegenueber] * v[gegenueber]) /
+                           return mal(acosWinkel((v[x] * v[x] + v[y] * v[y] - v[gegenueber] * v[gegenueber]) /
                                             (2 * v[x] * v[y])),
                                       kBogenZuGrad);
                          }};

@@ -460,6 +460,10 @@ void TTRechner::SetzeKlientHoehe(int hoehe) {
 void TTRechner::FormActivate() { SetzeKlientHoehe(kKlientHoehe); }
 
 void TTRechner::FormDeactivate() {
+  // Its own boxes (currency, print, messages) are no other window: shrunk under them,
+  // the window would stay so when the activation does not come back after them.
+  for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+    if (w == this) return;
   if (CheckBox2->isChecked()) SetzeKlientHoehe(0);
 }
 
@@ -755,6 +759,8 @@ void TTRechner::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TTRechner::eventFilter(QObject* o, QEvent* e) {
+  // A new entry into the refused field may be refused with a message again.
+  if (e->type() == QEvent::FocusOut && o == m_abgelehntesFeld) m_abgelehntesFeld = nullptr;
   // Only the key's first receiver: not menus, and not again while it is passed to the parents.
   if (e->type() == QEvent::KeyPress && o == QApplication::focusWidget()) {
     auto* k = static_cast<QKeyEvent*>(e);

@@ -173,6 +173,8 @@ private:
   QWidget* m_rechnerTeil = nullptr;
   bool m_gezeigt = false;
   bool m_hinweiseAn = true;
+  // The geometry field whose typing was refused: its further keys keep quiet until it loses the focus.
+  QPointer<TZEdit> m_abgelehntesFeld;
 };
 
 // Glyphs of the print and date buttons.

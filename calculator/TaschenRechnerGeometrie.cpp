@@ -260,6 +260,7 @@ void TTRechner::ComboBox2Change(bool vomKasten) {
 }
 
 void TTRechner::Button33Click() {
+  m_abgelehntesFeld = nullptr;
   const bool dreieck = !Panel7->isHidden();
   if (!dreieck && Panel9->isHidden()) return;
   for (int i = 1; i <= (dreieck ? 19 : 17); ++i) {
@@ -322,7 +323,9 @@ void TTRechner::LoeseSeite(TZEdit* const* felder, TZEdit* Sender, void (*loeser)
       SetzeSchrift(felder[i + 1], kRot);
     }
   }
-  if (lauf.meldung != GeometrieMeldung::Keine) {
+  const bool schonGemeldet = Sender == m_abgelehntesFeld;
+  m_abgelehntesFeld = lauf.meldung != GeometrieMeldung::Keine ? Sender : nullptr;
+  if (lauf.meldung != GeometrieMeldung::Keine && !schonGemeldet) {
     Nachricht m;
     m.text = QString::fromUtf8(lauf.meldung == GeometrieMeldung::Dreieck ? kDreieckMeldung : kKreisMeldung);
     m.typ = dlg::Typ::Fehler;

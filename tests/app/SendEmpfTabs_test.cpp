@@ -174,32 +174,26 @@ TEST_F(SendEmpfTabsTest, F8TwiceShowsOneCalculatorWindowThatFreesItselfWhenClose
   EXPECT_EQ(TRechner, nullptr);
 }
 
-TEST_F(SendEmpfTabsTest, F8InTheFunctionDialogShowsANewCalculatorModally) {
+TEST_F(SendEmpfTabsTest, F8InTheFunctionDialogShowsANewCalculatorModallyAndOnlyIt) {
   TSendEmpf1& w = starte();
   w.BitBtn12Click();
   QPointer<TTRechner> modeless = TRechner;
   ASSERT_FALSE(modeless.isNull());
   int offen = -1;
-  bool istEs = false, modal = false;
+  bool alterWeg = false, istEs = false, modal = false;
   QTimer::singleShot(0, &w, [&] {
-    // The old window's release (deferred to its own loop level) runs while the new one is open:
-    // it must not clear the pointer to the new window.
-    if (modeless) {
-      EXPECT_FALSE(modeless->isVisible());
-      delete modeless.data();
-    } else {
-      ADD_FAILURE() << "the old window went before its release";
-    }
+    // While the modal window runs, the old one is gone already.
+    alterWeg = modeless.isNull();
     const QWidgetList fenster = QApplication::topLevelWidgets();
     offen = int(std::count_if(fenster.begin(), fenster.end(), [](QWidget* t) { return qobject_cast<TTRechner*>(t); }));
-    istEs = TRechner && TRechner != modeless && TRechner->isVisible();
+    istEs = TRechner && TRechner->isVisible();
     modal = TRechner && TRechner->isModal();
     if (TRechner) TRechner->close();
   });
   TFunktionEingabe1* d = w.FunktionEingabeDialog();
   ASSERT_TRUE(d->RechnerZeigen);
-  d->RechnerZeigen();
-  EXPECT_TRUE(modeless.isNull());
+  QTest::keyClick(d, Qt::Key_F8);
+  EXPECT_TRUE(alterWeg);
   EXPECT_EQ(offen, 1);
   EXPECT_TRUE(istEs);
   EXPECT_TRUE(modal);

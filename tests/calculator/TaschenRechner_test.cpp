@@ -4,19 +4,24 @@
 #include "common/DEdit.h"
 #include "common/ZEdit.h"
 #include "platform/MemIniFile.h"
+#include "platform/QtDialoge.h"
 #include "support/TestHelpers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -450,4 +455,80 @@ TEST_F(TaschenRechnerTest, HinweiseUndAutoGroesse) {
   QApplication::setActiveWindow(&anderes);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&anderes));
   EXPECT_EQ(r.height(), voll);
+}
+
+TEST_F(TaschenRechnerTest, OwnInputBoxesLeaveTheWindowAtFullSize) {
+  TTRechner& r = oeffne();
+  ASSERT_TRUE(r.CheckBox2->isChecked());
+  const QSize voll = r.size();
+  QtDialoge echte;
+  setzeDialoge(&echte);
+  // The three real input boxes, answered by keys; the window stays whole under each.
+  QList<QSize> groessen;
+  QStringList antworten = {"ATS", "EUR", "13.7603"};
+  std::function<void()> antworte = [&] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+      QTimer::singleShot(10, antworte);
+      return;
+    }
+    // As the window system does: the box becomes the active window.
+    QApplication::setActiveWindow(box);
+    groessen << r.size();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), antworten.takeFirst());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (!antworten.isEmpty()) QTimer::singleShot(10, antworte);
+  };
+  QTimer::singleShot(0, antworte);
+  // Alt+O opens the options menu; a click on the currency change.
+  QTest::keyClick(&r, Qt::Key_O, Qt::AltModifier);
+  QWidget* menue = QApplication::activePopupWidget();
+  ASSERT_TRUE(menue);
+  auto* optionen = static_cast<QMenu*>(menue);
+  QTest::mouseClick(optionen, Qt::LeftButton, {}, optionen->actionGeometry(r.Whrungsumrechnungndern1).center());
+  // The menu triggers its item once it has closed.
+  for (int i = 0; i < 500 && r.Button[18]->text() != "ATS => EUR"; ++i) QTest::qWait(10);
+  setzeDialoge(&dialoge());
+  EXPECT_EQ(r.Button[18]->text(), "ATS => EUR");
+  EXPECT_EQ(groessen, QList<QSize>({voll, voll, voll}));
+  // Also when the activation does not come back from the closed box.
+  EXPECT_EQ(r.size(), voll);
+  EXPECT_FALSE(r.centralWidget()->isHidden());
+  // The currency lives for the run: back to the one the other cases start with.
+  for (const char* t : {"DM", "€", "1.95583"}) dialoge().antworteEingabe(QString::fromUtf8(t));
+  r.Whrungsumrechnungndern1->trigger();
+}
+
+TEST_F(TaschenRechnerTest, ARefusedGeometryEntryIsReportedOncePerEntry) {
+  TTRechner& r = oeffne();
+  TippeFeld(r.ZEditD[1], "3");
+  TippeFeld(r.ZEditD[2], "4");
+  TippeFeld(r.ZEditD[3], "5");
+  // A fourth input of two keys: one message.
+  TippeFeld(r.ZEditD[5], "60");
+  EXPECT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(r.ZEditD[5]->property("Tag").toInt(), 0);
+  // Leaving the field and coming back is a new entry.
+  QTest::keyClick(r.ZEditD[5], Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), r.ZEditD[3]);
+  QTest::keyClick(r.ZEditD[3], Qt::Key_Up);
+  QTest::keyClicks(r.ZEditD[5], "7");
+  EXPECT_EQ(dialoge().gezeigt.size(), 2);
+}
+
+TEST_F(TaschenRechnerTest, AFlatTriangleGivesNoAnglesAndNoCircumradius) {
+  TTRechner& r = oeffne();
+  // Flat exactly and flat within the rounding of decimal sides.
+  for (const QStringList& seiten : {QStringList{"1", "2", "3"}, QStringList{"0.1", "0.2", "0.3"}}) {
+    r.Button[33]->click();
+    for (int i = 0; i < 3; ++i) TippeFeld(r.ZEditD[i + 1], seiten[i]);
+    const std::string fall = seiten.join(' ').toStdString();
+    for (int i : {4, 5, 6, 7, 8, 9, 10, 11, 13}) {
+      EXPECT_EQ(r.ZEditD[i]->ValueReal(), 0) << fall << " field " << i;
+      EXPECT_EQ(Schrift(r.ZEditD[i]), QColor(Qt::red)) << fall << " field " << i;
+    }
+    EXPECT_NEAR(r.ZEditD[12]->ValueReal(), seiten[2].toDouble() * 2, 1e-9) << fall;
+  }
+  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
 }
