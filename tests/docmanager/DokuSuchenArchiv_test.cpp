@@ -503,7 +503,10 @@ TEST_F(DokuSuchenArchiv, KontextmenueUndStrgCDerTabelle) {
   m = menue(w.TabelleZ, zeile("RUN.EXE"));
   EXPECT_TRUE(hat(m, "\u00d6ffnen mit Parameter")) << m.join('|').toStdString();
 
-  // F8 still selects all after the menus.
+  // F8 still selects all after the menus. Its shortcut needs the window active
+  // again, which a busy machine gives it late after the menu closes.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   w.TabelleZ->setFocus();
   QTest::keyClick(w.TabelleZ, Qt::Key_F8);
   EXPECT_EQ(w.TabelleZMarkiert().size(), 2);

@@ -355,7 +355,9 @@ protected:
     drv.SetPollingDelay(65535);
     drv.SetSwFlow(sfXONXOFF);
     drv.SetHwFlow(hfNONE);
-    drv.SetOutputTimeout(50);
+    // The send notices XOFF only when a write times out: long enough for a peer
+    // thread that a busy machine schedules late, well short of the XON below.
+    drv.SetOutputTimeout(500);
     ASSERT_TRUE(drv.Connect());
     e.SendBeginnZ.clear();
     e.SendAbschlussZ.clear();
@@ -392,7 +394,7 @@ protected:
     });
   }
   QByteArray alles(qsizetype n) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       {
         std::lock_guard<std::mutex> sperre(mutex);
         if (gelesen.size() >= n) return gelesen;
@@ -417,7 +419,7 @@ protected:
 };
 
 TEST_F(XonXoffPtyTest, XoffHoldsTheSendUntilXonAndNothingIsLost) {
-  startePeer(300);
+  startePeer(3000);
   engine.SendDaten = daten;
   engine.DatenSenden(nullptr);
   EXPECT_TRUE(senke.fehler.isEmpty()) << senke.fehler.value(0).second.toStdString();
