@@ -504,10 +504,12 @@ TEST_F(DokuSuchenArchiv, KontextmenueUndStrgCDerTabelle) {
   EXPECT_TRUE(hat(m, "\u00d6ffnen mit Parameter")) << m.join('|').toStdString();
 
   // F8 still selects all after the menus. Its shortcut needs the window active
-  // again, which a busy machine gives it late after the menu closes.
+  // again and the action enabled by the idle update for the table's focus,
+  // both of which a busy machine gives late.
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   w.TabelleZ->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.AlleAnW1->isEnabled(); }, 10000));
   QTest::keyClick(w.TabelleZ, Qt::Key_F8);
   EXPECT_EQ(w.TabelleZMarkiert().size(), 2);
 

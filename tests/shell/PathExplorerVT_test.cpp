@@ -348,11 +348,16 @@ TEST_F(PathExplorerVTTest, ARightButtonDropAsksWhatToDo) {
   } zurueck;
   TestUhr uhr;
   fenster.show();
-  baum->scrollTo(baum->IndexVon(zielKnoten));
-  const QPoint punkt = baum->visualRect(baum->IndexVon(zielKnoten)).center();
   QWidget* vp = baum->viewport();
   QString datei = "P1.nc";
   auto ziehe = [&](Qt::MouseButtons tasten) {
+    // The folder's place is looked up anew: the tree may have redrawn its rows
+    // after the previous drop's change notifications.
+    QCoreApplication::processEvents();
+    zielKnoten = Knoten(ziel);
+    if (!zielKnoten) return false;
+    baum->scrollTo(baum->IndexVon(zielKnoten));
+    const QPoint punkt = baum->visualRect(baum->IndexVon(zielKnoten)).center();
     QMimeData daten;
     daten.setUrls({QUrl::fromLocalFile(quelle + '/' + datei)});
     const Qt::DropActions alle = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
@@ -383,7 +388,7 @@ TEST_F(PathExplorerVTTest, ARightButtonDropAsksWhatToDo) {
   EXPECT_TRUE(ziehe(Qt::LeftButton));
   TDateiOperationen::Standard().Warte();
   EXPECT_TRUE(angeboten.isEmpty());
-  EXPECT_EQ(LeseDatei(ziel + "/P2.nc"), "P2");
+  EXPECT_EQ(LeseDatei(ziel + "/P2.nc"), "P2") << QDir(quelle).entryList(QDir::Files).join(' ').toStdString();
 }
 
 namespace {
