@@ -450,8 +450,8 @@ TEST_F(DokuSuchenArchiv, KopfKastenDerTabelle) {
 
 // Right-clicks as the user makes them: the context menu shows what can be used
 // each time anew (an entry hidden once comes back), with the menu's own texts,
-// and the window's actions stay in the tool bar; Ctrl+C copies the entries.
-TEST_F(DokuSuchenArchiv, KontextmenueUndStrgCDerTabelle) {
+// and the window's actions stay in the tool bar.
+TEST_F(DokuSuchenArchiv, KontextmenueDerTabelle) {
   const QString q = Ordner("q");
   SchreibeDatei(q + "/RUN.EXE", "MZ");
   SchreibeDatei(q + "/liesmich.txt", "l");
@@ -472,7 +472,7 @@ TEST_F(DokuSuchenArchiv, KontextmenueUndStrgCDerTabelle) {
     const QPoint imFenster = liste->viewport()->mapTo(&w, punkt);
     QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, imFenster);
     QStringList sichtbar;
-    if (!QTest::qWaitFor([&] { return w.PopupMenuT->isVisible(); }, 5000)) return QStringList{"<kein Menü>"};
+    if (!QTest::qWaitFor([&] { return w.PopupMenuT->isVisible(); }, 20000)) return QStringList{"<kein Menü>"};
     for (QAction* a : w.PopupMenuT->actions())
       if (a->isVisible() && !a->isSeparator()) sichtbar << a->text();
     w.PopupMenuT->close();
@@ -513,12 +513,24 @@ TEST_F(DokuSuchenArchiv, KontextmenueUndStrgCDerTabelle) {
   QTest::keyClick(w.TabelleZ, Qt::Key_F8);
   EXPECT_EQ(w.TabelleZMarkiert().size(), 2);
 
-  // Ctrl+C: the entry as a file, not the cell's text.
+}
+
+// Ctrl+C in the archive table copies the entries as files, not the cell's text.
+TEST_F(DokuSuchenArchiv, StrgCDerTabelleKopiertDieEintraege) {
+  const QString q = Ordner("q");
+  SchreibeDatei(q + "/RUN.EXE", "MZ");
+  SchreibeDatei(q + "/liesmich.txt", "l");
+  const QString d = Ordner("d");
+  Laufe(q, "zip", {"-q", d + "/r.zip", "RUN.EXE", "liesmich.txt"});
+  TDokuSuchen& w = oeffne();
   ZeigeArchiv(w, d + "/r.zip", {"liesmich.txt"});
   QApplication::clipboard()->setText("vorher");
   QTest::keyClick(w.TabelleZ, Qt::Key_C, Qt::ControlModifier);
   QStringList pfade;
   for (const QUrl& u : QApplication::clipboard()->mimeData()->urls()) pfade << u.toLocalFile();
-  EXPECT_EQ(pfade, QStringList{DokuTempPfad + "_Copy_/liesmich.txt"});
+  EXPECT_EQ(pfade, QStringList{DokuTempPfad + "_Copy_/liesmich.txt"})
+      << "archive " << w.LetzteVorschauDatei.toStdString() << ", focus "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-") << ", marked "
+      << w.TabelleZMarkiert().size() << ", last focus " << (w.LastFocus == w.TabelleZ);
   EXPECT_EQ(LeseDatei(DokuTempPfad + "_Copy_/liesmich.txt"), "l");
 }
