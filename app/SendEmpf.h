@@ -88,6 +88,7 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class TLogAnzeige;
+class TFensterSperre;
 class TMemIniFile;
 class TLSV2DateiDienst;
 class TEmpfangsEngine;
@@ -236,6 +237,7 @@ public:
   bool VerbindungSuchen();
   // False locks the window for a transfer, true releases one level.
   void SetzeEnabled(bool Setze);
+  QList<QWidget*> GesperrteElemente() const;  // what SetzeEnabled locks
   // Arms the CTS/XON time-out of a send; a setting of 0 s never fires.
   void StarteTimerCTSTimeout();
   // The port as status texts show it: "COM12" for "\\.\COM12", a device path as it is.
@@ -574,6 +576,9 @@ public:
   // Transfer state of the main port.
   bool TrennenClickAktiv = false;
   int SperrTiefe = 0;  // nested SetzeEnabled(false) calls not yet released
+  TFensterSperre* FensterSperre = nullptr;  // shows a lock that lasts; made at the first
+  // A control that SetzeEnabled covers, or one inside it, while the window is locked.
+  bool VonSperreErfasst(const QWidget* w) const;
   bool CTSTimeout = false;
   bool DatenSendenAktiv = false;
   QString EmpfDatenVerz;

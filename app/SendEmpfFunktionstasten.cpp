@@ -49,7 +49,7 @@ bool TSendEmpf1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
     QWidget* f = QApplication::focusWidget();
     lage.FokusAufAktivemEditor = f && ActiveSynMemo && f == ActiveSynMemo;
     lage.Aktiv = [this](const QString& name) {
-      if (auto* w = findChild<QWidget*>(name)) return w->isEnabled();
+      if (auto* w = findChild<QWidget*>(name)) return w->isEnabled() && !VonSperreErfasst(w);
       if (auto* a = findChild<QAction*>(name)) return a->isEnabled();
       return false;
     };
@@ -72,7 +72,7 @@ bool TSendEmpf1::FormKeyUp(int Key, Qt::KeyboardModifiers Shift) {
     // While a cell is edited its editor has the focus, not the tree.
     lage.FokusAufTabelleH = f && f->objectName() == QLatin1String("TabelleH");
     lage.Aktiv = [this](const QString& name) {
-      if (auto* w = findChild<QWidget*>(name)) return w->isEnabled();
+      if (auto* w = findChild<QWidget*>(name)) return w->isEnabled() && !VonSperreErfasst(w);
       if (auto* a = findChild<QAction*>(name)) return a->isEnabled();
       return false;
     };

@@ -322,7 +322,7 @@ void TSendEmpf1::SetzeShellNotifyO(bool Setze) {
 
 void TSendEmpf1::ShellNotifyDNotify(QObject*, int, const QString&, const QString&) {
   try {
-    if (!PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountD) return;
+    if (SperrTiefe > 0 || !PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountD) return;
     SendeDateiListeAktualisieren();
     NotifyStartTickCountD = GebeTickCount() + kNotifySperreMs;
   } catch (...) {
@@ -331,7 +331,7 @@ void TSendEmpf1::ShellNotifyDNotify(QObject*, int, const QString&, const QString
 
 void TSendEmpf1::ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2) {
   try {
-    if (!PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountO) return;
+    if (SperrTiefe > 0 || !PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountO) return;
     SendeOrdnerListeAktualisieren();
     if (gleicherOrdner(Path1, AngezeigterSendeOrdner())) ShellNotifyDNotify(Sender, Event, Path1, Path2);
     NotifyStartTickCountO = GebeTickCount() + kNotifySperreMs;

@@ -6,6 +6,7 @@
 // received (UDP has no repeat: what it could not take is lost).
 #include "port/TCPIPTransport.h"
 #include "settings/MaschinenEinstellungen.h"
+#include "Socketsenke.h"
 #include "StilleSendeSenke.h"
 #include "transfer/SendeEngine.h"
 
@@ -17,10 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -36,31 +33,6 @@ struct SatzSenke : StilleSenke {
   int art = ptTCPClient;
   int TCPIPSendeString(const QString& s) override { return satz->SendeString(art, s, false, 0, 0); }
 };
-
-void leere(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen) {
-  std::vector<char> puffer(1 << 16);
-  while (!stop) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const ssize_t r = ::recv(fd, puffer.data(), puffer.size(), 0);
-    if (r > 0) gelesen += r;
-  }
-}
-
-int lauscher(int typ, quint16& port) {
-  const int fd = ::socket(AF_INET, typ, 0);
-  int groesse = 8 << 20;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &groesse, sizeof groesse);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t l = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  if (typ == SOCK_STREAM) ::listen(fd, 1);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  port = ntohs(a.sin_port);
-  return fd;
-}
 
 void senden(benchmark::State& state, int art) {
   const int block = int(state.range(0));

@@ -444,6 +444,11 @@ private:
   void PaketModus();
   void EmpfangVerteilen();
   void TCPIPTick();
+  // What the sockets delivered is taken at once, not at the next poll: a
+  // machine that waits for each answer would otherwise wait a poll interval
+  // per telegram. The tick still runs only from the event loop.
+  void TCPIPWecken();
+  qsizetype TCPIPAusstehend() const;  // bytes and connection ends not yet taken
   // The served connection has ended and all its bytes are taken.
   bool TCPIPVerbindungVorbei() const;
   void TCPIPVerbindungAbschliessen();

@@ -105,8 +105,25 @@ quint32 TCommPortDriver::NimmAusVorrat(char16_t* Buffer, quint32 Count) {
 // --- TCP/IP connections ------------------------------------------------------------------
 
 void TCommPortDriver::TCPIPVerbindungBeginnt() { FTCPIPFolge.beginnt(); }
-void TCommPortDriver::TCPIPDatenEingang(const QByteArray& Bytes) { FTCPIPFolge.daten(Bytes); }
-void TCommPortDriver::TCPIPVerbindungEndet() { FTCPIPFolge.endet(); }
+void TCommPortDriver::TCPIPDatenEingang(const QByteArray& Bytes) {
+  FTCPIPFolge.daten(Bytes);
+  TCPIPWecken();
+}
+
+void TCommPortDriver::TCPIPVerbindungEndet() {
+  FTCPIPFolge.endet();
+  TCPIPWecken();
+}
+
+void TCommPortDriver::TCPIPWecken() {
+  // Inside a tick the tick itself looks again when it ends; while someone else
+  // reads, nothing is taken anyway.
+  if (FSchnittstType == stTCPIP && FPollTimer.isActive() && !FImTick && IsPolling()) TickFortsetzen();
+}
+
+qsizetype TCommPortDriver::TCPIPAusstehend() const {
+  return TCPIPReadFileInBufferString.length() + FTCPIPFolge.umfang();
+}
 
 bool TCommPortDriver::TCPIPVerbindungVorbei() const {
   return FTCPIPFolge.aeltesteBeendet() && FTCPIPFolge.aeltesteWartend() == 0 && TCPIPReadFileInBufferString.isEmpty();
@@ -185,10 +202,17 @@ void TCommPortDriver::TimerWndProc() {
   // A notifier left on from tick to tick costs nothing; switching it costs a
   // wake-up of the event loop per round of a flood.
   FMelderBleibt = false;
-  if (FSchnittstType == stTCPIP)
+  if (FSchnittstType == stTCPIP) {
+    const qsizetype vorher = TCPIPAusstehend();
     TCPIPTick();
-  else
+    // What came during the tick (a handler's nested loop), or what the tick
+    // took only in part, follows at once; a tick that could take nothing
+    // (a send of its own reads) leaves it to the poll timer.
+    const qsizetype nachher = TCPIPAusstehend();
+    if (nachher > 0 && nachher != vorher && IsPolling()) TickFortsetzen();
+  } else {
     EmpfangVerteilen();
+  }
   if (!FMelderBleibt && FLesbarMelder) FLesbarMelder->setEnabled(false);
 }
 

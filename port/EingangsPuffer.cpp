@@ -90,6 +90,12 @@ bool TVerbindungsFolge::nachschub(TEingangsPuffer& ziel) {
   return true;
 }
 
+qsizetype TVerbindungsFolge::umfang() const {
+  qsizetype n = 0;
+  for (const Abschnitt& a : m_folge) n += a.bytes.size() + 1;
+  return n;
+}
+
 void TVerbindungsFolge::entferneAelteste() {
   if (!m_folge.empty()) m_folge.pop_front();
 }

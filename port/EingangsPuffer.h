@@ -60,6 +60,8 @@ public:
   bool aeltesteBeendet() const { return !m_folge.empty() && m_folge.front().beendet; }
   // Bytes of the oldest connection not yet moved.
   qsizetype aeltesteWartend() const { return m_folge.empty() ? 0 : m_folge.front().bytes.size(); }
+  // Bytes and connection ends not yet taken: changes whenever something is taken or comes.
+  qsizetype umfang() const;
   // Forgets the oldest connection; the next one becomes the oldest.
   void entferneAelteste();
 

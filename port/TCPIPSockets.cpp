@@ -90,6 +90,13 @@ bool AbsenderErlaubt(const QHostAddress& absender, const QList<QHostAddress>& er
 
 TCustomWinSocket::TCustomWinSocket(QTcpSocket* socket, QObject* parent) : QObject(parent), m_socket(socket) {
   m_socket->setParent(this);
+  OhneVerzoegerung();
+}
+
+void TCustomWinSocket::OhneVerzoegerung() {
+  // The protocols answer telegram by telegram: a short answer must not wait
+  // for the acknowledgement of the last one (Nagle), which a peer delays.
+  if (m_socket->state() == QAbstractSocket::ConnectedState) m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 TCustomWinSocket::~TCustomWinSocket() {
@@ -183,6 +190,7 @@ void TClientSocket::Disconnect() {
 void TClientSocket::verbunden() {
   m_zeitlimit->stop();
   m_warVerbunden = true;
+  m_verbindung->OhneVerzoegerung();
   if (OnConnect) OnConnect(this, m_verbindung);
 }
 

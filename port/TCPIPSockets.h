@@ -57,6 +57,8 @@ public:
   // Closes after the bytes still queued have gone out.
   void Disconnect();
   qint64 BytesToWrite() const;
+  // Small answers go out at once (TCP_NODELAY), from the moment of connection.
+  void OhneVerzoegerung();
 
   QTcpSocket* socket() const { return m_socket; }
 

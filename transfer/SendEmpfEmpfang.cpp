@@ -289,7 +289,7 @@ void TSendEmpf1::Button6Click() {
     };
     if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
       GewaehlteDateienLaden([&] {
-        if (!BitBtn33->isEnabled()) {
+        if (!Geladen()) {
           LoescheDialogBeiMaus();
           MessageDlg(QStringLiteral("Das Mehrfachsenden, wurde durch einen Ladefehler (siehe Logfile) abgebrochen!"),
                      dlg::Typ::Information, dlg::OK);

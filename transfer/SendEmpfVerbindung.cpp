@@ -5,6 +5,7 @@
 #include "platform/SeriellerPort.h"
 
 #include "settings/SendEmpfVariablen.h"
+#include "common/FensterSperre.h"
 #include "common/Mil_VAR.h"
 #include "port/KermitManager.h"
 #include "port/LSV2Manager.h"
@@ -137,23 +138,33 @@ void TSendEmpf1::TrennenClick(QObject*) {
 
 // Nested: the controls come back when the last lock is released, so that a
 // reception ending inside a send does not free the window under the send.
+// The lock is in force at once; the controls show it once it lasts (FensterSperre).
 void TSendEmpf1::SetzeEnabled(bool Setze) {
-  if (!Setze) {
+  if (!Setze)
     ++SperrTiefe;
-    SetzeSanduhr(true);
-  } else if (SperrTiefe > 0) {
+  else if (SperrTiefe > 0)
     --SperrTiefe;
-    SetzeSanduhr(false);
+  if (!FensterSperre) {
+    FensterSperre = new TFensterSperre(this, [this] { return GesperrteElemente(); }, [this](bool gesperrt) {
+      for (QWidget* w : GesperrteElemente()) w->setEnabled(!gesperrt);
+    });
   }
-  const bool frei = SperrTiefe == 0;
+  FensterSperre->Setze(SperrTiefe > 0);
+}
+
+QList<QWidget*> TSendEmpf1::GesperrteElemente() const {
+  QList<QWidget*> e;
   for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(BitBtn1),
                      static_cast<QWidget*>(BitBtn4), static_cast<QWidget*>(BitBtn12),
                      static_cast<QWidget*>(BitBtn45), static_cast<QWidget*>(ComboBox1)})
-    if (w) w->setEnabled(frei);
-  if (auto* liste = findChild<QWidget*>(QStringLiteral("ListBoxMEinst"))) liste->setEnabled(frei);
-  if (KermitManager1 && KermitManager1->Panel1) KermitManager1->Panel1->setEnabled(frei);
-  if (LSV2Manager1 && LSV2Manager1->Panel1) LSV2Manager1->Panel1->setEnabled(frei);
+    if (w) e.append(w);
+  if (auto* liste = findChild<QWidget*>(QStringLiteral("ListBoxMEinst"))) e.append(liste);
+  if (KermitManager1 && KermitManager1->Panel1) e.append(KermitManager1->Panel1);
+  if (LSV2Manager1 && LSV2Manager1->Panel1) e.append(LSV2Manager1->Panel1);
+  return e;
 }
+
+bool TSendEmpf1::VonSperreErfasst(const QWidget* w) const { return FensterSperre && FensterSperre->Gesperrt(w); }
 
 void TSendEmpf1::TimerCTSTimeoutTimer() {
   CTSTimer->stop();

@@ -17,7 +17,11 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -369,4 +373,36 @@ TEST_F(SendEmpfTCPIPServerTest, AnLSV2ClientRunsTwoWholeSessions) {
     EXPECT_FALSE(QFile::exists(datei(QStringLiteral("NEU%1.H").arg(sitzung))));
   }
   EXPECT_TRUE(fehlerDialoge().isEmpty()) << fehlerDialoge().value(0).text.toStdString();
+}
+
+// "Trennen" clicked while the server sends to its peer: the send stops with
+// one report of the cut connection, not a second one for the same click.
+TEST_F(SendEmpfTCPIPServerTest, TrennenDuringASendToThePeerGivesOneReport) {
+  const quint16 port = serverStarten(pkmNone);
+  ASSERT_NE(port, 0);
+  Maschine m(port);
+  ASSERT_TRUE(m.verbunden);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().IfConnected(); }, 10000));
+  const QString lang = datei(QStringLiteral("LANG.CNC"));
+  QByteArray programm = "%_N_LANG_MPF\r\n";
+  for (int i = 0; programm.size() < 4 * 1024 * 1024; ++i) programm += "N" + QByteArray::number(i) + " G01 X1\r\n";
+  SchreibeDatei(lang, programm);
+  f().DatenLadenZumSenden(lang);
+  ASSERT_TRUE(f().Geladen());
+  // The click comes as the user's would, while the send runs.
+  QTimer klick;
+  bool geklickt = false;
+  QObject::connect(&klick, &QTimer::timeout, [&] {
+    if (geklickt || !f().ProgressBarSendestatus1->isVisible()) return;
+    geklickt = true;
+    QTest::mouseClick(f().Trennen, Qt::LeftButton);
+  });
+  klick.start(1);
+  QTest::mouseClick(f().BitBtn33, Qt::LeftButton);
+  klick.stop();
+  ASSERT_TRUE(geklickt);
+  QTest::qWait(200);
+  ASSERT_EQ(fehlerDialoge().size(), 1) << fehlerDialoge().value(1).text.toStdString();
+  EXPECT_TRUE(fehlerDialoge()[0].text.startsWith(QStringLiteral("Fehler (106.21) Senden (Daten)")))
+      << fehlerDialoge()[0].text.toStdString();
 }

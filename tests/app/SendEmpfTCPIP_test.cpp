@@ -352,7 +352,7 @@ TEST_F(SendEmpfTCPIPTest, ReceivedChunksGoToTheProtocolBufferTheTerminalOrThePla
   // Long enough: the end sequence is cut and the reception is saved and logged.
   f().TCPIPDatenEmpfangen(QStringLiteral("G01 X1"));
   EXPECT_EQ(f().PageControl1->currentWidget(), f().TabSheet1);
-  EXPECT_FALSE(f().PageControl1->isEnabled());  // locked while receiving
+  EXPECT_TRUE(f().VonSperreErfasst(f().PageControl1));  // locked while receiving
   f().TCPIPDatenEmpfangen(QStringLiteral("\r\n"));
   EXPECT_FALSE(f().Empfang->EmpfDatenAktiv);
   EXPECT_EQ(f().Empfang->EmpfDaten, QStringLiteral("G01 X1"));

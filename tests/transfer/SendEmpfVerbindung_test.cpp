@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -62,7 +63,7 @@ TEST_F(VerbindungTest, APseudoTerminalConnectsReceivesAProgramAndDisconnects) {
   f().DatenPfadS = m_dir.filePath("Empfang");
   pty.schreibe("%_N_TEIL1_MPF\r\nG0\r\n");
   QTRY_VERIFY(f().Empfang->EmpfDatenAktiv);
-  EXPECT_FALSE(f().PageControl1->isEnabled());  // locked while receiving
+  EXPECT_TRUE(f().VonSperreErfasst(f().PageControl1));  // locked while receiving
   EXPECT_TRUE(f().Trennen->isEnabled());
   pty.schreibe("M30\r\n\x1A");
   QTRY_VERIFY(QFile::exists(m_dir.filePath("Empfang/TEIL1.CNC")));
@@ -199,7 +200,7 @@ TEST_F(VerbindungTest, TheLockNestsAndLeavesTheDisconnectButtonUsable) {
   EXPECT_TRUE(f().PageControl1->isEnabled());
   f().SetzeEnabled(false);
   f().SetzeEnabled(false);
-  EXPECT_FALSE(f().BitBtn1->isEnabled());
+  QTRY_VERIFY(!f().BitBtn1->isEnabled());  // a lock that lasts shows
   EXPECT_FALSE(f().ComboBox1->isEnabled());
   EXPECT_TRUE(f().Trennen->isEnabled());
   f().SetzeEnabled(true);
@@ -209,19 +210,38 @@ TEST_F(VerbindungTest, TheLockNestsAndLeavesTheDisconnectButtonUsable) {
   EXPECT_EQ(SanduhrTiefe(), 0);
 }
 
+// A machine's short transfer changes no control, yet the user's clicks and
+// keys on the locked ones are held back as if they were disabled; Esc passes.
+TEST_F(VerbindungTest, AShortLockShowsNothingButHoldsTheUsersInputBack) {
+  f().show();
+  QSignalSpy hilfe(f().BitBtn4, &QPushButton::clicked);
+  f().SetzeEnabled(false);
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  QTest::mouseClick(f().BitBtn4, Qt::LeftButton);
+  QTest::keyClick(f().BitBtn4, Qt::Key_Space);
+  EXPECT_EQ(hilfe.count(), 0);
+  // The function keys ask the same: a page's button counts as locked, "Trennen" not.
+  EXPECT_TRUE(f().VonSperreErfasst(f().TabSheet3));
+  EXPECT_FALSE(f().VonSperreErfasst(f().Trennen));
+  f().SetzeEnabled(true);
+  EXPECT_FALSE(f().VonSperreErfasst(f().TabSheet3));
+  EXPECT_TRUE(f().PageControl1->isEnabled());
+  EXPECT_EQ(SanduhrTiefe(), 0);
+}
+
 TEST_F(VerbindungTest, TheLockReachesTheManagerWindowsAndTheirCommandsLockTheMainWindow) {
   f().LSV2ManagerAnzeigen(true);
   f().KermitManagerAnzeigen(true);
   ASSERT_TRUE(LSV2Manager1 && KermitManager1);
   f().SetzeEnabled(false);
-  EXPECT_FALSE(LSV2Manager1->Panel1->isEnabled());
+  QTRY_VERIFY(!LSV2Manager1->Panel1->isEnabled());
   EXPECT_FALSE(KermitManager1->Panel1->isEnabled());
   f().SetzeEnabled(true);
   EXPECT_TRUE(KermitManager1->Panel1->isEnabled());
   // A command of the LSV2 manager and the Kermit server take the same nested lock.
   LSV2Manager1->SetzeEnabled(false);
   f().KermitNachbarn.SetzeEnabled(false);
-  EXPECT_FALSE(f().PageControl1->isEnabled());
+  QTRY_VERIFY(!f().PageControl1->isEnabled());
   LSV2Manager1->SetzeEnabled(true);
   EXPECT_FALSE(LSV2Manager1->Panel1->isEnabled());
   f().KermitNachbarn.SetzeEnabled(true);

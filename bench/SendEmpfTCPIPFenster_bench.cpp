@@ -1,0 +1,226 @@
+// The main window on the network as the user runs it: shown, started with a
+// machine's settings file on the command line (its settings, its own connect
+// at start), each case against its reference in turn (Paare.h).
+//
+// BM_LSV2Server/<poll ms>/<pairs>, BM_TCPServer/<poll ms>/<pairs>: a machine
+// (bench/TCPIPGegenstelle.py, another process) uploads 200 short programs,
+// each in a connection of its own: LSV2 login, C_FL, the lines as S_FL and
+// T_FD, waiting for each T_OK as a control does; plain TCP the program in one
+// write and the close. The reference is a minimal server in Python that
+// writes each program as the program does (temporary file, synced, renamed).
+// A side's time runs from the machine's start until its last program is on
+// disk. Poll interval 200 ms (a new machine's "LS-Verzögerung") and 5 ms.
+// Counters: "Zyklen/s", "ref_Zyklen/s", "cpu_ms_je_Zyklus" (processor time of
+// this process, which is the window's).
+//
+// BM_FensterSendenUDPGegenTCP/<block>/<pairs>: 5 MB loaded onto the send tab
+// and sent with the send button over UDP to a station that reads everything;
+// the reference is the same send over a TCP connection. "faktor" is TCP's time
+// over UDP's (the goal: at least 0.5), "angekommen" UDP's share that arrived.
+#include "Hauptfenster.h"
+#include "Paare.h"
+#include "Socketsenke.h"
+
+#include "platform/MemIniFile.h"
+#include "port/CommPortDriver.h"
+#include "port/TCPIPSockets.h"
+#include "transfer/EmpfangsEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <ctime>
+
+namespace {
+
+constexpr int kZyklen = 200;
+constexpr qint64 kGrenzeMs = 120000;
+const QString kEinstellung = QStringLiteral("TCPIP-Last.CNC");
+const QString kSkript = QStringLiteral(MILLORA_BENCH_QUELLE "/TCPIPGegenstelle.py");
+
+double prozessorSekunden() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs the event loop until the condition holds (a timer wakes it to look) or the bound passes.
+template <typename F>
+bool warteMitSchleife(qint64 grenzeMs, F bedingung) {
+  QTimer wecker;
+  wecker.start(5);
+  QElapsedTimer t;
+  t.start();
+  while (!bedingung()) {
+    if (t.elapsed() > grenzeMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// A machine's settings file in the program folder, as the settings page writes one.
+void schreibeEinstellung(const QList<std::tuple<const char*, const char*, QString>>& werte) {
+  const QString datei = QString::fromLocal8Bit(qgetenv("MILLORA_HOME")) + u'/' + kEinstellung;
+  QFile::remove(datei);
+  TMemIniFile ini(datei);
+  for (const auto& [abschnitt, schluessel, wert] : werte)
+    ini.WriteString(QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), wert);
+  ini.UpdateFile();
+}
+
+// The program as the user starts it with that settings file; the start connects.
+struct LaufendesFenster : Hauptfenster {
+  explicit LaufendesFenster(const QString& ordner) : Hauptfenster(ordner) {
+    w->Befehlszeile = {kEinstellung};
+    w->show();
+    (void)QTest::qWaitForWindowExposed(w.get());
+    w->TimerEnterTimer();
+    QCoreApplication::processEvents();
+  }
+  ~LaufendesFenster() { w->TrennenClick(nullptr); }
+};
+
+// The machine's uploads against the port; seconds until the last program is in the folder.
+double maschine(benchmark::State& state, const char* art, quint16 port, const QString& ordner) {
+  QProcess kunde;
+  QElapsedTimer t;
+  t.start();
+  kunde.start(QStringLiteral("/usr/bin/python3"), {kSkript, QStringLiteral("kunde"), QString::fromLatin1(art),
+                                          QString::number(port), QString::number(kZyklen), QStringLiteral("P")});
+  const QString letzte = ordner + QStringLiteral("/P%1").arg(kZyklen - 1) +
+                         (qstrcmp(art, "lsv2") == 0 ? QStringLiteral(".H") : QStringLiteral(".CNC"));
+  const bool fertig = warteMitSchleife(kGrenzeMs, [&] {
+    return kunde.state() == QProcess::NotRunning && QFile::exists(letzte);
+  });
+  const double s = double(t.nsecsElapsed()) / 1e9;
+  if (!fertig || kunde.exitCode() != 0) {
+    kunde.kill();
+    kunde.waitForFinished();
+    state.SkipWithError(QByteArray("Maschine: " + kunde.readAllStandardError().right(300)).constData());
+    return -1;
+  }
+  return s;
+}
+
+void serverLast(benchmark::State& state, const char* art) {
+  const int poll = int(state.range(0));
+  const bool lsv2 = qstrcmp(art, "lsv2") == 0;
+  QTemporaryDir dir;
+  int lauf = 0;
+  double cpuEigen = 0;
+  const auto referenz = [&]() -> double {
+    const QString ordner = dir.filePath(QStringLiteral("ref%1").arg(++lauf));
+    QDir().mkpath(ordner);
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"), {kSkript, QStringLiteral("server"), QString::fromLatin1(art), ordner});
+    if (!server.waitForReadyRead(10000)) return state.SkipWithError("Referenzserver"), -1.0;
+    const quint16 port = quint16(server.readLine().trimmed().toUInt());
+    const double s = maschine(state, art, port, ordner);
+    server.kill();
+    server.waitForFinished();
+    return s;
+  };
+  const auto eigen = [&]() -> double {
+    const QString ordner = dir.filePath(QStringLiteral("eigen%1").arg(++lauf));
+    QDir().mkpath(ordner);
+    schreibeEinstellung({{"Schnittstelle", "AktSchnittstType", QStringLiteral("1")},
+                         {"Schnittstelle", "AktTCPProdokollType", QStringLiteral("1")},
+                         {"Schnittstelle", "LokalerHostPort", QStringLiteral("0")},
+                         {"Schnittstelle", "LS-Verz\u00f6gerung", QString::number(poll)},
+                         {"Protokoll", "ProtokollMode", QString::number(lsv2 ? pkmLSV2_H : pkmNone)},
+                         {"Sonstiges", "DatenPfad", ordner},
+                         {"Sonstiges", "DatenPfad-S", ordner}});
+    LaufendesFenster f(ordner);
+    const quint16 port = quint16(f.w->ServerSocket1->LauschPort());
+    if (port == 0) return state.SkipWithError("Server lauscht nicht"), -1.0;
+    const double cpu = prozessorSekunden();
+    const double s = maschine(state, art, port, ordner);
+    cpuEigen += prozessorSekunden() - cpu;
+    return s;
+  };
+  int paare = 0;
+  for (auto _ : state) {
+    paarweise(state, int(state.range(1)), 0, referenz, eigen);
+    paare += int(state.range(1));
+  }
+  state.counters.erase("MB/s");
+  if (state.counters["s"] > 0) {
+    state.counters["Zyklen/s"] = kZyklen / state.counters["s"];
+    state.counters["ref_Zyklen/s"] = kZyklen / state.counters["ref_s"];
+    state.counters["cpu_ms_je_Zyklus"] = cpuEigen * 1000 / (double(kZyklen) * paare);
+  }
+}
+
+void BM_LSV2Server(benchmark::State& state) { serverLast(state, "lsv2"); }
+void BM_TCPServer(benchmark::State& state) { serverLast(state, "plain"); }
+BENCHMARK(BM_LSV2Server)->Args({200, 3})->Args({5, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TCPServer)->Args({200, 3})->Args({5, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Numbered NC lines, CR LF.
+QByteArray programm(qint64 groesse) {
+  QByteArray p = "%_N_LAST_MPF\r\n";
+  p.reserve(groesse);
+  for (int i = 0; p.size() < groesse; ++i) p += "N" + QByteArray::number(i) + " G01 X12.5 Y-3 F200\r\n";
+  p.truncate(groesse);
+  return p;
+}
+
+void BM_FensterSendenUDPGegenTCP(benchmark::State& state) {
+  const qint64 groesse = 5 * kMB;
+  const int block = int(state.range(0));
+  QTemporaryDir dir;
+  const QString datei = dir.filePath(QStringLiteral("LAST.CNC"));
+  {
+    QFile f(datei);
+    f.open(QIODevice::WriteOnly);
+    f.write(programm(groesse));
+  }
+  double angekommen = 1;
+  const auto senden = [&](int art) -> double {
+    Socketsenke senke(art == ptUDP ? SOCK_DGRAM : SOCK_STREAM);
+    senke.starte();
+    schreibeEinstellung({{"Schnittstelle", "AktSchnittstType", QStringLiteral("1")},
+                         {"Schnittstelle", "AktTCPProdokollType", QString::number(art)},
+                         {"Schnittstelle", "RemoteHostIPName", QStringLiteral("127.0.0.1")},
+                         {"Schnittstelle", "RemoteHostPort", QString::number(senke.port())},
+                         {"Schnittstelle", "LokalerHostPort", QStringLiteral("0")},
+                         {"Schnittstelle", "TCPIPSendeBlocklaenge", QString::number(block)},
+                         {"Sonstiges", "DatenPfad", dir.path()},
+                         {"Sonstiges", "DatenPfad-S", dir.path()}});
+    LaufendesFenster f(dir.path());
+    if (!warteMitSchleife(10000, [&] { return f.w->IfConnected(); })) return state.SkipWithError("verbinden"), -1.0;
+    f.w->DatenLadenZumSenden(datei);
+    if (f.w->SendDaten().size() != groesse) return state.SkipWithError("nicht geladen"), -1.0;
+    QElapsedTimer t;
+    t.start();
+    f.w->BitBtn33->click();
+    // What is still under way arrives; UDP has no repeat, so what is lost stays lost.
+    qint64 zuletzt = -1;
+    QElapsedTimer still;
+    still.start();
+    warteMitSchleife(kGrenzeMs, [&] {
+      const qint64 n = senke.gelesen;
+      if (n != zuletzt) still.restart();
+      zuletzt = n;
+      return n >= groesse || still.elapsed() > 1000;
+    });
+    const double s = double(t.nsecsElapsed()) / 1e9 - (senke.gelesen < groesse ? 1.0 : 0.0);
+    if (f.w->DatenSendenFehler) return state.SkipWithError(f.w->EditS3->text().toStdString().c_str()), -1.0;
+    if (art == ptUDP) angekommen = std::min(angekommen, double(senke.gelesen) / double(groesse));
+    return s;
+  };
+  for (auto _ : state)
+    paarweise(state, int(state.range(1)), groesse, [&] { return senden(ptTCPClient); }, [&] { return senden(ptUDP); });
+  state.counters["angekommen"] = angekommen;
+}
+BENCHMARK(BM_FensterSendenUDPGegenTCP)->Args({128, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
