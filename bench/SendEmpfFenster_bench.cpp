@@ -43,7 +43,7 @@ void BM_FensterEmpfangen(benchmark::State& state) {
     KermitLeitung leitung;
     if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
     Hauptfenster f(l.dir.filePath(QStringLiteral("empfang%1").arg(l.lauf)));
-    f.w->show();
+    f.starte();
     if (!verbinden(*f.w, leitung, pkmNone)) return state.SkipWithError("Connect"), -1.0;
     QCoreApplication::processEvents();
     QElapsedTimer t;
@@ -67,7 +67,7 @@ double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei
   KermitLeitung leitung;
   if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
   Hauptfenster f(l.dir.filePath(QStringLiteral("empfang")));
-  f.w->show();
+  f.starte();
   if (!verbinden(*f.w, leitung, modus)) return state.SkipWithError("Connect"), -1.0;
   f.w->DatenLadenZumSenden(datei);
   if (f.w->SendDaten().size() != groesse) return state.SkipWithError("nicht geladen"), -1.0;
@@ -130,7 +130,7 @@ void BM_FensterKermitEmpfangen(benchmark::State& state) {
     KermitLeitung leitung;
     if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
     Hauptfenster f(l.dir.filePath(QStringLiteral("empfang%1").arg(l.lauf)));
-    f.w->show();
+    f.starte();
     if (!verbinden(*f.w, leitung, pkmKermit)) return state.SkipWithError("Connect"), -1.0;
     QElapsedTimer t;
     t.start();
