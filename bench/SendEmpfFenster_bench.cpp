@@ -7,6 +7,7 @@
 #include "Leitung.h"
 
 #include "port/CommPortDriver.h"
+#include "settings/SendEmpfVariablen.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,11 @@ double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei
   Hauptfenster f(l.dir.filePath(QStringLiteral("empfang")));
   f.starte();
   if (!verbinden(*f.w, leitung, modus)) return state.SkipWithError("Connect"), -1.0;
+  // The file's bytes alone, as C-Kermit sends them: no start and end characters of the machine.
+  if (modus == pkmKermit) {
+    SendBeginnZ.clear();
+    SendAbschlussZ.clear();
+  }
   f.w->DatenLadenZumSenden(datei);
   if (f.w->SendDaten().size() != groesse) return state.SkipWithError("nicht geladen"), -1.0;
   QElapsedTimer t;
