@@ -90,7 +90,12 @@ double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei
     s = double(t.nsecsElapsed()) / 1e9;
     if (QFileInfo(ziel + u'/' + QFileInfo(datei).fileName()).size() != groesse &&
         QFileInfo(ziel + u'/' + QFileInfo(datei).fileName().toUpper()).size() != groesse)
-      return state.SkipWithError(QString("nicht empfangen: " + f.w->EditS3->text()).toStdString().c_str()), -1.0;
+      return state.SkipWithError(QString("nicht empfangen: " + f.w->EditS3->text() + " | " +
+                                         QDir(ziel).entryList(QDir::Files).join(' ') + " | " +
+                                         QString::fromLocal8Bit(empfang.ausgabe().right(300)))
+                                     .toStdString()
+                                     .c_str()),
+             -1.0;
   } else {
     Leser leser(leitung.seiteB(), groesse);
     t.start();
