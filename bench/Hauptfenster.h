@@ -16,12 +16,23 @@ public:
 
 struct Hauptfenster {
   NeinDialoge dialoge;
+  QString ordner;
   std::unique_ptr<TSendEmpf1> w;
-  explicit Hauptfenster(const QString& empfangsOrdner) {
+  explicit Hauptfenster(const QString& empfangsOrdner) : ordner(empfangsOrdner) {
     setzeDialoge(&dialoge);
     ErzeugeEditorModul();
     w = std::make_unique<TSendEmpf1>();
-    w->DatenPfadS = empfangsOrdner;
+    // The benchmark connects its own port.
+    w->StartVerbindet = false;
+    w->DatenPfadS = ordner;
+  }
+  // Shown and started as the program does it, before a port is connected:
+  // the deferred start forgets what was received, and would empty a reception
+  // that began before it ran.
+  void starte() {
+    w->show();
+    w->TimerEnterTimer();
+    w->DatenPfadS = ordner;
   }
   ~Hauptfenster() {
     w.reset();

@@ -7,6 +7,7 @@
 #include "Leitung.h"
 
 #include "port/CommPortDriver.h"
+#include "settings/SendEmpfVariablen.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ void BM_FensterEmpfangen(benchmark::State& state) {
     KermitLeitung leitung;
     if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
     Hauptfenster f(l.dir.filePath(QStringLiteral("empfang%1").arg(l.lauf)));
-    f.w->show();
+    f.starte();
     if (!verbinden(*f.w, leitung, pkmNone)) return state.SkipWithError("Connect"), -1.0;
     QCoreApplication::processEvents();
     QElapsedTimer t;
@@ -67,8 +68,13 @@ double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei
   KermitLeitung leitung;
   if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
   Hauptfenster f(l.dir.filePath(QStringLiteral("empfang")));
-  f.w->show();
+  f.starte();
   if (!verbinden(*f.w, leitung, modus)) return state.SkipWithError("Connect"), -1.0;
+  // The file's bytes alone, as C-Kermit sends them: no start and end characters of the machine.
+  if (modus == pkmKermit) {
+    SendBeginnZ.clear();
+    SendAbschlussZ.clear();
+  }
   f.w->DatenLadenZumSenden(datei);
   if (f.w->SendDaten().size() != groesse) return state.SkipWithError("nicht geladen"), -1.0;
   QElapsedTimer t;
@@ -84,7 +90,12 @@ double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei
     s = double(t.nsecsElapsed()) / 1e9;
     if (QFileInfo(ziel + u'/' + QFileInfo(datei).fileName()).size() != groesse &&
         QFileInfo(ziel + u'/' + QFileInfo(datei).fileName().toUpper()).size() != groesse)
-      return state.SkipWithError(QString("nicht empfangen: " + f.w->EditS3->text()).toStdString().c_str()), -1.0;
+      return state.SkipWithError(QString("nicht empfangen: " + f.w->EditS3->text() + " | " +
+                                         QDir(ziel).entryList(QDir::Files).join(' ') + " | " +
+                                         QString::fromLocal8Bit(empfang.ausgabe().right(300)))
+                                     .toStdString()
+                                     .c_str()),
+             -1.0;
   } else {
     Leser leser(leitung.seiteB(), groesse);
     t.start();
@@ -130,7 +141,7 @@ void BM_FensterKermitEmpfangen(benchmark::State& state) {
     KermitLeitung leitung;
     if (!l.neu(leitung)) return state.SkipWithError("socat"), -1.0;
     Hauptfenster f(l.dir.filePath(QStringLiteral("empfang%1").arg(l.lauf)));
-    f.w->show();
+    f.starte();
     if (!verbinden(*f.w, leitung, pkmKermit)) return state.SkipWithError("Connect"), -1.0;
     QElapsedTimer t;
     t.start();

@@ -332,6 +332,9 @@ static bool ProtokollAbschluss(TSendEmpf1& W, const QString& Kopf) {
   };
   switch (d.ProtokollMode()) {
   case pkmKermit: {
+    // A send that failed before its first character reached the engine has no
+    // file at the other side to end: ending it would leave an empty one there.
+    if (W.DatenSendenFehler && d.KermitSendStatus == kssNoStatus && !d.FKermitSendDateiendeFinished) return false;
     const AbschlussAbbruch abbruch{W};
     W.CTSTimeout = false;
     W.StarteTimerCTSTimeout();

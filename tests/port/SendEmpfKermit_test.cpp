@@ -290,13 +290,13 @@ TEST_F(SendEmpfKermitTest, OneF4PressSendsTheProgramOnce) {
   f().FileListBox1->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f().FileListBox1; }, 5000));
 
+  // A pseudo-terminal has no CTS to wait for.
+  d.SetHwFlow(hfNONE);
   WarnungOhneFokus warnung;
   setzeDialoge(&warnung);
-  // The send's end waits at most this long for the server's last answer.
-  const int zeitGrenze = std::exchange(CTSSendeTimeout, 5);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-  CTSSendeTimeout = zeitGrenze;
   setzeDialoge(&ScriptedDialogs::aktiv());
+  EXPECT_FALSE(f().DatenSendenFehler) << f().EditS3->text().toStdString();
 
   int warnungen = 0;
   for (const Nachricht& n : dialoge().gezeigt) warnungen += n.text.contains(QStringLiteral("kein aktuelles Maschinen"));
@@ -304,5 +304,26 @@ TEST_F(SendEmpfKermitTest, OneF4PressSendsTheProgramOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(peer + QStringLiteral("/P1.H")); }, 20000));
   // C-Kermit keeps the first copy under a backup name when the same file comes again.
   EXPECT_EQ(QDir(peer).entryList(QDir::Files), QStringList{QStringLiteral("P1.H")});
+  d.Disconnect();
+}
+
+// A send that fails before its first character (CTS never comes on a
+// pseudo-terminal) reports its time-out and leaves no empty file at C-Kermit.
+TEST_F(SendEmpfKermitTest, ASendThatFailsBeforeItsFirstCharacterLeavesNoFileAtThePeer) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  d.SetHwFlow(hfRTSCTS);
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("server"));
+  ASSERT_TRUE(ck.laeuft());
+  f().DatenLadenZumSenden(daten + QStringLiteral("/P1.H"));
+  ASSERT_TRUE(f().Geladen());
+  const int zeitGrenze = std::exchange(CTSSendeTimeout, 1);
+  f().BitBtn33Click(f().BitBtn33);
+  CTSSendeTimeout = zeitGrenze;
+  EXPECT_TRUE(f().DatenSendenFehler);
+  EXPECT_TRUE(f().EditS3->text().contains(QStringLiteral("CTS"))) << f().EditS3->text().toStdString();
+  EXPECT_FALSE(QFile::exists(peer + QStringLiteral("/P1.H")));
   d.Disconnect();
 }

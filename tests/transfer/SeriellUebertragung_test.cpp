@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <atomic>
 #include <thread>
 
@@ -131,6 +133,50 @@ TEST_F(SeriellUebertragungTest, AMegabyteWrittenAtFullSpeedArrivesWholeWithTheDe
   schreiber.join();
   EXPECT_TRUE(fertig);
   EXPECT_EQ(LeseDatei(pfad("Empfang/GROSS.CNC")), programm);
+}
+
+// A peer that pauses for less than the silence time while the window is busy,
+// in a packet's handler or with an event of its own: what came meanwhile
+// continues the reception, which ends once, by its silence, as one program.
+TEST_F(SeriellUebertragungTest, APauseShorterThanTheSilenceWhileTheWindowIsBusyEndsNoReception) {
+  struct Fall {
+    const char* wo;
+    bool imHandler;
+  };
+  for (const Fall fall : {Fall{"im Handler", true}, Fall{"als Ereignis", false}}) {
+    SCOPED_TRACE(fall.wo);
+    // The silence timer and the busy window run on the real clock.
+    uhr_.reset();
+    Pty pty;
+    ASSERT_FALSE(pty.pfad.isEmpty());
+    verbinde(pty.pfad);
+    AutoEmpfEnde = 1;
+    const QByteArray teil1 = "%_N_PAUSE_MPF\r\nN10 G0 X0\r\n";
+    const QByteArray teil2 = "N20 G1 X10 F100\r\nN30 M30\r\n";
+    std::atomic<bool> beschaeftigt{false};
+    const auto weiter = f().CpDrv->OnReceiveData;
+    f().CpDrv->OnReceiveData = [&](TCommPortDriver* s, const char16_t* p, quint32 n, quint32 e) {
+      weiter(s, p, n, e);
+      if (beschaeftigt.exchange(true)) return;
+      const auto warten = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1600)); };
+      if (fall.imHandler) warten();
+      else QTimer::singleShot(0, warten);
+    };
+    pty.schreibe(teil1);
+    std::thread peer([&] {
+      while (!beschaeftigt) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pty.schreibe(teil2);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(beschaeftigt, 10000);
+    peer.join();
+    QTRY_VERIFY_WITH_TIMEOUT(!f().Empfang->EmpfDatenAktiv, 20000);
+    EXPECT_EQ(LeseDatei(pfad("Empfang/PAUSE.CNC")), teil1 + teil2) << f().EditE3->text().toStdString();
+    EXPECT_EQ(f().Empfang->EmpfDaten.toLatin1(), teil1 + teil2);
+    f().CpDrv->OnReceiveData = weiter;
+    f().TrennenClick(nullptr);
+    QFile::remove(pfad("Empfang/PAUSE.CNC"));
+  }
 }
 
 } // namespace
