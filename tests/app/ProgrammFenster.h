@@ -14,6 +14,8 @@
 #include "docmanager/BildQuellen.h"
 #include "docmanager/DokuSuchen.h"
 #include "docmanager/DokuTabelleB.h"
+#include "editor/SuchDialoge.h"
+#include "editor/SynEditDataModule.h"
 #include "port/KermitManager.h"
 #include "port/LSV2Manager.h"
 
@@ -27,6 +29,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -165,8 +168,28 @@ protected:
            w.HilfeAnzeigen(6100);
            return w.HilfeFenster;
          }},
+        {"Suchen-Ersetzen",
+         [&w]() -> QWidget* {
+           w.SuchenTextDialogClick(w.BitBtn14);
+           return w.ReplaceDialog1;
+         }},
         {"Satzeingabe", [&w]() -> QWidget* { w.SpeedButtonBlochEClick(); return nullptr; }, true},
         {"Druckeinrichtung", [&w]() -> QWidget* { w.BitBtn30Click(); return nullptr; }, true},
+        {"Bemerkungssuche",
+         [&w]() -> QWidget* {
+           w.findChild<QPushButton*>(QStringLiteral("BitBtn43"))->click();
+           return nullptr;
+         },
+         true},
+        {"Datenfilter", [&w]() -> QWidget* { w.DatenfilterBearbeiten(0); return nullptr; }, true},
+        {"Dateinamen-Vorlage", [&w]() -> QWidget* { w.BitBtn71Click(nullptr); return nullptr; }, true},
+        {"Passwort-aendern", [&w]() -> QWidget* { w.BitBtn46Click(); return nullptr; }, true},
+        {"Editor-Optionen",
+         []() -> QWidget* {
+           SynEditDataModule1->SynEditOptionenDialog();
+           return nullptr;
+         },
+         true},
     };
   }
 
