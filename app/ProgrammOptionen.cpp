@@ -148,13 +148,7 @@ QRect PruefeFensterposition(const QRect& gespeichert, const QList<QRect>& monito
   const QSize noetig(std::min(r.width(), kSichtbarBreite), titel.height());
   for (const QRect& m : monitore) {
     const QRect teil = titel.intersected(m);
-    if (teil.width() < noetig.width() || teil.height() < noetig.height()) continue;
-    // Stored on a larger screen: no larger than the monitor of its title, and on it.
-    if (r.width() <= m.width() && r.height() <= m.height()) return r;
-    r.setSize(r.size().boundedTo(m.size()));
-    r.moveLeft(std::clamp(r.left(), m.left(), m.left() + m.width() - r.width()));
-    r.moveTop(std::clamp(r.top(), m.top(), m.top() + m.height() - r.height()));
-    return r;
+    if (teil.width() >= noetig.width() && teil.height() >= noetig.height()) return r;
   }
   const QRect& m = monitore.first();
   return QRect(m.topLeft(), r.size().boundedTo(m.size()));

@@ -64,9 +64,7 @@ void LeseProgrammOptionen(const TMemIniFile& ini, ProgrammOptionen& o);
 // while the window is minimised.
 void SchreibeProgrammOptionen(TMemIniFile& ini, const ProgrammOptionen& o, bool minimiert);
 
-// A stored rectangle whose left or top lies beyond every monitor starts at 0 there;
-// one whose title bar is on no monitor moves onto the first; one larger than the
-// monitor of its title bar shrinks to it.
+// A stored rectangle whose left or top lies beyond every monitor starts at 0 there.
 QRect PruefeFensterposition(const QRect& gespeichert, const QList<QRect>& monitore);
 
 // The settings folder [Sonstiges] "Einstellungen-Pfad" ("Konfig" when missing):

@@ -94,16 +94,6 @@ TEST(PruefeFensterposition, AWindowLeftOnAMonitorThatIsGoneMovesOntoTheFirstMoni
     EXPECT_EQ(PruefeFensterposition(f.gespeichert, zwei), f.erwartet) << f.gespeichert.x() << "," << f.gespeichert.y();
 }
 
-// A window kept from a larger screen opens no larger than the monitor of its title bar, on it.
-TEST(PruefeFensterposition, AWindowFromALargerScreenShrinksOntoItsMonitor) {
-  const QList<QRect> klein = {QRect(0, 0, 1024, 768)};
-  struct Fall { QRect gespeichert; QRect erwartet; };
-  for (const Fall& f : {Fall{QRect(20, 30, 1900, 1150), QRect(0, 0, 1024, 768)},
-                        Fall{QRect(500, 400, 900, 600), QRect(500, 400, 900, 600)},  // fits: stays where it was
-                        Fall{QRect(10, 10, 976, 688), QRect(10, 10, 976, 688)}})
-    EXPECT_EQ(PruefeFensterposition(f.gespeichert, klein), f.erwartet) << f.gespeichert.x() << "," << f.gespeichert.y();
-}
-
 TEST_F(ProgrammOptionenTest, TheSettingsFolderIsStoredRelativeBelowTheProgramFolder) {
   struct Fall { QString gespeichert; QString gelesen; };
   for (const Fall& f : {Fall{"", ""}, Fall{"Konfig", ProgPfad() + "Konfig/"}, Fall{"Konfig\\", ProgPfad() + "Konfig/"},
