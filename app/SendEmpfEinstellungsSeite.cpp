@@ -195,7 +195,8 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   Formular fl(links);
   QStringList ports;
   for (int i = 1; i <= 32; ++i) ports << QStringLiteral("\\\\.\\COM") + QString::number(i);
-  auto* cp = neu<QComboBox>("ComboBoxCP");
+  // The one COM box: the page shows and edits it, the port search walks it.
+  auto* cp = ComboBoxCP = neu<QComboBox>("ComboBoxCP");
   cp->addItems(ports);
   cp->setMaxVisibleItems(20);
   auto* cpa = neu<QComboBox>("ComboBoxCPA");

@@ -403,11 +403,11 @@ void TSendEmpf1::CheckBox11Click() {
 // four sides; without it no frame, and the Hurco tree's header flat.
 void TSendEmpf1::CheckBox16Click() {
   try {
-    if (CheckBox16->isChecked()) {
-      if (ToolBarA) ToolBarA->setStyleSheet(QStringLiteral("QToolBar#ToolBarA { border: 1px solid palette(mid); }"));
-      return;
-    }
-    if (ToolBarA) ToolBarA->setStyleSheet(QString());
+    QList<QToolBar*> leisten{ToolBarA};
+    if (TabSheet8) leisten << TabSheet8->findChild<QToolBar*>(QStringLiteral("ToolBarA2"));
+    for (QToolBar* l : leisten)
+      if (l) l->setStyleSheet(CheckBox16->isChecked() ? QStringLiteral("QToolBar { border: 1px solid palette(mid); }") : QString());
+    if (CheckBox16->isChecked()) return;
     if (TabelleH && TabelleH->header())
       TabelleH->header()->setStyleSheet(QStringLiteral("QHeaderView::section { border: none; padding: 1px 4px; }"));
   } catch (...) {

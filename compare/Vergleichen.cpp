@@ -191,7 +191,8 @@ QWidget* TVergleichen1::BaueSeite(int nr) {
                      eoShowScrollHint | eoSmartTabs);
   lay->addWidget(s.pane, 1);
 
-  s.status = new TStatusBar({140, 80, 60, 170, 50}, box);
+  // The message panel takes what the pane leaves: half a 1024 px screen is less than the fixed widths.
+  s.status = new TStatusBar({140, 80, 60, 0, 50}, box);
   s.status->setObjectName(QStringLiteral("StatusBarSynMemo") + n);
   lay->addWidget(s.status);
 
@@ -262,14 +263,17 @@ QWidget* TVergleichen1::BaueSeite(int nr) {
 QWidget* TVergleichen1::BaueWerkzeugLeiste() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("Panel1"));
-  // Two rows: search and replace, then the compare commands.
+  // Three rows: search and replace, the compare and view commands, then the
+  // state with options, help and close; so the window fits a 1024 px screen.
   auto* zeilen = new QVBoxLayout(panel);
   zeilen->setContentsMargins(3, 2, 3, 2);
   zeilen->setSpacing(2);
   auto* suche = new QHBoxLayout;
   auto* lay = new QHBoxLayout;
+  auto* stand = new QHBoxLayout;
   zeilen->addLayout(suche);
   zeilen->addLayout(lay);
+  zeilen->addLayout(stand);
   CComboBoxSuchtext = new TCComboBox(panel);
   CComboBoxSuchtext->setObjectName(QStringLiteral("CComboBoxSuchtext"));
   CComboBoxSuchtext->SetMruPath(QStringLiteral("SuchTextMemo"));
@@ -362,12 +366,17 @@ QWidget* TVergleichen1::BaueWerkzeugLeiste() {
     suche->addWidget(w);
   suche->setStretchFactor(CComboBoxSuchtext, 1);
   suche->setStretchFactor(CComboBoxErsetztext, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           BitBtnNU, BitBtnVU, BitBtnVergl, CheckBoxSynchron, BitBtnVNeuL, CheckBoxAutoVergl, CheckBoxFensterPos,
-           BitBtnAnsichtU, BitBtnAnsichtN, BitBtnAnsicht1, BitBtnAnsicht2, BitBtnZoomM, BitBtnZoomP, BitBtnOptionen,
-           PanelVInfo, BitBtnHilfe, BitBtnAbbruch})
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtnNU, BitBtnVU, BitBtnVergl, CheckBoxSynchron, BitBtnVNeuL,
+                                                    CheckBoxAutoVergl, CheckBoxFensterPos, BitBtnAnsichtU, BitBtnAnsichtN,
+                                                    BitBtnAnsicht1, BitBtnAnsicht2, BitBtnZoomM, BitBtnZoomP})
     lay->addWidget(w);
-  lay->setStretchFactor(PanelVInfo, 1);
+  lay->addStretch(1);
+  // The view buttons carry a sign or two: as wide as that, not as a worded button.
+  for (QPushButton* b : {BitBtnAnsichtU, BitBtnAnsichtN, BitBtnAnsicht1, BitBtnAnsicht2, BitBtnZoomM, BitBtnZoomP})
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtnOptionen, PanelVInfo, BitBtnHilfe, BitBtnAbbruch})
+    stand->addWidget(w);
+  stand->setStretchFactor(PanelVInfo, 1);
 
   connect(BitBtnNU, &QPushButton::clicked, this, &TVergleichen1::BitBtnNUClick);
   connect(BitBtnVU, &QPushButton::clicked, this, &TVergleichen1::BitBtnVUClick);
@@ -566,6 +575,9 @@ void TVergleichen1::SetzeGroupBoxCaption() {
 QPushButton* VergleichKnopf(QWidget* eltern, const QByteArray& name, const QString& text, const QString& hinweis) {
   auto* b = neu<QPushButton>(name.constData(), text, eltern);
   b->setToolTip(hinweis);
+  // A crowded row may narrow a button to its text, never below it.
+  QString ohneKuerzel = text;
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(ohneKuerzel.remove(u'&')) + 16);
   return b;
 }
 

@@ -109,13 +109,16 @@ QGroupBox* TVergleichenH1::BaueSeite(int nr) {
   s.verwerfen = HKnopf(box, links ? "BitBtn23" : "BitBtn24", QStringLiteral("Verw."), QStringLiteral("Geladene Datei/Daten verwerfen"));
   for (QPushButton* b : {s.oeffnen, s.verzeichnis, s.sichern, s.drucken, s.uebergeben, s.verwerfen}) kopf->addWidget(b);
   kopf->addStretch();
-  s.zvz = new QLabel(QStringLiteral("Zeile von Zeilen"), box);
-  s.zvz->setObjectName(QStringLiteral("LabelZvZ") + n);
-  kopf->addWidget(s.zvz);
   lay->addLayout(kopf);
+  // The line count stands beside the result, where the buttons leave it room.
+  auto* stand = new QHBoxLayout;
   s.ergebnis = new QLabel(box);
   s.ergebnis->setObjectName(QStringLiteral("LabelVergl") + n);
-  lay->addWidget(s.ergebnis);
+  stand->addWidget(s.ergebnis, 1);
+  s.zvz = new QLabel(QStringLiteral("Zeile von Zeilen"), box);
+  s.zvz->setObjectName(QStringLiteral("LabelZvZ") + n);
+  stand->addWidget(s.zvz);
+  lay->addLayout(stand);
 
   s.panes = new QWidget(box);
   auto* panes = new QHBoxLayout(s.panes);

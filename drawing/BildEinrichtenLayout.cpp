@@ -36,6 +36,12 @@ bool Zahl(const QString& text, double& wert) {
   return ok && std::isfinite(v);
 }
 
+// The font's name in its read-only field, whole: the field is as wide as the name.
+void ZeigeSchriftName(QLineEdit* e, const QString& name) {
+  e->setText(name);
+  e->setMinimumWidth(e->fontMetrics().horizontalAdvance(name) + 12);
+}
+
 void Warnfarbe(QLineEdit* e, bool rot, bool grau = false) {
   QPalette p = e->palette();
   p.setColor(QPalette::Text, rot ? QColor(Qt::red) : grau ? QColor(Qt::gray) : QApplication::palette().color(QPalette::Text));
@@ -695,7 +701,7 @@ void TBildEinrichten::SetzeMemoSchrift(const QFont& schrift) {
   SpinEdit2->blockSignals(true);
   SpinEdit2->setValue(schrift.pointSize());
   SpinEdit2->blockSignals(false);
-  Edit11->setText(schrift.family());
+  ZeigeSchriftName(Edit11, schrift.family());
   QuickRep1Ansicht->update();
 }
 
@@ -746,6 +752,6 @@ void TBildEinrichten::SetzeKopfSchrift(const QFont& schrift) {
   SpinEdit3->blockSignals(true);
   SpinEdit3->setValue(schrift.pointSize());
   SpinEdit3->blockSignals(false);
-  Edit12->setText(schrift.family());
+  ZeigeSchriftName(Edit12, schrift.family());
   SetzeQRLabel1();
 }

@@ -33,6 +33,9 @@ constexpr qsizetype kAuszugStueck = 64 << 10;
 // Stands between parts of the excerpt that do not meet: a noncharacter, which
 // neither a program in the code page nor a marker holds.
 constexpr char16_t kAuszugTrenner = 0xFFFF;
+// The head as the detection reads it, with the character behind it that tells
+// whether a name at its end is whole.
+constexpr qsizetype kKopf = kProgrammkopfLaenge + 1;
 } // namespace
 
 TNamensAuszug::TNamensAuszug(const NamensRegeln& Regeln) {
@@ -88,10 +91,13 @@ void TNamensAuszug::OhneAbwesende(const std::function<bool(const std::vector<cha
 }
 
 bool TNamensAuszug::SuchtNoch() const {
-  return std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
+  return m_kopf.size() < kKopf ||
+         std::any_of(m_marker.cbegin(), m_marker.cend(), [](const QString& m) { return !m.isEmpty(); });
 }
 
 bool TNamensAuszug::Nimm(QStringView Stueck) {
+  // The head names the program when no marker does: the detection reads it too.
+  if (m_kopf.size() < kKopf) m_kopf.append(Stueck.left(kKopf - m_kopf.size()));
   m_puffer.append(Stueck);
   if (m_puffer.size() < kAuszugStueck + m_rest) return true;
   Suche(false);
@@ -103,6 +109,7 @@ bool TNamensAuszug::Nimm(QStringView Stueck) {
 
 QString TNamensAuszug::Text() {
   Suche(true);
+  if (!m_kopf.isEmpty()) m_teile.push_back({0, m_kopf});
   std::sort(m_teile.begin(), m_teile.end(), [](const Teil& a, const Teil& b) { return a.ab < b.ab; });
   QString aus;
   qsizetype bis = -1;  // text position behind what the excerpt holds

@@ -25,8 +25,8 @@ struct EditNamensErgebnis {
 QString NamensSuchText(const QStringList& Zeilen, const QString& ZeilenEndeHex);
 
 // What the marker search of the name detection reads of a long text, taken
-// from the text handed over in pieces: the first place of each begin marker
-// with the window behind it. Searching the parts gives what searching the whole
+// from the text handed over in pieces: the program's head and the first place
+// of each begin marker with the window behind it. Searching the parts gives what searching the whole
 // text gives, without a copy of the whole program.
 class TNamensAuszug {
 public:
@@ -52,6 +52,7 @@ private:
   qsizetype m_rest = 0;  // characters kept for a marker or window across pieces
   // Characters of the code page that upper-case to a marker's first one.
   std::array<bool, 256> m_ersteZeichen{};
+  QString m_kopf;  // the text's first characters, for a name in the program's head
   QString m_puffer;
   qsizetype m_pufferAb = 0;  // text position of the buffer's first character
   std::vector<Teil> m_teile;

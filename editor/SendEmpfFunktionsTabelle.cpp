@@ -236,9 +236,14 @@ void TSendEmpf1::ErzeugeFunktionsRegister() {
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] { PosCopyBAlleClick(); });
   PosEinfBAlle1 = aktion("PosEinfBAlle1", QStringLiteral("Alle Argumente einf\u00fcgen"), QString(),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), [this] { PosEinfBAlleClick(); });
-  for (QAction* a : {Sichern1, Import1, ErsteZeile1, LetzteZeile1, ZeileEinf1, ZeileLoesch1, AusschneitenPos1,
-                     PosCopy1, PosEinf1})
-    ToolBarA->addAction(a);
+  // The row's texts need more than a 1024 px screen gives the window: the
+  // line commands go into a second row instead of behind the bar's extension.
+  auto* zeilen = new QToolBar(TabSheet8);
+  zeilen->setObjectName(QStringLiteral("ToolBarA2"));
+  zeilen->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  haupt->addWidget(zeilen);
+  for (QAction* a : {Sichern1, Import1, ErsteZeile1, LetzteZeile1, ZeileEinf1}) ToolBarA->addAction(a);
+  for (QAction* a : {ZeileLoesch1, AusschneitenPos1, PosCopy1, PosEinf1}) zeilen->addAction(a);
 
   const auto ruhe = [this] { return NochBeimEinlesen; };
   TabelleAModell = new TFunktionsListenModell(TFunktionsListenModell::Art::Funktionen, Funktionen, ruhe, this);

@@ -62,6 +62,8 @@ QLineEdit* edit(QWidget* parent, const char* name) {
 }
 
 constexpr int kAusklappBreite = 600;         // pixels of the opened status list
+// The longest status without a peer's text in it, shown whole.
+const QString kLaengsterStatus = QStringLiteral("Verzeichnis anfordern: Fehler Schnittstelle nicht verbunden");
 constexpr int kDateienScrollBreite = 480;    // horizontal extent of the file list
 constexpr int kStatusZeilenSichtbar = 20;    // rows of the opened status list
 
@@ -104,23 +106,24 @@ void TLSV2Manager1::ErzeugeOberflaeche() {
   l->setContentsMargins(4, 4, 4, 4);
   l->setSpacing(3);
 
-  auto* zeile = new QHBoxLayout;
-  zeile->addWidget(label(Panel1, "Label14", QStringLiteral("Status:")));
+  // The status has the whole width below its label: its texts are long.
+  l->addWidget(label(Panel1, "Label14", QStringLiteral("Status:")));
   EditS = new QComboBox(Panel1);
   EditS->setObjectName(QStringLiteral("EditS"));
   EditS->setMaxVisibleItems(kStatusZeilenSichtbar);
   EditS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   EditS->setMinimumContentsLength(10);
+  EditS->setMinimumWidth(EditS->fontMetrics().horizontalAdvance(kLaengsterStatus) + 32);
   EditS->view()->setMinimumWidth(kAusklappBreite);  // EditSDropDown
-  zeile->addWidget(EditS, 1);
-  l->addLayout(zeile);
+  connect(EditS, &QComboBox::currentTextChanged, EditS, [this](const QString& t) { EditS->setToolTip(t); });
+  l->addWidget(EditS);
 
   LabelMaschinenInfo = label(Panel1, "LabelMaschinenInfo", QStringLiteral("MaschinenInfo"));
   LabelFreierSpeicher = label(Panel1, "LabelFreierSpeicher", QStringLiteral("Speicher frei"));
   l->addWidget(LabelMaschinenInfo);
   l->addWidget(LabelFreierSpeicher);
 
-  zeile = new QHBoxLayout;
+  auto* zeile = new QHBoxLayout;
   LabelAktVerz = label(Panel1, "LabelAktVerz", QStringLiteral("Aktuelles Verzeichnis Maschine:"));
   LabelAktVerz->setToolTip(QStringLiteral("Aktuelles Verzeichnis der Maschine anfordern"));
   zeile->addWidget(LabelAktVerz, 1);
@@ -518,7 +521,7 @@ void TLSV2Manager1::SpeedButton1Click() {
   Sperre sperre(*this);
   ResetData(false);
   if (!Verbunden()) {
-    SetzeEditSText(QStringLiteral("Verzeichnis anfordern: Fehler Schnittstelle nicht verbunden"));
+    SetzeEditSText(kLaengsterStatus);
     return;
   }
   TCommPortDriver& cp = CpDrv();

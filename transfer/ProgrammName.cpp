@@ -3,6 +3,7 @@
 #include "settings/MaschinenEinstellungen.h"
 #include "common/DateiVorlage.h"
 #include "common/Mil_VAR.h"
+#include "common/SteuerzeichenText.h"
 #include "port/DateinameImOrdner.h"
 #include "transfer/HurcoKonvertierung.h"
 
@@ -110,14 +111,17 @@ QString NameAusProgrammkopf(QStringView daten, qsizetype& anfang, qsizetype& lae
       // 0 BEGIN PGM 1234 MM
       QRegularExpression(QStringLiteral(R"(\bBEGIN\s+PGM\s+(\S+)\s+(?:MM|INCH)\b)"),
                          QRegularExpression::CaseInsensitiveOption),
-      // O2000 (WELLE) at the start of a line, after the tape start "%" if any
-      QRegularExpression(QStringLiteral(R"((?:^|[\r\n])[ \t%]*(O\d{1,8})(?=[\s(;]|$))")),
+      // O2000 (WELLE) at the start of a line, after the tape start "%" if any; the
+      // editor hands its lines joined by the line end in its hex text ("Š0D").
+      QRegularExpression(QStringLiteral(R"((?:^|[\r\n]|)") + SZZeichen + QStringLiteral(R"(0[aAdD])[ \t%]*(O\d{1,8})(?=[\s(;)") +
+                         SZZeichen + QStringLiteral(R"(]|$))")),
   };
-  constexpr qsizetype kKopfLaenge = 2000;
-  const QString kopf = daten.left(kKopfLaenge).toString();
+  // One character more than the head, to see whether a name at its end goes on.
+  const QString kopf = daten.left(kProgrammkopfLaenge + 1).toString();
   for (const QRegularExpression& re : kKoepfe) {
     const QRegularExpressionMatch m = re.match(kopf);
-    if (!m.hasMatch()) continue;
+    // A name that the head's limit cuts is not the program's name.
+    if (!m.hasMatch() || m.capturedEnd(1) > kProgrammkopfLaenge) continue;
     anfang = m.capturedStart(1) + 1;
     laenge = m.capturedLength(1);
     return m.captured(1);

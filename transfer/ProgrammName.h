@@ -56,6 +56,9 @@ struct DateinamenPositionen {
 extern const QString kUnerlaubteDateinamenZeichen;  // " * / : < > ? \ |
 // Characters the marker window spans behind a begin marker.
 constexpr qsizetype kMarkerFenster = 100;
+// Characters at the start of a program in which its head (an O number,
+// %_N_..._MPF, BEGIN PGM) names it when the name markers find nothing.
+constexpr qsizetype kProgrammkopfLaenge = 2000;
 
 // A marker as the searches compare it: upper-cased, then its hex groups converted.
 QString SuchMarker(const QString& Marker, const TransferUmgebung& Umgebung);

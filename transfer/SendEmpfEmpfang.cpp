@@ -155,11 +155,6 @@ void TSendEmpf1::TransferEinrichten() {
   // The background channels' status.
   LabelMultiTaskStatus = neu<QLabel>("LabelMultiTaskStatus");
   StatusBar1->addWidget(LabelMultiTaskStatus);
-  // The selectable ports; the search walks them by index.
-  ComboBoxCP = neu<QComboBox>("ComboBoxCP", TabSheet2);
-  ComboBoxCP->setVisible(false);
-  for (int i = 1; i <= 32; ++i) ComboBoxCP->addItem(QStringLiteral("\\\\.\\COM") + QString::number(i));
-
   Edit1->setText(QStringLiteral("nicht verbunden"));
   BitBtn1->setToolTip(QStringLiteral("Programm mit Schnittstelle verbinden"));
   connect(BitBtn1, &QPushButton::clicked, this, [this] { VerbindungClick(BitBtn1); });

@@ -212,7 +212,9 @@ void TSendEmpf1::SendenEinrichten() {
       optionen->addWidget(w);
     dateien->addLayout(optionen);
     oben->addLayout(dateien, 2);
+    // Close rows keep the tab within a 1024x768 screen.
     auto* knoepfe = new QVBoxLayout;
+    knoepfe->setSpacing(2);
     for (QPushButton* b : {BitBtn31, BitBtn20, BitBtn34, BitBtn32, BitBtn33, BitBtn29, BitBtn28, BitBtn43, BitBtn44,
                            BitBtn47, ButtonTestBlockS})
       knoepfe->addWidget(b);

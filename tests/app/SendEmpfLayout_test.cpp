@@ -2,6 +2,7 @@
 // controls do not cover each other. With MILLORA_BILDSCHIRMFOTOS naming a folder, a picture of each tab is
 // saved there (for looking at the window under a real display server).
 #include "SendEmpfTest.h"
+#include "LayoutPruefung.h"
 
 #include "app/ProgrammStart.h"
 #include "common/MilLed.h"
@@ -23,82 +24,6 @@
 #include <QToolBar>
 
 namespace {
-
-// Named controls that share a parent and are shown must not cover each other.
-QStringList Ueberlappungen(QWidget* wurzel) {
-  QStringList out;
-  QList<QWidget*> eltern = wurzel->findChildren<QWidget*>();
-  eltern.prepend(wurzel);
-  for (QWidget* e : eltern) {
-    if (!e->isVisible()) continue;
-    QList<QWidget*> kinder;
-    for (QObject* o : e->children()) {
-      auto* w = qobject_cast<QWidget*>(o);
-      if (w && w->isVisible() && !w->isWindow() && !w->objectName().isEmpty() &&
-          !w->objectName().startsWith(QLatin1String("qt_")))
-        kinder.append(w);
-    }
-    for (qsizetype i = 0; i < kinder.size(); ++i)
-      for (qsizetype j = i + 1; j < kinder.size(); ++j)
-        if (kinder[i]->geometry().intersects(kinder[j]->geometry()))
-          out.append(QStringLiteral("%1 (%2,%3 %4x%5) / %6 (%7,%8 %9x%10)")
-                         .arg(kinder[i]->objectName())
-                         .arg(kinder[i]->x())
-                         .arg(kinder[i]->y())
-                         .arg(kinder[i]->width())
-                         .arg(kinder[i]->height())
-                         .arg(kinder[j]->objectName())
-                         .arg(kinder[j]->x())
-                         .arg(kinder[j]->y())
-                         .arg(kinder[j]->width())
-                         .arg(kinder[j]->height()));
-  }
-  return out;
-}
-
-// Visible buttons squeezed below the height they ask for.
-QStringList GequetschteKnoepfe(QWidget* wurzel) {
-  QStringList out;
-  for (QAbstractButton* b : wurzel->findChildren<QAbstractButton*>()) {
-    if (!b->isVisibleTo(wurzel) || b->objectName().startsWith(QLatin1String("qt_"))) continue;
-    if (b->height() < b->sizeHint().height())
-      out << QStringLiteral("%1 \"%2\" %3<%4").arg(b->objectName(), b->text()).arg(b->height()).arg(b->sizeHint().height());
-  }
-  return out;
-}
-
-// Qt's English texts of buttons, labels, menus and fields, without their "&".
-const QStringList kEnglisch = {"Cancel", "Open", "Save", "Save As", "Look in:", "File name:", "Files of type:",
-                               "Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All", "Yes", "No", "Close",
-                               "Apply", "Reset", "Help", "Press shortcut", "Detail View", "List View", "Back",
-                               "Forward", "Parent Directory", "Create New Folder", "Choose", "Del"};
-
-// The English texts among those a window and its menus show.
-QStringList EnglischeTexte(QWidget* wurzel) {
-  QStringList texte;
-  auto nimm = [&](QString t) {
-    t.remove(u'&');
-    const qsizetype tab = t.indexOf(u'\t');  // a menu entry's key stands behind a tab
-    if (tab >= 0) {
-      texte << t.mid(tab + 1);
-      t.truncate(tab);
-    }
-    texte << t.trimmed();
-  };
-  QList<QWidget*> alle = wurzel->findChildren<QWidget*>();
-  alle.prepend(wurzel);
-  for (QWidget* w : alle) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) nimm(b->text());
-    if (auto* l = qobject_cast<QLabel*>(w)) nimm(l->text());
-    if (auto* e = qobject_cast<QLineEdit*>(w)) nimm(e->placeholderText());
-    for (QAction* a : w->actions()) nimm(a->text() + u'\t' + a->shortcut().toString(QKeySequence::NativeText));
-  }
-  QStringList out;
-  for (const QString& t : texte)
-    if (kEnglisch.contains(t)) out << t;
-  out.removeDuplicates();
-  return out;
-}
 
 class SendEmpfLayoutTest : public SendEmpfTest {};
 
@@ -170,9 +95,8 @@ TEST_F(SendEmpfLayoutTest, TheWindowOpensOnTheScreen) {
 }
 
 // A 1024x768 screen with a title bar (about 30 px) and a panel (about 48 px)
-// holds the window at its smallest. Disabled until the pages of the tallest
-// tabs scroll or wrap: their controls still ask for 712 px.
-TEST_F(SendEmpfLayoutTest, DISABLED_AtItsSmallestTheWindowFitsA1024x768Screen) {
+// holds the window at its smallest.
+TEST_F(SendEmpfLayoutTest, AtItsSmallestTheWindowFitsA1024x768Screen) {
   TSendEmpf1& w = starte();
   const QSize kleinst = w.minimumSizeHint().expandedTo(w.minimumSize());
   EXPECT_LE(kleinst.width(), 1024);

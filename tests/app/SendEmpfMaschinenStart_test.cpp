@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
+#include <QWheelEvent>
+#include <QApplication>
 
 namespace {
 
@@ -216,4 +218,63 @@ TEST_F(MaschinenStartTest, AFreshInstallSavesAPlainProgramUnderItsName) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ziel); }, 20000)) << ziel.toStdString();
   EXPECT_EQ(LeseDatei(ziel), "O2000 (WELLE)\r\nG0 X0 Y0\r\nM30\r\n");
   EXPECT_TRUE(dialoge().gezeigt.isEmpty()) << dialoge().gezeigt.value(0).text.toStdString();
+}
+
+// A device typed for one COM name stays with that name: switching the name
+// (by keys, and by the wheel while the typed text is still in the field) shows
+// each name's own device, through saving the machine and choosing it again.
+TEST_F(MaschinenStartTest, ATypedDeviceStaysWithItsComName) {
+  maschine("M.CNC", "\\\\.\\COM3", pfad("empfang"), false);
+  starteMit("M.CNC");
+  Pty leitung;
+  f().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+  f().PageControl1->setCurrentWidget(f().TabSheet2);
+  auto* port = f().TabSheet2->findChild<QComboBox*>("ComboBoxCP");
+  auto* geraet = f().TabSheet2->findChild<QComboBox*>("ComboBoxCPGeraet");
+  ASSERT_TRUE(port && geraet);
+  // One COM box: the one the page shows, which the device row follows.
+  EXPECT_EQ(f().TabSheet2->findChildren<QComboBox*>("ComboBoxCP").size(), 1);
+  ASSERT_TRUE(port->isVisible());
+  ASSERT_EQ(port->currentText(), "\\\\.\\COM3");
+  auto tippe = [&](const QString& pfad) {
+    geraet->setFocus();
+    geraet->lineEdit()->selectAll();
+    QTest::keyClicks(geraet->lineEdit(), pfad);
+  };
+  auto eingetragen = [&](int n) { return TMemIniFile(pfad("Millora.INI")).ReadString("COM-Ports", "COM" + QString::number(n), {}); };
+
+  tippe(leitung.pfad);
+  port->setFocus();
+  QTest::keyClick(port, Qt::Key_Home);
+  EXPECT_EQ(port->currentText(), "\\\\.\\COM1");
+  EXPECT_EQ(geraet->currentText(), "/dev/ttyS0");
+  QTest::keyClick(port, Qt::Key_Down);
+  QTest::keyClick(port, Qt::Key_Down);
+  EXPECT_EQ(geraet->currentText(), leitung.pfad);
+  EXPECT_EQ(eingetragen(3), leitung.pfad);
+  EXPECT_EQ(eingetragen(1), "");
+
+  // Typed, then the wheel over the COM name, the typing not yet confirmed.
+  tippe(pfad("anderes"));
+  QWheelEvent rad(QPointF(5, 5), port->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(port, &rad);
+  EXPECT_EQ(port->currentText(), "\\\\.\\COM2");
+  EXPECT_EQ(geraet->currentText(), "/dev/ttyS1");
+  geraet->setFocus();
+  port->setFocus();
+  EXPECT_EQ(eingetragen(2), "");
+  QTest::keyClick(port, Qt::Key_Down);
+  EXPECT_EQ(geraet->currentText(), eingetragen(3).isEmpty() ? "/dev/ttyS2" : eingetragen(3));
+
+  // Saved with COM3 and chosen again.
+  dialoge().antworte(dlg::OK);
+  f().BitBtn21Click(nullptr);
+  f().ComboBox1Change(nullptr);
+  EXPECT_EQ(port->currentText(), "\\\\.\\COM3");
+  EXPECT_EQ(geraet->currentText(), eingetragen(3));
+  EXPECT_EQ(eingetragen(1), "");
+  EXPECT_EQ(eingetragen(2), "");
+  EXPECT_TRUE(fehlerDialoge().isEmpty());
 }

@@ -76,6 +76,9 @@ TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
       {"end marker beyond the window", fuell(5000) + QStringList{"%_N_" + QString(101, u'W') + "_MPF"}, {}},
       {"name in the last line", fuell(5000) + QStringList{"%_N_WELLE_MPF"}, {}},
       {"markers in lower case", QStringList{"; wks.dir\\teil1.wpd\\"} + fuell(3000) + QStringList{"%_n_welle_mpf"}, {}},
+      {"name in the program's head", QStringList{"%", "O2000 (WELLE)"} + fuell(9000), {}},
+      {"head name cut by the head's end", QStringList{QString(1994, u';'), "O2000 (WELLE)"} + fuell(9000), {}},
+      {"head name and a marker later", QStringList{"O2000"} + fuell(9000) + QStringList{"%_N_WELLE_MPF"}, {}},
       {"no marker", fuell(9000), {}},
       {"empty", {}, {}},
   };
@@ -99,6 +102,11 @@ TEST(EditSpeichern, ExcerptOfTheLinesGivesTheResultOfTheWholeText) {
   EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[5].zeilen, "$0D$0A"), euro, nullptr).DateiName,
             "WELLE.CNC");
   EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[7].zeilen, "$0D$0A"), {}, nullptr).DateiName, "WELLE.CNC");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[9].zeilen, "$0D$0A"), {}, nullptr).DateiName, "O2000.CNC");
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[10].zeilen, "$0D$0A"), {}, nullptr).art,
+            EditNamensErgebnis::NichtGefunden);
+  EXPECT_EQ(ErmittleProgrammEditDateinamen(NamensSuchText(faelle[11].zeilen, "$0D$0A"), {}, nullptr).DateiName,
+            "WELLE.CNC");
 }
 
 // A marker or its window cut by the end of a piece is taken from the next one.

@@ -122,6 +122,35 @@ TEST_F(EditTabTest, AMatchingNameSavesWithoutAQuestionAndAMissingNameAsks) {
                                        "ermittelt werden!\r\rDas Sichern abbrechen?");
 }
 
+// A program named only by its head (no name markers) is checked by the name
+// the reception saves it under: opened and saved under that name, no box; under
+// another name the box names the head's name.
+TEST_F(EditTabTest, TheNameCheckReadsTheProgramHeadAsTheReceptionDoes) {
+  const struct {
+    const char* datei;
+    QByteArray inhalt;
+  } faelle[] = {
+      {"O2000.CNC", "%\r\nO2000 (WELLE)\r\nN10 G0 X0\r\nM30\r\n%\r\n"},
+      {"1234.CNC", "0 BEGIN PGM 1234 MM\r\n1 L X+0\r\n2 END PGM 1234 MM\r\n"},
+  };
+  for (const auto& f_ : faelle) {
+    SchreibeDatei(pfad("empfang/") + f_.datei, f_.inhalt);
+    dialoge().reset();
+    oeffne(pfad("empfang/") + f_.datei);
+    EXPECT_TRUE(texte().isEmpty()) << f_.datei << ": " << texte().join("|").toStdString();
+    f().SynMemoB->SetCaretXY({1, 3});
+    f().SynMemoB->SetSelText("N1 ");
+    QTest::mouseClick(f().BitBtn6, Qt::LeftButton);
+    EXPECT_TRUE(texte().isEmpty()) << f_.datei << ": " << texte().join("|").toStdString();
+    EXPECT_TRUE(EditorGesichert) << f_.datei;
+  }
+  SchreibeDatei(pfad("empfang/O2001.CNC"), "%\r\nO2000 (WELLE)\r\n");
+  dialoge().reset();
+  oeffne(pfad("empfang/O2001.CNC"));
+  ASSERT_EQ(texte().size(), 1);
+  EXPECT_TRUE(texte()[0].contains(pfad("empfang/O2000.CNC").toUpper())) << texte()[0].toStdString();
+}
+
 // Return at a question that offers to abandon the save saves: No is its default.
 TEST_F(EditTabTest, ReturnAtTheAbandonQuestionsSaves) {
   struct Fall {
