@@ -2,6 +2,9 @@
 // 2000 programs well under a second, plus the file writes.
 #include "transfer/EmpfangsSicherung.h"
 
+#include "Paarweise.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -61,7 +64,9 @@ void BM_MehrfachSichern(benchmark::State& state) {
 BENCHMARK(BM_MehrfachSichern)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // 2000 programs into a folder that already holds 100k files, against the
-// same writes alone: "ms_pro_programm" is what saving adds to each write.
+// same writes alone, in alternated pairs (range(2) of them); the files of each
+// side go again before the next. "ms_pro_programm" is what saving adds to
+// each write: the median of the pairs, with its range.
 void BM_SichernInVollenOrdner(benchmark::State& state) {
   const int programme = int(state.range(0));
   const QString daten = Empfang(programme, (10 << 20) / programme);
@@ -74,29 +79,49 @@ void BM_SichernInVollenOrdner(benchmark::State& state) {
   e.DatenPfadS = dir.path();
   e.MehrfacherkennungProgrammEnde = QStringLiteral("M30");
   StilleSenke s;
+  auto aufraeumen = [&] {
+    for (const QString& n : QDir(dir.path()).entryList(QDir::Files))
+      if (!n.startsWith(QLatin1String("ALT"))) QFile::remove(dir.filePath(n));
+  };
   // The reference: each program's bytes written to a new file of the folder.
   const qsizetype stueck = daten.size() / programme;
-  QElapsedTimer t;
-  t.start();
-  for (int i = 0; i < programme; ++i) {
-    QSaveFile f(dir.filePath(QStringLiteral("REF%1.MPF").arg(i)));
-    f.open(QIODevice::WriteOnly);
-    f.write(daten.mid(i * stueck, stueck).toLatin1());
-    f.commit();
-  }
-  const double schreiben = double(t.nsecsElapsed()) / 1e6;
-  for (auto _ : state) {
+  auto referenz = [&] {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < programme; ++i) {
+      QSaveFile f(dir.filePath(QStringLiteral("REF%1.MPF").arg(i)));
+      f.open(QIODevice::WriteOnly);
+      f.write(daten.mid(i * stueck, stueck).toLatin1());
+      f.commit();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    aufraeumen();
+    return ms;
+  };
+  auto sichern = [&] {
     QString d = daten;
     EmpfangsDaten ed{d};
     ed.EmpfDatenLaenge = int(d.size());
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     EmpfDatenMehrfacherkennungSichern(s, e, ed);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    state.counters["ms_gesamt"] = ms;
-    state.counters["ms_schreiben"] = schreiben;
-    state.counters["ms_pro_programm"] = (ms - schreiben) / programme;
-  }
+    aufraeumen();
+    return ms;
+  };
+  std::vector<double> ref, eigen, zuschlag;
+  for (auto _ : state)
+    for (int i = 0; i < state.range(2); ++i) {
+      ref.push_back(referenz());
+      eigen.push_back(sichern());
+      zuschlag.push_back((eigen.back() - ref.back()) / programme);
+    }
+  state.counters["ms_gesamt"] = median(eigen);
+  state.counters["ms_schreiben"] = median(ref);
+  state.counters["ms_pro_programm"] = median(zuschlag);
+  state.counters["ms_pro_programm_min"] = *std::min_element(zuschlag.begin(), zuschlag.end());
+  state.counters["ms_pro_programm_max"] = *std::max_element(zuschlag.begin(), zuschlag.end());
 }
-BENCHMARK(BM_SichernInVollenOrdner)->Args({2000, 100000})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SichernInVollenOrdner)->Args({2000, 100000, 5})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

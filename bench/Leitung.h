@@ -4,6 +4,7 @@
 // the pairs of reference and program in turn, and C-Kermit to C-Kermit as the
 // reference of a Kermit transfer. Counters: "s" the program's time, "ref_s"
 // the reference's, "faktor" ref_s / s (1.0: as fast as the reference).
+#include "Paarweise.h"
 #include "tests/port/KermitGegenstelle.h"
 
 #include <QDir>
@@ -22,8 +23,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-
-inline constexpr qint64 kMB = 1 << 20;
 
 // Numbered NC lines with umlauts and a C1 control (0x80) in each.
 inline QByteArray programm(qint64 groesse) {
@@ -141,38 +140,6 @@ inline double catReferenz(const KermitLeitung& leitung, const QString& datei, qi
   return leser.sekunden();
 }
 
-inline void ergebnis(benchmark::State& state, double s, double ref, qint64 bytes) {
-  state.counters["s"] = s;
-  state.counters["ref_s"] = ref;
-  state.counters["faktor"] = s > 0 ? ref / s : 0;
-  state.counters["MB/s"] = s > 0 ? double(bytes) / kMB / s : 0;
-}
-
-inline double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The reference and the program in turn, n pairs: the load of a shared
-// machine changes within seconds, so each pair compares like with like and
-// the medians are reported (faktor the median of the pairs' factors).
-// A side returns its seconds, or a negative value after SkipWithError.
-inline void paarweise(benchmark::State& state, int n, qint64 bytes, const std::function<double()>& referenz,
-                      const std::function<double()>& eigen) {
-  std::vector<double> refs, eigene, faktoren;
-  for (int i = 0; i < n; ++i) {
-    const double ref = referenz();
-    const double s = eigen();
-    if (ref < 0 || s < 0) return;
-    refs.push_back(ref);
-    eigene.push_back(s);
-    faktoren.push_back(s > 0 ? ref / s : 0);
-  }
-  ergebnis(state, median(eigene), median(refs), bytes);
-  state.counters["faktor"] = median(faktoren);
-  state.counters["faktor_min"] = *std::min_element(faktoren.begin(), faktoren.end());
-  state.counters["faktor_max"] = *std::max_element(faktoren.begin(), faktoren.end());
-}
 
 // The program's text looks like text to C-Kermit, which would then send its
 // line ends converted: every side transfers the bytes as they are, and prints

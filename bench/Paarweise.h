@@ -1,0 +1,45 @@
+#pragma once
+// A program and its reference in turn, n pairs: the load of a shared machine
+// changes within seconds, so each pair compares like with like and the
+// medians are reported. Counters: "s" the program's seconds, "ref_s" the
+// reference's, "faktor" ref_s / s (1.0: as fast as the reference, above 1
+// faster), the median of the pairs' factors, "faktor_min" and "faktor_max"
+// their range.
+#include <QtGlobal>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <vector>
+
+inline constexpr qint64 kMB = 1 << 20;
+
+inline void ergebnis(benchmark::State& state, double s, double ref, qint64 bytes) {
+  state.counters["s"] = s;
+  state.counters["ref_s"] = ref;
+  state.counters["faktor"] = s > 0 ? ref / s : 0;
+  state.counters["MB/s"] = s > 0 ? double(bytes) / kMB / s : 0;
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A side returns its seconds, or a negative value after SkipWithError.
+inline void paarweise(benchmark::State& state, int n, qint64 bytes, const std::function<double()>& referenz,
+                      const std::function<double()>& eigen) {
+  std::vector<double> refs, eigene, faktoren;
+  for (int i = 0; i < n; ++i) {
+    const double ref = referenz();
+    const double s = eigen();
+    if (ref < 0 || s < 0) return;
+    refs.push_back(ref);
+    eigene.push_back(s);
+    faktoren.push_back(s > 0 ? ref / s : 0);
+  }
+  ergebnis(state, median(eigene), median(refs), bytes);
+  state.counters["faktor"] = median(faktoren);
+  state.counters["faktor_min"] = *std::min_element(faktoren.begin(), faktoren.end());
+  state.counters["faktor_max"] = *std::max_element(faktoren.begin(), faktoren.end());
+}
