@@ -37,7 +37,10 @@ bool GleichAn(QStringView t, qsizetype i, char16_t c) { return t[i].unicode() ==
 bool GleichAn(QByteArrayView t, qsizetype i, char16_t c) { return static_cast<unsigned char>(t[i]) == c; }
 bool Enthaelt(QStringView t, const char* s) { return t.contains(QLatin1StringView(s)); }
 // glibc's memmem: Qt's search of a longer pattern costs several times more on a large file.
-bool Enthaelt(QByteArrayView t, const char* s) { return memmem(t.data(), size_t(t.size()), s, std::strlen(s)) != nullptr; }
+// An empty file has no bytes to point at.
+bool Enthaelt(QByteArrayView t, const char* s) {
+  return !t.isEmpty() && memmem(t.data(), size_t(t.size()), s, std::strlen(s)) != nullptr;
+}
 
 template <class Text> QString ZeilenEndeVon(Text text) {
   QString z = QStringLiteral(" ");
