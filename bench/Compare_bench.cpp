@@ -1,12 +1,18 @@
-// Comparing two large NC programs: the engine alone, the whole line compare
-// of both windows, and GNU diff on the same files for reference.
+// Comparing two large NC programs: the engine alone, the engine as the
+// windows run it (rows read in the panes' documents, every match confirmed
+// by the rows' bytes), the whole line compare of each window on its panes,
+// and GNU diff on the same files for reference.
 #include "compare/Diff.h"
 #include "compare/LineHash.h"
+#include "compare/VergleichsPane.h"
 #include "compare/ZeilenVergleich.h"
+#include "editor/SynEdit.h"
 
+#include "Paarweise.h"
 #include "Spitzenspeicher.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -95,42 +101,94 @@ void BM_TDiff(benchmark::State& state) {
 }
 BENCHMARK(BM_TDiff)->Unit(benchmark::kMillisecond);
 
-void BM_DateiVergleich(benchmark::State& state) {
-  const Programme& d = Daten();
-  DateiVergleich v;
-  for (auto _ : state) benchmark::DoNotOptimize(v.Vergleichen(d.a, d.b, false).ungleich);
-}
-BENCHMARK(BM_DateiVergleich)->Unit(benchmark::kMillisecond);
-
-void BM_ProgrammVergleich(benchmark::State& state) {
-  const Programme& d = Daten();
-  ProgrammVergleich v;
-  v.Abbruch = nullptr;
-  for (auto _ : state) benchmark::DoNotOptimize(v.Vergleichen(d.a, d.b).ungleich);
-}
-BENCHMARK(BM_ProgrammVergleich)->Unit(benchmark::kMillisecond);
-
-// From the two files to the edit script, as GNU diff does it: read, hash the
-// lines straight from the bytes, run the engine.
-void BM_DateienVergleichen(benchmark::State& state) {
-  const Programme& d = Daten();
-  const double datenMB = (QFileInfo(d.pfadA).size() + QFileInfo(d.pfadB).size()) / 1048576.0;
-  TDiff diff;
-  for (auto _ : state) {
-    spitze::Messung m;
-    THashListe h[2];
-    const QString* pfade[2] = {&d.pfadA, &d.pfadB};
-    for (int i = 0; i < 2; ++i) {
-      QFile f(*pfade[i]);
-      if (!f.open(QIODevice::ReadOnly) || !LineHashesVonGeraet(f, h[i])) state.SkipWithError("nicht gelesen");
-    }
-    diff.Execute(h[0], h[1]);
-    benchmark::DoNotOptimize(diff.Count());
-    m.Melden(state, datenMB);
+// Both programs in editor panes, as the windows hold them after loading.
+struct Panes {
+  TSynEdit a, b;
+  Panes() {
+    const Programme& d = Daten();
+    a.SetText(d.a.join(QStringLiteral("\r\n")));
+    b.SetText(d.b.join(QStringLiteral("\r\n")));
   }
+};
+Panes& PaneDaten() {
+  static Panes* p = new Panes;
+  return *p;
+}
+
+double GnuDiffSekunden(benchmark::State& state) {
+  const Programme& d = Daten();
+  QElapsedTimer t;
+  t.start();
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  p.start("diff", {"--minimal", d.pfadA, d.pfadB});
+  if (!p.waitForFinished(-1) || p.exitCode() > 1) {
+    state.SkipWithError("diff failed");
+    return -1;
+  }
+  return t.nsecsElapsed() / 1e9;
+}
+
+// A step of the windows against `diff --minimal` on the same files, in
+// alternated pairs (range(0) of them).
+void GegenDiff(benchmark::State& state, const std::function<void()>& schritt) {
+  PaneDaten();
+  const Programme& d = Daten();
+  const qint64 bytes = QFileInfo(d.pfadA).size() + QFileInfo(d.pfadB).size();
+  for (auto _ : state)
+    paarweise(state, int(state.range(0)), bytes, [&] { return GnuDiffSekunden(state); },
+              [&] {
+                QElapsedTimer t;
+                t.start();
+                schritt();
+                return t.nsecsElapsed() / 1e9;
+              });
+  // The program's time as a share of diff's.
+  if (state.counters.count("faktor") && state.counters["faktor"] > 0)
+    state.counters["Anteil_von_diff"] = 1.0 / state.counters["faktor"];
+}
+
+// The engine under both windows: the rows read in the panes' documents and
+// hashed from their bytes, the engine run, every match confirmed by the bytes.
+void BM_EngineBestaetigtGegenDiff(benchmark::State& state) {
+  Panes& p = PaneDaten();
+  TDiff diff;
+  GegenDiff(state, [&] {
+    const PaneZeilenQuelle q1(p.a, false), q3(p.b, false);
+    ExecuteBestaetigt(
+        diff, q1.Hashes(), q3.Hashes(), [&](int i, int j) { return q1.Gleich(i, q3, j); },
+        [&](int seite, int i) { return (seite == 0 ? q1 : q3).Text(i); });
+    benchmark::DoNotOptimize(diff.Count());
+  });
   state.counters["Aenderungen"] = diff.DiffStats().adds + diff.DiffStats().deletes + 2 * diff.DiffStats().modifies;
 }
-BENCHMARK(BM_DateienVergleichen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineBestaetigtGegenDiff)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file compare window's run without its panes' updates: rows and hashes
+// of both panes, alignment, marks and word compares.
+void BM_DateiVergleichGegenDiff(benchmark::State& state) {
+  Panes& p = PaneDaten();
+  DateiVergleich v;
+  GegenDiff(state, [&] {
+    PaneZeilenQuelle z1(p.a, false), z2(p.b, false);
+    PaneZeilenQuelle::TexteUndHashes(z1, z2);
+    const THashListe h1 = z1.Hashes(), h2 = z2.Hashes();
+    benchmark::DoNotOptimize(v.Vergleichen(z1.Texte(), z2.Texte(), false, &h1, &h2).ungleich);
+  });
+}
+BENCHMARK(BM_DateiVergleichGegenDiff)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same for the program compare window: alignment, flags and word compares.
+void BM_ProgrammVergleichGegenDiff(benchmark::State& state) {
+  Panes& p = PaneDaten();
+  ProgrammVergleich v;
+  v.Abbruch = nullptr;
+  GegenDiff(state, [&] {
+    const PaneZeilenQuelle q1(p.a, false), q3(p.b, false);
+    benchmark::DoNotOptimize(v.Vergleichen(q1, q3).ungleich);
+  });
+}
+BENCHMARK(BM_ProgrammVergleichGegenDiff)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void GnuDiff(benchmark::State& state, const QStringList& optionen) {
   const Programme& d = Daten();

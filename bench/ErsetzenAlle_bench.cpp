@@ -3,11 +3,13 @@
 // loading of it into the editor; and how long the window leaves its events
 // waiting while 20 MB are replaced.
 #include "Latenz.h"
+#include "Paarweise.h"
 #include "Spitzenspeicher.h"
 
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -61,6 +63,37 @@ static void BM_ErsetzenAlle50MB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ErsetzenAlle50MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Replace all in the editor against the plain string replacement, in
+// alternated pairs (range(0) of them): the goal is under 2 s, whatever the load.
+static void BM_ErsetzenAlle50MBPaarweise(benchmark::State& state) {
+  const QString& text = Programm50MB();
+  for (auto _ : state)
+    paarweise(
+        state, int(state.range(0)), text.size(),
+        [&] {
+          QString t = text;
+          QElapsedTimer uhr;
+          uhr.start();
+          t.replace(QStringLiteral("F350"), QStringLiteral("F351"));
+          benchmark::DoNotOptimize(t.data());
+          return uhr.nsecsElapsed() / 1e9;
+        },
+        [&] {
+          TSynEdit e;
+          e.SetText(text);
+          QElapsedTimer uhr;
+          uhr.start();
+          const int n = Modul().SearchReplaceSynEdit(&e, nullptr, QStringLiteral("F350"), QStringLiteral("F351"), kAlle);
+          const double s = uhr.nsecsElapsed() / 1e9;
+          if (n != 1000000) {
+            state.SkipWithError("falsch ersetzt");
+            return -1.0;
+          }
+          return s;
+        });
+}
+BENCHMARK(BM_ErsetzenAlle50MBPaarweise)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reference: the same replacement on a plain string, nothing else.
 static void BM_QStringErsetzen50MB(benchmark::State& state) {

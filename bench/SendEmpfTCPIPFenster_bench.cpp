@@ -18,7 +18,7 @@
 // the reference is the same send over a TCP connection. "faktor" is TCP's time
 // over UDP's (the goal: at least 0.5), "angekommen" UDP's share that arrived.
 #include "Hauptfenster.h"
-#include "Paare.h"
+#include "Paarweise.h"
 #include "Socketsenke.h"
 
 #include "platform/MemIniFile.h"

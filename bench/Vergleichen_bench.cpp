@@ -11,6 +11,7 @@
 #include "editor/SynEditDataModule.h"
 #include "platform/Dialoge.h"
 
+#include "Paarweise.h"
 #include "Spitzenspeicher.h"
 
 #include <QApplication>
@@ -272,25 +273,11 @@ const HurcoPaar& HurcoDateien() {
   return *p;
 }
 
-// Both trees opened and compared in the window until every flag stands.
-void BM_HurcoFensterOeffnenUndVergleichen(benchmark::State& state) {
-  const HurcoPaar& p = HurcoDateien();
-  for (auto _ : state) {
-    TVergleichenH1* w = ProgrammFensterVerglichen(p.a, p.b, [&p](TVergleichenH1& v) {
-      v.EditorVergleichKonvertierenTyp = 2;
-      v.HurcoZeichen = &p.tabelle;
-    });
-    benchmark::DoNotOptimize(w->Verglichen);
-    state.counters["Knoten"] = double(w->TabelleH1->modell()->knotenAnzahl());
-    state.PauseTiming();
-    delete w;
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_HurcoFensterOeffnenUndVergleichen)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Reference: GNU diff --minimal on the text forms of the same programs.
-void BM_HurcoGnuDiffMinimal(benchmark::State& state) {
+// Both trees opened and compared in the window until every flag stands,
+// against GNU diff --minimal on the text forms of the same programs, in
+// alternated pairs (range(0) of them). "Spitze_je_Text": the window's peak
+// memory over the two text forms.
+void BM_HurcoFensterGegenDiff(benchmark::State& state) {
   const HurcoPaar& p = HurcoDateien();
   QTemporaryDir dir;
   const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
@@ -298,14 +285,39 @@ void BM_HurcoGnuDiffMinimal(benchmark::State& state) {
     QFile f(pfad);
     if (f.open(QIODevice::WriteOnly)) f.write(text->toLatin1());
   }
-  for (auto _ : state) {
-    QProcess d;
-    d.start("diff", {"--minimal", a, b});
-    d.waitForFinished(-1);
-    benchmark::DoNotOptimize(d.readAllStandardOutput().size());
-  }
+  const qint64 bytes = QFileInfo(a).size() + QFileInfo(b).size();
+  double spitze = 0;
+  for (auto _ : state)
+    paarweise(
+        state, int(state.range(0)), bytes,
+        [&] {
+          QElapsedTimer t;
+          t.start();
+          QProcess d;
+          d.setStandardOutputFile(QProcess::nullDevice());
+          d.start("diff", {"--minimal", a, b});
+          d.waitForFinished(-1);
+          return t.nsecsElapsed() / 1e9;
+        },
+        [&] {
+          spitze::Messung m;
+          QElapsedTimer t;
+          t.start();
+          TVergleichenH1* w = ProgrammFensterVerglichen(p.a, p.b, [&p](TVergleichenH1& v) {
+            v.EditorVergleichKonvertierenTyp = 2;
+            v.HurcoZeichen = &p.tabelle;
+          });
+          benchmark::DoNotOptimize(w->Verglichen);
+          const double s = t.nsecsElapsed() / 1e9;
+          spitze = std::max(spitze, m.ZuwachsMB());
+          state.counters["Knoten"] = double(w->TabelleH1->modell()->knotenAnzahl());
+          delete w;
+          return s;
+        });
+  state.counters["Spitze_je_Text"] = spitze / (double(bytes) / 1048576.0);
+  if (state.counters["faktor"] > 0) state.counters["Anteil_von_diff"] = 1.0 / state.counters["faktor"];
 }
-BENCHMARK(BM_HurcoGnuDiffMinimal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HurcoFensterGegenDiff)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A 1,000,000-line pair whose only differences are changed lines at rows 100,
 // 200 and 990,000 (1-based), so that a step passes a known number of rows.

@@ -20,28 +20,6 @@ void Anhaengen(QVector<FarbLauf>& l, int ab, int laenge, TFarbe farbe) {
   else l.append({ab, laenge, farbe});
 }
 
-// Placeholder text inside a row is grey; the runs under it are cut away.
-void PlatzhalterGrau(QStringView zeile, QVector<FarbLauf>& l, TFarbe grau) {
-  const qsizetype p0 = zeile.indexOf(kZeileNichtVorhanden);
-  if (p0 < 0) return;
-  QVector<bool> grauAn(zeile.size(), false);
-  for (qsizetype p = p0; p >= 0; p = zeile.indexOf(kZeileNichtVorhanden, p + kZeileNichtVorhanden.size()))
-    for (qsizetype i = p; i < p + kZeileNichtVorhanden.size(); ++i) grauAn[i] = true;
-  QVector<TFarbe> farbe(zeile.size(), 0);
-  QVector<bool> gesetzt(zeile.size(), false);
-  for (const FarbLauf& f : l)
-    for (int i = f.ab; i < f.ab + f.laenge; ++i) {
-      farbe[i] = f.farbe;
-      gesetzt[i] = true;
-    }
-  QVector<FarbLauf> neu;
-  for (int i = 0; i < zeile.size(); ++i) {
-    if (grauAn[i]) Anhaengen(neu, i, 1, grau);
-    else if (gesetzt[i]) Anhaengen(neu, i, 1, farbe[i]);
-  }
-  l = neu;
-}
-
 } // namespace
 
 namespace {
@@ -59,7 +37,10 @@ bool GleichAn(QStringView t, qsizetype i, char16_t c) { return t[i].unicode() ==
 bool GleichAn(QByteArrayView t, qsizetype i, char16_t c) { return static_cast<unsigned char>(t[i]) == c; }
 bool Enthaelt(QStringView t, const char* s) { return t.contains(QLatin1StringView(s)); }
 // glibc's memmem: Qt's search of a longer pattern costs several times more on a large file.
-bool Enthaelt(QByteArrayView t, const char* s) { return memmem(t.data(), size_t(t.size()), s, std::strlen(s)) != nullptr; }
+// An empty file has no bytes to point at.
+bool Enthaelt(QByteArrayView t, const char* s) {
+  return !t.isEmpty() && memmem(t.data(), size_t(t.size()), s, std::strlen(s)) != nullptr;
+}
 
 template <class Text> QString ZeilenEndeVon(Text text) {
   QString z = QStringLiteral(" ");
@@ -207,20 +188,22 @@ void SeitenDokument::Liefere(const TDokumentStueck& abgeben) {
   aus.Abgeben();
 }
 
-QString SeitenText(const QStringList& zeilen, const QVector<bool>& geteilt, const QString& ZEnde,
-                   const std::function<QString(const QString&)>& zurueck) {
+QString SeitenText(const QStringList& zeilen, const QVector<bool>& geteilt, const QVector<bool>& platzhalter,
+                   const QString& ZEnde, const std::function<QString(const QString&)>& zurueck) {
   const QString ende = ZEnde == QLatin1String(" ") ? QString() : ZEnde;
   QString aus;
   qsizetype laenge = 0;
   for (const QString& z : zeilen) laenge += z.size() + ende.size();
   aus.reserve(laenge);
-  const int n = int(zeilen.size());
-  for (int i = 0; i < n; ++i) {
+  // The line end stands between the rows written, but after a split row.
+  bool erste = true, vorigeGeteilt = false;
+  for (int i = 0; i < int(zeilen.size()); ++i) {
+    if (i < platzhalter.size() && platzhalter[i]) continue;
+    if (!erste && !vorigeGeteilt) aus += ende;
     const QString& z = zeilen[i];
-    if (z == kZeileNichtVorhanden) continue;
     aus += z.contains(QChar(kMarker)) ? zurueck(z) : z;
-    // The last row ends the text; a split row continues on the next.
-    if (i < n - 1 && !(i < geteilt.size() && geteilt[i])) aus += ende;
+    erste = false;
+    vorigeGeteilt = i < geteilt.size() && geteilt[i];
   }
   return aus;
 }
@@ -254,9 +237,10 @@ int KommentarAbZeichen(QStringView zeile, const QString& kommentarZeichen) {
   return 0;
 }
 
-QVector<FarbLauf> FarbLaeufeGanzerText(QStringView zeile, const ZFarbenTabelle& t, const QString& kommentarZeichen) {
+QVector<FarbLauf> FarbLaeufeGanzerText(QStringView zeile, bool platzhalter, const ZFarbenTabelle& t,
+                                       const QString& kommentarZeichen) {
   QVector<FarbLauf> l;
-  if (zeile == kZeileNichtVorhanden) {
+  if (platzhalter) {
     Anhaengen(l, 0, int(zeile.size()), t.Kommentar());
     return l;
   }
@@ -287,13 +271,13 @@ QVector<FarbLauf> FarbLaeufeGanzerText(QStringView zeile, const ZFarbenTabelle& 
     }
   }
   if (laufAb >= 0) Anhaengen(l, laufAb, n - laufAb, laufFarbe);
-  PlatzhalterGrau(zeile, l, t.Kommentar());
   return l;
 }
 
-QVector<FarbLauf> FarbLaeufeEinzelZeile(QStringView zeile, const ZFarbenTabelle& t, const QString& kommentarZeichen) {
+QVector<FarbLauf> FarbLaeufeEinzelZeile(QStringView zeile, bool platzhalter, const ZFarbenTabelle& t,
+                                        const QString& kommentarZeichen) {
   QVector<FarbLauf> l;
-  if (zeile == kZeileNichtVorhanden) {
+  if (platzhalter) {
     Anhaengen(l, 0, int(zeile.size()), t.Kommentar());
     return l;
   }

@@ -55,10 +55,11 @@ public:
   QVector<bool> geteilt;
 };
 
-// The file's text of the rows: placeholder rows left out, marker groups turned
-// back by zurueck, the line end after every row but a split one and the last.
-QString SeitenText(const QStringList& zeilen, const QVector<bool>& geteilt, const QString& ZEnde,
-                   const std::function<QString(const QString&)>& zurueck);
+// The file's text of the rows: the rows flagged in platzhalter left out, marker
+// groups turned back by zurueck, the line end after every row but a split one
+// and the last.
+QString SeitenText(const QStringList& zeilen, const QVector<bool>& geteilt, const QVector<bool>& platzhalter,
+                   const QString& ZEnde, const std::function<QString(const QString&)>& zurueck);
 
 // --- colours --------------------------------------------------------------------
 
@@ -87,9 +88,11 @@ int KommentarAbZeichen(QStringView zeile, const QString& kommentarZeichen);
 
 // The colours of a row in a pass over the whole pane: a comment starts at the
 // first comment character met; only the first 300 characters start new
-// colours, a run open there goes on while the colour stays; placeholder text is
-// grey wherever it stands. Characters without a run keep the font colour.
-QVector<FarbLauf> FarbLaeufeGanzerText(QStringView zeile, const ZFarbenTabelle& t, const QString& kommentarZeichen);
+// colours, a run open there goes on while the colour stays. A placeholder row
+// is grey. Characters without a run keep the font colour.
+QVector<FarbLauf> FarbLaeufeGanzerText(QStringView zeile, bool platzhalter, const ZFarbenTabelle& t,
+                                       const QString& kommentarZeichen);
 // The colours of one row recoloured alone: the comment from KommentarAbZeichen
-// on, at most 301 characters coloured.
-QVector<FarbLauf> FarbLaeufeEinzelZeile(QStringView zeile, const ZFarbenTabelle& t, const QString& kommentarZeichen);
+// on, at most 301 characters coloured; a placeholder row grey.
+QVector<FarbLauf> FarbLaeufeEinzelZeile(QStringView zeile, bool platzhalter, const ZFarbenTabelle& t,
+                                        const QString& kommentarZeichen);

@@ -84,9 +84,11 @@ TVergleichen1* TSendEmpf1::ErzeugeDateiVergleich(QWidget* quelle) {
     Typ = kktText;
     return true;
   };
+  // The window hands over its text without its placeholder rows: a line of
+  // the file that reads as one is written like any other.
   v->FDatenFormatiereCRLFInZeilenendeSichereDatei = [this](const QString& Stri, const QString& DateiName,
                                                            const QString& ZEnde, int Typ) {
-    DatenFormatiereCRLFInZeilenendeSichereDatei(Stri, DateiName, ZEnde, Typ, nullptr);
+    SchreibeProgrammZeilen(this, Stri.split(QStringLiteral("\r\n")), DateiName, ZEnde, Typ, nullptr, false);
   };
   // Until the print set-up window joins, a pane goes straight to the printer.
   v->FOnDruckenEvent = [this](const QStringList& Zeilen, const QString& Titel) {

@@ -73,7 +73,7 @@ TVergleichen1::TVergleichen1(QWidget* parent) : QWidget(parent, Qt::Window) {
   GroupBox2Caption = QStringLiteral("Datei 2");
   LastSynMemo = SynMemo1;
   for (TSynEdit* p : {SynMemo1, SynMemo2}) {
-    p->Lines().SetNoSaveLineText(kZeileNichtVorhanden);
+    p->Lines().SetNoSaveLine([p](int zeile) { return IstPlatzhalterZeile(*p, zeile); });
     p->setMarginType(kMarkenRand, QsciScintilla::SymbolMargin);
     p->setMarginWidth(kMarkenRand, 16);
     p->setMarginMarkerMask(kMarkenRand, 0xF << kErsteMarke);
@@ -801,14 +801,20 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     // After a compare the placeholder rows are no rows of the files.
     // The line hashes come with the rows, made from the panes' bytes.
     const bool mitHashes = !VerzeichnisGeladen && !nurZeilen;
-    const auto [z1, z2] = LiesPaneZeilen(*SynMemo1, *SynMemo2, Verglichen, mitHashes);
+    PaneZeilenQuelle z1(*SynMemo1, Verglichen), z2(*SynMemo2, Verglichen);
+    PaneZeilenQuelle::TexteUndHashes(z1, z2);
+    const THashListe h1 = z1.Hashes(), h2 = z2.Hashes();
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
-    const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.zeilen, z2.zeilen, nurZeilen, mitHashes ? &z1.hashes : nullptr,
-                                                            mitHashes ? &z2.hashes : nullptr);
+    const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.Texte(), z2.Texte(), nurZeilen, mitHashes ? &h1 : nullptr,
+                                                            mitHashes ? &h2 : nullptr);
     if (!e.abgewiesen) {
+      // The old placeholder rows go before the new ones come in at their rows.
+      const bool altePlatzhalter = Verglichen;
       Verglichen = false;
-      LoescheVergleichsDarstellung(SynMemo1);
-      LoescheVergleichsDarstellung(SynMemo2);
+      for (TSynEdit* p : {SynMemo1, SynMemo2}) {
+        if (altePlatzhalter) PlatzhalterZeilenEntfernen(*p);
+        LoescheVergleichsDarstellung(p);
+      }
       ErgebnisAnzeigen(e);
     }
   } catch (const std::exception& ex) {
@@ -835,7 +841,10 @@ void TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e) {
   for (auto [p, zeilen, platzhalter] : {std::tuple{SynMemo1, &e.zeilen1, &e.platzhalter1},
                                         std::tuple{SynMemo2, &e.zeilen2, &e.platzhalter2}}) {
     PlatzhalterZeilenEinfuegen(*p, *platzhalter);
-    if (p->Lines().Count() != zeilen->size()) PaneZeilenSetzen(*p, *zeilen);
+    if (p->Lines().Count() != zeilen->size()) {
+      PaneZeilenSetzen(*p, *zeilen);
+      for (int z : *platzhalter) SetzePlatzhalterZustand(*p, z, true);
+    }
   }
   for (TSynEdit* p : {SynMemo1, SynMemo2}) {
     const auto& marken = p == SynMemo1 ? e.marken1 : e.marken2;

@@ -38,11 +38,6 @@ QPushButton* VergleichKnopf(QWidget* eltern, const QByteArray& name, const QStri
 // Asks whether the changes of a modified file may be dropped; true for "Verwerfen".
 bool AenderungenVerwerfenFrage(const QString& DateiName);
 
-class TSynEditStringList;
-// After a compare both panes stay equally long: the shorter gets placeholder
-// rows at its end, or the longer loses the placeholders standing at its end.
-void TextZeilenGleichSetzen(TSynEditStringList& l1, TSynEditStringList& l2);
-
 // The panes' painting stays off while many rows change, on every way out too.
 struct OhneZeichnen {
   explicit OhneZeichnen(std::initializer_list<QWidget*> w);

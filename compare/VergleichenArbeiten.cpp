@@ -5,6 +5,7 @@
 #include "compare/Vergleichen.h"
 
 #include "compare/VergleichenSeite.h"
+#include "compare/VergleichsPane.h"
 #include "common/CComboBox.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
@@ -35,18 +36,6 @@ void SetzeLinkeSpalte(TSynEdit* p, int x) { p->SendScintilla(QsciScintilla::SCI_
 int ZeilenImFenster(const TSynEdit* p) { return int(p->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)); }
 
 } // namespace
-
-void TextZeilenGleichSetzen(TSynEditStringList& l1, TSynEditStringList& l2) {
-  TSynEditStringList& lang = l1.Count() > l2.Count() ? l1 : l2;
-  TSynEditStringList& kurz = l1.Count() > l2.Count() ? l2 : l1;
-  const int d = lang.Count() - kurz.Count();
-  // Placeholders at the end of the longer side go first, then the shorter side
-  // gets the rest; each side changes in one step, however many rows it takes.
-  int weg = 0;
-  while (weg < d && lang.Strings(lang.Count() - 1 - weg) == kZeileNichtVorhanden) ++weg;
-  if (weg > 0) lang.DeleteLines(lang.Count() - weg, weg);
-  if (d > weg) kurz.AddStrings(QStringList(d - weg, kZeileNichtVorhanden));
-}
 
 OhneZeichnen::OhneZeichnen(std::initializer_list<QWidget*> w) : widgets(w) {
   for (QWidget* x : widgets) x->setUpdatesEnabled(false);
@@ -123,6 +112,9 @@ void TVergleichen1::ZeilenUebergeben(TSynEdit* quelle, TSynEdit* ziel) {
         LoescheHindergrundFarbeZeile(t, ziel);
         SetzeZeilenMarke(ziel, t + 1, MarkeKeine, true);
       }
+      // A carried placeholder stays one; a carried line keeps the target's mark,
+      // so that undoing the carry gives the placeholder back.
+      if (IstPlatzhalterZeile(*quelle, i)) SetzePlatzhalterZustand(*ziel, std::min(t, z.Count() - 1), true);
       LoescheHindergrundFarbeZeile(i, quelle);
       SetzeZeilenMarke(quelle, i + 1, MarkeKeine, true);
     }
@@ -136,7 +128,7 @@ void TVergleichen1::ZeilenUebergeben(TSynEdit* quelle, TSynEdit* ziel) {
 void TVergleichen1::VerglichenTextZeilenGleichSetzen() {
   const bool intern = fSynchronLaeuft;
   fSynchronLaeuft = true;
-  TextZeilenGleichSetzen(SynMemo1->Lines(), SynMemo2->Lines());
+  TextZeilenGleichSetzen(*SynMemo1, *SynMemo2);
   fSynchronLaeuft = intern;
 }
 

@@ -535,9 +535,11 @@ void TVergleichenH1::VorDekoration(TSynEdit* p, int von, int bis) {
     QVector<FarbLauf> farben;
     // A row recoloured alone keeps the single-line rule until the next whole pass.
     const bool einzeln = (zustand & 2) && (zustand & ~(kGenerationSchritt - 1)) == 0;
-    if (CheckBox7->isChecked())
-      farben = einzeln ? FarbLaeufeEinzelZeile(zeile, Farben, EditKAText)
-                       : FarbLaeufeGanzerText(zeile, Farben, EditKAText);
+    if (CheckBox7->isChecked()) {
+      const bool platzhalter = IstPlatzhalterZeile(*p, z);
+      farben = einzeln ? FarbLaeufeEinzelZeile(zeile, platzhalter, Farben, EditKAText)
+                       : FarbLaeufeGanzerText(zeile, platzhalter, Farben, EditKAText);
+    }
     const QVector<FarbLauf> hintergrund = s.differenz.value(z);
     std::unique_ptr<TSynEditSpecial> sp;
     if (!farben.isEmpty() || !hintergrund.isEmpty()) {
@@ -559,7 +561,7 @@ void TVergleichenH1::VorDekoration(TSynEdit* p, int von, int bis) {
       }
     }
     l.PutSpecial(z, std::move(sp));
-    p->SendScintilla(QsciScintilla::SCI_SETLINESTATE, z, (zustand & 1) | s.generation);
+    p->SendScintilla(QsciScintilla::SCI_SETLINESTATE, z, (zustand & (1 | kPlatzhalterZustand)) | s.generation);
   }
 }
 
@@ -567,7 +569,7 @@ void TVergleichenH1::SetzeFarbeZeile(int Zeile, TSynEdit* RichEditL) {
   if (Zeile < 0 || Zeile >= RichEditL->Lines().Count()) return;
   const int zustand = int(RichEditL->SendScintilla(QsciScintilla::SCI_GETLINESTATE, Zeile));
   // Colour it anew by the single-line rule: a state outside the current pass.
-  RichEditL->SendScintilla(QsciScintilla::SCI_SETLINESTATE, Zeile, (zustand & 1) | 2);
+  RichEditL->SendScintilla(QsciScintilla::SCI_SETLINESTATE, Zeile, (zustand & (1 | kPlatzhalterZustand)) | 2);
   RichEditL->AktualisiereDekorationen();
 }
 

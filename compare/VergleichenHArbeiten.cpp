@@ -3,6 +3,7 @@
 // the carry buttons, the panes kept equally long while the user edits,
 // carrying rows to the other side and discarding a side.
 #include "compare/VergleichenH.h"
+#include "compare/VergleichsPane.h"
 
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
@@ -152,7 +153,7 @@ void TVergleichenH1::ZeigeZeilevonZeilen() {
 // at its end; a placeholder left over at the end goes.
 void TVergleichenH1::VerglichenTextZeilenGleichSetzen() {
   AuswahlBleibt bleibt(RichEditS);
-  TextZeilenGleichSetzen(RichEdit1->Lines(), RichEdit3->Lines());
+  TextZeilenGleichSetzen(*RichEdit1, *RichEdit3);
 }
 
 void TVergleichenH1::ZeilennummerGleichSetzen(TSynEdit* RichEditZ, TSynEdit* RichEditT) {
@@ -214,14 +215,14 @@ void TVergleichenH1::ZeilenUebergeben(Seite& q) {
     const int n = RichEdit1->Lines().Count();
     for (int i = erste; i <= letzte && i < n; ++i) {
       const QString zeile = S->Lines().Strings(i);
-      const int geteilt = int(S->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i)) & 1;
+      // The split mark and the placeholder mark go along; the row is coloured anew.
+      const long mitgehend = S->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & (1 | kPlatzhalterZustand);
       for (Seite* s : {fSeite1.get(), fSeite3.get()}) {
         TSynEditStringList& l = s->text->Lines();
         if (i >= l.Count()) continue;
         if (l.Strings(i) != zeile) l.Put(i, zeile);
         s->differenz.remove(i);
-        // The split mark goes along; the row is coloured anew.
-        s->text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, geteilt);
+        s->text->SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, mitgehend);
         if (CheckBox7->isChecked()) SetzeFarbeZeile(i, s->text);
         TSynEditStringList& nr = s->nummern->Lines();
         if (i < nr.Count()) {
@@ -259,8 +260,9 @@ void TVergleichenH1::SeiteOhneVergleich(Seite& a) {
     QStringList z = a.text->Lines().Zeilen();
     QVector<bool> g(z.size());
     for (int i = 0; i < z.size(); ++i) g[i] = a.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
+    const QVector<bool> platzhalter = PlatzhalterZeilen(*a.text);
     for (int i = int(z.size()) - 1; i >= 0; --i)
-      if (z[i] == kZeileNichtVorhanden) {
+      if (platzhalter[i]) {
         z.removeAt(i);
         g.removeAt(i);
       }

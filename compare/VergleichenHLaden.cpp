@@ -89,11 +89,12 @@ void TVergleichenH1::PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter
   }
   if (Verglichen) PlatzhalterZeilenEntfernen(p);
   PlatzhalterZeilenEinfuegen(p, platzhalter);
-  // Each row keeps its split mark (it moved with the row); the marks of the
-  // colouring passes go.
+  // Each row keeps its split mark (it moved with the row) and its placeholder
+  // mark; the marks of the colouring passes go.
+  constexpr long bleibt = 1L | kPlatzhalterZustand;
   for (int i = 0; i < l.Count(); ++i)
-    if (const long zustand = p.SendScintilla(QsciScintilla::SCI_GETLINESTATE, i); zustand & ~1L)
-      p.SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, zustand & 1L);
+    if (const long zustand = p.SendScintilla(QsciScintilla::SCI_GETLINESTATE, i); zustand & ~bleibt)
+      p.SendScintilla(QsciScintilla::SCI_SETLINESTATE, i, zustand & bleibt);
   s.generation += 16;
 }
 
@@ -381,16 +382,18 @@ void TVergleichenH1::ProgrammSichern(Seite& s) {
     // The old file stays until the new one is complete; a protected file is refused.
     if (geschuetzt()) throw std::runtime_error("Zugriff verweigert");
     const QStringList zeilen = s.text->Lines().Zeilen();
+    const QVector<bool> platzhalter = PlatzhalterZeilen(*s.text);
     QString daten;
     if ((EditorVergleichKonvertierenTyp == 1 || EditorVergleichKonvertierenTyp == 2) && s.Typ > 0 && KonvertiereDatenSenden) {
-      QStringList ohne = zeilen;
-      LoescheZeilenNichtVorhanden(ohne);
+      QStringList ohne;
+      for (int i = 0; i < zeilen.size(); ++i)
+        if (!platzhalter[i]) ohne.append(zeilen[i]);
       daten = KonvertiereDatenSenden(s.Typ * 100, HexCodeTextZuSteuerzeichen(ohne.join(QStringLiteral("\r\n"))));
     } else {
       s.marken->Nachziehen();
       QVector<bool> geteilt(zeilen.size());
       for (int i = 0; i < zeilen.size(); ++i) geteilt[i] = s.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
-      daten = SeitenText(zeilen, geteilt, s.ZEnde, HexCodeTextZuSteuerzeichen);
+      daten = SeitenText(zeilen, geteilt, platzhalter, s.ZEnde, HexCodeTextZuSteuerzeichen);
     }
     QSaveFile f(name);
     const QByteArray bytes = cp1252::encode(daten);

@@ -1,6 +1,7 @@
 // Loading a file or a folder listing into a pane of the file compare window,
 // saving a pane and discarding it.
 #include "compare/Vergleichen.h"
+#include "compare/VergleichsPane.h"
 
 #include "compare/CodepageDokument.h"
 #include "compare/VergleichenSeite.h"
@@ -284,7 +285,7 @@ bool TVergleichen1::ProgrammSichern(int nr) {
     if (DateiIstSchreibgeschuetzt(name) || (QFileInfo::exists(name) && !QFileInfo(name).isWritable()))
       throw std::runtime_error("Zugriff verweigert");
     if (FDatenFormatiereCRLFInZeilenendeSichereDatei) {
-      FDatenFormatiereCRLFInZeilenendeSichereDatei(s.pane->Text(), name, s.ZEnde, s.KonvertierenTyp);
+      FDatenFormatiereCRLFInZeilenendeSichereDatei(TextOhnePlatzhalter(*s.pane), name, s.ZEnde, s.KonvertierenTyp);
     } else {
       if (SynEditDataModule1) {
         SynEditDataModule1->SynEdit = s.pane;

@@ -63,7 +63,72 @@ QVector<Lauf> Laeufe(const QVector<int>& zeilen) {
   return l;
 }
 
+// The bytes of a row as the document holds them.
+QByteArrayView ZeilenBytes(const TSynEdit& p, int zeile) {
+  const long von = p.SendScintilla(S::SCI_POSITIONFROMLINE, zeile);
+  const long bis = p.SendScintilla(S::SCI_GETLINEENDPOSITION, zeile);
+  if (bis <= von) return {};
+  return {reinterpret_cast<const char*>(p.SendScintilla(S::SCI_GETRANGEPOINTER, von, bis - von)), bis - von};
+}
+
+const QByteArray& PlatzhalterBytes() {
+  static const QByteArray ph = ZuScintilla(kZeileNichtVorhanden);
+  return ph;
+}
+
+// Calls gefunden(row) for every placeholder row, top down. The rows that read
+// as a placeholder are found by a search of the bytes rather than a look at
+// every line; their state tells which of them a compare put in.
+template <class F> void PlatzhalterSuchen(const TSynEdit& pane, F&& gefunden) {
+  const QByteArray& ph = PlatzhalterBytes();
+  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
+  if (laenge <= 0) return;
+  const char* const text = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
+  auto umbruch = [&](long p) { return p < 0 || p >= laenge || text[p] == '\n' || text[p] == '\r'; };
+  for (const char* c = text;;) {
+    const auto* t = static_cast<const char*>(memmem(c, size_t(text + laenge - c), ph.constData(), size_t(ph.size())));
+    if (!t) break;
+    const long p = long(t - text);
+    if (umbruch(p - 1) && umbruch(p + ph.size())) {
+      const int zeile = int(pane.SendScintilla(S::SCI_LINEFROMPOSITION, p));
+      if (pane.SendScintilla(S::SCI_GETLINESTATE, zeile) & kPlatzhalterZustand) gefunden(zeile);
+    }
+    c = t + ph.size();
+  }
+}
+
 } // namespace
+
+bool IstPlatzhalterZeile(const TSynEdit& pane, int zeile) {
+  if (zeile < 0 || zeile >= pane.Lines().Count()) return false;
+  return (pane.SendScintilla(S::SCI_GETLINESTATE, zeile) & kPlatzhalterZustand) &&
+         ZeilenBytes(pane, zeile) == QByteArrayView(PlatzhalterBytes());
+}
+
+void SetzePlatzhalterZustand(TSynEdit& pane, int zeile, bool an) {
+  const long zustand = pane.SendScintilla(S::SCI_GETLINESTATE, zeile);
+  const long neu = an ? zustand | kPlatzhalterZustand : zustand & ~kPlatzhalterZustand;
+  if (neu != zustand) pane.SendScintilla(S::SCI_SETLINESTATE, zeile, neu);
+}
+
+QVector<bool> PlatzhalterZeilen(const TSynEdit& pane) {
+  QVector<bool> p(pane.Lines().Count(), false);
+  PlatzhalterSuchen(pane, [&](int z) {
+    if (z < p.size()) p[z] = true;
+  });
+  return p;
+}
+
+QString TextOhnePlatzhalter(const TSynEdit& pane) {
+  const QVector<bool> platzhalter = PlatzhalterZeilen(pane);
+  if (!platzhalter.contains(true)) return pane.Text();
+  const QStringList zeilen = pane.Lines().Zeilen();
+  QStringList ohne;
+  ohne.reserve(zeilen.size());
+  for (qsizetype i = 0; i < zeilen.size(); ++i)
+    if (!platzhalter.value(i)) ohne.append(zeilen[i]);
+  return ohne.join(QStringLiteral("\r\n"));
+}
 
 void PaneZeilenSetzen(TSynEdit& pane, const QStringList& zeilen) {
   TSynEditStringList& l = pane.Lines();
@@ -81,7 +146,7 @@ void PaneZeilenSetzen(TSynEdit& pane, const QStringList& zeilen) {
 void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen) {
   if (zeilen.isEmpty()) return;
   const QVector<Lauf> laeufe = Laeufe(zeilen);
-  const QByteArray ph = ZuScintilla(kZeileNichtVorhanden);
+  const QByteArray& ph = PlatzhalterBytes();
   // Room for all of them at once: the document would otherwise be copied
   // whenever its gap is used up.
   const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
@@ -112,30 +177,19 @@ void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen) {
     Ersetze(pane, pos, pos, text);
     // A new row took the state of the row it pushed down.
     const int erste = std::min(zeile, vorhanden);
-    for (int z = erste; z < erste + l.anzahl; ++z) pane.SendScintilla(S::SCI_SETLINESTATE, z, 0L);
+    for (int z = erste; z < erste + l.anzahl; ++z) pane.SendScintilla(S::SCI_SETLINESTATE, z, kPlatzhalterZustand);
   }
 }
 
 bool PlatzhalterZeilenEntfernen(TSynEdit& pane) {
-  const QByteArray ph = ZuScintilla(kZeileNichtVorhanden);
-  const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
-  const char* const text = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
-  auto umbruch = [&](long p) { return p < 0 || p >= laenge || text[p] == '\n' || text[p] == '\r'; };
-  // The placeholder text standing alone on its line, found by a search of the
-  // bytes rather than a look at every line.
   QVector<int> zeilen;
-  for (const char* c = text; laenge > 0;) {
-    const auto* t = static_cast<const char*>(memmem(c, size_t(text + laenge - c), ph.constData(), size_t(ph.size())));
-    if (!t) break;
-    const long p = long(t - text);
-    if (umbruch(p - 1) && umbruch(p + ph.size())) zeilen.append(int(pane.SendScintilla(S::SCI_LINEFROMPOSITION, p)));
-    c = t + ph.size();
-  }
+  PlatzhalterSuchen(pane, [&](int z) { zeilen.append(z); });
   if (zeilen.isEmpty()) return false;
   const int alle = pane.Lines().Count();
   if (zeilen.size() == alle) {
     // Nothing but placeholders: the pane holds no line, as after setting no text.
     PaneZeilenSetzen(pane, {});
+    pane.SendScintilla(S::SCI_SETLINESTATE, 0UL, 0L);
     return true;
   }
   const QVector<Lauf> laeufe = Laeufe(zeilen);
@@ -156,6 +210,24 @@ bool PlatzhalterZeilenEntfernen(TSynEdit& pane) {
     }
   }
   return true;
+}
+
+void TextZeilenGleichSetzen(TSynEdit& p1, TSynEdit& p2) {
+  TSynEdit& lang = p1.Lines().Count() > p2.Lines().Count() ? p1 : p2;
+  TSynEdit& kurz = &lang == &p1 ? p2 : p1;
+  TSynEditStringList& l = lang.Lines();
+  TSynEditStringList& k = kurz.Lines();
+  const int d = l.Count() - k.Count();
+  // Placeholders at the end of the longer side go first, then the shorter side
+  // gets the rest; each side changes in one step, however many rows it takes.
+  int weg = 0;
+  while (weg < d && IstPlatzhalterZeile(lang, l.Count() - 1 - weg)) ++weg;
+  if (weg > 0) l.DeleteLines(l.Count() - weg, weg);
+  if (d > weg) {
+    const int vorher = k.Count();
+    k.AddStrings(QStringList(d - weg, kZeileNichtVorhanden));
+    for (int z = std::max(vorher, k.Count() - (d - weg)); z < k.Count(); ++z) SetzePlatzhalterZustand(kurz, z, true);
+  }
 }
 
 bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>& flaggen, bool rechts) {
@@ -187,74 +259,6 @@ bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>
   return true;
 }
 
-namespace {
-
-// The document of a pane as it stands, read on the GUI thread; the rows are
-// then made from it without the control, on any thread.
-struct PaneDokument {
-  const unsigned char* p = nullptr;
-  long laenge = 0;
-  int zeilen = 0;
-};
-
-PaneDokument DokumentVon(const TSynEdit& pane) {
-  PaneDokument d;
-  d.zeilen = pane.Lines().Count();
-  d.laenge = pane.SendScintilla(S::SCI_GETLENGTH);
-  if (d.laenge > 0) d.p = reinterpret_cast<const unsigned char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
-  return d;
-}
-
-PaneZeilen ZeilenAus(const PaneDokument& d, bool ohnePlatzhalter, bool mitHashes) {
-  PaneZeilen z;
-  z.zeilen.reserve(d.zeilen);
-  if (mitHashes) z.hashes.reserve(d.zeilen);
-  if (d.laenge == 0) {
-    // No byte, but perhaps the one empty line.
-    for (int i = 0; i < d.zeilen; ++i) {
-      z.zeilen.append(QString());
-      if (mitHashes) z.hashes.append(LineHash(QString()));
-    }
-    return z;
-  }
-  const unsigned char* const p = d.p;
-  // A string per row costs an allocation each, more than the compare of a
-  // large pane itself; one decoded text and rows as pieces of it cost one. A
-  // UTF-8 byte gives at most one UTF-16 unit, so the text needs no count first.
-  z.text.resize(std::size_t(d.laenge));
-  char16_t* o = z.text.data();
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  auto zeile = [&](long von, long bis) {
-    char16_t* const start = o;
-    long k = von;
-    while (k < bis && p[k] < 0x80) *o++ = p[k++];
-    const bool ascii = k == bis;
-    if (!ascii) {
-      // Not ASCII: the line is decoded whole, its CR and LF stand-ins turned back.
-      o = reinterpret_cast<char16_t*>(
-          utf8.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(p + von, bis - von)));
-      InhaltZurueck(start, o);
-    }
-    const QStringView text(start, o - start);
-    if (ohnePlatzhalter && text == kZeileNichtVorhanden) return;
-    z.zeilen.append(text.isEmpty() ? QString() : QString::fromRawData(reinterpret_cast<const QChar*>(start), text.size()));
-    // The hash of an ASCII row is the checksum of its bytes as they stand.
-    if (mitHashes) z.hashes.append(ascii ? BufferCrc32(p + von, qint32(bis - von)) : LineHash(text));
-  };
-  // The rows break as the buffer's lines do: at LF, CR and CR LF.
-  long start = 0;
-  for (long i = 0; i < d.laenge; ++i) {
-    if (p[i] != '\n' && p[i] != '\r') continue;
-    zeile(start, i);
-    if (p[i] == '\r' && i + 1 < d.laenge && p[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  zeile(start, d.laenge);
-  return z;
-}
-
-} // namespace
-
 PaneZeilenQuelle::PaneZeilenQuelle(TSynEdit& pane, bool ohnePlatzhalter) {
   m_beobachter = QObject::connect(&pane, &QsciScintillaBase::SCN_MODIFIED, &pane, [this](int, int art) {
     if (art & (S::SC_MOD_INSERTTEXT | S::SC_MOD_DELETETEXT | S::SC_MOD_BEFOREINSERT | S::SC_MOD_BEFOREDELETE))
@@ -268,21 +272,25 @@ PaneZeilenQuelle::PaneZeilenQuelle(TSynEdit& pane, bool ohnePlatzhalter) {
     return;
   }
   m_daten = reinterpret_cast<const char*>(pane.SendScintilla(S::SCI_GETCHARACTERPOINTER));
-  const QByteArray ph = ZuScintilla(kZeileNichtVorhanden);
+  const QByteArrayView ph(PlatzhalterBytes());
   m_zeilen.reserve(size_t(n));
-  auto zeile = [&](qsizetype von, qsizetype bis) {
-    if (!(ohnePlatzhalter && QByteArrayView(m_daten + von, bis - von) == ph)) m_zeilen.push_back({von, bis - von});
+  // A row that reads as a placeholder is asked for its state; no other is.
+  auto zeile = [&](int i, qsizetype von, qsizetype bis) {
+    if (ohnePlatzhalter && QByteArrayView(m_daten + von, bis - von) == ph &&
+        (pane.SendScintilla(S::SCI_GETLINESTATE, i) & kPlatzhalterZustand))
+      return;
+    m_zeilen.push_back({von, bis - von});
   };
   if (std::memchr(m_daten, '\r', size_t(laenge))) {
     // The control breaks lines at CR as well.
     for (int i = 0; i < n; ++i)
-      zeile(pane.SendScintilla(S::SCI_POSITIONFROMLINE, i), pane.SendScintilla(S::SCI_GETLINEENDPOSITION, i));
+      zeile(i, pane.SendScintilla(S::SCI_POSITIONFROMLINE, i), pane.SendScintilla(S::SCI_GETLINEENDPOSITION, i));
     return;
   }
-  for (qsizetype von = 0;;) {
+  for (qsizetype von = 0, i = 0;; ++i) {
     const auto* nl = static_cast<const char*>(std::memchr(m_daten + von, '\n', size_t(laenge - von)));
     const qsizetype bis = nl ? nl - m_daten : laenge;
-    zeile(von, bis);
+    zeile(int(i), von, bis);
     if (!nl) break;
     von = bis + 1;
   }
@@ -312,6 +320,7 @@ qsizetype PaneZeilenQuelle::Laenge(int i) const {
 }
 
 THashListe PaneZeilenQuelle::Hashes() const {
+  if (m_dekodiert && !m_veraltet) return m_hashes;
   THashListe h;
   h.reserve(Anzahl());
   for (int i = 0; i < Anzahl(); ++i) {
@@ -326,22 +335,49 @@ bool PaneZeilenQuelle::Gleich(int i, const ZeilenQuelle& b, int j) const {
   return ZeilenQuelle::Gleich(i, b, j);
 }
 
-PaneZeilen LiesPaneZeilen(const TSynEdit& pane, bool ohnePlatzhalter, bool mitHashes) {
-  return ZeilenAus(DokumentVon(pane), ohnePlatzhalter, mitHashes);
+// One decoded text and rows as pieces of it: a string per row would cost an
+// allocation each, more than the compare of a large pane itself. A UTF-8 byte
+// gives at most one UTF-16 unit, so the text needs no count first.
+void PaneZeilenQuelle::Vorbereiten() {
+  if (m_dekodiert) return;
+  qsizetype bytes = 0;
+  for (const Zeile& z : m_zeilen) bytes += z.laenge;
+  m_text.resize(std::size_t(bytes));
+  m_texte.clear();
+  m_texte.reserve(Anzahl());
+  m_hashes = THashListe();
+  m_hashes.reserve(Anzahl());
+  char16_t* o = m_text.data();
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  for (int i = 0; i < Anzahl(); ++i) {
+    const QByteArrayView b = Bytes(i);
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    char16_t* const start = o;
+    qsizetype k = 0;
+    while (k < b.size() && p[k] < 0x80) *o++ = p[k++];
+    if (k < b.size()) {
+      // Not ASCII: the row is decoded whole, its CR and LF stand-ins turned back.
+      o = reinterpret_cast<char16_t*>(utf8.appendToBuffer(reinterpret_cast<QChar*>(start), b));
+      InhaltZurueck(start, o);
+    }
+    m_texte.append(o == start ? QString() : QString::fromRawData(reinterpret_cast<const QChar*>(start), o - start));
+    m_hashes.append(BufferCrc32(b.data(), qint32(b.size())));
+  }
+  m_dekodiert = true;
 }
 
-std::pair<PaneZeilen, PaneZeilen> LiesPaneZeilen(const TSynEdit& pane1, const TSynEdit& pane2, bool ohnePlatzhalter,
-                                                 bool mitHashes) {
-  const PaneDokument d1 = DokumentVon(pane1), d2 = DokumentVon(pane2);
-  // The second pane is read beside the first; nothing changes the documents
-  // before both are done, since no event is processed in between.
-  auto zweite = std::async(std::launch::async, [&] { return ZeilenAus(d2, ohnePlatzhalter, mitHashes); });
-  PaneZeilen z1;
+const QStringList& PaneZeilenQuelle::Texte() {
+  Vorbereiten();
+  return m_texte;
+}
+
+void PaneZeilenQuelle::TexteUndHashes(PaneZeilenQuelle& a, PaneZeilenQuelle& b) {
+  auto zweite = std::async(std::launch::async, [&] { b.Vorbereiten(); });
   try {
-    z1 = ZeilenAus(d1, ohnePlatzhalter, mitHashes);
+    a.Vorbereiten();
   } catch (...) {
     zweite.wait();
     throw;
   }
-  return {std::move(z1), zweite.get()};
+  zweite.get();
 }

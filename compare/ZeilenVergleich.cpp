@@ -67,7 +67,6 @@ THashListe HashListeAufbauen(const QStringList& zeilen, bool verzeichnisModus) {
   return h;
 }
 
-void LoescheZeilenNichtVorhanden(QStringList& zeilen) { zeilen.removeAll(kZeileNichtVorhanden); }
 
 QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile) {
   if (zeile == kZeileNichtVorhanden) return QString();

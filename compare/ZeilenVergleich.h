@@ -26,7 +26,6 @@ bool EscGedrueckt();
 QString VerzeichnisSchluessel(const QString& zeile);
 // One hash per line: the whole line, or in folder mode its name column without case.
 THashListe HashListeAufbauen(const QStringList& zeilen, bool verzeichnisModus);
-void LoescheZeilenNichtVorhanden(QStringList& zeilen);
 // The file a folder-listing row names below ordner: the name column with its
 // marker groups turned back; empty for a placeholder, a folder or a file gone.
 QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile);
@@ -119,8 +118,9 @@ public:
   // The rows of both panes without placeholder rows; nurZeilen compares row
   // by row without alignment (Shift). A start from the event processing of a
   // running compare is turned away. Throws what the engine throws.
-  // hashes1 / hashes2, when given, are the rows' LineHash, taken instead of
-  // making them again (not in folder mode, whose hashes are other).
+  // hashes1 / hashes2, when given, are hashes of the rows made alike on both
+  // sides (equal rows, equal hashes), taken instead of making them again (not
+  // in folder mode, whose hashes are other).
   DateiVergleichErgebnis Vergleichen(const QStringList& zeilen1, const QStringList& zeilen2, bool nurZeilen,
                                      const THashListe* hashes1 = nullptr, const THashListe* hashes2 = nullptr);
   bool Laeuft() const { return fLaeuft; }

@@ -343,11 +343,11 @@ namespace {
 // into their characters. anhaengen returns false to stop.
 template <class Zeilen, class Anhaengen>
 bool GespeicherteTeile(Zeilen&& fuerAlleZeilen, const QString& ZEnde, const TFehlerProdoEvent& Fehler,
-                       Anhaengen&& anhaengen) {
+                       Anhaengen&& anhaengen, bool PlatzhalterWeglassen = true) {
   const QString trenner = ZEnde == QLatin1String(" ") ? QString() : ZEnde;
   bool erste = true;
   return fuerAlleZeilen([&](QStringView z) {
-    if (z == kZeileNichtVorhanden) return true;
+    if (PlatzhalterWeglassen && z == kZeileNichtVorhanden) return true;
     if (!erste && !anhaengen(QStringView(trenner))) return false;
     erste = false;
     if (!z.contains(SZZeichen)) return anhaengen(z);
@@ -361,15 +361,16 @@ constexpr qsizetype kSchreibBlock = 1 << 20;
 } // namespace
 
 QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString& ZEnde, int GeladenKonvertierenTyp,
-                                        const LadeFormat& Format, const TFehlerProdoEvent& Fehler, QString* TypText) {
+                                        const LadeFormat& Format, const TFehlerProdoEvent& Fehler, QString* TypText,
+                                        bool PlatzhalterWeglassen) {
   if (SpeichernInHurcoForm(GeladenKonvertierenTyp, Format)) {
     QString text;
     for (const QString& z : Zeilen) {
-      if (z == kZeileNichtVorhanden) continue;
+      if (PlatzhalterWeglassen && z == kZeileNichtVorhanden) continue;
       text += z;
       text += kCRLF;
     }
-    text.remove(kZeileNichtVorhanden);
+    if (PlatzhalterWeglassen) text.remove(kZeileNichtVorhanden);
     if (text.endsWith(kCRLF)) text.chop(2);
     text = WandleSZimStriNachStrimitSteuerzeichen(text, Fehler);
     KonvertiereDatenSenden(*Format.Hurco, GeladenKonvertierenTyp * 100, text, Format.Umgebung);
@@ -387,7 +388,8 @@ QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString
       [&](QStringView teil) {
         aus += teil;
         return true;
-      });
+      },
+      PlatzhalterWeglassen);
   return aus;
 }
 

@@ -77,12 +77,14 @@ private:
 QString EditorText(QString Formatiert);
 
 // Save side: the bytes (one character each) to write for the editor lines.
-// ZEnde " " means no line end; placeholder lines are dropped; marker groups
-// turn back into their characters; a program loaded in a Hurco form is coded
-// back into it. TypText as on the load side.
+// ZEnde " " means no line end; placeholder lines are dropped unless the
+// caller took its placeholder rows out itself (a compare window, which knows
+// them by their state and keeps a line of the file that reads as one); marker
+// groups turn back into their characters; a program loaded in a Hurco form is
+// coded back into it. TypText as on the load side.
 QString DatenFormatiereCRLFInZeilenende(const QStringList& Zeilen, const QString& ZEnde, int GeladenKonvertierenTyp,
                                         const LadeFormat& Format, const TFehlerProdoEvent& Fehler,
-                                        QString* TypText = nullptr);
+                                        QString* TypText = nullptr, bool PlatzhalterWeglassen = true);
 
 // Saving codes the lines back into the Hurco form the program was loaded in.
 bool SpeichernInHurcoForm(int GeladenKonvertierenTyp, const LadeFormat& Format);

@@ -49,6 +49,6 @@ QByteArray ZuScintilla(QStringView text) {
 QString VonScintilla(const char* daten, qsizetype laenge) {
   QString s = QString::fromUtf8(daten, laenge);
   // The stand-ins begin with the byte 0xEE; most lines have none.
-  if (memchr(daten, 0xEE, size_t(laenge))) InhaltZurueck(s.data(), s.data() + s.size());
+  if (laenge > 0 && memchr(daten, 0xEE, size_t(laenge))) InhaltZurueck(s.data(), s.data() + s.size());
   return s;
 }

@@ -527,10 +527,10 @@ void SchreibeProgrammDatei(TSendEmpf1* w, const QString& DateiName, const Daten&
 } // namespace
 
 void SchreibeProgrammZeilen(TSendEmpf1* w, const QStringList& Zeilen, const QString& DateiName, const QString& ZEnde,
-                            int GeladenKonvertierenTyp, QLabel* LabelTyp) {
+                            int GeladenKonvertierenTyp, QLabel* LabelTyp, bool PlatzhalterWeglassen) {
   QString typ;
   const QString daten = ::DatenFormatiereCRLFInZeilenende(Zeilen, ZEnde, GeladenKonvertierenTyp, EditLadeFormat(w),
-                                                          w->FehlerProdoEreignis(), &typ);
+                                                          w->FehlerProdoEreignis(), &typ, PlatzhalterWeglassen);
   if (LabelTyp) LabelTyp->setText(typ);
   SchreibeProgrammDatei(w, DateiName, daten);
 }

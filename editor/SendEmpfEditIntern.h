@@ -29,8 +29,9 @@ class QLabel;
 
 // Writes editor lines as the program file DateiName (backup copy, atomic
 // replace); throws std::runtime_error with the reason when it cannot be written.
+// PlatzhalterWeglassen as for DatenFormatiereCRLFInZeilenende.
 void SchreibeProgrammZeilen(TSendEmpf1* w, const QStringList& Zeilen, const QString& DateiName, const QString& ZEnde,
-                            int GeladenKonvertierenTyp, QLabel* LabelTyp);
+                            int GeladenKonvertierenTyp, QLabel* LabelTyp, bool PlatzhalterWeglassen = true);
 // The same for the lines of an editor; a program in text form is written
 // straight from them, a piece at a time.
 void SchreibeProgrammZeilen(TSendEmpf1* w, const TSynEditStringList& Zeilen, const QString& DateiName,

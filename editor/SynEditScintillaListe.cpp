@@ -137,6 +137,9 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   // Loading is no edit the user could undo; the undo history starts afresh.
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
   sci(QsciScintillaBase::SCI_CLEARALL);
+  // The first line outlives the clearing with its state, and every new line
+  // would take it over: a new text starts without the old one's line states.
+  sci(QsciScintillaBase::SCI_SETLINESTATE, 0, 0);
   Nachziehen();
   // The buffer keeps its own state in step here; Scintilla's notifications of the
   // appended blocks would only cost time (their cost grows with the document).

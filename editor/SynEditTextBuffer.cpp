@@ -304,15 +304,15 @@ void TSynEditStringList::SetFileFormat(int format) {
   Geaendert();  // the shown line ends follow the format
 }
 
-// Walks the saved form piece by piece: lines equal to the no-save text are left
-// out together with the break before them; an empty first line counts as written.
+// Walks the saved form piece by piece: no-save lines are left out together
+// with the break before them; an empty first line counts as written.
 template <class Anhaengen>
 void TSynEditStringList::FuerGespeicherteTeile(Anhaengen&& anhaengen) const {
-  const bool filter = !m_noSaveLineText.isEmpty();
   const QString& trenner = m_lineBreak;
   bool geschrieben = false;
+  int index = 0;
   FuerAlleZeilen([&](QStringView z) {
-    if (filter && z == m_noSaveLineText) return true;
+    if (m_noSaveLine && m_noSaveLine(index++)) return true;
     if (geschrieben) anhaengen(QStringView(trenner));
     anhaengen(z);
     geschrieben = true;

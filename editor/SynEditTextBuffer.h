@@ -1,6 +1,6 @@
 #pragma once
 // The editor's text buffer: lines with their special colouring, the line-break
-// format found on load and written on save, a line text that is never saved,
+// format found on load and written on save, lines that are never saved,
 // and the display text of a line. The buffer keeps its own lines; the editor
 // control derives a buffer that keeps them in its Scintilla document instead.
 #include "editor/SynEditKodierung.h"
@@ -105,8 +105,10 @@ public:
   // whether the file had one.
   bool WriteBOM() const { return m_writeBOM; }
   void SetWriteBOM(bool an) { m_writeBOM = an; }
-  QString NoSaveLineText() const { return m_noSaveLineText; }
-  void SetNoSaveLineText(const QString& text) { m_noSaveLineText = text; }
+  // Lines for which the test holds are left out when the list saves itself
+  // (a compare window's placeholder rows); they stay in Text().
+  using TNoSaveLine = std::function<bool(int index)>;
+  void SetNoSaveLine(TNoSaveLine test) { m_noSaveLine = std::move(test); }
 
   // The line's special colouring, owned by the buffer; nullptr when it has none
   // or for an index outside the lines.
@@ -164,7 +166,7 @@ private:
   std::vector<std::unique_ptr<TSynEditSpecial>, TGrossSpeicher<std::unique_ptr<TSynEditSpecial>>> m_special;
   TSynEditFileFormat m_format = sffDos;
   QString m_lineBreak = QStringLiteral("\r\n");
-  QString m_noSaveLineText;
+  TNoSaveLine m_noSaveLine;
   bool m_appendNewLineAtEOF = false;
   TSynEncoding m_encoding = seKeine;
   bool m_writeBOM = true;

@@ -220,22 +220,29 @@ qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab) {
   if (ab > letzte) return -1;
   // A program without the marker is searched to its end: the candidates for
   // the first character come from the library's vectorised character search,
-  // one position per variant that only moves forward.
+  // one position per variant that only moves forward. The search goes a block
+  // at a time: a variant that does not occur (the lower case of an NC text)
+  // would otherwise be sought to the end of a reception for every program in it.
+  constexpr qsizetype kBlock = 1 << 16;
   const std::vector<char16_t> varianten = GrossVarianten(marker[0].unicode());
   const size_t anzahl = varianten.size();
   std::vector<qsizetype> naechste(anzahl);
-  for (size_t j = 0; j < anzahl; ++j) naechste[j] = text.indexOf(QChar(varianten[j]), ab);
   const char16_t* z = text.utf16();
-  for (;;) {
-    size_t j = anzahl;
-    for (size_t k = 0; k < anzahl; ++k)
-      if (naechste[k] >= 0 && (j == anzahl || naechste[k] < naechste[j])) j = k;
-    if (j == anzahl || naechste[j] > letzte) break;
-    const qsizetype i = naechste[j];
-    qsizetype k = 1;
-    while (k < marker.size() && gross(z[i + k]) == marker[k].unicode()) ++k;
-    if (k == marker.size()) return i;
-    naechste[j] = text.indexOf(QChar(varianten[j]), i + 1);
+  for (qsizetype von = ab; von <= letzte; von += kBlock) {
+    // The starts of this block; a match may reach beyond it.
+    const QStringView starts = text.mid(von, qMin(kBlock, letzte + 1 - von));
+    for (size_t j = 0; j < anzahl; ++j) naechste[j] = starts.indexOf(QChar(varianten[j]));
+    for (;;) {
+      size_t j = anzahl;
+      for (size_t k = 0; k < anzahl; ++k)
+        if (naechste[k] >= 0 && (j == anzahl || naechste[k] < naechste[j])) j = k;
+      if (j == anzahl) break;
+      const qsizetype i = von + naechste[j];
+      qsizetype k = 1;
+      while (k < marker.size() && gross(z[i + k]) == marker[k].unicode()) ++k;
+      if (k == marker.size()) return i;
+      naechste[j] = starts.indexOf(QChar(varianten[j]), naechste[j] + 1);
+    }
   }
   return -1;
 }

@@ -20,9 +20,10 @@ constexpr qsizetype kSchreibStueck = 1 << 20;
 // The commit waits until the file's bytes are on the disk, for a large
 // program a long stop of the window: the bytes are put on the disk by a
 // thread of its own first, while the owner's events run; the commit then
-// finds little left to wait for.
+// finds little left to wait for. A program of less than a piece is on the
+// disk sooner than a thread is started and the events looked at.
 void AufPlatteMitNachrichten(QSaveFile& f, const TransferUmgebung& Umgebung) {
-  if (!Umgebung.Nachrichten || !f.flush() || f.handle() < 0) return;
+  if (!Umgebung.Nachrichten || f.pos() < kSchreibStueck || !f.flush() || f.handle() < 0) return;
   std::atomic<bool> fertig{false};
   std::thread platte([fd = f.handle(), &fertig] {
     ::fdatasync(fd);

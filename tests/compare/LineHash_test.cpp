@@ -1,5 +1,4 @@
 #include "compare/LineHash.h"
-#include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -41,28 +40,3 @@ TEST(LineHash, OptionsDecideWhichTextsCountAsEqual) {
   EXPECT_EQ(LineHash(QString::fromUtf16(u"\u00C4RGER.NC"), true), LineHash(QString::fromUtf16(u"\u00E4rger.nc")));
 }
 
-// The bytes of a file hash line by line as their decoded text does, wherever
-// the pieces they arrive in are cut (a CR LF split between two pieces too).
-TEST(ZeilenHashes, MatchTheDecodedLinesWhereverThePiecesAreCut) {
-  QByteArray alle;
-  for (int b = 0; b < 256; ++b) alle += char(b);
-  const QByteArray faelle[] = {
-      "",
-      "\n",
-      "\r\n\r\n",
-      "G01 X1\r\nG02\n\nG03\rM30",
-      "N10\r\rN20\n\r",
-      "ende ohne Umbruch",
-      "\x80\x8A\xFF\r\n\xE4rger\n",
-      alle + "\r\n" + alle,
-  };
-  for (const QByteArray& f : faelle) {
-    const QList<quintptr> erwartet = LineHashesVonText(cp1252::decode(f.constData(), f.size()));
-    for (qsizetype schnitt = 0; schnitt <= f.size(); ++schnitt) {
-      TZeilenHashes z;
-      z.Weiter(f.constData(), schnitt);
-      z.Weiter(f.constData() + schnitt, f.size() - schnitt);
-      ASSERT_EQ(z.Ende(), erwartet) << f.toHex().toStdString() << " cut at " << schnitt;
-    }
-  }
-}

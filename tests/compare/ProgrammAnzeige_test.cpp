@@ -8,8 +8,9 @@
 
 namespace {
 
-QString Zurueck(const QStringList& zeilen, const QVector<bool>& geteilt, const QString& ze) {
-  return SeitenText(zeilen, geteilt, ze, HexCodeTextZuSteuerzeichen);
+QString Zurueck(const QStringList& zeilen, const QVector<bool>& geteilt, const QString& ze,
+                const QVector<bool>& platzhalter = {}) {
+  return SeitenText(zeilen, geteilt, platzhalter, ze, HexCodeTextZuSteuerzeichen);
 }
 
 TEST(ProgrammAnzeige, UneditedFilesComeBackByteForByte) {
@@ -65,33 +66,36 @@ TEST(ProgrammAnzeige, LongLinesSplitAndControlCharactersShowAsMarkerGroups) {
   EXPECT_EQ(TextVorbereiten(u"AB").ZEnde, " ");
   // A row the user joins or types long keeps its own line end: only marked rows join.
   EXPECT_EQ(Zurueck({QString(2500, u'Q'), "R"}, {false, false}, "\r\n"), QString(2500, u'Q') + "\r\nR");
-  // Placeholder rows never reach the file.
-  EXPECT_EQ(Zurueck({"A", kZeileNichtVorhanden, "B"}, {}, "\r\n"), "A\r\nB");
+  // Placeholder rows never reach the file, nor a line end of theirs; a line of
+  // the file that reads as one does.
+  const QString P = kZeileNichtVorhanden;
+  EXPECT_EQ(Zurueck({P, "A", P, "B", P}, {}, "\r\n", {true, false, false, false, true}), "A\r\n" + P + "\r\nB");
+  EXPECT_EQ(Zurueck({QString(2001, u'Q'), P, "R", P}, {true}, "\r\n", {false, true, false, true}), QString(2001, u'Q') + "R");
 }
 
 TEST(ProgrammAnzeige, ColoursOfTheWholePassAndOfASingleRow) {
   const ZFarbenTabelle t;
   const TFarbe gruen = 0x00008000, blau = 0x00FF0000, grau = 0x00808080, schwarz = 0;
   // "G1 X10.5 ;REM": letters green, digits and point blue, grey from ";".
-  const QVector<FarbLauf> g = FarbLaeufeGanzerText(u"G1 X10.5 ;REM", t, "(;");
+  const QVector<FarbLauf> g = FarbLaeufeGanzerText(u"G1 X10.5 ;REM", false, t, "(;");
   EXPECT_EQ(g, (QVector<FarbLauf>{{0, 1, gruen}, {1, 1, blau}, {2, 1, schwarz}, {3, 1, gruen}, {4, 4, blau},
                                   {8, 1, schwarz}, {9, 4, grau}}));
   // The single-row rule takes "(" first wherever it stands; the whole pass the first met.
   const QString z = "A ; B ( C";
-  const QVector<FarbLauf> einzeln = FarbLaeufeEinzelZeile(z, t, "(;");
+  const QVector<FarbLauf> einzeln = FarbLaeufeEinzelZeile(z, false, t, "(;");
   EXPECT_EQ(einzeln.last(), (FarbLauf{6, 3, grau}));
   EXPECT_NE(einzeln[einzeln.size() - 2].farbe, grau);
-  EXPECT_EQ(FarbLaeufeGanzerText(z, t, "(;").last(), (FarbLauf{2, 7, grau}));
+  EXPECT_EQ(FarbLaeufeGanzerText(z, false, t, "(;").last(), (FarbLauf{2, 7, grau}));
   EXPECT_EQ(KommentarAbZeichen(z, "(;"), 7);
   // Only the first 300 characters start colours; a run open there goes on while the colour stays.
   const QString lang = QString(350, u'A') + "123";
-  const QVector<FarbLauf> l = FarbLaeufeGanzerText(lang, t, "(;");
+  const QVector<FarbLauf> l = FarbLaeufeGanzerText(lang, false, t, "(;");
   EXPECT_EQ(l, (QVector<FarbLauf>{{0, 350, gruen}, {350, 1, blau}}));
-  // Placeholder rows and placeholder text are grey.
-  EXPECT_EQ(FarbLaeufeGanzerText(kZeileNichtVorhanden, t, "(;"),
-            (QVector<FarbLauf>{{0, int(kZeileNichtVorhanden.size()), grau}}));
-  const QVector<FarbLauf> drin = FarbLaeufeGanzerText(QString("X" + kZeileNichtVorhanden), t, "");
-  EXPECT_EQ(drin.last(), (FarbLauf{1, int(kZeileNichtVorhanden.size()), grau}));
+  // Placeholder rows are grey; a line of the file that reads as one is coloured as text.
+  const QVector<FarbLauf> platzhalter{{0, int(kZeileNichtVorhanden.size()), grau}};
+  EXPECT_EQ(FarbLaeufeGanzerText(kZeileNichtVorhanden, true, t, "(;"), platzhalter);
+  EXPECT_EQ(FarbLaeufeEinzelZeile(kZeileNichtVorhanden, true, t, "(;"), platzhalter);
+  EXPECT_NE(FarbLaeufeGanzerText(kZeileNichtVorhanden, false, t, "(;"), platzhalter);
 }
 
 } // namespace

@@ -269,6 +269,7 @@ TEST_F(VergleichenHTest, FlagsCountCharactersNotBytes) {
 TEST_F(VergleichenHTest, PaneRowsAreReadInPlaceUntilThePaneChanges) {
   TSynEdit& p = *w->RichEdit1;
   p.SetText(QStringLiteral("N1 \u00E4\r\n") + kZeileNichtVorhanden + QStringLiteral("\r\nN3"));
+  SetzePlatzhalterZustand(p, 1, true);
   const PaneZeilenQuelle alle(p, false), ohne(p, true);
   ASSERT_EQ(alle.Anzahl(), 3);
   ASSERT_EQ(ohne.Anzahl(), 2);
@@ -492,7 +493,40 @@ TEST_F(VergleichenHTest, CarryingTakesTheRowsOfTheSelectionToBothSides) {
   EXPECT_EQ(flags(w->RichEdit4).last(), " ");
   dialoge().antworteDatei(pfad("b.nc"));
   w->BitBtn7Click();
-  EXPECT_EQ(LeseDatei(pfad("b.nc")).toStdString(), "N1 X2\r\nN2 X2\r\nN3 X1\r\nN4 X1\r\nN5 X1\r\nN6 X2\r\nN7 X2\r\n");
+  // The line end went with the line: the last one written ends the file as N8 did.
+  EXPECT_EQ(LeseDatei(pfad("b.nc")).toStdString(), "N1 X2\r\nN2 X2\r\nN3 X1\r\nN4 X1\r\nN5 X1\r\nN6 X2\r\nN7 X2");
+}
+
+// A line of a file that reads as the placeholder is a line like any other: a
+// second compare still shows it as a line only on the left, it is coloured
+// as text, and saving writes it back; the placeholder opposite it is not saved.
+TEST_F(VergleichenHTest, AFileLineThatReadsAsThePlaceholderIsComparedAndSaved) {
+  const QByteArray a = "N10 G0\r\n\xABZeile nicht vorhanden\xBB\r\nN30 M30";
+  const QByteArray b = "N10 G0\r\nN30 M30\r\nN40";
+  SchreibeDatei(pfad("a.nc"), a);
+  SchreibeDatei(pfad("b.nc"), b);
+  laden(1, pfad("a.nc"));
+  laden(3, pfad("b.nc"));
+  w->CheckBox7->setChecked(true);
+  fokus(w->RichEdit1);
+  for (int lauf = 1; lauf <= 2; ++lauf) {
+    SCOPED_TRACE(testing::Message() << "Vergleich " << lauf);
+    QTest::keyClick(w->RichEdit1, Qt::Key_F2);
+    EXPECT_EQ(w->Zeilen(w->RichEdit1), (QStringList{"N10 G0", kZeileNichtVorhanden, "N30 M30", kZeileNichtVorhanden}));
+    EXPECT_EQ(w->Zeilen(w->RichEdit3), (QStringList{"N10 G0", kZeileNichtVorhanden, "N30 M30", "N40"}));
+    EXPECT_EQ(flags(w->RichEdit2), (QStringList{" ", "+", " ", "-"}));
+    EXPECT_TRUE(w->LabelVergl->text().startsWith("Vergleich: nicht Identisch, 2 Zeile/n")) << w->LabelVergl->text().toStdString();
+    // The line's letters are green like any text; the placeholder opposite is grey.
+    EXPECT_EQ(w->AngezeigteTextFarbe(w->RichEdit1, 1, 1), TFarbe(0x00008000));
+    EXPECT_EQ(w->AngezeigteTextFarbe(w->RichEdit3, 1, 1), w->Farben.Kommentar());
+  }
+  dialoge().antworteDatei(pfad("a.nc"));
+  QTest::mouseClick(w->BitBtn6, Qt::LeftButton);
+  dialoge().antworteDatei(pfad("b.nc"));
+  QTest::mouseClick(w->BitBtn7, Qt::LeftButton);
+  EXPECT_EQ(LeseDatei(pfad("a.nc")).toStdString(), a.toStdString());
+  EXPECT_EQ(LeseDatei(pfad("b.nc")).toStdString(), b.toStdString());
+  EXPECT_TRUE(fehler.isEmpty());
 }
 
 TEST_F(VergleichenHTest, EditsAfterACompareKeepThePanesEquallyLong) {

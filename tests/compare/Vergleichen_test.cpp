@@ -550,27 +550,3 @@ TEST_F(VergleichenTest, SearchWithHexCodesZoomAndPrint) {
 }
 
 } // namespace
-
-// Equal row counts: placeholders at the end of the longer side go, the shorter
-// side is padded with the rest.
-TEST(TextZeilenGleichSetzen, DropsTrailingPlaceholdersThenPadsTheShorterSide) {
-  const QString P = kZeileNichtVorhanden;
-  struct Fall {
-    QStringList lang, kurz, langDanach, kurzDanach;
-  };
-  const Fall faelle[] = {
-      {{"A", "B", "C"}, {"A"}, {"A", "B", "C"}, {"A", P, P}},
-      {{"A", P, P}, {"A"}, {"A"}, {"A"}},
-      {{"A", "B", P}, {"A"}, {"A", "B"}, {"A", P}},
-      {{"A", P, "B"}, {"A"}, {"A", P, "B"}, {"A", P, P}},
-  };
-  for (const Fall& f : faelle)
-    for (bool getauscht : {false, true}) {
-      TSynEditStringList lang, kurz;
-      lang.AddStrings(f.lang);
-      kurz.AddStrings(f.kurz);
-      getauscht ? TextZeilenGleichSetzen(kurz, lang) : TextZeilenGleichSetzen(lang, kurz);
-      EXPECT_EQ(lang.Zeilen(), f.langDanach) << f.lang.join(u'|').toStdString();
-      EXPECT_EQ(kurz.Zeilen(), f.kurzDanach) << f.lang.join(u'|').toStdString();
-    }
-}

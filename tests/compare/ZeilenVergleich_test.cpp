@@ -135,8 +135,8 @@ TEST(DateiVergleich, ACancelLeavesTheRunWithoutResult) {
     EXPECT_FALSE(e.identisch);
     // Whatever was aligned, no line is lost or doubled.
     QStringList z1 = e.zeilen1, z2 = e.zeilen2;
-    LoescheZeilenNichtVorhanden(z1);
-    LoescheZeilenNichtVorhanden(z2);
+    z1.removeAll(P);
+    z2.removeAll(P);
     EXPECT_EQ(z1, a);
     EXPECT_EQ(z2, b);
   }
@@ -241,8 +241,8 @@ TEST(ZeilenAusrichten, RebuildsBothSidesSoThatEveryRecordSharesARow) {
       EXPECT_EQ(z2[j] == P, r.Kind == ckDelete) << lauf << " row " << j;
       EXPECT_EQ(z1[j] == z2[j], r.Kind == ckNone) << lauf << " row " << j;
     }
-    LoescheZeilenNichtVorhanden(z1);
-    LoescheZeilenNichtVorhanden(z2);
+    z1.removeAll(P);
+    z2.removeAll(P);
     ASSERT_EQ(z1, a);
     ASSERT_EQ(z2, b);
   }
@@ -281,8 +281,8 @@ TEST(ProgrammVergleich, ASecondRunOnTheAlignedRowsGivesTheSameResult) {
   ProgrammVergleich v;
   const ProgrammVergleichErgebnis erst = v.Vergleichen(a, b);
   QStringList z1 = erst.zeilen1, z3 = erst.zeilen3;
-  LoescheZeilenNichtVorhanden(z1);
-  LoescheZeilenNichtVorhanden(z3);
+  z1.removeAll(P);
+  z3.removeAll(P);
   const ProgrammVergleichErgebnis zweit = v.Vergleichen(z1, z3);
   EXPECT_EQ(zweit.zeilen1, erst.zeilen1);
   EXPECT_EQ(zweit.nummern4, erst.nummern4);

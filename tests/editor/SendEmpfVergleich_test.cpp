@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -207,6 +208,36 @@ TEST_F(SendEmpfVergleichTest, FileCompareWindowShowsTheFormattedTextOfAFile) {
     v->BitBtnSichernAls1Click(v->BitBtnSichern1);
     EXPECT_EQ(LeseDatei(datei), bytes);
   }
+}
+
+// A line of a file that reads as the placeholder ("\xABZeile nicht vorhanden\xBB"
+// in Windows-1252) is a line like any other: a second compare still shows
+// it, and saving the pane writes it back.
+TEST_F(SendEmpfVergleichTest, AFileLineThatReadsAsThePlaceholderIsComparedAndSaved) {
+  const QByteArray a = "N10 G0\r\n\xABZeile nicht vorhanden\xBB\r\nN30 M30\r\n";
+  const QByteArray b = "N10 G0\r\nN30 M30\r\nN40\r\n";
+  SchreibeDatei(pfad("A.NC"), a);
+  SchreibeDatei(pfad("B.NC"), b);
+  TVergleichen1* v = f().ErzeugeDateiVergleich(nullptr);
+  f().DateiVergleichLaden(v, pfad("A.NC"), pfad("B.NC"));
+  v->SynMemo1->setFocus();
+  for (int lauf = 1; lauf <= 2; ++lauf) {
+    SCOPED_TRACE(testing::Message() << "Vergleich " << lauf);
+    QTest::keyClick(v->SynMemo1, Qt::Key_F2);
+    EXPECT_EQ(v->SynMemo1->Lines().Count(), 5);  // the last line end opens an empty row
+    EXPECT_EQ(v->SynMemo1->Lines().Strings(1), cp1252::decode("\xABZeile nicht vorhanden\xBB"));
+    EXPECT_EQ(v->ZeilenMarke(v->SynMemo1, 1), 1);  // only in file 1
+    EXPECT_EQ(v->ZeilenMarke(v->SynMemo2, 3), 1);  // N40 only in file 2
+  }
+  for (TSynEdit* p : {v->SynMemo1, v->SynMemo2}) p->SetModified(true);
+  QApplication::processEvents();
+  v->ActionListAUpdate();
+  for (QPushButton* k : {v->BitBtnSichern1, v->BitBtnSichern2}) {
+    ASSERT_TRUE(k->isEnabled());
+    QTest::mouseClick(k, Qt::LeftButton);
+  }
+  EXPECT_EQ(LeseDatei(pfad("A.NC")), a);
+  EXPECT_EQ(LeseDatei(pfad("B.NC")), b);
 }
 
 TEST_F(SendEmpfVergleichTest, EditTabHurcoTreeGoesBesideItsFile) {

@@ -72,7 +72,8 @@ TEST(Buffer, SavesEachFormatsBreakAndNothingForNoFormat) {
 }
 
 TEST(Buffer, LeavesNoSaveLinesOutOfTheSavedTextOnly) {
-  const QString platz = QStringLiteral("«Zeile nicht vorhanden»");
+  // The no-save lines are those the test names, whatever they hold.
+  const QString platz = QStringLiteral("-");
   const std::pair<QStringList, QString> faelle[] = {
       {{"A", platz, "B"}, "A\r\nB"},
       {{platz, "A", "B"}, "A\r\nB"},
@@ -81,8 +82,8 @@ TEST(Buffer, LeavesNoSaveLinesOutOfTheSavedTextOnly) {
   };
   for (const auto& [zeilen, gespeichert] : faelle) {
     TSynEditStringList l;
-    l.SetNoSaveLineText(platz);
     l.AddStrings(zeilen);
+    l.SetNoSaveLine([&](int i) { return zeilen[i] == platz; });
     EXPECT_EQ(l.GetTextStr(), gespeichert);
     EXPECT_EQ(cp1252::decode(l.SaveToBytes()), gespeichert);
     EXPECT_EQ(l.Text(), zeilen.join("\r\n"));

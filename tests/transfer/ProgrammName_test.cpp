@@ -244,6 +244,11 @@ TEST(FindeGross, FindsTheUpperCasedMarkerInAnyCase) {
       {"ab", "", 0, -1},
       {"aXb", "x", 0, -1},  // the marker is compared as given
       {"N10 G1 X5\r\nM30", "M30", 0, 11},
+      // Matches across and on the borders of the pieces a long text is searched in.
+      {QString(65535, u'x') + "m30", "M30", 0, 65535},
+      {QString(65536, u'x') + "M30", "M30", 0, 65536},
+      {QString(65534, u'x') + "M3M30", "M30", 10, 65536},
+      {QString(200000, u'x') + "M3", "M30", 0, -1},
   };
   for (const Fall& f : faelle)
     EXPECT_EQ(FindeGross(f.text, f.marker, f.ab), f.erwartet) << f.text.toStdString() << " / " << f.marker.toStdString();

@@ -1,8 +1,12 @@
 #pragma once
-// The program and its reference in turn: the counters "s" (the program's
-// seconds), "ref_s" (the reference's) and "faktor" (ref_s / s, 1.0 as fast as
-// the reference), with the range of the pairs in "faktor_min" / "faktor_max".
+// A program and its reference in turn, n pairs: the load of a shared machine
+// changes within seconds, so each pair compares like with like and the
+// medians are reported. Counters: "s" the program's seconds, "ref_s" the
+// reference's, "faktor" ref_s / s (1.0: as fast as the reference, above 1
+// faster), the median of the pairs' factors, "faktor_min" and "faktor_max"
+// their range.
 #include <QtGlobal>
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -22,9 +26,6 @@ inline double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The reference and the program in turn, n pairs: the load of a shared
-// machine changes within seconds, so each pair compares like with like and
-// the medians are reported (faktor the median of the pairs' factors).
 // A side returns its seconds, or a negative value after SkipWithError.
 inline void paarweise(benchmark::State& state, int n, qint64 bytes, const std::function<double()>& referenz,
                       const std::function<double()>& eigen) {
@@ -42,4 +43,3 @@ inline void paarweise(benchmark::State& state, int n, qint64 bytes, const std::f
   state.counters["faktor_min"] = *std::min_element(faktoren.begin(), faktoren.end());
   state.counters["faktor_max"] = *std::max_element(faktoren.begin(), faktoren.end());
 }
-
