@@ -1,6 +1,6 @@
 // The main window on the network as the user runs it: shown, started with a
 // machine's settings file on the command line (its settings, its own connect
-// at start), each case against its reference in turn (Paare.h).
+// at start), each case against its reference in turn (Paarweise.h).
 //
 // BM_LSV2Server/<poll ms>/<pairs>, BM_TCPServer/<poll ms>/<pairs>: a machine
 // (bench/TCPIPGegenstelle.py, another process) uploads 200 short programs,
