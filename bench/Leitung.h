@@ -4,11 +4,7 @@
 // the pairs of reference and program in turn, and C-Kermit to C-Kermit as the
 // reference of a Kermit transfer. Counters: "s" the program's time, "ref_s"
 // the reference's, "faktor" ref_s / s (1.0: as fast as the reference).
-<<<<<<< HEAD
 #include "Paarweise.h"
-=======
-#include "Paarweise.h"
->>>>>>> vergleich2
 #include "tests/port/KermitGegenstelle.h"
 
 #include <QDir>
@@ -28,10 +24,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-<<<<<<< HEAD
-
-=======
->>>>>>> vergleich2
 // Numbered NC lines with umlauts and a C1 control (0x80) in each.
 inline QByteArray programm(qint64 groesse) {
   QByteArray p;
@@ -148,10 +140,6 @@ inline double catReferenz(const KermitLeitung& leitung, const QString& datei, qi
   return leser.sekunden();
 }
 
-<<<<<<< HEAD
-=======
-
->>>>>>> vergleich2
 // The program's text looks like text to C-Kermit, which would then send its
 // line ends converted: every side transfers the bytes as they are, and prints
 // no progress into the benchmark's pipes.
