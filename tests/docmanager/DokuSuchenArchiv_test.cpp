@@ -80,6 +80,15 @@ protected:
     l->SetFocusedNode(n.first());
     w.LastFocus = l;
   }
+  // r.zip with RUN.EXE ("MZ") and liesmich.txt ("l").
+  QString ProgrammUndTextArchiv() {
+    const QString q = Ordner("q");
+    SchreibeDatei(q + "/RUN.EXE", "MZ");
+    SchreibeDatei(q + "/liesmich.txt", "l");
+    const QString d = Ordner("d");
+    Laufe(q, "zip", {"-q", d + "/r.zip", "RUN.EXE", "liesmich.txt"});
+    return d + "/r.zip";
+  }
   // The archive in the table with the entries of the given paths selected.
   void ZeigeArchiv(TDokuSuchen& w, const QString& archiv, const QStringList& pfade) {
     w.TabelleZ->setVisible(true);
@@ -452,15 +461,11 @@ TEST_F(DokuSuchenArchiv, KopfKastenDerTabelle) {
 // each time anew (an entry hidden once comes back), with the menu's own texts,
 // and the window's actions stay in the tool bar.
 TEST_F(DokuSuchenArchiv, KontextmenueDerTabelle) {
-  const QString q = Ordner("q");
-  SchreibeDatei(q + "/RUN.EXE", "MZ");
-  SchreibeDatei(q + "/liesmich.txt", "l");
-  const QString d = Ordner("d");
-  Laufe(q, "zip", {"-q", d + "/r.zip", "RUN.EXE", "liesmich.txt"});
+  const QString archiv = ProgrammUndTextArchiv();
   SchreibeDatei(pfad("a.txt"), "a");
   TDokuSuchen& w = oeffne();
   w.TabelleBAddEintrag(pfad("a.txt"), QString());
-  ZeigeArchiv(w, d + "/r.zip", {});
+  ZeigeArchiv(w, archiv, {});
   auto zeile = [&](const QString& name) {
     const ZBaum& b = w.TabelleZModell->Baum();
     for (int k = 0; k < b.knoten.size(); ++k)
@@ -517,13 +522,9 @@ TEST_F(DokuSuchenArchiv, KontextmenueDerTabelle) {
 
 // Ctrl+C in the archive table copies the entries as files, not the cell's text.
 TEST_F(DokuSuchenArchiv, StrgCDerTabelleKopiertDieEintraege) {
-  const QString q = Ordner("q");
-  SchreibeDatei(q + "/RUN.EXE", "MZ");
-  SchreibeDatei(q + "/liesmich.txt", "l");
-  const QString d = Ordner("d");
-  Laufe(q, "zip", {"-q", d + "/r.zip", "RUN.EXE", "liesmich.txt"});
+  const QString archiv = ProgrammUndTextArchiv();
   TDokuSuchen& w = oeffne();
-  ZeigeArchiv(w, d + "/r.zip", {"liesmich.txt"});
+  ZeigeArchiv(w, archiv, {"liesmich.txt"});
   QApplication::clipboard()->setText("vorher");
   QTest::keyClick(w.TabelleZ, Qt::Key_C, Qt::ControlModifier);
   QStringList pfade;
