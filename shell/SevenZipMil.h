@@ -2,6 +2,7 @@
 // Binding to the 7-Zip library (7z.so, loaded at run time): the format list,
 // opening an archive from a stream of ours, the entries and their properties.
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,6 @@
 
 #include "shell/SevenZipCom.h"
 
-class QIODevice;
-class QFile;
 class QFileInfo;
 
 // Where the library is found on Debian (package p7zip-full).
