@@ -12,7 +12,9 @@ set(MILLORA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # first report; every program gets the default options of cmake/sanitize.
 option(MILLORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(MILLORA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+  # Without the dynamic type check: it reports objects whose classes live in
+  # libraries built without it (libstdc++'s exceptions, the 7-Zip library).
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -100,6 +100,11 @@ TBildZoomPanel::TBildZoomPanel(QWidget* parent) : QWidget(parent) {
 }
 
 TBildZoomPanel::~TBildZoomPanel() {
+  // The zoom box signals and filters while the children are deleted below us.
+  if (ZoomBox) {
+    ZoomBox->disconnect(this);
+    if (ZoomBox->lineEdit()) ZoomBox->lineEdit()->removeEventFilter(this);
+  }
   // The locked page goes back before the picture it belongs to.
   m_seite.reset();
 }

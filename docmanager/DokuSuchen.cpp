@@ -75,6 +75,8 @@ TDokuSuchen::~TDokuSuchen() {
   if (!m_geschlossen) FormClose();
   // Deleting the children moves the focus; the window must not hear of it any more.
   disconnect(m_fokusWechsel);
+  // The lists ask us for their icons while they are deleted.
+  TabelleB1->OnGetImage = nullptr;
   if (VorschauBereich) VorschauBereich->Abbauen();
   // The views' worker threads end before the views go.
   OrdnerExplorerVT1->MemoryFree();

@@ -8,7 +8,7 @@ class DokuZLib : public MilloraTest {};
 TEST_F(DokuZLib, HinUndZurueckMitZlibFlate) {
   const QByteArray faelle[] = {
       QByteArray("Zeile 1\r\nZeile 2\r\n"),
-      QByteArray("mit\0NUL und einzelnem\rCR\nund LF", 33),
+      QByteArray("mit\0NUL und einzelnem\rCR\nund LF", 31),
   };
   for (const QByteArray& inhalt : faelle) {
     const QString d = pfad("T.NC");

@@ -35,6 +35,9 @@ QByteArray FlagsDerAbbildung(const void* p) {
 
 TEST(GrosseBloecke, LargeBlocksOfNewGetTheHugePageHintSmallOnesDoNot) {
   if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage"))) GTEST_SKIP() << "no huge pages";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes the blocks, not ours";
+#endif
   const std::size_t gross = grossspeicher::NeuInGrossenSeitenAb + (3 << 20);
   std::vector<char> text(gross);  // zero-filled, as a growing editor document asks for it
   const auto klein = std::make_unique<char[]>(grossspeicher::NeuInGrossenSeitenAb - (1 << 20));

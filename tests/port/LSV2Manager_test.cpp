@@ -240,7 +240,9 @@ TEST_F(LSV2ManagerTest, RequestListsTheControlAndAsksForTheVersionOnlyOnce) {
 }
 
 TEST_F(LSV2ManagerTest, UnansweredFolderRequestTimesOutAndTheListingIsStillAsked) {
-  w->CpDrv->LSV2TimeoutReceive = 20;  // the wait is three of them
+  // The wait is three of them; long enough for the answered listing on a
+  // machine slowed down by the sanitizers or by load.
+  w->CpDrv->LSV2TimeoutReceive = 200;
   diAntworten = false;
   m->SpeedButton1->click();
   EXPECT_TRUE(status().contains(QStringLiteral("Verzeichnis-Anforderung: Fehler Timeout")));
