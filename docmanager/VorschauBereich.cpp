@@ -1305,7 +1305,6 @@ bool TVorschauBereich::eventFilter(QObject* o, QEvent* e) {
     return true;
   }
   if (o == PDFViewer1 && F.PanelPDFViewer1->isVisible()) {
-    auto* k = static_cast<QKeyEvent*>(e);
     // The PDF view keeps every key from the window's shortcuts (F6 does not
     // close); Ctrl+F and F3 search, the rest is the view's own.
     if (e->type() == QEvent::ShortcutOverride) {
@@ -1313,6 +1312,7 @@ bool TVorschauBereich::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
     if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
       const Qt::KeyboardModifiers mod = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
       if (k->key() == Qt::Key_F && mod == Qt::ControlModifier) {
         Suche->SuchenTextDialogClick();

@@ -15,6 +15,7 @@ const char* __lsan_default_suppressions() {
          "leak:libdbus-1.so\n"
          "leak:libglib-2.0.so\n"
          "leak:libgobject-2.0.so\n"
-         "leak:libgstreamer-1.0.so\n";
+         "leak:libgstreamer-1.0.so\n"
+         "leak:libpulse.so\n";
 }
 }
