@@ -4,6 +4,7 @@
 // (10 bits per character on the serial line).
 #include "settings/MaschinenEinstellungen.h"
 #include "port/CommPortDriver.h"
+#include "Socketsenke.h"
 #include "StilleSendeSenke.h"
 #include "transfer/SendeEngine.h"
 
@@ -23,17 +24,6 @@
 namespace {
 
 constexpr qsizetype kGroesse = 10 << 20;
-
-// Reads and drops everything from fd until stop is set.
-void leere(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen) {
-  char puffer[65536];
-  while (!stop) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const ssize_t r = ::read(fd, puffer, sizeof puffer);
-    if (r > 0) gelesen += r;
-  }
-}
 
 } // namespace
 

@@ -13,13 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Reads fd until stop is set, adding what came to gelesen.
+// Reads fd (a socket or a terminal) until stop is set, adding what came to gelesen.
 inline void leere(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen) {
   std::vector<char> puffer(1 << 16);
   while (!stop) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 20) <= 0) continue;
-    const ssize_t r = ::recv(fd, puffer.data(), puffer.size(), 0);
+    const ssize_t r = ::read(fd, puffer.data(), puffer.size());
     if (r > 0) gelesen += r;
   }
 }
