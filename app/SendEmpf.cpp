@@ -6,6 +6,7 @@
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/RemoteAnforderung.h"
 #include "common/Mil_VAR.h"
+#include "common/SteuerelementeTrennen.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
@@ -47,6 +48,7 @@ TSendEmpf1::~TSendEmpf1() {
   qApp->removeEventFilter(this);
   // Children hidden while they are freed move the focus: nothing of this window may answer then.
   disconnect(qApp, nullptr, this, nullptr);
+  TrenneSteuerelemente(*this);
   if (!m_geschlossen) FormClose();
   FreigebenPortTreiber();
   delete m_fehlerAnzeige;

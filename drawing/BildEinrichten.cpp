@@ -4,6 +4,7 @@
 
 #include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
+#include "common/SteuerelementeTrennen.h"
 #include "drawing/QRStandardPreview.h"
 #include "drawing/SeitenAnsicht.h"
 #include "platform/Dialoge.h"
@@ -103,11 +104,7 @@ TBildEinrichten::~TBildEinrichten() {
   if (BildEinrichten == this) BildEinrichten = nullptr;
   // The controls go after this window's own parts: a focused field that ends
   // its editing then must not reach the window any more.
-  TrenneSteuerelemente();
-}
-
-void TBildEinrichten::TrenneSteuerelemente() {
-  for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
+  TrenneSteuerelemente(*this);
 }
 
 // --- creation ------------------------------------------------------------------------------
@@ -696,7 +693,7 @@ void TBildEinrichten::closeEvent(QCloseEvent* e) {
   FormClose();
   // Closed is done: a field that had the focus ends its editing as the window
   // hides, and neither a layout nor a picture load may follow then.
-  TrenneSteuerelemente();
+  TrenneSteuerelemente(*this);
   QDialog::closeEvent(e);
 }
 

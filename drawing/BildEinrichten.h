@@ -273,8 +273,6 @@ private:
   void BaueTextformat();
   void BaueVoreinstellungen();
   void FormClose();
-  // Cuts the controls' signals to this window (closing and destruction).
-  void TrenneSteuerelemente();
   void LeseFensterEinstellungen();
   void SetzeRandFeld(QLineEdit* e, double wert); // as a user edit
   void SchreibeFensterEinstellungen();

@@ -1,6 +1,7 @@
 #include "port/KermitManager.h"
 
 #include "common/Mil_VAR.h"
+#include "common/SteuerelementeTrennen.h"
 #include "platform/Dialoge.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitPaket.h"
@@ -74,6 +75,8 @@ TKermitManager1::TKermitManager1(TKermitManagerUmgebung& Umgebung, QWidget* pare
   Aufbauen();
   resize(560, 520);
 }
+
+TKermitManager1::~TKermitManager1() { TrenneSteuerelemente(*this); }
 
 void TKermitManager1::Aufbauen() {
   auto* haupt = new QVBoxLayout(this);

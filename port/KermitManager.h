@@ -43,6 +43,7 @@ class TKermitManager1 : public QWidget {
   Q_OBJECT
 public:
   explicit TKermitManager1(TKermitManagerUmgebung& Umgebung, QWidget* parent = nullptr);
+  ~TKermitManager1() override;
 
   void SpeedButton1Click();  // list the machine's folder
   void SpeedButton2Click();  // change the machine's folder

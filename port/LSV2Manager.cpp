@@ -5,6 +5,7 @@
 
 #include "app/SendEmpf.h"
 #include "common/Mil_VAR.h"
+#include "common/SteuerelementeTrennen.h"
 #include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
 #include "port/LSV2DateiDienst.h"
@@ -91,6 +92,7 @@ TLSV2Manager1::TLSV2Manager1(TSendEmpf1& Hauptfenster, QWidget* parent)
 }
 
 TLSV2Manager1::~TLSV2Manager1() {
+  TrenneSteuerelemente(*this);
   if (LSV2Manager1 == this) LSV2Manager1 = nullptr;
 }
 

@@ -77,6 +77,7 @@ struct TestKanal : MultiTaskKanal {
   explicit TestKanal(const QString& name, bool tcpip = false) : m_tcpip(tcpip) { AktEinstellung = name; }
   ~TestKanal() override {
     if (freigegeben) *freigegeben = true;
+    if (getrenntBeimFreigeben) *getrenntBeimFreigeben = getrennt;
   }
   bool IstTCPIP() const override { return m_tcpip; }
   void TrennenClick() override {
@@ -89,4 +90,5 @@ struct TestKanal : MultiTaskKanal {
   int geschlossen = 0;
   bool empfingBeimTrennen = false;
   bool* freigegeben = nullptr;
+  int* getrenntBeimFreigeben = nullptr;
 };

@@ -171,8 +171,10 @@ TEST_F(SendEmpfTest, CancellingTheUnsavedEditorQuestionKeepsTheWindowAndTheChann
   dialoge().reset();
   w.GesichertA = true;
   dialoge().antworte(dlg::Nein);
+  int getrennt = -1;
+  kanal->getrenntBeimFreigeben = &getrennt;  // the close frees the channel
   EXPECT_TRUE(w.close());
-  EXPECT_EQ(kanal->getrennt, 1);
+  EXPECT_EQ(getrennt, 1);
 }
 
 TEST_F(SendEmpfTest, ClosingAsksAboutABusyChannelAndFreesItAfterTheSocketsPause) {
