@@ -375,15 +375,15 @@ void TCommPortDriver::KermitEmpfangsRunde() {
   for (;;) {
     const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
     if (n == 0) {
-      // The poll timer between two packets of a transfer, or inside a packet
-      // that came in part: the notifier that the last bytes armed stays for
-      // the next, or those wait for the next poll tick. Not on a port that
-      // reports an event without bytes (a hang-up): the notifier would fire
-      // on and on.
+      // Between two packets of a transfer, or inside a packet that came in
+      // part: the next bytes wake the tick, or they wait for the next poll
+      // tick. That holds for a follow-up tick too, whose notifier the tick
+      // before it switched off. Not on a port that reports an event without
+      // bytes (a hang-up): the notifier would fire on and on.
       const bool uebertragungLaeuft =
           (KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde) || KermitInBufferAktP > 0;
-      if (uebertragungLaeuft && FLesbarMelder && FLesbarMelder->isEnabled() && ComOffen()) {
-        if (ohneEreignis(FComPort->lesbarDeskriptor())) FMelderBleibt = true;
+      if (uebertragungLaeuft && ComOffen() && FComPort->lesbarDeskriptor() >= 0) {
+        if (ohneEreignis(FComPort->lesbarDeskriptor())) FMelderBleibt = MelderScharf();
         else if (CountRX() > 0) continue;  // the bytes came right after the read
       }
       return;

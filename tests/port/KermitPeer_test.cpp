@@ -4,10 +4,12 @@
 #include "port/KermitPaket.h"
 #include "KermitGegenstelle.h"
 #include "support/TestHelpers.h"
+#include "platform/Uhr.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -149,6 +151,26 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
 // the reception after the first.
 TEST_F(KermitPeerTest, CKermitSendsAtThePaceOfThePacketsNotOfThePollTimer) {
   KermitPeer ck = sendeOhnePollTimer(QStringLiteral("VIELE.BIN"), alleBytes(64));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+  EXPECT_TRUE(empfangen == alleBytes(64));
+  EXPECT_TRUE(ck.warteEnde());
+}
+
+// A busy machine: every tick outruns its reading budget and hands the rest to
+// a follow-up tick, which often finds the line quiet because the next packet
+// waits for the acknowledgement just sent. That follow-up must leave the
+// wake-up armed, or the reception stalls with the poll timer off.
+TEST_F(KermitPeerTest, ATickThatOutranItsBudgetLeavesTheWakeUpForTheNextPacket) {
+  struct LangsameUhr final : Uhr {
+    LangsameUhr() { setzeUhr(this); }
+    ~LangsameUhr() override { setzeUhr(nullptr); }
+    qint64 tickMs() override { return m_tick += 100; }
+    QDateTime jetzt() override { return QDateTime::currentDateTime(); }
+    void schlafe(int ms) override { QThread::msleep(ulong(std::max(ms, 0))); }
+    qint64 m_tick = 1000000;
+  } uhr;
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("BUSY.BIN"), alleBytes(64));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(64));
