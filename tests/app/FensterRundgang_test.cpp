@@ -33,7 +33,9 @@ protected:
   // loop; any message box that comes before them is answered the same way.
   void modaleDialoge() {
     for (const ProgrammFenster& fe : fenster()) {
-      if (fe.modal) EXPECT_GT(BedieneModal(fe, [](QWidget* d) { bediene(d); }), 0) << fe.name;
+      if (fe.modal) {
+        EXPECT_GT(BedieneModal(fe, [](QWidget* d) { bediene(d); }), 0) << fe.name;
+      }
     }
   }
 };

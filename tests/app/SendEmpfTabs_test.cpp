@@ -153,7 +153,9 @@ TEST_F(SendEmpfTabsTest, EveryHandlerTheKeyTablesNameIsOneTheWindowHas) {
                                 "AusschneitenPosClick", "TabelleZEinfClick", "TabelleZLoechClick", "PosCopyBAlleClick",
                                 "PosEinfBAlleClick",  "BitBtn36Click",      "BitBtn64Click"};
   for (const QString& name : TastenHandlerNamen())
-    if (!woanders.contains(name)) EXPECT_TRUE(w.TastenHandlerFinden(name)) << name.toStdString();
+    if (!woanders.contains(name)) {
+      EXPECT_TRUE(w.TastenHandlerFinden(name)) << name.toStdString();
+    }
 }
 
 TEST_F(SendEmpfTabsTest, F8TwiceShowsOneCalculatorWindowThatFreesItselfWhenClosed) {

@@ -110,7 +110,9 @@ TEST_F(Export, DocumentFormatsHoldTheText) {
       text = QString::fromUtf8(LeseDatei(datei)) + QString::fromLatin1(LeseDatei(datei));
     for (const char* z : {"Zeile1 ", "Zeile120", "Seite 3"}) EXPECT_TRUE(text.contains(z)) << format << " " << z;
     if (format == ExpXHTML) FuehreAus("xmllint", {"--noout", datei});
-    if (format == ExpXHTML) EXPECT_TRUE(text.contains("&lt;&amp;&gt;"));
+    if (format == ExpXHTML) {
+      EXPECT_TRUE(text.contains("&lt;&amp;&gt;"));
+    }
   }
 }
 
