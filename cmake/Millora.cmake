@@ -104,6 +104,8 @@ endfunction()
 
 # millora_test(<subsystem> SOURCES ... DEPS ...): one test program per subsystem.
 # ctest gets one entry per test suite, <subsystem>.<suite> (see GTestSuites.cmake).
+# A suite may take 600 s: the preview suites need about 100 s each on a machine
+# busy with a build and twice as many tests as cores, and more at its peaks.
 function(millora_test name)
   cmake_parse_arguments(MT "" "" "SOURCES;DEPS" ${ARGN})
   set(target test_${name})
@@ -122,7 +124,7 @@ function(millora_test name)
       -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
       -D TEST_PREFIX=${name}
       -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
-      -D TEST_TIMEOUT=300
+      -D TEST_TIMEOUT=600
       -D TEST_ENVIRONMENT=QT_QPA_PLATFORM=offscreen
       -D TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data
       -D CTEST_FILE=${suiten}

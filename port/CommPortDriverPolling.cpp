@@ -295,9 +295,10 @@ void TCommPortDriver::LeseBisLeer() {
   if (voll || (folge && vorigeVoll)) {
     FFlutFolge = true;
     TickBeiEingang();
-  } else if (folge && gelesen > 0) {
-    // A flood that slowed down (or a line at its own pace): a short look
-    // later, so that a slow line still arrives in chunks worth a tick.
+  } else if (gelesen > 0) {
+    // A flood that slowed down, a line at its own pace, or the small first
+    // piece a busy machine hands over: a short look later, so that a slow
+    // line still arrives in chunks worth a tick, and the rest is followed.
     FFlutFolge = true;
     FFortsetzung.start(kFlutNachlaufMs);
   } else if (folge && !vorigeLeer && jetzt - FLetzteDaten < FPollingDelay) {

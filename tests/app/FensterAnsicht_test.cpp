@@ -70,6 +70,9 @@ protected:
   void pruefe(QWidget* w, const QString& name, const QString& groesse) {
     jedeSeite(w, name, [&](const QString& seite) {
       const std::string wo = QString(seite + QStringLiteral(" bei ") + groesse).toStdString();
+      // A text set a moment ago (a picture loaded in the background) is laid
+      // out before the user sees it; so is it here.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       EXPECT_EQ(Ueberlappungen(w, false).join("; ").toStdString(), "") << wo;
       EXPECT_EQ(AbgeschnitteneTexte(w).join("; ").toStdString(), "") << wo;
       EXPECT_EQ(EnglischeTexte(w).join("; ").toStdString(), "") << wo;

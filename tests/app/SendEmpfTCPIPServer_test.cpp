@@ -382,10 +382,13 @@ TEST_F(SendEmpfTCPIPServerTest, TrennenDuringASendToThePeerGivesOneReport) {
   ASSERT_NE(port, 0);
   Maschine m(port);
   ASSERT_TRUE(m.verbunden);
+  // The peer reads nothing: Qt's socket would otherwise take in all of it
+  // while the window's send runs its events, and the send could end first.
+  m.s.setReadBufferSize(4096);
   ASSERT_TRUE(QTest::qWaitFor([&] { return f().IfConnected(); }, 10000));
   const QString lang = datei(QStringLiteral("LANG.CNC"));
   QByteArray programm = "%_N_LANG_MPF\r\n";
-  for (int i = 0; programm.size() < 4 * 1024 * 1024; ++i) programm += "N" + QByteArray::number(i) + " G01 X1\r\n";
+  for (int i = 0; programm.size() < 8 * 1024 * 1024; ++i) programm += "N" + QByteArray::number(i) + " G01 X1\r\n";
   SchreibeDatei(lang, programm);
   f().DatenLadenZumSenden(lang);
   ASSERT_TRUE(f().Geladen());
@@ -401,7 +404,8 @@ TEST_F(SendEmpfTCPIPServerTest, TrennenDuringASendToThePeerGivesOneReport) {
   QTest::mouseClick(f().BitBtn33, Qt::LeftButton);
   klick.stop();
   ASSERT_TRUE(geklickt);
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fehlerDialoge().isEmpty(); }, 10000));
+  QTest::qWait(200);  // a second report would follow at once
   ASSERT_EQ(fehlerDialoge().size(), 1) << fehlerDialoge().value(1).text.toStdString();
   EXPECT_TRUE(fehlerDialoge()[0].text.startsWith(QStringLiteral("Fehler (106.21) Senden (Daten)")))
       << fehlerDialoge()[0].text.toStdString();

@@ -510,11 +510,17 @@ TEST_F(DokuSuchenArchiv, KontextmenueDerTabelle) {
 
   // F8 still selects all after the menus. Its shortcut needs the window active
   // again and the action enabled by the idle update for the table's focus,
-  // both of which a busy machine gives late.
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  w.TabelleZ->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.AlleAnW1->isEnabled(); }, 10000));
+  // both of which a busy machine gives late; a preview the right-clicks
+  // started may still take the focus meanwhile, so the table is clicked again
+  // as a user would.
+  const bool bereit = QTest::qWaitFor([&] {
+    if (QApplication::activeWindow() != &w) w.activateWindow();
+    else if (QApplication::focusWidget() != w.TabelleZ) w.TabelleZ->setFocus();
+    return w.AlleAnW1->isEnabled() && QApplication::focusWidget() == w.TabelleZ;
+  }, 20000);
+  QWidget* fokus = QApplication::focusWidget();
+  ASSERT_TRUE(bereit) << "focus: " << (fokus ? fokus->metaObject()->className() : "none") << " "
+                      << (fokus ? fokus->objectName().toStdString() : std::string());
   QTest::keyClick(w.TabelleZ, Qt::Key_F8);
   EXPECT_EQ(w.TabelleZMarkiert().size(), 2);
 

@@ -95,7 +95,7 @@ TEST_F(VorschauOleTest, LibreOfficeConvertsADocument) {
   // which takes long on a loaded machine.
   const QString rtf = text("brief.rtf", "{\\rtf1\\ansi Hallo Vorschau\\par}");
   zuordnen({rtf});
-  v->OleWandler->ZeitLimitMs = 240000;
+  v->OleWandler->ZeitLimitMs = 400000;
   w->ToolButtonVOLE->setChecked(true);
   w->ToolButtonVAuto->setChecked(false);
   zeige(0);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -244,6 +245,24 @@ TEST_F(CommPortDriverPtyTest, AFloodThatFaltersIsStillFollowedThroughThePort) {
   EXPECT_TRUE(b == voll + wenig + voll);
 }
 
+// A busy machine hands a line's first bytes over in a small piece: the tick
+// that reads it must leave the port's readiness to carry the rest, for the
+// poll timer is out of the way.
+TEST_F(CommPortDriverPtyTest, ASmallFirstPieceIsFollowedThroughThePort) {
+  ASSERT_TRUE(d.Connect());
+  QByteArray b;
+  d.OnReceiveData = [&b](TCommPortDriver*, const char16_t* p, quint32 n, quint32) {
+    for (quint32 i = 0; i < n; ++i) b.append(char(quint8(p[i])));
+  };
+  const QByteArray erstes("N10 G0\r\n");
+  const QByteArray rest(4096, 'G');
+  pty.schreibe(erstes);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b == erstes; }, 2000)) << b.size();
+  QTest::qWait(50);
+  pty.schreibe(rest);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b.size() == erstes.size() + rest.size(); }, 5000)) << b.size();
+}
+
 TEST_F(CommPortDriverPtyTest, AllByteValuesPassUnchangedInBothDirections) {
   ASSERT_TRUE(d.Connect());
   const QByteArray alle = alleBytes();
@@ -342,9 +361,13 @@ TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoo
       for (qsizetype pos = 0; pos < daten.size();) {
         const ssize_t n = ::write(peer, daten.constData() + pos, size_t(daten.size() - pos));
         if (n > 0) pos += n;
+        else if (n < 0 && errno != EINTR && errno != EAGAIN) break;  // the link is gone
       }
     });
-    QTest::qWaitFor([&] { return b.size() >= daten.size(); }, 60000);
+    if (!QTest::qWaitFor([&] { return b.size() >= daten.size(); }, 60000)) {
+      ADD_FAILURE() << "stalled at " << b.size() << " of " << daten.size() << " bytes";
+      leitung.beende();  // frees the writer
+    }
     schreiber.join();
     ::close(peer);
     EXPECT_EQ(b.size(), daten.size());
