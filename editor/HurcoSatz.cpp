@@ -97,9 +97,9 @@ void THurcoText::setze(QStringView s) {
   // only when every character has its byte.
   char kurzBytes[kKurzMax];
   const bool passtKurz = s.size() <= kKurzMax;
-  std::unique_ptr<char[]> blockBytes(passtKurz ? nullptr : new char[size_t(s.size())]);
-  char* ziel = passtKurz ? kurzBytes : blockBytes.get();
   bool einByte = s.size() <= std::numeric_limits<std::int32_t>::max();
+  std::unique_ptr<char[]> blockBytes(passtKurz || !einByte ? nullptr : new char[size_t(s.size())]);
+  char* ziel = passtKurz ? kurzBytes : blockBytes.get();
   for (qsizetype i = 0; einByte && i < s.size(); ++i) {
     const int b = cp1252::byteVon(s[i].unicode());
     einByte = b >= 0;
