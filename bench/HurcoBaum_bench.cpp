@@ -49,6 +49,7 @@ void HurcoProgrammLaden(benchmark::State& state) {
   Tabelle t;
   const QString& text = programm();
   for (auto _ : state) {
+    spitze::FreienSpeicherAbgeben();
     spitze::Messung speicher;
     THurcoBaumModell m;
     m.setzeFunktionen(&t.index);

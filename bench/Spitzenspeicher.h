@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -23,6 +24,11 @@ inline double StatusMB(const char* feld) {
   std::fclose(f);
   return kb / 1024.0;
 }
+
+// Hands the heap's free pages back to the system: memory freed before a
+// measured step would otherwise be reused by it unseen, and the step's own
+// need would not show in the peak.
+inline void FreienSpeicherAbgeben() { malloc_trim(0); }
 
 // Starts a measurement: the peak falls back to what is resident now.
 class Messung {

@@ -300,6 +300,7 @@ void BM_HurcoFensterGegenDiff(benchmark::State& state) {
           return t.nsecsElapsed() / 1e9;
         },
         [&] {
+          spitze::FreienSpeicherAbgeben();
           spitze::Messung m;
           QElapsedTimer t;
           t.start();

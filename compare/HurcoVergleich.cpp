@@ -10,16 +10,13 @@ bool InPlatzhalterPaar(const THurcoKnoten& k) {
   return k.Satz.Vergleich == HurcoPlatzhalter || k.Satz.Vergleich == HurcoNurHier;
 }
 
-bool IstPlatzhalter(const THurcoKnoten& k) {
-  return (k.Satz.Vergleich & HurcoPlatzhalter) || k.Satz.Daten == kZeileNichtVorhanden;
-}
-
 // A copy of k with its subtree standing in for it on the other side.
 Knoten Platzhalter(const THurcoKnoten& k) {
   Knoten p = k.kopie();
   p->Satz.Daten = kZeileNichtVorhanden;
   p->Satz.Bem = kZeileNichtVorhanden;
   p->Satz.Vergleich = HurcoPlatzhalter;
+  p->Satz.Platzhalter = true;
   return p;
 }
 
@@ -34,8 +31,9 @@ void LoescheRekursiv(THurcoKnoten& eltern) {
   if (eltern.anzahl() == 0) return;
   std::vector<Knoten> alle = eltern.entnehmenAb(0);
   for (Knoten& k : alle) {
-    if (IstPlatzhalter(*k)) continue;
+    if (HurcoIstPlatzhalter(k->Satz)) continue;
     k->Satz.Vergleich = 0;
+    k->Satz.Platzhalter = false;
     LoescheRekursiv(*k);
     eltern.anhaengen(std::move(k));
   }

@@ -18,7 +18,7 @@ bool alsZahl(QStringView s, std::int32_t& wert) {
   return ok;
 }
 
-bool istPlatzhalter(const THurcoKnoten& k) { return k.Satz.Daten == kZeileNichtVorhanden; }
+bool istPlatzhalter(const THurcoKnoten& k) { return HurcoIstPlatzhalter(k.Satz); }
 
 int zeilenKinder(const THurcoKnoten& k) {
   int n = 0;

@@ -68,7 +68,7 @@ THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen,
     }
     while (k) {
       const TMySatzH& s = k->Satz;
-      if (s.Daten == kZeileNichtVorhanden) {
+      if (HurcoIstPlatzhalter(s)) {
         k = s.IstSatz == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
         continue;
       }

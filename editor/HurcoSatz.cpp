@@ -6,12 +6,18 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <new>
+#include <limits>
+#include <mutex>
 
 namespace {
 
 // The tree has root nodes, blocks' children and sub-blocks' children; a
 // stream that nests deeper is damaged, and the limit keeps recursion bounded.
 constexpr int kMaxStromTiefe = 8;
+// A placeholder carried to the other side stays one.
+constexpr std::uint8_t kPlatzhalterBit = 0x80;
 
 void schreibe32(QByteArray& z, std::int32_t v) {
   char b[4];
@@ -51,7 +57,9 @@ std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, in
   if (!lese32(d, pos, k->Satz.Typ) || !lese32(d, pos, k->Satz.SatzME) || !lese32(d, pos, k->Satz.Vergleich))
     return nullptr;
   if (pos >= d.size()) return nullptr;
-  k->Satz.IstSatz = std::uint8_t(d[pos++]);
+  const auto art = std::uint8_t(d[pos++]);
+  k->Satz.IstSatz = art & ~kPlatzhalterBit;
+  k->Satz.Platzhalter = art & kPlatzhalterBit;
   QString daten, bem, info;
   if (!leseText(d, pos, daten) || !leseText(d, pos, bem) || !leseText(d, pos, info)) return nullptr;
   k->Satz.Daten = daten;
@@ -76,37 +84,59 @@ THurcoText& THurcoText::operator=(const THurcoText& o) {
   if (o.lang()) return *this = *o.eigen();
   freigeben();
   std::memcpy(m_daten, o.m_daten, sizeof m_daten);
+  if (o.block()) {
+    char* b = new char[o.blockLaenge()];
+    std::memcpy(b, o.bytes(), o.blockLaenge());
+    setzeZeiger(b, kBlock);
+  }
   return *this;
 }
 
 void THurcoText::setze(QStringView s) {
-  bool kurz = s.size() <= kKurzMax;
-  char bytes[kKurzMax];
-  for (qsizetype i = 0; kurz && i < s.size(); ++i) {
+  // Encoded straight into place when short; a longer text goes to a block
+  // only when every character has its byte.
+  char kurzBytes[kKurzMax];
+  const bool passtKurz = s.size() <= kKurzMax;
+  bool einByte = s.size() <= std::numeric_limits<std::int32_t>::max();
+  std::unique_ptr<char[]> blockBytes(passtKurz || !einByte ? nullptr : new char[size_t(s.size())]);
+  char* ziel = passtKurz ? kurzBytes : blockBytes.get();
+  for (qsizetype i = 0; einByte && i < s.size(); ++i) {
     const int b = cp1252::byteVon(s[i].unicode());
-    kurz = b >= 0;
-    bytes[i] = char(b);
+    einByte = b >= 0;
+    ziel[i] = char(b);
   }
-  if (!kurz) {
+  if (!einByte) {
     if (lang()) *eigen() = s.toString();
-    else setzeEigen(new QString(s.toString()));
+    else {
+      freigeben();
+      setzeZeiger(new QString(s.toString()), kLang);
+    }
     return;
   }
   freigeben();
-  std::memcpy(m_daten, bytes, size_t(s.size()));
-  m_daten[kKurzMax] = char(s.size());
+  if (passtKurz) {
+    std::memcpy(m_daten, kurzBytes, size_t(s.size()));
+    m_daten[kKurzMax] = char(s.size());
+    return;
+  }
+  const auto n = std::uint32_t(s.size());
+  setzeZeiger(blockBytes.release(), kBlock);
+  std::memcpy(m_daten + sizeof(void*), &n, sizeof n);
 }
 
 QString THurcoText::text() const {
   if (lang()) return *eigen();
+  if (block()) return cp1252::decode(bytes(), blockLaenge());
   return cp1252::decode(m_daten, laenge());
 }
 
 bool THurcoText::gleich(QStringView s) const {
   if (lang()) return *eigen() == s;
-  if (s.size() != laenge()) return false;
-  for (int i = 0; i < laenge(); ++i)
-    if (s[i].unicode() != cp1252::zeichen(static_cast<unsigned char>(m_daten[i]))) return false;
+  const char* b = block() ? bytes() : m_daten;
+  const qsizetype n = size();
+  if (s.size() != n) return false;
+  for (qsizetype i = 0; i < n; ++i)
+    if (s[i].unicode() != cp1252::zeichen(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -189,6 +219,104 @@ void THurcoBemerkung::setze(const QString& s) {
 QString THurcoBemerkung::text() const { return m_nr ? bemerkungen().eintraege[m_nr].text : QString(); }
 
 int THurcoBemerkung::Anzahl() { return int(bemerkungen().index.size()); }
+
+namespace {
+
+// The shared blocks of nodes. A block is aligned to its size, so a node finds
+// its block from its own address; a block whose nodes are all freed goes back
+// unless it is the only one with room left. Sanitizer builds give every node
+// an allocation of its own, so that a node used after its deletion is found.
+class KnotenVorrat {
+public:
+  static void* nimm() {
+    KnotenVorrat& v = vorrat();
+    std::lock_guard<std::mutex> sperre(v.m_sperre);
+    Block* b = v.m_mitPlatz;
+    if (!b) {
+      void* roh = std::aligned_alloc(kBlockGroesse, kBlockGroesse);
+      if (!roh) throw std::bad_alloc();
+      b = new (roh) Block;
+      v.einreihen(b);
+    }
+    void* p;
+    if (b->frei) {
+      p = b->frei;
+      b->frei = *static_cast<void**>(p);
+    } else {
+      p = reinterpret_cast<char*>(b) + kKopf + size_t(b->unberuehrt++) * kPlatz;
+    }
+    if (++b->belegt == kJeBlock) v.ausreihen(b);
+    return p;
+  }
+
+  static void gib(void* p) {
+    KnotenVorrat& v = vorrat();
+    std::lock_guard<std::mutex> sperre(v.m_sperre);
+    auto* b = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlockGroesse - 1));
+    *static_cast<void**>(p) = b->frei;
+    b->frei = p;
+    if (b->belegt-- == kJeBlock) v.einreihen(b);
+    if (b->belegt == 0 && (b->vor || b->nach)) {
+      v.ausreihen(b);
+      b->~Block();
+      std::free(b);
+    }
+  }
+
+private:
+  struct Block {
+    Block* vor = nullptr;
+    Block* nach = nullptr;
+    void* frei = nullptr;
+    std::uint32_t belegt = 0;
+    std::uint32_t unberuehrt = 0;  // slots never handed out, from the end of the used ones
+  };
+  static constexpr size_t kBlockGroesse = 64 * 1024;
+  static constexpr size_t kPlatz = (sizeof(THurcoKnoten) + alignof(THurcoKnoten) - 1) / alignof(THurcoKnoten) *
+                                   alignof(THurcoKnoten);
+  static constexpr size_t kKopf = (sizeof(Block) + kPlatz - 1) / kPlatz * kPlatz;
+  static constexpr std::uint32_t kJeBlock = std::uint32_t((kBlockGroesse - kKopf) / kPlatz);
+
+  static KnotenVorrat& vorrat() {
+    // Never destroyed: nodes of static objects may outlive any static pool.
+    static KnotenVorrat* v = new KnotenVorrat;
+    return *v;
+  }
+  void einreihen(Block* b) {
+    b->vor = nullptr;
+    b->nach = m_mitPlatz;
+    if (m_mitPlatz) m_mitPlatz->vor = b;
+    m_mitPlatz = b;
+  }
+  void ausreihen(Block* b) {
+    if (b->vor) b->vor->nach = b->nach;
+    else m_mitPlatz = b->nach;
+    if (b->nach) b->nach->vor = b->vor;
+    b->vor = b->nach = nullptr;
+  }
+
+  std::mutex m_sperre;
+  Block* m_mitPlatz = nullptr;  // the blocks with a free slot
+};
+
+} // namespace
+
+void* THurcoKnoten::operator new(size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+  return ::operator new(n);
+#else
+  (void)n;  // final: always one node
+  return KnotenVorrat::nimm();
+#endif
+}
+
+void THurcoKnoten::operator delete(void* p) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  ::operator delete(p);
+#else
+  if (p) KnotenVorrat::gib(p);
+#endif
+}
 
 bool PruefeTypFamilie(int Typ1, int Typ2) {
   auto in = [](int t, int a, int b) { return t >= a && t <= b; };
@@ -282,7 +410,7 @@ void SchreibeKnoten(const THurcoKnoten& k, QByteArray& ziel) {
   schreibe32(ziel, k.Satz.Typ);
   schreibe32(ziel, k.Satz.SatzME);
   schreibe32(ziel, 0);  // copied nodes carry no compare flags
-  ziel.append(char(k.Satz.IstSatz));
+  ziel.append(char(k.Satz.IstSatz | (k.Satz.Platzhalter ? kPlatzhalterBit : 0)));
   schreibeText(ziel, k.Satz.Daten);
   schreibeText(ziel, k.Satz.Bem);
   schreibeText(ziel, k.Satz.Info);

@@ -20,8 +20,9 @@ enum : std::uint8_t { HurcoZeile = 0, HurcoBlock = 1, HurcoUnterBlock = 2 };
 
 // A node's program line. A program has a node for nearly every line, and
 // nearly every line is a few characters that all have a byte in the code
-// page: such a text is kept in the node itself, one byte a character; any
-// other text in a string of its own.
+// page: such a text is kept in the node itself, one byte a character; a
+// longer one of such characters in one block of its bytes; any other text in
+// a string of its own.
 class THurcoText {
 public:
   THurcoText() = default;
@@ -43,8 +44,8 @@ public:
 
   QString text() const;
   operator QString() const { return text(); }
-  bool isEmpty() const { return lang() ? eigen()->isEmpty() : laenge() == 0; }
-  qsizetype size() const { return lang() ? eigen()->size() : laenge(); }
+  bool isEmpty() const { return size() == 0; }
+  qsizetype size() const { return lang() ? eigen()->size() : block() ? qsizetype(blockLaenge()) : laenge(); }
   void clear() { setze(QStringView()); }
   bool gleich(QStringView s) const;
 
@@ -59,23 +60,35 @@ public:
 
 private:
   static constexpr unsigned char kLang = 0xFF;
+  static constexpr unsigned char kBlock = 0xFE;
   static constexpr int kKurzMax = 15;
-  // Up to 15 bytes in place and their count in the last byte, or the string's
-  // address in front and kLang in the last byte.
+  // Up to 15 bytes in place and their count in the last byte; or the address
+  // of a block of bytes in front, their count behind it and kBlock in the
+  // last byte; or the string's address in front and kLang in the last byte.
   unsigned char laenge() const { return static_cast<unsigned char>(m_daten[kKurzMax]); }
   bool lang() const { return laenge() == kLang; }
-  QString* eigen() const {
-    QString* p;
+  bool block() const { return laenge() == kBlock; }
+  template <typename T>
+  T* zeiger() const {
+    T* p;
     std::memcpy(&p, m_daten, sizeof p);
     return p;
   }
-  void setzeEigen(QString* p) {
+  QString* eigen() const { return zeiger<QString>(); }
+  char* bytes() const { return zeiger<char>(); }
+  std::uint32_t blockLaenge() const {
+    std::uint32_t n;
+    std::memcpy(&n, m_daten + sizeof(void*), sizeof n);
+    return n;
+  }
+  void setzeZeiger(void* p, unsigned char art) {
     std::memcpy(m_daten, &p, sizeof p);
-    m_daten[kKurzMax] = char(kLang);
+    m_daten[kKurzMax] = char(art);
   }
   void setze(QStringView s);
   void freigeben() {
     if (lang()) delete eigen();
+    else if (block()) delete[] bytes();
     m_daten[kKurzMax] = 0;
   }
   void tausche(THurcoText& o) noexcept {
@@ -145,19 +158,31 @@ struct TMySatzH {
   std::int32_t SatzME = 0;     // line count of the block including its type line
   std::int32_t Vergleich = 0;  // compare flags; 0 in the edit tab
   std::uint8_t IstSatz = HurcoZeile;
+  // Stands for a node of the other side in a compare tree: skipped when the
+  // tree is written, recounted or summed, whatever its text reads.
+  bool Platzhalter = false;
   THurcoText Daten;  // the program line (control characters as marker groups); a block's type line
   THurcoBemerkung Bem;   // remark column
   THurcoBemerkung Info;  // static info text after a line's data
 };
+
+// A placeholder of the compare that still reads as one: a placeholder line the
+// user typed over is data again.
+inline bool HurcoIstPlatzhalter(const TMySatzH& s) { return s.Platzhalter && s.Daten == kZeileNichtVorhanden; }
 
 // Both types lie in 31..48 or both in 50..68.
 bool PruefeTypFamilie(int Typ1, int Typ2);
 // Types whose blocks own the family run in front of them.
 inline bool IstBesitzerTyp(int Typ) { return Typ == 49 || Typ == 69; }
 
-class THurcoKnoten {
+class THurcoKnoten final {
 public:
   TMySatzH Satz;
+
+  // A program has about a node for every line of a few bytes: the nodes lie
+  // side by side in shared blocks instead of one allocation each.
+  static void* operator new(size_t n);
+  static void operator delete(void* p) noexcept;
 
   THurcoKnoten* eltern() const { return m_eltern; }
   int zeile() const { return m_zeile; }  // position among the siblings
@@ -206,8 +231,8 @@ THurcoKnoten* ersterKnoten(const THurcoKnoten& wurzel);
 THurcoKnoten* letzterKnoten(const THurcoKnoten& wurzel);
 
 // Node stream of the node clipboard and of drags between trees: per node Typ,
-// SatzME, Vergleich (4 bytes each, little-endian, signed), IstSatz (1 byte),
-// Daten, Bem, Info (4-byte byte count, then UTF-16LE), then the child count
+// SatzME, Vergleich (4 bytes each, little-endian, signed), IstSatz (1 byte,
+// the high bit set for a placeholder), Daten, Bem, Info (4-byte byte count, then UTF-16LE), then the child count
 // (4 bytes) and the children.
 void SchreibeKnoten(const THurcoKnoten& k, QByteArray& ziel);
 // Reads one node with its subtree from pos on and advances pos; nullptr for

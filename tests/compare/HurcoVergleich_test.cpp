@@ -2,6 +2,7 @@
 // flags, counters, a repeated run and flag-free copies.
 #include "compare/HurcoVergleich.h"
 #include "editor/HurcoProgramm.h"
+#include "editor/HurcoPruefziffer.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,48 @@ TEST(HurcoVergleich, CopiesThroughTheNodeStreamCarryNoFlags) {
   EXPECT_EQ(k->Satz.Vergleich, 0);
   EXPECT_EQ(k->kind(0)->Satz.Vergleich, 0);
   EXPECT_EQ(k->kind(0)->Satz.Daten, "X");
+}
+
+// A data line that reads as the placeholder text is the user's data: a
+// repeated compare keeps it, and it is written, recounted and summed; only
+// the compare's own placeholders are left out, also after a trip through
+// the node stream (carrying a node to the other side).
+TEST(HurcoVergleich, ALineReadingAsThePlaceholderIsData) {
+  THurcoKnoten a, b;
+  programm(a, {{"1", P, "X"}, {"255", "0"}});
+  programm(b, {{"1", P, "X"}, {"2", "Y"}, {"255", "0"}});
+  const QStringList geladen = HurcoBaumInZeilen(a);
+  ASSERT_TRUE(geladen.contains(P));
+  HurcoBaumVergleich v;
+  v.Abbruch = nullptr;
+  const HurcoVergleichErgebnis e1 = v.Vergleichen(a, b, false);
+  const HurcoVergleichErgebnis e = v.Vergleichen(a, b, true);
+  EXPECT_EQ(e.LabelVergl, e1.LabelVergl);
+  EXPECT_FALSE(e.ungleicheGroesse);
+  EXPECT_EQ(a.kind(1)->anzahl(), 2);
+  EXPECT_EQ(a.kind(1)->kind(0)->Satz.Vergleich, 0);
+  EXPECT_EQ(HurcoBaumInZeilen(a), geladen);
+  HurcoSatzMENeuBerechnen(a);
+  EXPECT_EQ(a.kind(1)->Satz.SatzME, 3);
+
+  // The placeholder of side 1 (for block 2 of side 2) goes through the stream
+  // and stays one; the data line reading as it stays data.
+  const THurcoKnoten* platzhalter = a.kind(2);
+  ASSERT_TRUE(platzhalter->Satz.Vergleich & HurcoPlatzhalter);
+  for (const THurcoKnoten* k : {platzhalter, static_cast<const THurcoKnoten*>(a.kind(1))}) {
+    QByteArray strom;
+    SchreibeKnoten(*k, strom);
+    qsizetype pos = 0;
+    THurcoKnoten w;
+    w.anhaengen(LeseKnoten(strom, pos));
+    EXPECT_EQ(HurcoBaumInZeilen(w).size(), k == platzhalter ? 0 : 4);
+  }
+
+  // The check digit sums the line: it differs from that of the program without it.
+  THurcoKnoten ohne;
+  programm(ohne, {{"1", "X"}, {"255", "0"}});
+  EXPECT_NE(PruefzifferTabelleHBerechen(a, false, false).Berechnet,
+            PruefzifferTabelleHBerechen(ohne, false, false).Berechnet);
 }
 
 } // namespace

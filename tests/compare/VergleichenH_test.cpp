@@ -753,6 +753,27 @@ TEST_F(VergleichenHBaumTest, TreesCompareAndCarryNodesWithoutFlags) {
   EXPECT_EQ(w->TabelleHInStringlist(w->TabelleH1), w->TabelleHInStringlist(w->TabelleH3));
 }
 
+// A line of the user's that reads as the placeholder (bytes AB ... BB) is
+// data: a second compare keeps it and the side saves back with it.
+TEST_F(VergleichenHBaumTest, ALineReadingAsThePlaceholderIsComparedAndSaved) {
+  const QByteArray a = programm({{"1", kZeileNichtVorhanden, "X1"}, {"7", "Y1"}});
+  ASSERT_TRUE(a.contains("\xabZeile nicht vorhanden\xbb"));
+  SchreibeDatei(pfad("a.nc"), a);
+  SchreibeDatei(pfad("b.nc"), programm({{"1", kZeileNichtVorhanden, "X1"}, {"7", "Y2"}}));
+  laden(1, pfad("a.nc"));
+  laden(3, pfad("b.nc"));
+  w->VergleichenClick();
+  const QString erst = w->LabelVergl->text();
+  w->VergleichenClick();
+  EXPECT_EQ(w->LabelVergl->text(), erst);
+  EXPECT_EQ(w->TabelleH1->modell()->wurzel().kind(1)->anzahl(), 2);
+  SchreibeDatei(pfad("a.nc"), "weg");
+  dialoge().antworteDatei(pfad("a.nc"));
+  w->BitBtn6Click();
+  EXPECT_EQ(LeseDatei(pfad("a.nc")), a);
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+}
+
 TEST_F(VergleichenHBaumTest, SidesSaveBackUnchangedInAllThreeForms) {
   const QByteArray text = programm({{"1", "G0 X1", "G1 Y2"}, {"35", "Z1"}, {"49", "T3"}});
   QString transfer = QString::fromLatin1(text), disk = QString::fromLatin1(text);

@@ -186,6 +186,31 @@ TEST(HurcoProgramm, LineEndCheckAndSizeTexts) {
   EXPECT_EQ(HurcoFormText(HurcoUebertragungsForm), "Übertragungs-Typ");
 }
 
+// A line is kept in one of three forms by its length and characters; every
+// form reads back, compares and survives copies and reassignment to another.
+TEST(HurcoSatz, LinesReadBackInEveryFormAfterCopiesAndReassignment) {
+  const QString texte[] = {"", "X1", QString(15, u'9'), QString(16, u'9'), "X-123.450 Y-456.780 Ä€«",
+                           QString::fromUtf16(u"ŠĀ nicht in der Codepage und länger"), "Ā"};
+  for (const QString& a : texte)
+    for (const QString& b : texte) {
+      THurcoText t = a;
+      EXPECT_EQ(t.text(), a);
+      EXPECT_EQ(t.size(), a.size());
+      EXPECT_TRUE(t == a);
+      THurcoText kopie = t;
+      t = b;
+      EXPECT_EQ(t.text(), b) << a.toStdString() << " -> " << b.toStdString();
+      EXPECT_EQ(kopie.text(), a);
+      EXPECT_EQ(t == kopie, a == b);
+      THurcoText verschoben = std::move(kopie);
+      kopie = verschoben;
+      EXPECT_EQ(kopie.text(), a);
+      EXPECT_EQ(verschoben.isEmpty(), a.isEmpty());
+      t = QStringView(t.text());  // from its own text
+      EXPECT_EQ(t.text(), b);
+    }
+}
+
 TEST(HurcoSatz, RemarksAreHeldOncePerTextAndStayWithTheirNode) {
   const int vorher = THurcoBemerkung::Anzahl();
   std::vector<TMySatzH> saetze(300);

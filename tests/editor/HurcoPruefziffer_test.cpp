@@ -86,11 +86,13 @@ TEST(HurcoPruefziffer, PlaceholderNodesAreLeftOut) {
   const QString ohne = PruefzifferTabelleHBerechen(*w, true, false).Ergebnis;
   auto platz = std::make_unique<THurcoKnoten>();
   platz->Satz.Daten = kZeileNichtVorhanden;
+  platz->Satz.Platzhalter = true;
   platz->Satz.IstSatz = HurcoBlock;
   platz->anhaengen(std::make_unique<THurcoKnoten>());
   w->einfuegen(1, std::move(platz));
   auto zeile = std::make_unique<THurcoKnoten>();
   zeile->Satz.Daten = kZeileNichtVorhanden;
+  zeile->Satz.Platzhalter = true;
   w->kind(2)->anhaengen(std::move(zeile));
   EXPECT_EQ(PruefzifferTabelleHBerechen(*w, true, false).Ergebnis, ohne);
 }
