@@ -6,10 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <new>
 #include <limits>
-#include <mutex>
 
 namespace {
 
@@ -219,104 +216,6 @@ void THurcoBemerkung::setze(const QString& s) {
 QString THurcoBemerkung::text() const { return m_nr ? bemerkungen().eintraege[m_nr].text : QString(); }
 
 int THurcoBemerkung::Anzahl() { return int(bemerkungen().index.size()); }
-
-namespace {
-
-// The shared blocks of nodes. A block is aligned to its size, so a node finds
-// its block from its own address; a block whose nodes are all freed goes back
-// unless it is the only one with room left. Sanitizer builds give every node
-// an allocation of its own, so that a node used after its deletion is found.
-class KnotenVorrat {
-public:
-  static void* nimm() {
-    KnotenVorrat& v = vorrat();
-    std::lock_guard<std::mutex> sperre(v.m_sperre);
-    Block* b = v.m_mitPlatz;
-    if (!b) {
-      void* roh = std::aligned_alloc(kBlockGroesse, kBlockGroesse);
-      if (!roh) throw std::bad_alloc();
-      b = new (roh) Block;
-      v.einreihen(b);
-    }
-    void* p;
-    if (b->frei) {
-      p = b->frei;
-      b->frei = *static_cast<void**>(p);
-    } else {
-      p = reinterpret_cast<char*>(b) + kKopf + size_t(b->unberuehrt++) * kPlatz;
-    }
-    if (++b->belegt == kJeBlock) v.ausreihen(b);
-    return p;
-  }
-
-  static void gib(void* p) {
-    KnotenVorrat& v = vorrat();
-    std::lock_guard<std::mutex> sperre(v.m_sperre);
-    auto* b = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlockGroesse - 1));
-    *static_cast<void**>(p) = b->frei;
-    b->frei = p;
-    if (b->belegt-- == kJeBlock) v.einreihen(b);
-    if (b->belegt == 0 && (b->vor || b->nach)) {
-      v.ausreihen(b);
-      b->~Block();
-      std::free(b);
-    }
-  }
-
-private:
-  struct Block {
-    Block* vor = nullptr;
-    Block* nach = nullptr;
-    void* frei = nullptr;
-    std::uint32_t belegt = 0;
-    std::uint32_t unberuehrt = 0;  // slots never handed out, from the end of the used ones
-  };
-  static constexpr size_t kBlockGroesse = 64 * 1024;
-  static constexpr size_t kPlatz = (sizeof(THurcoKnoten) + alignof(THurcoKnoten) - 1) / alignof(THurcoKnoten) *
-                                   alignof(THurcoKnoten);
-  static constexpr size_t kKopf = (sizeof(Block) + kPlatz - 1) / kPlatz * kPlatz;
-  static constexpr std::uint32_t kJeBlock = std::uint32_t((kBlockGroesse - kKopf) / kPlatz);
-
-  static KnotenVorrat& vorrat() {
-    // Never destroyed: nodes of static objects may outlive any static pool.
-    static KnotenVorrat* v = new KnotenVorrat;
-    return *v;
-  }
-  void einreihen(Block* b) {
-    b->vor = nullptr;
-    b->nach = m_mitPlatz;
-    if (m_mitPlatz) m_mitPlatz->vor = b;
-    m_mitPlatz = b;
-  }
-  void ausreihen(Block* b) {
-    if (b->vor) b->vor->nach = b->nach;
-    else m_mitPlatz = b->nach;
-    if (b->nach) b->nach->vor = b->vor;
-    b->vor = b->nach = nullptr;
-  }
-
-  std::mutex m_sperre;
-  Block* m_mitPlatz = nullptr;  // the blocks with a free slot
-};
-
-} // namespace
-
-void* THurcoKnoten::operator new(size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
-  return ::operator new(n);
-#else
-  (void)n;  // final: always one node
-  return KnotenVorrat::nimm();
-#endif
-}
-
-void THurcoKnoten::operator delete(void* p) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-  ::operator delete(p);
-#else
-  if (p) KnotenVorrat::gib(p);
-#endif
-}
 
 bool PruefeTypFamilie(int Typ1, int Typ2) {
   auto in = [](int t, int a, int b) { return t >= a && t <= b; };

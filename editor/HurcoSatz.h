@@ -175,14 +175,9 @@ bool PruefeTypFamilie(int Typ1, int Typ2);
 // Types whose blocks own the family run in front of them.
 inline bool IstBesitzerTyp(int Typ) { return Typ == 49 || Typ == 69; }
 
-class THurcoKnoten final {
+class THurcoKnoten {
 public:
   TMySatzH Satz;
-
-  // A program has about a node for every line of a few bytes: the nodes lie
-  // side by side in shared blocks instead of one allocation each.
-  static void* operator new(size_t n);
-  static void operator delete(void* p) noexcept;
 
   THurcoKnoten* eltern() const { return m_eltern; }
   int zeile() const { return m_zeile; }  // position among the siblings

@@ -115,8 +115,12 @@ TEST_F(VergleichenHTest, SizeQuestionsAtTheirThresholds) {
       w->BitBtn8Click(w->BitBtn8);
     }
     EXPECT_EQ(dialoge().gezeigt.size(), f.fragen) << f.groesse;
-    if (f.groesse > 10'000'000) EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("Das öffnen Abrechen?"));
-    if (f.groesse == 50'001 && !f.extern_) EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("In Schwarz-Weiß öffnen?"));
+    if (f.groesse > 10'000'000) {
+      EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("Das öffnen Abrechen?"));
+    }
+    if (f.groesse == 50'001 && !f.extern_) {
+      EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("In Schwarz-Weiß öffnen?"));
+    }
   }
   const QString klein = pfad("k.nc");
   SchreibeDatei(klein, QByteArray(1023, 'B'));
