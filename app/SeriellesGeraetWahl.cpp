@@ -8,11 +8,20 @@
 TSeriellesGeraetWahl::TSeriellesGeraetWahl(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
-  setToolTip(QStringLiteral("Ger\u00e4t, f\u00fcr das der COM-Port steht (Auswahl der gefundenen Ger\u00e4te "
-                            "oder Pfad eingeben)"));
   Fuellen();
   connect(this, &QComboBox::activated, this, [this] { Gewaehlt(); });
   connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { Gewaehlt(); });
+  // The field, the line edit's, also changes while the box's signals are blocked.
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { HinweisSetzen(); });
+  HinweisSetzen();
+}
+
+void TSeriellesGeraetWahl::HinweisSetzen() {
+  // A long path shows only its end in the field: the hint holds all of it.
+  const QString hinweis = QStringLiteral("Ger\u00e4t, f\u00fcr das der COM-Port steht (Auswahl der gefundenen "
+                                         "Ger\u00e4te oder Pfad eingeben)");
+  const QString pfad = GewaehltesGeraet();
+  setToolTip(pfad.isEmpty() ? hinweis : pfad + u'\n' + hinweis);
 }
 
 void TSeriellesGeraetWahl::Fuellen() {

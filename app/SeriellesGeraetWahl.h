@@ -2,6 +2,7 @@
 // The device a COM name stands for, on the settings page: an editable list of
 // the serial devices found (read afresh whenever it opens) that also takes a
 // typed path. A choice is reported with the device path; the caller stores it.
+// Its hint names the whole path, of which the field may show only the end.
 #include <QComboBox>
 
 #include <functional>
@@ -22,5 +23,6 @@ public:
 private:
   void Fuellen();
   void Gewaehlt();
+  void HinweisSetzen();
   QString m_gemeldet;
 };

@@ -5,9 +5,9 @@
 
 using namespace doku;
 
-int PanelErgVorBreite(int clientBreite, double prozent) {
+int PanelErgVorBreite(int clientBreite, double prozent, int noetig) {
   const int b = qRound(clientBreite / 100.0 * prozent);
-  return std::max(b, kMinBreiteVorschau);
+  return std::max({b, kMinBreiteVorschau, noetig});
 }
 
 int PanelPVT1Hoehe(int panelLOHoehe, double prozent) {

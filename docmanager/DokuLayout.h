@@ -12,8 +12,9 @@ constexpr double kStandardProzentPVT1 = 60;
 constexpr double kStandardProzentVorschau = 50;
 } // namespace doku
 
-// Width of the preview panel: the stored percentage of the client width, at least 290.
-int PanelErgVorBreite(int clientBreite, double prozent);
+// Width of the preview panel: the stored percentage of the client width, at
+// least 290 and at least what its controls need (noetig).
+int PanelErgVorBreite(int clientBreite, double prozent, int noetig = doku::kMinBreiteVorschau);
 
 // Height of the upper left panel (assignment list and folder list) in a left
 // pane of panelLOHoehe: the percentage of the room, keeping 105 for the tree

@@ -77,6 +77,8 @@ TDokuSuchen::~TDokuSuchen() {
   disconnect(m_fokusWechsel);
   // The lists ask us for their icons while they are deleted.
   TabelleB1->OnGetImage = nullptr;
+  GroupBoxBO->removeEventFilter(this);
+  PanelErgVor->removeEventFilter(this);
   if (VorschauBereich) VorschauBereich->Abbauen();
   // The views' worker threads end before the views go.
   OrdnerExplorerVT1->MemoryFree();
@@ -275,8 +277,8 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   SplitterLO->setStretchFactor(0, 0);
   SplitterLO->setStretchFactor(1, 1);
 
+  // Its minimum width is what its controls need, at least 290 (a strut below).
   PanelErgVor = neu<QWidget>(SplitterR, "PanelErgVor");
-  PanelErgVor->setMinimumWidth(kMinBreiteVorschau);
   SplitterR->setStretchFactor(0, 1);
   SplitterR->setStretchFactor(1, 0);
   ErzeugeVorschauBereich();
@@ -311,11 +313,15 @@ void TDokuSuchen::ErzeugeOberflaeche() {
                      static_cast<QWidget*>(PathExplorerVT1), static_cast<QWidget*>(OrdnerExplorerVT3),
                      static_cast<QWidget*>(TabelleZ)})
     w->installEventFilter(this);
+  // The splitter also moves when the preview needs more room: the caption follows the width.
+  GroupBoxBO->installEventFilter(this);
+  PanelErgVor->installEventFilter(this);
 }
 
 void TDokuSuchen::ErzeugeVorschauBereich() {
   auto* ergLayout = new QVBoxLayout(PanelErgVor);
   ergLayout->setContentsMargins(0, 0, 0, 0);
+  ergLayout->addStrut(kMinBreiteVorschau);
   GroupBoxVor = neu<QGroupBox>(PanelErgVor, "GroupBoxVor");
   GroupBoxVor->setTitle(QStringLiteral(" Vorschau "));
   ergLayout->addWidget(GroupBoxVor);
@@ -634,8 +640,16 @@ void TDokuSuchen::SetzeDefaultPanelSaveWerte() {
 
 void TDokuSuchen::SetzePanelErgVorWidth() {
   const int gesamt = SplitterR->width() - SplitterR->handleWidth();
-  const int b = std::min(PanelErgVorBreite(width(), PanelErgVorWidthSave), std::max(gesamt - GroupBoxBO->minimumWidth(), kMinBreiteVorschau));
+  const int b = std::min(PanelErgVorBreite(width(), PanelErgVorWidthSave, PanelErgVor->minimumWidth()),
+                         std::max(gesamt - GroupBoxBO->minimumWidth(), kMinBreiteVorschau));
   SplitterR->setSizes({gesamt - b, b});
+}
+
+// The preview keeps the widest room its views have needed, so that it does not
+// change its width with each kind of document shown.
+void TDokuSuchen::VorschauBreiteHalten() {
+  const int noetig = PanelErgVor->layout()->minimumSize().width();
+  if (noetig > PanelErgVor->minimumWidth()) PanelErgVor->setMinimumWidth(noetig);
 }
 
 void TDokuSuchen::SetzePanelPVT1Height() {
@@ -736,6 +750,8 @@ bool TDokuSuchen::eventFilter(QObject* obj, QEvent* ev) {
       return true;
     }
   }
+  if (obj == GroupBoxBO && ev->type() == QEvent::Resize) SetzeGroupBoxBOCaption();
+  if (obj == PanelErgVor && ev->type() == QEvent::LayoutRequest) VorschauBreiteHalten();
   if (obj == TabelleB1 && ev->type() == QEvent::FocusIn) TabelleB1Enter();
   if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::MouseButtonPress) {
     if (obj == TabelleB1 || obj == TabelleZ || obj == OrdnerExplorerVT1 || obj == OrdnerExplorerVT3)

@@ -85,6 +85,7 @@ public:
   void SetzeLastFocus();
   void SetzeDefaultPanelSaveWerte();
   void SetzePanelErgVorWidth();
+  void VorschauBreiteHalten();
   void SetzePanelPVT1Height();
   void PruefeSetzeSplitterPVT1();
   void FormResize();

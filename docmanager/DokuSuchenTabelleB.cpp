@@ -86,9 +86,10 @@ void TDokuSuchen::SetzeGroupBoxBOCaption() {
     return;
   }
   const QFontMetrics fm(GroupBoxBO->font());
-  GroupBoxBO->setTitle(QStringLiteral(" Zuordnung zu: ") +
-                       fm.elidedText(GeladeneDokuDatei, Qt::ElideMiddle, std::max(GroupBoxBO->width() - 60, 20)) +
-                       u' ');
+  const QString vorne = QStringLiteral(" Zuordnung zu: ");
+  // The path gets what the words and the frame leave of the width.
+  const int raum = GroupBoxBO->width() - fm.horizontalAdvance(vorne + u' ') - 16;
+  GroupBoxBO->setTitle(vorne + fm.elidedText(GeladeneDokuDatei, Qt::ElideMiddle, std::max(raum, 20)) + u' ');
 }
 
 // --- list behaviour -------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // A status bar of panels, each a text of a fixed width (0: the rest), so that
 // the editors' caret position, modified flag, mode, encoding and messages each
-// have their place. A fixed panel widens to the longest text it has shown.
+// have their place. A fixed panel widens to the longest text it has shown;
+// the stretching one shortens a text too long for it with "...".
 #include <QStatusBar>
 #include <QString>
 #include <QVector>

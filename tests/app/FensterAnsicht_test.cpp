@@ -1,5 +1,6 @@
 // Every window and dialog of the program, with each page of its page controls,
-// at the size it opens with (ctest gives the test a 1600x1200 screen) and at
+// at the size it opens with (ctest gives the test a 1600x1200 screen), restored
+// to its own size when it opens maximized, and at
 // the largest size a 1024x768 screen with a title bar and a panel leaves: no
 // control covers another, no caption is cut, no English word, and each window
 // fits that small screen. A picture of each goes to build/testausgabe/fenster.
@@ -18,6 +19,8 @@ namespace {
 
 // 1024x768 less a title bar (about 30 px) and a panel (about 48 px).
 const QSize kKleinerBildschirm(1024, 768 - 30 - 48);
+// Pictures of windows that open maximized, restored to their own size.
+const QString kNormal = QStringLiteral("normal");
 
 QString OhneKuerzel(QString t) { return t.remove(u'&').trimmed(); }
 
@@ -33,6 +36,7 @@ protected:
     m_standard = QStringLiteral("%1x%2").arg(b.width()).arg(b.height());
     QDir().mkpath(m_ordner + m_standard);
     QDir().mkpath(m_ordner + QStringLiteral("1024x768"));
+    QDir().mkpath(m_ordner + kNormal);
     std::printf("Bildschirm %dx%d, Bilder in %s\n", b.width(), b.height(), qPrintable(m_ordner));
   }
 
@@ -94,7 +98,13 @@ protected:
   void pruefeBeideGroessen(QWidget* w, const QString& name, const ProgrammFenster* fe = nullptr) {
     QApplication::processEvents();
     pruefeZustaende(w, name, m_standard, fe);
-    if (w->isMaximized()) w->showNormal();
+    if (w->isMaximized()) {
+      // Restored from maximized, a window has the size it was made with.
+      w->showNormal();
+      EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isMaximized() && w->size() == w->normalGeometry().size(); }, 5000))
+          << name.toStdString();
+      pruefeZustaende(w, name, kNormal, fe);
+    }
     w->resize(w->size().boundedTo(kKleinerBildschirm));
     QApplication::processEvents();
     const QSize s = w->frameGeometry().size();

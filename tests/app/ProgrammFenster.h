@@ -46,15 +46,22 @@ struct ProgrammFenster {
   std::function<void(QWidget*, const std::function<void(const QString&)>&)> zustaende = {};
 };
 
-// Shows each document of the manager's list in its preview, one after the other.
+// Shows each document of the manager's list in its preview, one after the
+// other, each clicked as the user does.
 inline void ZeigeJedesDokument(QWidget* fenster, const std::function<void(const QString&)>& gezeigt) {
   auto* d = static_cast<TDokuSuchen*>(fenster);
+  d->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(d));
   int nr = 0;
   for (TVirtualNode* n = d->TabelleB1->GetFirst(); n; n = d->TabelleB1->GetNext(n)) {
-    d->TabelleB1->setFocus();
-    d->TabelleB1->SetFocusedNode(n);
-    d->TabelleB1Change(n);
-    QTest::qWait(50);
+    const TMySatzB* s = TTabelleB1::Satz(n);
+    const QString datei = s ? s->s[1] : QString();
+    d->TabelleB1->scrollTo(d->TabelleB1->IndexVon(n));
+    const QRect zeile = d->TabelleB1->visualRect(d->TabelleB1->IndexVon(n));
+    QTest::mouseClick(d->TabelleB1->viewport(), Qt::LeftButton, {}, zeile.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->LetzteVorschauDatei.endsWith(u'/' + datei); }, 10000))
+        << datei.toStdString() << " not shown, the preview holds " << d->LetzteVorschauDatei.toStdString();
+    QApplication::processEvents();
     if (gezeigt) gezeigt(QStringLiteral("Eintrag%1").arg(++nr));
   }
 }

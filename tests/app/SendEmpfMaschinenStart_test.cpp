@@ -185,6 +185,9 @@ TEST_F(MaschinenStartTest, AFirstStartOpensNoPortUntilTheUserPicksTheDevice) {
   EXPECT_EQ(TMemIniFile(pfad("Millora.INI")).ReadString("COM-Ports", "COM" + QString::number(port->currentIndex() + 1), {}),
             link);
   EXPECT_FALSE(EinstellungenGeaendert) << "the device is no machine setting";
+  // The field shows the end of the long path, its hint the whole of it.
+  EXPECT_GT(geraet->lineEdit()->fontMetrics().horizontalAdvance(link), geraet->lineEdit()->width());
+  EXPECT_TRUE(geraet->toolTip().startsWith(link + u'\n')) << geraet->toolTip().toStdString();
   f().VerbindungClick(nullptr);
   EXPECT_TRUE(f().IfConnected()) << fehlerText(f()).toStdString();
   f().TrennenClick(nullptr);
@@ -249,6 +252,7 @@ TEST_F(MaschinenStartTest, ATypedDeviceStaysWithItsComName) {
   QTest::keyClick(port, Qt::Key_Home);
   EXPECT_EQ(port->currentText(), "\\\\.\\COM1");
   EXPECT_EQ(geraet->currentText(), "/dev/ttyS0");
+  EXPECT_TRUE(geraet->toolTip().startsWith("/dev/ttyS0\n")) << geraet->toolTip().toStdString();
   QTest::keyClick(port, Qt::Key_Down);
   QTest::keyClick(port, Qt::Key_Down);
   EXPECT_EQ(geraet->currentText(), leitung.pfad);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-TEST(DokuLayout, VorschauBreiteNieUnter290) {
+TEST(DokuLayout, VorschauBreiteNieUnter290NochUnterDemNoetigen) {
   EXPECT_EQ(PanelErgVorBreite(865, 50), 433);
   EXPECT_EQ(PanelErgVorBreite(600, 10), 290);
   EXPECT_EQ(PanelErgVorBreite(1000, 0), 290);
+  EXPECT_EQ(PanelErgVorBreite(865, 50, 536), 536);  // a text preview's controls
+  EXPECT_EQ(PanelErgVorBreite(1600, 50, 536), 800);
+  EXPECT_EQ(PanelErgVorBreite(600, 10, 100), 290);
 }
 
 TEST(DokuLayout, ObererBereichLaesstDemBaum105) {

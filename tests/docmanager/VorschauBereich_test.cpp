@@ -12,6 +12,7 @@
 #include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "docmanager/HexAnsicht.h"
+#include <QLayout>
 #include "docmanager/PdfAnsicht.h"
 #include "docmanager/PdfSuche.h"
 #include "docmanager/VorschauBereich.h"
@@ -444,6 +445,10 @@ TEST_F(VorschauBereichTest, ZoomBoxAndTextFontSize) {
 TEST_F(VorschauBereichTest, SmallPictureShowsAt100UnlessZoomIsKept) {
   const QSize client = [&] {
     zuordnen({bild("gross.png", {"-size", "3000x3000", "xc:red"})});
+    zeige(0);
+    // The first picture widens the preview to what the picture view's controls
+    // need; shown again, it is measured at the width the others get.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->PanelErgVor->width() >= w->PanelErgVor->layout()->minimumSize().width(); }, 5000));
     zeige(0);
     return QSize(v->Bild->Lage.ClientBreiteMax(), v->Bild->Lage.ClientHoeheMax());
   }();

@@ -90,6 +90,25 @@ TEST_F(Modul, StatusBarShowsPositionChangeModeAndEncoding) {
   EXPECT_EQ(kurz.PanelText(0), QString());
 }
 
+TEST_F(Modul, TheStretchingPanelShortensALongTextAndHintsTheWholeOne) {
+  TStatusBar leiste({100, 0});
+  leiste.resize(300, 22);
+  leiste.show();
+  const QString lang = QStringLiteral("Zip-Datei: Objekt 1 von 1 | 15.12.2026 10:18:04 | 0,013 KB | TXT-Datei");
+  leiste.SetPanelText(1, lang);
+  auto* panel = leiste.findChild<QLabel*>(QStringLiteral("Panel1"));
+  ASSERT_TRUE(panel);
+  QTRY_VERIFY(panel->width() > 0 && panel->width() < 300);
+  EXPECT_EQ(leiste.PanelText(1), lang);
+  EXPECT_TRUE(panel->text().endsWith(QChar(0x2026))) << panel->text().toStdString();
+  EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+  EXPECT_EQ(panel->toolTip(), lang);
+  // With room the whole text shows again, without a hint.
+  leiste.resize(1200, 22);
+  QTRY_COMPARE(panel->text(), lang);
+  EXPECT_TRUE(panel->toolTip().isEmpty());
+}
+
 TEST_F(Modul, EncodingBoxFollowsTheBufferAndChosenRowsAreSavedSo) {
   QComboBox box;
   m().SetComboBoxEncodingStrings(&box);
