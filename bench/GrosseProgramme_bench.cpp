@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
@@ -276,7 +277,9 @@ void Empfangen(TSendEmpf1& w, const QString& daten) {
 // memory over the reception's own text (`Spitze_je_Daten`) and over the window
 // before the reception (`Spitze_ganz_je_Daten`, the text included).
 static void BM_Empfangsende100MB(benchmark::State& state) {
-  const QString daten = QString::fromLatin1(NcProgramm(100 * kMB));
+  // With a name the markers of a new machine find, so that the program is saved.
+  const QByteArray kopf = "%_N_GROSS_MPF\r\n";
+  const QString daten = QString::fromLatin1(kopf + NcProgramm(100 * kMB - kopf.size()));
   for (auto _ : state) {
     state.PauseTiming();
     Fenster f;
@@ -302,6 +305,8 @@ static void BM_Empfangsende100MB(benchmark::State& state) {
     state.counters["Takt_luecke_ms"] = takt.MaxLueckeMs();
     state.PauseTiming();
     if (f.w->Empfang->EmpfDatenAktiv) state.SkipWithError("Empfang nicht beendet");
+    if (QFileInfo(f.w->EmpfangenerDateiName).size() != daten.size())
+      state.SkipWithError(QString("nicht gesichert: " + f.w->EditE3->text()).toStdString().c_str());
     state.ResumeTiming();
   }
 }

@@ -1,19 +1,31 @@
 #pragma once
 // The CNC colouring for plain text views (the control windows of the send and
-// receive tabs): each line is coloured by the CNC scanner's runs.
+// receive tabs): each line is coloured by the CNC scanner's runs when the view
+// comes to paint it. A coloured line is laid out at once, so colouring a whole
+// large text would stop the window for as long as it takes; lines out of sight
+// stay plain until they are shown.
+#include <QPointer>
 #include <QSyntaxHighlighter>
 
-class QTextDocument;
+class QPlainTextEdit;
 class TSynCNCScanner;
 
 class TSynTextFarben final : public QSyntaxHighlighter {
 public:
-  // The scanner is not owned; it must outlive the colouring or be removed first.
-  TSynTextFarben(TSynCNCScanner& Scanner, QTextDocument* Dokument);
+  // The scanner is not owned; it must outlive the colouring or be removed
+  // first. The colouring belongs to the view's document.
+  TSynTextFarben(TSynCNCScanner& Scanner, QPlainTextEdit* Ansicht);
 
 protected:
   void highlightBlock(const QString& text) override;
+  bool eventFilter(QObject* Objekt, QEvent* Ereignis) override;
 
 private:
+  void FaerbeSichtbare();
+
   TSynCNCScanner& m_scanner;
+  QPointer<QPlainTextEdit> m_ansicht;
+  // Lines are coloured only on the way to the screen; a change of the text
+  // leaves the changed lines plain.
+  bool m_faerben = false;
 };

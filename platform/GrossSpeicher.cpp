@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace grossspeicher {
 
@@ -32,10 +33,15 @@ void GrossFreigeben(void* p, std::size_t bytes) noexcept {
 }
 
 void GrosseSeitenAnraten(const void* p, std::size_t bytes) noexcept {
+  // Every page the block lies in, not only its whole huge pages: a hint on a
+  // part splits the block's mapping in three, and a mapping in parts cannot
+  // grow in place, so realloc would copy the whole block (seconds for a
+  // reception of 100 MB). The kernel backs only the aligned huge pages anyway.
+  const std::uintptr_t seite = std::uintptr_t(sysconf(_SC_PAGESIZE));
   const auto anfang = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t von = aufgerundet(anfang);
-  const std::uintptr_t bis = abgerundet(anfang + bytes);
-  if (bis > von) madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE);
+  const std::uintptr_t von = anfang & ~(seite - 1);
+  const std::uintptr_t bis = (anfang + bytes + seite - 1) & ~(seite - 1);
+  if (bytes > 0) madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE);
 }
 
 } // namespace grossspeicher

@@ -17,7 +17,8 @@ constexpr std::size_t NeuInGrossenSeitenAb = std::size_t(32) << 20;
 void* GrossAnfordern(std::size_t bytes);
 void GrossFreigeben(void* p, std::size_t bytes) noexcept;
 // For a block that came from elsewhere (a Qt container's buffer takes no
-// allocator): the whole huge pages inside it get the same hint.
+// allocator): the pages it lies in get the same hint, so that a block that
+// malloc mapped on its own stays one mapping and can grow in place.
 void GrosseSeitenAnraten(const void* p, std::size_t bytes) noexcept;
 } // namespace grossspeicher
 

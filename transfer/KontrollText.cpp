@@ -4,65 +4,99 @@ namespace {
 constexpr char16_t CR = 13, LF = 10;
 const char kHex[] = "0123456789ABCDEF";
 
-void marker(QString& aus, QChar SZ1, char16_t c) {
-  aus += SZ1;
-  aus += QChar(kHex[(c >> 4) & 0xF]);
-  aus += QChar(kHex[c & 0xF]);
+// Writes the text through a plain pointer: appending a megabyte character by
+// character to a QString costs several times as much. The first pass only
+// counts (ziel null), the second writes.
+template <bool Schreiben>
+qsizetype original(QChar SZ1, QStringView Stri, QStringView Z, bool crlfText, char16_t* ziel) {
+  const char16_t z = Z.size() == 1 ? Z[0].unicode() : 0xFFFF;
+  const char16_t sz = SZ1.unicode();
+  const char16_t* d = reinterpret_cast<const char16_t*>(Stri.data());
+  const qsizetype n = Stri.size();
+  qsizetype k = 0;
+  const auto zeichen = [&](char16_t c) {
+    if constexpr (Schreiben) ziel[k] = c;
+    ++k;
+  };
+  const auto marker = [&](char16_t c) {
+    zeichen(sz);
+    zeichen(char16_t(kHex[(c >> 4) & 0xF]));
+    zeichen(char16_t(kHex[c & 0xF]));
+  };
+  const auto umbruch = [&] {
+    zeichen(CR);
+    zeichen(LF);
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i];
+    if (c >= 32) {
+      zeichen(c);
+    } else if (c == CR) {
+      if (i + 1 < n && d[i + 1] == LF) {
+        marker(CR);
+        marker(LF);
+        umbruch();
+        ++i;
+      } else {
+        marker(CR);
+        if (!crlfText) umbruch();
+      }
+    } else if (c == LF) {
+      marker(LF);
+      if (!crlfText) umbruch();
+    } else {
+      marker(c);
+      if (z == c) umbruch();
+    }
+  }
+  return k;
 }
 } // namespace
 
+KontrollForm KontrollFormOriginal(QChar SZ1, QStringView Daten, QStringView Z) {
+  const bool crlfText = Daten.contains(u"\r\n") && !Daten.contains(u"\n\r\r");
+  KontrollForm f;
+  f.trenner = QStringLiteral("\n");
+  f.darstellen = [SZ1, z = Z.toString(), crlfText](QStringView stueck) {
+    QString aus(original<false>(SZ1, stueck, z, crlfText, nullptr), Qt::Uninitialized);
+    original<true>(SZ1, stueck, z, crlfText, reinterpret_cast<char16_t*>(aus.data()));
+    return aus;
+  };
+  return f;
+}
+
 QString KontrollTextOriginal(QChar SZ1, QStringView Stri, QStringView Z) {
-  const QStringView crlf = u"\r\n";
-  const bool crlfText = Stri.contains(crlf) && !Stri.contains(u"\n\r\r");
-  const bool zEinzeln = Z.size() == 1;
-  QString aus;
-  aus.reserve(Stri.size() + Stri.size() / 8 + 16);
-  const qsizetype n = Stri.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = Stri[i].unicode();
-    if (c >= 32) {
-      aus += QChar(c);
-    } else if (c == CR) {
-      if (i + 1 < n && Stri[i + 1].unicode() == LF) {
-        marker(aus, SZ1, CR);
-        marker(aus, SZ1, LF);
-        aus += crlf;
-        ++i;
-      } else {
-        marker(aus, SZ1, CR);
-        if (!crlfText) aus += crlf;
+  return KontrollFormOriginal(SZ1, Stri, Z).darstellen(Stri);
+}
+
+KontrollForm KontrollFormOptimiert(QStringView Daten, QStringView Z) {
+  QStringView d = u"\r\n";
+  if (Daten.contains(u'\r')) d = u"\r";
+  if (Daten.contains(u'\n')) d = u"\n";
+  if (Daten.contains(u"\r\n")) d = u"\r\n";
+  if (Daten.contains(u"\n\r\r")) d = u"\n\r\r";
+  KontrollForm f;
+  f.trenner = ((Z.isEmpty() || !Daten.contains(Z)) ? d : Z).toString();
+  f.darstellen = [z = f.trenner](QStringView stueck) {
+    QString aus;
+    aus.reserve(stueck.size());
+    const qsizetype n = stueck.size();
+    for (qsizetype i = 0; i < n; ++i) {
+      const QChar c = stueck[i];
+      if (c.unicode() >= 32 || c.unicode() == 9) {
+        aus += c;
+      } else if (c == z[0] && stueck.mid(i).startsWith(z)) {
+        aus += u"\r\n";
+        i += z.size() - 1;
       }
-    } else if (c == LF) {
-      marker(aus, SZ1, LF);
-      if (!crlfText) aus += crlf;
-    } else {
-      marker(aus, SZ1, c);
-      if (zEinzeln && Z[0].unicode() == c) aus += crlf;
     }
-  }
-  return aus;
+    return aus;
+  };
+  return f;
 }
 
 QString KontrollTextOptimiert(QStringView Stri, QStringView Z) {
-  QStringView d = u"\r\n";
-  if (Stri.contains(u'\r')) d = u"\r";
-  if (Stri.contains(u'\n')) d = u"\n";
-  if (Stri.contains(u"\r\n")) d = u"\r\n";
-  if (Stri.contains(u"\n\r\r")) d = u"\n\r\r";
-  const QStringView z = (Z.isEmpty() || !Stri.contains(Z)) ? d : Z;
-  QString aus;
-  aus.reserve(Stri.size());
-  const qsizetype n = Stri.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = Stri[i];
-    if (c.unicode() >= 32 || c.unicode() == 9) {
-      aus += c;
-    } else if (c == z[0] && Stri.mid(i).startsWith(z)) {
-      aus += u"\r\n";
-      i += z.size() - 1;
-    }
-  }
-  return aus;
+  return KontrollFormOptimiert(Stri, Z).darstellen(Stri);
 }
 
 qsizetype LaengsteZeile(QStringView Text) {

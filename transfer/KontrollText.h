@@ -3,18 +3,31 @@
 // never changed themselves.
 #include <QString>
 
+#include <functional>
+
 // View forms of a control window (the item index of its combo box).
 enum TAnsichtsform { afOriginal = 0, afOptimiert = 1, afKeine = 2, afHurco = 3 };
+
+// A view form that renders the data piece by piece: what looks at the whole
+// of the data (its line end, whether it is CR LF text) is decided once, and
+// each piece renders as it would within the whole, provided the pieces end
+// right after the separator (trenner) where one lies near.
+struct KontrollForm {
+  std::function<QString(QStringView)> darstellen;
+  QString trenner;  // empty: the data render as one piece
+};
 
 // "wie Original": every character visible; control characters as the marker
 // SZ1 and two upper-case hex digits; line breaks where the data break lines.
 // Z is the machine line end as characters: a single control character equal
 // to it is followed by a line break.
 QString KontrollTextOriginal(QChar SZ1, QStringView Stri, QStringView Z);
+KontrollForm KontrollFormOriginal(QChar SZ1, QStringView Daten, QStringView Z);
 
 // "optimiert": control characters dropped, the line end of the data (Z when it
 // occurs, else the one found) turned into CR LF.
 QString KontrollTextOptimiert(QStringView Stri, QStringView Z);
+KontrollForm KontrollFormOptimiert(QStringView Daten, QStringView Z);
 
 // Length of the longest line of a text (lines broken by CR LF, CR or LF).
 qsizetype LaengsteZeile(QStringView Text);

@@ -53,10 +53,10 @@ MarkerFund MarkerSuche(QStringView daten, const QString& begin, const QString& b
                        const QString& ende2, const TransferUmgebung& u) {
   MarkerFund f;
   QString marker = SuchMarker(begin, u);
-  qsizetype p = FindeGross(daten, marker);
+  qsizetype p = FindeGross(daten, marker, 0, u.Nachrichten);
   if (p < 0 && !begin2.isEmpty()) {
     marker = SuchMarker(begin2, u);
-    p = FindeGross(daten, marker);
+    p = FindeGross(daten, marker, 0, u.Nachrichten);
   }
   if (p < 0) return f;
   f.anfang = p + marker.size() + 1;
@@ -213,7 +213,7 @@ std::vector<char16_t> GrossVarianten(char16_t g) {
   return v;
 }
 
-qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab) {
+qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab, const std::function<void()>& zwischendurch) {
   if (marker.isEmpty()) return -1;
   const qsizetype letzte = text.size() - marker.size();
   ab = qMax<qsizetype>(ab, 0);
@@ -224,11 +224,14 @@ qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab) {
   // at a time: a variant that does not occur (the lower case of an NC text)
   // would otherwise be sought to the end of a reception for every program in it.
   constexpr qsizetype kBlock = 1 << 16;
+  constexpr int kBloeckeBisZwischendurch = 64;
+  int bloecke = 0;
   const std::vector<char16_t> varianten = GrossVarianten(marker[0].unicode());
   const size_t anzahl = varianten.size();
   std::vector<qsizetype> naechste(anzahl);
   const char16_t* z = text.utf16();
   for (qsizetype von = ab; von <= letzte; von += kBlock) {
+    if (zwischendurch && ++bloecke % kBloeckeBisZwischendurch == 0) zwischendurch();
     // The starts of this block; a match may reach beyond it.
     const QStringView starts = text.mid(von, qMin(kBlock, letzte + 1 - von));
     for (size_t j = 0; j < anzahl; ++j) naechste[j] = starts.indexOf(QChar(varianten[j]));

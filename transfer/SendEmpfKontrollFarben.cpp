@@ -36,7 +36,7 @@ void faerbe(QPlainTextEdit* memo, bool an) {
   auto* alt = memo->document()->findChild<TSynTextFarben*>(QString(), Qt::FindDirectChildrenOnly);
   TSynCNCSyn* cnc = SynEditDataModule1 ? SynEditDataModule1->SynCNCSyn1 : nullptr;
   if (an && cnc) {
-    if (!alt) new TSynTextFarben(*cnc, memo->document());
+    if (!alt) new TSynTextFarben(*cnc, memo);
   } else {
     delete alt;
   }

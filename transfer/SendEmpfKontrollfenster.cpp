@@ -8,6 +8,7 @@
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/KontrollText.h"
+#include "transfer/StueckweiseAnzeige.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,15 +26,6 @@
 namespace {
 
 const char* const kSonstiges = "Sonstiges";
-
-// The window shows lines broken by LF only.
-QString zeilen(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-
-// The longest line of the window, at least the scroll minimum, as the horizontal range.
-void setzeScrollweite(QPlainTextEdit* memo) {
-  memo->setProperty("MaxScrollWidth",
-                    int(qMax<qsizetype>(kKontrollScrollMin, LaengsteZeile(memo->toPlainText()))));
-}
 
 void zeilenumbruch(QPlainTextEdit* memo, bool an) {
   memo->setLineWrapMode(an ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -105,40 +97,46 @@ void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget
     memo->setProperty("MaxScrollWidth", kKontrollScrollMin);
     // Large data show as head and tail, each rendered on its own: the window
     // never takes (or converts) the whole of a large program.
-    std::function<QString(QStringView)> darstellen;
+    std::function<KontrollForm(QStringView)> form;
     switch (Art) {
     case afOriginal: {
       const QString z = HEXStriToStri(ZeilenEnde);
-      darstellen = [SZ1, z](QStringView t) { return KontrollTextOriginal(SZ1, t, z); };
+      form = [SZ1, z](QStringView t) { return KontrollFormOriginal(SZ1, t, z); };
       break;
     }
     case afOptimiert: {
       const QString z = HEXStriToStri(ZeilenEnde);
-      darstellen = [z](QStringView t) { return KontrollTextOptimiert(t, z); };
+      form = [z](QStringView t) { return KontrollFormOptimiert(t, z); };
       break;
     }
-    case afKeine: memo->clear(); break;
+    case afKeine:
+      TStueckweiseAnzeige::Zeige(memo, {});
+      return;
     case afHurco:
-      darstellen = [](QStringView t) {
-        static THurcoZeichen tabelle;
-        if (!tabelle.gefuellt()) tabelle.Fuellen();
-        QString text = t.toString();
-        HurcoInAssci(tabelle, text);
-        return text;
+      form = [](QStringView) {
+        KontrollForm f;
+        f.darstellen = [](QStringView t) {
+          static THurcoZeichen tabelle;
+          if (!tabelle.gefuellt()) tabelle.Fuellen();
+          QString text = t.toString();
+          HurcoInAssci(tabelle, text);
+          return text;
+        };
+        return f;
       };
       break;
     default: return;
     }
-    if (darstellen) {
-      const KontrollAusschnitt a = KontrollAusschnittVon(Stri);
-      QString text = darstellen(a.kopf);
-      if (a.ausgelassen > 0) text += KontrollHinweisAusgelassen(a.ausgelassen) + darstellen(a.schwanz);
-      text = zeilen(std::move(text));
-      memo->setProperty("MaxScrollWidth", int(qMax<qsizetype>(kKontrollScrollMin, LaengsteZeile(text))));
-      memo->setPlainText(text);
-    } else {
-      setzeScrollweite(memo);
+    const KontrollAusschnitt a = KontrollAusschnittVon(Stri);
+    std::vector<TStueckweiseAnzeige::Teil> teile;
+    teile.push_back({a.kopf.toString(), form(a.kopf)});
+    if (a.ausgelassen > 0) {
+      KontrollForm hinweis;
+      hinweis.darstellen = [](QStringView t) { return t.toString(); };
+      teile.push_back({KontrollHinweisAusgelassen(a.ausgelassen), hinweis});
+      teile.push_back({a.schwanz.toString(), form(a.schwanz)});
     }
+    TStueckweiseAnzeige::Zeige(memo, std::move(teile));
   } catch (...) {
   }
 }
@@ -194,6 +192,7 @@ void druckeKontrollfenster(TSendEmpf1& W, QPlainTextEdit* memo, QWidget* seite, 
   SetzeSanduhr(true);
   bool an = true;
   try {
+    TStueckweiseAnzeige::Fertigstellen(memo);
     LogDruckAuftrag auftrag;
     auftrag.TextModusAktiv = true;
     const QString auswahl = memo->textCursor().selectedText();

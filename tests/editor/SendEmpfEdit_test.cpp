@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -431,6 +434,37 @@ TEST_F(EditTabTest, ShowsAColouredProgram) {
     QTest::qWait(200);
     EXPECT_TRUE(f().grab().save(QString::fromLocal8Bit(ziel)));
   }
+}
+
+// The control window colours the lines it shows: a line scrolled into view
+// gets its colours as it is painted, lines out of sight stay plain.
+TEST_F(EditTabTest, TheControlWindowColoursTheLinesItShows) {
+  QString daten;
+  for (int n = 1; n <= 20000; ++n) daten += QStringLiteral("N%1 G01 X1.5\r\n").arg(n);
+  f().SendDaten() = daten;
+  f().PageControl1->setCurrentWidget(f().TabSheet3);
+  f().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
+  f().CheckBoxFarbigS->setChecked(true);
+  f().CheckBoxDatenFarbigFClick(f().CheckBoxFarbigS);
+  f().ComboBoxS->setCurrentIndex(1);
+  f().ComboBoxSChange();
+  QPlainTextEdit* memo = f().SynMemoS;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memo->document()->blockCount() > 20000; }, 10000));
+  const auto gefaerbt = [&](const QTextBlock& b) { return !b.layout()->formats().isEmpty(); };
+  memo->viewport()->grab();
+  EXPECT_TRUE(gefaerbt(memo->document()->firstBlock()));
+  const QTextBlock letzte = memo->document()->findBlockByNumber(19999);
+  EXPECT_EQ(letzte.text(), "N20000 G01 X1.5");
+  EXPECT_FALSE(gefaerbt(letzte));
+  memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+  memo->viewport()->grab();
+  EXPECT_TRUE(gefaerbt(letzte));
+  // Switched off, no line keeps its colours.
+  f().CheckBoxFarbigS->setChecked(false);
+  f().CheckBoxDatenFarbigFClick(f().CheckBoxFarbigS);
+  memo->viewport()->grab();
+  EXPECT_FALSE(gefaerbt(letzte));
 }
 
 } // namespace

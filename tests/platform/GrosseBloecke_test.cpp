@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -49,6 +50,28 @@ TEST(GrosseBloecke, LargeBlocksOfNewGetTheHugePageHintSmallOnesDoNot) {
   text[gross - 1] = 'x';
   std::vector<char> kopie(text);
   EXPECT_EQ(kopie[gross - 1], 'x');
+}
+
+// A hinted block of malloc stays one mapping from its first byte to its last:
+// a mapping in parts cannot grow in place, and realloc copies it whole.
+TEST(GrosseBloecke, AHintedBlockStaysOneMappingAndGrowsInPlace) {
+  if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage"))) GTEST_SKIP() << "no huge pages";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes the blocks, not ours";
+#endif
+  const std::size_t n = std::size_t(64) << 20;
+  auto* p = static_cast<char*>(std::malloc(n));
+  ASSERT_NE(p, nullptr);
+  grossspeicher::GrosseSeitenAnraten(p, n);
+  EXPECT_TRUE(FlagsDerAbbildung(p).contains(" hg"));
+  EXPECT_TRUE(FlagsDerAbbildung(p + n - 1).contains(" hg"));
+  p[0] = 'a';
+  p[n - 1] = 'z';
+  auto* q = static_cast<char*>(std::realloc(p, 2 * n));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q[0], 'a');
+  EXPECT_EQ(q[n - 1], 'z');
+  std::free(q);
 }
 
 TEST(GrosseBloecke, AnImpossibleSizeFailsAsTheFormOfNewPromises) {

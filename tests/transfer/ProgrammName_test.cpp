@@ -253,3 +253,14 @@ TEST(FindeGross, FindsTheUpperCasedMarkerInAnyCase) {
   for (const Fall& f : faelle)
     EXPECT_EQ(FindeGross(f.text, f.marker, f.ab), f.erwartet) << f.text.toStdString() << " / " << f.marker.toStdString();
 }
+
+// A search through megabytes lets the window answer now and then and still
+// finds what lies on the far side of those breaks.
+TEST(FindeGross, ALongSearchRunsTheBreaksAndFindsTheMarkerBehindThem) {
+  const QString text = QString(10 << 20, u'x') + "%_n_";
+  int pausen = 0;
+  const auto pause = [&] { ++pausen; };
+  EXPECT_EQ(FindeGross(text, u"%_N_", 0, pause), 10 << 20);
+  EXPECT_GE(pausen, 2);
+  EXPECT_EQ(FindeGross(text, u"_WPD", 0, pause), -1);
+}

@@ -7,6 +7,7 @@
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"
 #include "port/Pty.h"
+#include "transfer/KontrollText.h"
 #include "transfer/OrdnerListe.h"
 
 #include <QCheckBox>
@@ -253,6 +254,50 @@ TEST_F(SendenTest, TheSendControlWindowFollowsItsViewFormAndDropsTheWrapForHugeD
   EXPECT_FALSE(f().CheckBox2->isChecked());
   EXPECT_EQ(f().SynMemoS->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(f().SynMemoS->property("MaxScrollWidth").toInt(), 100001);
+}
+
+// A control text of megabytes fills in pieces while the window answers, and
+// ends as the whole text rendered in one go would; the view's own clear drops
+// the rest, a print takes the whole text at once.
+TEST_F(SendenTest, ALargeControlTextFillsInPiecesAndEndsWholeOrCleared) {
+  QString daten;
+  // CR LF lines with a lone LF, a CR CR and a TAB among them.
+  for (int n = 1; daten.size() < 3 * 1024 * 1024; ++n)
+    daten += n % 5000 == 0 ? QStringLiteral("N%1\tX1\n\r\r").arg(n) : QStringLiteral("N%1 X1\r\n").arg(n);
+  f().SendDaten() = daten;
+  QStringList gedruckt;
+  f().DruckEinrichtungZeigen = [&](const LogDruckAuftrag& a) { gedruckt = a.QRMemo1; };
+  const KontrollAusschnitt a = KontrollAusschnittVon(daten);
+  ASSERT_GT(a.ausgelassen, 0);
+  const QString z = f().HEXStriToStri(ZeilenEnde);
+  struct Fall {
+    int form;
+    QString ganz;
+  };
+  const Fall faelle[] = {
+      {0, KontrollTextOriginal(u'$', a.kopf, z) + KontrollHinweisAusgelassen(a.ausgelassen) +
+              KontrollTextOriginal(u'$', a.schwanz, z)},
+      {1, KontrollTextOptimiert(a.kopf, z) + KontrollHinweisAusgelassen(a.ausgelassen) +
+              KontrollTextOptimiert(a.schwanz, z)},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.form);
+    const QString erwartet = QString(fall.ganz).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    f().ComboBoxS->setCurrentIndex(fall.form);
+    f().ComboBoxSChange();
+    EXPECT_LT(f().SynMemoS->toPlainText().size(), 200 * 1024);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f().SynMemoS->toPlainText() == erwartet; }, 20000));
+    EXPECT_EQ(f().SynMemoS->property("MaxScrollWidth").toInt(), qMax(kKontrollScrollMin, int(LaengsteZeile(erwartet))));
+  }
+  f().ComboBoxSChange();
+  f().BitBtn30Click();
+  EXPECT_EQ(gedruckt.join(u'\n'), f().SynMemoS->toPlainText());
+  EXPECT_GT(gedruckt.size(), 50000);
+
+  f().ComboBoxSChange();
+  f().SynMemoS->clear();
+  QTest::qWait(50);
+  EXPECT_TRUE(f().SynMemoS->toPlainText().isEmpty());
 }
 
 } // namespace

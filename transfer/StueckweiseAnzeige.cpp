@@ -1,0 +1,132 @@
+#include "transfer/StueckweiseAnzeige.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+// How far past the piece's size a separator is looked for.
+constexpr qsizetype kTrennerSuche = 4096;
+const char kName[] = "StueckweiseAnzeige";
+
+// Where a piece of the data from von ends: right after a separator near the
+// piece's size, else where no separator, character or CR LF is cut in two.
+qsizetype StueckEnde(QStringView d, qsizetype von, const QString& trenner) {
+  const qsizetype n = d.size();
+  if (trenner.isEmpty() || n - von <= TStueckweiseAnzeige::kStueck + kTrennerSuche) return n;
+  const qsizetype ab = von + TStueckweiseAnzeige::kStueck;
+  const qsizetype t = d.mid(ab, kTrennerSuche).indexOf(trenner);
+  if (t >= 0 && ab + t + trenner.size() <= n) return ab + t + trenner.size();
+  qsizetype ende = ab + kTrennerSuche;
+  const auto geschnitten = [&] {
+    if (ende >= n) return false;
+    const qsizetype vorn = std::max(von, ende - trenner.size() + 1);
+    const qsizetype s = d.mid(vorn, ende - vorn + trenner.size() - 1).indexOf(trenner);
+    return (s >= 0 && vorn + s < ende) || d[ende].isLowSurrogate() || (d[ende - 1] == u'\r' && d[ende] == u'\n');
+  };
+  while (geschnitten()) ++ende;
+  return ende;
+}
+} // namespace
+
+TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht) : QObject(Ansicht), m_ansicht(Ansicht) {
+  setObjectName(QString::fromLatin1(kName));
+  m_timer.setInterval(0);
+  QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+    if (!NaechstesStueck()) Abbrechen();
+  });
+}
+
+TStueckweiseAnzeige* TStueckweiseAnzeige::Von(QPlainTextEdit* Ansicht) {
+  // No meta-object of its own: found by its name.
+  return dynamic_cast<TStueckweiseAnzeige*>(
+      Ansicht->findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly));
+}
+
+void TStueckweiseAnzeige::Zeige(QPlainTextEdit* Ansicht, std::vector<Teil> Teile) {
+  if (!Ansicht) return;
+  TStueckweiseAnzeige* a = Von(Ansicht);
+  if (!a) a = new TStueckweiseAnzeige(Ansicht);
+  a->Setze(std::move(Teile));
+}
+
+void TStueckweiseAnzeige::Fertigstellen(QPlainTextEdit* Ansicht) {
+  TStueckweiseAnzeige* a = Ansicht ? Von(Ansicht) : nullptr;
+  if (!a || !a->m_timer.isActive()) return;
+  while (a->NaechstesStueck()) {
+  }
+  a->Abbrechen();
+}
+
+void TStueckweiseAnzeige::Abbrechen() {
+  m_timer.stop();
+  m_teile.clear();
+  m_teil = 0;
+  m_pos = 0;
+  m_cr.clear();
+}
+
+void TStueckweiseAnzeige::Breite(QStringView Text) {
+  for (const QChar c : Text) {
+    if (c == u'\n' || c == u'\r') {
+      m_laengste = std::max(m_laengste, m_zeile);
+      m_zeile = 0;
+    } else {
+      ++m_zeile;
+    }
+  }
+  const qsizetype b = std::max({m_laengste, m_zeile, qsizetype(kKontrollScrollMin)});
+  m_ansicht->setProperty("MaxScrollWidth", int(std::min<qsizetype>(b, INT_MAX)));
+}
+
+QString TStueckweiseAnzeige::NaechsterText(bool ganz) {
+  QString text = std::exchange(m_cr, QString());
+  while (m_teil < m_teile.size()) {
+    Teil& t = m_teile[m_teil];
+    const qsizetype ende = ganz ? t.daten.size() : StueckEnde(t.daten, m_pos, t.form.trenner);
+    text += t.form.darstellen(QStringView(t.daten).mid(m_pos, ende - m_pos));
+    m_pos = ende;
+    if (m_pos >= t.daten.size()) {
+      ++m_teil;
+      m_pos = 0;
+    }
+    if (!ganz && text.size() >= kStueck) break;
+  }
+  // The window shows lines broken by LF only.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (m_teil < m_teile.size() && text.endsWith(u'\r')) {
+    m_cr = QStringLiteral("\r");
+    text.chop(1);
+  }
+  return text;
+}
+
+void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
+  Abbrechen();
+  m_teile = std::move(Teile);
+  m_laengste = m_zeile = 0;
+  qsizetype umfang = 0;
+  for (const Teil& t : m_teile) umfang += t.daten.size();
+  const QString erstes = NaechsterText(umfang <= 2 * kStueck);
+  Breite(erstes);
+  m_ansicht->setPlainText(erstes);
+  if (m_teil >= m_teile.size()) {
+    Abbrechen();
+    return;
+  }
+  m_zeichen = m_ansicht->document()->characterCount();
+  m_timer.start();
+}
+
+bool TStueckweiseAnzeige::NaechstesStueck() {
+  if (!m_ansicht || m_teil >= m_teile.size()) return false;
+  QTextDocument* d = m_ansicht->document();
+  if (d->characterCount() != m_zeichen) return false;
+  const QString text = NaechsterText(false);
+  Breite(text);
+  QTextCursor c(d);
+  c.movePosition(QTextCursor::End);
+  c.insertText(text);
+  m_zeichen = d->characterCount();
+  return m_teil < m_teile.size();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Large data into a plain text view in pieces, one piece per turn of the event
+// loop: rendering and taking a megabyte of lines in one go stops the window
+// for longer than a user waits. The first piece shows at once, the rest
+// follows at the end of the text. A new text for the view, or a change of its
+// text by anyone else (a clear), drops what is still to come.
+#include "transfer/KontrollText.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <vector>
+
+class QPlainTextEdit;
+
+class TStueckweiseAnzeige final : public QObject {
+public:
+  // About this many characters of the data a piece; data up to twice as long show at once.
+  static constexpr qsizetype kStueck = 64 * 1024;
+
+  // A part of the shown text: data and the form that renders them.
+  struct Teil {
+    QString daten;
+    KontrollForm form;
+  };
+
+  // The view's text becomes the parts rendered one after the other, its lines
+  // broken by LF; its "MaxScrollWidth" follows the longest line shown so far.
+  // The filling belongs to the view.
+  static void Zeige(QPlainTextEdit* Ansicht, std::vector<Teil> Teile);
+  // The rest of a text still being filled in, now: before the view's text is read whole.
+  static void Fertigstellen(QPlainTextEdit* Ansicht);
+
+private:
+  explicit TStueckweiseAnzeige(QPlainTextEdit* Ansicht);
+  static TStueckweiseAnzeige* Von(QPlainTextEdit* Ansicht);
+  void Setze(std::vector<Teil> Teile);
+  // The next rendered piece of text; empty when nothing more is to come.
+  QString NaechsterText(bool ganz);
+  // Appends the next piece; false when nothing more is to come.
+  bool NaechstesStueck();
+  void Abbrechen();
+  void Breite(QStringView Text);
+
+  QPointer<QPlainTextEdit> m_ansicht;
+  std::vector<Teil> m_teile;
+  size_t m_teil = 0;
+  qsizetype m_pos = 0;
+  QString m_cr;  // a CR that ended the last piece: its LF may begin the next
+  // The view's character count after the last piece: anything else means the
+  // text was changed by someone else.
+  int m_zeichen = 0;
+  qsizetype m_laengste = 0, m_zeile = 0;
+  QTimer m_timer;
+};
