@@ -289,6 +289,9 @@ bool PruefeDateinamen(QString& Name, bool Meldung, NamensRegeln& Regeln, const T
 bool ErmittleDateinamen(const QString& EmpfDaten, QString& DateiName, QString& DateiPfad, bool MitHandSichernLeer,
                         NamensRegeln& Regeln, const TransferUmgebung& Umgebung, const THurcoZeichen* Hurco,
                         DateinamenPositionen* Positionen) {
+  // The search lets the window's events run, which may change or clear the
+  // caller's reception: this copy keeps the text being searched as it was.
+  const QString daten = EmpfDaten;
   DateiName.clear();
   DateiPfad.clear();
   DateinamenPositionen pos;
@@ -297,9 +300,9 @@ bool ErmittleDateinamen(const QString& EmpfDaten, QString& DateiName, QString& D
     if (!Regeln.AutoDateiname && !Regeln.AutoHandSichern) {
       ok = true;
     } else if (Regeln.HurcoDateinameErmitteln && Hurco) {
-      ok = HurcoWeg(EmpfDaten, DateiName, DateiPfad, Regeln, Umgebung, *Hurco, pos);
+      ok = HurcoWeg(daten, DateiName, DateiPfad, Regeln, Umgebung, *Hurco, pos);
     } else {
-      ok = NormalerWeg(EmpfDaten, DateiName, DateiPfad, MitHandSichernLeer, Regeln, Umgebung, pos);
+      ok = NormalerWeg(daten, DateiName, DateiPfad, MitHandSichernLeer, Regeln, Umgebung, pos);
     }
   } catch (const std::exception&) {
     ok = Abgelehnt(FehlerText(DateiPfad, DateiName), Umgebung);

@@ -264,3 +264,16 @@ TEST(FindeGross, ALongSearchRunsTheBreaksAndFindsTheMarkerBehindThem) {
   EXPECT_GE(pausen, 2);
   EXPECT_EQ(FindeGross(text, u"_WPD", 0, pause), -1);
 }
+
+// The window's events run during a long search; a new reception that replaces
+// the buffer meanwhile must not pull the text from under the search.
+TEST(ErmittleDateinamen, TheReceptionReplacedDuringTheSearchLeavesItsResult) {
+  TestUmgebung t;
+  TransferUmgebung u = t.umgebung();
+  QString empfang = QString(10 << 20, u'x') + QStringLiteral("_N_TEIL9_MPF\r\n");
+  u.Nachrichten = [&empfang] { empfang = QStringLiteral("neu"); };
+  NamensRegeln r;
+  QString name, pfad;
+  ASSERT_TRUE(ErmittleDateinamen(empfang, name, pfad, false, r, u, nullptr));
+  EXPECT_EQ(name, "TEIL9.CNC");
+}
