@@ -3,10 +3,10 @@
 // uploads short programs one after the other changes the status lines many
 // times for each program, and each pass of the event loop (a handler's own
 // loop too) would paint the window again. The first paint after a quiet
-// spell comes at once; a request that follows sooner than kIntervallMs after
-// the last paint waits until that interval is over, when everything changed
-// meanwhile is painted in one pass. No change is lost: the request is only
-// held back.
+// spell comes at once; a request that follows sooner than kIntervallMs (or
+// the last paint's own duration, if longer) after the end of the last paint
+// waits until then, when everything changed meanwhile is painted in one pass.
+// No change is lost: the request is only held back.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -26,6 +26,7 @@ protected:
 private:
   QWidget* m_fenster;
   int m_intervall;
-  QElapsedTimer m_gemalt;  // since the last paint let through
+  QElapsedTimer m_gemalt;  // since the end of the last paint
+  qint64 m_dauer = 0;      // how long the last paint took
   QTimer m_nachholen;      // delivers a held request when the interval is over
 };
