@@ -5,6 +5,7 @@
 #include "transfer/MultiTaskKanal.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/RemoteAnforderung.h"
+#include "common/MalTakt.h"
 #include "common/Mil_VAR.h"
 #include "common/SteuerelementeTrennen.h"
 #include "platform/Dialoge.h"
@@ -36,6 +37,7 @@ constexpr int kLogAnzeigeMs = 100;
 
 TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
   SendEmpf1 = this;
+  new TMalTakt(this);
   ErzeugeOberflaeche();
   ErzeugePortTreiber();
   ErzeugeDruckEinrichtung();

@@ -951,6 +951,9 @@ void TSendEmpf1::BildschirmschonerAusblenden() {
                                               QStringLiteral("SimulateUserActivity")),
                QDBus::NoBlock);
     if (FehlerProdoMessageDlgActivCount != 0) return;
+    // A window already in front is left so: activating it waits for the
+    // display's answer, for every program a machine uploads.
+    if (isActiveWindow() && !isMinimized()) return;
     if (isMinimized()) showNormal();
     raise();
     activateWindow();

@@ -79,6 +79,7 @@ void schreibeEinstellung(const QList<std::tuple<const char*, const char*, QStrin
 // The program as the user starts it with that settings file; the start connects.
 struct LaufendesFenster : Hauptfenster {
   explicit LaufendesFenster(const QString& ordner) : Hauptfenster(ordner) {
+    w->StartVerbindet = true;  // Hauptfenster leaves the port to the benchmark; here the settings connect it
     w->Befehlszeile = {kEinstellung};
     w->show();
     (void)QTest::qWaitForWindowExposed(w.get());

@@ -4,6 +4,7 @@
 #include "port/LSV2Manager.h"
 
 #include "app/SendEmpf.h"
+#include "common/MalTakt.h"
 #include "common/Mil_VAR.h"
 #include "common/SteuerelementeTrennen.h"
 #include "platform/Uhr.h"
@@ -74,6 +75,8 @@ TLSV2Manager1::TLSV2Manager1(TSendEmpf1& Hauptfenster, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_haupt(Hauptfenster) {
   setObjectName(QStringLiteral("LSV2Manager1"));
+  // Its status line changes several times for every program a machine uploads.
+  new TMalTakt(this);
   setWindowTitle(QStringLiteral("LSV2-Remote Maschinen Manager"));
   setProperty("HelpContext", kHilfeKontext);
   ErzeugeOberflaeche();

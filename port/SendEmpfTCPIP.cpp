@@ -34,10 +34,6 @@ T* element(const QObject* fenster, const char* name) {
   return fenster->findChild<T*>(QLatin1String(name));
 }
 
-void setzeText(const QObject* fenster, const char* name, const QString& text) {
-  if (auto* e = element<QLineEdit>(fenster, name)) e->setText(text);
-}
-
 QString meldung(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 } // namespace
@@ -75,9 +71,9 @@ void TSendEmpf1::ErzeugeTCPIPSteuerelemente() {
 }
 
 void TSendEmpf1::VerbindungsStatusTexte(const QString& senden, const QString& empfangen) {
-  setzeText(this, "EditS2", senden);
+  if (EditS2) EditS2->setText(senden);
   if (LabelTerminalSStatus) LabelTerminalSStatus->setText(senden);
-  setzeText(this, "EditE2", empfangen);
+  if (EditE2) EditE2->setText(empfangen);
 }
 
 // --- connecting and disconnecting ------------------------------------------------------------

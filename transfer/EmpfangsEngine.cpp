@@ -279,7 +279,7 @@ void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
 void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
   const qsizetype noetig = EmpfDaten.size() + dazu;
   if (noetig <= EmpfDaten.capacity()) return;
-  const qsizetype neu = std::max(noetig, EmpfDaten.capacity() * 2);
+  const qsizetype neu = std::max({noetig, EmpfDaten.capacity() * 2, kEmpfangsVorrat});
   if (EmpfDaten.isDetached()) {
     EmpfDaten.reserve(neu);
   } else {
@@ -295,11 +295,11 @@ void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
 void TEmpfangsEngine::EmpfangStarten() {
   Sperren();
   EmpfDaten.clear();
-  // Room for a large program from the start: a text that grows moves its
-  // whole content each time, a pause of the window at every doubling. Pages
-  // that nothing is written to cost no memory.
-  EmpfDaten.reserve(kEmpfangsVorrat);
-  grossspeicher::GrosseSeitenAnraten(EmpfDaten.constData(), size_t(EmpfDaten.capacity()) * sizeof(QChar));
+  // A short program fits the small room; one that outgrows it gets room for
+  // a large program at once (PlatzFuer), so that it is not moved at every
+  // doubling. Mapping and unmapping that room for every short program of a
+  // machine that uploads many would cost more than receiving them.
+  EmpfDaten.reserve(kStartVorrat);
   m_remoteKennung = false;
   EmpfDatenAktiv = true;
   t1E = uhr().tickMs();

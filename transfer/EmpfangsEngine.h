@@ -109,7 +109,8 @@ public:
   static constexpr int kOhneAutoEndeMs = 60000;         // safety time-out with AutoEmpfEnde 0
   static constexpr qint64 kRemoteNameGueltigMs = 300000;  // an announced file name keeps for 5 minutes
   static constexpr int kSimulationsStueck = 100;        // characters per packet of a simulated reception
-  static constexpr qsizetype kEmpfangsVorrat = 32 << 20;  // characters reserved when a reception starts
+  static constexpr qsizetype kStartVorrat = 16 << 10;     // characters reserved when a reception starts
+  static constexpr qsizetype kEmpfangsVorrat = 32 << 20;  // characters reserved once it outgrows that
 
 private:
   QString PaketText(const char16_t* DataPtr, quint32 DataSize) const;

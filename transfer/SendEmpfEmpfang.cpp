@@ -50,10 +50,12 @@ public:
   void EmpfangBeginnt() override {
     W.SynMemoE->clear();
     W.EmpfangenerDateiName.clear();
-    W.LabelBakInfoEmpf->clear();
+    // An empty label stays as it is: clear() lays out the whole tab page
+    // again, which repaints the tab widget, for every program received.
+    W.LabelBakInfoEmpf->setText(QString());
     W.EditEBem->clear();
     W.BitBtn19->setEnabled(false);
-    W.LabelMehrfachInfoEmpf->clear();
+    W.LabelMehrfachInfoEmpf->setText(QString());
   }
   void ZeigeEmpfangsSeite() override {
     if (W.PageControl1->currentWidget() != W.TabSheet1) W.PageControl1->setCurrentWidget(W.TabSheet1);

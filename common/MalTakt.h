@@ -1,0 +1,32 @@
+#pragma once
+// The paints of a window at a pace the eye can follow. A machine that
+// uploads short programs one after the other changes the status lines many
+// times for each program, and each pass of the event loop (a handler's own
+// loop too) would paint the window again. The first paint after a quiet
+// spell comes at once; a request that follows sooner than kIntervallMs (or
+// the last paint's own duration, if longer) after the end of the last paint
+// waits until then, when everything changed meanwhile is painted in one pass.
+// No change is lost: the request is only held back.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class QWidget;
+
+class TMalTakt : public QObject {
+public:
+  static constexpr int kIntervallMs = 20;
+
+  // Watches the top-level window fenster (its paints are requested of it).
+  explicit TMalTakt(QWidget* fenster, int IntervallMs = kIntervallMs);
+
+protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+  QWidget* m_fenster;
+  int m_intervall;
+  QElapsedTimer m_gemalt;  // since the end of the last paint
+  qint64 m_dauer = 0;      // how long the last paint took
+  QTimer m_nachholen;      // delivers a held request when the interval is over
+};
