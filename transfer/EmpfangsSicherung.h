@@ -89,7 +89,7 @@ struct EmpfangsDaten {
   QString& EmpfDaten;
   int EmpfDatenLaenge = 0;
   TProtokollMode ProtokollMode = pkmNone;
-  QString ProtokollDateiname;
+  QString ProtokollDateiname{};
   // The target a remote request announced for the next program; used once.
   QString* RemoteDateiname = nullptr;
   QString* RemoteVerzeichnis = nullptr;

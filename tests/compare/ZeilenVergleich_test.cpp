@@ -355,7 +355,9 @@ TEST(ZeilenAusrichten, LinesWithTheSameHashButDifferentTextDifferAsInGnuDiff) {
     const TDiffStats& s = diff.DiffStats();
     EXPECT_EQ(s.adds + s.deletes + 2 * s.modifies, gnuZeilen) << a.join(',').toStdString();
     for (int j = 0; j < diff.Count(); ++j)
-      if (diff[j].Kind == ckNone) EXPECT_EQ(z1[j], z2[j]);
+      if (diff[j].Kind == ckNone) {
+        EXPECT_EQ(z1[j], z2[j]);
+      }
   }
 
   DateiVergleich v;

@@ -290,7 +290,7 @@ TEST_F(DokuSuchenExplorer, PfadboxMitTastenAusserhalbDesHeimordners) {
   TDokuSuchen& w = oeffne();
   TPathExplorerVT* b = w.PathExplorerVT1;
   TCComboboxDraw* box = w.ComboBoxVT1;
-  for (const QString ziel : {QStringLiteral("/usr/share"), QStringLiteral("/etc"), Ordner("Pfadbox/tief/unten")}) {
+  for (const QString& ziel : {QStringLiteral("/usr/share"), QStringLiteral("/etc"), Ordner("Pfadbox/tief/unten")}) {
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     box->lineEdit()->selectAll();

@@ -38,8 +38,11 @@ TEST(DxfZeichnen, OneLineOnBlackAndOnWhite) {
   for (int y = 0; y < 166; ++y)
     for (int x = 0; x < 53; ++x) {
       const QRgb p = bild.pixel(x, y) & 0xFFFFFF;
-      if (y == 83 && x >= 7 && x <= 44) EXPECT_EQ(p, 0xFF0000u) << x;
-      else if (y != 83) ASSERT_EQ(p, 0u) << x << "," << y;
+      if (y == 83 && x >= 7 && x <= 44) {
+        EXPECT_EQ(p, 0xFF0000u) << x;
+      } else if (y != 83) {
+        ASSERT_EQ(p, 0u) << x << "," << y;
+      }
     }
   c.SetBlackOnWhite(true);
   const QImage weiss = Gezeichnet(c, 53, 166);

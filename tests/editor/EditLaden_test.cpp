@@ -63,7 +63,7 @@ TEST(EditLaden, FormatsLineEndsAndControlCharactersAsTheFileHasThem) {
 TEST(EditLaden, FormattingLeavesTheCallersTextAlone) {
   LadeFormat f;
   f.ZeilenEnde = QStringLiteral("\r\n");
-  for (const QString vorher : {QStringLiteral("A\nB\x01"), QStringLiteral("A\r\nB"), QStringLiteral("A\n\r\rB")}) {
+  for (const QString& vorher : {QStringLiteral("A\nB\x01"), QStringLiteral("A\r\nB"), QStringLiteral("A\n\r\rB")}) {
     const QString text(vorher.constData(), vorher.size());  // on the heap, shared with the call
     int typ = 0;
     QString ende;
@@ -242,7 +242,9 @@ TEST(EditLaden, FileReadInPiecesGivesTheLinesOfTheWholeText) {
       });
     })) << f.name;
     EXPECT_EQ(stueckEnde, ende) << f.name;
-    if (f.datei.size() <= kStueck) EXPECT_EQ(geschaetzt, geliefert) << f.name;
+    if (f.datei.size() <= kStueck) {
+      EXPECT_EQ(geschaetzt, geliefert) << f.name;
+    }
     EXPECT_LE(geschaetzt, geliefert + geliefert / 4) << f.name;
     EXPECT_EQ(stuecke.Zeilen(), ganz.Zeilen()) << f.name;
     EXPECT_EQ(stuecke.FileFormat(), ganz.FileFormat()) << f.name;
