@@ -68,6 +68,12 @@ protected:
 TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
   KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("enable delete, server"));
   ASSERT_TRUE(ck.laeuft());
+  // A busy machine takes a while to start C-Kermit; what is sent before it
+  // serves is lost, and a send's first packet waits for one time-out only.
+  QByteArray meldung;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (meldung += ck.ausgabe()).contains("Entering server mode"); }, 60000))
+      << meldung.constData();
+  QTest::qWait(300);
   // C-Kermit empties its input when it goes back to wait for the next order,
   // so an order sent the moment a transfer ends is lost: each order waits for
   // the server to settle and is asked again if it was lost all the same.
