@@ -16,6 +16,8 @@ const char* __lsan_default_suppressions() {
          "leak:libglib-2.0.so\n"
          "leak:libgobject-2.0.so\n"
          "leak:libgstreamer-1.0.so\n"
-         "leak:libpulse.so\n";
+         "leak:libpulse.so\n"
+         // Qt's PDF module keeps the loader of an asynchronously read document.
+         "leak:libQt6Pdf.so\n";
 }
 }

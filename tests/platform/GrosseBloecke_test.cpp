@@ -75,6 +75,9 @@ TEST(GrosseBloecke, AHintedBlockStaysOneMappingAndGrowsInPlace) {
 }
 
 TEST(GrosseBloecke, AnImpossibleSizeFailsAsTheFormOfNewPromises) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes the blocks, not ours";
+#endif
   const std::size_t unmoeglich = std::size_t(1) << 62;
   EXPECT_EQ(::operator new(unmoeglich, std::nothrow), nullptr);
   EXPECT_THROW((void)::operator new(unmoeglich), std::bad_alloc);
