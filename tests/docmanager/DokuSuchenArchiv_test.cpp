@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
 #include <QProcess>
@@ -465,6 +466,10 @@ TEST_F(DokuSuchenArchiv, KontextmenueDerTabelle) {
   SchreibeDatei(pfad("a.txt"), "a");
   TDokuSuchen& w = oeffne();
   w.TabelleBAddEintrag(pfad("a.txt"), QString());
+  // The right-click on the list's entry would start its preview in place of the
+  // archive table a moment later; this test is about the menus only.
+  if (w.CheckBoxAutovorschau->isChecked()) QTest::mouseClick(w.CheckBoxAutovorschau, Qt::LeftButton);
+  ASSERT_FALSE(w.AutoVorschau);
   ZeigeArchiv(w, archiv, {});
   auto zeile = [&](const QString& name) {
     const ZBaum& b = w.TabelleZModell->Baum();
@@ -510,9 +515,7 @@ TEST_F(DokuSuchenArchiv, KontextmenueDerTabelle) {
 
   // F8 still selects all after the menus. Its shortcut needs the window active
   // again and the action enabled by the idle update for the table's focus,
-  // both of which a busy machine gives late; a preview the right-clicks
-  // started may still take the focus meanwhile, so the table is clicked again
-  // as a user would.
+  // both of which a busy machine gives late.
   const bool bereit = QTest::qWaitFor([&] {
     if (QApplication::activeWindow() != &w) w.activateWindow();
     else if (QApplication::focusWidget() != w.TabelleZ) w.TabelleZ->setFocus();
