@@ -809,6 +809,9 @@ TEST_F(VorschauBereichTest, AnEmptyPreviewKeepsItsButtonsAtTheTop) {
 TEST_F(VorschauBereichTest, TheTimedPreviewStaysStoppableWhereverTheFocusGoes) {
   zuordnen({text("a.txt", "a\r\n"), text("b.txt", "b\r\n")});
   waehle({0, 1});
+  // A step long enough that no next step (which stops the run once the focus
+  // left the lists) falls inside the test on a busy machine.
+  w->ZeitVorschauZeit->setValue(3600);
   EXPECT_TRUE(w->BitBtnZeitVorschau->isEnabled());
   QTest::mouseClick(w->BitBtnZeitVorschau, Qt::LeftButton);
   ASSERT_TRUE(v->AutoVorschauZeitAktiv);
