@@ -50,6 +50,9 @@ public:
   bool gleich(QStringView s) const;
   // Compares the stored forms without decoding: a text's form follows from its characters.
   bool gleichWie(const THurcoText& o) const;
+  // The code-page bytes of a text whose every character has one (size() of
+  // them), else nullptr: sums over a whole program need no decoded copies.
+  const char* codeBytes() const { return lang() ? nullptr : block() ? bytes() : m_daten; }
 
   friend bool operator==(const THurcoText& a, QStringView b) { return a.gleich(b); }
   friend bool operator==(const THurcoText& a, const QString& b) { return a.gleich(b); }
