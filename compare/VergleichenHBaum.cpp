@@ -16,6 +16,7 @@
 #include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "transfer/HurcoKonvertierung.h"
@@ -309,7 +310,8 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
     if (S > kHurcoGrosseDatei &&
         MessageDlg(HurcoMeldungGross(name, S), dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
       return -1;
-    QString text = cp1252::decode(f.readAll());
+    QString text;
+    if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
     f.close();
     // A coded form that cannot be decoded (cut short, odd length) stays as it is
     // and is then not recognised as a Hurco program.

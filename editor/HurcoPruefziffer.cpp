@@ -26,7 +26,14 @@ void addiereText(std::int32_t& s, const QString& t, int plus) {
   for (QChar c : t) HurcoSummeAddieren(s, byteVon(c) + plus);
 }
 
-void addiereZeile(std::int32_t& s, const QString& t) {
+void addiereText(std::int32_t& s, const THurcoText& t, int plus) {
+  const char* b = t.codeBytes();
+  if (!b) return addiereText(s, t.text(), plus);
+  for (qsizetype i = 0, n = t.size(); i < n; ++i) HurcoSummeAddieren(s, static_cast<unsigned char>(b[i]) + plus);
+}
+
+template <typename Text>
+void addiereZeile(std::int32_t& s, const Text& t) {
   addiereText(s, t, kBit7);
   HurcoSummeAddieren(s, kCR + kBit7);
   HurcoSummeAddieren(s, kLF + kBit7);

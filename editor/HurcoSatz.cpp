@@ -50,9 +50,9 @@ bool leseText(const QByteArray& d, qsizetype& pos, QString& s) {
 std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, int tiefe) {
   if (tiefe > kMaxStromTiefe) return nullptr;
   auto k = std::make_unique<THurcoKnoten>();
-  std::int32_t kinder = 0;
-  if (!lese32(d, pos, k->Satz.Typ) || !lese32(d, pos, k->Satz.SatzME) || !lese32(d, pos, k->Satz.Vergleich))
-    return nullptr;
+  std::int32_t kinder = 0, vergleich = 0;
+  if (!lese32(d, pos, k->Satz.Typ) || !lese32(d, pos, k->Satz.SatzME) || !lese32(d, pos, vergleich)) return nullptr;
+  k->Satz.Vergleich = std::int16_t(vergleich);
   if (pos >= d.size()) return nullptr;
   const auto art = std::uint8_t(d[pos++]);
   k->Satz.IstSatz = art & ~kPlatzhalterBit;
@@ -135,6 +135,12 @@ bool THurcoText::gleich(QStringView s) const {
   for (qsizetype i = 0; i < n; ++i)
     if (s[i].unicode() != cp1252::zeichen(static_cast<unsigned char>(b[i]))) return false;
   return true;
+}
+
+bool THurcoText::gleichWie(const THurcoText& o) const {
+  if (lang() || o.lang()) return lang() && o.lang() && *eigen() == *o.eigen();
+  const qsizetype n = size();
+  return n == o.size() && std::memcmp(block() ? bytes() : m_daten, o.block() ? o.bytes() : o.m_daten, size_t(n)) == 0;
 }
 
 namespace {

@@ -48,11 +48,16 @@ public:
   qsizetype size() const { return lang() ? eigen()->size() : block() ? qsizetype(blockLaenge()) : laenge(); }
   void clear() { setze(QStringView()); }
   bool gleich(QStringView s) const;
+  // Compares the stored forms without decoding: a text's form follows from its characters.
+  bool gleichWie(const THurcoText& o) const;
+  // The code-page bytes of a text whose every character has one (size() of
+  // them), else nullptr: sums over a whole program need no decoded copies.
+  const char* codeBytes() const { return lang() ? nullptr : block() ? bytes() : m_daten; }
 
   friend bool operator==(const THurcoText& a, QStringView b) { return a.gleich(b); }
   friend bool operator==(const THurcoText& a, const QString& b) { return a.gleich(b); }
   friend bool operator==(const THurcoText& a, QLatin1StringView b) { return a.gleich(QString(b)); }
-  friend bool operator==(const THurcoText& a, const THurcoText& b) { return a.gleich(b.text()); }
+  friend bool operator==(const THurcoText& a, const THurcoText& b) { return a.gleichWie(b); }
   friend bool operator==(const QString& a, const THurcoText& b) { return b.gleich(a); }
   friend bool operator!=(const THurcoText& a, const QString& b) { return !a.gleich(b); }
   friend bool operator!=(const THurcoText& a, const THurcoText& b) { return !(a == b); }
@@ -97,9 +102,11 @@ private:
     std::memcpy(m_daten, o.m_daten, sizeof t);
     std::memcpy(o.m_daten, t, sizeof t);
   }
-  alignas(8) char m_daten[16] = {};
+  // Pointers are read and written with memcpy: the text needs no more than
+  // four-byte alignment, so it packs with the node's four-byte fields.
+  alignas(4) char m_daten[16] = {};
 };
-static_assert(sizeof(THurcoText) == 16);
+static_assert(sizeof(THurcoText) == 16 && alignof(THurcoText) == 4);
 
 // A remark or info text of a node. Nearly every node has one, but they come
 // from the function table and repeat from block to block: each distinct text
@@ -153,18 +160,21 @@ private:
   std::uint32_t m_nr = 0;
 };
 
+// A program has a node for nearly every line: the fields are packed so that
+// a node with its links takes 56 bytes (see THurcoKnoten).
 struct TMySatzH {
   std::int32_t Typ = -1;       // block type; -1 for a free line
   std::int32_t SatzME = 0;     // line count of the block including its type line
-  std::int32_t Vergleich = 0;  // compare flags; 0 in the edit tab
+  THurcoText Daten;  // the program line (control characters as marker groups); a block's type line
+  THurcoBemerkung Bem;   // remark column
+  THurcoBemerkung Info;  // static info text after a line's data
+  std::int16_t Vergleich = 0;  // compare flags; 0 in the edit tab
   std::uint8_t IstSatz = HurcoZeile;
   // Stands for a node of the other side in a compare tree: skipped when the
   // tree is written, recounted or summed, whatever its text reads.
   bool Platzhalter = false;
-  THurcoText Daten;  // the program line (control characters as marker groups); a block's type line
-  THurcoBemerkung Bem;   // remark column
-  THurcoBemerkung Info;  // static info text after a line's data
 };
+static_assert(sizeof(TMySatzH) == 36);
 
 // A placeholder of the compare that still reads as one: a placeholder line the
 // user typed over is data again.
@@ -210,8 +220,8 @@ public:
   std::unique_ptr<THurcoKnoten> kopie() const;
 
 private:
+  int m_zeile = 0;  // beside Satz's four-byte fields: no padding in front of the pointers
   THurcoKnoten* m_eltern = nullptr;
-  int m_zeile = 0;
   using Kinder = std::vector<std::unique_ptr<THurcoKnoten>>;
   Kinder& kinder() {
     if (!m_kinder) m_kinder = std::make_unique<Kinder>();
@@ -220,6 +230,7 @@ private:
   // Nearly every node is a line without children: those carry no list.
   std::unique_ptr<Kinder> m_kinder;
 };
+static_assert(sizeof(THurcoKnoten) <= 56, "a node and the heap's word in front of it fit 64 bytes");
 
 // First node in tree order (the first root node), last visible-order node.
 THurcoKnoten* ersterKnoten(const THurcoKnoten& wurzel);

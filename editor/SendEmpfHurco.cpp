@@ -10,6 +10,7 @@
 #include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "transfer/HurcoKonvertierung.h"
@@ -254,8 +255,8 @@ int TSendEmpf1::EditorLadenHurco(QObject* Sender) {
     zuruecksetzen();
     return -1;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
+  QString text;
+  if (!cp1252::decodeGelesen(f, text)) {
     zuruecksetzen();
     AppException(this, f.errorString());
     return -1;
@@ -264,7 +265,7 @@ int TSendEmpf1::EditorLadenHurco(QObject* Sender) {
 
   TransferUmgebung umgebung;
   umgebung.FehlerProdo = [this](const QString& a, const QString& b) { FehlerProdo(a, b); };
-  THurcoDateiText d = HurcoDateiDekodieren(hurcoTabelle(), cp1252::decode(bytes), EditorVergleichKonvertierenTyp, umgebung);
+  THurcoDateiText d = HurcoDateiDekodieren(hurcoTabelle(), std::move(text), EditorVergleichKonvertierenTyp, umgebung);
   EditorGeladenKonvertierenTyp = d.Form;
   if (!d.IstHurco) {
     MessageDlg(HurcoMeldungNichtErkannt(name()), dlg::Typ::Warnung, dlg::OK);

@@ -1,11 +1,18 @@
 #include "platform/Cp1252.h"
 #include "platform/Cp1252Datei.h"
+#include "platform/GrossSpeicher.h"
 
 #include <QIODevice>
 
 #include <array>
 
 namespace cp1252 {
+
+void grosseTexteAnraten(const QString& text) {
+  const std::size_t bytes = std::size_t(text.capacity()) * sizeof(QChar);
+  if (bytes >= grossspeicher::GrossSpeicherAb) grossspeicher::GrosseSeitenAnraten(text.constData(), bytes);
+}
+
 namespace {
 
 constexpr std::array<char16_t, 32> kHigh = {
@@ -73,6 +80,7 @@ unsigned char byteOder(char16_t z, unsigned char ersatz) {
 
 QString decode(const char* daten, qsizetype laenge) {
   QString s(laenge, Qt::Uninitialized);
+  grosseTexteAnraten(s);
   auto* out = reinterpret_cast<char16_t*>(s.data());
   const auto* in = reinterpret_cast<const unsigned char*>(daten);
   for (qsizetype i = 0; i < laenge; ++i) out[i] = zeichen(in[i]);
@@ -84,6 +92,7 @@ bool decodeGelesen(QIODevice& quelle, QString& text) {
   const qint64 groesse = quelle.isSequential() ? 0 : qMax<qint64>(0, quelle.size() - quelle.pos());
   text.clear();
   text.reserve(groesse);
+  grosseTexteAnraten(text);
   QByteArray stueck(kStueck, Qt::Uninitialized);
   for (;;) {
     const qint64 n = quelle.read(stueck.data(), kStueck);

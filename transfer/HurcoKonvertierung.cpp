@@ -61,6 +61,7 @@ void pruefeGefuellt(const THurcoZeichen& t) {
 QString kodiere(const THurcoZeichen& t, QStringView s) {
   pruefeGefuellt(t);
   QString aus(s.size() * 2, Qt::Uninitialized);
+  cp1252::grosseTexteAnraten(aus);
   char16_t* o = daten(aus);
   const char16_t* in = s.utf16();
   for (qsizetype i = 0; i < s.size(); ++i) {
@@ -90,6 +91,7 @@ QString kodiere(const THurcoZeichen& t, QStringView s) {
 QString dekodiere(const THurcoZeichen& t, QStringView s) {
   pruefeGefuellt(t);
   QString aus((s.size() + 1) / 2, Qt::Uninitialized);
+  cp1252::grosseTexteAnraten(aus);
   char16_t* o = daten(aus);
   const char16_t* in = s.utf16();
   qsizetype i = 0;

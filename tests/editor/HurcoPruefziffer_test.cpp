@@ -47,14 +47,19 @@ TEST(HurcoPruefziffer, MinimalProgramHasDigit2088WrittenAndTested) {
 TEST(HurcoPruefziffer, TreeSumEqualsTheSumOverTheCodedFile) {
   // The tree sums sub-blocks after their owner's type line, the file in front of
   // it: both must give the same digit, and the written digit must pass the raw test.
-  auto w = baum(HurcoBeispielZeilen());
-  const QString summe = PruefzifferTabelleHBerechen(*w, true, false).Ergebnis;
-  EXPECT_EQ(summe, ziffer(*w));
-  for (int form : {HurcoUebertragungsForm, HurcoDiskForm}) {
-    const QString datei = HurcoDateiInhalt(HurcoTabelle(), HurcoBaumInZeilen(*w), form, 2, "\r\n");
-    const THurcoPruefung p = PruefzifferPruefen(HurcoTabelle(), datei);
-    EXPECT_EQ(p.Status, HurcoPruefStatus::Stimmt) << form;
-    EXPECT_EQ(p.Berechnet, summe) << form;
+  // Also with a line longer than a node keeps in place.
+  QStringList lang = HurcoBeispielZeilen();
+  lang[lang.indexOf("X1.0")] = "X-123.450 Y-456.780 Z-7.125";
+  for (const QStringList& zeilen : {HurcoBeispielZeilen(), lang}) {
+    auto w = baum(zeilen);
+    const QString summe = PruefzifferTabelleHBerechen(*w, true, false).Ergebnis;
+    EXPECT_EQ(summe, ziffer(*w));
+    for (int form : {HurcoUebertragungsForm, HurcoDiskForm}) {
+      const QString datei = HurcoDateiInhalt(HurcoTabelle(), HurcoBaumInZeilen(*w), form, 2, "\r\n");
+      const THurcoPruefung p = PruefzifferPruefen(HurcoTabelle(), datei);
+      EXPECT_EQ(p.Status, HurcoPruefStatus::Stimmt) << form;
+      EXPECT_EQ(p.Berechnet, summe) << form;
+    }
   }
 }
 
