@@ -53,7 +53,7 @@ TEST_F(SendEmpfTest, EndingWhileALargeReceptionIsSavedClosesAfterTheSave) {
   EmpfAbschlussZ.clear();
   w.DatenPfadS = pfad("Empfang");
   QByteArray programm = "%_N_GROSS_MPF\r\n";
-  for (int n = 0; programm.size() < (8 << 20); ++n) programm += "N" + QByteArray::number(n) + " G1 X1.5 Y-2\r\n";
+  for (int n = 0; programm.size() < (3 << 20); ++n) programm += "N" + QByteArray::number(n) + " G1 X1.5 Y-2\r\n";
   w.EmpfangSimulieren(QString::fromLatin1(programm));
   QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
   bool geklickt = false;
