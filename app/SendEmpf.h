@@ -93,6 +93,7 @@ class TMemIniFile;
 class TLSV2DateiDienst;
 class TEmpfangsEngine;
 class TEmpfangsSenke;
+class TSicherungsSenke;
 class TIntervallTimer;
 class TRemoteSenke;
 class TRemoteBearbeitung;
@@ -1075,6 +1076,11 @@ private:
   bool m_gezeigt = false;
   bool m_schliesst = false;
   bool m_geschlossen = false;
+  // A close asked for while a reception is saved waits for the save: its
+  // steps (logs written, port closed, tables freed) would run in the middle of it.
+  void EmpfangSichern(const std::function<void(TSicherungsSenke&)>& Sichern);
+  int m_empfangSichern = 0;
+  bool m_schliessenNachSichern = false;
 };
 
 // Starts or opens one part of the command on error, never through a shell.

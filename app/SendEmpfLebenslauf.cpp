@@ -88,6 +88,11 @@ void TSendEmpf1::closeEvent(QCloseEvent* ev) {
     ev->ignore();
     return;
   }
+  if (m_empfangSichern > 0) {  // closes when the save is done
+    m_schliessenNachSichern = true;
+    ev->ignore();
+    return;
+  }
   m_schliesst = true;
   const bool darf = FormCloseQuery();
   m_schliesst = false;

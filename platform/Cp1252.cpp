@@ -106,11 +106,11 @@ bool decodeGelesen(QIODevice& quelle, QString& text) {
   }
 }
 
-void encodeAppend(const QString& text, QByteArray& ziel) {
+void encodeAppend(QStringView text, QByteArray& ziel) {
   const qsizetype alt = ziel.size();
   ziel.resize(alt + text.size());
   auto* out = reinterpret_cast<unsigned char*>(ziel.data()) + alt;
-  const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* in = text.utf16();
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t z = in[i];
     // Below 0x80 and from 0xA0 to 0xFF the code page is Latin-1; only the

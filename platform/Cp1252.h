@@ -25,7 +25,7 @@ void grosseTexteAnraten(const QString& text);
 inline QString decode(const QByteArray& daten) { return decode(daten.constData(), daten.size()); }
 QByteArray encode(const QString& text);
 // Appends the encoded text to an existing buffer (avoids a temporary in hot loops).
-void encodeAppend(const QString& text, QByteArray& ziel);
+void encodeAppend(QStringView text, QByteArray& ziel);
 // Line bytes held one per 16-bit element (as the port driver's events pass
 // them) as text, and text as such elements; the two boundaries of every port.
 QString ausLeitungsBytes(const char16_t* bytes, qsizetype anzahl);

@@ -17,6 +17,7 @@ constexpr char16_t kXOFF = 0x13;
 const QString kFehler122 = QStringLiteral("Fehler (122) Empfang");
 const QString kFehler102 = QStringLiteral("Fehler (102) Empfang");
 const QString kAllgemein = QStringLiteral(" Allgemeiner Fehler beim Empfang!");
+const QString kNichtBereit = QStringLiteral("nicht bereit (empfange zurzeit)");
 
 // While packets stream in, the thread's messages are processed at most this
 // often: processing them after each packet laid out and painted the send
@@ -200,21 +201,28 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
     if (RemoteVerzeichnisDateinameEmpfangenDateTime.msecsTo(jetzt) < kRemoteNameGueltigMs)
       RemoteVerzeichnisDateinameEmpfangenDateTime = jetzt;
   }
-  S.SetzeSendeStatus(QStringLiteral("nicht bereit (empfange zurzeit)"));
+  // "nicht bereit" while a packet is handled is seen only by the events that
+  // run meanwhile, so it is shown before them: setting the send status back
+  // and forth for every packet was most of what a packet cost the window.
+  const bool nachrichten = nachrichtenFaellig();
+  if (!EmpfDatenAktiv || nachrichten) S.SetzeSendeStatus(kNichtBereit);
   if (!EmpfDatenAktiv) EmpfangStarten();
   if (!BildschirmschonerBereitsAusgeblendet && EmpfDaten.size() + paket.size() >= qsizetype(E.EmpfDatenVerwerfenByte)) {
     S.ZeigeEmpfangsSeite();
     BildschirmschonerBereitsAusgeblendet = true;
     S.BildschirmschonerAusblenden();
   }
-  if (nachrichtenFaellig()) S.Nachrichten();
+  if (nachrichten) S.Nachrichten();
   const qsizetype vorher = EmpfDaten.size();
   PlatzFuer(paket.size());
   EmpfDaten += paket;
   PruefeRemoteKennung(vorher);
   if (!E.EmpfAbschlussZ.isEmpty() && mode == pkmNone) {
     const QString ende = S.HEXStriToStri(E.EmpfAbschlussZ);
-    if (!ende.isEmpty() && QStringView(EmpfDaten).endsWith(ende)) Abschlusszeichen(ende);
+    if (!ende.isEmpty() && QStringView(EmpfDaten).endsWith(ende)) {
+      S.SetzeSendeStatus(kNichtBereit);
+      Abschlusszeichen(ende);
+    }
   }
   if (EmpfDatenAktiv) {
     if (KanalModus)

@@ -8,75 +8,20 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 std::function<bool(const QString&)> g_fehlerHook;
 
-// A large program goes out in pieces of a few milliseconds each: no encoded
-// copy of the whole, and the window answers between pieces.
+// Encoded a piece at a time: no encoded copy of the whole program.
 constexpr qsizetype kSchreibStueck = 1 << 20;
 
-// The commit waits until the file's bytes are on the disk, for a large
-// program a long stop of the window: the bytes are put on the disk by a
-// thread of its own first, while the owner's events run; the commit then
-// finds little left to wait for. A program of less than a piece is on the
-// disk sooner than a thread is started and the events looked at.
-void AufPlatteMitNachrichten(QSaveFile& f, const TransferUmgebung& Umgebung) {
-  if (!Umgebung.Nachrichten || f.pos() < kSchreibStueck || !f.flush() || f.handle() < 0) return;
-  std::atomic<bool> fertig{false};
-  std::thread platte([fd = f.handle(), &fertig] {
-    ::fdatasync(fd);
-    fertig = true;
-  });
-  while (!fertig) {
-    Umgebung.Nachrichten();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  platte.join();
-}
-} // namespace
-
-ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Daten, const SicherungsRegeln& Regeln,
-                                         const TransferUmgebung& Umgebung) {
-  // The events processed between pieces may change the caller's text; this
-  // copy keeps the program being written as it was.
-  const QString text = Daten;
-  return SchreibeProgramm(
-      Datei,
-      [&text, &Umgebung](QIODevice& f) {
-        QByteArray stueck;
-        stueck.reserve(qMin(kSchreibStueck, text.size()));
-        for (qsizetype ab = 0; ab < text.size(); ab += kSchreibStueck) {
-          stueck.resize(0);
-          const QString teil = QString::fromRawData(text.constData() + ab, qMin(kSchreibStueck, text.size() - ab));
-          cp1252::encodeAppend(teil, stueck);
-          if (f.write(stueck) != stueck.size()) return false;
-          if (Umgebung.Nachrichten && ab + kSchreibStueck < text.size()) Umgebung.Nachrichten();
-        }
-        return true;
-      },
-      Regeln, Umgebung);
-}
-
-ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::function<bool(QIODevice&)>& Schreiben,
-                                         const SicherungsRegeln& Regeln, const TransferUmgebung& Umgebung) {
+// Everything of a save that may wait for the disk: the temporary file, the
+// bytes, the sync of the commit and the replace. The reason of a failure is
+// read where its call left it (errno is the thread's own).
+ProgrammSchreibErgebnis SchreibeAufPlatte(const QString& Datei, const std::function<bool(QIODevice&)>& Schreiben) {
   ProgrammSchreibErgebnis e;
-  e.Sicherung = ErstelleBAKDatei(Datei, Regeln, Umgebung);
-  if (e.Sicherung == SicherungsErgebnis::Fehler) return e;
-  // The rename of the temporary file would replace a read-only program; a
-  // write protection must hold as it does for every other writer.
-  if (IstDateiSchreibgeschuetzt(Datei)) {
-    e.Fehler = QStringLiteral("Zugriff verweigert");
-    return e;
-  }
-  // The system reads a name only up to a NUL: it would write another file.
-  if (Datei.contains(QChar(0))) {
-    e.Fehler = SystemFehlerText(EINVAL);
-    return e;
-  }
   QSaveFile f(Datei);
-  errno = 0;  // the reason of a failure is the number its call leaves
+  errno = 0;
   if (!f.open(QIODevice::WriteOnly)) {
     e.Fehler = DateiFehlerGrund(f);
     return e;
@@ -86,7 +31,6 @@ ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::functi
     f.cancelWriting();
     return e;
   }
-  AufPlatteMitNachrichten(f, Umgebung);
   if (g_fehlerHook && g_fehlerHook(Datei)) {
     f.cancelWriting();
     e.Fehler = QStringLiteral("Schreiben abgebrochen");
@@ -97,6 +41,84 @@ ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::functi
     return e;
   }
   e.ok = true;
+  return e;
+}
+
+ProgrammSchreibErgebnis SchreibeAufPlatte(const QString& Datei, const QString& Text) {
+  return SchreibeAufPlatte(Datei, [&Text](QIODevice& f) {
+    QByteArray stueck;
+    stueck.reserve(qMin(kSchreibStueck, Text.size()));
+    for (qsizetype ab = 0; ab < Text.size(); ab += kSchreibStueck) {
+      stueck.resize(0);
+      cp1252::encodeAppend(QStringView(Text).mid(ab, qMin(kSchreibStueck, Text.size() - ab)), stueck);
+      if (f.write(stueck) != stueck.size()) return false;
+    }
+    return true;
+  });
+}
+
+// A large program is written by a thread of its own while the owner's events
+// run: a write or sync that waits for a busy disk (the kernel throttles a
+// writer with many dirty pages) would stop the window for as long. The thread
+// works on its own copy of the text and name, so the events may change or
+// free the caller's; the owner waits for the result, so the program is on
+// the disk (or its failure known) before anything reports it, also when the
+// window is closed or the program quit meanwhile. A program of less than a
+// piece is written sooner than a thread is started and the events looked at.
+ProgrammSchreibErgebnis SchreibeMitNachrichten(const QString& Datei, const QString& Text,
+                                                 const std::function<void()>& Nachrichten) {
+  if (!Nachrichten || Text.size() < kSchreibStueck) return SchreibeAufPlatte(Datei, Text);
+  ProgrammSchreibErgebnis ergebnis;
+  std::atomic<bool> fertig{false};
+  std::thread schreiber([datei = Datei, text = Text, &ergebnis, &fertig] {
+    ergebnis = SchreibeAufPlatte(datei, text);
+    fertig = true;
+  });
+  do {
+    Nachrichten();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (!fertig);
+  schreiber.join();
+  return ergebnis;
+}
+
+// Backup copy and the checks before a write; false when nothing is to be written.
+bool Vorbereitet(const QString& Datei, const SicherungsRegeln& Regeln, const TransferUmgebung& Umgebung,
+                 ProgrammSchreibErgebnis& e) {
+  e.Sicherung = ErstelleBAKDatei(Datei, Regeln, Umgebung);
+  if (e.Sicherung == SicherungsErgebnis::Fehler) return false;
+  // The rename of the temporary file would replace a read-only program; a
+  // write protection must hold as it does for every other writer.
+  if (IstDateiSchreibgeschuetzt(Datei)) {
+    e.Fehler = QStringLiteral("Zugriff verweigert");
+    return false;
+  }
+  // The system reads a name only up to a NUL: it would write another file.
+  if (Datei.contains(QChar(0))) {
+    e.Fehler = SystemFehlerText(EINVAL);
+    return false;
+  }
+  return true;
+}
+} // namespace
+
+ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Daten, const SicherungsRegeln& Regeln,
+                                         const TransferUmgebung& Umgebung) {
+  ProgrammSchreibErgebnis e;
+  if (!Vorbereitet(Datei, Regeln, Umgebung, e)) return e;
+  const SicherungsErgebnis sicherung = e.Sicherung;
+  e = SchreibeMitNachrichten(Datei, Daten, Umgebung.Nachrichten);
+  e.Sicherung = sicherung;
+  return e;
+}
+
+ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::function<bool(QIODevice&)>& Schreiben,
+                                         const SicherungsRegeln& Regeln, const TransferUmgebung& Umgebung) {
+  ProgrammSchreibErgebnis e;
+  if (!Vorbereitet(Datei, Regeln, Umgebung, e)) return e;
+  const SicherungsErgebnis sicherung = e.Sicherung;
+  e = SchreibeAufPlatte(Datei, Schreiben);
+  e.Sicherung = sicherung;
   return e;
 }
 

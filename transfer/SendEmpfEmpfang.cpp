@@ -39,7 +39,10 @@ public:
   explicit FensterSenke(TSendEmpf1& f) : W(f) {}
   void SetzeEnabled(bool Setze) override { W.SetzeEnabled(Setze); }
   void Nachrichten() override { QCoreApplication::processEvents(); }
-  void SetzeSendeStatus(const QString& Text) override { W.EditS2->setText(Text); }
+  // The same text again after every packet: a line edit lays out and signals even then.
+  void SetzeSendeStatus(const QString& Text) override {
+    if (W.EditS2->text() != Text) W.EditS2->setText(Text);
+  }
   void SetzeEmpfangsStatus(const QString& Text) override { W.EditE2->setText(Text); }
   QString EmpfangsStatus() const override { return W.EditE2->text(); }
   void SetzeEmpfangsErgebnis(const QString& Text, int Farbe) override {

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QComboBox>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -102,16 +103,24 @@ void Gefangen(TSendEmpf1& w, F&& f) {
 }
 } // namespace
 
-void TSendEmpf1::EmpfDatenSichern() {
+void TSendEmpf1::EmpfangSichern(const std::function<void(TSicherungsSenke&)>& Sichern) {
   FensterSicherung senke(*this);
-  Gefangen(*this, [&] {
+  ++m_empfangSichern;
+  Gefangen(*this, [&] { Sichern(senke); });
+  if (--m_empfangSichern > 0 || !m_schliessenNachSichern) return;
+  // After the caller's own closing steps (the log entry of the save).
+  m_schliessenNachSichern = false;
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TSendEmpf1::EmpfDatenSichern() {
+  EmpfangSichern([this](TSicherungsSenke& senke) {
     ::EmpfDatenSichern(senke, SicherungsEinstellungenFenster(), EmpfangsDatenVon(*Empfang, *CpDrv));
   });
 }
 
 void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() {
-  FensterSicherung senke(*this);
-  Gefangen(*this, [&] {
+  EmpfangSichern([this](TSicherungsSenke& senke) {
     ::EmpfDatenMehrfacherkennungSichern(senke, SicherungsEinstellungenFenster(), EmpfangsDatenVon(*Empfang, *CpDrv));
   });
 }

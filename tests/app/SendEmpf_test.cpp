@@ -2,6 +2,7 @@
 
 #include "common/Doku_VAR.h"
 #include "common/ExceptionLog.h"
+#include "common/Mil_VAR.h"
 #include "common/SystemKennung.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
@@ -41,6 +42,39 @@ TEST_F(SendEmpfTest, StartedAndClosedItWritesTheThreeLogsIntoTheProgramFolder) {
   EXPECT_TRUE(QFile::exists(pfad("Millora.INI")));
   fenster_.reset();
   EXPECT_EQ(SendEmpf1, nullptr);
+}
+
+// "Ende (F10)" clicked while a large reception is being written: the program
+// is written whole and its entry reaches the saved log before the window closes.
+TEST_F(SendEmpfTest, EndingWhileALargeReceptionIsSavedClosesAfterTheSave) {
+  SetzeProgPfad(QString());
+  qputenv("MILLORA_HOME", m_dir.path().toLocal8Bit());
+  TSendEmpf1& w = starte();
+  EmpfAbschlussZ.clear();
+  w.DatenPfadS = pfad("Empfang");
+  QByteArray programm = "%_N_GROSS_MPF\r\n";
+  for (int n = 0; programm.size() < (3 << 20); ++n) programm += "N" + QByteArray::number(n) + " G1 X1.5 Y-2\r\n";
+  w.EmpfangSimulieren(QString::fromLatin1(programm));
+  QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+  bool geklickt = false;
+  QTimer klick;  // clicks once the wait cursor shows the save running
+  klick.setInterval(1);
+  QObject::connect(&klick, &QTimer::timeout, &w, [&] {
+    if (geklickt || SanduhrTiefe() == 0) return;
+    geklickt = true;
+    QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+  });
+  klick.start();
+  w.Timer1Timer();  // the silence ends the reception
+  ASSERT_TRUE(geklickt);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return geschlossen.count() == 1; }, 20000));
+  klick.stop();
+  qunsetenv("MILLORA_HOME");
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(w.EmpfangenerDateiName.startsWith(pfad("Empfang/")));
+  EXPECT_EQ(LeseDatei(w.EmpfangenerDateiName), programm);
+  EXPECT_TRUE(LeseDatei(pfad("LogfileEmpfangen.TXT"))
+                  .contains(QByteArray("Info: empfangene Daten: " + QByteArray::number(programm.size()) + " Byte unter ")));
 }
 
 TEST_F(SendEmpfTest, TheLogsOfEarlierRunsStayBelowTheNewEntries) {

@@ -30,9 +30,9 @@ TEST_F(ProgrammSchreibenTest, WritesEveryByteValueUnchangedAndNothingMore) {
   EXPECT_EQ(LeseDatei(datei), alle);
 }
 
-// A large program goes out in pieces with the owner's events between them;
-// what those events do to the caller's text (a new reception into the same
-// buffer) does not reach the file being written.
+// A large program is written while the owner's events run; what those events
+// do to the caller's text (a new reception into the same buffer) does not
+// reach the file being written.
 TEST_F(ProgrammSchreibenTest, ALargeProgramLetsEventsRunAndIsWrittenAsItWasHandedOver) {
   QByteArray bytes;
   for (int i = 0; bytes.size() < 3 * (1 << 20) + 17; ++i) bytes += "N" + QByteArray::number(i) + " X1 (\xC4\x80)\r\n";
@@ -46,7 +46,7 @@ TEST_F(ProgrammSchreibenTest, ALargeProgramLetsEventsRunAndIsWrittenAsItWasHande
   };
   const QString datei = pfad("GROSS.CNC");
   EXPECT_TRUE(SchreibeProgramm(datei, daten, SicherungsRegeln{}, u).ok);
-  EXPECT_GE(runden, 3);
+  EXPECT_GE(runden, 1);
   EXPECT_EQ(LeseDatei(datei), bytes);
 }
 
@@ -80,10 +80,16 @@ TEST_F(ProgrammSchreibenTest, AFailedWriteOrBackupLeavesTheOldProgram) {
 }
 
 TEST_F(ProgrammSchreibenTest, AFailedSaveGivesItsReasonInGermanAndTheNameWithVisibleControlCharacters) {
-  // A missing folder: the system's reason, in German.
-  ProgrammSchreibErgebnis e = SchreibeProgramm(pfad("fehlt/TEIL1.CNC"), "G0", SicherungsRegeln{}, t.umgebung());
-  EXPECT_FALSE(e.ok);
-  EXPECT_EQ(e.Fehler, QStringLiteral("Datei oder Verzeichnis nicht gefunden"));
+  // A missing folder: the system's reason, in German, also from the thread
+  // that writes a large program.
+  TransferUmgebung mitNachrichten = t.umgebung();
+  mitNachrichten.Nachrichten = [] {};
+  ProgrammSchreibErgebnis e;
+  for (const QString& programm : {QStringLiteral("G0"), QString(2 << 20, u'X')}) {
+    e = SchreibeProgramm(pfad("fehlt/TEIL1.CNC"), programm, SicherungsRegeln{}, mitNachrichten);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.Fehler, QStringLiteral("Datei oder Verzeichnis nicht gefunden")) << programm.size();
+  }
   // A NUL that a machine put into the name is shown as its code, never written raw.
   const QString datei = pfad(QStringLiteral("TE") + QChar(0) + QStringLiteral("IL.CNC"));
   e = SchreibeProgramm(datei, "G0", SicherungsRegeln{}, t.umgebung());
