@@ -2,6 +2,7 @@
 #include "app/SendEmpf.h"
 #include "app/HilfeFenster.h"
 
+#include "transfer/EmpfangsEngine.h"
 #include "transfer/MultiTaskKanal.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
@@ -94,6 +95,9 @@ void TSendEmpf1::closeEvent(QCloseEvent* ev) {
     return;
   }
   m_schliesst = true;
+  // A reception still waiting for its silence ends as the silence would end
+  // it (saved by the settings): the close would otherwise drop what arrived.
+  if (Empfang && Empfang->EmpfDatenAktiv) Timer1Timer();
   const bool darf = FormCloseQuery();
   m_schliesst = false;
   if (!darf) {

@@ -4,6 +4,7 @@
 #include "common/ExceptionLog.h"
 #include "common/Mil_VAR.h"
 #include "common/SystemKennung.h"
+#include "transfer/EmpfangsEngine.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "platform/ProgPfad.h"
@@ -75,6 +76,25 @@ TEST_F(SendEmpfTest, EndingWhileALargeReceptionIsSavedClosesAfterTheSave) {
   EXPECT_EQ(LeseDatei(w.EmpfangenerDateiName), programm);
   EXPECT_TRUE(LeseDatei(pfad("LogfileEmpfangen.TXT"))
                   .contains(QByteArray("Info: empfangene Daten: " + QByteArray::number(programm.size()) + " Byte unter ")));
+}
+
+// "Ende (F10)" after a program arrived but before the silence ended its
+// reception: the program is saved as the silence would save it, not dropped.
+TEST_F(SendEmpfTest, EndingBeforeTheSilenceSavesTheReceivedProgram) {
+  SetzeProgPfad(QString());
+  qputenv("MILLORA_HOME", m_dir.path().toLocal8Bit());
+  TSendEmpf1& w = starte();
+  EmpfAbschlussZ.clear();
+  w.DatenPfadS = pfad("Empfang");
+  const QByteArray programm = "%_N_KURZ_MPF\r\nN10 G1 X1.5 Y-2\r\nN20 M30\r\n";
+  w.EmpfangSimulieren(QString::fromLatin1(programm));
+  ASSERT_TRUE(w.Empfang->EmpfDatenAktiv);
+  QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+  QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return geschlossen.count() == 1; }, 20000));
+  qunsetenv("MILLORA_HOME");
+  EXPECT_TRUE(w.EmpfangenerDateiName.startsWith(pfad("Empfang/"))) << w.EmpfangenerDateiName.toStdString();
+  EXPECT_EQ(LeseDatei(w.EmpfangenerDateiName), programm);
 }
 
 TEST_F(SendEmpfTest, TheLogsOfEarlierRunsStayBelowTheNewEntries) {
