@@ -5,6 +5,7 @@
 // C-Kermit with the same user settings. Counters as in Leitung.h.
 #include "Hauptfenster.h"
 #include "Leitung.h"
+#include "Warten.h"
 
 #include "port/CommPortDriver.h"
 #include "settings/SendEmpfVariablen.h"
@@ -146,8 +147,7 @@ void BM_FensterKermitEmpfangen(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), l.dir.path(), QStringLiteral("send K.NC"), kBinaer);
-    while (f.w->EmpfangenerDateiName.isEmpty() && t.elapsed() < 600000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    laufeBis(600000, [&] { return !f.w->EmpfangenerDateiName.isEmpty(); });
     const double s = double(t.nsecsElapsed()) / 1e9;
     senden.warteEnde(10000);
     if (QFileInfo(f.w->EmpfangenerDateiName).size() != groesse)

@@ -160,6 +160,7 @@ void TCommPortDriver::KermitLog(const QString& Art, const char16_t* Paket, int A
 }
 
 bool TCommPortDriver::KermitPaketSchreiben(const char16_t* Paket, int Anzahl) {
+  KermitGeradeGeschrieben = true;
   const bool ok = SendData(Paket, quint32(Anzahl)) == quint32(Anzahl);
   KermitLog(kSendeArt, Paket, Anzahl);
   return ok;
@@ -339,17 +340,23 @@ quint32 TCommPortDriver::KermitEingangLesen(char16_t* Buffer, quint32 Count) {
 }
 
 void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
+  const bool geradeGeschrieben = std::exchange(KermitGeradeGeschrieben, false);
   quint32 n = 0;
   if (FSchnittstType == stTCPIP || !ErstWarten) {
     // A socket's bytes come through the event loop, and an order reads as it
     // always did: take what is there, else give it a moment.
     n = LeseDaten(FWorkBuffer.data(), FInBufSize);
     if (n == 0 && KermitBlockRecord.TYP == u' ') WarteAufEingang(1);
-  } else if (WarteAufEingang(1)) {
-    // The reply to a packet just written is not there yet: wait on the port,
-    // which wakes as it comes, then read without asking for the queue first
-    // (the descriptor does not block).
-    n = LeseOhneStatus(FWorkBuffer.data(), FInBufSize);
+  } else {
+    // Right after a packet the reply is still on its way: the event loop gets
+    // its pass now, while the packet travels, and not when the reply has come.
+    // Then wait on the port, which wakes as the reply comes, until the next
+    // pass is due; read without asking for the queue first (the descriptor
+    // does not block).
+    const qint64 seitPass = uhr().tickMs() - KermitSendeEreignisseZuletzt;
+    const bool passJetzt = geradeGeschrieben && seitPass >= kSendeEreignisAbstandMs;
+    const int warten = passJetzt ? 0 : int(std::clamp<qint64>(kSendeWarteMs - seitPass, 0, kSendeWarteMs));
+    if (WarteAufEingang(warten)) n = LeseOhneStatus(FWorkBuffer.data(), FInBufSize);
   }
   KermitSendeLeerlauf = n == 0;
   if (n > 0) KermitAntwortEmpfangen(FWorkBuffer.data(), n);
@@ -357,11 +364,11 @@ void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
 
 void TCommPortDriver::KermitSendeEreignisse() {
   // A pass of the event loop costs more than a packet that the other side
-  // answers at once: while replies come, the window gets one every few ms,
-  // and whenever a wait for a reply found the port quiet.
+  // answers at once: the window gets one while a packet travels, at most
+  // every few ms, and whenever a wait for a reply found the port quiet.
   const qint64 jetzt = uhr().tickMs();
-  if (FSchnittstType != stTCPIP && !KermitSendeLeerlauf && jetzt - KermitSendeEreignisseZuletzt < kSendeEreignisAbstandMs)
-    return;
+  if (FSchnittstType != stTCPIP && !KermitSendeLeerlauf) return;
+  if (FSchnittstType != stTCPIP && jetzt - KermitSendeEreignisseZuletzt < kSendeEreignisAbstandMs) return;
   KermitSendeEreignisseZuletzt = jetzt;
   QCoreApplication::processEvents();
 }
@@ -372,6 +379,7 @@ void TCommPortDriver::KermitEmpfangsRunde() {
   // interval. After packets came, the next tick comes with the next bytes;
   // the bound hands a long run to a follow-up tick.
   const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
+  const qint64 folgeFrist = uhr().tickMs() + kEmpfangFolgeMs;
   for (;;) {
     const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
     if (n == 0) {
@@ -397,6 +405,12 @@ void TCommPortDriver::KermitEmpfangsRunde() {
       return;
     }
     if (FSchnittstType != stTCPIP && KermitEingangRest.empty()) {
+      // The other side sends its next packet as soon as it has our
+      // acknowledgement: waiting for it here a few ms costs less than a pass
+      // of the event loop per packet, and the window gets its pass after.
+      const qint64 rest = folgeFrist - uhr().tickMs();
+      const bool laeuft = KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde;
+      if (laeuft && rest > 0 && IsPolling() && WarteAufEingang(int(rest))) continue;
       TickBeiEingang();
       return;
     }
@@ -420,6 +434,7 @@ void TCommPortDriver::KermitSendStart() {
   FirstTimeTimeoutSend = 0;
   FirstTimeTimeoutReceive = 0;
   KermitSendeLeerlauf = true;
+  KermitGeradeGeschrieben = false;
 }
 
 void TCommPortDriver::KermitSendeFehler(const QString& Text, char16_t Selektor) {

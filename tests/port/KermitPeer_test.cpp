@@ -185,9 +185,11 @@ TEST_F(KermitPeerTest, ATickThatOutranItsBudgetLeavesTheWakeUpForTheNextPacket) 
 
 // A poll tick that finds the line quiet between two packets must leave the
 // wake-up for the next one armed: the ticks here stop after a few such
-// rounds, and only the arriving packets may carry the rest.
+// rounds, and only the arriving packets may carry the rest. A tick waits a
+// few ms for the next packet itself, so the file lasts long enough for the
+// quiet rounds to come.
 TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
-  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("RUHE.BIN"), alleBytes(64));
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("RUHE.BIN"), alleBytes(1024));
   int leere = 0;
   QTimer ticks;
   ticks.setInterval(1);
@@ -200,7 +202,7 @@ TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
   EXPECT_EQ(leere, 20);
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
-  EXPECT_TRUE(empfangen == alleBytes(64));
+  EXPECT_TRUE(empfangen == alleBytes(1024));
   EXPECT_TRUE(ck.warteEnde());
 }
 
