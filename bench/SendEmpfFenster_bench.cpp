@@ -51,8 +51,7 @@ void BM_FensterEmpfangen(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     std::thread w = schreiber(leitung.seiteB(), daten);
-    while (f.w->EmpfangenerDateiName.isEmpty() && t.elapsed() < 120000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    warteBis(120000, [&] { return !f.w->EmpfangenerDateiName.isEmpty(); });
     const double s = double(t.nsecsElapsed()) / 1e9;
     w.join();
     if (QFileInfo(f.w->EmpfangenerDateiName).size() != groesse)
@@ -147,7 +146,7 @@ void BM_FensterKermitEmpfangen(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), l.dir.path(), QStringLiteral("send K.NC"), kBinaer);
-    laufeBis(600000, [&] { return !f.w->EmpfangenerDateiName.isEmpty(); });
+    warteBis(600000, [&] { return !f.w->EmpfangenerDateiName.isEmpty(); });
     const double s = double(t.nsecsElapsed()) / 1e9;
     senden.warteEnde(10000);
     if (QFileInfo(f.w->EmpfangenerDateiName).size() != groesse)

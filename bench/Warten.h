@@ -1,26 +1,15 @@
 #pragma once
-// Waiting in benchmarks: the event loop runs until a condition holds or a bound passes.
-#include <QCoreApplication>
+// Waiting in benchmarks: the program's own event loop runs, asleep between
+// events, until a condition holds or a bound passes. (processEvents with a
+// time bound never sleeps: a loop of it spins and keeps a processor busy that
+// the program would leave to others.) The condition is looked at every pruefMs.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 template <typename F>
-bool warteBis(qint64 grenzeMs, F bedingung) {
-  QElapsedTimer t;
-  t.start();
-  while (!bedingung()) {
-    if (t.elapsed() > grenzeMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-// The program's own event loop, asleep between events (processEvents with a
-// time bound never sleeps: a loop of it spins and keeps a processor busy the
-// program would leave to others); the condition is looked at every pruefMs.
-template <typename F>
-bool laufeBis(qint64 grenzeMs, F bedingung, int pruefMs = 10) {
+bool warteBis(qint64 grenzeMs, F bedingung, int pruefMs = 1) {
+  if (bedingung()) return true;
   QElapsedTimer t;
   t.start();
   QEventLoop schleife;
@@ -29,6 +18,6 @@ bool laufeBis(qint64 grenzeMs, F bedingung, int pruefMs = 10) {
     if (bedingung() || t.elapsed() > grenzeMs) schleife.quit();
   });
   pruefen.start(pruefMs);
-  if (!bedingung()) schleife.exec();
+  schleife.exec();
   return bedingung();
 }
