@@ -4,6 +4,7 @@
 #include "app/SendEmpf.h"
 
 #include "settings/SendEmpfVariablen.h"
+#include "common/EingabeHilfen.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
 #include "platform/Cp1252.h"
@@ -39,11 +40,11 @@ public:
   explicit FensterSenke(TSendEmpf1& f) : W(f) {}
   void SetzeEnabled(bool Setze) override { W.SetzeEnabled(Setze); }
   void Nachrichten() override { QCoreApplication::processEvents(); }
-  void SetzeSendeStatus(const QString& Text) override { W.EditS2->setText(Text); }
-  void SetzeEmpfangsStatus(const QString& Text) override { W.EditE2->setText(Text); }
+  void SetzeSendeStatus(const QString& Text) override { SetzeStatusText(W.EditS2, Text); }
+  void SetzeEmpfangsStatus(const QString& Text) override { SetzeStatusText(W.EditE2, Text); }
   QString EmpfangsStatus() const override { return W.EditE2->text(); }
   void SetzeEmpfangsErgebnis(const QString& Text, int Farbe) override {
-    W.EditE3->setText(Text);
+    SetzeStatusText(W.EditE3, Text);
     if (Farbe != 0) W.SetzeFarbeEdit(Farbe, W.EditE3);
   }
   QString EmpfangsErgebnis() const override { return W.EditE3->text(); }
