@@ -11,7 +11,10 @@
 // A side's time runs from the machine's start until its last program is on
 // disk. Poll interval 200 ms (a new machine's "LS-Verzögerung") and 5 ms.
 // Counters: "Zyklen/s", "ref_Zyklen/s", "cpu_ms_je_Zyklus" (processor time of
-// this process, which is the window's).
+// this process, which is the window's). The label names the display: offscreen
+// unless QT_QPA_PLATFORM says otherwise; the window on an X server as the user
+// sees it (LSV2 manager shown, every paint through the X server):
+//   xvfb-run -a -s '-screen 0 1600x1200x24' env QT_QPA_PLATFORM=xcb build/bench/bench_SendEmpfTCPIPFenster
 //
 // BM_FensterSendenUDPGegenTCP/<block>/<pairs>: 5 MB loaded onto the send tab
 // and sent with the send button over UDP to a station that reads everything;
@@ -31,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -153,6 +157,7 @@ void serverLast(benchmark::State& state, const char* art) {
     paare += int(state.range(1));
   }
   state.counters.erase("MB/s");
+  state.SetLabel(QGuiApplication::platformName().toStdString());
   if (state.counters["s"] > 0) {
     state.counters["Zyklen/s"] = kZyklen / state.counters["s"];
     state.counters["ref_Zyklen/s"] = kZyklen / state.counters["ref_s"];

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
@@ -21,4 +22,8 @@ void SetzeHintergrund(QWidget* w, const QColor& farbe) {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, farbe);
   w->setPalette(p);
+}
+
+void SetzeStatusText(QLineEdit* feld, const QString& text) {
+  if (feld->text() != text) feld->setText(text);
 }

@@ -4,7 +4,9 @@
 #include <functional>
 
 class QFocusEvent;
+class QLineEdit;
 class QMenu;
+class QString;
 class QWidget;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -19,3 +21,7 @@ bool FokusWechselt(const QFocusEvent* e);
 void LenkeMenueAktionUm(QMenu* menu, const char* objektName, const std::function<void()>& aktion);
 // The background an edit shows (the class library's Color).
 void SetzeHintergrund(QWidget* w, const QColor& farbe);
+// A read-only status field takes a text only when it differs: setText lays
+// the text out again even when it is the same, and a connection sets its
+// status lines with every telegram.
+void SetzeStatusText(QLineEdit* feld, const QString& text);

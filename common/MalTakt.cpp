@@ -18,8 +18,8 @@ TMalTakt::TMalTakt(QWidget* fenster, int IntervallMs) : QObject(fenster), m_fens
 bool TMalTakt::eventFilter(QObject* obj, QEvent* ev) {
   if (obj != m_fenster || ev->type() != QEvent::UpdateRequest) return false;
   if (m_gemalt.isValid()) {
-    // A display that answers slowly makes a paint long: the pause is at least as long.
-    const qint64 pause = std::max<qint64>(m_intervall, m_dauer);
+    // A display that answers slowly makes a paint long: the pause is ten times as long.
+    const qint64 pause = std::max<qint64>({m_intervall, m_dauer, std::min<qint64>(10 * m_dauer, kLaengstePauseMs)});
     const qint64 vergangen = m_gemalt.elapsed();
     if (vergangen < pause) {
       // The window asks for no further paint until one happened: the held one follows.

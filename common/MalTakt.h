@@ -3,9 +3,12 @@
 // uploads short programs one after the other changes the status lines many
 // times for each program, and each pass of the event loop (a handler's own
 // loop too) would paint the window again. The first paint after a quiet
-// spell comes at once; a request that follows sooner than kIntervallMs (or
-// the last paint's own duration, if longer) after the end of the last paint
-// waits until then, when everything changed meanwhile is painted in one pass.
+// spell comes at once; a request that follows sooner than the pause after the
+// end of the last paint waits until then, when everything changed meanwhile
+// is painted in one pass. The pause is kIntervallMs, or ten times as long as
+// the last paint took (a display that answers slowly, a busy machine), so
+// that painting takes at most a tenth of the time, yet at most
+// kLaengstePauseMs: the status lines still change several times a second.
 // No change is lost: the request is only held back.
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,6 +19,7 @@ class QWidget;
 class TMalTakt : public QObject {
 public:
   static constexpr int kIntervallMs = 20;
+  static constexpr int kLaengstePauseMs = 250;
 
   // Watches the top-level window fenster (its paints are requested of it).
   explicit TMalTakt(QWidget* fenster, int IntervallMs = kIntervallMs);

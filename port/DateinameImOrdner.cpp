@@ -17,18 +17,20 @@ bool IstEinfacherName(const QString& name) {
   return true;
 }
 
-// The folded names of the last folder searched, so that a run of new files (a
-// reception of many programs into a large folder) does not list the folder
-// once per file. Valid while the folder's change time is the one taken before
-// the listing; a file this program creates there itself is added with it.
+// The folded names of the folders searched last, so that a run of new files
+// (a reception of many programs into a large folder) does not list the folder
+// once per file, nor a machine that names its file in the served folder and
+// saves it in the receive folder each time. A folder's names are valid while
+// its change time is the one taken before the listing; a file this program
+// creates there itself is added with it.
 struct OrdnerNamen {
-  QString ordner;
   timespec stand{};
   QHash<QString, QString> namen;  // folded -> the first entry in name order
 };
 
+constexpr qsizetype kOrdnerGemerkt = 4;
 std::mutex g_namenSperre;
-OrdnerNamen g_namen;
+QHash<QString, OrdnerNamen> g_ordner;
 
 bool OrdnerStand(const QString& ordner, timespec& stand) {
   struct stat st {};
@@ -39,37 +41,41 @@ bool OrdnerStand(const QString& ordner, timespec& stand) {
 
 bool GleicherStand(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// Of several entries that match Name ignoring case, the first in name order.
-QString GefaltetGefunden(const QString& Ordner, const QString& Name) {
+} // namespace
+
+QString EintragOhneGrossKlein(const QString& Ordner, const QString& Name) {
   const QString ordner = QDir::cleanPath(Ordner);
   std::lock_guard<std::mutex> sperre(g_namenSperre);
   timespec stand{};
   if (!OrdnerStand(ordner, stand)) return QString();
-  if (g_namen.ordner != ordner || !GleicherStand(g_namen.stand, stand)) {
-    g_namen = {ordner, stand, {}};
-    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-      it.next();
-      const QString e = it.fileName();
-      QString& erster = g_namen.namen[e.toCaseFolded()];
-      if (erster.isEmpty() || e < erster) erster = e;
+  auto it = g_ordner.find(ordner);
+  if (it == g_ordner.end() || !GleicherStand(it->stand, stand)) {
+    if (it == g_ordner.end() && g_ordner.size() >= kOrdnerGemerkt) g_ordner.clear();
+    OrdnerNamen& n = g_ordner[ordner];
+    n = {stand, {}};
+    QDirIterator e(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (e.hasNext()) {
+      e.next();
+      const QString name = e.fileName();
+      QString& erster = n.namen[name.toCaseFolded()];
+      if (erster.isEmpty() || name < erster) erster = name;
     }
+    return n.namen.value(Name.toCaseFolded());
   }
-  return g_namen.namen.value(Name.toCaseFolded());
+  return it->namen.value(Name.toCaseFolded());
 }
-
-} // namespace
 
 void DateiImOrdnerAngelegt(const QString& Pfad) {
   const QFileInfo info(Pfad);
   const QString ordner = QDir::cleanPath(info.absolutePath());
   std::lock_guard<std::mutex> sperre(g_namenSperre);
+  const auto it = g_ordner.find(ordner);
   timespec stand{};
-  if (g_namen.ordner != ordner || !OrdnerStand(ordner, stand)) return;
+  if (it == g_ordner.end() || !OrdnerStand(ordner, stand)) return;
   const QString name = info.fileName();
-  QString& erster = g_namen.namen[name.toCaseFolded()];
+  QString& erster = it->namen[name.toCaseFolded()];
   if (erster.isEmpty() || name < erster) erster = name;
-  g_namen.stand = stand;
+  it->stand = stand;
 }
 
 QString DateiImOrdner(const QString& Ordner, const QString& Name) {
@@ -79,7 +85,7 @@ QString DateiImOrdner(const QString& Ordner, const QString& Name) {
   QFileInfo info(pfad);
   if (!info.exists() && !info.isSymLink()) {
     // Machines and their users do not care for case.
-    const QString treffer = GefaltetGefunden(Ordner, Name);
+    const QString treffer = EintragOhneGrossKlein(Ordner, Name);
     if (!treffer.isEmpty()) {
       pfad = ordner.filePath(treffer);
       info = QFileInfo(pfad);

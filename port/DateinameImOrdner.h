@@ -10,6 +10,11 @@
 // links, lies outside Ordner.
 QString DateiImOrdner(const QString& Ordner, const QString& Name);
 
+// The name of the entry in Ordner that matches Name ignoring case (of
+// several, the first in name order), or empty. The folder's names are listed
+// once and kept while the folder is unchanged (see DateiImOrdnerAngelegt).
+QString EintragOhneGrossKlein(const QString& Ordner, const QString& Name);
+
 // Tells the lookup of DateiImOrdner that this program has just created the
 // file Pfad, so that the next name in that folder needs no new listing.
 void DateiImOrdnerAngelegt(const QString& Pfad);

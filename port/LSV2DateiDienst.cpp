@@ -132,13 +132,8 @@ bool TLSV2DateiDienst::LoeseNamenAuf(const QString& Name, QString& Pfad) const {
     QString weiter = aktuell + u'/' + teil;
     if (!QFileInfo::exists(weiter) && !QFileInfo(weiter).isSymLink()) {
       // The controls write names in any case; an entry that differs only in case is meant.
-      const QStringList eintraege =
-          QDir(aktuell).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      for (const QString& e : eintraege)
-        if (e.compare(teil, Qt::CaseInsensitive) == 0) {
-          weiter = aktuell + u'/' + e;
-          break;
-        }
+      const QString e = EintragOhneGrossKlein(aktuell, teil);
+      if (!e.isEmpty()) weiter = aktuell + u'/' + e;
     }
     aktuell = weiter;
   }

@@ -4,6 +4,7 @@
 // client's reconnect timer are the socket set's (port/TCPIPTransport.h).
 #include "app/SendEmpf.h"
 
+#include "common/EingabeHilfen.h"
 #include "common/Mil_VAR.h"
 #include "common/NetzHilfen.h"
 #include "platform/Cp1252.h"
@@ -71,9 +72,9 @@ void TSendEmpf1::ErzeugeTCPIPSteuerelemente() {
 }
 
 void TSendEmpf1::VerbindungsStatusTexte(const QString& senden, const QString& empfangen) {
-  if (EditS2) EditS2->setText(senden);
+  if (EditS2) SetzeStatusText(EditS2, senden);
   if (LabelTerminalSStatus) LabelTerminalSStatus->setText(senden);
-  if (EditE2) EditE2->setText(empfangen);
+  if (EditE2) SetzeStatusText(EditE2, empfangen);
 }
 
 // --- connecting and disconnecting ------------------------------------------------------------
@@ -262,7 +263,7 @@ void TSendEmpf1::ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket*) {
   } else {
     const QString port = QString::number(ServerSocket1->Port);
     if (ServerSocket1->Tag == 1) {
-      Edit1->setText(QStringLiteral("Server wurde getrennt, warte auf Client... (Port ") + port + u')');
+      SetzeStatusText(Edit1, QStringLiteral("Server wurde getrennt, warte auf Client... (Port ") + port + u')');
       VerbindungsStatusTexte(kWarteAufVerbindung, kWarteAufVerbindung);
       MaschinenLogfile(QStringLiteral("Server Verbindung wurde vom Client getrennt (Port ") + port + u')', QString(), false);
     } else {

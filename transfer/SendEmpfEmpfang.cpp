@@ -4,6 +4,7 @@
 #include "app/SendEmpf.h"
 
 #include "settings/SendEmpfVariablen.h"
+#include "common/EingabeHilfen.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
 #include "platform/Cp1252.h"
@@ -40,13 +41,11 @@ public:
   void SetzeEnabled(bool Setze) override { W.SetzeEnabled(Setze); }
   void Nachrichten() override { QCoreApplication::processEvents(); }
   // The same text again after every packet: a line edit lays out and signals even then.
-  void SetzeSendeStatus(const QString& Text) override {
-    if (W.EditS2->text() != Text) W.EditS2->setText(Text);
-  }
-  void SetzeEmpfangsStatus(const QString& Text) override { W.EditE2->setText(Text); }
+  void SetzeSendeStatus(const QString& Text) override { SetzeStatusText(W.EditS2, Text); }
+  void SetzeEmpfangsStatus(const QString& Text) override { SetzeStatusText(W.EditE2, Text); }
   QString EmpfangsStatus() const override { return W.EditE2->text(); }
   void SetzeEmpfangsErgebnis(const QString& Text, int Farbe) override {
-    W.EditE3->setText(Text);
+    SetzeStatusText(W.EditE3, Text);
     if (Farbe != 0) W.SetzeFarbeEdit(Farbe, W.EditE3);
   }
   QString EmpfangsErgebnis() const override { return W.EditE3->text(); }

@@ -5,6 +5,7 @@
 #include "app/SendEmpf.h"
 
 #include "settings/SendEmpfVariablen.h"
+#include "common/EingabeHilfen.h"
 #include "common/CFileListBox.h"
 #include "common/LSV2Felder.h"
 #include "common/Meldungen.h"
@@ -69,8 +70,8 @@ public:
   void StoppeTimerCTSTimeout() override { W.CTSTimer->stop(); }
   bool CTSTimeout() const override { return W.CTSTimeout; }
   void SetzeCTSTimeout(bool An) override { W.CTSTimeout = An; }
-  void SetzeSendeStatus(const QString& Text) override { W.EditS2->setText(Text); }
-  void SetzeEmpfangsStatus(const QString& Text) override { W.EditE2->setText(Text); }
+  void SetzeSendeStatus(const QString& Text) override { SetzeStatusText(W.EditS2, Text); }
+  void SetzeEmpfangsStatus(const QString& Text) override { SetzeStatusText(W.EditE2, Text); }
   void SetzeSendeErgebnis(const QString& Text, int Farbe) override {
     W.EditS3->setText(Text);
     W.SetzeFarbeEdit(Farbe, W.EditS3);

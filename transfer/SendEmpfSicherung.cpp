@@ -3,6 +3,7 @@
 #include "app/SendEmpf.h"
 
 #include "settings/DatenPfad.h"
+#include "common/EingabeHilfen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "transfer/EmpfangsEngine.h"
@@ -43,10 +44,10 @@ public:
   explicit FensterSicherung(TSendEmpf1& f) : W(f) {}
   void Nachrichten() override { QCoreApplication::processEvents(); }
   void SetzeSanduhr(bool An) override { ::SetzeSanduhr(An); }
-  void SetzeEmpfangsStatus(const QString& t) override { W.EditE2->setText(t); }
+  void SetzeEmpfangsStatus(const QString& t) override { SetzeStatusText(W.EditE2, t); }
   QString EmpfangsStatus() const override { return W.EditE2->text(); }
   void SetzeEmpfangsErgebnis(const QString& t, int Farbe) override {
-    W.EditE3->setText(t);
+    SetzeStatusText(W.EditE3, t);
     if (Farbe != 0) W.SetzeFarbeEdit(Farbe, W.EditE3);
   }
   QString EmpfangsErgebnis() const override { return W.EditE3->text(); }
