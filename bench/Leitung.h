@@ -113,16 +113,22 @@ double aufNeuerLeitung(benchmark::State& state, Leitungen& l, F&& f) {
 // The reference of a reception: `head -c` on side A until all bytes came,
 // which a thread writes into side B; the seconds from its start. head ends
 // after the count: a reader like cat that knows when to stop.
-inline double headReferenz(const KermitLeitung& leitung, const QByteArray& daten) {
+// With a file given, head writes into it and the file is synced to the disk
+// afterwards, as the program saves what it received.
+inline double headReferenz(const KermitLeitung& leitung, const QByteArray& daten, const QString& datei = QString()) {
   QProcess head;
   head.setStandardInputFile(leitung.seiteA());
-  head.setStandardOutputFile(QProcess::nullDevice());
+  head.setStandardOutputFile(datei.isEmpty() ? QProcess::nullDevice() : datei);
   QElapsedTimer t;
   t.start();
   head.start(QStringLiteral("head"), {QStringLiteral("-c"), QString::number(daten.size())});
   head.waitForStarted();
   std::thread w = schreiber(leitung.seiteB(), daten);
   head.waitForFinished(-1);
+  if (!datei.isEmpty()) {
+    QFile f(datei);
+    if (f.open(QIODevice::ReadWrite)) ::fdatasync(f.handle());
+  }
   const double ref = double(t.nsecsElapsed()) / 1e9;
   w.join();
   return ref;

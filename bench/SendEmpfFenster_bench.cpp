@@ -30,8 +30,11 @@ bool verbinden(TSendEmpf1& w, const KermitLeitung& leitung, TProtokollMode modus
   return d.Connect();
 }
 
+// Against head -c into /dev/null (range 2 = 0) or into a file synced to the
+// disk afterwards (1), which is what the program's save does beyond it.
 void BM_FensterEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
+  const bool referenzSichert = state.range(2) != 0;
   // The program starts with a name the name markers of a new machine find and
   // ends with its receive end character (ETX), which ends the reception at
   // once and is not saved.
@@ -39,7 +42,12 @@ void BM_FensterEmpfangen(benchmark::State& state) {
   const QByteArray daten = kopf + programm(groesse - kopf.size()) + '\x03';
   Leitungen l;
   const auto referenz = [&] {
-    return aufNeuerLeitung(state, l, [&](const KermitLeitung& leitung) { return headReferenz(leitung, daten); });
+    return aufNeuerLeitung(state, l, [&](const KermitLeitung& leitung) {
+      const QString datei = referenzSichert ? l.dir.filePath(QStringLiteral("head%1").arg(l.lauf)) : QString();
+      const double s = headReferenz(leitung, daten, datei);
+      if (!datei.isEmpty()) QFile::remove(datei);
+      return s;
+    });
   };
   const auto eigen = [&]() -> double {
     KermitLeitung leitung;
@@ -60,7 +68,7 @@ void BM_FensterEmpfangen(benchmark::State& state) {
   };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_FensterEmpfangen)->Args({100, 3})->Args({20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FensterEmpfangen)->Args({100, 3, 0})->Args({100, 3, 1})->Args({20, 1, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The program loaded onto the send tab and sent with the send button.
 double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei, qint64 groesse,
