@@ -43,8 +43,6 @@ ShellPfad pfadOhnePruefung(const QString& pfad) {
   return JoinIdLists(ordner, ShellPfad::Element({ShellElement::Art::Eintrag, fi.fileName()}));
 }
 
-QString mitSchraegstrich(const QString& ordner) { return ordner.endsWith(u'/') ? ordner : ordner + u'/'; }
-
 bool istLaufwerksEreignis(int e) {
   return e == neDriveAdd || e == neDriveAddGUI || e == neDriveRemoved || e == neMediaInserted || e == neMediaRemoved || e == neNetShare ||
          e == neNetUnshare || e == neServerDisconnect;
@@ -76,18 +74,18 @@ void TPathExplorerVT::erzeugeMenue() {
 
   auto fokus = [this] { return FocusedNode(); };
   eintrag(unter, 10, QStringLiteral("-"), {}, nullptr);
-  eintrag(unter, 1, QStringLiteral("Knoten reduzieren"), QStringLiteral("aktuellen Knoten reduzieren"), [=] { SetExpanded(fokus(), false); });
-  eintrag(unter, 2, QStringLiteral("Knoten erweitern"), QStringLiteral("aktuellen Knoten erweitern"), [=] { SetExpanded(fokus(), true); });
-  eintrag(unter, 3, QStringLiteral("alle Knoten reduzieren"), QStringLiteral("alle erweiterten Knoten reduzieren"), [=] {
+  eintrag(unter, 1, QStringLiteral("Knoten reduzieren"), QStringLiteral("aktuellen Knoten reduzieren"), [=, this] { SetExpanded(fokus(), false); });
+  eintrag(unter, 2, QStringLiteral("Knoten erweitern"), QStringLiteral("aktuellen Knoten erweitern"), [=, this] { SetExpanded(fokus(), true); });
+  eintrag(unter, 3, QStringLiteral("alle Knoten reduzieren"), QStringLiteral("alle erweiterten Knoten reduzieren"), [=, this] {
     if (fokus()) FullCollapse(fokus());
   });
-  eintrag(unter, 4, QStringLiteral("alle Knoten erweitern"), QStringLiteral("alle reduzierten Knoten erweitern, Abbruch mit ESC"), [=] {
+  eintrag(unter, 4, QStringLiteral("alle Knoten erweitern"), QStringLiteral("alle reduzierten Knoten erweitern, Abbruch mit ESC"), [=, this] {
     if (!fokus()) return;
     WaitReadShellItemListThreadOnExpand = true;
     FullExpand(fokus());
     WaitReadShellItemListThreadOnExpand = false;
   });
-  eintrag(unter, 40, QStringLiteral("Knoten entfernen"), QStringLiteral("aktuellen Knoten und alle unterknoten aus Baum entfernen"), [=] {
+  eintrag(unter, 40, QStringLiteral("Knoten entfernen"), QStringLiteral("aktuellen Knoten und alle unterknoten aus Baum entfernen"), [=, this] {
     TVirtualNode* n = fokus();
     if (!n || !NodeParent(n)) return;
     TVirtualNode* neu = GetPreviousSibling(n) ? GetPreviousSibling(n) : NodeParent(n);
@@ -101,12 +99,12 @@ void TPathExplorerVT::erzeugeMenue() {
           [this] { QApplication::clipboard()->setText(AktFolder); });
   eintrag(unter, 20, QStringLiteral("-"), {}, nullptr);
   eintrag(unter, 21, QStringLiteral("Geschützte Systemordner/Dateien ausblenden"),
-          QStringLiteral("Bei Aktivierung werden geschützte Systemordner und Dateien nicht angezeigt"), [=] {
+          QStringLiteral("Bei Aktivierung werden geschützte Systemordner und Dateien nicht angezeigt"), [=, this] {
             SystemOrdnerAusblenden = !SystemOrdnerAusblenden;
             UpdateNodeChilds(true, true, fokus());
           })->setCheckable(true);
   eintrag(unter, 22, QStringLiteral("Versteckte Ordner/Dateien ausblenden"),
-          QStringLiteral("Bei Aktivierung werden versteckte Ordner und Dateien nicht angezeigt"), [=] {
+          QStringLiteral("Bei Aktivierung werden versteckte Ordner und Dateien nicht angezeigt"), [=, this] {
             VersteckteOrdnerAusblenden = !VersteckteOrdnerAusblenden;
             UpdateNodeChilds(true, true, fokus());
           })->setCheckable(true);

@@ -137,7 +137,9 @@ TEST(GeometrieLoeser, DreieckEingabeRegeln) {
   EXPECT_FALSE(d.stand.gegeben[Db]);
   EXPECT_TRUE(d.stand.gegeben[Da] && d.stand.gegeben[Dc]);
   for (int i = 0; i < kDreieckGroessen; ++i)
-    if (i != Db) EXPECT_EQ(d[i], vorher[i]) << i;
+    if (i != Db) {
+      EXPECT_EQ(d[i], vorher[i]) << i;
+    }
 }
 
 TEST(GeometrieLoeser, ZufaelligeDreieckeKommenZurueck) {
@@ -164,8 +166,9 @@ TEST(GeometrieLoeser, ZufaelligeDreieckeKommenZurueck) {
       Seite<DreieckLauf> d;
       for (int f : eingabe) d.tippe(f, t[f]);
       for (int i = Da; i <= DGamma; ++i) EXPECT_NEAR(d[i], t[i], 1e-9) << "Dreieck " << n << " Groesse " << i;
-      if (eingabe[0] == Da && eingabe.size() == 3 && eingabe[2] == Dc)
+      if (eingabe[0] == Da && eingabe.size() == 3 && eingabe[2] == Dc) {
         EXPECT_NEAR(d[DFlaeche], flaechen[n], 1e-9 * std::max(1.0, flaechen[n])) << n;
+      }
     }
   }
 }

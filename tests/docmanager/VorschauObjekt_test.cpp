@@ -62,7 +62,9 @@ TEST(VorschauObjekt, SelectionAndFocusDecideWhetherTheAutomaticPreviewActs) {
     s.Datei = QStringLiteral("a.txt");
     const TVorschauObjekt o = VorschauObjektFinden(s, KeinLink());
     EXPECT_EQ(o.Ergebnis, f.erwartet) << int(f.liste) << f.mitSender << f.zeit << f.fokus << f.markiert << f.typ;
-    if (o.Ergebnis == TFindeErgebnis::Objekt) EXPECT_EQ(o.Objekt, QStringLiteral("/d/a.txt"));
+    if (o.Ergebnis == TFindeErgebnis::Objekt) {
+      EXPECT_EQ(o.Objekt, QStringLiteral("/d/a.txt"));
+    }
   }
 }
 
