@@ -17,11 +17,13 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <thread>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -355,18 +357,26 @@ TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoo
     };
     ASSERT_TRUE(e.Connect());
     // The writer keeps its end open: a closed end makes socat drop the link.
-    const int peer = ::open(QFile::encodeName(leitung.seiteB()).constData(), O_WRONLY | O_NOCTTY);
+    const int peer = ::open(QFile::encodeName(leitung.seiteB()).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(peer, 0);
+    // The writer waits for room a little at a time, so that a stalled link
+    // ends the case as a failure instead of holding the writer forever.
+    std::atomic<bool> aufhoeren{false};
     std::thread schreiber([&] {
-      for (qsizetype pos = 0; pos < daten.size();) {
+      for (qsizetype pos = 0; pos < daten.size() && !aufhoeren;) {
+        pollfd p{peer, POLLOUT, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;  // the link is gone
         const ssize_t n = ::write(peer, daten.constData() + pos, size_t(daten.size() - pos));
         if (n > 0) pos += n;
-        else if (n < 0 && errno != EINTR && errno != EAGAIN) break;  // the link is gone
+        else if (n < 0 && errno != EINTR && errno != EAGAIN) break;
       }
     });
     if (!QTest::qWaitFor([&] { return b.size() >= daten.size(); }, 60000)) {
-      ADD_FAILURE() << "stalled at " << b.size() << " of " << daten.size() << " bytes";
-      leitung.beende();  // frees the writer
+      ADD_FAILURE() << "stalled at " << b.size() << " of " << daten.size() << " bytes, socat "
+                    << (leitung.laeuft() ? "running" : "ended");
+      aufhoeren = true;
+      leitung.beende();
     }
     schreiber.join();
     ::close(peer);

@@ -33,6 +33,7 @@ public:
   bool starte(const QString& ordner);
   // Ends socat: both ends hang up.
   void beende();
+  bool laeuft() const { return m_socat.state() != QProcess::NotRunning; }
   QString seiteA() const { return m_a; }
   QString seiteB() const { return m_b; }
 
