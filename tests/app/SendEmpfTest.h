@@ -2,6 +2,7 @@
 // A main window in a private program folder with a fake clock and scripted dialogs.
 #include "transfer/MultiTaskKanal.h"
 #include "app/SendEmpf.h"
+#include "platform/ProgPfad.h"
 #include "settings/SendEmpfVariablen.h"
 #include "support/TestHelpers.h"
 
@@ -31,6 +32,16 @@ protected:
     return *fenster_;
   }
   TSendEmpf1& f() { return *fenster_; }
+  // Started with its logs in the test folder, receptions saved into Empfang
+  // there and ended by silence only (no end character).
+  TSendEmpf1& starteMitEmpfangsordner() {
+    SetzeProgPfad(QString());
+    qputenv("MILLORA_HOME", m_dir.path().toLocal8Bit());
+    TSendEmpf1& w = starte();
+    EmpfAbschlussZ.clear();
+    w.DatenPfadS = pfad("Empfang");
+    return w;
+  }
   // Started with fresh machine variables and an empty settings folder "Konfig".
   TSendEmpf1& starteMitEinstellungsOrdner() {
     SendEmpfVariablen = MaschinenVariablen();

@@ -48,11 +48,7 @@ TEST_F(SendEmpfTest, StartedAndClosedItWritesTheThreeLogsIntoTheProgramFolder) {
 // "Ende (F10)" clicked while a large reception is being written: the program
 // is written whole and its entry reaches the saved log before the window closes.
 TEST_F(SendEmpfTest, EndingWhileALargeReceptionIsSavedClosesAfterTheSave) {
-  SetzeProgPfad(QString());
-  qputenv("MILLORA_HOME", m_dir.path().toLocal8Bit());
-  TSendEmpf1& w = starte();
-  EmpfAbschlussZ.clear();
-  w.DatenPfadS = pfad("Empfang");
+  TSendEmpf1& w = starteMitEmpfangsordner();
   QByteArray programm = "%_N_GROSS_MPF\r\n";
   for (int n = 0; programm.size() < (3 << 20); ++n) programm += "N" + QByteArray::number(n) + " G1 X1.5 Y-2\r\n";
   w.EmpfangSimulieren(QString::fromLatin1(programm));
@@ -81,11 +77,7 @@ TEST_F(SendEmpfTest, EndingWhileALargeReceptionIsSavedClosesAfterTheSave) {
 // "Ende (F10)" after a program arrived but before the silence ended its
 // reception: the program is saved as the silence would save it, not dropped.
 TEST_F(SendEmpfTest, EndingBeforeTheSilenceSavesTheReceivedProgram) {
-  SetzeProgPfad(QString());
-  qputenv("MILLORA_HOME", m_dir.path().toLocal8Bit());
-  TSendEmpf1& w = starte();
-  EmpfAbschlussZ.clear();
-  w.DatenPfadS = pfad("Empfang");
+  TSendEmpf1& w = starteMitEmpfangsordner();
   const QByteArray programm = "%_N_KURZ_MPF\r\nN10 G1 X1.5 Y-2\r\nN20 M30\r\n";
   w.EmpfangSimulieren(QString::fromLatin1(programm));
   ASSERT_TRUE(w.Empfang->EmpfDatenAktiv);
