@@ -18,7 +18,7 @@ QByteArrayView utf8(unsigned char byte);
 unsigned char byteOder(char16_t zeichen, unsigned char ersatz = '?');
 
 QString decode(const char* daten, qsizetype laenge);
-// A text of many MB about to be written gets the huge-page hint: on this kind
+// A text of many MB (its whole room) gets the huge-page hint: on this kind
 // of machine touching tens of MB of fresh small pages costs more than the
 // decoding itself.
 void grosseTexteAnraten(const QString& text);

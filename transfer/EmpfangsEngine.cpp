@@ -2,7 +2,6 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
-#include "platform/GrossSpeicher.h"
 #include "platform/Uhr.h"
 
 #include <QElapsedTimer>
@@ -293,11 +292,11 @@ void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
   } else {
     QString eigen;
     eigen.reserve(neu);
-    grossspeicher::GrosseSeitenAnraten(eigen.constData(), size_t(eigen.capacity()) * sizeof(QChar));
+    cp1252::grosseTexteAnraten(eigen);
     eigen.append(EmpfDaten);
     EmpfDaten.swap(eigen);
   }
-  grossspeicher::GrosseSeitenAnraten(EmpfDaten.constData(), size_t(EmpfDaten.capacity()) * sizeof(QChar));
+  cp1252::grosseTexteAnraten(EmpfDaten);
 }
 
 void TEmpfangsEngine::EmpfangStarten() {
