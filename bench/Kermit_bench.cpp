@@ -4,14 +4,10 @@
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitPaket.h"
+#include "tests/port/KermitGegenstelle.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -20,19 +16,6 @@ QByteArray Daten(qsizetype groesse) {
   QByteArray d(groesse, Qt::Uninitialized);
   for (qsizetype i = 0; i < groesse; ++i) d[i] = char(i * 13 + i / 4096);
   return d;
-}
-
-QString Sende(TCommPortDriver& d, const QByteArray& datei) {
-  d.ResetKermit();
-  d.FProtokollSendDateiname = QStringLiteral("BENCH.BIN");
-  for (char c : datei)
-    if (!d.SendChar(QChar(cp1252::zeichen(quint8(c))))) return d.FKermitSendError;
-  d.FKermitSendDateiende = d.FKermitSendUebertragungsEnde = true;
-  while (!d.FKermitSendUebertragungsendeFinished && d.FKermitSendError.isEmpty()) {
-    QCoreApplication::processEvents();
-    d.HandleKermitSend();
-  }
-  return d.FKermitSendError;
 }
 
 // A peer that answers each packet with Y at once.
@@ -65,7 +48,7 @@ void BM_KermitSendenMotor(benchmark::State& state) {
   };
   d.ConnectTCPIP();
   for (auto _ : state)
-    if (!Sende(d, datei).isEmpty()) state.SkipWithError("Senden fehlgeschlagen");
+    if (!KermitSende(d, QStringLiteral("BENCH.BIN"), datei).isEmpty()) state.SkipWithError("Senden fehlgeschlagen");
   state.SetBytesProcessed(state.iterations() * datei.size());
   state.SetComplexityN(datei.size());
 }
@@ -78,21 +61,14 @@ BENCHMARK(BM_KermitSendenMotor)
 
 void BM_KermitAnCKermit(benchmark::State& state) {
   QTemporaryDir dir;
-  const QString a = dir.filePath(QStringLiteral("kA"));
-  const QString b = dir.filePath(QStringLiteral("kB"));
-  QProcess socat;
-  socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
-                                        QStringLiteral("pty,raw,echo=0,link=") + b});
-  QElapsedTimer t;
-  t.start();
-  while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000) QThread::msleep(10);
-  if (!QFileInfo::exists(b)) {
+  KermitLeitung leitung;
+  if (!leitung.starte(dir.path())) {
     state.SkipWithError("socat fehlt");
     return;
   }
   const QByteArray datei = Daten(1 << 20);
   TCommPortDriver d;
-  d.SetPortName(a);
+  d.SetPortName(leitung.seiteA());
   d.SetProtokollMode(pkmKermit);
   d.SetPollingDelay(5);
   if (!d.Connect()) {
@@ -102,24 +78,15 @@ void BM_KermitAnCKermit(benchmark::State& state) {
   for (auto _ : state) {
     // A receiving C-Kermit empties its input when it starts; its first
     // negative acknowledgement (after 1 s) brings our send-init again.
-    QProcess kermit;
-    kermit.setWorkingDirectory(dir.path());
-    kermit.start(QStringLiteral("kermit"),
-                 {QStringLiteral("-Y"), QStringLiteral("-C"),
-                  QStringLiteral("set line %1, set exit hangup off, set carrier-watch off, set flow none, "
-                                 "set parity none, set file type binary, set protocol kermit {} {} {}, "
-                                 "set block-check 1, set window-size 1, set send packet-length 90, "
-                                 "set receive packet-length 90, set file names literal, "
-                                 "set file collision overwrite, set send timeout 1 fixed, receive, exit")
-                      .arg(b)});
-    const QString fehler = kermit.waitForStarted(5000) ? Sende(d, datei) : QStringLiteral("kermit fehlt");
+    KermitPeer kermit = KermitPeer::cKermit(leitung.seiteB(), dir.path(), QStringLiteral("receive"),
+                                            QStringLiteral("set send timeout 1 fixed"));
+    const QString fehler =
+        kermit.laeuft() ? KermitSende(d, QStringLiteral("BENCH.BIN"), datei) : QStringLiteral("kermit fehlt");
     if (!fehler.isEmpty()) state.SkipWithError(fehler.toLocal8Bit().constData());
-    kermit.waitForFinished(30000);
+    kermit.endet(30000);
   }
   state.SetBytesProcessed(state.iterations() * datei.size());
   d.Disconnect();
-  socat.terminate();
-  socat.waitForFinished(5000);
 }
 BENCHMARK(BM_KermitAnCKermit)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

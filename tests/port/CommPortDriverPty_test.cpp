@@ -287,13 +287,9 @@ TEST_F(CommPortDriverPtyTest, SecondDriverCannotOpenAPortInUse) {
 }
 
 TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
-  const QString a = pfad(QStringLiteral("kA"));
-  const QString b = pfad(QStringLiteral("kB"));
-  QProcess socat;
-  socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
-                                        QStringLiteral("pty,raw,echo=0,link=") + b});
-  ASSERT_TRUE(socat.waitForStarted(5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }, 5000));
+  KermitLeitung socat;
+  ASSERT_TRUE(socat.starte(m_dir.path()));
+  const QString a = socat.seiteA(), b = socat.seiteB();
 
   TCommPortDriver da;
   TCommPortDriver db;
@@ -319,8 +315,6 @@ TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
   }
   da.Disconnect();
   db.Disconnect();
-  socat.terminate();
-  socat.waitForFinished(5000);
 }
 
 // A peer writing 1 MB at full speed into a socat link: socat passes on about

@@ -64,10 +64,21 @@ void KermitLeitung::beende() {
 bool KermitLeitung::starte(const QString& ordner) {
   m_a = ordner + QStringLiteral("/kA");
   m_b = ordner + QStringLiteral("/kB");
-  m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + m_a,
+  m_socat.setProcessChannelMode(QProcess::SeparateChannels);
+  m_socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0,link=") + m_a,
                                           QStringLiteral("pty,raw,echo=0,link=") + m_b});
   if (!m_socat.waitForStarted(5000)) return false;
-  return QTest::qWaitFor([this] { return QFileInfo::exists(m_a) && QFileInfo::exists(m_b); }, 5000);
+  // socat makes each link before it sets its terminal raw: a peer that opens
+  // the link at once writes through a cooked line (LF becomes CR LF). Its
+  // notice of the transfer loop comes when both ends are set.
+  QByteArray meldungen;
+  return QTest::qWaitFor(
+      [&] {
+        meldungen += m_socat.readAllStandardError();
+        return meldungen.contains("starting data transfer loop") || m_socat.state() == QProcess::NotRunning;
+      },
+      10000) &&
+         m_socat.state() == QProcess::Running && QFileInfo::exists(m_a) && QFileInfo::exists(m_b);
 }
 
 KermitPeer KermitPeer::cKermit(const QString& leitung, const QString& ordner, const QString& befehl,

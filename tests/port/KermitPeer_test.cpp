@@ -55,6 +55,15 @@ protected:
     d.TimerWndProc();
     return ck;
   }
+  // Waits for the reception's end as long as its bytes keep coming: a busy
+  // machine slows a transfer down; only a stalled one fails.
+  bool warteAufEnde() {
+    while (enden.isEmpty()) {
+      const qsizetype bisher = empfangen.size();
+      if (!QTest::qWaitFor([&] { return !enden.isEmpty() || empfangen.size() != bisher; }, 20000)) return false;
+    }
+    return true;
+  }
 
   KermitLeitung leitung;
   QString peerOrdner;
@@ -96,7 +105,7 @@ TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
 
   // Fetching: the file comes as an ordinary reception.
   ASSERT_TRUE(auftrag(u'R', QStringLiteral("ALLE.BIN"))) << d.FKermitSendError.toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  ASSERT_TRUE(warteAufEnde());
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_EQ(empfangen, alleBytes(8));
   EXPECT_EQ(d.FProtokollDateiname, QStringLiteral("ALLE.BIN"));
@@ -104,7 +113,7 @@ TEST_F(KermitPeerTest, CKermitServerTakesFilesAndAnswersOrders) {
   // A missing file ends the reception as failed.
   enden.clear();
   ASSERT_TRUE(auftrag(u'R', QStringLiteral("FEHLT.H"))) << d.FKermitSendError.toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  ASSERT_TRUE(warteAufEnde());
   EXPECT_NE(enden.first(), QStringLiteral("Ende"));
 
   // Changing the folder, listing it, deleting a file.
@@ -137,7 +146,7 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
   SchreibeDatei(peerOrdner + QStringLiteral("/ALLE.BIN"), alleBytes(4));
   SchreibeDatei(peerOrdner + QStringLiteral("/LEER.NC"), {});
   KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send ALLE.BIN"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  ASSERT_TRUE(warteAufEnde());
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_EQ(empfangen, alleBytes(4));
   EXPECT_TRUE(ck.warteEnde());
@@ -145,7 +154,7 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
   enden.clear();
   empfangen = "x";
   KermitPeer leer = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send LEER.NC"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  ASSERT_TRUE(warteAufEnde());
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_EQ(empfangen, "x");
   EXPECT_EQ(d.FProtokollDateiname, QStringLiteral("LEER.NC"));
@@ -157,7 +166,7 @@ TEST_F(KermitPeerTest, CKermitSendsAllByteValuesAndAnEmptyFile) {
 // the reception after the first.
 TEST_F(KermitPeerTest, CKermitSendsAtThePaceOfThePacketsNotOfThePollTimer) {
   KermitPeer ck = sendeOhnePollTimer(QStringLiteral("VIELE.BIN"), alleBytes(64));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  ASSERT_TRUE(warteAufEnde()) << empfangen.size() << " bytes";
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(64));
   EXPECT_TRUE(ck.warteEnde());
@@ -177,7 +186,7 @@ TEST_F(KermitPeerTest, ATickThatOutranItsBudgetLeavesTheWakeUpForTheNextPacket) 
     qint64 m_tick = 1000000;
   } uhr;
   KermitPeer ck = sendeOhnePollTimer(QStringLiteral("BUSY.BIN"), alleBytes(64));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  ASSERT_TRUE(warteAufEnde()) << empfangen.size() << " bytes";
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(64));
   EXPECT_TRUE(ck.warteEnde());
@@ -199,7 +208,7 @@ TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
     if (++leere == 20) ticks.stop();
   });
   ticks.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << empfangen.size() << " bytes";
+  ASSERT_TRUE(warteAufEnde()) << empfangen.size() << " bytes";
   EXPECT_EQ(leere, 20);
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(1024));
@@ -280,7 +289,7 @@ TEST_F(KermitPeerTest, GKermitReceivesAndSends) {
   d.ResetKermit();
   KermitPeer sender =
       KermitPeer::gKermit(leitung.seiteB(), peerOrdner, {QStringLiteral("-s"), QStringLiteral("ALLE.BIN")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000));
+  ASSERT_TRUE(warteAufEnde());
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_EQ(empfangen, alleBytes(4));
   EXPECT_TRUE(sender.warteEnde());

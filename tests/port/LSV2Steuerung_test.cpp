@@ -8,6 +8,7 @@
 #include "platform/Cp1252.h"
 #include "platform/PortSchnittstelle.h"
 #include "support/TestHelpers.h"
+#include "tests/port/KermitGegenstelle.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,15 +171,12 @@ protected:
     pc.Disconnect();
     pc.DisconnectTCPIP();
     setzePortFabrik({});
-    if (socat.state() != QProcess::NotRunning) {
-      socat.terminate();
-      socat.waitForFinished(5000);
-    }
+    socat.beende();
     MilloraTest::TearDown();
   }
 
   TCommPortDriver pc;
-  QProcess socat;
+  KermitLeitung socat;
   QTcpServer server;
   QTcpSocket* client = nullptr;
 };
@@ -219,10 +217,8 @@ TEST_P(LSV2SteuerungTest, ControlListsFetchesAndUploadsThroughTheFileService) {
     break;
   }
   case Weg::Pty: {
-    const QString a = pfad(QStringLiteral("kA")), b = pfad(QStringLiteral("kB"));
-    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-    ASSERT_TRUE(socat.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }, 5000));
+    ASSERT_TRUE(socat.starte(m_dir.path()));
+    const QString a = socat.seiteA(), b = socat.seiteB();
     pc.SetPortName(a);
     pc.SetBaudRateValue(115200);
     ASSERT_TRUE(pc.Connect());
