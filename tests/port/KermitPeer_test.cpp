@@ -55,14 +55,9 @@ protected:
     d.TimerWndProc();
     return ck;
   }
-  // Waits for the reception's end as long as its bytes keep coming: a busy
-  // machine slows a transfer down; only a stalled one fails.
+  // A busy machine slows a transfer down; only a stalled one fails.
   bool warteAufEnde() {
-    while (enden.isEmpty()) {
-      const qsizetype bisher = empfangen.size();
-      if (!QTest::qWaitFor([&] { return !enden.isEmpty() || empfangen.size() != bisher; }, 20000)) return false;
-    }
-    return true;
+    return WarteBeiFortschritt([&] { return !enden.isEmpty(); }, [&] { return qint64(empfangen.size()); });
   }
 
   KermitLeitung leitung;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 
 TestUhr::TestUhr() : m_start(QDate(2026, 3, 2), QTime(8, 0)) { setzeUhr(this); }
 TestUhr::~TestUhr() { setzeUhr(nullptr); }
@@ -47,4 +48,12 @@ QByteArray FuehreAus(const QString& programm, const QStringList& argumente, cons
 
 QString TestDaten(const QString& name) {
   return qEnvironmentVariable("MILLORA_TEST_DATA") + u'/' + name;
+}
+
+bool WarteBeiFortschritt(const std::function<bool()>& fertig, const std::function<qint64()>& stand, int stillMs) {
+  while (!fertig()) {
+    const qint64 bisher = stand();
+    if (!QTest::qWaitFor([&] { return fertig() || stand() != bisher; }, stillMs)) return false;
+  }
+  return true;
 }

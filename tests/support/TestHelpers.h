@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 class TestUhr final : public Uhr {
@@ -38,3 +39,7 @@ void SchreibeDatei(const QString& pfad, const QByteArray& daten);
 // Runs a program with arguments and returns its standard output; fails the test on a non-zero exit.
 QByteArray FuehreAus(const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {});
 QString TestDaten(const QString& name);
+// Waits for a long transfer's end as long as it makes progress: a busy
+// machine slows it down; only a stall of stillMs fails.
+bool WarteBeiFortschritt(const std::function<bool()>& fertig, const std::function<qint64()>& stand,
+                         int stillMs = 20000);

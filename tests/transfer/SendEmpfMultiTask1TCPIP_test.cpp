@@ -110,7 +110,8 @@ TEST_F(KanalTCPIPTest, BytesThatArriveWhileAPieceIsHandledAreReadToo) {
   QByteArray programm("%_N_LANG_MPF\r\n");
   for (int i = 0; programm.size() < (4 << 20); ++i) programm += "N" + QByteArray::number(i) + " G1 X1\r\n";
   gegenstelle->write(programm + '\x03');
-  ASSERT_TRUE(warte([&] { return QFileInfo(pfad("E/LANG.CNC")).size() == programm.size(); }))
+  ASSERT_TRUE(WarteBeiFortschritt([&] { return QFileInfo(pfad("E/LANG.CNC")).size() == programm.size(); },
+                                  [&] { return qint64(k.Empfang->EmpfDaten.size()); }))
       << k.Empfang->EmpfDaten.size();
   EXPECT_EQ(LeseDatei(pfad("E/LANG.CNC")), programm);
 }
