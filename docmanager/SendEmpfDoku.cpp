@@ -246,7 +246,7 @@ void TSendEmpf1::ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld
                   QStringLiteral("Fehler beim Lesen der Programmbemerkung (") + r + QStringLiteral(")! ") + fehler);
     } else {
       const QSignalBlocker ruhe(EditFeld);
-      EditFeld->setPlainText(text);
+      if (!text.isEmpty()) EditFeld->setPlainText(text);  // emptied above
       EditFeld->setProperty(kKodierung, int(kodierung));
     }
     EditFeld->document()->setModified(false);
