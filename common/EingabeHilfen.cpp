@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QMenu>
 #include <QWidget>
 
@@ -26,4 +28,13 @@ void SetzeHintergrund(QWidget* w, const QColor& farbe) {
 
 void SetzeStatusText(QLineEdit* feld, const QString& text) {
   if (feld->text() != text) feld->setText(text);
+}
+
+void SetzeStatusText(QPlainTextEdit* memo, const QString& text) {
+  if (memo->toPlainText() != text) memo->setPlainText(text);
+}
+
+void LeereMemo(QPlainTextEdit* memo) {
+  const QTextDocument* d = memo->document();
+  if (!d->isEmpty() || d->isUndoAvailable() || d->isRedoAvailable()) memo->clear();
 }

@@ -5,6 +5,7 @@
 
 class QFocusEvent;
 class QLineEdit;
+class QPlainTextEdit;
 class QMenu;
 class QString;
 class QWidget;
@@ -25,3 +26,8 @@ void SetzeHintergrund(QWidget* w, const QColor& farbe);
 // the text out again even when it is the same, and a connection sets its
 // status lines with every telegram.
 void SetzeStatusText(QLineEdit* feld, const QString& text);
+// The same for a read-only status memo, which lays out its whole document again.
+void SetzeStatusText(QPlainTextEdit* memo, const QString& text);
+// Empties a memo that holds something (or can undo to something): clear() lays
+// an empty document out again too, once for every program received.
+void LeereMemo(QPlainTextEdit* memo);

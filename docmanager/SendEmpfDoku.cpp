@@ -5,6 +5,7 @@
 
 #include "common/CFileListBox.h"
 #include "common/Doku_VAR.h"
+#include "common/EingabeHilfen.h"
 #include "docmanager/DokuBemerkung.h"
 #include "docmanager/DokuSuchen.h"
 #include "editor/HurcoBaum.h"
@@ -228,7 +229,7 @@ void TSendEmpf1::ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld
   const DokuSeite s = SeiteVon(*this, EditFeld);
   {
     const QSignalBlocker ruhe(EditFeld);  // reading is no change by the user
-    EditFeld->clear();
+    LeereMemo(EditFeld);
   }
   if (EditFeld == EditSBem) GeladenerBemerkungDateiName.clear();
   if (s.bemerkungDatei) s.bemerkungDatei->clear();
@@ -245,7 +246,7 @@ void TSendEmpf1::ProgBemLesen(const QString& DateiName, QPlainTextEdit* EditFeld
                   QStringLiteral("Fehler beim Lesen der Programmbemerkung (") + r + QStringLiteral(")! ") + fehler);
     } else {
       const QSignalBlocker ruhe(EditFeld);
-      EditFeld->setPlainText(text);
+      if (!text.isEmpty()) EditFeld->setPlainText(text);  // emptied above
       EditFeld->setProperty(kKodierung, int(kodierung));
     }
     EditFeld->document()->setModified(false);

@@ -254,6 +254,9 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
       empfangen.clear();
       start = uhr().tickMs();
       phase = tcp ? lsAbschlussphase : lsSendeBestaetigungsphase;
+      // TCP/IP has no handshake to wait for: the telegram is out, and the
+      // caller's own pass of the event loop follows, one for each telegram.
+      if (tcp) continue;
       break;
     case lsSendeBestaetigungsphase:
       if (c == DLE) {

@@ -55,7 +55,7 @@ public:
     // An empty label stays as it is: clear() lays out the whole tab page
     // again, which repaints the tab widget, for every program received.
     W.LabelBakInfoEmpf->setText(QString());
-    W.EditEBem->clear();
+    LeereMemo(W.EditEBem);
     W.BitBtn19->setEnabled(false);
     W.LabelMehrfachInfoEmpf->setText(QString());
   }
