@@ -255,3 +255,34 @@ TEST(HurcoSatz, RemarksAreHeldOncePerTextAndStayWithTheirNode) {
   EXPECT_EQ(gelesen->Satz.Bem, QStringLiteral("Fräsen €"));
   EXPECT_EQ(gelesen->Satz.Info, QStringLiteral("Info"));
 }
+
+TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
+  // More nodes than one block holds, every other one freed and its place
+  // taken by a new node; then trees are emptied and built again.
+  for (int runde = 0; runde < 2; ++runde) {
+    THurcoKnoten w;
+    constexpr int kAnzahl = 100'000;
+    w.reserviere(kAnzahl);
+    for (int i = 0; i < kAnzahl; ++i) {
+      auto k = std::make_unique<THurcoKnoten>();
+      k->Satz.SatzME = i;
+      k->Satz.Daten = QString::number(i);
+      w.anhaengen(std::move(k));
+    }
+    std::vector<std::unique_ptr<THurcoKnoten>> weg;
+    for (int i = kAnzahl - 2; i >= 0; i -= 2) weg.push_back(w.entnehmen(i));
+    weg.clear();
+    THurcoKnoten neu;
+    for (int i = 0; i < kAnzahl / 2; ++i) {
+      auto k = std::make_unique<THurcoKnoten>();
+      k->Satz.SatzME = -i;
+      neu.anhaengen(std::move(k));
+    }
+    ASSERT_EQ(w.anzahl(), kAnzahl / 2);
+    for (int i = 0; i < w.anzahl(); ++i) {
+      ASSERT_EQ(w.kind(i)->Satz.SatzME, 2 * i + 1);
+      ASSERT_EQ(w.kind(i)->Satz.Daten, QString::number(2 * i + 1));
+      ASSERT_EQ(neu.kind(i)->Satz.SatzME, -i);
+    }
+  }
+}
