@@ -258,31 +258,31 @@ TEST(HurcoSatz, RemarksAreHeldOncePerTextAndStayWithTheirNode) {
 
 TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
   // More nodes than one block holds, every other one freed and its place
-  // taken by a new node; then trees are emptied and built again.
+  // taken by a new node; then the trees go and are built again.
+  constexpr int kBloecke = 100, kZeilen = 1'000;
   for (int runde = 0; runde < 2; ++runde) {
-    THurcoKnoten w;
-    constexpr int kAnzahl = 100'000;
-    w.reserviere(kAnzahl);
-    for (int i = 0; i < kAnzahl; ++i) {
-      auto k = std::make_unique<THurcoKnoten>();
-      k->Satz.SatzME = i;
-      k->Satz.Daten = QString::number(i);
-      w.anhaengen(std::move(k));
+    THurcoKnoten w, neu;
+    for (int b = 0; b < kBloecke; ++b) {
+      THurcoKnoten* block = w.anhaengen(std::make_unique<THurcoKnoten>());
+      for (int i = 0; i < kZeilen; ++i) {
+        auto k = std::make_unique<THurcoKnoten>();
+        k->Satz.SatzME = b * kZeilen + i;
+        k->Satz.Daten = QString::number(i);
+        block->anhaengen(std::move(k));
+      }
     }
-    std::vector<std::unique_ptr<THurcoKnoten>> weg;
-    for (int i = kAnzahl - 2; i >= 0; i -= 2) weg.push_back(w.entnehmen(i));
-    weg.clear();
-    THurcoKnoten neu;
-    for (int i = 0; i < kAnzahl / 2; ++i) {
-      auto k = std::make_unique<THurcoKnoten>();
-      k->Satz.SatzME = -i;
-      neu.anhaengen(std::move(k));
+    for (int b = 0; b < kBloecke; ++b) {
+      for (int i = kZeilen - 2; i >= 0; i -= 2) w.kind(b)->entnehmen(i);
+      for (int i = 0; i < kZeilen / 2; ++i) neu.anhaengen(std::make_unique<THurcoKnoten>())->Satz.SatzME = -i;
     }
-    ASSERT_EQ(w.anzahl(), kAnzahl / 2);
-    for (int i = 0; i < w.anzahl(); ++i) {
-      ASSERT_EQ(w.kind(i)->Satz.SatzME, 2 * i + 1);
-      ASSERT_EQ(w.kind(i)->Satz.Daten, QString::number(2 * i + 1));
-      ASSERT_EQ(neu.kind(i)->Satz.SatzME, -i);
+    for (int b = 0; b < kBloecke; ++b) {
+      const THurcoKnoten* block = w.kind(b);
+      ASSERT_EQ(block->anzahl(), kZeilen / 2);
+      for (int i = 0; i < block->anzahl(); ++i) {
+        ASSERT_EQ(block->kind(i)->Satz.SatzME, b * kZeilen + 2 * i + 1);
+        ASSERT_EQ(block->kind(i)->Satz.Daten, QString::number(2 * i + 1));
+      }
     }
+    for (int i = 0; i < neu.anzahl(); ++i) ASSERT_EQ(neu.kind(i)->Satz.SatzME, -(i % (kZeilen / 2)));
   }
 }
