@@ -230,6 +230,7 @@ bool PruefeTypFamilie(int Typ1, int Typ2) {
   return (in(Typ1, 31, 48) && in(Typ2, 31, 48)) || (in(Typ1, 50, 68) && in(Typ2, 50, 68));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 // The node blocks. A block starts with its head and is aligned to its size,
@@ -331,6 +332,11 @@ void* THurcoKnoten::operator new(std::size_t) { return knotenspeicher().nimm(); 
 void THurcoKnoten::operator delete(void* p) noexcept {
   if (p) knotenspeicher().gib(p);
 }
+#else
+// The address sanitizer sees a node used after its release only in the heap's own blocks.
+void* THurcoKnoten::operator new(std::size_t n) { return ::operator new(n); }
+void THurcoKnoten::operator delete(void* p) noexcept { ::operator delete(p); }
+#endif
 
 int THurcoKnoten::ebene() const {
   int e = -1;
