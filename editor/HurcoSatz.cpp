@@ -1,12 +1,14 @@
 #include "editor/HurcoSatz.h"
 
 #include "platform/Cp1252.h"
+#include "platform/GrossSpeicher.h"
 
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -227,6 +229,114 @@ bool PruefeTypFamilie(int Typ1, int Typ2) {
   auto in = [](int t, int a, int b) { return t >= a && t <= b; };
   return (in(Typ1, 31, 48) && in(Typ2, 31, 48)) || (in(Typ1, 50, 68) && in(Typ2, 50, 68));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// The node blocks. A block starts with its head and is aligned to its size,
+// so a freed node finds its block from its address. Blocks with a free slot
+// are kept in a list; an emptied block goes back to the system unless it is
+// the only empty one (a tree that gains and loses one node at a time would
+// otherwise map and unmap a block each time).
+constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
+
+struct Knotenblock {
+  Knotenblock* vor = nullptr;  // in the list of blocks with a free slot
+  Knotenblock* nach = nullptr;
+  void* frei = nullptr;         // freed slots, each holding the next one's address
+  char* unberuehrt = nullptr;   // first slot never handed out
+  std::uint32_t belegt = 0;
+  bool inListe = false;
+};
+
+constexpr std::size_t kSlot = (sizeof(THurcoKnoten) + alignof(THurcoKnoten) - 1) & ~(alignof(THurcoKnoten) - 1);
+constexpr std::size_t kKopf = (sizeof(Knotenblock) + 63) & ~std::size_t(63);
+static_assert(kSlot >= sizeof(void*) && alignof(THurcoKnoten) <= 64);
+
+class Knotenspeicher {
+public:
+  void* nimm() {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    if (!m_mitPlatz) einhaengen(neuerBlock());
+    Knotenblock* b = m_mitPlatz;
+    void* p;
+    if (b->frei) {
+      p = b->frei;
+      std::memcpy(&b->frei, p, sizeof(void*));
+    } else {
+      p = b->unberuehrt;
+      b->unberuehrt += kSlot;
+    }
+    if (b == m_leer) m_leer = nullptr;
+    ++b->belegt;
+    if (!b->frei && !platzHinten(b)) aushaengen(b);
+    return p;
+  }
+
+  void gib(void* p) noexcept {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    auto* b = reinterpret_cast<Knotenblock*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kBlockBytes - 1));
+    std::memcpy(p, &b->frei, sizeof(void*));
+    b->frei = p;
+    if (--b->belegt == 0) {
+      if (m_leer && m_leer != b) {
+        if (b->inListe) aushaengen(b);
+        b->~Knotenblock();
+        grossspeicher::GrossFreigeben(b, kBlockBytes);
+        return;
+      }
+      m_leer = b;
+    }
+    if (!b->inListe) einhaengen(b);
+  }
+
+private:
+  static bool platzHinten(const Knotenblock* b) {
+    return b->unberuehrt + kSlot <= reinterpret_cast<const char*>(b) + kBlockBytes;
+  }
+  static Knotenblock* neuerBlock() {
+    auto* b = new (grossspeicher::GrossAnfordern(kBlockBytes)) Knotenblock;
+    b->unberuehrt = reinterpret_cast<char*>(b) + kKopf;
+    return b;
+  }
+  void einhaengen(Knotenblock* b) {
+    b->vor = nullptr;
+    b->nach = m_mitPlatz;
+    if (m_mitPlatz) m_mitPlatz->vor = b;
+    m_mitPlatz = b;
+    b->inListe = true;
+  }
+  void aushaengen(Knotenblock* b) {
+    if (b->vor) b->vor->nach = b->nach;
+    else m_mitPlatz = b->nach;
+    if (b->nach) b->nach->vor = b->vor;
+    b->vor = b->nach = nullptr;
+    b->inListe = false;
+  }
+
+  std::mutex m_sperre;
+  Knotenblock* m_mitPlatz = nullptr;
+  Knotenblock* m_leer = nullptr;  // the one empty block kept
+};
+
+Knotenspeicher& knotenspeicher() {
+  // Never destroyed: nodes of static objects may outlive it otherwise.
+  static Knotenspeicher* s = new Knotenspeicher;
+  return *s;
+}
+
+} // namespace
+
+void* THurcoKnoten::operator new(std::size_t) { return knotenspeicher().nimm(); }
+
+void THurcoKnoten::operator delete(void* p) noexcept {
+  if (p) knotenspeicher().gib(p);
+}
+#else
+// The address sanitizer sees a node used after its release only in the heap's own blocks.
+void* THurcoKnoten::operator new(std::size_t n) { return ::operator new(n); }
+void THurcoKnoten::operator delete(void* p) noexcept { ::operator delete(p); }
+#endif
 
 int THurcoKnoten::ebene() const {
   int e = -1;

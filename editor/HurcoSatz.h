@@ -185,9 +185,15 @@ bool PruefeTypFamilie(int Typ1, int Typ2);
 // Types whose blocks own the family run in front of them.
 inline bool IstBesitzerTyp(int Typ) { return Typ == 49 || Typ == 69; }
 
-class THurcoKnoten {
+class THurcoKnoten final {
 public:
   TMySatzH Satz;
+
+  // A program has a node for nearly every line: nodes lie side by side in
+  // blocks of one huge page each, without the heap's word in front of each
+  // and without a page fault for every 70 of them.
+  static void* operator new(std::size_t n);
+  static void operator delete(void* p) noexcept;
 
   THurcoKnoten* eltern() const { return m_eltern; }
   int zeile() const { return m_zeile; }  // position among the siblings

@@ -255,3 +255,34 @@ TEST(HurcoSatz, RemarksAreHeldOncePerTextAndStayWithTheirNode) {
   EXPECT_EQ(gelesen->Satz.Bem, QStringLiteral("Fräsen €"));
   EXPECT_EQ(gelesen->Satz.Info, QStringLiteral("Info"));
 }
+
+TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
+  // More nodes than one block holds, every other one freed and its place
+  // taken by a new node; then the trees go and are built again.
+  constexpr int kBloecke = 100, kZeilen = 1'000;
+  for (int runde = 0; runde < 2; ++runde) {
+    THurcoKnoten w, neu;
+    for (int b = 0; b < kBloecke; ++b) {
+      THurcoKnoten* block = w.anhaengen(std::make_unique<THurcoKnoten>());
+      for (int i = 0; i < kZeilen; ++i) {
+        auto k = std::make_unique<THurcoKnoten>();
+        k->Satz.SatzME = b * kZeilen + i;
+        k->Satz.Daten = QString::number(i);
+        block->anhaengen(std::move(k));
+      }
+    }
+    for (int b = 0; b < kBloecke; ++b) {
+      for (int i = kZeilen - 2; i >= 0; i -= 2) w.kind(b)->entnehmen(i);
+      for (int i = 0; i < kZeilen / 2; ++i) neu.anhaengen(std::make_unique<THurcoKnoten>())->Satz.SatzME = -i;
+    }
+    for (int b = 0; b < kBloecke; ++b) {
+      const THurcoKnoten* block = w.kind(b);
+      ASSERT_EQ(block->anzahl(), kZeilen / 2);
+      for (int i = 0; i < block->anzahl(); ++i) {
+        ASSERT_EQ(block->kind(i)->Satz.SatzME, b * kZeilen + 2 * i + 1);
+        ASSERT_EQ(block->kind(i)->Satz.Daten, QString::number(2 * i + 1));
+      }
+    }
+    for (int i = 0; i < neu.anzahl(); ++i) ASSERT_EQ(neu.kind(i)->Satz.SatzME, -(i % (kZeilen / 2)));
+  }
+}
