@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 namespace {
 
@@ -91,7 +90,7 @@ double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei
     const QString ziel = l.dir.filePath(QStringLiteral("peer%1").arg(l.lauf));
     QDir().mkpath(ziel);
     KermitPeer empfang = KermitPeer::cKermit(leitung.seiteB(), ziel, QStringLiteral("receive"), kBinaer);
-    QTest::qWait(300);
+    if (!empfang.liest(leitung.seiteB())) return state.SkipWithError("C-Kermit liest nicht"), -1.0;
     t.start();
     f.w->BitBtn33Click(f.w->BitBtn33);
     empfang.warteEnde(600000);

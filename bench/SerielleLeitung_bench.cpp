@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTest>
 
 namespace {
 
@@ -108,7 +107,7 @@ void BM_KermitSenden(benchmark::State& state) {
     drv.SetPollingDelay(200);
     if (!drv.Connect()) return state.SkipWithError("Connect"), -1.0;
     KermitPeer empfang = KermitPeer::cKermit(leitung.seiteB(), ziel, QStringLiteral("receive"), kBinaer);
-    QTest::qWait(300);
+    if (!empfang.liest(leitung.seiteB())) return state.SkipWithError("C-Kermit liest nicht"), -1.0;
     QElapsedTimer t;
     t.start();
     const QString fehler = KermitSende(drv, QStringLiteral("K.NC"), daten);

@@ -383,9 +383,9 @@ public:
   static constexpr int kFlutNachlaufMs = 5;             // next look of a flood whose last round was small
   static constexpr quint32 kFlutZeichenJeMs = 100;      // a flood goes on while rounds bring this rate (about 1 Mbaud)
   static constexpr quint32 kLeseVorratBytes = 16384;    // one read of a plain round; a tty hands out at most 4 KB a read
-  static constexpr qint64 kSendeEreignisAbstandMs = 2;  // shortest stretch of a Kermit send between passes of the event loop
+  static constexpr qint64 kSendeEreignisAbstandMs = 20;  // shortest stretch of a Kermit send between passes of the event loop
   static constexpr qint64 kEmpfangFolgeMs = 10;         // longest stretch of a Kermit reception's tick waiting for the next packet
-  static constexpr qint64 kSendeWarteMs = 10;           // longest wait of a Kermit send for a reply before a pass of the event loop
+  static constexpr qint64 kSendeWarteMs = 20;           // longest wait of a Kermit send for a reply before a pass of the event loop
 
 private:
   friend struct CommPortDriverTestZugang;

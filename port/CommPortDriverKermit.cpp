@@ -365,7 +365,8 @@ void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
 void TCommPortDriver::KermitSendeEreignisse() {
   // A pass of the event loop costs more than a packet that the other side
   // answers at once: the window gets one while a packet travels, at most
-  // every few ms, and whenever a wait for a reply found the port quiet.
+  // every kSendeEreignisAbstandMs, and whenever a wait for a reply found the
+  // port quiet that long.
   const qint64 jetzt = uhr().tickMs();
   if (FSchnittstType != stTCPIP && !KermitSendeLeerlauf) return;
   if (FSchnittstType != stTCPIP && jetzt - KermitSendeEreignisseZuletzt < kSendeEreignisAbstandMs) return;

@@ -22,7 +22,7 @@ const QString kNichtBereit = QStringLiteral("nicht bereit (empfange zurzeit)");
 // often: processing them after each packet laid out and painted the send
 // status twice a packet, most of what a fast reception cost the window. The
 // clock is the thread's, shared by all engines, as the messages are.
-constexpr qint64 kFlussNachrichtenMs = 10;
+constexpr qint64 kFlussNachrichtenMs = 50;
 
 bool nachrichtenFaellig() {
   static QElapsedTimer seit;

@@ -133,7 +133,9 @@ void TSendeEngine::Anzeigen(qsizetype Position, bool Erzwingen) {
   S.SetzeSendeStatus(QStringLiteral("sende: ") + nr(m_gesendet) + QStringLiteral(" Byte (") + Sekunden() +
                      QStringLiteral(" sec)"));
   if (Position >= 0) S.SetzeFortschritt(int(Position));
-  S.Nachrichten();
+  // A Kermit send passes the events itself while its packets travel: a pass
+  // here would come between the reply and the next packet, with the line idle.
+  if (Drv.ProtokollMode() != pkmKermit) S.Nachrichten();
 }
 
 void TSendeEngine::Erfolg(QObject* Sender) {

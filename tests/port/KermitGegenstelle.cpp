@@ -5,8 +5,12 @@
 #include "port/KermitPaket.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sys/syscall.h>
 
 namespace {
 // The header built so far, then the data, the check over LEN..DATA and CR.
@@ -117,6 +121,38 @@ KermitPeer KermitPeer::gKermit(const QString& leitung, const QString& ordner, co
 }
 
 bool KermitPeer::laeuft() const { return m_p && m_p->state() == QProcess::Running; }
+
+bool KermitPeer::liest(const QString& leitung, int ms) {
+  if (!m_p) return false;
+  const QString geraet = QFileInfo(leitung).canonicalFilePath();
+  const QString proc = QStringLiteral("/proc/%1/").arg(m_p->processId());
+  // /proc/PID/syscall: the number of the call it sleeps in, then its arguments.
+  const auto wartetAufLeitung = [&] {
+    QFile f(proc + QStringLiteral("syscall"));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> teile = f.readAll().trimmed().split(' ');
+    if (teile.size() < 2) return false;
+    bool ok = false;
+    const long nr = teile[0].toLong(&ok);
+    if (!ok) return false;
+    if (nr == SYS_read) {
+      const int fd = int(teile[1].toLong(&ok, 16));
+      return ok && QFileInfo(proc + QStringLiteral("fd/") + QString::number(fd)).symLinkTarget() == geraet;
+    }
+    // A wait on several descriptors: the line must be one of them.
+    const bool mehrere = nr == SYS_pselect6 || nr == SYS_ppoll
+#ifdef SYS_select
+                         || nr == SYS_select || nr == SYS_poll
+#endif
+        ;
+    if (!mehrere) return false;
+    for (const QFileInfo& fd : QDir(proc + QStringLiteral("fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+      if (fd.symLinkTarget() == geraet) return true;
+    return false;
+  };
+  return QTest::qWaitFor([&] { return m_p->state() != QProcess::Running || wartetAufLeitung(); }, ms) &&
+         m_p->state() == QProcess::Running;
+}
 
 bool KermitPeer::endet(int ms) {
   return m_p && QTest::qWaitFor([this] { return m_p->state() == QProcess::NotRunning; }, ms);

@@ -54,6 +54,9 @@ public:
   // G-Kermit reading and writing the line on its standard input and output.
   static KermitPeer gKermit(const QString& leitung, const QString& ordner, const QStringList& argumente);
   bool laeuft() const;
+  // Waits until the peer has the line open and sleeps reading it (a receive
+  // is listening: what comes now is not flushed away by its set-up).
+  bool liest(const QString& leitung, int ms = 30000);
   // Waits for the end; true when it ended with exit code 0.
   bool warteEnde(int ms = 30000);
   // Waits for the end whatever the exit code.

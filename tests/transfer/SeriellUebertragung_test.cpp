@@ -103,7 +103,7 @@ TEST_F(SeriellUebertragungTest, CKermitsEveryByteValueIsSavedAndSentBackUnchange
 
   QFile::remove(peer + "/alle.nc");
   KermitPeer empfangen = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("receive"));
-  QTest::qWait(300);  // C-Kermit is listening before the send starts
+  ASSERT_TRUE(empfangen.liest(leitung.seiteB())) << empfangen.ausgabe().constData();
   sendeZurueck(programm);
   ASSERT_TRUE(empfangen.warteEnde()) << empfangen.ausgabe().constData();
   EXPECT_EQ(LeseDatei(peer + "/ZURUECK.NC"), programm);
