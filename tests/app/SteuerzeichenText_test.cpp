@@ -42,8 +42,9 @@ TEST(HEXStriToStri, ABadGroupIsReportedAndDropsWhatWasBuiltBeforeIt) {
     Berichte b;
     EXPECT_EQ(HEXStriToStri(f.ein, b.ereignis()), f.aus) << f.ein.toStdString();
     ASSERT_EQ(b.texte.size(), f.berichte) << f.ein.toStdString();
-    if (f.berichte)
+    if (f.berichte) {
       EXPECT_EQ(b.texte[0], "Umwandlung|Fehler (101) beim Umwandeln des Hex-Code \"" + f.ein + "\" in Steuerzeichen!");
+    }
   }
 }
 
