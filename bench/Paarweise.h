@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <vector>
@@ -19,6 +20,13 @@ inline void ergebnis(benchmark::State& state, double s, double ref, qint64 bytes
   state.counters["ref_s"] = ref;
   state.counters["faktor"] = s > 0 ? ref / s : 0;
   state.counters["MB/s"] = s > 0 ? double(bytes) / kMB / s : 0;
+}
+
+// Processor time of the calling thread: the GUI thread's share of a transfer.
+inline double threadCpuSekunden() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 inline double median(std::vector<double> v) {

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <vector>
+
 namespace {
 
 // The window on side A of the pair with the settings of a new machine, no
@@ -40,6 +42,7 @@ void BM_FensterEmpfangen(benchmark::State& state) {
   const QByteArray kopf = "%_N_TEIL1_MPF\r\n";
   const QByteArray daten = kopf + programm(groesse - kopf.size()) + '\x03';
   Leitungen l;
+  std::vector<double> guiCpu;
   const auto referenz = [&] {
     return aufNeuerLeitung(state, l, [&](const KermitLeitung& leitung) {
       const QString datei = referenzSichert ? l.dir.filePath(QStringLiteral("head%1").arg(l.lauf)) : QString();
@@ -57,15 +60,18 @@ void BM_FensterEmpfangen(benchmark::State& state) {
     QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
+    const double cpuVorher = threadCpuSekunden();
     std::thread w = schreiber(leitung.seiteB(), daten);
     warteBis(120000, [&] { return !f.w->EmpfangenerDateiName.isEmpty(); });
     const double s = double(t.nsecsElapsed()) / 1e9;
+    guiCpu.push_back(threadCpuSekunden() - cpuVorher);
     w.join();
     if (QFileInfo(f.w->EmpfangenerDateiName).size() != groesse)
       return state.SkipWithError(QString("nicht gesichert: " + f.w->EditE3->text()).toStdString().c_str()), -1.0;
     return s;
   };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+  state.counters["gui_cpu_s"] = median(guiCpu);
 }
 BENCHMARK(BM_FensterEmpfangen)->Args({100, 3, 0})->Args({100, 3, 1})->Args({20, 1, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

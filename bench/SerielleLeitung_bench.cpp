@@ -57,6 +57,7 @@ void BM_Empfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
   const QByteArray daten = programm(groesse);
   Leitungen l;
+  std::vector<double> guiCpu;
   // Ended before the program's turn: a socat left running beside it takes a core.
   const auto referenz = [&] {
     return aufNeuerLeitung(state, l, [&](const KermitLeitung& leitung) { return headReferenz(leitung, daten); });
@@ -80,13 +81,16 @@ void BM_Empfangen(benchmark::State& state) {
     if (!drv.Connect()) return state.SkipWithError("Connect"), -1.0;
     QElapsedTimer t;
     t.start();
+    const double cpuVorher = threadCpuSekunden();
     std::thread w = schreiber(leitung.seiteB(), daten);
     while (empfangen < groesse) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double s = double(t.nsecsElapsed()) / 1e9;
+    guiCpu.push_back(threadCpuSekunden() - cpuVorher);
     w.join();
     return s;
   };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+  state.counters["gui_cpu_s"] = median(guiCpu);
 }
 BENCHMARK(BM_Empfangen)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -215,6 +215,8 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
   const qsizetype vorher = EmpfDaten.size();
   PlatzFuer(paket.size());
   EmpfDaten += paket;
+  m_seitenVoraus.Folge(EmpfDaten.constData(), std::size_t(EmpfDaten.capacity()) * sizeof(QChar),
+                       std::size_t(EmpfDaten.size()) * sizeof(QChar));
   PruefeRemoteKennung(vorher);
   if (!E.EmpfAbschlussZ.isEmpty() && mode == pkmNone) {
     const QString ende = S.HEXStriToStri(E.EmpfAbschlussZ);
@@ -287,6 +289,7 @@ void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
   const qsizetype noetig = EmpfDaten.size() + dazu;
   if (noetig <= EmpfDaten.capacity()) return;
   const qsizetype neu = std::max({noetig, EmpfDaten.capacity() * 2, kEmpfangsVorrat});
+  m_seitenVoraus.Vergessen();  // the text may move
   if (EmpfDaten.isDetached()) {
     EmpfDaten.reserve(neu);
   } else {
@@ -301,6 +304,7 @@ void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
 
 void TEmpfangsEngine::EmpfangStarten() {
   Sperren();
+  m_seitenVoraus.Vergessen();
   EmpfDaten.clear();
   // A short program fits the small room; one that outgrows it gets room for
   // a large program at once (PlatzFuer), so that it is not moved at every
@@ -486,6 +490,7 @@ void TEmpfangsEngine::Timer1Timer() {
 void TEmpfangsEngine::Zuruecksetzen() {
   m_fortschritt.Verwerfen();
   m_timer1.stop();
+  m_seitenVoraus.Vergessen();
   EmpfDaten.clear();
   m_remoteKennung = false;
   EmpfDatenAktiv = false;
@@ -496,6 +501,7 @@ void TEmpfangsEngine::Zuruecksetzen() {
 void TEmpfangsEngine::VerbindungZuruecksetzen(bool DatenVerwerfen) {
   m_fortschritt.Verwerfen();
   if (DatenVerwerfen) {
+    m_seitenVoraus.Vergessen();
     EmpfDaten.clear();
     m_remoteKennung = false;
   }

@@ -5,6 +5,7 @@
 // window and each background channel run one engine on their own port; what
 // the engine shows, logs or saves goes through the owner's sink.
 #include "settings/MaschinenEinstellungen.h"
+#include "platform/SeitenVoraus.h"
 #include "port/CommPortDriver.h"
 #include "transfer/GedrosselteAnzeige.h"
 #include "transfer/IntervallTimer.h"
@@ -142,4 +143,7 @@ private:
   // The remote identifier was found in the data of this reception.
   bool m_remoteKennung = false;
   QString m_remoteKennungText;
+  // Touches the text's room ahead of the packets; last, so that it stops
+  // before the text goes.
+  SeitenVoraus m_seitenVoraus;
 };
