@@ -82,44 +82,41 @@ ProgrammSchreibErgebnis SchreibeMitNachrichten(const QString& Datei, const QStri
   return ergebnis;
 }
 
-// Backup copy and the checks before a write; false when nothing is to be written.
-bool Vorbereitet(const QString& Datei, const SicherungsRegeln& Regeln, const TransferUmgebung& Umgebung,
-                 ProgrammSchreibErgebnis& e) {
+// The backup copy and the checks before a write, then Schreiben; the result
+// carries the backup's outcome. Nothing is written when a check fails.
+ProgrammSchreibErgebnis SchreibeGeprueft(const QString& Datei, const SicherungsRegeln& Regeln,
+                                         const TransferUmgebung& Umgebung,
+                                         const std::function<ProgrammSchreibErgebnis()>& Schreiben) {
+  ProgrammSchreibErgebnis e;
   e.Sicherung = ErstelleBAKDatei(Datei, Regeln, Umgebung);
-  if (e.Sicherung == SicherungsErgebnis::Fehler) return false;
+  if (e.Sicherung == SicherungsErgebnis::Fehler) return e;
   // The rename of the temporary file would replace a read-only program; a
   // write protection must hold as it does for every other writer.
   if (IstDateiSchreibgeschuetzt(Datei)) {
     e.Fehler = QStringLiteral("Zugriff verweigert");
-    return false;
+    return e;
   }
   // The system reads a name only up to a NUL: it would write another file.
   if (Datei.contains(QChar(0))) {
     e.Fehler = SystemFehlerText(EINVAL);
-    return false;
+    return e;
   }
-  return true;
+  const SicherungsErgebnis sicherung = e.Sicherung;
+  e = Schreiben();
+  e.Sicherung = sicherung;
+  return e;
 }
 } // namespace
 
 ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const QString& Daten, const SicherungsRegeln& Regeln,
                                          const TransferUmgebung& Umgebung) {
-  ProgrammSchreibErgebnis e;
-  if (!Vorbereitet(Datei, Regeln, Umgebung, e)) return e;
-  const SicherungsErgebnis sicherung = e.Sicherung;
-  e = SchreibeMitNachrichten(Datei, Daten, Umgebung.Nachrichten);
-  e.Sicherung = sicherung;
-  return e;
+  return SchreibeGeprueft(Datei, Regeln, Umgebung,
+                          [&] { return SchreibeMitNachrichten(Datei, Daten, Umgebung.Nachrichten); });
 }
 
 ProgrammSchreibErgebnis SchreibeProgramm(const QString& Datei, const std::function<bool(QIODevice&)>& Schreiben,
                                          const SicherungsRegeln& Regeln, const TransferUmgebung& Umgebung) {
-  ProgrammSchreibErgebnis e;
-  if (!Vorbereitet(Datei, Regeln, Umgebung, e)) return e;
-  const SicherungsErgebnis sicherung = e.Sicherung;
-  e = SchreibeAufPlatte(Datei, Schreiben);
-  e.Sicherung = sicherung;
-  return e;
+  return SchreibeGeprueft(Datei, Regeln, Umgebung, [&] { return SchreibeAufPlatte(Datei, Schreiben); });
 }
 
 void SetzeProgrammSchreibenFehler(std::function<bool(const QString&)> hook) { g_fehlerHook = std::move(hook); }
