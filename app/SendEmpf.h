@@ -163,6 +163,8 @@ public:
   void SetzeShellNotifyO(bool Setze);
   void ShellNotifyDNotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
   void ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
+  void SendeDateiListeNeuLesen();
+  void SendeDateiListeNachholen();
   void HilfeAnzeigen(int kontext);
   void RegisterHilfeKontexteSetzen();
 
@@ -556,6 +558,7 @@ public:
   QByteArray TabelleHSaveStream;
   int TabelleHSaveStreamTyp = -2, TabelleHSaveStreamIstSatz = -2;
   qint64 NotifyStartTickCountD = 0, NotifyStartTickCountO = 0;
+  QTimer* NotifyNachholenD = nullptr;  // the file list's refresh after the watcher's pause
   int DirectoryListBox1ItemIndexSave = 0;
   bool GesichertA = true;          // the function table is saved
   bool FehlerNurInLogfile = false; // machine setting: errors as a red hint instead of a dialog

@@ -3,6 +3,7 @@
 // the small buttons of the frame.
 #include "app/SendEmpf.h"
 
+#include "common/EingabeHilfen.h"
 #include "common/NeuesElement.h"
 #include "port/LSV2DateiDienst.h"
 #include "transfer/OrdnerListe.h"
@@ -314,7 +315,7 @@ void TSendEmpf1::InfoRegisterAktualisieren(bool VomBenutzer) {
             Button1->show();
           }
           // An empty memo (the first showing after a start) is filled as well.
-          if (VomBenutzer || MemoTCPIPInfo->toPlainText().isEmpty()) SetTCPIPInfo(nullptr);
+          if (VomBenutzer || StatusTextBeimZeigen(MemoTCPIPInfo).isEmpty()) SetTCPIPInfo(nullptr);
         }
       } else if (MemoTCPIPInfo->parentWidget() == Panel2) {
         TCPIPInfoZurueckstellen();

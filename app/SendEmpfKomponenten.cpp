@@ -11,6 +11,7 @@
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -74,6 +75,7 @@ void TSendEmpf1::ErzeugeOrdnerWaechter() {
 }
 
 void TSendEmpf1::FreigebenOrdnerWaechter() {
+  if (NotifyNachholenD) NotifyNachholenD->stop();
   for (TShellNotify* w : {ShellNotifyO.get(), ShellNotifyD.get()})
     if (w) w->SetActive(false);
   ShellNotifyO.reset();

@@ -24,9 +24,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
-// Watcher events within this time of the last refresh are dropped.
+// Watcher events within this time of the last refresh wait for its end.
 constexpr qint64 kNotifySperreMs = 400;
 // A TCP/IP channel's socket needs a moment after disconnecting.
 constexpr qint64 kKanalTCPIPWarteAbfrageMs = 300;
@@ -331,11 +332,43 @@ void TSendEmpf1::SetzeShellNotifyO(bool Setze) {
 
 void TSendEmpf1::ShellNotifyDNotify(QObject*, int, const QString&, const QString&) {
   try {
-    if (SperrTiefe > 0 || !PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountD) return;
-    SendeDateiListeAktualisieren();
-    NotifyStartTickCountD = GebeTickCount() + kNotifySperreMs;
+    if (SperrTiefe > 0 || !PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountD) {
+      SendeDateiListeNachholen();
+      return;
+    }
+    SendeDateiListeNeuLesen();
   } catch (...) {
   }
+}
+
+void TSendEmpf1::SendeDateiListeNeuLesen() {
+  if (NotifyNachholenD) NotifyNachholenD->stop();
+  SendeDateiListeAktualisieren();
+  NotifyStartTickCountD = GebeTickCount() + kNotifySperreMs;
+}
+
+// A change the watcher reports within the pause or during a transfer would
+// otherwise never show: programs saved one after the other kept only the
+// first of each pause in the list. One refresh follows when the pause is over
+// and the window is free again, so a burst of saves costs one folder read.
+void TSendEmpf1::SendeDateiListeNachholen() {
+  if (!NotifyNachholenD) {
+    NotifyNachholenD = new QTimer(this);
+    NotifyNachholenD->setSingleShot(true);
+    connect(NotifyNachholenD, &QTimer::timeout, this, [this] {
+      try {
+        if (SperrTiefe > 0 || !PageControl1->isEnabled()) {
+          NotifyNachholenD->start(int(kNotifySperreMs));
+          return;
+        }
+        SendeDateiListeNeuLesen();
+      } catch (...) {
+      }
+    });
+  }
+  if (NotifyNachholenD->isActive()) return;
+  const qint64 rest = NotifyStartTickCountD - GebeTickCount();
+  NotifyNachholenD->start(int(std::clamp<qint64>(rest, 0, kNotifySperreMs)));
 }
 
 void TSendEmpf1::ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2) {

@@ -28,6 +28,12 @@ void SetzeHintergrund(QWidget* w, const QColor& farbe);
 void SetzeStatusText(QLineEdit* feld, const QString& text);
 // The same for a read-only status memo, which lays out its whole document again.
 void SetzeStatusText(QPlainTextEdit* memo, const QString& text);
+// A status memo out of sight takes its text when it is shown: a server's memo
+// changes with every connection (the peer's port), and laying out a text
+// nobody sees was a large share of serving one. Visible, it is set at once.
+void SetzeStatusTextBeimZeigen(QPlainTextEdit* memo, const QString& text);
+// What the memo shows, or shows once it is shown.
+QString StatusTextBeimZeigen(const QPlainTextEdit* memo);
 // Empties a memo that holds something (or can undo to something): clear() lays
 // an empty document out again too, once for every program received.
 void LeereMemo(QPlainTextEdit* memo);

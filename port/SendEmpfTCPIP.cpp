@@ -190,7 +190,7 @@ void TSendEmpf1::SetTCPIPInfo(QObject*) {
     }
   } catch (...) {
   }
-  if (MemoTCPIPInfo) SetzeStatusText(MemoTCPIPInfo, zeilen.join(u'\n'));
+  if (MemoTCPIPInfo) SetzeStatusTextBeimZeigen(MemoTCPIPInfo, zeilen.join(u'\n'));
 }
 
 // --- what arrives ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // reconnect timer, the one-client server and the UDP sender filter.
 #include "SendEmpfTest.h"
 
+#include "common/EingabeHilfen.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/TCPIPSockets.h"
@@ -78,7 +79,8 @@ protected:
     SendEmpfTest::TearDown();
   }
   QString text() { return f().Edit1->text(); }
-  QString memo() { return f().MemoTCPIPInfo->toPlainText(); }
+  // What the memo shows once the user looks at it.
+  QString memo() { return StatusTextBeimZeigen(f().MemoTCPIPInfo); }
 
   std::unique_ptr<TCommPortDriver> treiber;
 };

@@ -1,5 +1,6 @@
 #include "SendEmpfTest.h"
 
+#include "common/CFileListBox.h"
 #include "common/Doku_VAR.h"
 #include "common/ExceptionLog.h"
 #include "common/Mil_VAR.h"
@@ -331,6 +332,29 @@ TEST_F(SendEmpfTest, CreationSetsUpThePortsTheDocumentGlobalsAndTheExceptionLogO
   }
   SetzeVectoredExceptionLog(false);
   EntwicklungsumgebungAktiv = entwicklungVorher;
+}
+
+// Programs saved one after the other (a machine uploading a batch) all reach
+// the send tab's file list: the changes within the watcher's pause, and those
+// of a running transfer, are shown by one refresh once it is over.
+TEST_F(SendEmpfTest, EveryProgramOfABurstOfSavesReachesTheSendFileList) {
+  ASSERT_TRUE(QDir(m_dir.path()).mkpath("CNC-Dateien"));
+  TSendEmpf1& w = starte();
+  w.SetzeShellNotifyD(true);
+  const auto liste = [&] {
+    QStringList namen;
+    for (int i = 0; i < w.FileListBox1->count(); ++i) namen << w.FileListBox1->item(i)->text();
+    return namen;
+  };
+  for (const char* name : {"O1.CNC", "O2.CNC", "O3.CNC"}) SchreibeDatei(pfad(QStringLiteral("CNC-Dateien/") + name), "%\r\n");
+  QTRY_COMPARE_WITH_TIMEOUT(liste(), (QStringList{"O1.CNC", "O2.CNC", "O3.CNC"}), 10000);
+
+  w.PageControl1->setEnabled(false);  // a transfer runs
+  SchreibeDatei(pfad("CNC-Dateien/O4.CNC"), "%\r\n");
+  QTest::qWait(1000);
+  EXPECT_FALSE(liste().contains("O4.CNC"));
+  w.PageControl1->setEnabled(true);
+  QTRY_VERIFY_WITH_TIMEOUT(liste().contains("O4.CNC"), 10000);
 }
 
 TEST_F(SendEmpfTest, ChangesOnDiskReachTheSendFolderWatchers) {
