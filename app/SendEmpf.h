@@ -163,8 +163,9 @@ public:
   void SetzeShellNotifyO(bool Setze);
   void ShellNotifyDNotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
   void ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
+  bool OrdnerWaechterFrei() const;
   void SendeDateiListeNeuLesen();
-  void SendeDateiListeNachholen();
+  void SendeOrdnerListeNeuLesen();
   void HilfeAnzeigen(int kontext);
   void RegisterHilfeKontexteSetzen();
 
@@ -558,7 +559,8 @@ public:
   QByteArray TabelleHSaveStream;
   int TabelleHSaveStreamTyp = -2, TabelleHSaveStreamIstSatz = -2;
   qint64 NotifyStartTickCountD = 0, NotifyStartTickCountO = 0;
-  QTimer* NotifyNachholenD = nullptr;  // the file list's refresh after the watcher's pause
+  // The file and folder lists' refreshes after their watchers' pauses.
+  QTimer *NotifyNachholenD = nullptr, *NotifyNachholenO = nullptr;
   int DirectoryListBox1ItemIndexSave = 0;
   bool GesichertA = true;          // the function table is saved
   bool FehlerNurInLogfile = false; // machine setting: errors as a red hint instead of a dialog

@@ -75,7 +75,8 @@ void TSendEmpf1::ErzeugeOrdnerWaechter() {
 }
 
 void TSendEmpf1::FreigebenOrdnerWaechter() {
-  if (NotifyNachholenD) NotifyNachholenD->stop();
+  for (QTimer* t : {NotifyNachholenD, NotifyNachholenO})
+    if (t) t->stop();
   for (TShellNotify* w : {ShellNotifyO.get(), ShellNotifyD.get()})
     if (w) w->SetActive(false);
   ShellNotifyO.reset();

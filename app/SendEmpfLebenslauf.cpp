@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 namespace {
 // Watcher events within this time of the last refresh wait for its end.
@@ -330,10 +331,39 @@ void TSendEmpf1::SetzeShellNotifyO(bool Setze) {
   }
 }
 
+namespace {
+// A change a watcher reports within its pause or during a transfer would
+// otherwise never show: programs saved one after the other kept only the
+// first of each pause in the list. One refresh follows when the pause is over
+// and the window is free again, so a burst of changes costs one folder read.
+void NachholenPlanen(QObject* fenster, QTimer*& timer, qint64 sperreBis, const std::function<bool()>& frei,
+                     const std::function<void()>& neuLesen) {
+  if (!timer) {
+    timer = new QTimer(fenster);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, fenster, [t = timer, frei, neuLesen] {
+      try {
+        if (!frei()) {
+          t->start(int(kNotifySperreMs));
+          return;
+        }
+        neuLesen();
+      } catch (...) {
+      }
+    });
+  }
+  if (timer->isActive()) return;
+  timer->start(int(std::clamp<qint64>(sperreBis - GebeTickCount(), 0, kNotifySperreMs)));
+}
+} // namespace
+
+bool TSendEmpf1::OrdnerWaechterFrei() const { return SperrTiefe == 0 && PageControl1->isEnabled(); }
+
 void TSendEmpf1::ShellNotifyDNotify(QObject*, int, const QString&, const QString&) {
   try {
-    if (SperrTiefe > 0 || !PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountD) {
-      SendeDateiListeNachholen();
+    if (!OrdnerWaechterFrei() || GebeTickCount() < NotifyStartTickCountD) {
+      NachholenPlanen(this, NotifyNachholenD, NotifyStartTickCountD, [this] { return OrdnerWaechterFrei(); },
+                      [this] { SendeDateiListeNeuLesen(); });
       return;
     }
     SendeDateiListeNeuLesen();
@@ -347,38 +377,23 @@ void TSendEmpf1::SendeDateiListeNeuLesen() {
   NotifyStartTickCountD = GebeTickCount() + kNotifySperreMs;
 }
 
-// A change the watcher reports within the pause or during a transfer would
-// otherwise never show: programs saved one after the other kept only the
-// first of each pause in the list. One refresh follows when the pause is over
-// and the window is free again, so a burst of saves costs one folder read.
-void TSendEmpf1::SendeDateiListeNachholen() {
-  if (!NotifyNachholenD) {
-    NotifyNachholenD = new QTimer(this);
-    NotifyNachholenD->setSingleShot(true);
-    connect(NotifyNachholenD, &QTimer::timeout, this, [this] {
-      try {
-        if (SperrTiefe > 0 || !PageControl1->isEnabled()) {
-          NotifyNachholenD->start(int(kNotifySperreMs));
-          return;
-        }
-        SendeDateiListeNeuLesen();
-      } catch (...) {
-      }
-    });
-  }
-  if (NotifyNachholenD->isActive()) return;
-  const qint64 rest = NotifyStartTickCountD - GebeTickCount();
-  NotifyNachholenD->start(int(std::clamp<qint64>(rest, 0, kNotifySperreMs)));
-}
-
 void TSendEmpf1::ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2) {
   try {
-    if (SperrTiefe > 0 || !PageControl1->isEnabled() || GebeTickCount() < NotifyStartTickCountO) return;
-    SendeOrdnerListeAktualisieren();
+    if (!OrdnerWaechterFrei() || GebeTickCount() < NotifyStartTickCountO)
+      NachholenPlanen(this, NotifyNachholenO, NotifyStartTickCountO, [this] { return OrdnerWaechterFrei(); },
+                      [this] { SendeOrdnerListeNeuLesen(); });
+    else
+      SendeOrdnerListeNeuLesen();
+    // A folder event for the shown folder is one for its file list too (which has its own pause).
     if (gleicherOrdner(Path1, AngezeigterSendeOrdner())) ShellNotifyDNotify(Sender, Event, Path1, Path2);
-    NotifyStartTickCountO = GebeTickCount() + kNotifySperreMs;
   } catch (...) {
   }
+}
+
+void TSendEmpf1::SendeOrdnerListeNeuLesen() {
+  if (NotifyNachholenO) NotifyNachholenO->stop();
+  SendeOrdnerListeAktualisieren();
+  NotifyStartTickCountO = GebeTickCount() + kNotifySperreMs;
 }
 
 // A help file the user put in place opens in the desktop's viewer, which

@@ -1,6 +1,7 @@
 #include "SendEmpfTest.h"
 
 #include "common/CFileListBox.h"
+#include "transfer/OrdnerListe.h"
 #include "common/Doku_VAR.h"
 #include "common/ExceptionLog.h"
 #include "common/Mil_VAR.h"
@@ -355,6 +356,24 @@ TEST_F(SendEmpfTest, EveryProgramOfABurstOfSavesReachesTheSendFileList) {
   EXPECT_FALSE(liste().contains("O4.CNC"));
   w.PageControl1->setEnabled(true);
   QTRY_VERIFY_WITH_TIMEOUT(liste().contains("O4.CNC"), 10000);
+}
+
+// A folder made while a transfer runs reaches the send tab's folder list once it is over.
+TEST_F(SendEmpfTest, AFolderMadeDuringATransferReachesTheFolderListAfterIt) {
+  ASSERT_TRUE(QDir(m_dir.path()).mkpath("CNC-Dateien"));
+  TSendEmpf1& w = starte();
+  w.SetzeShellNotifyO(true);
+  const auto gezeigt = [&] {
+    QStringList namen;
+    for (int i = 0; i < w.DirectoryListBox1->count(); ++i) namen << w.DirectoryListBox1->item(i)->text();
+    return namen.join(u'|');
+  };
+  w.PageControl1->setEnabled(false);  // a transfer runs
+  ASSERT_TRUE(QDir(m_dir.path()).mkpath("CNC-Dateien/Neu1"));
+  QTest::qWait(1000);
+  EXPECT_FALSE(gezeigt().contains("Neu1"));
+  w.PageControl1->setEnabled(true);
+  QTRY_VERIFY_WITH_TIMEOUT(gezeigt().contains("Neu1"), 10000);
 }
 
 TEST_F(SendEmpfTest, ChangesOnDiskReachTheSendFolderWatchers) {
