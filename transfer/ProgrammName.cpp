@@ -224,11 +224,11 @@ qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab, const s
   // one position per variant that only moves forward. The search goes a block
   // at a time: a variant that does not occur (the lower case of an NC text)
   // would otherwise be sought to the end of a reception for every program in it.
-  // Zwischendurch runs after 4M characters or 20 ms, whichever comes first:
+  // Zwischendurch runs after 4M characters or 10 ms, whichever comes first:
   // on a busy machine a few megabytes can take longer than a user waits.
   constexpr qsizetype kBlock = 1 << 16;
   constexpr int kBloeckeBisZwischendurch = 64;
-  constexpr qint64 kMsBisZwischendurch = 20;
+  constexpr qint64 kMsBisZwischendurch = 10;
   int bloecke = 0;
   QElapsedTimer seitZwischendurch;
   if (zwischendurch) seitZwischendurch.start();

@@ -23,7 +23,7 @@ public:
   static constexpr qsizetype kGanzBis = 128 * 1024;
   // A turn appends pieces until this much time has passed: small pieces keep
   // a turn short on a busy machine, several a turn keep the filling as fast.
-  static constexpr int kSchrittMs = 10;
+  static constexpr int kSchrittMs = 5;
 
   // A part of the shown text: data and the form that renders them.
   struct Teil {
