@@ -1,5 +1,6 @@
 #include "editor/SynCNCScanner.h"
 #include "editor/SynTextFarben.h"
+#include "support/MalZaehler.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -8,22 +9,6 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Counts the paints of a view's viewport.
-class MalZaehler : public QObject {
-public:
-  int paints = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-} // namespace
 
 // Once the visible lines are coloured the view rests: colouring a line again
 // on every paint asked for the next paint, and the window painted without end.
@@ -46,9 +31,9 @@ TEST(SynTextFarben, ColouredLinesShowOnceAndTheViewThenRests) {
   EXPECT_TRUE(ansicht.document()->lastBlock().previous().layout()->formats().isEmpty())
       << "a line out of sight was coloured";
 
-  zaehler.paints = 0;
+  zaehler.anzahl = 0;
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(zaehler.paints, 0);
+  EXPECT_EQ(zaehler.anzahl, 0);
 
   // A changed line is coloured again when it is shown.
   QTextCursor c(ansicht.document()->firstBlock());
@@ -59,7 +44,7 @@ TEST(SynTextFarben, ColouredLinesShowOnceAndTheViewThenRests) {
   ASSERT_FALSE(f.isEmpty());
   EXPECT_EQ(f.back().start + f.back().length, ansicht.document()->firstBlock().text().size())
       << "the new G is not coloured";
-  zaehler.paints = 0;
+  zaehler.anzahl = 0;
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(zaehler.paints, 0);
+  EXPECT_EQ(zaehler.anzahl, 0);
 }
