@@ -8,6 +8,9 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 // More lines than any screen shows: a bound should the view report nonsense.
 constexpr int kSichtbareZeilenMax = 2000;
@@ -24,33 +27,66 @@ bool TSynTextFarben::eventFilter(QObject* Objekt, QEvent* Ereignis) {
   return false;
 }
 
+namespace {
+// A run's colours as a character format.
+QTextCharFormat FormatVon(const TZeichenFarbe& farbe) {
+  QTextCharFormat f;
+  const TColor vorne = FarbeAufgeloest(farbe.Foreground);
+  if (farbe.Foreground != clNone) f.setForeground(QColor(RotVon(vorne), GruenVon(vorne), BlauVon(vorne)));
+  if (farbe.Background != clNone) {
+    const TColor hinten = FarbeAufgeloest(farbe.Background);
+    f.setBackground(QColor(RotVon(hinten), GruenVon(hinten), BlauVon(hinten)));
+  }
+  if (farbe.Style & fsBold) f.setFontWeight(QFont::Bold);
+  if (farbe.Style & fsItalic) f.setFontItalic(true);
+  if (farbe.Style & fsUnderline) f.setFontUnderline(true);
+  if (farbe.Style & fsStrikeOut) f.setFontStrikeOut(true);
+  return f;
+}
+} // namespace
+
+QList<QTextLayout::FormatRange> TSynTextFarben::Bereiche(const QString& text) const {
+  // Laid over each other and merged as QSyntaxHighlighter does with setFormat.
+  QVector<TSynCNCScanner::Lauf> laeufe;
+  m_scanner.Laeufe(text, laeufe);
+  std::vector<QTextCharFormat> je(size_t(text.size()));
+  for (const TSynCNCScanner::Lauf& l : laeufe) {
+    if (l.von < 0 || l.von >= text.size() || l.laenge <= 0) continue;
+    const qsizetype bis = std::min<qsizetype>(qsizetype(l.von) + l.laenge, text.size());
+    std::fill(je.begin() + l.von, je.begin() + bis, FormatVon(l.farbe));
+  }
+  QList<QTextLayout::FormatRange> bereiche;
+  const QTextCharFormat leer;
+  for (size_t i = 0; i < je.size();) {
+    if (je[i] == leer) {
+      ++i;
+      continue;
+    }
+    QTextLayout::FormatRange r;
+    r.start = int(i);
+    r.format = je[i];
+    while (i < je.size() && je[i] == r.format) ++i;
+    r.length = int(i) - r.start;
+    bereiche.append(r);
+  }
+  return bereiche;
+}
+
 void TSynTextFarben::FaerbeSichtbare() {
   if (m_ansicht->document() != document()) return;
   const QRect r = m_ansicht->viewport()->rect();
   QTextBlock b = m_ansicht->cursorForPosition(r.topLeft()).block();
   const int letzte = m_ansicht->cursorForPosition(r.bottomLeft()).block().blockNumber();
   const QScopedValueRollback<bool> an(m_faerben, true);
-  // A line coloured as before is left as it is: no new layout, no new paint.
+  // A line coloured as before is left as it is: colouring it again would lay
+  // it out and ask for a paint, which would colour it again, without end.
   for (int n = 0; b.isValid() && b.blockNumber() <= letzte && n < kSichtbareZeilenMax; b = b.next(), ++n)
-    rehighlightBlock(b);
+    if (b.layout() && b.layout()->formats() != Bereiche(b.text())) rehighlightBlock(b);
 }
 
 void TSynTextFarben::highlightBlock(const QString& text) {
   if (!m_faerben) return;
   QVector<TSynCNCScanner::Lauf> laeufe;
   m_scanner.Laeufe(text, laeufe);
-  for (const TSynCNCScanner::Lauf& l : laeufe) {
-    QTextCharFormat f;
-    const TColor vorne = FarbeAufgeloest(l.farbe.Foreground);
-    if (l.farbe.Foreground != clNone) f.setForeground(QColor(RotVon(vorne), GruenVon(vorne), BlauVon(vorne)));
-    if (l.farbe.Background != clNone) {
-      const TColor hinten = FarbeAufgeloest(l.farbe.Background);
-      f.setBackground(QColor(RotVon(hinten), GruenVon(hinten), BlauVon(hinten)));
-    }
-    if (l.farbe.Style & fsBold) f.setFontWeight(QFont::Bold);
-    if (l.farbe.Style & fsItalic) f.setFontItalic(true);
-    if (l.farbe.Style & fsUnderline) f.setFontUnderline(true);
-    if (l.farbe.Style & fsStrikeOut) f.setFontStrikeOut(true);
-    setFormat(l.von, l.laenge, f);
-  }
+  for (const TSynCNCScanner::Lauf& l : laeufe) setFormat(l.von, l.laenge, FormatVon(l.farbe));
 }

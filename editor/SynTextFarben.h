@@ -5,7 +5,9 @@
 // large text would stop the window for as long as it takes; lines out of sight
 // stay plain until they are shown.
 #include <QPointer>
+#include <QList>
 #include <QSyntaxHighlighter>
+#include <QTextLayout>
 
 class QPlainTextEdit;
 class TSynCNCScanner;
@@ -22,6 +24,8 @@ protected:
 
 private:
   void FaerbeSichtbare();
+  // The formats the colouring gives a line, as its layout holds them once coloured.
+  QList<QTextLayout::FormatRange> Bereiche(const QString& text) const;
 
   TSynCNCScanner& m_scanner;
   QPointer<QPlainTextEdit> m_ansicht;

@@ -7,6 +7,7 @@
 #include "port/DateinameImOrdner.h"
 #include "transfer/HurcoKonvertierung.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringView>
@@ -223,15 +224,24 @@ qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab, const s
   // one position per variant that only moves forward. The search goes a block
   // at a time: a variant that does not occur (the lower case of an NC text)
   // would otherwise be sought to the end of a reception for every program in it.
+  // Zwischendurch runs after 4M characters or 10 ms, whichever comes first:
+  // on a busy machine a few megabytes can take longer than a user waits.
   constexpr qsizetype kBlock = 1 << 16;
   constexpr int kBloeckeBisZwischendurch = 64;
+  constexpr qint64 kMsBisZwischendurch = 10;
   int bloecke = 0;
+  QElapsedTimer seitZwischendurch;
+  if (zwischendurch) seitZwischendurch.start();
   const std::vector<char16_t> varianten = GrossVarianten(marker[0].unicode());
   const size_t anzahl = varianten.size();
   std::vector<qsizetype> naechste(anzahl);
   const char16_t* z = text.utf16();
   for (qsizetype von = ab; von <= letzte; von += kBlock) {
-    if (zwischendurch && ++bloecke % kBloeckeBisZwischendurch == 0) zwischendurch();
+    if (zwischendurch && (++bloecke >= kBloeckeBisZwischendurch || seitZwischendurch.elapsed() >= kMsBisZwischendurch)) {
+      zwischendurch();
+      bloecke = 0;
+      seitZwischendurch.start();
+    }
     // The starts of this block; a match may reach beyond it.
     const QStringView starts = text.mid(von, qMin(kBlock, letzte + 1 - von));
     for (size_t j = 0; j < anzahl; ++j) naechste[j] = starts.indexOf(QChar(varianten[j]));

@@ -66,7 +66,8 @@ QString SuchMarker(const QString& Marker, const TransferUmgebung& Umgebung);
 // 0-based index of the first occurrence of the (upper-cased) marker in Text
 // from Ab on, comparing Text's characters upper-cased; -1 when none or the
 // marker is empty. Zwischendurch, when given, runs after every few megabytes
-// searched: the window answers while a large reception is searched to its end.
+// or few milliseconds searched: the window answers while a large reception is
+// searched to its end.
 qsizetype FindeGross(QStringView Text, QStringView Marker, qsizetype Ab = 0,
                      const std::function<void()>& Zwischendurch = {});
 // Every code unit whose upper case (as FindeGross compares) is g.

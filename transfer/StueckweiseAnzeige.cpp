@@ -1,5 +1,6 @@
 #include "transfer/StueckweiseAnzeige.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -33,7 +34,14 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht) : QObject(Ansi
   setObjectName(QString::fromLatin1(kName));
   m_timer.setInterval(0);
   QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-    if (!NaechstesStueck()) Abbrechen();
+    QElapsedTimer schritt;
+    schritt.start();
+    do {
+      if (!NaechstesStueck()) {
+        Abbrechen();
+        return;
+      }
+    } while (schritt.elapsed() < kSchrittMs);
   });
 }
 
@@ -107,7 +115,7 @@ void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
   m_laengste = m_zeile = 0;
   qsizetype umfang = 0;
   for (const Teil& t : m_teile) umfang += t.daten.size();
-  const QString erstes = NaechsterText(umfang <= 2 * kStueck);
+  const QString erstes = NaechsterText(umfang <= kGanzBis);
   Breite(erstes);
   m_ansicht->setPlainText(erstes);
   if (m_teil >= m_teile.size()) {

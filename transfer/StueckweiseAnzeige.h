@@ -1,6 +1,6 @@
 #pragma once
-// Large data into a plain text view in pieces, one piece per turn of the event
-// loop: rendering and taking a megabyte of lines in one go stops the window
+// Large data into a plain text view in pieces, a few milliseconds of them per
+// turn of the event loop: rendering and taking a megabyte of lines in one go stops the window
 // for longer than a user waits. The first piece shows at once, the rest
 // follows at the end of the text. A new text for the view, or a change of its
 // text by anyone else (a clear), drops what is still to come.
@@ -17,8 +17,13 @@ class QPlainTextEdit;
 
 class TStueckweiseAnzeige final : public QObject {
 public:
-  // About this many characters of the data a piece; data up to twice as long show at once.
-  static constexpr qsizetype kStueck = 64 * 1024;
+  // About this many characters of the data a piece.
+  static constexpr qsizetype kStueck = 16 * 1024;
+  // Data up to this long show at once.
+  static constexpr qsizetype kGanzBis = 128 * 1024;
+  // A turn appends pieces until this much time has passed: small pieces keep
+  // a turn short on a busy machine, several a turn keep the filling as fast.
+  static constexpr int kSchrittMs = 5;
 
   // A part of the shown text: data and the form that renders them.
   struct Teil {

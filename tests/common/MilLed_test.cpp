@@ -1,20 +1,10 @@
 #include "common/MilLed.h"
+#include "support/MalZaehler.h"
 #include "support/TestHelpers.h"
 
 #include <QEvent>
 #include <QImage>
 #include <QTest>
-
-namespace {
-class MalZaehler final : public QObject {
-public:
-  int anzahl = 0;
-  bool eventFilter(QObject*, QEvent* ev) override {
-    if (ev->type() == QEvent::Paint) ++anzahl;
-    return false;
-  }
-};
-} // namespace
 
 TEST(MilLed, StartsAsADarkRedLampOf17Pixels) {
   TMilLed led;

@@ -1,0 +1,50 @@
+#include "editor/SynCNCScanner.h"
+#include "editor/SynTextFarben.h"
+#include "support/MalZaehler.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+// Once the visible lines are coloured the view rests: colouring a line again
+// on every paint asked for the next paint, and the window painted without end.
+TEST(SynTextFarben, ColouredLinesShowOnceAndTheViewThenRests) {
+  TSynCNCScanner scanner;
+  scanner.AddKeyWord("g", clNone, clRed, 0);
+  QPlainTextEdit ansicht;
+  ansicht.resize(400, 300);
+  QString text;
+  for (int i = 0; i < 200; ++i) text += QStringLiteral("N%1 G01 X12.5 (TEXT)\n").arg(i);
+  ansicht.setPlainText(text);
+  new TSynTextFarben(scanner, &ansicht);
+  MalZaehler zaehler;
+  ansicht.viewport()->installEventFilter(&zaehler);
+  ansicht.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ansicht));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const QTextBlock erste = ansicht.document()->firstBlock();
+  EXPECT_FALSE(erste.layout()->formats().isEmpty()) << "the first line is not coloured";
+  EXPECT_TRUE(ansicht.document()->lastBlock().previous().layout()->formats().isEmpty())
+      << "a line out of sight was coloured";
+
+  zaehler.anzahl = 0;
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(zaehler.anzahl, 0);
+
+  // A changed line is coloured again when it is shown.
+  QTextCursor c(ansicht.document()->firstBlock());
+  c.movePosition(QTextCursor::EndOfBlock);
+  c.insertText(QStringLiteral(" G02"));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const QList<QTextLayout::FormatRange> f = ansicht.document()->firstBlock().layout()->formats();
+  ASSERT_FALSE(f.isEmpty());
+  EXPECT_EQ(f.back().start + f.back().length, ansicht.document()->firstBlock().text().size())
+      << "the new G is not coloured";
+  zaehler.anzahl = 0;
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(zaehler.anzahl, 0);
+}
