@@ -79,6 +79,12 @@ public:
   virtual bool status(PortStatus& s) = 0;
   // The same for a sender, which needs no input count: one query less per block.
   virtual bool ausgangsStatus(PortStatus& s) { return status(s); }
+  // Only the error bits gathered since the last call, for a reader that knows
+  // bytes wait: the queue lengths need not be asked for.
+  virtual quint32 eingangsFehler() {
+    PortStatus s;
+    return status(s) ? s.fehler : 0;
+  }
   virtual bool modemLeitungen(quint32& leitungen) = 0;  // PortLeitung bits
   virtual bool setzeDtr(bool an) = 0;
   virtual bool setzeRts(bool an) = 0;

@@ -64,6 +64,7 @@ public:
 
   MILLORA_PORT_SCHNITTSTELLE
   bool ausgangsStatus(PortStatus& s) override;
+  quint32 eingangsFehler() override { return m_handle < 0 ? 0 : neueFehler(); }
   void warteSchreibbar(int ms) override;
   int lesbarDeskriptor() const override { return int(m_handle); }
 

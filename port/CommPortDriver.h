@@ -415,6 +415,9 @@ private:
   quint32 LeseDaten(char16_t* Buffer, quint32 Count);
   // The serial port's bytes as they are, without asking for the queue and errors first.
   quint32 LeseOhneStatus(char16_t* Buffer, quint32 Count);
+  // After a wait that found bytes: reads them with the line's error bits but
+  // without asking for the queue first.
+  quint32 LeseNachWarten(char16_t* Buffer, quint32 Count);
   // A plain round reads the device's whole load at once and hands it out in
   // blocks; what is left when a handler switches the mode stays here and
   // every read takes it first, so no byte is lost or moved.
@@ -459,7 +462,8 @@ private:
 
   // CommPortDriverKermit.cpp
   bool KermitSendChar(quint8 Value);
-  quint32 KermitEingangLesen(char16_t* Buffer, quint32 Count);
+  // NachWarten: a wait has just found bytes (LeseNachWarten).
+  quint32 KermitEingangLesen(char16_t* Buffer, quint32 Count, bool NachWarten = false);
   void KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler);
   int KermitPaketLaengeMax() const;
   int KermitPruefTyp(char16_t Selektor) const;

@@ -331,8 +331,8 @@ void TCommPortDriver::KermitAntwortEmpfangen(const char16_t* Daten, quint32 Anza
   }
 }
 
-quint32 TCommPortDriver::KermitEingangLesen(char16_t* Buffer, quint32 Count) {
-  if (KermitEingangRest.empty()) return LeseDaten(Buffer, Count);
+quint32 TCommPortDriver::KermitEingangLesen(char16_t* Buffer, quint32 Count, bool NachWarten) {
+  if (KermitEingangRest.empty()) return NachWarten ? LeseNachWarten(Buffer, Count) : LeseDaten(Buffer, Count);
   const quint32 n = std::min(Count, quint32(KermitEingangRest.size()));
   std::copy_n(KermitEingangRest.begin(), n, Buffer);
   KermitEingangRest.erase(0, n);
@@ -381,8 +381,9 @@ void TCommPortDriver::KermitEmpfangsRunde() {
   // the bound hands a long run to a follow-up tick.
   const qint64 frist = uhr().tickMs() + kLeseBudgetMs;
   const qint64 folgeFrist = uhr().tickMs() + kEmpfangFolgeMs;
+  bool nachWarten = false;
   for (;;) {
-    const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
+    const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize, std::exchange(nachWarten, false));
     if (n == 0) {
       // Between two packets of a transfer, or inside a packet that came in
       // part: the next bytes wake the tick, or they wait for the next poll
@@ -411,7 +412,10 @@ void TCommPortDriver::KermitEmpfangsRunde() {
       // of the event loop per packet, and the window gets its pass after.
       const qint64 rest = folgeFrist - uhr().tickMs();
       const bool laeuft = KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde;
-      if (laeuft && rest > 0 && IsPolling() && WarteAufEingang(int(rest))) continue;
+      if (laeuft && rest > 0 && IsPolling() && WarteAufEingang(int(rest))) {
+        nachWarten = true;
+        continue;
+      }
       TickBeiEingang();
       return;
     }

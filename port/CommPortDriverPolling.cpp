@@ -83,6 +83,13 @@ quint32 TCommPortDriver::LeseOhneStatus(char16_t* Buffer, quint32 Count) {
   return ausVorrat + quint32(gelesen);
 }
 
+quint32 TCommPortDriver::LeseNachWarten(char16_t* Buffer, quint32 Count) {
+  if (FSchnittstType == stTCPIP) return LeseDaten(Buffer, Count);
+  const quint32 n = LeseOhneStatus(Buffer, Count);
+  if (ComOffen()) FLastCommError = FComPort->eingangsFehler();
+  return n;
+}
+
 bool TCommPortDriver::VorratFuellen() {
   VorratVerwerfen();
   if (!ComOffen()) return false;

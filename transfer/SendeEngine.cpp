@@ -128,7 +128,8 @@ QString TSendeEngine::Vorbereiten() {
 // only limit of a fast port.
 void TSendeEngine::Anzeigen(qsizetype Position, bool Erzwingen) {
   const qint64 jetzt = uhr().tickMs();
-  if (!Erzwingen && jetzt - m_letzteAnzeige < kAnzeigeAbstandMs) return;
+  const qint64 abstand = Drv.ProtokollMode() == pkmKermit ? kKermitAnzeigeAbstandMs : kAnzeigeAbstandMs;
+  if (!Erzwingen && jetzt - m_letzteAnzeige < abstand) return;
   m_letzteAnzeige = jetzt;
   S.SetzeSendeStatus(QStringLiteral("sende: ") + nr(m_gesendet) + QStringLiteral(" Byte (") + Sekunden() +
                      QStringLiteral(" sec)"));
@@ -317,7 +318,18 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
       S.SetzeFortschritt(int(pos));
       S.SetzeFortschritt(int(pos - 1));
     };
-    for (qsizetype i = 0; i < laenge; ++i) {
+    // A Kermit character only joins the packet being filled, a microsecond or
+    // two: the bar would be redrawn at once hundreds of times per megabyte,
+    // so it follows the status line instead, and the clock is read only at
+    // the status step.
+    const bool kermit = modus == pkmKermit;
+    const qsizetype anzeigeSchritt = kermit ? kKermitStatusSchritt : 1;
+    qsizetype i = 0;
+    // Made once: a function object per character costs a heap allocation.
+    const std::function<bool()> restUnwichtig = [&] {
+      return ohneRest && NurUnwichtigeZeichen(QStringView(daten).mid(i));
+    };
+    for (; i < laenge; ++i) {
       bool abgelehnt = false;
       if (bloecke && !(E.NullZeichenSendEntfernen && daten[i].unicode() == 0)) {
         const qsizetype block = BlockLaenge(daten, i);
@@ -333,15 +345,14 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
         abgelehnt = true;
       }
       const qsizetype pos = i + 1;
-      if (pos % 100 == 0 || pos == laenge) fortschritt(pos);
+      if ((pos % 100 == 0 && !kermit) || pos == laenge) fortschritt(pos);
       const QChar c = daten[i];
       if (E.NullZeichenSendEntfernen && c.unicode() == 0) continue;
-      const Schritt s = ZeichenSchritt(
-          c, Phase::Daten, pos, [&] { return ohneRest && NurUnwichtigeZeichen(QStringView(daten).mid(i)); }, abgelehnt);
+      const Schritt s = ZeichenSchritt(c, Phase::Daten, pos, restUnwichtig, abgelehnt);
       if (s == Schritt::Fehler) throw Abgebrochen{};
       if (s == Schritt::RestUnwichtig) break;
       ++m_gesendet;
-      Anzeigen(pos, false);
+      if (pos % anzeigeSchritt == 0) Anzeigen(pos, false);
     }
 
     if (!E.SendAbschlussZ.isEmpty()) {

@@ -77,6 +77,9 @@ public:
 
   // Labels and events are served at most this often while characters flow.
   static constexpr qint64 kAnzeigeAbstandMs = 10;
+  // A Kermit send: ten updates a second, looked for at every 25th character.
+  static constexpr qint64 kKermitAnzeigeAbstandMs = 100;
+  static constexpr qsizetype kKermitStatusSchritt = 25;
   static constexpr int kPufferLeerenWarteMs = 200;
   // Characters of one write when no pause lies between them.
   static constexpr qsizetype kSendeBlock = 65536;
