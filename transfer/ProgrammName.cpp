@@ -230,14 +230,16 @@ qsizetype FindeGross(QStringView text, QStringView marker, qsizetype ab, const s
   constexpr int kBloeckeBisZwischendurch = 64;
   constexpr qint64 kMsBisZwischendurch = 10;
   int bloecke = 0;
+  const std::vector<char16_t> varianten = GrossVarianten(marker[0].unicode());
   QElapsedTimer seitZwischendurch;
   if (zwischendurch) seitZwischendurch.start();
-  const std::vector<char16_t> varianten = GrossVarianten(marker[0].unicode());
   const size_t anzahl = varianten.size();
   std::vector<qsizetype> naechste(anzahl);
   const char16_t* z = text.utf16();
   for (qsizetype von = ab; von <= letzte; von += kBlock) {
-    if (zwischendurch && (++bloecke >= kBloeckeBisZwischendurch || seitZwischendurch.elapsed() >= kMsBisZwischendurch)) {
+    // Never before the first block: a short text is searched without a pass of the events.
+    if (zwischendurch && von > ab &&
+        (++bloecke >= kBloeckeBisZwischendurch || seitZwischendurch.elapsed() >= kMsBisZwischendurch)) {
       zwischendurch();
       bloecke = 0;
       seitZwischendurch.start();

@@ -263,6 +263,14 @@ TEST(FindeGross, ALongSearchRunsTheBreaksAndFindsTheMarkerBehindThem) {
   EXPECT_EQ(FindeGross(text, u"%_N_", 0, pause), 10 << 20);
   EXPECT_GE(pausen, 2);
   EXPECT_EQ(FindeGross(text, u"_WPD", 0, pause), -1);
+
+  // A program shorter than a block is searched without a break, however
+  // slow the machine: a dialog that follows the search must not see the
+  // events run before it.
+  pausen = 0;
+  EXPECT_EQ(FindeGross(u"WKS.DIR\\SUB.WPD\\_N_TEIL1_MPF", u".WPD", 0, pause), 11);
+  EXPECT_EQ(FindeGross(QString(1000, u'x'), u"%_N_", 0, pause), -1);
+  EXPECT_EQ(pausen, 0);
 }
 
 // The window's events run during a long search; a new reception that replaces
