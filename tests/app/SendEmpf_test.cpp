@@ -336,44 +336,33 @@ TEST_F(SendEmpfTest, CreationSetsUpThePortsTheDocumentGlobalsAndTheExceptionLogO
 }
 
 // Programs saved one after the other (a machine uploading a batch) all reach
-// the send tab's file list: the changes within the watcher's pause, and those
-// of a running transfer, are shown by one refresh once it is over.
-TEST_F(SendEmpfTest, EveryProgramOfABurstOfSavesReachesTheSendFileList) {
+// the send tab's file list, and a folder made beside them its folder list:
+// the changes within a watcher's pause, and those of a running transfer, are
+// shown by one refresh once it is over.
+TEST_F(SendEmpfTest, EveryChangeOfABurstOrOfATransferReachesTheSendTabsListsAfterIt) {
   ASSERT_TRUE(QDir(m_dir.path()).mkpath("CNC-Dateien"));
   TSendEmpf1& w = starte();
   w.SetzeShellNotifyD(true);
-  const auto liste = [&] {
+  w.SetzeShellNotifyO(true);
+  const auto eintraege = [](const QListWidget* liste) {
     QStringList namen;
-    for (int i = 0; i < w.FileListBox1->count(); ++i) namen << w.FileListBox1->item(i)->text();
+    for (int i = 0; i < liste->count(); ++i) namen << liste->item(i)->text();
     return namen;
   };
+  const auto dateien = [&] { return eintraege(w.FileListBox1); };
+  const auto ordner = [&] { return eintraege(w.DirectoryListBox1).join(u'|'); };
   for (const char* name : {"O1.CNC", "O2.CNC", "O3.CNC"}) SchreibeDatei(pfad(QStringLiteral("CNC-Dateien/") + name), "%\r\n");
-  QTRY_COMPARE_WITH_TIMEOUT(liste(), (QStringList{"O1.CNC", "O2.CNC", "O3.CNC"}), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(dateien(), (QStringList{"O1.CNC", "O2.CNC", "O3.CNC"}), 10000);
 
   w.PageControl1->setEnabled(false);  // a transfer runs
   SchreibeDatei(pfad("CNC-Dateien/O4.CNC"), "%\r\n");
-  QTest::qWait(1000);
-  EXPECT_FALSE(liste().contains("O4.CNC"));
-  w.PageControl1->setEnabled(true);
-  QTRY_VERIFY_WITH_TIMEOUT(liste().contains("O4.CNC"), 10000);
-}
-
-// A folder made while a transfer runs reaches the send tab's folder list once it is over.
-TEST_F(SendEmpfTest, AFolderMadeDuringATransferReachesTheFolderListAfterIt) {
-  ASSERT_TRUE(QDir(m_dir.path()).mkpath("CNC-Dateien"));
-  TSendEmpf1& w = starte();
-  w.SetzeShellNotifyO(true);
-  const auto gezeigt = [&] {
-    QStringList namen;
-    for (int i = 0; i < w.DirectoryListBox1->count(); ++i) namen << w.DirectoryListBox1->item(i)->text();
-    return namen.join(u'|');
-  };
-  w.PageControl1->setEnabled(false);  // a transfer runs
   ASSERT_TRUE(QDir(m_dir.path()).mkpath("CNC-Dateien/Neu1"));
   QTest::qWait(1000);
-  EXPECT_FALSE(gezeigt().contains("Neu1"));
+  EXPECT_FALSE(dateien().contains("O4.CNC"));
+  EXPECT_FALSE(ordner().contains("Neu1"));
   w.PageControl1->setEnabled(true);
-  QTRY_VERIFY_WITH_TIMEOUT(gezeigt().contains("Neu1"), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(dateien().contains("O4.CNC"), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(ordner().contains("Neu1"), 10000);
 }
 
 TEST_F(SendEmpfTest, ChangesOnDiskReachTheSendFolderWatchers) {
