@@ -99,17 +99,21 @@ QString KontrollTextOptimiert(QStringView Stri, QStringView Z) {
   return KontrollFormOptimiert(Stri, Z).darstellen(Stri);
 }
 
-qsizetype LaengsteZeile(QStringView Text) {
-  qsizetype laengste = 0, laenge = 0;
-  for (const QChar c : Text) {
+void TLaengsteZeile::Zaehle(QStringView Stueck) {
+  for (const QChar c : Stueck) {
     if (c.unicode() == CR || c.unicode() == LF) {
-      laengste = qMax(laengste, laenge);
-      laenge = 0;
+      m_laengste = qMax(m_laengste, m_zeile);
+      m_zeile = 0;
     } else {
-      ++laenge;
+      ++m_zeile;
     }
   }
-  return qMax(laengste, laenge);
+}
+
+qsizetype LaengsteZeile(QStringView Text) {
+  TLaengsteZeile z;
+  z.Zaehle(Text);
+  return z.Laenge();
 }
 
 namespace {

@@ -31,6 +31,15 @@ KontrollForm KontrollFormOptimiert(QStringView Daten, QStringView Z);
 
 // Length of the longest line of a text (lines broken by CR LF, CR or LF).
 qsizetype LaengsteZeile(QStringView Text);
+// The same for a text that comes in pieces: a line may run on across them.
+class TLaengsteZeile {
+public:
+  void Zaehle(QStringView Stueck);
+  qsizetype Laenge() const { return m_laengste > m_zeile ? m_laengste : m_zeile; }
+
+private:
+  qsizetype m_laengste = 0, m_zeile = 0;
+};
 
 // Word wrap is switched off above this many characters.
 inline constexpr qsizetype kKontrollUmbruchMax = 100000;

@@ -75,15 +75,8 @@ void TStueckweiseAnzeige::Abbrechen() {
 }
 
 void TStueckweiseAnzeige::Breite(QStringView Text) {
-  for (const QChar c : Text) {
-    if (c == u'\n' || c == u'\r') {
-      m_laengste = std::max(m_laengste, m_zeile);
-      m_zeile = 0;
-    } else {
-      ++m_zeile;
-    }
-  }
-  const qsizetype b = std::max({m_laengste, m_zeile, qsizetype(kKontrollScrollMin)});
+  m_breite.Zaehle(Text);
+  const qsizetype b = std::max(m_breite.Laenge(), qsizetype(kKontrollScrollMin));
   m_ansicht->setProperty("MaxScrollWidth", int(std::min<qsizetype>(b, INT_MAX)));
 }
 
@@ -112,7 +105,7 @@ QString TStueckweiseAnzeige::NaechsterText(bool ganz) {
 void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
   Abbrechen();
   m_teile = std::move(Teile);
-  m_laengste = m_zeile = 0;
+  m_breite = {};
   qsizetype umfang = 0;
   for (const Teil& t : m_teile) umfang += t.daten.size();
   const QString erstes = NaechsterText(umfang <= kGanzBis);

@@ -57,6 +57,6 @@ private:
   // The view's character count after the last piece: anything else means the
   // text was changed by someone else.
   int m_zeichen = 0;
-  qsizetype m_laengste = 0, m_zeile = 0;
+  TLaengsteZeile m_breite;
   QTimer m_timer;
 };

@@ -52,6 +52,10 @@ TEST(KontrollText, OptimisedDropsControlCharactersAndBreaksAtTheLineEnd) {
 TEST(KontrollText, LongestLineCountsBetweenLineBreaks) {
   EXPECT_EQ(LaengsteZeile(u"ab\r\nabcd\nx"), 4);
   EXPECT_EQ(LaengsteZeile(u""), 0);
+  // In pieces, a line that runs on across them counts whole.
+  TLaengsteZeile stuecke;
+  for (const char16_t* s : {u"ab\r\nab", u"cd", u"e\nx"}) stuecke.Zaehle(s);
+  EXPECT_EQ(stuecke.Laenge(), 5);
 }
 
 } // namespace
