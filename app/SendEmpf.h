@@ -163,9 +163,10 @@ public:
   void SetzeShellNotifyO(bool Setze);
   void ShellNotifyDNotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
   void ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
-  bool OrdnerWaechterFrei() const;
-  void SendeDateiListeNeuLesen();
-  void SendeOrdnerListeNeuLesen();
+  // A watcher's change reaches its list (file or folder list of the send tab);
+  // PauseVorbei when the list's refresh timer has waited out the pause.
+  void OrdnerListeFolgen(QTimer*& Nachholen, qint64& SperreBis, void (TSendEmpf1::*NeuLesen)(),
+                         bool PauseVorbei = false);
   void HilfeAnzeigen(int kontext);
   void RegisterHilfeKontexteSetzen();
 

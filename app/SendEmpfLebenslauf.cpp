@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <functional>
 
 namespace {
 // Watcher events within this time of the last refresh wait for its end.
@@ -331,69 +330,50 @@ void TSendEmpf1::SetzeShellNotifyO(bool Setze) {
   }
 }
 
-namespace {
 // A change a watcher reports within its pause or during a transfer would
 // otherwise never show: programs saved one after the other kept only the
-// first of each pause in the list. One refresh follows when the pause is over
-// and the window is free again, so a burst of changes costs one folder read.
-void NachholenPlanen(QObject* fenster, QTimer*& timer, qint64 sperreBis, const std::function<bool()>& frei,
-                     const std::function<void()>& neuLesen) {
-  if (!timer) {
-    timer = new QTimer(fenster);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, fenster, [t = timer, frei, neuLesen] {
+// first of each pause in the list. A list is read at once when the window is
+// free and its pause is over; otherwise one refresh follows when both are, so
+// a burst of changes costs one folder read.
+void TSendEmpf1::OrdnerListeFolgen(QTimer*& Nachholen, qint64& SperreBis, void (TSendEmpf1::*NeuLesen)(),
+                                   bool PauseVorbei) {
+  const bool frei = SperrTiefe == 0 && PageControl1->isEnabled();
+  if (frei && (PauseVorbei || GebeTickCount() >= SperreBis)) {
+    if (Nachholen) Nachholen->stop();
+    (this->*NeuLesen)();
+    SperreBis = GebeTickCount() + kNotifySperreMs;
+    return;
+  }
+  if (!Nachholen) {
+    Nachholen = new QTimer(this);
+    Nachholen->setSingleShot(true);
+    // The two arguments are members of the window, which outlives its timers.
+    connect(Nachholen, &QTimer::timeout, this, [this, timer = &Nachholen, sperre = &SperreBis, NeuLesen] {
       try {
-        if (!frei()) {
-          t->start(int(kNotifySperreMs));
-          return;
-        }
-        neuLesen();
+        OrdnerListeFolgen(*timer, *sperre, NeuLesen, true);  // the timer ran out the pause
       } catch (...) {
       }
     });
   }
-  if (timer->isActive()) return;
-  timer->start(int(std::clamp<qint64>(sperreBis - GebeTickCount(), 0, kNotifySperreMs)));
+  if (Nachholen->isActive()) return;
+  Nachholen->start(frei ? int(std::clamp<qint64>(SperreBis - GebeTickCount(), 0, kNotifySperreMs))
+                        : int(kNotifySperreMs));
 }
-} // namespace
-
-bool TSendEmpf1::OrdnerWaechterFrei() const { return SperrTiefe == 0 && PageControl1->isEnabled(); }
 
 void TSendEmpf1::ShellNotifyDNotify(QObject*, int, const QString&, const QString&) {
   try {
-    if (!OrdnerWaechterFrei() || GebeTickCount() < NotifyStartTickCountD) {
-      NachholenPlanen(this, NotifyNachholenD, NotifyStartTickCountD, [this] { return OrdnerWaechterFrei(); },
-                      [this] { SendeDateiListeNeuLesen(); });
-      return;
-    }
-    SendeDateiListeNeuLesen();
+    OrdnerListeFolgen(NotifyNachholenD, NotifyStartTickCountD, &TSendEmpf1::SendeDateiListeAktualisieren);
   } catch (...) {
   }
-}
-
-void TSendEmpf1::SendeDateiListeNeuLesen() {
-  if (NotifyNachholenD) NotifyNachholenD->stop();
-  SendeDateiListeAktualisieren();
-  NotifyStartTickCountD = GebeTickCount() + kNotifySperreMs;
 }
 
 void TSendEmpf1::ShellNotifyONotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2) {
   try {
-    if (!OrdnerWaechterFrei() || GebeTickCount() < NotifyStartTickCountO)
-      NachholenPlanen(this, NotifyNachholenO, NotifyStartTickCountO, [this] { return OrdnerWaechterFrei(); },
-                      [this] { SendeOrdnerListeNeuLesen(); });
-    else
-      SendeOrdnerListeNeuLesen();
+    OrdnerListeFolgen(NotifyNachholenO, NotifyStartTickCountO, &TSendEmpf1::SendeOrdnerListeAktualisieren);
     // A folder event for the shown folder is one for its file list too (which has its own pause).
     if (gleicherOrdner(Path1, AngezeigterSendeOrdner())) ShellNotifyDNotify(Sender, Event, Path1, Path2);
   } catch (...) {
   }
-}
-
-void TSendEmpf1::SendeOrdnerListeNeuLesen() {
-  if (NotifyNachholenO) NotifyNachholenO->stop();
-  SendeOrdnerListeAktualisieren();
-  NotifyStartTickCountO = GebeTickCount() + kNotifySperreMs;
 }
 
 // A help file the user put in place opens in the desktop's viewer, which
