@@ -7,23 +7,23 @@ namespace {
 using Knoten = std::unique_ptr<THurcoKnoten>;
 
 bool InPlatzhalterPaar(const THurcoKnoten& k) {
-  return k.Satz.Vergleich == HurcoPlatzhalter || k.Satz.Vergleich == HurcoNurHier;
+  return k.vergleich() == HurcoPlatzhalter || k.vergleich() == HurcoNurHier;
 }
 
 // A copy of k with its subtree standing in for it on the other side.
 Knoten Platzhalter(const THurcoKnoten& k) {
   Knoten p = k.kopie();
-  p->Satz.Daten = kZeileNichtVorhanden;
-  p->Satz.Bem = kZeileNichtVorhanden;
-  p->Satz.Vergleich = HurcoPlatzhalter;
-  p->Satz.Platzhalter = true;
+  p->setzeDaten(kZeileNichtVorhanden);
+  p->setzeBem(kZeileNichtVorhanden);
+  p->setzeVergleich(HurcoPlatzhalter);
+  p->setzePlatzhalter(true);
   return p;
 }
 
 // Leading line children: up to the first child that is no line.
 int FuehrendeZeilen(const THurcoKnoten& k) {
   int n = 0;
-  while (n < k.anzahl() && k.kind(n)->Satz.IstSatz == HurcoZeile) ++n;
+  while (n < k.anzahl() && k.kind(n)->istSatz() == HurcoZeile) ++n;
   return n;
 }
 
@@ -31,9 +31,9 @@ void LoescheRekursiv(THurcoKnoten& eltern) {
   if (eltern.anzahl() == 0) return;
   std::vector<Knoten> alle = eltern.entnehmenAb(0);
   for (Knoten& k : alle) {
-    if (HurcoIstPlatzhalter(k->Satz)) continue;
-    k->Satz.Vergleich = 0;
-    k->Satz.Platzhalter = false;
+    if (HurcoIstPlatzhalter(*k)) continue;
+    k->setzeVergleich(0);
+    k->setzePlatzhalter(false);
     LoescheRekursiv(*k);
     eltern.anhaengen(std::move(k));
   }
@@ -54,18 +54,18 @@ QString HurcoVergleichZeichen(std::int32_t Vergleich) {
 
 int HurcoKnotenTyp(const THurcoKnoten& k) {
   bool ok = false;
-  const double d = k.Satz.Daten.text().trimmed().toDouble(&ok);
+  const double d = k.daten().text().trimmed().toDouble(&ok);
   return ok ? qRound(d) : 0;
 }
 
 QString HurcoKnotenSchluessel(const THurcoKnoten& k) {
-  QString s = k.Satz.Bem.text() + u' ' + k.Satz.Daten.text();
+  QString s = k.bem().text() + u' ' + k.daten().text();
   const int typ = HurcoKnotenTyp(k);
-  const bool mitKindern = (k.Satz.IstSatz == HurcoBlock && IstBesitzerTyp(typ)) ||
-                          (k.Satz.IstSatz == HurcoUnterBlock && ((typ >= 31 && typ <= 48) || (typ >= 50 && typ <= 68)));
+  const bool mitKindern = (k.istSatz() == HurcoBlock && IstBesitzerTyp(typ)) ||
+                          (k.istSatz() == HurcoUnterBlock && ((typ >= 31 && typ <= 48) || (typ >= 50 && typ <= 68)));
   if (mitKindern) {
     s += u' ';
-    for (int i = 0; i < k.anzahl(); ++i) s += k.kind(i)->Satz.Daten.text() + u' ';
+    for (int i = 0; i < k.anzahl(); ++i) s += k.kind(i)->daten().text() + u' ';
   }
   return s;
 }
@@ -99,29 +99,29 @@ void HurcoBaumVergleich::CompareHurco(THurcoKnoten& eltern1, int ab1, THurcoKnot
     } else if (r.Kind == ckAdd && j < B.size()) {
       ++z.Ungleich;
       eltern1.anhaengen(Platzhalter(*B[j]));
-      B[j]->Satz.Vergleich |= HurcoNurHier;
+      B[j]->vergleichMarkieren(HurcoNurHier);
       eltern3.anhaengen(std::move(B[j++]));
     } else if (r.Kind == ckDelete && i < A.size()) {
       ++z.Ungleich;
       eltern3.anhaengen(Platzhalter(*A[i]));
-      A[i]->Satz.Vergleich |= HurcoNurHier;
+      A[i]->vergleichMarkieren(HurcoNurHier);
       eltern1.anhaengen(std::move(A[i++]));
     } else if (r.Kind == ckModify && i < A.size() && j < B.size()) {
       ++z.Ungleich;
       THurcoKnoten& R = *A[i];
       THurcoKnoten& S = *B[j];
-      if (Ebene == 1 && R.Satz.Daten != S.Satz.Daten) {
+      if (Ebene == 1 && R.daten() != S.daten()) {
         // Different type lines: the two blocks stand apart, each opposite a placeholder.
         Knoten fuerS = Platzhalter(S), fuerR = Platzhalter(R);
-        R.Satz.Vergleich |= HurcoNurHier;
-        S.Satz.Vergleich |= HurcoNurHier;
+        R.vergleichMarkieren(HurcoNurHier);
+        S.vergleichMarkieren(HurcoNurHier);
         eltern1.anhaengen(std::move(A[i++]));
         eltern1.anhaengen(std::move(fuerS));
         eltern3.anhaengen(std::move(fuerR));
         eltern3.anhaengen(std::move(B[j++]));
       } else {
-        R.Satz.Vergleich |= HurcoGeaendert;
-        S.Satz.Vergleich |= HurcoGeaendert;
+        R.vergleichMarkieren(HurcoGeaendert);
+        S.vergleichMarkieren(HurcoGeaendert);
         eltern1.anhaengen(std::move(A[i++]));
         eltern3.anhaengen(std::move(B[j++]));
       }
@@ -138,9 +138,9 @@ void HurcoBaumVergleich::ZeilenPaare(THurcoKnoten& P, THurcoKnoten& Q, int anzah
     THurcoKnoten* a = P.kind(k);
     THurcoKnoten* b = Q.kind(k);
     if (!a || !b) break;
-    if (a->Satz.Daten != b->Satz.Daten) {
+    if (a->daten() != b->daten()) {
       for (THurcoKnoten* x : {a, b})
-        if (x->Satz.Vergleich == 0) x->Satz.Vergleich = HurcoGeaendert;
+        if (x->vergleich() == 0) x->setzeVergleich(HurcoGeaendert);
       ++z.modifies;
       ++z.Ungleich;
     } else if (platzhalterGebunden) {
@@ -155,10 +155,10 @@ void HurcoBaumVergleich::ZeilenPaare(THurcoKnoten& P, THurcoKnoten& Q, int anzah
 bool HurcoBaumVergleich::ErstePaare(THurcoKnoten& P, THurcoKnoten& Q) {
   if (P.anzahl() == 0) {
     P.einfuegen(0, Platzhalter(*Q.erstesKind()));
-    Q.erstesKind()->Satz.Vergleich |= HurcoNurHier;
+    Q.erstesKind()->vergleichMarkieren(HurcoNurHier);
   } else if (Q.anzahl() == 0) {
     Q.einfuegen(0, Platzhalter(*P.erstesKind()));
-    P.erstesKind()->Satz.Vergleich |= HurcoNurHier;
+    P.erstesKind()->vergleichMarkieren(HurcoNurHier);
   }
   const int cP = FuehrendeZeilen(P), cQ = FuehrendeZeilen(Q);
   // The surplus lines get placeholders at the end of the other side's lines.
@@ -167,7 +167,7 @@ bool HurcoBaumVergleich::ErstePaare(THurcoKnoten& P, THurcoKnoten& Q) {
   const int von = std::min(cP, cQ), bis = std::max(cP, cQ);
   for (int k = von; k < bis; ++k) {
     arm.einfuegen(k, Platzhalter(*reich.kind(k)));
-    reich.kind(k)->Satz.Vergleich |= HurcoNurHier;
+    reich.kind(k)->vergleichMarkieren(HurcoNurHier);
     ++(cP > cQ ? z.deletes : z.adds);
     ++z.Ungleich;
   }
@@ -189,14 +189,14 @@ bool HurcoBaumVergleich::ZweitePaare(THurcoKnoten& P, THurcoKnoten& Q) {
     THurcoKnoten& arm = linksReicher ? S : R;
     for (int k = arm.anzahl(); k < reich.anzahl(); ++k) {
       arm.anhaengen(Platzhalter(*reich.kind(k)));
-      reich.kind(k)->Satz.Vergleich |= HurcoNurHier;
+      reich.kind(k)->vergleichMarkieren(HurcoNurHier);
       ++(linksReicher ? z.deletes : z.adds);
       ++z.Ungleich;
     }
     const bool gebunden = (InPlatzhalterPaar(P) && InPlatzhalterPaar(Q)) || (InPlatzhalterPaar(R) && InPlatzhalterPaar(S));
     ZeilenPaare(R, S, R.anzahl(), gebunden);
     if (z.Ungleich != u)
-      for (THurcoKnoten* x : {&P, &Q, &R, &S}) x->Satz.Vergleich |= HurcoBlockUngleich;
+      for (THurcoKnoten* x : {&P, &Q, &R, &S}) x->vergleichMarkieren(HurcoBlockUngleich);
     if (Abbrechen()) return false;
   }
   return true;
@@ -216,8 +216,8 @@ HurcoVergleichErgebnis HurcoBaumVergleich::Vergleichen(THurcoKnoten& wurzel1, TH
     const int u = z.Ungleich;
     if (!ErstePaare(P, Q)) break;
     if (z.Ungleich != u) {
-      P.Satz.Vergleich |= HurcoBlockUngleich;
-      Q.Satz.Vergleich |= HurcoBlockUngleich;
+      P.vergleichMarkieren(HurcoBlockUngleich);
+      Q.vergleichMarkieren(HurcoBlockUngleich);
     }
   }
   for (int k = 0; k < wurzel1.anzahl() && k < wurzel3.anzahl(); ++k) {

@@ -57,14 +57,14 @@ public:
     if (!k) return {};
     if (index.column() == kSpalteV) {
       switch (role) {
-      case Qt::DisplayRole: return HurcoVergleichZeichen(k->Satz.Vergleich);
+      case Qt::DisplayRole: return HurcoVergleichZeichen(k->vergleich());
       case Qt::ForegroundRole: return QColor(Qt::red);
       case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
       default: return {};
       }
     }
-    if (role == Qt::BackgroundRole && index.column() == SpalteDaten && k->Satz.IstSatz == HurcoZeile &&
-        k->Satz.Vergleich != 0)
+    if (role == Qt::BackgroundRole && index.column() == SpalteDaten && k->istSatz() == HurcoZeile &&
+        k->vergleich() != 0)
       return Unterschied;
     return THurcoBaumModell::data(index, role);
   }
@@ -219,7 +219,7 @@ void TVergleichenH1::BaumFokusGeaendert(THurcoBaum* baum) {
     const THurcoKnoten* k3 = TabelleH3->fokusKnoten();
     QWidget* aktiv = QApplication::focusWidget();
     const bool tragen = k1 && k3 && aktiv == TabelleH && TabelleH && !TabelleH->bearbeitet() &&
-                        k1->Satz.IstSatz == k3->Satz.IstSatz;
+                        k1->istSatz() == k3->istSatz();
     BitBtn10->setEnabled(tragen && aktiv == TabelleH1);
     BitBtn11->setEnabled(tragen && aktiv == TabelleH3);
     if (!CheckBox1->isChecked() || TabelleHExternGesteuert || !Verglichen || !k) return;
@@ -470,7 +470,7 @@ void TVergleichenH1::BaumWandern(int richtung) {
   if (!k) return;
   // The start node itself is never looked at; children count, shown or not.
   for (k = richtung > 0 ? k->naechster() : k->vorheriger(); k; k = richtung > 0 ? k->naechster() : k->vorheriger())
-    if (k->Satz.Vergleich != 0) {
+    if (k->vergleich() != 0) {
       T->fokussiere(k);
       return;
     }
@@ -482,7 +482,7 @@ void TVergleichenH1::KnotenUebergeben(Seite& q) {
   S->setFocus();
   THurcoKnoten* ks = S->fokusKnoten();
   THurcoKnoten* kd = D->fokusKnoten();
-  if (!ks || !kd || ks->Satz.IstSatz != kd->Satz.IstSatz) return;
+  if (!ks || !kd || ks->istSatz() != kd->istSatz()) return;
   TabelleHExternGesteuert = RichEdWndProcAktive = true;
   try {
     // One copy of the node with its subtree through the node stream, which drops the flags.

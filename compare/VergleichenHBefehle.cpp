@@ -68,9 +68,9 @@ void TVergleichenH1::BitBtn21Click() {
   if (TabellenSichtbar()) {
     FindDialog1->move(x() + 180, y() + 15);
     if (const THurcoKnoten* k = TabelleH->fokusKnoten())
-      FindDialog1->SetFindText(k->Satz.IstSatz != HurcoZeile
+      FindDialog1->SetFindText(k->istSatz() != HurcoZeile
                                    ? TabelleH->modell()->zellText(*k, THurcoBaumModell::SpalteBemerkung)
-                                   : k->Satz.Daten.text());
+                                   : k->daten().text());
     FindDialog1->Execute();
     return;
   }

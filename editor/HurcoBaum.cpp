@@ -218,15 +218,15 @@ void THurcoBaum::fokussiere(const THurcoKnoten* k, bool zentriert) {
 void THurcoBaum::Kopieren() {
   setFocus();
   const THurcoKnoten* k = fokusKnoten();
-  if (!k || k->Satz.IstSatz == HurcoZeile) return;
-  *m_ablage.Typ = k->Satz.Typ;
-  *m_ablage.IstSatz = k->Satz.IstSatz;
+  if (!k || k->istSatz() == HurcoZeile) return;
+  *m_ablage.Typ = k->typ();
+  *m_ablage.IstSatz = k->istSatz();
   THurcoBaumModell::kopiere(*k, *m_ablage.Strom);
 }
 
 void THurcoBaum::Ausschneiden() {
   const THurcoKnoten* k = fokusKnoten();
-  if (!k || k->Satz.IstSatz == HurcoZeile) return;
+  if (!k || k->istSatz() == HurcoZeile) return;
   Kopieren();
   Loeschen();
 }
@@ -234,7 +234,7 @@ void THurcoBaum::Ausschneiden() {
 void THurcoBaum::Einfuegen() {
   setFocus();
   THurcoKnoten* k = fokusKnoten();
-  if (!k || k->Satz.IstSatz == HurcoZeile || m_ablage.Strom->isEmpty()) return;
+  if (!k || k->istSatz() == HurcoZeile || m_ablage.Strom->isEmpty()) return;
   setUpdatesEnabled(false);
   THurcoKnoten* neu = m_modell->einfuegenNach(k, *m_ablage.Strom);
   setUpdatesEnabled(true);
@@ -246,7 +246,7 @@ void THurcoBaum::Einfuegen() {
 void THurcoBaum::Loeschen() {
   setFocus();
   THurcoKnoten* k = fokusKnoten();
-  if (!k || (k->Satz.IstSatz == HurcoZeile && k->Satz.Typ != -1)) return;
+  if (!k || (k->istSatz() == HurcoZeile && k->typ() != -1)) return;
   THurcoKnoten* fokus = m_modell->loesche(k);
   if (fokus) fokussiere(fokus);
   m_modell->nachAenderung();

@@ -101,7 +101,7 @@ void THurcoBaumModell::satzMENeu() {
 void THurcoBaumModell::meldeZiffernZeile() {
   for (int i = m_wurzel.anzahl() - 1; i >= 0; --i) {
     const THurcoKnoten* b = m_wurzel.kind(i);
-    if (b->Satz.IstSatz == HurcoBlock && b->Satz.Daten == QLatin1String("255")) {
+    if (b->istSatz() == HurcoBlock && b->daten() == QLatin1String("255")) {
       if (const THurcoKnoten* z = b->erstesKind())
         Q_EMIT dataChanged(indexVon(z, 0), indexVon(z, SpaltenAnzahl - 1));
       return;
@@ -121,14 +121,14 @@ void THurcoBaumModell::nachAenderung() {
 }
 
 bool THurcoBaumModell::kopiere(const THurcoKnoten& k, QByteArray& Strom) {
-  if (k.Satz.IstSatz == HurcoZeile) return false;
+  if (k.istSatz() == HurcoZeile) return false;
   Strom.clear();
   SchreibeKnoten(k, Strom);
   return true;
 }
 
 THurcoKnoten* THurcoBaumModell::einfuegenNach(THurcoKnoten* ziel, const QByteArray& Strom) {
-  if (!ziel || !ziel->eltern() || ziel->Satz.IstSatz == HurcoZeile) return nullptr;
+  if (!ziel || !ziel->eltern() || ziel->istSatz() == HurcoZeile) return nullptr;
   std::vector<std::unique_ptr<THurcoKnoten>> neu;
   for (qsizetype pos = 0; pos < Strom.size();) {
     auto k = LeseKnoten(Strom, pos);
@@ -172,9 +172,9 @@ THurcoKnoten* THurcoBaumModell::loesche(THurcoKnoten* k) {
 
 bool THurcoBaumModell::dropErlaubt(const THurcoKnoten* quelle, const THurcoKnoten* ziel) {
   if (!quelle || !ziel || quelle == ziel) return false;
-  const TMySatzH &q = quelle->Satz, &z = ziel->Satz;
-  if (q.IstSatz == HurcoZeile || q.IstSatz != z.IstSatz) return false;
-  return q.IstSatz == HurcoBlock || PruefeTypFamilie(q.Typ, z.Typ);
+  const THurcoKnoten &q = *quelle, &z = *ziel;
+  if (q.istSatz() == HurcoZeile || q.istSatz() != z.istSatz()) return false;
+  return q.istSatz() == HurcoBlock || PruefeTypFamilie(q.typ(), z.typ());
 }
 
 THurcoKnoten* THurcoBaumModell::verschiebeNach(const QList<THurcoKnoten*>& liste, THurcoKnoten* ziel, bool kopieren) {
@@ -213,15 +213,15 @@ THurcoKnoten* THurcoBaumModell::suche(const THurcoKnoten* start, const QString& 
   };
   const THurcoKnoten* aufgefrischt = nullptr;  // a block's lines share its refresh
   for (THurcoKnoten* k = weiter(start); k; k = weiter(k)) {
-    const bool zeile = k->Satz.IstSatz == HurcoZeile && k->Satz.Typ != -1;
+    const bool zeile = k->istSatz() == HurcoZeile && k->typ() != -1;
     const THurcoKnoten* traeger = zeile ? k->eltern() : k;
     if (traeger != aufgefrischt) {
       bemerkungAuffrischen(*k);
       aufgefrischt = traeger;
     }
-    const TMySatzH& s = k->Satz;
-    if (passt(s.Daten, such, grossKlein, ganzesWort) || passt(s.Bem, such, grossKlein, ganzesWort) ||
-        passt(s.Info, such, grossKlein, ganzesWort))
+    const THurcoKnoten& s = *k;
+    if (passt(s.daten(), such, grossKlein, ganzesWort) || passt(s.bem(), such, grossKlein, ganzesWort) ||
+        passt(s.info(), such, grossKlein, ganzesWort))
       return k;
   }
   return nullptr;
@@ -231,23 +231,23 @@ void THurcoBaumModell::bemerkungAuffrischen(const THurcoKnoten& k) const {
   // The remarks follow the current function table: blocks, sub-blocks and free
   // lines look theirs up; a line takes it from its block.
   auto* n = const_cast<THurcoKnoten*>(&k);
-  if (n->Satz.IstSatz == HurcoZeile && n->Satz.Typ != -1) n = n->eltern();
+  if (n->istSatz() == HurcoZeile && n->typ() != -1) n = n->eltern();
   if (n && n->eltern()) BemerkungZuNodeEintragen(*n, m_funktionen);
 }
 
 QString THurcoBaumModell::zellText(const THurcoKnoten& k, int spalte) const {
-  const TMySatzH& s = k.Satz;
+  const THurcoKnoten& s = k;
   const int n = k.zeile() + 1;
-  const bool block = s.IstSatz != HurcoZeile;
+  const bool block = s.istSatz() != HurcoZeile;
   switch (spalte) {
     case SpalteDaten:
-      return block ? s.Bem.text() : s.Daten.text();
+      return block ? s.bem().text() : s.daten().text();
     case SpalteBemerkung:
-      if (block && s.Typ != -1) return QStringLiteral("(") + s.Daten.text() + QStringLiteral(")");
-      return s.Bem;
+      if (block && s.typ() != -1) return QStringLiteral("(") + s.daten().text() + QStringLiteral(")");
+      return s.bem();
     case SpalteZeile:
-      if (s.IstSatz == HurcoBlock || s.Typ == -1) return QString::number(n) + QStringLiteral("      ");
-      if (s.IstSatz == HurcoUnterBlock) return QStringLiteral(".") + nummer(n) + QStringLiteral("   ");
+      if (s.istSatz() == HurcoBlock || s.typ() == -1) return QString::number(n) + QStringLiteral("      ");
+      if (s.istSatz() == HurcoUnterBlock) return QStringLiteral(".") + nummer(n) + QStringLiteral("   ");
       return QStringLiteral(".") + nummer(n);
     default:
       return QString();
@@ -284,11 +284,11 @@ QVariant THurcoBaumModell::data(const QModelIndex& index, int role) const {
       bemerkungAuffrischen(*k);
       return zellText(*k, index.column());
     case Qt::EditRole:
-      return index.column() == SpalteDaten ? k->Satz.Daten.text() : zellText(*k, index.column());
+      return index.column() == SpalteDaten ? k->daten().text() : zellText(*k, index.column());
     case InfoRolle:
-      if (index.column() != SpalteDaten || k->Satz.IstSatz != HurcoZeile) return QString();
+      if (index.column() != SpalteDaten || k->istSatz() != HurcoZeile) return QString();
       bemerkungAuffrischen(*k);
-      return k->Satz.Info.text();
+      return k->info().text();
     case Qt::TextAlignmentRole:
       return index.column() == SpalteZeile ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                                            : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
@@ -301,10 +301,10 @@ QVariant THurcoBaumModell::data(const QModelIndex& index, int role) const {
 
 bool THurcoBaumModell::setData(const QModelIndex& index, const QVariant& value, int role) {
   THurcoKnoten* k = knoten(index);
-  if (!k || role != Qt::EditRole || index.column() != SpalteDaten || k->Satz.IstSatz != HurcoZeile) return false;
+  if (!k || role != Qt::EditRole || index.column() != SpalteDaten || k->istSatz() != HurcoZeile) return false;
   const QString text = value.toString();
-  if (text == k->Satz.Daten) return true;
-  k->Satz.Daten = text;
+  if (text == k->daten()) return true;
+  k->setzeDaten(text);
   Q_EMIT dataChanged(indexVon(k, 0), indexVon(k, SpaltenAnzahl - 1));
   nachAenderung();
   return true;
@@ -314,7 +314,7 @@ Qt::ItemFlags THurcoBaumModell::flags(const QModelIndex& index) const {
   const THurcoKnoten* k = knoten(index);
   if (!k) return Qt::ItemIsDropEnabled;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
-  if (k->Satz.IstSatz != HurcoZeile) f |= Qt::ItemIsDragEnabled;
+  if (k->istSatz() != HurcoZeile) f |= Qt::ItemIsDragEnabled;
   else if (index.column() == SpalteDaten) f |= Qt::ItemIsEditable;
   return f;
 }
@@ -336,7 +336,7 @@ QMimeData* THurcoBaumModell::mimeData(const QModelIndexList& indexes) const {
   QByteArray daten;
   for (const QModelIndex& i : indexes) {
     const THurcoKnoten* k = knoten(i);
-    if (k && i.column() == 0 && k->Satz.IstSatz != HurcoZeile) SchreibeKnoten(*k, daten);
+    if (k && i.column() == 0 && k->istSatz() != HurcoZeile) SchreibeKnoten(*k, daten);
   }
   if (daten.isEmpty()) return nullptr;
   auto* m = new QMimeData;

@@ -23,27 +23,27 @@ int THurcoNamensIndex::Suche(const QString& Name) const {
 }
 
 void BemerkungZuNodeEintragen(THurcoKnoten& k, const THurcoFunktionen* f) {
-  if (k.Satz.Bem.isEmpty()) {
-    k.Satz.Bem = k.Satz.Daten;
-    k.Satz.Info.clear();
+  if (k.bem().isEmpty()) {
+    k.setzeBem(k.daten());
+    k.setzeInfo(QString());
   }
   if (!f) return;
-  const int pos = f->Suche(k.Satz.Daten);
+  const int pos = f->Suche(k.daten());
   if (pos < 0) return;
-  k.Satz.Bem = f->Element(pos, kFunktionInfo);
+  k.setzeBem(f->Element(pos, kFunktionInfo));
   int j = 0;
   for (int i = 0; i < k.anzahl() && j < kBemerkungMaxZeilen; ++i) {
     THurcoKnoten& z = *k.kind(i);
-    if (z.Satz.IstSatz != HurcoZeile) continue;
-    z.Satz.Bem = f->Element(pos, FunktionEingabeInfo(j));
-    z.Satz.Info = f->Element(pos, FunktionArgumentInfo(j));
+    if (z.istSatz() != HurcoZeile) continue;
+    z.setzeBem(f->Element(pos, FunktionEingabeInfo(j)));
+    z.setzeInfo(f->Element(pos, FunktionArgumentInfo(j)));
     ++j;
   }
 }
 
 void BemerkungenZuNodesEintragen(THurcoKnoten& wurzel, const THurcoFunktionen* f) {
   for (THurcoKnoten* k = ersterKnoten(wurzel); k; k = k->naechster())
-    if (k->Satz.IstSatz != HurcoZeile || k->Satz.Typ == -1) BemerkungZuNodeEintragen(*k, f);
+    if (k->istSatz() != HurcoZeile || k->typ() == -1) BemerkungZuNodeEintragen(*k, f);
 }
 
 int FunktionsTyp(const QString& Name) {
@@ -57,14 +57,14 @@ int FunktionsTyp(const QString& Name) {
 
 std::vector<int> EinfuegbareFunktionen(const THurcoKnoten& fokus, const THurcoFunktionen& f) {
   std::vector<int> aus;
-  const auto& s = fokus.Satz;
-  const bool unterBlock = s.IstSatz == HurcoUnterBlock;
-  const bool blockOderFrei = s.IstSatz == HurcoBlock || s.Typ == -1;
+  const THurcoKnoten& s = fokus;
+  const bool unterBlock = s.istSatz() == HurcoUnterBlock;
+  const bool blockOderFrei = s.istSatz() == HurcoBlock || s.typ() == -1;
   if (!unterBlock && !blockOderFrei) return aus;
   auto inFamilie = [](int t) { return (t >= 31 && t <= 48) || (t >= 50 && t <= 68); };
   for (int i = 0, n = f.Anzahl(); i < n; ++i) {
     const int t = FunktionsTyp(f.Element(i, kFunktionName));
-    if (unterBlock ? PruefeTypFamilie(s.Typ, t) : !inFamilie(t)) aus.push_back(i);
+    if (unterBlock ? PruefeTypFamilie(s.typ(), t) : !inFamilie(t)) aus.push_back(i);
   }
   return aus;
 }

@@ -18,11 +18,11 @@ bool alsZahl(QStringView s, std::int32_t& wert) {
   return ok;
 }
 
-bool istPlatzhalter(const THurcoKnoten& k) { return HurcoIstPlatzhalter(k.Satz); }
+bool istPlatzhalter(const THurcoKnoten& k) { return HurcoIstPlatzhalter(k); }
 
 int zeilenKinder(const THurcoKnoten& k) {
   int n = 0;
-  for (int i = 0; i < k.anzahl(); ++i) n += k.kind(i)->Satz.IstSatz == HurcoZeile ? 1 : 0;
+  for (int i = 0; i < k.anzahl(); ++i) n += k.kind(i)->istSatz() == HurcoZeile ? 1 : 0;
   return n;
 }
 
@@ -30,13 +30,13 @@ int zeilenKinder(const THurcoKnoten& k) {
 void sammleUnterBloecke(THurcoKnoten& wurzel, THurcoKnoten& block) {
   int start = block.zeile();
   while (start > 0) {
-    const TMySatzH& s = wurzel.kind(start - 1)->Satz;
-    if (s.IstSatz != HurcoBlock || !PruefeTypFamilie(s.Typ, block.Satz.Typ == 49 ? 31 : 50)) break;
+    const THurcoKnoten& s = *wurzel.kind(start - 1);
+    if (s.istSatz() != HurcoBlock || !PruefeTypFamilie(s.typ(), block.typ() == 49 ? 31 : 50)) break;
     --start;
   }
   for (int i = 0, n = block.zeile() - start; i < n; ++i) {
     auto k = wurzel.entnehmen(start);
-    k->Satz.IstSatz = HurcoUnterBlock;
+    k->setzeIstSatz(HurcoUnterBlock);
     block.einfuegen(i, std::move(k));
   }
 }
@@ -94,20 +94,22 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
     if (rest > 0) {
       if (rest == anzahl) {
         auto block = std::make_unique<THurcoKnoten>();
-        if (!alsZahl(zeile, block->Satz.Typ)) return {false, nr, zeile.toString()};
-        block->Satz.Daten = zeile;
-        block->Satz.SatzME = anzahl;
-        block->Satz.IstSatz = HurcoBlock;
+        std::int32_t typ = 0;
+        if (!alsZahl(zeile, typ)) return {false, nr, zeile.toString()};
+        block->setzeTyp(typ);
+        block->setzeDaten(zeile);
+        block->setzeSatzME(anzahl);
+        block->setzeIstSatz(HurcoBlock);
         block->reserviere(std::min<std::int32_t>(anzahl - 1, kReserveMax));
         aktuell = wurzel.anhaengen(std::move(block));
-        if (IstBesitzerTyp(aktuell->Satz.Typ)) sammleUnterBloecke(wurzel, *aktuell);
+        if (IstBesitzerTyp(aktuell->typ())) sammleUnterBloecke(wurzel, *aktuell);
       } else if (aktuell) {
         auto k = std::make_unique<THurcoKnoten>();
-        k->Satz.Daten = zeile;
-        k->Satz.Typ = aktuell->Satz.Typ;
-        k->Satz.SatzME = aktuell->Satz.SatzME;
+        k->setzeDaten(zeile);
+        k->setzeTyp(aktuell->typ());
+        k->setzeSatzME(aktuell->satzME());
         // An owner block keeps its data lines in program order in front of its sub-blocks.
-        if (IstBesitzerTyp(aktuell->Satz.Typ)) aktuell->einfuegen(zeilenKinder(*aktuell), std::move(k));
+        if (IstBesitzerTyp(aktuell->typ())) aktuell->einfuegen(zeilenKinder(*aktuell), std::move(k));
         else aktuell->anhaengen(std::move(k));
       }
       --rest;
@@ -116,7 +118,7 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
       rest = anzahl;
     } else {
       auto k = std::make_unique<THurcoKnoten>();
-      k->Satz.Daten = zeile;
+      k->setzeDaten(zeile);
       aktuell = wurzel.anhaengen(std::move(k));
     }
   }
@@ -130,29 +132,29 @@ QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {
   QStringList aus;
   const THurcoKnoten* k = ersterKnoten(wurzel);
   while (k) {
-    const TMySatzH& s = k->Satz;
+    const THurcoKnoten& s = *k;
     if (istPlatzhalter(*k)) {
       k = k->naechsterNachTeilbaum();
       continue;
     }
-    if (s.IstSatz != HurcoZeile && IstBesitzerTyp(s.Typ)) {
+    if (s.istSatz() != HurcoZeile && IstBesitzerTyp(s.typ())) {
       for (int i = 0; i < k->anzahl(); ++i) {
         const THurcoKnoten& u = *k->kind(i);
-        if (u.Satz.IstSatz != HurcoUnterBlock || istPlatzhalter(u)) continue;
-        aus << QString::number(u.Satz.SatzME) << u.Satz.Daten;
+        if (u.istSatz() != HurcoUnterBlock || istPlatzhalter(u)) continue;
+        aus << QString::number(u.satzME()) << u.daten();
         for (int j = 0; j < u.anzahl(); ++j)
-          if (!istPlatzhalter(*u.kind(j))) aus << u.kind(j)->Satz.Daten;
+          if (!istPlatzhalter(*u.kind(j))) aus << u.kind(j)->daten();
       }
-      aus << QString::number(s.SatzME) << s.Daten;
+      aus << QString::number(s.satzME()) << s.daten();
       for (int i = 0; i < k->anzahl(); ++i) {
         const THurcoKnoten& z = *k->kind(i);
-        if (z.Satz.IstSatz == HurcoZeile && !istPlatzhalter(z)) aus << z.Satz.Daten;
+        if (z.istSatz() == HurcoZeile && !istPlatzhalter(z)) aus << z.daten();
       }
       k = k->naechsterNachTeilbaum();
       continue;
     }
-    if (s.IstSatz != HurcoZeile) aus << QString::number(s.SatzME);
-    aus << s.Daten;
+    if (s.istSatz() != HurcoZeile) aus << QString::number(s.satzME());
+    aus << s.daten();
     k = k->naechster();
   }
   return aus;
@@ -160,27 +162,27 @@ QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {
 
 QStringList HurcoErsteDaten(const THurcoKnoten& wurzel, int Anzahl) {
   QStringList aus;
-  for (const THurcoKnoten* k = ersterKnoten(wurzel); k && aus.size() < Anzahl; k = k->naechster()) aus << k->Satz.Daten;
+  for (const THurcoKnoten* k = ersterKnoten(wurzel); k && aus.size() < Anzahl; k = k->naechster()) aus << k->daten();
   return aus;
 }
 
 void HurcoSatzMENeuBerechnen(THurcoKnoten& wurzel) {
   for (int i = 0; i < wurzel.anzahl(); ++i) {
     THurcoKnoten& b = *wurzel.kind(i);
-    if (istPlatzhalter(b) || b.Satz.IstSatz == HurcoZeile) continue;
+    if (istPlatzhalter(b) || b.istSatz() == HurcoZeile) continue;
     int zeilen = 0;
     for (int j = 0; j < b.anzahl(); ++j) {
       THurcoKnoten& k = *b.kind(j);
       if (istPlatzhalter(k)) continue;
-      if (k.Satz.IstSatz == HurcoZeile) {
+      if (k.istSatz() == HurcoZeile) {
         ++zeilen;
-      } else if (k.Satz.IstSatz == HurcoUnterBlock) {
+      } else if (k.istSatz() == HurcoUnterBlock) {
         int n = 0;
         for (int m = 0; m < k.anzahl(); ++m) n += istPlatzhalter(*k.kind(m)) ? 0 : 1;
-        k.Satz.SatzME = 1 + n;
+        k.setzeSatzME(1 + n);
       }
     }
-    b.Satz.SatzME = 1 + zeilen;
+    b.setzeSatzME(1 + zeilen);
   }
 }
 

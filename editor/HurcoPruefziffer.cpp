@@ -67,29 +67,29 @@ THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen,
   try {
     THurcoKnoten* k = ersterKnoten(wurzel);
     if (k) {
-      if (k->Satz.Daten != kHurcoKopfzeile) return status(HurcoPruefStatus::ErsterFalsch, 0);
-      addiereText(summe, k->Satz.Daten, 0);
+      if (k->daten() != kHurcoKopfzeile) return status(HurcoPruefStatus::ErsterFalsch, 0);
+      addiereText(summe, k->daten(), 0);
       HurcoSummeAddieren(summe, kCR);
       HurcoSummeAddieren(summe, kLF);
       k = k->naechster();
     }
     while (k) {
-      const TMySatzH& s = k->Satz;
+      const THurcoKnoten& s = *k;
       if (HurcoIstPlatzhalter(s)) {
-        k = s.IstSatz == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
+        k = s.istSatz() == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
         continue;
       }
-      if (s.IstSatz != HurcoZeile) addiereZeile(summe, QString::number(s.SatzME));
-      addiereZeile(summe, s.Daten);
-      if (s.IstSatz == HurcoBlock && s.Daten == QLatin1String("255")) {
+      if (s.istSatz() != HurcoZeile) addiereZeile(summe, QString::number(s.satzME()));
+      addiereZeile(summe, s.daten());
+      if (s.istSatz() == HurcoBlock && s.daten() == QLatin1String("255")) {
         // A 255 block without a data line has no place for the digit: nothing
         // else may receive it, and a test finds no stored digit.
         THurcoKnoten* ziffer = k->erstesKind();
         if (Pruefen) {
-          const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->Satz.Daten.text() : QString());
+          const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->daten().text() : QString());
           if (p.Status == HurcoPruefStatus::Abweichung) return p;
         }
-        if (Eintragen && ziffer) ziffer->Satz.Daten = QString::number(summe);
+        if (Eintragen && ziffer) ziffer->setzeDaten(QString::number(summe));
         return status(HurcoPruefStatus::Stimmt, summe);
       }
       k = k->naechster();

@@ -52,18 +52,20 @@ bool leseText(const QByteArray& d, qsizetype& pos, QString& s) {
 std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, int tiefe) {
   if (tiefe > kMaxStromTiefe) return nullptr;
   auto k = std::make_unique<THurcoKnoten>();
-  std::int32_t kinder = 0, vergleich = 0;
-  if (!lese32(d, pos, k->Satz.Typ) || !lese32(d, pos, k->Satz.SatzME) || !lese32(d, pos, vergleich)) return nullptr;
-  k->Satz.Vergleich = std::int16_t(vergleich);
+  std::int32_t kinder = 0, typ = 0, satzME = 0, vergleich = 0;
+  if (!lese32(d, pos, typ) || !lese32(d, pos, satzME) || !lese32(d, pos, vergleich)) return nullptr;
+  k->setzeTyp(typ);
+  k->setzeSatzME(satzME);
+  k->setzeVergleich(vergleich);
   if (pos >= d.size()) return nullptr;
   const auto art = std::uint8_t(d[pos++]);
-  k->Satz.IstSatz = art & ~kPlatzhalterBit;
-  k->Satz.Platzhalter = art & kPlatzhalterBit;
+  k->setzeIstSatz(art & ~kPlatzhalterBit);
+  k->setzePlatzhalter(art & kPlatzhalterBit);
   QString daten, bem, info;
   if (!leseText(d, pos, daten) || !leseText(d, pos, bem) || !leseText(d, pos, info)) return nullptr;
-  k->Satz.Daten = daten;
-  k->Satz.Bem = bem;
-  k->Satz.Info = info;
+  k->setzeDaten(daten);
+  k->setzeBem(bem);
+  k->setzeInfo(info);
   if (!lese32(d, pos, kinder) || kinder < 0) return nullptr;
   // Each child needs at least its fixed part; a larger count is damage.
   constexpr qsizetype kMinKnoten = 4 * 3 + 1 + 4 * 3 + 4;
@@ -407,7 +409,7 @@ qint64 THurcoKnoten::knotenAnzahl() const {
 
 std::unique_ptr<THurcoKnoten> THurcoKnoten::kopie() const {
   auto k = std::make_unique<THurcoKnoten>();
-  k->Satz = Satz;
+  k->m_satz = m_satz;
   k->reserviere(anzahl());
   for (int i = 0; i < anzahl(); ++i) k->anhaengen(kind(i)->kopie());
   return k;
@@ -422,13 +424,13 @@ THurcoKnoten* letzterKnoten(const THurcoKnoten& wurzel) {
 }
 
 void SchreibeKnoten(const THurcoKnoten& k, QByteArray& ziel) {
-  schreibe32(ziel, k.Satz.Typ);
-  schreibe32(ziel, k.Satz.SatzME);
+  schreibe32(ziel, k.typ());
+  schreibe32(ziel, k.satzME());
   schreibe32(ziel, 0);  // copied nodes carry no compare flags
-  ziel.append(char(k.Satz.IstSatz | (k.Satz.Platzhalter ? kPlatzhalterBit : 0)));
-  schreibeText(ziel, k.Satz.Daten);
-  schreibeText(ziel, k.Satz.Bem);
-  schreibeText(ziel, k.Satz.Info);
+  ziel.append(char(k.istSatz() | (k.platzhalter() ? kPlatzhalterBit : 0)));
+  schreibeText(ziel, k.daten());
+  schreibeText(ziel, k.bem());
+  schreibeText(ziel, k.info());
   schreibe32(ziel, k.anzahl());
   for (int i = 0; i < k.anzahl(); ++i) SchreibeKnoten(*k.kind(i), ziel);
 }

@@ -176,10 +176,6 @@ struct TMySatzH {
 };
 static_assert(sizeof(TMySatzH) == 36);
 
-// A placeholder of the compare that still reads as one: a placeholder line the
-// user typed over is data again.
-inline bool HurcoIstPlatzhalter(const TMySatzH& s) { return s.Platzhalter && s.Daten == kZeileNichtVorhanden; }
-
 // Both types lie in 31..48 or both in 50..68.
 bool PruefeTypFamilie(int Typ1, int Typ2);
 // Types whose blocks own the family run in front of them.
@@ -187,7 +183,31 @@ inline bool IstBesitzerTyp(int Typ) { return Typ == 49 || Typ == 69; }
 
 class THurcoKnoten final {
 public:
-  TMySatzH Satz;
+  // The record's fields are read and written only through these: how a node
+  // keeps them is its own affair.
+  int typ() const { return m_satz.Typ; }
+  void setzeTyp(int t) { m_satz.Typ = t; }
+  int satzME() const { return m_satz.SatzME; }
+  void setzeSatzME(int n) { m_satz.SatzME = n; }
+  const THurcoText& daten() const { return m_satz.Daten; }
+  template <typename T>
+  void setzeDaten(T&& t) { m_satz.Daten = std::forward<T>(t); }
+  const THurcoBemerkung& bem() const { return m_satz.Bem; }
+  template <typename T>
+  void setzeBem(T&& t) { m_satz.Bem = std::forward<T>(t); }
+  const THurcoBemerkung& info() const { return m_satz.Info; }
+  template <typename T>
+  void setzeInfo(T&& t) { m_satz.Info = std::forward<T>(t); }
+  int vergleich() const { return m_satz.Vergleich; }
+  void setzeVergleich(int v) { m_satz.Vergleich = std::int16_t(v); }
+  void vergleichMarkieren(int bits) { m_satz.Vergleich = std::int16_t(m_satz.Vergleich | bits); }
+  int istSatz() const { return m_satz.IstSatz; }
+  void setzeIstSatz(int art) { m_satz.IstSatz = std::uint8_t(art); }
+  bool platzhalter() const { return m_satz.Platzhalter; }
+  void setzePlatzhalter(bool p) { m_satz.Platzhalter = p; }
+  // The whole record as a value.
+  TMySatzH satz() const { return m_satz; }
+  void setzeSatz(const TMySatzH& s) { m_satz = s; }
 
   // A program has a node for nearly every line: nodes lie side by side in
   // blocks of one huge page each, without the heap's word in front of each
@@ -226,6 +246,7 @@ public:
   std::unique_ptr<THurcoKnoten> kopie() const;
 
 private:
+  TMySatzH m_satz;
   int m_zeile = 0;  // beside Satz's four-byte fields: no padding in front of the pointers
   THurcoKnoten* m_eltern = nullptr;
   using Kinder = std::vector<std::unique_ptr<THurcoKnoten>>;
@@ -237,6 +258,10 @@ private:
   std::unique_ptr<Kinder> m_kinder;
 };
 static_assert(sizeof(THurcoKnoten) <= 56, "a node and the heap's word in front of it fit 64 bytes");
+
+// A placeholder of the compare that still reads as one: a placeholder line the
+// user typed over is data again.
+inline bool HurcoIstPlatzhalter(const THurcoKnoten& k) { return k.platzhalter() && k.daten() == kZeileNichtVorhanden; }
 
 // First node in tree order (the first root node), last visible-order node.
 THurcoKnoten* ersterKnoten(const THurcoKnoten& wurzel);

@@ -102,8 +102,8 @@ void TSendEmpf1::BearbeitenAktionenAktualisieren() {
     THurcoKnotenWerte werte;
     TBaumLage lage;
     if (const THurcoKnoten* k = TabelleH->fokusKnoten(); k && !TabelleH->bearbeitet()) {
-      werte.Typ = k->Satz.Typ;
-      werte.IstSatz = k->Satz.IstSatz;
+      werte.Typ = k->typ();
+      werte.IstSatz = k->istSatz();
       lage.Knoten = &werte;
     }
     lage.FunktionGewaehlt = ComboBoxFA && ComboBoxFA->currentIndex() >= 0;

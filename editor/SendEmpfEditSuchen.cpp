@@ -83,7 +83,7 @@ void TSendEmpf1::SuchenTextDialogClick(QObject*) {
     // Blocks are found by their remark, lines by their data.
     if (const THurcoKnoten* k = TabelleH->fokusKnoten()) {
       TabelleH->modell()->bemerkungAuffrischen(*k);
-      FindDialog1->SetFindText(k->Satz.IstSatz != HurcoZeile ? k->Satz.Bem.text() : k->Satz.Daten.text());
+      FindDialog1->SetFindText(k->istSatz() != HurcoZeile ? k->bem().text() : k->daten().text());
     }
     FindDialog1->Execute();
     return;

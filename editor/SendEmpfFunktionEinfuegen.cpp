@@ -35,13 +35,13 @@ bool baumSichtbar(const TSendEmpf1& w) { return w.TabelleHAktiv(); }
 bool fokusKnotenWerte(const TSendEmpf1& w, THurcoKnotenWerte& werte) {
   const THurcoKnoten* k = w.TabelleH ? w.TabelleH->fokusKnoten() : nullptr;
   if (!k || w.TabelleH->bearbeitet()) return false;
-  werte.Typ = k->Satz.Typ;
-  werte.SatzME = k->Satz.SatzME;
-  werte.IstSatz = k->Satz.IstSatz;
-  werte.Vergleich = k->Satz.Vergleich;
-  werte.Daten = k->Satz.Daten;
-  werte.Bem = k->Satz.Bem;
-  werte.Info = k->Satz.Info;
+  werte.Typ = k->typ();
+  werte.SatzME = k->satzME();
+  werte.IstSatz = k->istSatz();
+  werte.Vergleich = k->vergleich();
+  werte.Daten = k->daten();
+  werte.Bem = k->bem();
+  werte.Info = k->info();
   return true;
 }
 

@@ -48,13 +48,13 @@ QColor profilFarbe(TProfilFarbe c) { return QColor(int(c & 0xFF), int((c >> 8) &
 
 std::unique_ptr<THurcoKnoten> knotenAus(const THurcoKnotenWerte& w) {
   auto k = std::make_unique<THurcoKnoten>();
-  k->Satz.Typ = w.Typ;
-  k->Satz.SatzME = w.SatzME;
-  k->Satz.Vergleich = w.Vergleich;
-  k->Satz.IstSatz = std::uint8_t(w.IstSatz);
-  k->Satz.Daten = w.Daten;
-  k->Satz.Bem = w.Bem;
-  k->Satz.Info = w.Info;
+  k->setzeTyp(w.Typ);
+  k->setzeSatzME(w.SatzME);
+  k->setzeVergleich(w.Vergleich);
+  k->setzeIstSatz(std::uint8_t(w.IstSatz));
+  k->setzeDaten(w.Daten);
+  k->setzeBem(w.Bem);
+  k->setzeInfo(w.Info);
   return k;
 }
 

@@ -20,7 +20,7 @@ THurcoKnoten& programm(THurcoKnoten& w, const QList<QStringList>& bloecke) {
 QStringList bild(const THurcoKnoten& w) {
   QStringList r;
   for (const THurcoKnoten* k = ersterKnoten(w); k; k = k->naechster())
-    r << QString(k->ebene() * 2, u' ') + k->Satz.Daten.text() + u'|' + QString::number(k->Satz.Vergleich);
+    r << QString(k->ebene() * 2, u' ') + k->daten().text() + u'|' + QString::number(k->vergleich());
   return r;
 }
 
@@ -95,18 +95,18 @@ TEST(HurcoVergleich, AlignmentHoldsWhereOnlyOneSideHasNodesAtTheEnds) {
   const HurcoVergleichErgebnis e = v.Vergleichen(a, b, false);
   ASSERT_EQ(a.anzahl(), b.anzahl());
   for (int i = 0; i < a.anzahl(); ++i) {
-    const TMySatzH& x = a.kind(i)->Satz;
-    const TMySatzH& y = b.kind(i)->Satz;
-    EXPECT_TRUE(x.Daten == y.Daten || x.Daten == P || y.Daten == P) << i;
+    const THurcoKnoten& x = *a.kind(i);
+    const THurcoKnoten& y = *b.kind(i);
+    EXPECT_TRUE(x.daten() == y.daten() || x.daten() == P || y.daten() == P) << i;
   }
-  EXPECT_EQ(b.kind(5)->Satz.Daten, "8");
-  EXPECT_EQ(a.kind(5)->Satz.Daten, P);
+  EXPECT_EQ(b.kind(5)->daten(), "8");
+  EXPECT_EQ(a.kind(5)->daten(), P);
   // The empty block got a placeholder of the other side's first line.
   const THurcoKnoten& leer = *a.kind(3);
-  ASSERT_EQ(leer.Satz.Daten, "2");
+  ASSERT_EQ(leer.daten(), "2");
   ASSERT_EQ(leer.anzahl(), 1);
-  EXPECT_EQ(leer.kind(0)->Satz.Daten, P);
-  EXPECT_EQ(b.kind(3)->kind(0)->Satz.Vergleich & HurcoNurHier, HurcoNurHier);
+  EXPECT_EQ(leer.kind(0)->daten(), P);
+  EXPECT_EQ(b.kind(3)->kind(0)->vergleich() & HurcoNurHier, HurcoNurHier);
   EXPECT_FALSE(e.ungleicheGroesse);
   // Written back, the placeholders are gone and the program is as loaded.
   EXPECT_EQ(HurcoBaumInZeilen(a), (QStringList{"_ULTIMAX3_", "2", "1", "X", "1", "2", "2", "255", "0"}));
@@ -123,29 +123,29 @@ TEST(HurcoVergleich, SubBlocksAreComparedUnderTheirOwner) {
   // keep their type line and are compared as changed.
   const THurcoKnoten& u1 = *a.kind(1)->kind(1);
   const THurcoKnoten& u3 = *b.kind(1)->kind(1);
-  ASSERT_EQ(u1.Satz.Daten, "35");
-  EXPECT_EQ(u1.kind(1)->Satz.Vergleich, HurcoGeaendert);
-  EXPECT_EQ(u3.kind(1)->Satz.Vergleich, HurcoGeaendert);
+  ASSERT_EQ(u1.daten(), "35");
+  EXPECT_EQ(u1.kind(1)->vergleich(), HurcoGeaendert);
+  EXPECT_EQ(u3.kind(1)->vergleich(), HurcoGeaendert);
   ASSERT_EQ(u1.anzahl(), 3);
-  EXPECT_EQ(u1.kind(2)->Satz.Daten, P);
-  EXPECT_TRUE(u1.Satz.Vergleich & HurcoBlockUngleich);
-  EXPECT_TRUE(a.kind(1)->Satz.Vergleich & HurcoBlockUngleich);
+  EXPECT_EQ(u1.kind(2)->daten(), P);
+  EXPECT_TRUE(u1.vergleich() & HurcoBlockUngleich);
+  EXPECT_TRUE(a.kind(1)->vergleich() & HurcoBlockUngleich);
   EXPECT_FALSE(e.ungleicheGroesse);
 }
 
 TEST(HurcoVergleich, CopiesThroughTheNodeStreamCarryNoFlags) {
   THurcoKnoten a;
   programm(a, {{"1", "X"}});
-  a.kind(1)->Satz.Vergleich = HurcoBlockUngleich;
-  a.kind(1)->kind(0)->Satz.Vergleich = HurcoGeaendert;
+  a.kind(1)->setzeVergleich(HurcoBlockUngleich);
+  a.kind(1)->kind(0)->setzeVergleich(HurcoGeaendert);
   QByteArray strom;
   SchreibeKnoten(*a.kind(1), strom);
   qsizetype pos = 0;
   const auto k = LeseKnoten(strom, pos);
   ASSERT_TRUE(k);
-  EXPECT_EQ(k->Satz.Vergleich, 0);
-  EXPECT_EQ(k->kind(0)->Satz.Vergleich, 0);
-  EXPECT_EQ(k->kind(0)->Satz.Daten, "X");
+  EXPECT_EQ(k->vergleich(), 0);
+  EXPECT_EQ(k->kind(0)->vergleich(), 0);
+  EXPECT_EQ(k->kind(0)->daten(), "X");
 }
 
 // A data line that reads as the placeholder text is the user's data: a
@@ -165,15 +165,15 @@ TEST(HurcoVergleich, ALineReadingAsThePlaceholderIsData) {
   EXPECT_EQ(e.LabelVergl, e1.LabelVergl);
   EXPECT_FALSE(e.ungleicheGroesse);
   EXPECT_EQ(a.kind(1)->anzahl(), 2);
-  EXPECT_EQ(a.kind(1)->kind(0)->Satz.Vergleich, 0);
+  EXPECT_EQ(a.kind(1)->kind(0)->vergleich(), 0);
   EXPECT_EQ(HurcoBaumInZeilen(a), geladen);
   HurcoSatzMENeuBerechnen(a);
-  EXPECT_EQ(a.kind(1)->Satz.SatzME, 3);
+  EXPECT_EQ(a.kind(1)->satzME(), 3);
 
   // The placeholder of side 1 (for block 2 of side 2) goes through the stream
   // and stays one; the data line reading as it stays data.
   const THurcoKnoten* platzhalter = a.kind(2);
-  ASSERT_TRUE(platzhalter->Satz.Vergleich & HurcoPlatzhalter);
+  ASSERT_TRUE(platzhalter->vergleich() & HurcoPlatzhalter);
   for (const THurcoKnoten* k : {platzhalter, static_cast<const THurcoKnoten*>(a.kind(1))}) {
     QByteArray strom;
     SchreibeKnoten(*k, strom);

@@ -747,9 +747,9 @@ TEST_F(VergleichenHBaumTest, TreesCompareAndCarryNodesWithoutFlags) {
   w->BitBtn10Click();
   const THurcoKnoten* neu = w->TabelleH3->modell()->wurzel().kind(1);
   ASSERT_EQ(neu->anzahl(), 5);
-  EXPECT_EQ(neu->kind(4)->Satz.Daten, "L5");
-  EXPECT_EQ(neu->Satz.Vergleich, 0);
-  EXPECT_EQ(neu->kind(4)->Satz.Vergleich, 0);
+  EXPECT_EQ(neu->kind(4)->daten(), "L5");
+  EXPECT_EQ(neu->vergleich(), 0);
+  EXPECT_EQ(neu->kind(4)->vergleich(), 0);
   EXPECT_EQ(w->LabelVergl->text(), "Vergleich ungültig, Daten wurden verändert!");
   // A second compare gives the trees of the same program.
   w->VergleichenClick();

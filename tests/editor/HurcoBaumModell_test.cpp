@@ -19,7 +19,7 @@ struct Baum {
   }
   THurcoKnoten* k(int i) { return m.wurzel().kind(i); }
   QString text(const THurcoKnoten* n, int spalte) { return m.data(m.indexVon(n, spalte)).toString(); }
-  QString ziffer() { return m.wurzel().letztesKind()->erstesKind()->Satz.Daten; }
+  QString ziffer() { return m.wurzel().letztesKind()->erstesKind()->daten(); }
 };
 
 } // namespace
@@ -90,7 +90,7 @@ TEST(HurcoBaumModell, EditingALineMarksChangedAndRewritesTheCheckDigit) {
   const QString alt = b.ziffer();
   THurcoKnoten* zeile = b.k(1)->kind(0);
   EXPECT_TRUE(b.m.setData(b.m.indexVon(zeile), "MASCHINE2"));
-  EXPECT_EQ(zeile->Satz.Daten, "MASCHINE2");
+  EXPECT_EQ(zeile->daten(), "MASCHINE2");
   EXPECT_EQ(geaendert.count(), 1);
   EXPECT_NE(b.ziffer(), alt);
   EXPECT_EQ(b.m.pruefziffer(false, true).Status, HurcoPruefStatus::Stimmt);
@@ -135,7 +135,7 @@ TEST(HurcoBaumModell, NodeClipboardCopiesBlocksOnlyAndPastesAfterTheTarget) {
   ASSERT_NE(neu, nullptr);
   EXPECT_EQ(neu, b.k(3));
   EXPECT_EQ(neu->anzahl(), 2);
-  EXPECT_EQ(neu->kind(1)->Satz.Daten, "MM");
+  EXPECT_EQ(neu->kind(1)->daten(), "MM");
   EXPECT_NE(b.m.einfuegenNach(b.k(2), strom), nullptr);  // pasting does not empty the clipboard
   EXPECT_EQ(b.m.wurzel().anzahl(), 7);
 }
@@ -154,7 +154,7 @@ TEST(HurcoBaumModell, DropRulesFollowKindAndFamily) {
   };
   for (const Fall& f : faelle)
     EXPECT_EQ(THurcoBaumModell::dropErlaubt(f.quelle, f.ziel), f.erlaubt)
-        << f.quelle->Satz.Daten.text().toStdString() << " -> " << f.ziel->Satz.Daten.text().toStdString();
+        << f.quelle->daten().text().toStdString() << " -> " << f.ziel->daten().text().toStdString();
 
   // Moving the 33 sub-block behind the 40 one, and copying a block behind the last.
   b.m.verschiebeNach({s33}, s40, false);
@@ -162,7 +162,7 @@ TEST(HurcoBaumModell, DropRulesFollowKindAndFamily) {
   EXPECT_EQ(b.k(1)->kind(2), s33);
   THurcoKnoten* kopie = b.m.verschiebeNach({b.k(3)}, b.k(3), true);
   EXPECT_EQ(kopie, b.k(4));
-  EXPECT_EQ(kopie->Satz.Daten, "0");
+  EXPECT_EQ(kopie->daten(), "0");
   const QStringList z = b.m.programmZeilen();
   EXPECT_EQ(z.mid(1, 6), QStringList({"1", "40", "1", "33", "2", "49"}));
 }

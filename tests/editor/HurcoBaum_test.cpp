@@ -24,7 +24,7 @@ struct BaumFenster {
     baum.expandAll();
   }
   THurcoKnoten* k(int i) { return baum.modell()->wurzel().kind(i); }
-  QString ziffer() { return baum.modell()->wurzel().letztesKind()->erstesKind()->Satz.Daten; }
+  QString ziffer() { return baum.modell()->wurzel().letztesKind()->erstesKind()->daten(); }
 };
 
 } // namespace
@@ -40,7 +40,7 @@ TEST(HurcoBaum, EnterEditsTheDataColumnOfALineAndTheCheckDigitFollows) {
   QTest::keyClicks(editor, "INCH");
   QTest::keyClick(editor, Qt::Key_Return);
   QTRY_VERIFY(!f.baum.bearbeitet());  // the delegate commits through a queued call
-  EXPECT_EQ(f.k(1)->kind(1)->Satz.Daten, "INCH");
+  EXPECT_EQ(f.k(1)->kind(1)->daten(), "INCH");
   EXPECT_EQ(f.geaendert.count(), 1);
   EXPECT_NE(f.ziffer(), alt);
 
@@ -67,7 +67,7 @@ TEST(HurcoBaum, DeletingTheLastSubBlockFocusesTheParentsNextSibling) {
   f.baum.fokussiere(f.k(3));
   f.baum.Loeschen();
   EXPECT_EQ(f.baum.fokusKnoten(), f.k(3));
-  EXPECT_EQ(f.k(3)->Satz.Typ, 255);
+  EXPECT_EQ(f.k(3)->typ(), 255);
 }
 
 TEST(HurcoBaum, ClipboardKeysCopyCutAndPasteBlocksOnly) {
@@ -92,8 +92,8 @@ TEST(HurcoBaum, ClipboardKeysCopyCutAndPasteBlocksOnly) {
   QTest::keyClick(&f.baum, Qt::Key_V, Qt::ControlModifier);  // pasting does not empty it
   EXPECT_EQ(f.baum.modell()->wurzel().anzahl(), 6);
   EXPECT_EQ(f.baum.fokusKnoten(), f.k(3));
-  EXPECT_EQ(f.k(2)->Satz.Typ, 0);
-  EXPECT_EQ(f.k(3)->Satz.Typ, 0);
+  EXPECT_EQ(f.k(2)->typ(), 0);
+  EXPECT_EQ(f.k(3)->typ(), 0);
   EXPECT_EQ(f.baum.modell()->pruefziffer(false, true).Status, HurcoPruefStatus::Stimmt);
 }
 

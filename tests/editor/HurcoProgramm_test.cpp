@@ -21,29 +21,29 @@ TEST(HurcoProgramm, BuildsBlocksLinesAndSubBlocksUnderTheirOwner) {
   wurzelVon(HurcoBeispielZeilen(), w);
   // Root: header, block 0, owner 49 (with the 35 and 40 sub-blocks), empty free line, 255.
   ASSERT_EQ(w.anzahl(), 5);
-  const TMySatzH& kopf = w.kind(0)->Satz;
-  EXPECT_EQ(kopf.Typ, -1);
-  EXPECT_EQ(kopf.IstSatz, HurcoZeile);
+  const THurcoKnoten& kopf = *w.kind(0);
+  EXPECT_EQ(kopf.typ(), -1);
+  EXPECT_EQ(kopf.istSatz(), HurcoZeile);
   const THurcoKnoten& b0 = *w.kind(1);
-  EXPECT_EQ(b0.Satz.IstSatz, HurcoBlock);
-  EXPECT_EQ(b0.Satz.Typ, 0);
-  EXPECT_EQ(b0.Satz.SatzME, 3);
+  EXPECT_EQ(b0.istSatz(), HurcoBlock);
+  EXPECT_EQ(b0.typ(), 0);
+  EXPECT_EQ(b0.satzME(), 3);
   ASSERT_EQ(b0.anzahl(), 2);
-  EXPECT_EQ(b0.kind(1)->Satz.Daten, "MM");
-  EXPECT_EQ(b0.kind(1)->Satz.Typ, 0);
-  EXPECT_EQ(b0.kind(1)->Satz.SatzME, 3);
+  EXPECT_EQ(b0.kind(1)->daten(), "MM");
+  EXPECT_EQ(b0.kind(1)->typ(), 0);
+  EXPECT_EQ(b0.kind(1)->satzME(), 3);
 
   const THurcoKnoten& b49 = *w.kind(2);
-  EXPECT_EQ(b49.Satz.Typ, 49);
+  EXPECT_EQ(b49.typ(), 49);
   ASSERT_EQ(b49.anzahl(), 4);  // both data lines in program order, then the sub-blocks
-  EXPECT_EQ(b49.kind(0)->Satz.Daten, "TIEFE 3");
-  EXPECT_EQ(b49.kind(1)->Satz.Daten, "VORSCHUB 100");
-  EXPECT_EQ(b49.kind(2)->Satz.Typ, 35);
-  EXPECT_EQ(b49.kind(2)->Satz.IstSatz, HurcoUnterBlock);
+  EXPECT_EQ(b49.kind(0)->daten(), "TIEFE 3");
+  EXPECT_EQ(b49.kind(1)->daten(), "VORSCHUB 100");
+  EXPECT_EQ(b49.kind(2)->typ(), 35);
+  EXPECT_EQ(b49.kind(2)->istSatz(), HurcoUnterBlock);
   EXPECT_EQ(b49.kind(2)->anzahl(), 2);
-  EXPECT_EQ(b49.kind(3)->Satz.Typ, 40);
-  EXPECT_EQ(w.kind(3)->Satz.Daten, "");
-  EXPECT_EQ(w.kind(4)->Satz.Typ, 255);
+  EXPECT_EQ(b49.kind(3)->typ(), 40);
+  EXPECT_EQ(w.kind(3)->daten(), "");
+  EXPECT_EQ(w.kind(4)->typ(), 255);
 }
 
 TEST(HurcoProgramm, TreeGivesBackTheProgramLinesInTheirOrder) {
@@ -59,11 +59,11 @@ TEST(HurcoProgramm, OnlyTheFamilyRunDirectlyInFrontIsGathered) {
   THurcoKnoten w;
   wurzelVon({"_ULTIMAX3_", "1", "33", "1", "55", "1", "36", "2", "49", "A"}, w);
   ASSERT_EQ(w.anzahl(), 4);
-  EXPECT_EQ(w.kind(1)->Satz.Typ, 33);
-  EXPECT_EQ(w.kind(1)->Satz.IstSatz, HurcoBlock);
-  EXPECT_EQ(w.kind(2)->Satz.Typ, 55);
+  EXPECT_EQ(w.kind(1)->typ(), 33);
+  EXPECT_EQ(w.kind(1)->istSatz(), HurcoBlock);
+  EXPECT_EQ(w.kind(2)->typ(), 55);
   ASSERT_EQ(w.kind(3)->anzahl(), 2);
-  EXPECT_EQ(w.kind(3)->kind(1)->Satz.Typ, 36);
+  EXPECT_EQ(w.kind(3)->kind(1)->typ(), 36);
 }
 
 TEST(HurcoProgramm, LineRulesForEndsControlCharactersEmptyLinesAndShortBlocks) {
@@ -84,7 +84,7 @@ TEST(HurcoProgramm, LineRulesForEndsControlCharactersEmptyLinesAndShortBlocks) {
     THurcoKnoten w;
     ASSERT_TRUE(HurcoTextEinlesen(f.text, w).ok) << f.name;
     QStringList daten;
-    for (const THurcoKnoten* k = ersterKnoten(w); k; k = k->naechster()) daten << k->Satz.Daten;
+    for (const THurcoKnoten* k = ersterKnoten(w); k; k = k->naechster()) daten << k->daten();
     EXPECT_EQ(daten, f.erwartet) << f.name;
   }
 }
@@ -112,10 +112,10 @@ TEST(HurcoProgramm, RecountTakesTheLinesOfBlocksAndSubBlocks) {
   b49.entnehmen(1);                                    // one data line less
   b49.kind(1)->anhaengen(std::make_unique<THurcoKnoten>());  // one line more in the 35 sub-block
   HurcoSatzMENeuBerechnen(w);
-  EXPECT_EQ(b49.Satz.SatzME, 2);
-  EXPECT_EQ(b49.kind(1)->Satz.SatzME, 4);
-  EXPECT_EQ(w.kind(0)->Satz.SatzME, 0);  // free lines keep theirs
-  EXPECT_EQ(w.kind(1)->Satz.SatzME, 3);
+  EXPECT_EQ(b49.satzME(), 2);
+  EXPECT_EQ(b49.kind(1)->satzME(), 4);
+  EXPECT_EQ(w.kind(0)->satzME(), 0);  // free lines keep theirs
+  EXPECT_EQ(w.kind(1)->satzME(), 3);
 }
 
 TEST(HurcoProgramm, CodedFilesRoundTripByteForByte) {
@@ -143,9 +143,9 @@ TEST(HurcoProgramm, DiskFormKeepsByte8AAndControlCharactersAsMarkerGroups) {
   THurcoKnoten w;
   ASSERT_TRUE(HurcoTextEinlesen(d.Text, w).ok);
   ASSERT_EQ(w.anzahl(), 4);
-  EXPECT_EQ(w.kind(1)->Satz.Typ, 7);
-  EXPECT_EQ(w.kind(2)->Satz.Daten, QString::fromUtf16(u"A\u016009B"));
-  EXPECT_EQ(w.kind(3)->Satz.Daten, "");
+  EXPECT_EQ(w.kind(1)->typ(), 7);
+  EXPECT_EQ(w.kind(2)->daten(), QString::fromUtf16(u"A\u016009B"));
+  EXPECT_EQ(w.kind(3)->daten(), "");
   EXPECT_EQ(cp1252::encode(HurcoDateiInhalt(HurcoTabelle(), HurcoBaumInZeilen(w), HurcoDiskForm, 2, "\r\n")), bytes);
 }
 
@@ -243,17 +243,17 @@ TEST(HurcoSatz, RemarksAreHeldOncePerTextAndStayWithTheirNode) {
 
   // The node stream carries the texts themselves.
   THurcoKnoten k;
-  k.Satz.IstSatz = HurcoBlock;
-  k.Satz.Daten = QStringLiteral("31");
-  k.Satz.Bem = QStringLiteral("Fräsen €");
-  k.Satz.Info = QStringLiteral("Info");
+  k.setzeIstSatz(HurcoBlock);
+  k.setzeDaten(QStringLiteral("31"));
+  k.setzeBem(QStringLiteral("Fräsen €"));
+  k.setzeInfo(QStringLiteral("Info"));
   QByteArray strom;
   SchreibeKnoten(k, strom);
   qsizetype pos = 0;
   const auto gelesen = LeseKnoten(strom, pos);
   ASSERT_TRUE(gelesen);
-  EXPECT_EQ(gelesen->Satz.Bem, QStringLiteral("Fräsen €"));
-  EXPECT_EQ(gelesen->Satz.Info, QStringLiteral("Info"));
+  EXPECT_EQ(gelesen->bem(), QStringLiteral("Fräsen €"));
+  EXPECT_EQ(gelesen->info(), QStringLiteral("Info"));
 }
 
 TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
@@ -266,23 +266,23 @@ TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
       THurcoKnoten* block = w.anhaengen(std::make_unique<THurcoKnoten>());
       for (int i = 0; i < kZeilen; ++i) {
         auto k = std::make_unique<THurcoKnoten>();
-        k->Satz.SatzME = b * kZeilen + i;
-        k->Satz.Daten = QString::number(i);
+        k->setzeSatzME(b * kZeilen + i);
+        k->setzeDaten(QString::number(i));
         block->anhaengen(std::move(k));
       }
     }
     for (int b = 0; b < kBloecke; ++b) {
       for (int i = kZeilen - 2; i >= 0; i -= 2) w.kind(b)->entnehmen(i);
-      for (int i = 0; i < kZeilen / 2; ++i) neu.anhaengen(std::make_unique<THurcoKnoten>())->Satz.SatzME = -i;
+      for (int i = 0; i < kZeilen / 2; ++i) neu.anhaengen(std::make_unique<THurcoKnoten>())->setzeSatzME(-i);
     }
     for (int b = 0; b < kBloecke; ++b) {
       const THurcoKnoten* block = w.kind(b);
       ASSERT_EQ(block->anzahl(), kZeilen / 2);
       for (int i = 0; i < block->anzahl(); ++i) {
-        ASSERT_EQ(block->kind(i)->Satz.SatzME, b * kZeilen + 2 * i + 1);
-        ASSERT_EQ(block->kind(i)->Satz.Daten, QString::number(2 * i + 1));
+        ASSERT_EQ(block->kind(i)->satzME(), b * kZeilen + 2 * i + 1);
+        ASSERT_EQ(block->kind(i)->daten(), QString::number(2 * i + 1));
       }
     }
-    for (int i = 0; i < neu.anzahl(); ++i) ASSERT_EQ(neu.kind(i)->Satz.SatzME, -(i % (kZeilen / 2)));
+    for (int i = 0; i < neu.anzahl(); ++i) ASSERT_EQ(neu.kind(i)->satzME(), -(i % (kZeilen / 2)));
   }
 }

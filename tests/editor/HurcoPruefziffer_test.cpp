@@ -13,7 +13,7 @@ std::unique_ptr<THurcoKnoten> baum(const QStringList& zeilen) {
   return w;
 }
 
-QString ziffer(const THurcoKnoten& w) { return w.letztesKind()->erstesKind()->Satz.Daten; }
+QString ziffer(const THurcoKnoten& w) { return w.letztesKind()->erstesKind()->daten(); }
 
 } // namespace
 
@@ -77,12 +77,12 @@ TEST(HurcoPruefziffer, TreeErrorsAreReportedAndWriteNothing) {
   EXPECT_EQ(p.Status, HurcoPruefStatus::NichtGefunden);
   EXPECT_EQ(HurcoPruefMeldung(p).Text,
             "Fehler beim berechnen der HURCO Prüfziffer!\r\rPüfziffer in den Daten nicht gefunden!");
-  EXPECT_EQ(ohne255->letztesKind()->erstesKind()->Satz.Daten, "A");
+  EXPECT_EQ(ohne255->letztesKind()->erstesKind()->daten(), "A");
 
   // A 255 block without its line: no other node receives the digit.
   auto leer = baum({"_ULTIMAX3_", "1", "255", "", "2", "0", "B"});
   PruefzifferTabelleHBerechen(*leer, true, false);
-  EXPECT_EQ(leer->letztesKind()->erstesKind()->Satz.Daten, "B");
+  EXPECT_EQ(leer->letztesKind()->erstesKind()->daten(), "B");
   EXPECT_EQ(PruefzifferTabelleHBerechen(*leer, false, true).Status, HurcoPruefStatus::Abweichung);
 }
 
@@ -90,14 +90,14 @@ TEST(HurcoPruefziffer, PlaceholderNodesAreLeftOut) {
   auto w = baum({"_ULTIMAX3_", "2", "0", "A", "2", "255", "0"});
   const QString ohne = PruefzifferTabelleHBerechen(*w, true, false).Ergebnis;
   auto platz = std::make_unique<THurcoKnoten>();
-  platz->Satz.Daten = kZeileNichtVorhanden;
-  platz->Satz.Platzhalter = true;
-  platz->Satz.IstSatz = HurcoBlock;
+  platz->setzeDaten(kZeileNichtVorhanden);
+  platz->setzePlatzhalter(true);
+  platz->setzeIstSatz(HurcoBlock);
   platz->anhaengen(std::make_unique<THurcoKnoten>());
   w->einfuegen(1, std::move(platz));
   auto zeile = std::make_unique<THurcoKnoten>();
-  zeile->Satz.Daten = kZeileNichtVorhanden;
-  zeile->Satz.Platzhalter = true;
+  zeile->setzeDaten(kZeileNichtVorhanden);
+  zeile->setzePlatzhalter(true);
   w->kind(2)->anhaengen(std::move(zeile));
   EXPECT_EQ(PruefzifferTabelleHBerechen(*w, true, false).Ergebnis, ohne);
 }

@@ -135,7 +135,7 @@ TEST_F(EditAktionenTest, TreeButtonsAndTheTreeMenuFollowTheFocusedNodeAndTheNode
   f().TabelleH->modell()->setzeBaum(std::move(wurzel));
   THurcoKnoten* block = nullptr;
   for (THurcoKnoten* k = ersterKnoten(f().TabelleH->modell()->wurzel()); k; k = k->naechster())
-    if (k->Satz.IstSatz == HurcoBlock && k->Satz.Typ == 49) block = k;
+    if (k->istSatz() == HurcoBlock && k->typ() == 49) block = k;
   ASSERT_TRUE(block && block->anzahl() > 0);
   f().TabelleH->fokussiere(block);
   f().ComboBoxFA->clear();

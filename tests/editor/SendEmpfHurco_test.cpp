@@ -80,7 +80,7 @@ TEST_F(SendEmpfHurcoTest, AWrongCheckDigitIsReportedAndLeftAsItIs) {
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
   EXPECT_EQ(dialoge().gezeigt[0].typ, dlg::Typ::Warnung);
   EXPECT_TRUE(dialoge().gezeigt[0].text.contains("Berechnet: 2088\rVorhandene: 17"));
-  EXPECT_EQ(f().TabelleH->modell()->wurzel().letztesKind()->erstesKind()->Satz.Daten, "17");
+  EXPECT_EQ(f().TabelleH->modell()->wurzel().letztesKind()->erstesKind()->daten(), "17");
 }
 
 TEST_F(SendEmpfHurcoTest, OtherProgramsAndUnreadableCountsOpenAsText) {
@@ -131,7 +131,7 @@ TEST_F(SendEmpfHurcoTest, AFailedSaveIsLoggedAndTheTreeKeepsItsDigit) {
   f().ProgrammSichernHurco();
   EXPECT_TRUE(f().FehlerLog().Zeilen().join('\n').contains("Fehler (119) Daten-Sichern"));
   EXPECT_TRUE(f().FehlerLog().Zeilen().join('\n').contains("Fehler beim Programm-Sichern der Datei (" + pfad("fehlt/P.HD3") + ")! "));
-  EXPECT_EQ(f().TabelleH->modell()->wurzel().letztesKind()->erstesKind()->Satz.Daten, "2088");
+  EXPECT_EQ(f().TabelleH->modell()->wurzel().letztesKind()->erstesKind()->daten(), "2088");
 }
 
 TEST_F(SendEmpfHurcoTest, RawCheckDigitTestOfReceivedData) {
@@ -203,7 +203,7 @@ protected:
   }
   QStringList wurzelDaten() {
     QStringList d;
-    for (int i = 0; i < wurzel().anzahl(); ++i) d << wurzel().kind(i)->Satz.Daten;
+    for (int i = 0; i < wurzel().anzahl(); ++i) d << wurzel().kind(i)->daten();
     return d;
   }
   bool zifferStimmt() { return baum().modell()->pruefziffer(false, true).Ergebnis != "-1"; }
@@ -231,12 +231,12 @@ TEST_F(HurcoEditTabTest, InsertingAFunctionFollowsTheFocusedNodeAndItsFamily) {
   EXPECT_EQ(wurzelDaten(), QStringList({"_ULTIMAX3_", "49", "255"}));
   const THurcoKnoten* block = wurzel().kind(1);
   ASSERT_EQ(block->anzahl(), 2);
-  EXPECT_EQ(block->Satz.IstSatz, HurcoBlock);
-  EXPECT_EQ(block->Satz.SatzME, 2);
-  EXPECT_EQ(block->kind(0)->Satz.Daten, "3");
+  EXPECT_EQ(block->istSatz(), HurcoBlock);
+  EXPECT_EQ(block->satzME(), 2);
+  EXPECT_EQ(block->kind(0)->daten(), "3");
   const THurcoKnoten* unter = block->kind(1);
-  EXPECT_EQ(unter->Satz.IstSatz, HurcoUnterBlock);
-  EXPECT_EQ(unter->Satz.Typ, 31);
+  EXPECT_EQ(unter->istSatz(), HurcoUnterBlock);
+  EXPECT_EQ(unter->typ(), 31);
   EXPECT_EQ(unter->anzahl(), 2);
   EXPECT_EQ(baum().fokusKnoten(), unter);
   EXPECT_FALSE(EditorGesichert);
@@ -249,9 +249,9 @@ TEST_F(HurcoEditTabTest, InsertingAFunctionFollowsTheFocusedNodeAndItsFamily) {
   f().ComboBoxFA->setCurrentIndex(1);
   f().BitBtn38Click(f().BitBtn38);
   ASSERT_EQ(block->anzahl(), 4);
-  EXPECT_EQ(block->kind(2)->Satz.Daten, "43");
-  EXPECT_EQ(block->kind(2)->Satz.IstSatz, HurcoUnterBlock);
-  EXPECT_EQ(block->kind(3)->Satz.Daten, "44");
+  EXPECT_EQ(block->kind(2)->daten(), "43");
+  EXPECT_EQ(block->kind(2)->istSatz(), HurcoUnterBlock);
+  EXPECT_EQ(block->kind(3)->daten(), "44");
   EXPECT_EQ(baum().fokusKnoten(), block->kind(2));
   EXPECT_TRUE(zifferStimmt());
 
@@ -273,8 +273,8 @@ TEST_F(HurcoEditTabTest, InsertingAFunctionFollowsTheFocusedNodeAndItsFamily) {
   ASSERT_NE(kopf, nullptr);
   kopf->trigger();
   EXPECT_EQ(wurzelDaten(), QStringList({"_ULTIMAX3_", "_ULTIMAX3_", "49", "255"}));
-  EXPECT_EQ(wurzel().kind(1)->Satz.Typ, -1);
-  EXPECT_EQ(wurzel().kind(1)->Satz.IstSatz, HurcoZeile);
+  EXPECT_EQ(wurzel().kind(1)->typ(), -1);
+  EXPECT_EQ(wurzel().kind(1)->istSatz(), HurcoZeile);
   EXPECT_TRUE(zifferStimmt());
 }
 
@@ -288,8 +288,8 @@ TEST_F(HurcoEditTabTest, AnEmptyProgramIsTheSkeletonOfTheFunctionsInTheTable) {
   f().BitBtn5Click(f().BitBtn41);
   EXPECT_EQ(wurzelDaten(),
             QStringList({"_ULTIMAX3_", "1", "2", "3", "0", "10", "0", "30", "49", "69", "0", "0", "255", ""}));
-  EXPECT_EQ(wurzel().kind(8)->letztesKind()->Satz.Daten, "31");
-  EXPECT_EQ(wurzel().kind(9)->letztesKind()->Satz.Daten, "50");
+  EXPECT_EQ(wurzel().kind(8)->letztesKind()->daten(), "31");
+  EXPECT_EQ(wurzel().kind(9)->letztesKind()->daten(), "50");
   EXPECT_EQ(f().LabelPDateiTyp->text(), "Disk-Typ");
   EXPECT_EQ(f().EditorGeladenKonvertierenTyp, 2);
   EXPECT_TRUE(EditorGesichert);
@@ -329,7 +329,7 @@ TEST_F(HurcoEditTabTest, TheEditTabsCommandsWorkOnTheTree) {
   f().Kopieren1Click(f().BitBtn50);
   f().Einfuegen1Click(f().BitBtn51);
   EXPECT_EQ(baum().modell()->knotenAnzahl(), knoten + 3);
-  EXPECT_EQ(wurzel().kind(2)->Satz.Daten, "0");
+  EXPECT_EQ(wurzel().kind(2)->daten(), "0");
   EXPECT_FALSE(EditorGesichert);
   EXPECT_TRUE(zifferStimmt());
 
@@ -354,7 +354,7 @@ TEST_F(HurcoEditTabTest, TheEditTabsCommandsWorkOnTheTree) {
   f().FindDialog1->SetDown(true);
   f().ReplaceDialog1Find(f().FindDialog1);
   ASSERT_NE(baum().fokusKnoten(), nullptr);
-  EXPECT_EQ(baum().fokusKnoten()->Satz.Daten, "Z-5.0");
+  EXPECT_EQ(baum().fokusKnoten()->daten(), "Z-5.0");
   f().FindDialog1->close();
 
   baum().fokussiere(wurzel().kind(2));

@@ -251,7 +251,7 @@ TEST_F(SendEmpfVergleichTest, EditTabHurcoTreeGoesBesideItsFile) {
   PruefzifferTabelleHBerechen(w, true, false);
   SchreibeDatei(pfad("H.HD3"), HurcoBaumInZeilen(w).join("\r\n").toLatin1());
   f().TabelleH->modell()->ladeText(HurcoText(HurcoBeispielZeilen()));
-  f().TabelleH->modell()->wurzel().kind(1)->kind(1)->Satz.Daten = "INCH";
+  f().TabelleH->modell()->wurzel().kind(1)->kind(1)->setzeDaten("INCH");
   f().EditorDateiname = pfad("H.HD3");
   f().LabelPDateiStatus->setText(QStringLiteral("geändert"));
   f().FarbProfil = StandardFarbProfil();
