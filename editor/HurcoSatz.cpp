@@ -7,8 +7,12 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <type_traits>
+#include <unordered_map>
 
 namespace {
 
@@ -232,6 +236,129 @@ bool PruefeTypFamilie(int Typ1, int Typ2) {
   return (in(Typ1, 31, 48) && in(Typ2, 31, 48)) || (in(Typ1, 50, 68) && in(Typ2, 50, 68));
 }
 
+namespace {
+
+// Stores of numbered entries for node links: entries are taken and given back
+// under a lock but read without one, so they never move (parts of a fixed
+// table, each allocated once and kept). Number 0 is never handed out.
+template <typename T, int kTeilBits, std::uint32_t kTeileMax>
+class Nummernspeicher {
+  static_assert(std::is_trivially_copyable_v<T>);
+  union Platz {
+    T wert;
+    std::uint32_t naechsterFreier;
+  };
+  static constexpr std::uint32_t kTeil = 1u << kTeilBits;
+
+public:
+  T& operator[](std::uint32_t nr) const { return m_teile[nr >> kTeilBits][nr & (kTeil - 1)].wert; }
+  // A fresh entry, value-initialized.
+  std::uint32_t nimm() {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    std::uint32_t nr = m_frei;
+    if (nr) {
+      m_frei = platz(nr).naechsterFreier;
+    } else {
+      if ((m_naechste >> kTeilBits) >= kTeileMax) throw std::bad_alloc();
+      Platz*& teil = m_teile[m_naechste >> kTeilBits];
+      if (!teil) teil = new Platz[kTeil];
+      nr = m_naechste++;
+    }
+    platz(nr).wert = T{};
+    return nr;
+  }
+  void gib(std::uint32_t nr) noexcept {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    platz(nr).naechsterFreier = m_frei;
+    m_frei = nr;
+  }
+
+private:
+  Platz& platz(std::uint32_t nr) const { return m_teile[nr >> kTeilBits][nr & (kTeil - 1)]; }
+  std::mutex m_sperre;
+  std::array<Platz*, kTeileMax> m_teile{};
+  std::uint32_t m_naechste = 1;
+  std::uint32_t m_frei = 0;  // the last entry given back, which names the one before it
+};
+
+// A node's children: a run of consecutive node numbers (the nodes of a block
+// read from a file lie one after the other), or a list of their numbers.
+struct Kinderliste {
+  std::uint32_t anzahl;
+  std::uint32_t kap;  // 0: the run from erstes on
+  union {
+    std::uint32_t erstes;
+    std::uint32_t* liste;
+  };
+};
+static_assert(sizeof(Kinderliste) == 16);
+
+using Listenspeicher = Nummernspeicher<Kinderliste, 12, 1u << 16>;
+Listenspeicher& listen() {
+  // Never destroyed: nodes of static objects may outlive it otherwise.
+  static auto* s = new Listenspeicher;
+  return *s;
+}
+
+std::uint32_t kindNummer(const Kinderliste& l, std::uint32_t i) { return l.kap ? l.liste[i] : l.erstes + i; }
+
+// Makes the list one of numbers with room for at least kap of them.
+void alsListe(Kinderliste& l, std::uint32_t kap) {
+  kap = std::max({kap, l.anzahl, 4u});
+  auto* neu = static_cast<std::uint32_t*>(std::malloc(size_t(kap) * sizeof(std::uint32_t)));
+  if (!neu) throw std::bad_alloc();
+  if (l.kap) {
+    std::memcpy(neu, l.liste, size_t(l.anzahl) * sizeof(std::uint32_t));
+    std::free(l.liste);
+  } else {
+    for (std::uint32_t i = 0; i < l.anzahl; ++i) neu[i] = l.erstes + i;
+  }
+  l.liste = neu;
+  l.kap = kap;
+}
+
+// Numbers with the high bit name an entry in the table of nodes outside the
+// node blocks; the others a node block (bits 17-30, from 1 on) and a slot in it.
+constexpr std::uint32_t kFremd = 0x80000000u;
+constexpr int kSlotBits = 17;
+
+class FremdeKnoten {
+public:
+  std::uint32_t nummer(const THurcoKnoten* k) {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    if (auto it = m_nummern.find(k); it != m_nummern.end()) return it->second | kFremd;
+    const std::uint32_t nr = m_tabelle.nimm();
+    m_tabelle[nr] = const_cast<THurcoKnoten*>(k);
+    try {
+      m_nummern.emplace(k, nr);
+    } catch (...) {
+      m_tabelle.gib(nr);
+      throw;
+    }
+    return nr | kFremd;
+  }
+  THurcoKnoten* knoten(std::uint32_t nr) const { return m_tabelle[nr & ~kFremd]; }
+  void vergiss(const THurcoKnoten* k) noexcept {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    auto it = m_nummern.find(k);
+    if (it == m_nummern.end()) return;
+    m_tabelle.gib(it->second);
+    m_nummern.erase(it);
+  }
+
+private:
+  std::mutex m_sperre;
+  Nummernspeicher<THurcoKnoten*, 12, 1u << 12> m_tabelle;
+  std::unordered_map<const THurcoKnoten*, std::uint32_t> m_nummern;
+};
+
+FremdeKnoten& fremde() {
+  static auto* f = new FremdeKnoten;
+  return *f;
+}
+
+} // namespace
+
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
@@ -241,6 +368,8 @@ namespace {
 // the only empty one (a tree that gains and loses one node at a time would
 // otherwise map and unmap a block each time).
 constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
+constexpr int kBlockBits = 21;
+constexpr std::uint32_t kBloeckeMax = 1u << (31 - kSlotBits);
 
 struct Knotenblock {
   Knotenblock* vor = nullptr;  // in the list of blocks with a free slot
@@ -248,12 +377,36 @@ struct Knotenblock {
   void* frei = nullptr;         // freed slots, each holding the next one's address
   char* unberuehrt = nullptr;   // first slot never handed out
   std::uint32_t belegt = 0;
+  std::uint32_t nr = 0;         // in the node numbers
   bool inListe = false;
 };
 
 constexpr std::size_t kSlot = (sizeof(THurcoKnoten) + alignof(THurcoKnoten) - 1) & ~(alignof(THurcoKnoten) - 1);
 constexpr std::size_t kKopf = (sizeof(Knotenblock) + 63) & ~std::size_t(63);
 static_assert(kSlot >= sizeof(void*) && alignof(THurcoKnoten) <= 64);
+static_assert((kBlockBytes - kKopf) / kSlot < (std::size_t(1) << kSlotBits));
+
+// The blocks by number, and one bit for each 2 MB of addresses that holds a
+// block: whether a node lies in a block is told without touching its address.
+Knotenblock* g_bloecke[kBloeckeMax];
+std::atomic<std::uint64_t> g_blockAdressen[std::size_t(1) << (47 - kBlockBits - 6)];
+
+bool imBlock(const void* p) {
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) >> kBlockBits;
+  if (a >> (47 - kBlockBits)) return false;
+  return (g_blockAdressen[a >> 6].load(std::memory_order_relaxed) >> (a & 63)) & 1;
+}
+
+void merkeBlockAdresse(const void* b, bool da) {
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(b) >> kBlockBits;
+  const std::uint64_t bit = std::uint64_t(1) << (a & 63);
+  if (da) g_blockAdressen[a >> 6].fetch_or(bit, std::memory_order_relaxed);
+  else g_blockAdressen[a >> 6].fetch_and(~bit, std::memory_order_relaxed);
+}
+
+Knotenblock* blockVon(const void* p) {
+  return reinterpret_cast<Knotenblock*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kBlockBytes - 1));
+}
 
 class Knotenspeicher {
 public:
@@ -277,14 +430,13 @@ public:
 
   void gib(void* p) noexcept {
     std::lock_guard<std::mutex> sperre(m_sperre);
-    auto* b = reinterpret_cast<Knotenblock*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kBlockBytes - 1));
+    Knotenblock* b = blockVon(p);
     std::memcpy(p, &b->frei, sizeof(void*));
     b->frei = p;
     if (--b->belegt == 0) {
       if (m_leer && m_leer != b) {
         if (b->inListe) aushaengen(b);
-        b->~Knotenblock();
-        grossspeicher::GrossFreigeben(b, kBlockBytes);
+        freigeben(b);
         return;
       }
       m_leer = b;
@@ -296,10 +448,34 @@ private:
   static bool platzHinten(const Knotenblock* b) {
     return b->unberuehrt + kSlot <= reinterpret_cast<const char*>(b) + kBlockBytes;
   }
-  static Knotenblock* neuerBlock() {
-    auto* b = new (grossspeicher::GrossAnfordern(kBlockBytes)) Knotenblock;
+  Knotenblock* neuerBlock() {
+    std::uint32_t nr = m_freieNummer;
+    if (nr) m_freieNummer = m_naechsteFreie[nr];
+    else if (m_naechsteNummer < kBloeckeMax) nr = m_naechsteNummer++;
+    else throw std::bad_alloc();
+    Knotenblock* b;
+    try {
+      b = new (grossspeicher::GrossAnfordern(kBlockBytes)) Knotenblock;
+    } catch (...) {
+      gibNummer(nr);
+      throw;
+    }
     b->unberuehrt = reinterpret_cast<char*>(b) + kKopf;
+    b->nr = nr;
+    g_bloecke[nr] = b;
+    merkeBlockAdresse(b, true);
     return b;
+  }
+  void freigeben(Knotenblock* b) noexcept {
+    merkeBlockAdresse(b, false);
+    g_bloecke[b->nr] = nullptr;
+    gibNummer(b->nr);
+    b->~Knotenblock();
+    grossspeicher::GrossFreigeben(b, kBlockBytes);
+  }
+  void gibNummer(std::uint32_t nr) noexcept {
+    m_naechsteFreie[nr] = m_freieNummer;
+    m_freieNummer = nr;
   }
   void einhaengen(Knotenblock* b) {
     b->vor = nullptr;
@@ -319,6 +495,9 @@ private:
   std::mutex m_sperre;
   Knotenblock* m_mitPlatz = nullptr;
   Knotenblock* m_leer = nullptr;  // the one empty block kept
+  std::uint32_t m_naechsteNummer = 1;
+  std::uint32_t m_freieNummer = 0;  // numbers of freed blocks, chained through m_naechsteFreie
+  std::array<std::uint32_t, kBloeckeMax> m_naechsteFreie{};
 };
 
 Knotenspeicher& knotenspeicher() {
@@ -334,20 +513,71 @@ void* THurcoKnoten::operator new(std::size_t) { return knotenspeicher().nimm(); 
 void THurcoKnoten::operator delete(void* p) noexcept {
   if (p) knotenspeicher().gib(p);
 }
+
+namespace {
+
+std::uint32_t nummerVon(const THurcoKnoten* k) {
+  if (!imBlock(k)) return fremde().nummer(k);
+  const Knotenblock* b = blockVon(k);
+  const auto slot = std::uint32_t(std::size_t(reinterpret_cast<const char*>(k) - reinterpret_cast<const char*>(b) - kKopf) / kSlot);
+  return (b->nr << kSlotBits) | slot;
+}
+
+THurcoKnoten* knotenVon(std::uint32_t nr) {
+  if (nr & kFremd) return fremde().knoten(nr);
+  char* b = reinterpret_cast<char*>(g_bloecke[nr >> kSlotBits]);
+  return reinterpret_cast<THurcoKnoten*>(b + kKopf + (nr & ((1u << kSlotBits) - 1)) * kSlot);
+}
+
+bool imFremdenTeil(const THurcoKnoten* k) { return !imBlock(k); }
+
+} // namespace
 #else
-// The address sanitizer sees a node used after its release only in the heap's own blocks.
+// The address sanitizer sees a node used after its release only in the heap's
+// own blocks: every node is numbered in the table.
 void* THurcoKnoten::operator new(std::size_t n) { return ::operator new(n); }
 void THurcoKnoten::operator delete(void* p) noexcept { ::operator delete(p); }
+
+namespace {
+std::uint32_t nummerVon(const THurcoKnoten* k) { return fremde().nummer(k); }
+THurcoKnoten* knotenVon(std::uint32_t nr) { return fremde().knoten(nr); }
+bool imFremdenTeil(const THurcoKnoten*) { return true; }
+} // namespace
 #endif
+
+THurcoKnoten::~THurcoKnoten() {
+  leeren();
+  if (imFremdenTeil(this)) fremde().vergiss(this);
+}
+
+THurcoKnoten* THurcoKnoten::eltern() const { return m_eltern ? knotenVon(m_eltern) : nullptr; }
+
+int THurcoKnoten::anzahl() const { return m_kinder ? int(listen()[m_kinder].anzahl) : 0; }
+
+THurcoKnoten* THurcoKnoten::kind(int i) const {
+  if (!m_kinder || i < 0) return nullptr;
+  const Kinderliste& l = listen()[m_kinder];
+  return std::uint32_t(i) < l.anzahl ? knotenVon(kindNummer(l, std::uint32_t(i))) : nullptr;
+}
+
+THurcoKnoten* THurcoKnoten::naechsterGeschwister() const {
+  const THurcoKnoten* e = eltern();
+  return e ? e->kind(m_zeile + 1) : nullptr;
+}
+
+THurcoKnoten* THurcoKnoten::vorherigerGeschwister() const {
+  const THurcoKnoten* e = eltern();
+  return e ? e->kind(m_zeile - 1) : nullptr;
+}
 
 int THurcoKnoten::ebene() const {
   int e = -1;
-  for (const THurcoKnoten* k = this; k->m_eltern; k = k->m_eltern) ++e;
+  for (const THurcoKnoten* k = this; k->m_eltern; k = k->eltern()) ++e;
   return e;
 }
 
 THurcoKnoten* THurcoKnoten::naechsterNachTeilbaum() const {
-  for (const THurcoKnoten* k = this; k->m_eltern; k = k->m_eltern)
+  for (const THurcoKnoten* k = this; k->m_eltern; k = k->eltern())
     if (THurcoKnoten* n = k->naechsterGeschwister()) return n;
   return nullptr;
 }
@@ -358,47 +588,92 @@ THurcoKnoten* THurcoKnoten::naechster() const {
 }
 
 THurcoKnoten* THurcoKnoten::vorheriger() const {
-  if (!m_eltern) return nullptr;
+  THurcoKnoten* e = eltern();
+  if (!e) return nullptr;
   THurcoKnoten* v = vorherigerGeschwister();
-  if (!v) return m_eltern->m_eltern ? m_eltern : nullptr;
+  if (!v) return e->m_eltern ? e : nullptr;
   while (v->anzahl() > 0) v = v->letztesKind();
   return v;
 }
 
 THurcoKnoten* THurcoKnoten::einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) {
   pos = std::clamp(pos, 0, anzahl());
-  k->m_eltern = this;
-  THurcoKnoten* roh = k.get();
-  Kinder& l = kinder();
-  l.insert(l.begin() + pos, std::move(k));
-  for (int i = pos; i < anzahl(); ++i) l[size_t(i)]->m_zeile = i;
+  const std::uint32_t selbst = nummerVon(this);
+  const std::uint32_t nr = nummerVon(k.get());
+  if (!m_kinder) m_kinder = listen().nimm();
+  Kinderliste& l = listen()[m_kinder];
+  const auto p = std::uint32_t(pos);
+  if (!l.kap && p == l.anzahl && (l.anzahl == 0 || nr == l.erstes + l.anzahl)) {
+    if (l.anzahl == 0) l.erstes = nr;
+  } else {
+    if (!l.kap || l.anzahl == l.kap) alsListe(l, l.anzahl * 2);
+    std::memmove(l.liste + p + 1, l.liste + p, size_t(l.anzahl - p) * sizeof(std::uint32_t));
+    l.liste[p] = nr;
+  }
+  ++l.anzahl;
+  THurcoKnoten* roh = k.release();
+  roh->m_eltern = selbst;
+  for (std::uint32_t i = p; i < l.anzahl; ++i) knotenVon(kindNummer(l, i))->m_zeile = int(i);
   return roh;
+}
+
+void THurcoKnoten::listeFreigeben() noexcept {
+  Kinderliste& l = listen()[m_kinder];
+  if (l.kap) std::free(l.liste);
+  listen().gib(m_kinder);
+  m_kinder = 0;
 }
 
 std::unique_ptr<THurcoKnoten> THurcoKnoten::entnehmen(int pos) {
   if (pos < 0 || pos >= anzahl()) return nullptr;
-  Kinder& l = *m_kinder;
-  std::unique_ptr<THurcoKnoten> k = std::move(l[size_t(pos)]);
-  l.erase(l.begin() + pos);
-  for (int i = pos; i < anzahl(); ++i) l[size_t(i)]->m_zeile = i;
-  k->m_eltern = nullptr;
+  Kinderliste& l = listen()[m_kinder];
+  const auto p = std::uint32_t(pos);
+  THurcoKnoten* k = knotenVon(kindNummer(l, p));
+  if (!l.kap && p == 0) {
+    ++l.erstes;
+  } else if (l.kap || p + 1 < l.anzahl) {
+    if (!l.kap) alsListe(l, l.anzahl);
+    std::memmove(l.liste + p, l.liste + p + 1, size_t(l.anzahl - p - 1) * sizeof(std::uint32_t));
+  }
+  --l.anzahl;
+  for (std::uint32_t i = p; i < l.anzahl; ++i) knotenVon(kindNummer(l, i))->m_zeile = int(i);
+  if (l.anzahl == 0) listeFreigeben();
+  k->m_eltern = 0;
   k->m_zeile = 0;
-  return k;
+  return std::unique_ptr<THurcoKnoten>(k);
 }
 
 std::vector<std::unique_ptr<THurcoKnoten>> THurcoKnoten::entnehmenAb(int pos) {
   pos = std::clamp(pos, 0, anzahl());
   std::vector<std::unique_ptr<THurcoKnoten>> r;
   if (pos >= anzahl()) return r;
-  Kinder& l = *m_kinder;
-  r.reserve(l.size() - size_t(pos));
-  for (size_t i = size_t(pos); i < l.size(); ++i) {
-    l[i]->m_eltern = nullptr;
-    l[i]->m_zeile = 0;
-    r.push_back(std::move(l[i]));
+  Kinderliste& l = listen()[m_kinder];
+  r.reserve(l.anzahl - std::uint32_t(pos));
+  for (std::uint32_t i = std::uint32_t(pos); i < l.anzahl; ++i) {
+    THurcoKnoten* k = knotenVon(kindNummer(l, i));
+    k->m_eltern = 0;
+    k->m_zeile = 0;
+    r.emplace_back(k);
   }
-  l.resize(size_t(pos));
+  l.anzahl = std::uint32_t(pos);
+  if (l.anzahl == 0) listeFreigeben();
   return r;
+}
+
+void THurcoKnoten::leeren() {
+  if (!m_kinder) return;
+  const Kinderliste& l = listen()[m_kinder];
+  // Last to first: freed slots are handed out again last freed first, so the
+  // nodes of a program read next come in program order and lie in runs again.
+  for (std::uint32_t i = l.anzahl; i-- > 0;) delete knotenVon(kindNummer(l, i));
+  listeFreigeben();
+}
+
+void THurcoKnoten::reserviere(int n) {
+  // A fresh list stays a run as long as its children come one after the other.
+  if (n <= 0 || !m_kinder) return;
+  Kinderliste& l = listen()[m_kinder];
+  if (l.kap && l.kap < std::uint32_t(n)) alsListe(l, std::uint32_t(n));
 }
 
 qint64 THurcoKnoten::knotenAnzahl() const {
@@ -410,7 +685,6 @@ qint64 THurcoKnoten::knotenAnzahl() const {
 std::unique_ptr<THurcoKnoten> THurcoKnoten::kopie() const {
   auto k = std::make_unique<THurcoKnoten>();
   k->m_satz = m_satz;
-  k->reserviere(anzahl());
   for (int i = 0; i < anzahl(); ++i) k->anhaengen(kind(i)->kopie());
   return k;
 }

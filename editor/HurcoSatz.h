@@ -161,7 +161,7 @@ private:
 };
 
 // A program has a node for nearly every line: the fields are packed so that
-// a node with its links takes 56 bytes (see THurcoKnoten).
+// a node with its links takes 48 bytes (see THurcoKnoten).
 struct TMySatzH {
   std::int32_t Typ = -1;       // block type; -1 for a free line
   std::int32_t SatzME = 0;     // line count of the block including its type line
@@ -209,20 +209,26 @@ public:
   TMySatzH satz() const { return m_satz; }
   void setzeSatz(const TMySatzH& s) { m_satz = s; }
 
+  THurcoKnoten() = default;
+  THurcoKnoten(const THurcoKnoten&) = delete;
+  THurcoKnoten& operator=(const THurcoKnoten&) = delete;
+  // Deletes the subtree.
+  ~THurcoKnoten();
+
   // A program has a node for nearly every line: nodes lie side by side in
   // blocks of one huge page each, without the heap's word in front of each
-  // and without a page fault for every 70 of them.
+  // and without a page fault for every 85 of them.
   static void* operator new(std::size_t n);
   static void operator delete(void* p) noexcept;
 
-  THurcoKnoten* eltern() const { return m_eltern; }
+  THurcoKnoten* eltern() const;
   int zeile() const { return m_zeile; }  // position among the siblings
-  int anzahl() const { return m_kinder ? int(m_kinder->size()) : 0; }
-  THurcoKnoten* kind(int i) const { return i >= 0 && i < anzahl() ? (*m_kinder)[size_t(i)].get() : nullptr; }
+  int anzahl() const;
+  THurcoKnoten* kind(int i) const;
   THurcoKnoten* erstesKind() const { return kind(0); }
   THurcoKnoten* letztesKind() const { return kind(anzahl() - 1); }
-  THurcoKnoten* naechsterGeschwister() const { return m_eltern ? m_eltern->kind(m_zeile + 1) : nullptr; }
-  THurcoKnoten* vorherigerGeschwister() const { return m_eltern ? m_eltern->kind(m_zeile - 1) : nullptr; }
+  THurcoKnoten* naechsterGeschwister() const;
+  THurcoKnoten* vorherigerGeschwister() const;
   // Level below the invisible root: 0 for root nodes.
   int ebene() const;
 
@@ -237,27 +243,28 @@ public:
   // The children from pos on, taken out in their order: a run of siblings is
   // rebuilt with anhaengen in one pass instead of inserting one by one.
   std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos);
-  void leeren() { m_kinder.reset(); }
-  void reserviere(int n) {
-    if (n > 0) kinder().reserve(size_t(n));
-  }
+  // Deletes the children with their subtrees.
+  void leeren();
+  // Room for n children, where they cannot lie as one run (see m_kinder).
+  void reserviere(int n);
   // Node and all its descendants.
   qint64 knotenAnzahl() const;
   std::unique_ptr<THurcoKnoten> kopie() const;
 
 private:
+  void listeFreigeben() noexcept;
   TMySatzH m_satz;
-  int m_zeile = 0;  // beside Satz's four-byte fields: no padding in front of the pointers
-  THurcoKnoten* m_eltern = nullptr;
-  using Kinder = std::vector<std::unique_ptr<THurcoKnoten>>;
-  Kinder& kinder() {
-    if (!m_kinder) m_kinder = std::make_unique<Kinder>();
-    return *m_kinder;
-  }
-  // Nearly every node is a line without children: those carry no list.
-  std::unique_ptr<Kinder> m_kinder;
+  // Links are four-byte node numbers, not pointers: a node in a node block is
+  // numbered by its block and slot, any other node (a model's root, a node on
+  // the stack) by an entry in a table it takes when it first needs one.
+  std::uint32_t m_eltern = 0;  // 0: none
+  std::int32_t m_zeile = 0;
+  // The children's list in the list store, 0 for none. Children made one
+  // after the other lie in consecutive slots: such a list is only the first
+  // number and the count, without an entry for each child.
+  std::uint32_t m_kinder = 0;
 };
-static_assert(sizeof(THurcoKnoten) <= 56, "a node and the heap's word in front of it fit 64 bytes");
+static_assert(sizeof(THurcoKnoten) == 48, "a node is its record and three four-byte links");
 
 // A placeholder of the compare that still reads as one: a placeholder line the
 // user typed over is data again.

@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -285,4 +286,83 @@ TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
     }
     for (int i = 0; i < neu.anzahl(); ++i) ASSERT_EQ(neu.kind(i)->satzME(), -(i % (kZeilen / 2)));
   }
+}
+
+TEST(HurcoSatz, ChildrenKeepOrderParentAndRowThroughInsertsRemovalsAndMoves) {
+  // Children made one after the other are kept as a run; inserting among them,
+  // taking one out of the middle, cutting the tail and moving nodes between a
+  // root on the stack and a parent in the node blocks must leave every child's
+  // parent, row and place as a plain list of them says.
+  std::mt19937 zufall(7);
+  THurcoKnoten a;
+  auto b = std::make_unique<THurcoKnoten>();
+  std::vector<THurcoKnoten*> listeA, listeB;
+  const auto pruefe = [](const THurcoKnoten& e, const std::vector<THurcoKnoten*>& liste) {
+    ASSERT_EQ(e.anzahl(), int(liste.size()));
+    for (int i = 0; i < e.anzahl(); ++i) {
+      ASSERT_EQ(e.kind(i), liste[size_t(i)]) << i;
+      ASSERT_EQ(e.kind(i)->eltern(), &e) << i;
+      ASSERT_EQ(e.kind(i)->zeile(), i) << i;
+    }
+  };
+  for (int schritt = 0; schritt < 3000; ++schritt) {
+    if (schritt % 300 == 0) {
+      // Fresh runs: nodes made one after the other.
+      a.leeren();
+      b->leeren();
+      listeA.clear();
+      listeB.clear();
+      for (int i = 0; i < 30; ++i) listeA.push_back(a.anhaengen(std::make_unique<THurcoKnoten>()));
+      for (int i = 0; i < 30; ++i) listeB.push_back(b->anhaengen(std::make_unique<THurcoKnoten>()));
+    }
+    const bool inB = zufall() % 2;
+    THurcoKnoten& e = inB ? *b : a;
+    THurcoKnoten& andere = inB ? a : *b;
+    auto& liste = inB ? listeB : listeA;
+    auto& andereListe = inB ? listeA : listeB;
+    const int n = int(liste.size());
+    switch (zufall() % 6) {
+      case 0:
+      case 1:
+        liste.push_back(e.anhaengen(std::make_unique<THurcoKnoten>()));
+        break;
+      case 2: {
+        const int pos = int(zufall() % unsigned(n + 1));
+        liste.insert(liste.begin() + pos, e.einfuegen(pos, std::make_unique<THurcoKnoten>()));
+        break;
+      }
+      case 3:
+      case 4:
+        if (n > 0) {
+          const int pos = int(zufall() % unsigned(n));
+          auto k = e.entnehmen(pos);
+          ASSERT_EQ(k.get(), liste[size_t(pos)]);
+          ASSERT_EQ(k->eltern(), nullptr);
+          liste.erase(liste.begin() + pos);
+          andereListe.push_back(andere.anhaengen(std::move(k)));
+        }
+        break;
+      default:
+        if (n > 4) {
+          const int pos = int(zufall() % unsigned(n));
+          const auto weg = e.entnehmenAb(pos);
+          ASSERT_EQ(int(weg.size()), n - pos);
+          for (size_t i = 0; i < weg.size(); ++i) ASSERT_EQ(weg[i].get(), liste[size_t(pos) + i]);
+          liste.resize(size_t(pos));
+        }
+        break;
+    }
+    pruefe(a, listeA);
+    pruefe(*b, listeB);
+  }
+  // A subtree goes with its node: its children still name it.
+  THurcoKnoten* block = a.anhaengen(std::make_unique<THurcoKnoten>());
+  for (int i = 0; i < 5; ++i) block->anhaengen(std::make_unique<THurcoKnoten>())->setzeSatzME(i);
+  b->anhaengen(a.entnehmen(block->zeile()));
+  ASSERT_EQ(block->eltern(), b.get());
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(block->kind(i)->eltern(), block);
+    EXPECT_EQ(block->kind(i)->satzME(), i);
+  }
+  EXPECT_EQ(b->knotenAnzahl(), 1 + qint64(listeB.size()) + 6);
 }
