@@ -87,22 +87,23 @@ std::unique_ptr<THurcoKnoten> leseKnoten(const QByteArray& d, qsizetype& pos, in
 THurcoText& THurcoText::operator=(const THurcoText& o) {
   if (this == &o) return *this;
   if (o.lang()) return *this = *o.eigen();
+  // The copy's block first: a failed allocation leaves this text as it was.
+  std::unique_ptr<char[]> b(o.block() ? new char[o.blockLaenge()] : nullptr);
   freigeben();
   std::memcpy(m_daten, o.m_daten, sizeof m_daten);
-  if (o.block()) {
-    char* b = new char[o.blockLaenge()];
-    std::memcpy(b, o.bytes(), o.blockLaenge());
-    setzeZeiger(b, kBlock);
+  if (b) {
+    std::memcpy(b.get(), o.bytes(), o.blockLaenge());
+    setzeZeiger(b.release(), kBlock);
   }
   return *this;
 }
 
 void THurcoText::setze(QStringView s) {
   // Encoded straight into place when short; a longer text goes to a block
-  // only when every character has its byte.
+  // only when every character has its byte (and its count fits).
   char kurzBytes[kKurzMax];
   const bool passtKurz = s.size() <= kKurzMax;
-  bool einByte = s.size() <= std::numeric_limits<std::int32_t>::max();
+  bool einByte = s.size() <= qsizetype(kBlockMax);
   std::unique_ptr<char[]> blockBytes(passtKurz || !einByte ? nullptr : new char[size_t(s.size())]);
   char* ziel = passtKurz ? kurzBytes : blockBytes.get();
   for (qsizetype i = 0; einByte && i < s.size(); ++i) {
@@ -124,9 +125,8 @@ void THurcoText::setze(QStringView s) {
     m_daten[kKurzMax] = char(s.size());
     return;
   }
-  const auto n = std::uint32_t(s.size());
   setzeZeiger(blockBytes.release(), kBlock);
-  std::memcpy(m_daten + sizeof(void*), &n, sizeof n);
+  setzeBlockLaenge(std::uint32_t(s.size()));
 }
 
 QString THurcoText::text() const {

@@ -66,10 +66,11 @@ public:
 private:
   static constexpr unsigned char kLang = 0xFF;
   static constexpr unsigned char kBlock = 0xFE;
-  static constexpr int kKurzMax = 15;
-  // Up to 15 bytes in place and their count in the last byte; or the address
-  // of a block of bytes in front, their count behind it and kBlock in the
-  // last byte; or the string's address in front and kLang in the last byte.
+  static constexpr int kKurzMax = 11;
+  // Up to 11 bytes in place and their count in the last byte; or the address
+  // of a block of bytes in front, their count (three bytes) behind it and
+  // kBlock in the last byte; or the string's address in front and kLang in
+  // the last byte.
   unsigned char laenge() const { return static_cast<unsigned char>(m_daten[kKurzMax]); }
   bool lang() const { return laenge() == kLang; }
   bool block() const { return laenge() == kBlock; }
@@ -81,10 +82,13 @@ private:
   }
   QString* eigen() const { return zeiger<QString>(); }
   char* bytes() const { return zeiger<char>(); }
+  static constexpr std::uint32_t kBlockMax = (1u << 24) - 1;
   std::uint32_t blockLaenge() const {
-    std::uint32_t n;
-    std::memcpy(&n, m_daten + sizeof(void*), sizeof n);
-    return n;
+    const auto* n = reinterpret_cast<const unsigned char*>(m_daten + sizeof(void*));
+    return std::uint32_t(n[0]) | std::uint32_t(n[1]) << 8 | std::uint32_t(n[2]) << 16;
+  }
+  void setzeBlockLaenge(std::uint32_t n) {
+    for (int i = 0; i < 3; ++i) m_daten[sizeof(void*) + size_t(i)] = char(n >> (8 * i));
   }
   void setzeZeiger(void* p, unsigned char art) {
     std::memcpy(m_daten, &p, sizeof p);
@@ -104,9 +108,9 @@ private:
   }
   // Pointers are read and written with memcpy: the text needs no more than
   // four-byte alignment, so it packs with the node's four-byte fields.
-  alignas(4) char m_daten[16] = {};
+  alignas(4) char m_daten[12] = {};
 };
-static_assert(sizeof(THurcoText) == 16 && alignof(THurcoText) == 4);
+static_assert(sizeof(THurcoText) == 12 && alignof(THurcoText) == 4);
 
 // A remark or info text of a node. Nearly every node has one, but they come
 // from the function table and repeat from block to block: each distinct text
@@ -161,7 +165,7 @@ private:
 };
 
 // A program has a node for nearly every line: the fields are packed so that
-// a node with its links takes 48 bytes (see THurcoKnoten).
+// a node with its links takes 44 bytes (see THurcoKnoten).
 struct TMySatzH {
   std::int32_t Typ = -1;       // block type; -1 for a free line
   std::int32_t SatzME = 0;     // line count of the block including its type line
@@ -174,7 +178,7 @@ struct TMySatzH {
   // tree is written, recounted or summed, whatever its text reads.
   bool Platzhalter = false;
 };
-static_assert(sizeof(TMySatzH) == 36);
+static_assert(sizeof(TMySatzH) == 32);
 
 // Both types lie in 31..48 or both in 50..68.
 bool PruefeTypFamilie(int Typ1, int Typ2);
@@ -217,7 +221,7 @@ public:
 
   // A program has a node for nearly every line: nodes lie side by side in
   // blocks of one huge page each, without the heap's word in front of each
-  // and without a page fault for every 85 of them.
+  // and without a page fault for every 93 of them.
   static void* operator new(std::size_t n);
   static void operator delete(void* p) noexcept;
 
@@ -264,7 +268,7 @@ private:
   // number and the count, without an entry for each child.
   std::uint32_t m_kinder = 0;
 };
-static_assert(sizeof(THurcoKnoten) == 48, "a node is its record and three four-byte links");
+static_assert(sizeof(THurcoKnoten) == 44, "a node is its record and three four-byte links");
 
 // A placeholder of the compare that still reads as one: a placeholder line the
 // user typed over is data again.

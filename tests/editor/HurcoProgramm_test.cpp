@@ -190,8 +190,8 @@ TEST(HurcoProgramm, LineEndCheckAndSizeTexts) {
 // A line is kept in one of three forms by its length and characters; every
 // form reads back, compares and survives copies and reassignment to another.
 TEST(HurcoSatz, LinesReadBackInEveryFormAfterCopiesAndReassignment) {
-  const QString texte[] = {"", "X1", "X2", QString(15, u'9'), QString(16, u'9'), QString(15, u'9') + u'8',
-                           "X-123.450 Y-456.780 Ä€«",
+  const QString texte[] = {"", "X1", "X2", QString(11, u'9'), QString(12, u'9'), QString(11, u'9') + u'8',
+                           QString(15, u'9'), QString(70'000, u'7') + u'€', "X-123.450 Y-456.780 Ä€«",
                            QString::fromUtf16(u"ŠĀ nicht in der Codepage und länger"), "Ā"};
   for (const QString& a : texte)
     for (const QString& b : texte) {
