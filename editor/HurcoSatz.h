@@ -209,9 +209,6 @@ public:
   void setzeIstSatz(int art) { m_satz.IstSatz = std::uint8_t(art); }
   bool platzhalter() const { return m_satz.Platzhalter; }
   void setzePlatzhalter(bool p) { m_satz.Platzhalter = p; }
-  // The whole record as a value.
-  TMySatzH satz() const { return m_satz; }
-  void setzeSatz(const TMySatzH& s) { m_satz = s; }
 
   THurcoKnoten() = default;
   THurcoKnoten(const THurcoKnoten&) = delete;
