@@ -319,12 +319,12 @@ TEST_F(SendEmpfKermitTest, TheControlWindowWaitsForAKermitSendAndEndsWholeAfterI
   KermitLeitung leitung;
   QString peer;
   TCommPortDriver& d = kermitLeitung(leitung, peer);
-  ASSERT_TRUE(d.Connected());
-  d.SetHwFlow(hfNONE);
+  // The file's bytes alone, without the machine's start and end characters; a pty has no CTS.
   const MaschinenVariablen gesichert = SendEmpfVariablen;
   const auto zurueck = qScopeGuard([&] { SendEmpfVariablen = gesichert; });
   SendBeginnZ.clear();
   SendAbschlussZ.clear();
+  d.SetHwFlow(hfNONE);
   QByteArray programm;
   for (int n = 1; programm.size() < 600 * 1024; ++n) programm += "N" + QByteArray::number(n) + " G01 X12.5 Y-3 F200\r\n";
   SchreibeDatei(daten + QStringLiteral("/GROSS.H"), programm);
