@@ -153,7 +153,10 @@ inline const QString kBinaer = QStringLiteral("set transfer mode manual, set tra
 
 // C-Kermit to C-Kermit with the user settings the program uses (block check 1,
 // window 1, packets of 90; KermitPeer::cKermit): the reference of both
-// directions, each C-Kermit otherwise with its own defaults.
+// directions, each C-Kermit otherwise with its own defaults. The sender
+// starts, and the time with it, once the receiver sleeps reading the line, as
+// for the program: a receiver that starts later clears the sender's first
+// packet, which then waits for its time-out (2 to 25 s for 1 MB instead of 2 s).
 inline double kermitReferenz(const QString& ordner, const QString& datei, const QString& empfaengerZusatz = {},
                              const QString& senderZusatz = {}) {
   KermitLeitung leitung;
@@ -161,9 +164,10 @@ inline double kermitReferenz(const QString& ordner, const QString& datei, const 
   const QString ziel = ordner + QStringLiteral("/ref");
   QDir().mkpath(ziel);
   const auto zusatz = [](const QString& z) { return z.isEmpty() ? kBinaer : kBinaer + QStringLiteral(", ") + z; };
+  KermitPeer empfang = KermitPeer::cKermit(leitung.seiteA(), ziel, QStringLiteral("receive"), zusatz(empfaengerZusatz));
+  if (!empfang.liest(leitung.seiteA())) return -1;
   QElapsedTimer t;
   t.start();
-  KermitPeer empfang = KermitPeer::cKermit(leitung.seiteA(), ziel, QStringLiteral("receive"), zusatz(empfaengerZusatz));
   KermitPeer senden =
       KermitPeer::cKermit(leitung.seiteB(), ordner, QStringLiteral("send ") + datei, zusatz(senderZusatz));
   senden.warteEnde(600000);

@@ -4,7 +4,7 @@
 // medians are reported. Counters: "s" the program's seconds, "ref_s" the
 // reference's, "faktor" ref_s / s (1.0: as fast as the reference, above 1
 // faster), the median of the pairs' factors, "faktor_min" and "faktor_max"
-// their range.
+// their range, "faktor_q1" and "faktor_q3" their quartiles.
 #include <QtGlobal>
 
 #include <algorithm>
@@ -29,10 +29,13 @@ inline double threadCpuSekunden() {
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-inline double median(std::vector<double> v) {
+// The value at fraction q (0.5 the median) of the sorted values, the nearest rank.
+inline double quantil(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
 }
+
+inline double median(std::vector<double> v) { return quantil(std::move(v), 0.5); }
 
 // A side returns its seconds, or a negative value after SkipWithError.
 inline void paarweise(benchmark::State& state, int n, qint64 bytes, const std::function<double()>& referenz,
@@ -48,6 +51,8 @@ inline void paarweise(benchmark::State& state, int n, qint64 bytes, const std::f
   }
   ergebnis(state, median(eigene), median(refs), bytes);
   state.counters["faktor"] = median(faktoren);
+  state.counters["faktor_q1"] = quantil(faktoren, 0.25);
+  state.counters["faktor_q3"] = quantil(faktoren, 0.75);
   state.counters["faktor_min"] = *std::min_element(faktoren.begin(), faktoren.end());
   state.counters["faktor_max"] = *std::max_element(faktoren.begin(), faktoren.end());
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -74,6 +75,17 @@ void BM_FensterEmpfangen(benchmark::State& state) {
   state.counters["gui_cpu_s"] = median(guiCpu);
 }
 BENCHMARK(BM_FensterEmpfangen)->Args({100, 3, 0})->Args({100, 3, 1})->Args({20, 1, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Kermit's data: the NC program (range 2 = 0), whose umlauts and C1 control
+// need prefixes, or random bytes (1), about a third of them prefixed.
+QByteArray kermitDaten(const benchmark::State& state) {
+  const qint64 groesse = state.range(0) * kMB;
+  if (state.range(2) == 0) return programm(groesse);
+  QByteArray d(groesse, Qt::Uninitialized);
+  std::mt19937 zufall(80);
+  for (char& c : d) c = char(zufall());
+  return d;
+}
 
 // The program loaded onto the send tab and sent with the send button.
 double fensterSenden(benchmark::State& state, Leitungen& l, const QString& datei, qint64 groesse,
@@ -134,19 +146,20 @@ BENCHMARK(BM_FensterSenden)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSec
 
 void BM_FensterKermitSenden(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
-  const QByteArray daten = programm(groesse);
+  const QByteArray daten = kermitDaten(state);
   Leitungen l;
   const QString datei = programmDatei(l.dir, QStringLiteral("K.NC"), daten);
   const auto referenz = [&] { return kermitReferenz(l.dir.path(), QStringLiteral("K.NC")); };
   const auto eigen = [&] { return fensterSenden(state, l, datei, groesse, pkmKermit); };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_FensterKermitSenden)->Args({5, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Short runs in many pairs: a pair's reference alone varies by 2x on a shared machine.
+BENCHMARK(BM_FensterKermitSenden)->Args({5, 3, 0})->Args({1, 20, 0})->Args({1, 20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // C-Kermit sends the program to the window, which saves it under its name.
 void BM_FensterKermitEmpfangen(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;
-  const QByteArray daten = programm(groesse);
+  const QByteArray daten = kermitDaten(state);
   Leitungen l;
   programmDatei(l.dir, QStringLiteral("K.NC"), daten);
   const auto referenz = [&] { return kermitReferenz(l.dir.path(), QStringLiteral("K.NC")); };
@@ -168,6 +181,6 @@ void BM_FensterKermitEmpfangen(benchmark::State& state) {
   };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_FensterKermitEmpfangen)->Args({5, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FensterKermitEmpfangen)->Args({5, 3, 0})->Args({1, 20, 0})->Args({1, 20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/OrdnerListe.h"
 #include "transfer/SendeEngine.h"
+#include "transfer/StueckweiseAnzeige.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -299,6 +302,10 @@ void TSendEmpf1::DatenSenden(QObject* Sender) {
   Senden->TCPIPSendeBlocklaenge = TCPIPSendeBlocklaenge;
   Senden->SendFensterZuruecksetzen = SendFensterZuruecksetzen;
   Senden->SendenKonvertierenTyp = SendenKonvertierenTyp;
+  // A Kermit send gives the events a pass only while a packet travels: the
+  // control windows' filling waits until the send is over.
+  std::optional<TStueckweiseAnzeige::Pause> pause;
+  if (CpDrv->ProtokollMode() == pkmKermit) pause.emplace();
   Senden->DatenSenden(Sender, Sender && Sender == ButtonTestBlockS);
 }
 
@@ -402,6 +409,9 @@ void TSendEmpf1::BitBtn33Click(QObject* Sender) {
     if (modus == pkmLSV2_H && LSV2Manager1) LSV2Manager1->SpeedButton1Click();
     if (PageControl1->currentWidget() == TabSheet3) DirectoryListBox1->setFocus();
   });
+  // The file's end and the transfer's end too (see DatenSenden).
+  std::optional<TStueckweiseAnzeige::Pause> pause;
+  if (modus == pkmKermit) pause.emplace();
 
   if (WarteZeitVorSenden > 0) {
     EditS2->setText(QStringLiteral("Wartezeit: Warte ") + QString::number(WarteZeitVorSenden) + QStringLiteral(" sec."));

@@ -5,10 +5,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace {
 // How far past the piece's size a separator is looked for.
 constexpr qsizetype kTrennerSuche = 4096;
 const char kName[] = "StueckweiseAnzeige";
+
+int g_pausen = 0;
+// The fillings whose turn came during a pause.
+std::vector<QPointer<QTimer>> g_wartend;
 
 // Where a piece of the data from von ends: right after a separator near the
 // piece's size, else where no separator, character or CR LF is cut in two.
@@ -34,6 +40,11 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht) : QObject(Ansi
   setObjectName(QString::fromLatin1(kName));
   m_timer.setInterval(0);
   QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+    if (g_pausen > 0) {
+      m_timer.stop();
+      g_wartend.emplace_back(&m_timer);
+      return;
+    }
     QElapsedTimer schritt;
     schritt.start();
     do {
@@ -60,10 +71,18 @@ void TStueckweiseAnzeige::Zeige(QPlainTextEdit* Ansicht, std::vector<Teil> Teile
 
 void TStueckweiseAnzeige::Fertigstellen(QPlainTextEdit* Ansicht) {
   TStueckweiseAnzeige* a = Ansicht ? Von(Ansicht) : nullptr;
-  if (!a || !a->m_timer.isActive()) return;
+  if (!a || a->m_teil >= a->m_teile.size()) return;
   while (a->NaechstesStueck()) {
   }
   a->Abbrechen();
+}
+
+TStueckweiseAnzeige::Pause::Pause() { ++g_pausen; }
+
+TStueckweiseAnzeige::Pause::~Pause() {
+  if (--g_pausen > 0) return;
+  for (const QPointer<QTimer>& t : std::exchange(g_wartend, {}))
+    if (t) t->start();
 }
 
 void TStueckweiseAnzeige::Abbrechen() {

@@ -38,6 +38,18 @@ public:
   // The rest of a text still being filled in, now: before the view's text is read whole.
   static void Fertigstellen(QPlainTextEdit* Ansicht);
 
+  // While one lives, every view's filling waits and goes on when the last
+  // ends: a transfer that passes the events only while its packets travel
+  // would wait for the pieces (a piece of binary data takes 20 ms to lay out,
+  // a packet's round trip a tenth of a millisecond).
+  class Pause {
+  public:
+    Pause();
+    ~Pause();
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+  };
+
 private:
   explicit TStueckweiseAnzeige(QPlainTextEdit* Ansicht);
   static TStueckweiseAnzeige* Von(QPlainTextEdit* Ansicht);

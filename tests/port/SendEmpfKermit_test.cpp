@@ -10,15 +10,20 @@
 #include "KermitGegenstelle.h"
 #include "common/CFileListBox.h"
 #include "transfer/EmpfangsEngine.h"
+#include "transfer/KontrollText.h"
 #include "transfer/RemoteAnforderung.h"
 #include "settings/SendEmpfVariablen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <utility>
@@ -304,6 +309,47 @@ TEST_F(SendEmpfKermitTest, OneF4PressSendsTheProgramOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(peer + QStringLiteral("/P1.H")); }, 20000));
   // C-Kermit keeps the first copy under a backup name when the same file comes again.
   EXPECT_EQ(QDir(peer).entryList(QDir::Files), QStringList{QStringLiteral("P1.H")});
+  d.Disconnect();
+}
+
+// The control window of a large program fills in pieces between the events;
+// a Kermit send gives the events a pass only while a packet travels, so the
+// pieces wait for the send's end and then the window ends whole.
+TEST_F(SendEmpfKermitTest, TheControlWindowWaitsForAKermitSendAndEndsWholeAfterIt) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  // The file's bytes alone, without the machine's start and end characters; a pty has no CTS.
+  const MaschinenVariablen gesichert = SendEmpfVariablen;
+  const auto zurueck = qScopeGuard([&] { SendEmpfVariablen = gesichert; });
+  SendBeginnZ.clear();
+  SendAbschlussZ.clear();
+  d.SetHwFlow(hfNONE);
+  QByteArray programm;
+  for (int n = 1; programm.size() < 600 * 1024; ++n) programm += "N" + QByteArray::number(n) + " G01 X12.5 Y-3 F200\r\n";
+  SchreibeDatei(daten + QStringLiteral("/GROSS.H"), programm);
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("receive"));
+  ASSERT_TRUE(ck.liest(leitung.seiteB()));
+
+  f().DatenLadenZumSenden(daten + QStringLiteral("/GROSS.H"));
+  ASSERT_TRUE(f().Geladen());
+  QList<int> gezeigt;  // the window's characters at each packet sent
+  d.KermitLogfileActive = true;
+  d.OnKermitLogfile = [&](TCommPortDriver*, const QString& art, const char16_t*, quint32) {
+    if (art.startsWith(QLatin1String("Sende"))) gezeigt.append(f().SynMemoS->document()->characterCount());
+  };
+  f().BitBtn33Click(f().BitBtn33);
+  EXPECT_FALSE(f().DatenSendenFehler) << f().EditS3->text().toStdString();
+  ASSERT_TRUE(ck.warteEnde(20000));
+  EXPECT_EQ(QFileInfo(peer + QStringLiteral("/GROSS.H")).size(), programm.size());
+
+  ASSERT_GT(gezeigt.size(), 1000);
+  EXPECT_EQ(gezeigt.count(gezeigt.front()), gezeigt.size());
+  const QString ganz = KontrollTextOriginal(u'$', QString::fromLatin1(programm), f().HEXStriToStri(ZeilenEnde));
+  EXPECT_LT(gezeigt.front(), ganz.size());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return f().SynMemoS->toPlainText() == QString(ganz).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); },
+      20000));
   d.Disconnect();
 }
 
