@@ -50,13 +50,15 @@ qint64 THurcoBaumModell::position(THurcoGriff k) const {
 }
 THurcoBaumModell::~THurcoBaumModell() = default;
 
+// An index names its node by the parent's node and the row: a line needs no
+// address of its own to be shown.
 THurcoGriff THurcoBaumModell::knoten(const QModelIndex& i) const {
-  return i.isValid() ? THurcoGriff(static_cast<THurcoKnoten*>(i.internalPointer())) : nullptr;
+  return i.isValid() ? THurcoGriff(static_cast<THurcoKnoten*>(i.internalPointer()))->kind(i.row()) : nullptr;
 }
 
 QModelIndex THurcoBaumModell::indexVon(THurcoGriff k, int spalte) const {
   if (!k || !k->eltern()) return {};
-  return createIndex(k->zeile(), spalte, k.knoten());
+  return createIndex(k->zeile(), spalte, k->eltern().knoten());
 }
 
 THurcoLeseErgebnis THurcoBaumModell::ladeText(QStringView Text) {
@@ -257,8 +259,7 @@ QString THurcoBaumModell::zellText(THurcoGriff k, int spalte) const {
 QModelIndex THurcoBaumModell::index(int row, int column, const QModelIndex& parent) const {
   if (column < 0 || column >= columnCount()) return {};
   THurcoGriff p = parent.isValid() ? knoten(parent) : &m_wurzel;
-  THurcoGriff k = p ? p->kind(row) : nullptr;
-  return k ? createIndex(row, column, k.knoten()) : QModelIndex();
+  return p && row >= 0 && row < p->anzahl() ? createIndex(row, column, p.knoten()) : QModelIndex();
 }
 
 QModelIndex THurcoBaumModell::parent(const QModelIndex& child) const {
