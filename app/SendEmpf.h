@@ -109,6 +109,7 @@ class THurcoBaum;
 class THurcoFunktionen;
 class THurcoNamensIndex;
 class THurcoKnoten;
+class THurcoGriff;
 struct SicherungsEinstellungen;
 struct OrdnerUeberwEinstellungen;
 class TOrdnerUeberwachung;
@@ -965,7 +966,7 @@ public:
   THurcoBaum* TabelleH = nullptr;
   // Inserts function Nr of the table as a block after the tree's focused node
   // (with the companions of its family) and focuses it; returns the block.
-  THurcoKnoten* TabelleHFunktionEinfuegen(THurcoBaum* Tabelle, int Nr);
+  THurcoGriff TabelleHFunktionEinfuegen(THurcoBaum* Tabelle, int Nr);
   // The same into TabelleH, then the program is marked changed and its check digit written.
   void HurcoFunktionEinfuegen(int Nr);
   // Empties TabelleH and builds an empty program from these functions, each after the last root-level node.

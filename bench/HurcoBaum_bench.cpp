@@ -91,11 +91,11 @@ BENCHMARK(HurcoBaumBlaettern)->Unit(benchmark::kMicrosecond);
 void HurcoFokusStatus(benchmark::State& state) {
   THurcoBaumModell m;
   m.ladeText(programm());
-  std::vector<const THurcoKnoten*> knoten;
-  for (const THurcoKnoten* k = ersterKnoten(m.wurzel()); k; k = k->naechster()) knoten.push_back(k);
+  std::vector<THurcoGriff> knoten;
+  for (THurcoGriff k = ersterKnoten(m.wurzel()); k; k = k->naechster()) knoten.push_back(k);
   std::mt19937 zufall(2);
   for (auto _ : state) {
-    const THurcoKnoten* k = knoten[zufall() % knoten.size()];
+    THurcoGriff k = knoten[zufall() % knoten.size()];
     benchmark::DoNotOptimize(m.position(k) + m.knotenAnzahl());
   }
 }

@@ -6,12 +6,12 @@ namespace {
 
 using Knoten = std::unique_ptr<THurcoKnoten>;
 
-bool InPlatzhalterPaar(const THurcoKnoten& k) {
+bool InPlatzhalterPaar(THurcoGriff k) {
   return k.vergleich() == HurcoPlatzhalter || k.vergleich() == HurcoNurHier;
 }
 
 // A copy of k with its subtree standing in for it on the other side.
-Knoten Platzhalter(const THurcoKnoten& k) {
+Knoten Platzhalter(THurcoGriff k) {
   Knoten p = k.kopie();
   p->setzeDaten(kZeileNichtVorhanden);
   p->setzeBem(kZeileNichtVorhanden);
@@ -21,20 +21,20 @@ Knoten Platzhalter(const THurcoKnoten& k) {
 }
 
 // Leading line children: up to the first child that is no line.
-int FuehrendeZeilen(const THurcoKnoten& k) {
+int FuehrendeZeilen(THurcoGriff k) {
   int n = 0;
   while (n < k.anzahl() && k.kind(n)->istSatz() == HurcoZeile) ++n;
   return n;
 }
 
-void LoescheRekursiv(THurcoKnoten& eltern) {
+void LoescheRekursiv(THurcoGriff eltern) {
   if (eltern.anzahl() == 0) return;
   std::vector<Knoten> alle = eltern.entnehmenAb(0);
   for (Knoten& k : alle) {
-    if (HurcoIstPlatzhalter(*k)) continue;
+    if (HurcoIstPlatzhalter(k)) continue;
     k->setzeVergleich(0);
     k->setzePlatzhalter(false);
-    LoescheRekursiv(*k);
+    LoescheRekursiv(k);
     eltern.anhaengen(std::move(k));
   }
 }
@@ -52,13 +52,13 @@ QString HurcoVergleichZeichen(std::int32_t Vergleich) {
   return z;
 }
 
-int HurcoKnotenTyp(const THurcoKnoten& k) {
+int HurcoKnotenTyp(THurcoGriff k) {
   bool ok = false;
   const double d = k.daten().text().trimmed().toDouble(&ok);
   return ok ? qRound(d) : 0;
 }
 
-QString HurcoKnotenSchluessel(const THurcoKnoten& k) {
+QString HurcoKnotenSchluessel(THurcoGriff k) {
   QString s = k.bem().text() + u' ' + k.daten().text();
   const int typ = HurcoKnotenTyp(k);
   const bool mitKindern = (k.istSatz() == HurcoBlock && IstBesitzerTyp(typ)) ||
@@ -70,9 +70,9 @@ QString HurcoKnotenSchluessel(const THurcoKnoten& k) {
   return s;
 }
 
-void LoescheZeilenNichtVorhandenTabelle(THurcoKnoten& wurzel) { LoescheRekursiv(wurzel); }
+void LoescheZeilenNichtVorhandenTabelle(THurcoGriff wurzel) { LoescheRekursiv(wurzel); }
 
-void HurcoBaumVergleich::CompareHurco(THurcoKnoten& eltern1, int ab1, THurcoKnoten& eltern3, int ab3, int Ebene) {
+void HurcoBaumVergleich::CompareHurco(THurcoGriff eltern1, int ab1, THurcoGriff eltern3, int ab3, int Ebene) {
   if (ab1 >= eltern1.anzahl() && ab3 >= eltern3.anzahl()) return;
   QStringList s1, s3;
   THashListe h1, h3;
@@ -108,8 +108,8 @@ void HurcoBaumVergleich::CompareHurco(THurcoKnoten& eltern1, int ab1, THurcoKnot
       eltern1.anhaengen(std::move(A[i++]));
     } else if (r.Kind == ckModify && i < A.size() && j < B.size()) {
       ++z.Ungleich;
-      THurcoKnoten& R = *A[i];
-      THurcoKnoten& S = *B[j];
+      THurcoGriff R = A[i];
+      THurcoGriff S = B[j];
       if (Ebene == 1 && R.daten() != S.daten()) {
         // Different type lines: the two blocks stand apart, each opposite a placeholder.
         Knoten fuerS = Platzhalter(S), fuerR = Platzhalter(R);
@@ -133,13 +133,13 @@ void HurcoBaumVergleich::CompareHurco(THurcoKnoten& eltern1, int ab1, THurcoKnot
   for (; j < B.size(); ++j) eltern3.anhaengen(std::move(B[j]));
 }
 
-void HurcoBaumVergleich::ZeilenPaare(THurcoKnoten& P, THurcoKnoten& Q, int anzahl, bool platzhalterGebunden) {
+void HurcoBaumVergleich::ZeilenPaare(THurcoGriff P, THurcoGriff Q, int anzahl, bool platzhalterGebunden) {
   for (int k = 0; k < anzahl; ++k) {
-    THurcoKnoten* a = P.kind(k);
-    THurcoKnoten* b = Q.kind(k);
+    THurcoGriff a = P.kind(k);
+    THurcoGriff b = Q.kind(k);
     if (!a || !b) break;
     if (a->daten() != b->daten()) {
-      for (THurcoKnoten* x : {a, b})
+      for (THurcoGriff x : {a, b})
         if (x->vergleich() == 0) x->setzeVergleich(HurcoGeaendert);
       ++z.modifies;
       ++z.Ungleich;
@@ -152,7 +152,7 @@ void HurcoBaumVergleich::ZeilenPaare(THurcoKnoten& P, THurcoKnoten& Q, int anzah
 }
 
 // Lines and sub-blocks of a pair of top-level nodes; false when Esc ended the pass.
-bool HurcoBaumVergleich::ErstePaare(THurcoKnoten& P, THurcoKnoten& Q) {
+bool HurcoBaumVergleich::ErstePaare(THurcoGriff P, THurcoGriff Q) {
   if (P.anzahl() == 0) {
     P.einfuegen(0, Platzhalter(*Q.erstesKind()));
     Q.erstesKind()->vergleichMarkieren(HurcoNurHier);
@@ -162,8 +162,8 @@ bool HurcoBaumVergleich::ErstePaare(THurcoKnoten& P, THurcoKnoten& Q) {
   }
   const int cP = FuehrendeZeilen(P), cQ = FuehrendeZeilen(Q);
   // The surplus lines get placeholders at the end of the other side's lines.
-  THurcoKnoten& reich = cP > cQ ? P : Q;
-  THurcoKnoten& arm = cP > cQ ? Q : P;
+  THurcoGriff reich = cP > cQ ? P : Q;
+  THurcoGriff arm = cP > cQ ? Q : P;
   const int von = std::min(cP, cQ), bis = std::max(cP, cQ);
   for (int k = von; k < bis; ++k) {
     arm.einfuegen(k, Platzhalter(*reich.kind(k)));
@@ -178,15 +178,15 @@ bool HurcoBaumVergleich::ErstePaare(THurcoKnoten& P, THurcoKnoten& Q) {
 }
 
 // The children of a pair of sub-blocks R and S under P and Q; false on Esc.
-bool HurcoBaumVergleich::ZweitePaare(THurcoKnoten& P, THurcoKnoten& Q) {
+bool HurcoBaumVergleich::ZweitePaare(THurcoGriff P, THurcoGriff Q) {
   for (int m = 0; m < P.anzahl() && m < Q.anzahl(); ++m) {
-    THurcoKnoten& R = *P.kind(m);
-    THurcoKnoten& S = *Q.kind(m);
+    THurcoGriff R = P.kind(m);
+    THurcoGriff S = Q.kind(m);
     if (R.anzahl() == 0 && S.anzahl() == 0) continue;
     const int u = z.Ungleich;
     const bool linksReicher = R.anzahl() > S.anzahl();
-    THurcoKnoten& reich = linksReicher ? R : S;
-    THurcoKnoten& arm = linksReicher ? S : R;
+    THurcoGriff reich = linksReicher ? R : S;
+    THurcoGriff arm = linksReicher ? S : R;
     for (int k = arm.anzahl(); k < reich.anzahl(); ++k) {
       arm.anhaengen(Platzhalter(*reich.kind(k)));
       reich.kind(k)->vergleichMarkieren(HurcoNurHier);
@@ -196,13 +196,13 @@ bool HurcoBaumVergleich::ZweitePaare(THurcoKnoten& P, THurcoKnoten& Q) {
     const bool gebunden = (InPlatzhalterPaar(P) && InPlatzhalterPaar(Q)) || (InPlatzhalterPaar(R) && InPlatzhalterPaar(S));
     ZeilenPaare(R, S, R.anzahl(), gebunden);
     if (z.Ungleich != u)
-      for (THurcoKnoten* x : {&P, &Q, &R, &S}) x->vergleichMarkieren(HurcoBlockUngleich);
+      for (THurcoGriff x : {P, Q, R, S}) x->vergleichMarkieren(HurcoBlockUngleich);
     if (Abbrechen()) return false;
   }
   return true;
 }
 
-HurcoVergleichErgebnis HurcoBaumVergleich::Vergleichen(THurcoKnoten& wurzel1, THurcoKnoten& wurzel3, bool verglichen) {
+HurcoVergleichErgebnis HurcoBaumVergleich::Vergleichen(THurcoGriff wurzel1, THurcoGriff wurzel3, bool verglichen) {
   z = {};
   if (verglichen) {
     LoescheZeilenNichtVorhandenTabelle(wurzel1);
@@ -210,8 +210,8 @@ HurcoVergleichErgebnis HurcoBaumVergleich::Vergleichen(THurcoKnoten& wurzel1, TH
   }
   if (!Abbrechen()) CompareHurco(wurzel1, 0, wurzel3, 0, 1);
   for (int k = 0; k < wurzel1.anzahl() && k < wurzel3.anzahl(); ++k) {
-    THurcoKnoten& P = *wurzel1.kind(k);
-    THurcoKnoten& Q = *wurzel3.kind(k);
+    THurcoGriff P = wurzel1.kind(k);
+    THurcoGriff Q = wurzel3.kind(k);
     if (P.anzahl() == 0 && Q.anzahl() == 0) continue;
     const int u = z.Ungleich;
     if (!ErstePaare(P, Q)) break;
@@ -221,8 +221,8 @@ HurcoVergleichErgebnis HurcoBaumVergleich::Vergleichen(THurcoKnoten& wurzel1, TH
     }
   }
   for (int k = 0; k < wurzel1.anzahl() && k < wurzel3.anzahl(); ++k) {
-    THurcoKnoten& P = *wurzel1.kind(k);
-    THurcoKnoten& Q = *wurzel3.kind(k);
+    THurcoGriff P = wurzel1.kind(k);
+    THurcoGriff Q = wurzel3.kind(k);
     if (P.anzahl() > 0 && Q.anzahl() > 0) ZweitePaare(P, Q);
   }
   HurcoVergleichErgebnis e;

@@ -26,12 +26,12 @@ QString HurcoVergleichZeichen(std::int32_t Vergleich);
 
 // The text whose hash stands for a node: remark, blank, data; blocks that own
 // sub-blocks (49, 69) and sub-blocks (31..48, 50..68) add their children's data.
-QString HurcoKnotenSchluessel(const THurcoKnoten& k);
+QString HurcoKnotenSchluessel(THurcoGriff k);
 // The type number of a node's data: rounded, 0 for text that is no number.
-int HurcoKnotenTyp(const THurcoKnoten& k);
+int HurcoKnotenTyp(THurcoGriff k);
 
 // Clears every flag and takes the placeholder nodes out.
-void LoescheZeilenNichtVorhandenTabelle(THurcoKnoten& wurzel);
+void LoescheZeilenNichtVorhandenTabelle(THurcoGriff wurzel);
 
 struct HurcoVergleichZaehler {
   int Ungleich = 0;
@@ -58,17 +58,17 @@ public:
 
   // The run over two whole trees. Placeholders and flags of an earlier run go
   // first when verglichen is set. Throws what the engine throws.
-  HurcoVergleichErgebnis Vergleichen(THurcoKnoten& wurzel1, THurcoKnoten& wurzel3, bool verglichen);
+  HurcoVergleichErgebnis Vergleichen(THurcoGriff wurzel1, THurcoGriff wurzel3, bool verglichen);
 
   // Aligns the children of eltern1 from ab1 on with those of eltern3 from ab3
   // on: each compare record gives one row on both sides, a placeholder copy
   // opposite an add or delete, and opposite a changed top-level node whose data
   // differ. The runs are rebuilt in one pass, so it costs the nodes it passes.
-  void CompareHurco(THurcoKnoten& eltern1, int ab1, THurcoKnoten& eltern3, int ab3, int Ebene);
+  void CompareHurco(THurcoGriff eltern1, int ab1, THurcoGriff eltern3, int ab3, int Ebene);
 
 private:
   bool Abbrechen() const { return Abbruch && Abbruch(); }
-  bool ErstePaare(THurcoKnoten& P, THurcoKnoten& Q);
-  bool ZweitePaare(THurcoKnoten& P, THurcoKnoten& Q);
-  void ZeilenPaare(THurcoKnoten& P, THurcoKnoten& Q, int anzahl, bool platzhalterGebunden);
+  bool ErstePaare(THurcoGriff P, THurcoGriff Q);
+  bool ZweitePaare(THurcoGriff P, THurcoGriff Q);
+  void ZeilenPaare(THurcoGriff P, THurcoGriff Q, int anzahl, bool platzhalterGebunden);
 };

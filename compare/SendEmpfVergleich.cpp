@@ -50,7 +50,7 @@ bool IstSicherung(const QString& datei, const QString& extKopie) {
 void HurcoBaumVergleichOeffnen(TSendEmpf1& W);
 
 // The edit tab's program through the node stream: the compare tree gets its own copy.
-std::unique_ptr<THurcoKnoten> BaumKopie(const THurcoKnoten& wurzel) {
+std::unique_ptr<THurcoKnoten> BaumKopie(THurcoGriff wurzel) {
   QByteArray strom;
   for (int i = 0; i < wurzel.anzahl(); ++i) SchreibeKnoten(*wurzel.kind(i), strom);
   auto kopie = std::make_unique<THurcoKnoten>();

@@ -53,7 +53,7 @@ public:
 
   int columnCount(const QModelIndex& = {}) const override { return 4; }
   QVariant data(const QModelIndex& index, int role) const override {
-    const THurcoKnoten* k = knoten(index);
+    THurcoGriff k = knoten(index);
     if (!k) return {};
     if (index.column() == kSpalteV) {
       switch (role) {
@@ -78,8 +78,8 @@ public:
   }
 };
 
-THurcoKnoten* KnotenAnPosition(const THurcoKnoten& wurzel, qint64 index) {
-  THurcoKnoten* k = ersterKnoten(wurzel);
+THurcoGriff KnotenAnPosition(THurcoGriff wurzel, qint64 index) {
+  THurcoGriff k = ersterKnoten(wurzel);
   for (; k && index > 0; --index) k = k->naechster();
   return k;
 }
@@ -133,7 +133,7 @@ void TVergleichenH1::BaeumeAufbauen() {
       THurcoBaum* a = b == TabelleH1 ? TabelleH3 : TabelleH1;
       TabelleHExternGesteuert = true;
       const qint64 pos = b->modell()->position(b->modell()->knoten(i)) - 1;
-      if (THurcoKnoten* k = KnotenAnPosition(a->modell()->wurzel(), pos))
+      if (THurcoGriff k = KnotenAnPosition(a->modell()->wurzel(), pos))
         auf ? a->expand(a->modell()->indexVon(k)) : a->collapse(a->modell()->indexVon(k));
       TabelleHExternGesteuert = false;
     };
@@ -211,12 +211,12 @@ void TVergleichenH1::TabelleH1Click(THurcoBaum* Sender) { BaumFokusGeaendert(Sen
 
 void TVergleichenH1::BaumFokusGeaendert(THurcoBaum* baum) {
   try {
-    const THurcoKnoten* k = baum->fokusKnoten();
+    THurcoGriff k = baum->fokusKnoten();
     (baum == TabelleH1 ? LabelZvZ1 : LabelZvZ3)
         ->setText(QStringLiteral("Zeile ") + QString::number(k ? baum->modell()->position(k) : 0) +
                   QStringLiteral(" / ") + QString::number(baum->modell()->knotenAnzahl()));
-    const THurcoKnoten* k1 = TabelleH1->fokusKnoten();
-    const THurcoKnoten* k3 = TabelleH3->fokusKnoten();
+    THurcoGriff k1 = TabelleH1->fokusKnoten();
+    THurcoGriff k3 = TabelleH3->fokusKnoten();
     QWidget* aktiv = QApplication::focusWidget();
     const bool tragen = k1 && k3 && aktiv == TabelleH && TabelleH && !TabelleH->bearbeitet() &&
                         k1->istSatz() == k3->istSatz();
@@ -224,7 +224,7 @@ void TVergleichenH1::BaumFokusGeaendert(THurcoBaum* baum) {
     BitBtn11->setEnabled(tragen && aktiv == TabelleH3);
     if (!CheckBox1->isChecked() || TabelleHExternGesteuert || !Verglichen || !k) return;
     THurcoBaum* a = baum == TabelleH1 ? TabelleH3 : TabelleH1;
-    THurcoKnoten* gegenueber = KnotenAnPosition(a->modell()->wurzel(), baum->modell()->position(k) - 1);
+    THurcoGriff gegenueber = KnotenAnPosition(a->modell()->wurzel(), baum->modell()->position(k) - 1);
     if (!gegenueber || gegenueber == a->fokusKnoten()) return;
     TabelleHExternGesteuert = true;
     a->fokussiere(gegenueber);
@@ -251,7 +251,7 @@ void TVergleichenH1::BitBtn57Click() {
   Sanduhr sanduhr;
   RichEdWndProcAktive = TabelleHExternGesteuert = true;
   for (THurcoBaum* b : {TabelleH1, TabelleH3}) {
-    const THurcoKnoten* k = b->fokusKnoten();
+    THurcoGriff k = b->fokusKnoten();
     while (k && k->ebene() > 0) k = k->eltern();
     b->collapseAll();
     if (k) b->fokussiere(k, true);
@@ -266,7 +266,7 @@ void TVergleichenH1::BitBtn58Click() {
   RichEdWndProcAktive = TabelleHExternGesteuert = true;
   for (THurcoBaum* b : {TabelleH1, TabelleH3}) {
     b->expandAll();
-    if (const THurcoKnoten* k = b->fokusKnoten()) b->scrollTo(b->modell()->indexVon(k), QAbstractItemView::PositionAtCenter);
+    if (THurcoGriff k = b->fokusKnoten()) b->scrollTo(b->modell()->indexVon(k), QAbstractItemView::PositionAtCenter);
   }
   RichEdWndProcAktive = TabelleHExternGesteuert = false;
   SetzeLetzesRichEdit();
@@ -429,8 +429,8 @@ void TVergleichenH1::HurcoVergleichen() {
     RichEdWndProcAktive = true;
     HurcoBaumVergleich v;
     // Both trees change inside one reset each, so the views rebuild once.
-    TabelleH1->modell()->umbauen([&](THurcoKnoten& w1) {
-      TabelleH3->modell()->umbauen([&](THurcoKnoten& w3) { e = v.Vergleichen(w1, w3, Verglichen); });
+    TabelleH1->modell()->umbauen([&](THurcoGriff w1) {
+      TabelleH3->modell()->umbauen([&](THurcoGriff w3) { e = v.Vergleichen(w1, w3, Verglichen); });
     });
     BitBtn3->setEnabled(true);
     BitBtn9->setEnabled(true);
@@ -464,8 +464,8 @@ void TVergleichenH1::BaumWandern(int richtung) {
   if (LetztesRTF != 1 && LetztesRTF != 3) return;
   THurcoBaum* T = LetztesRTF == 1 ? TabelleH1 : TabelleH3;
   T->setFocus();
-  const THurcoKnoten& w = T->modell()->wurzel();
-  const THurcoKnoten* k = T->fokusKnoten();
+  THurcoGriff w = T->modell()->wurzel();
+  THurcoGriff k = T->fokusKnoten();
   if (!k) k = richtung > 0 ? ersterKnoten(w) : letzterKnoten(w);
   if (!k) return;
   // The start node itself is never looked at; children count, shown or not.
@@ -480,21 +480,21 @@ void TVergleichenH1::KnotenUebergeben(Seite& q) {
   THurcoBaum* S = q.baum;
   THurcoBaum* D = andere(q).baum;
   S->setFocus();
-  THurcoKnoten* ks = S->fokusKnoten();
-  THurcoKnoten* kd = D->fokusKnoten();
+  THurcoGriff ks = S->fokusKnoten();
+  THurcoGriff kd = D->fokusKnoten();
   if (!ks || !kd || ks->istSatz() != kd->istSatz()) return;
   TabelleHExternGesteuert = RichEdWndProcAktive = true;
   try {
     // One copy of the node with its subtree through the node stream, which drops the flags.
     QByteArray strom;
-    SchreibeKnoten(*ks, strom);
-    auto ersetze = [&strom](THurcoBaum* b, THurcoKnoten* alt) {
+    SchreibeKnoten(ks, strom);
+    auto ersetze = [&strom](THurcoBaum* b, THurcoGriff alt) {
       THurcoBaumModell& m = *b->modell();
       qsizetype pos = 0;
       std::unique_ptr<THurcoKnoten> neu = LeseKnoten(strom, pos);
       if (!neu) return;
-      THurcoKnoten* eltern = alt->eltern() == &m.wurzel() ? nullptr : alt->eltern();
-      THurcoKnoten* k = m.einfuegenKnoten(eltern, alt->zeile() + 1, std::move(neu));
+      THurcoGriff eltern = alt->eltern() == m.wurzel() ? nullptr : alt->eltern();
+      THurcoGriff k = m.einfuegenKnoten(eltern, alt->zeile() + 1, std::move(neu));
       m.loesche(alt);
       b->fokussiere(k);
     };

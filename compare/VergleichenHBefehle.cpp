@@ -67,9 +67,9 @@ void TVergleichenH1::BitBtn21Click() {
   SetzeLetzesRichEdit();
   if (TabellenSichtbar()) {
     FindDialog1->move(x() + 180, y() + 15);
-    if (const THurcoKnoten* k = TabelleH->fokusKnoten())
+    if (THurcoGriff k = TabelleH->fokusKnoten())
       FindDialog1->SetFindText(k->istSatz() != HurcoZeile
-                                   ? TabelleH->modell()->zellText(*k, THurcoBaumModell::SpalteBemerkung)
+                                   ? TabelleH->modell()->zellText(k, THurcoBaumModell::SpalteBemerkung)
                                    : k->daten().text());
     FindDialog1->Execute();
     return;

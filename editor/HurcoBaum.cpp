@@ -189,10 +189,10 @@ void THurcoBaum::erzeugeMenues() {
 void THurcoBaum::fuelleFunktionsMenue() {
   m_funktionsMenue->clear();
   m_funktionsMenue->setEnabled(false);
-  const THurcoKnoten* k = fokusKnoten();
+  THurcoGriff k = fokusKnoten();
   const THurcoFunktionen* f = m_modell->funktionen();
   if (!k || !f || state() == QAbstractItemView::EditingState) return;
-  for (int pos : EinfuegbareFunktionen(*k, *f)) {
+  for (int pos : EinfuegbareFunktionen(k, *f)) {
     QAction* a = m_funktionsMenue->addAction(f->Element(pos, kFunktionInfo));
     a->setStatusTip(f->Element(pos, kFunktionName));
     connect(a, &QAction::triggered, this, [this, name = f->Element(pos, kFunktionName)] {
@@ -205,9 +205,9 @@ void THurcoBaum::fuelleFunktionsMenue() {
   }
 }
 
-THurcoKnoten* THurcoBaum::fokusKnoten() const { return m_modell->knoten(currentIndex()); }
+THurcoGriff THurcoBaum::fokusKnoten() const { return m_modell->knoten(currentIndex()); }
 
-void THurcoBaum::fokussiere(const THurcoKnoten* k, bool zentriert) {
+void THurcoBaum::fokussiere(THurcoGriff k, bool zentriert) {
   const QModelIndex i = m_modell->indexVon(k);
   if (!i.isValid()) return;
   setCurrentIndex(i);
@@ -217,15 +217,15 @@ void THurcoBaum::fokussiere(const THurcoKnoten* k, bool zentriert) {
 
 void THurcoBaum::Kopieren() {
   setFocus();
-  const THurcoKnoten* k = fokusKnoten();
+  THurcoGriff k = fokusKnoten();
   if (!k || k->istSatz() == HurcoZeile) return;
   *m_ablage.Typ = k->typ();
   *m_ablage.IstSatz = k->istSatz();
-  THurcoBaumModell::kopiere(*k, *m_ablage.Strom);
+  THurcoBaumModell::kopiere(k, *m_ablage.Strom);
 }
 
 void THurcoBaum::Ausschneiden() {
-  const THurcoKnoten* k = fokusKnoten();
+  THurcoGriff k = fokusKnoten();
   if (!k || k->istSatz() == HurcoZeile) return;
   Kopieren();
   Loeschen();
@@ -233,10 +233,10 @@ void THurcoBaum::Ausschneiden() {
 
 void THurcoBaum::Einfuegen() {
   setFocus();
-  THurcoKnoten* k = fokusKnoten();
+  THurcoGriff k = fokusKnoten();
   if (!k || k->istSatz() == HurcoZeile || m_ablage.Strom->isEmpty()) return;
   setUpdatesEnabled(false);
-  THurcoKnoten* neu = m_modell->einfuegenNach(k, *m_ablage.Strom);
+  THurcoGriff neu = m_modell->einfuegenNach(k, *m_ablage.Strom);
   setUpdatesEnabled(true);
   if (!neu) return;
   fokussiere(neu);
@@ -245,9 +245,9 @@ void THurcoBaum::Einfuegen() {
 
 void THurcoBaum::Loeschen() {
   setFocus();
-  THurcoKnoten* k = fokusKnoten();
+  THurcoGriff k = fokusKnoten();
   if (!k || (k->istSatz() == HurcoZeile && k->typ() != -1)) return;
-  THurcoKnoten* fokus = m_modell->loesche(k);
+  THurcoGriff fokus = m_modell->loesche(k);
   if (fokus) fokussiere(fokus);
   m_modell->nachAenderung();
 }
@@ -255,7 +255,7 @@ void THurcoBaum::Loeschen() {
 void THurcoBaum::AlleAusblenden() {
   setFocus();
   Sanduhr s;
-  const THurcoKnoten* k = fokusKnoten();
+  THurcoGriff k = fokusKnoten();
   while (k && k->ebene() > 0) k = k->eltern();
   collapseAll();
   if (k) fokussiere(k, true);
@@ -265,7 +265,7 @@ void THurcoBaum::AlleEinblenden() {
   setFocus();
   Sanduhr s;
   expandAll();
-  if (const THurcoKnoten* k = fokusKnoten()) scrollTo(m_modell->indexVon(k), QAbstractItemView::PositionAtCenter);
+  if (THurcoGriff k = fokusKnoten()) scrollTo(m_modell->indexVon(k), QAbstractItemView::PositionAtCenter);
 }
 
 void THurcoBaum::ZumErsten() {
@@ -280,7 +280,7 @@ void THurcoBaum::ZumLetzten() {
 
 bool THurcoBaum::Suchen(const QString& Text, bool rueckwaerts, bool grossKlein, bool ganzesWort) {
   setFocus();
-  THurcoKnoten* k = m_modell->suche(fokusKnoten(), Text, rueckwaerts, grossKlein, ganzesWort);
+  THurcoGriff k = m_modell->suche(fokusKnoten(), Text, rueckwaerts, grossKlein, ganzesWort);
   if (k) fokussiere(k);
   return k != nullptr;
 }
@@ -294,28 +294,28 @@ bool THurcoBaum::SuchenMitFrage(const QString& Text, bool rueckwaerts, bool gros
                                        : QStringLiteral("Soll vom Begin an weitergesucht werden?"));
     if (MessageDlg(frage, dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein) != dlg::Ja) return false;
     // Like every search, the repeat starts behind the node it focuses.
-    const THurcoKnoten* k = rueckwaerts ? letzterKnoten(m_modell->wurzel()) : ersterKnoten(m_modell->wurzel());
+    THurcoGriff k = rueckwaerts ? letzterKnoten(m_modell->wurzel()) : ersterKnoten(m_modell->wurzel());
     if (!k) return false;
     fokussiere(k);
   }
   return true;
 }
 
-bool THurcoBaum::Ablegen(THurcoBaum* quelle, THurcoKnoten* ziel, bool kopieren) {
+bool THurcoBaum::Ablegen(THurcoBaum* quelle, THurcoGriff ziel, bool kopieren) {
   if (!quelle || !THurcoBaumModell::dropErlaubt(quelle->fokusKnoten(), ziel)) return false;
-  QList<THurcoKnoten*> knoten;
+  QList<THurcoGriff> knoten;
   for (const QModelIndex& i : quelle->selectionModel()->selectedRows()) knoten << quelle->modell()->knoten(i);
   if (knoten.isEmpty()) knoten << quelle->fokusKnoten();
-  THurcoKnoten* erster = nullptr;
+  THurcoGriff erster = nullptr;
   if (quelle == this) {
     erster = m_modell->verschiebeNach(knoten, ziel, kopieren);
   } else {
     // Between trees the nodes travel as copies; a move then deletes them in the source.
     QByteArray strom;
-    for (THurcoKnoten* k : knoten) SchreibeKnoten(*k, strom);
+    for (THurcoGriff k : knoten) SchreibeKnoten(k, strom);
     erster = m_modell->einfuegenNach(ziel, strom);
     if (!kopieren && erster) {
-      for (THurcoKnoten* k : knoten) quelle->modell()->loesche(k);
+      for (THurcoGriff k : knoten) quelle->modell()->loesche(k);
       quelle->modell()->nachAenderung();
     }
   }
@@ -333,7 +333,7 @@ void THurcoBaum::BeginDrag(Qt::DropActions actions) {
   drag->exec(actions, Qt::MoveAction);
 }
 
-bool THurcoBaum::dropErlaubt(QDropEvent* e, THurcoKnoten** ziel) const {
+bool THurcoBaum::dropErlaubt(QDropEvent* e, THurcoGriff* ziel) const {
   auto* quelle = qobject_cast<THurcoBaum*>(e->source());
   *ziel = m_modell->knoten(indexAt(e->position().toPoint()));
   return quelle && THurcoBaumModell::dropErlaubt(quelle->fokusKnoten(), *ziel);
@@ -346,13 +346,13 @@ void THurcoBaum::dragEnterEvent(QDragEnterEvent* e) {
 
 void THurcoBaum::dragMoveEvent(QDragMoveEvent* e) {
   QTreeView::dragMoveEvent(e);
-  THurcoKnoten* ziel = nullptr;
+  THurcoGriff ziel = nullptr;
   if (dropErlaubt(e, &ziel)) e->acceptProposedAction();
   else e->ignore();
 }
 
 void THurcoBaum::dropEvent(QDropEvent* e) {
-  THurcoKnoten* ziel = nullptr;
+  THurcoGriff ziel = nullptr;
   if (!dropErlaubt(e, &ziel)) {
     e->ignore();
     return;
@@ -397,7 +397,7 @@ void THurcoBaum::currentChanged(const QModelIndex& current, const QModelIndex& p
 }
 
 QString THurcoBaum::StatusText() const {
-  const THurcoKnoten* k = fokusKnoten();
+  THurcoGriff k = fokusKnoten();
   const QString vorn = k ? QStringLiteral("%1").arg(m_modell->position(k), 3) : QStringLiteral("0");
   return QStringLiteral("Ze: ") + vorn + QStringLiteral("/") + QStringLiteral("%1").arg(m_modell->knotenAnzahl(), 3);
 }

@@ -32,9 +32,9 @@ public:
   ~THurcoBaum() override;
 
   THurcoBaumModell* modell() const { return m_modell; }
-  THurcoKnoten* fokusKnoten() const;
+  THurcoGriff fokusKnoten() const;
   bool bearbeitet() const { return state() == QAbstractItemView::EditingState; }
-  void fokussiere(const THurcoKnoten* k, bool zentriert = false);
+  void fokussiere(THurcoGriff k, bool zentriert = false);
 
   // Hooks of the owner.
   std::function<void(int FunktionPos)> FunktionEinfuegen;  // "Funktion Einfügen": record of the table
@@ -59,7 +59,7 @@ public:
 
   // Drops the source tree's selected nodes after ziel (copies them when
   // kopieren); false when the drop rule refuses.
-  bool Ablegen(THurcoBaum* quelle, THurcoKnoten* ziel, bool kopieren);
+  bool Ablegen(THurcoBaum* quelle, THurcoGriff ziel, bool kopieren);
 
   // Finds and focuses the next (previous) matching node after the focused one.
   bool Suchen(const QString& Text, bool rueckwaerts, bool grossKlein, bool ganzesWort);
@@ -101,7 +101,7 @@ protected:
 private:
   void erzeugeMenues();
   void fuelleFunktionsMenue();
-  bool dropErlaubt(QDropEvent* e, THurcoKnoten** ziel) const;
+  bool dropErlaubt(QDropEvent* e, THurcoGriff* ziel) const;
 
   THurcoBaumModell* m_modell;
   THurcoBaumDelegat* m_delegat;

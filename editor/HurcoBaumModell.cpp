@@ -37,10 +37,10 @@ const std::vector<qint64>& THurcoBaumModell::praefix() const {
 
 qint64 THurcoBaumModell::knotenAnzahl() const { return praefix().back(); }
 
-qint64 THurcoBaumModell::position(const THurcoKnoten* k) const {
+qint64 THurcoBaumModell::position(THurcoGriff k) const {
   if (!k || !k->eltern()) return 0;
   qint64 pos = 0;
-  const THurcoKnoten* n = k;
+  THurcoGriff n = k;
   for (; n->eltern() && n->eltern() != &m_wurzel; n = n->eltern()) {
     for (int i = 0; i < n->zeile(); ++i) pos += n->eltern()->kind(i)->knotenAnzahl();
     ++pos;  // the parent itself
@@ -50,13 +50,15 @@ qint64 THurcoBaumModell::position(const THurcoKnoten* k) const {
 }
 THurcoBaumModell::~THurcoBaumModell() = default;
 
-THurcoKnoten* THurcoBaumModell::knoten(const QModelIndex& i) const {
-  return i.isValid() ? static_cast<THurcoKnoten*>(i.internalPointer()) : nullptr;
+// An index names its node by the parent's node and the row: a line needs no
+// address of its own to be shown.
+THurcoGriff THurcoBaumModell::knoten(const QModelIndex& i) const {
+  return i.isValid() ? THurcoGriff(static_cast<THurcoKnoten*>(i.internalPointer()))->kind(i.row()) : nullptr;
 }
 
-QModelIndex THurcoBaumModell::indexVon(const THurcoKnoten* k, int spalte) const {
+QModelIndex THurcoBaumModell::indexVon(THurcoGriff k, int spalte) const {
   if (!k || !k->eltern()) return {};
-  return createIndex(k->zeile(), spalte, const_cast<THurcoKnoten*>(k));
+  return createIndex(k->zeile(), spalte, k->eltern().knoten());
 }
 
 THurcoLeseErgebnis THurcoBaumModell::ladeText(QStringView Text) {
@@ -76,7 +78,7 @@ void THurcoBaumModell::setzeBaum(std::unique_ptr<THurcoKnoten> wurzel) {
   endResetModel();
 }
 
-void THurcoBaumModell::umbauen(const std::function<void(THurcoKnoten& wurzel)>& f) {
+void THurcoBaumModell::umbauen(const std::function<void(THurcoGriff wurzel)>& f) {
   beginResetModel();
   try {
     f(m_wurzel);
@@ -100,9 +102,9 @@ void THurcoBaumModell::satzMENeu() {
 
 void THurcoBaumModell::meldeZiffernZeile() {
   for (int i = m_wurzel.anzahl() - 1; i >= 0; --i) {
-    const THurcoKnoten* b = m_wurzel.kind(i);
+    THurcoGriff b = m_wurzel.kind(i);
     if (b->istSatz() == HurcoBlock && b->daten() == QLatin1String("255")) {
-      if (const THurcoKnoten* z = b->erstesKind())
+      if (THurcoGriff z = b->erstesKind())
         Q_EMIT dataChanged(indexVon(z, 0), indexVon(z, SpaltenAnzahl - 1));
       return;
     }
@@ -120,14 +122,14 @@ void THurcoBaumModell::nachAenderung() {
   pruefziffer(true, false);
 }
 
-bool THurcoBaumModell::kopiere(const THurcoKnoten& k, QByteArray& Strom) {
+bool THurcoBaumModell::kopiere(THurcoGriff k, QByteArray& Strom) {
   if (k.istSatz() == HurcoZeile) return false;
   Strom.clear();
   SchreibeKnoten(k, Strom);
   return true;
 }
 
-THurcoKnoten* THurcoBaumModell::einfuegenNach(THurcoKnoten* ziel, const QByteArray& Strom) {
+THurcoGriff THurcoBaumModell::einfuegenNach(THurcoGriff ziel, const QByteArray& Strom) {
   if (!ziel || !ziel->eltern() || ziel->istSatz() == HurcoZeile) return nullptr;
   std::vector<std::unique_ptr<THurcoKnoten>> neu;
   for (qsizetype pos = 0; pos < Strom.size();) {
@@ -136,32 +138,32 @@ THurcoKnoten* THurcoBaumModell::einfuegenNach(THurcoKnoten* ziel, const QByteArr
     neu.push_back(std::move(k));
   }
   if (neu.empty()) return nullptr;
-  THurcoKnoten* eltern = ziel->eltern();
+  THurcoGriff eltern = ziel->eltern();
   const int pos = ziel->zeile() + 1;
   beginInsertRows(indexVon(eltern), pos, pos + int(neu.size()) - 1);
-  THurcoKnoten* erster = nullptr;
+  THurcoGriff erster = nullptr;
   for (size_t i = 0; i < neu.size(); ++i) {
-    THurcoKnoten* k = eltern->einfuegen(pos + int(i), std::move(neu[i]));
+    THurcoGriff k = eltern->einfuegen(pos + int(i), std::move(neu[i]));
     if (!erster) erster = k;
   }
   endInsertRows();
   return erster;
 }
 
-THurcoKnoten* THurcoBaumModell::einfuegenKnoten(THurcoKnoten* eltern, int pos, std::unique_ptr<THurcoKnoten> k) {
+THurcoGriff THurcoBaumModell::einfuegenKnoten(THurcoGriff eltern, int pos, std::unique_ptr<THurcoKnoten> k) {
   if (!k) return nullptr;
   if (!eltern) eltern = &m_wurzel;
   pos = std::clamp(pos, 0, eltern->anzahl());
   beginInsertRows(indexVon(eltern), pos, pos);
-  THurcoKnoten* neu = eltern->einfuegen(pos, std::move(k));
+  THurcoGriff neu = eltern->einfuegen(pos, std::move(k));
   endInsertRows();
   return neu;
 }
 
-THurcoKnoten* THurcoBaumModell::loesche(THurcoKnoten* k) {
+THurcoGriff THurcoBaumModell::loesche(THurcoGriff k) {
   if (!k || !k->eltern()) return nullptr;
-  THurcoKnoten* eltern = k->eltern();
-  THurcoKnoten* fokus = k->naechsterGeschwister();
+  THurcoGriff eltern = k->eltern();
+  THurcoGriff fokus = k->naechsterGeschwister();
   if (!fokus) fokus = eltern->naechsterGeschwister();
   const int pos = k->zeile();
   beginRemoveRows(indexVon(eltern), pos, pos);
@@ -170,31 +172,31 @@ THurcoKnoten* THurcoBaumModell::loesche(THurcoKnoten* k) {
   return fokus ? fokus : ersterKnoten(m_wurzel);
 }
 
-bool THurcoBaumModell::dropErlaubt(const THurcoKnoten* quelle, const THurcoKnoten* ziel) {
+bool THurcoBaumModell::dropErlaubt(THurcoGriff quelle, THurcoGriff ziel) {
   if (!quelle || !ziel || quelle == ziel) return false;
-  const THurcoKnoten &q = *quelle, &z = *ziel;
+  THurcoGriff q = quelle, z = ziel;
   if (q.istSatz() == HurcoZeile || q.istSatz() != z.istSatz()) return false;
   return q.istSatz() == HurcoBlock || PruefeTypFamilie(q.typ(), z.typ());
 }
 
-THurcoKnoten* THurcoBaumModell::verschiebeNach(const QList<THurcoKnoten*>& liste, THurcoKnoten* ziel, bool kopieren) {
-  THurcoKnoten* anker = ziel;
-  THurcoKnoten* erster = nullptr;
-  for (THurcoKnoten* k : liste) {
+THurcoGriff THurcoBaumModell::verschiebeNach(const QList<THurcoGriff>& liste, THurcoGriff ziel, bool kopieren) {
+  THurcoGriff anker = ziel;
+  THurcoGriff erster = nullptr;
+  for (THurcoGriff k : liste) {
     if (!anker || !anker->eltern() || !k || !k->eltern()) break;
     std::unique_ptr<THurcoKnoten> neu;
     if (kopieren) {
       neu = k->kopie();
     } else {
       bool vorfahr = false;  // a node cannot move below itself
-      for (const THurcoKnoten* a = anker; a; a = a->eltern()) vorfahr = vorfahr || a == k;
+      for (THurcoGriff a = anker; a; a = a->eltern()) vorfahr = vorfahr || a == k;
       if (vorfahr) continue;
-      THurcoKnoten* eltern = k->eltern();
+      THurcoGriff eltern = k->eltern();
       beginRemoveRows(indexVon(eltern), k->zeile(), k->zeile());
       neu = eltern->entnehmen(k->zeile());
       endRemoveRows();
     }
-    THurcoKnoten* eltern = anker->eltern();
+    THurcoGriff eltern = anker->eltern();
     const int pos = anker->zeile() + 1;
     beginInsertRows(indexVon(eltern), pos, pos);
     anker = eltern->einfuegen(pos, std::move(neu));
@@ -204,22 +206,22 @@ THurcoKnoten* THurcoBaumModell::verschiebeNach(const QList<THurcoKnoten*>& liste
   return erster;
 }
 
-THurcoKnoten* THurcoBaumModell::suche(const THurcoKnoten* start, const QString& Text, bool rueckwaerts,
+THurcoGriff THurcoBaumModell::suche(THurcoGriff start, const QString& Text, bool rueckwaerts,
                                       bool grossKlein, bool ganzesWort) const {
   const QString such = grossKlein ? Text : Text.toLower();
-  auto weiter = [&](const THurcoKnoten* k) -> THurcoKnoten* {
+  auto weiter = [&](THurcoGriff k) -> THurcoGriff {
     if (!k) return rueckwaerts ? letzterKnoten(m_wurzel) : ersterKnoten(m_wurzel);
     return rueckwaerts ? k->vorheriger() : k->naechster();
   };
-  const THurcoKnoten* aufgefrischt = nullptr;  // a block's lines share its refresh
-  for (THurcoKnoten* k = weiter(start); k; k = weiter(k)) {
+  THurcoGriff aufgefrischt = nullptr;  // a block's lines share its refresh
+  for (THurcoGriff k = weiter(start); k; k = weiter(k)) {
     const bool zeile = k->istSatz() == HurcoZeile && k->typ() != -1;
-    const THurcoKnoten* traeger = zeile ? k->eltern() : k;
+    THurcoGriff traeger = zeile ? k->eltern() : k;
     if (traeger != aufgefrischt) {
-      bemerkungAuffrischen(*k);
+      bemerkungAuffrischen(k);
       aufgefrischt = traeger;
     }
-    const THurcoKnoten& s = *k;
+    THurcoGriff s = k;
     if (passt(s.daten(), such, grossKlein, ganzesWort) || passt(s.bem(), such, grossKlein, ganzesWort) ||
         passt(s.info(), such, grossKlein, ganzesWort))
       return k;
@@ -227,16 +229,16 @@ THurcoKnoten* THurcoBaumModell::suche(const THurcoKnoten* start, const QString& 
   return nullptr;
 }
 
-void THurcoBaumModell::bemerkungAuffrischen(const THurcoKnoten& k) const {
+void THurcoBaumModell::bemerkungAuffrischen(THurcoGriff k) const {
   // The remarks follow the current function table: blocks, sub-blocks and free
   // lines look theirs up; a line takes it from its block.
-  auto* n = const_cast<THurcoKnoten*>(&k);
+  THurcoGriff n = k;
   if (n->istSatz() == HurcoZeile && n->typ() != -1) n = n->eltern();
-  if (n && n->eltern()) BemerkungZuNodeEintragen(*n, m_funktionen);
+  if (n && n->eltern()) BemerkungZuNodeEintragen(n, m_funktionen);
 }
 
-QString THurcoBaumModell::zellText(const THurcoKnoten& k, int spalte) const {
-  const THurcoKnoten& s = k;
+QString THurcoBaumModell::zellText(THurcoGriff k, int spalte) const {
+  THurcoGriff s = k;
   const int n = k.zeile() + 1;
   const bool block = s.istSatz() != HurcoZeile;
   switch (spalte) {
@@ -256,38 +258,37 @@ QString THurcoBaumModell::zellText(const THurcoKnoten& k, int spalte) const {
 
 QModelIndex THurcoBaumModell::index(int row, int column, const QModelIndex& parent) const {
   if (column < 0 || column >= columnCount()) return {};
-  const THurcoKnoten* p = parent.isValid() ? knoten(parent) : &m_wurzel;
-  THurcoKnoten* k = p ? p->kind(row) : nullptr;
-  return k ? createIndex(row, column, k) : QModelIndex();
+  THurcoGriff p = parent.isValid() ? knoten(parent) : &m_wurzel;
+  return p && row >= 0 && row < p->anzahl() ? createIndex(row, column, p.knoten()) : QModelIndex();
 }
 
 QModelIndex THurcoBaumModell::parent(const QModelIndex& child) const {
-  const THurcoKnoten* k = knoten(child);
+  THurcoGriff k = knoten(child);
   if (!k || !k->eltern() || k->eltern() == &m_wurzel) return {};
   return indexVon(k->eltern());
 }
 
 int THurcoBaumModell::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() && parent.column() != 0) return 0;
-  const THurcoKnoten* p = parent.isValid() ? knoten(parent) : &m_wurzel;
+  THurcoGriff p = parent.isValid() ? knoten(parent) : &m_wurzel;
   return p ? p->anzahl() : 0;
 }
 
 int THurcoBaumModell::columnCount(const QModelIndex&) const { return SpaltenAnzahl; }
 
 QVariant THurcoBaumModell::data(const QModelIndex& index, int role) const {
-  const THurcoKnoten* k = knoten(index);
+  THurcoGriff k = knoten(index);
   if (!k) return {};
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-      bemerkungAuffrischen(*k);
-      return zellText(*k, index.column());
+      bemerkungAuffrischen(k);
+      return zellText(k, index.column());
     case Qt::EditRole:
-      return index.column() == SpalteDaten ? k->daten().text() : zellText(*k, index.column());
+      return index.column() == SpalteDaten ? k->daten().text() : zellText(k, index.column());
     case InfoRolle:
       if (index.column() != SpalteDaten || k->istSatz() != HurcoZeile) return QString();
-      bemerkungAuffrischen(*k);
+      bemerkungAuffrischen(k);
       return k->info().text();
     case Qt::TextAlignmentRole:
       return index.column() == SpalteZeile ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
@@ -300,7 +301,7 @@ QVariant THurcoBaumModell::data(const QModelIndex& index, int role) const {
 }
 
 bool THurcoBaumModell::setData(const QModelIndex& index, const QVariant& value, int role) {
-  THurcoKnoten* k = knoten(index);
+  THurcoGriff k = knoten(index);
   if (!k || role != Qt::EditRole || index.column() != SpalteDaten || k->istSatz() != HurcoZeile) return false;
   const QString text = value.toString();
   if (text == k->daten()) return true;
@@ -311,7 +312,7 @@ bool THurcoBaumModell::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 Qt::ItemFlags THurcoBaumModell::flags(const QModelIndex& index) const {
-  const THurcoKnoten* k = knoten(index);
+  THurcoGriff k = knoten(index);
   if (!k) return Qt::ItemIsDropEnabled;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
   if (k->istSatz() != HurcoZeile) f |= Qt::ItemIsDragEnabled;
@@ -335,8 +336,8 @@ QStringList THurcoBaumModell::mimeTypes() const { return {kMimeTyp}; }
 QMimeData* THurcoBaumModell::mimeData(const QModelIndexList& indexes) const {
   QByteArray daten;
   for (const QModelIndex& i : indexes) {
-    const THurcoKnoten* k = knoten(i);
-    if (k && i.column() == 0 && k->istSatz() != HurcoZeile) SchreibeKnoten(*k, daten);
+    THurcoGriff k = knoten(i);
+    if (k && i.column() == 0 && k->istSatz() != HurcoZeile) SchreibeKnoten(k, daten);
   }
   if (daten.isEmpty()) return nullptr;
   auto* m = new QMimeData;

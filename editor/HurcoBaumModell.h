@@ -21,15 +21,14 @@ public:
   explicit THurcoBaumModell(QObject* parent = nullptr);
   ~THurcoBaumModell() override;
 
-  THurcoKnoten& wurzel() { return m_wurzel; }
-  const THurcoKnoten& wurzel() const { return m_wurzel; }
-  THurcoKnoten* knoten(const QModelIndex& i) const;
-  QModelIndex indexVon(const THurcoKnoten* k, int spalte = 0) const;
+  THurcoGriff wurzel() const { return m_wurzel; }
+  THurcoGriff knoten(const QModelIndex& i) const;
+  QModelIndex indexVon(THurcoGriff k, int spalte = 0) const;
   // Node count and the 1-based position of k in tree order (0 for none); the
   // counts in front of each root-level node are kept until the rows change,
   // so a focus change in a big program does not count the whole tree.
   qint64 knotenAnzahl() const;
-  qint64 position(const THurcoKnoten* k) const;
+  qint64 position(THurcoGriff k) const;
 
   // The remark source; nullptr: remarks are the type lines.
   void setzeFunktionen(const THurcoFunktionen* f) { m_funktionen = f; }
@@ -41,7 +40,7 @@ public:
   void setzeBaum(std::unique_ptr<THurcoKnoten> wurzel);
   // Changes the nodes outside the model's own operations (a compare run);
   // the views read the tree anew afterwards.
-  void umbauen(const std::function<void(THurcoKnoten& wurzel)>& f);
+  void umbauen(const std::function<void(THurcoGriff wurzel)>& f);
   void leeren();
 
   // Recount, check digit, program lines.
@@ -50,27 +49,27 @@ public:
   QStringList programmZeilen() const { return HurcoBaumInZeilen(m_wurzel); }
 
   // Node clipboard: a block or sub-block with its subtree; false for a line.
-  static bool kopiere(const THurcoKnoten& k, QByteArray& Strom);
+  static bool kopiere(THurcoGriff k, QByteArray& Strom);
   // Inserts the streamed nodes after ziel as its following siblings; nullptr
   // when ziel is no block or sub-block or the stream holds no node.
-  THurcoKnoten* einfuegenNach(THurcoKnoten* ziel, const QByteArray& Strom);
+  THurcoGriff einfuegenNach(THurcoGriff ziel, const QByteArray& Strom);
   // Inserts k as child pos of eltern (nullptr: the root level); pos is clamped.
-  THurcoKnoten* einfuegenKnoten(THurcoKnoten* eltern, int pos, std::unique_ptr<THurcoKnoten> k);
+  THurcoGriff einfuegenKnoten(THurcoGriff eltern, int pos, std::unique_ptr<THurcoKnoten> k);
   // Deletes the node with its subtree; returns the node to focus: its next
   // sibling, else its parent's next sibling, else the first node (or none).
-  THurcoKnoten* loesche(THurcoKnoten* k);
+  THurcoGriff loesche(THurcoGriff k);
   // Drop rule: blocks on blocks, sub-blocks on sub-blocks of their family.
-  static bool dropErlaubt(const THurcoKnoten* quelle, const THurcoKnoten* ziel);
+  static bool dropErlaubt(THurcoGriff quelle, THurcoGriff ziel);
   // Moves (or copies) the nodes to directly after ziel, keeping their order.
-  THurcoKnoten* verschiebeNach(const QList<THurcoKnoten*>& knoten, THurcoKnoten* ziel, bool kopieren);
+  THurcoGriff verschiebeNach(const QList<THurcoGriff>& knoten, THurcoGriff ziel, bool kopieren);
 
   // Tree search from the node after (before) start; nullptr when none matches.
-  THurcoKnoten* suche(const THurcoKnoten* start, const QString& Text, bool rueckwaerts, bool grossKlein,
+  THurcoGriff suche(THurcoGriff start, const QString& Text, bool rueckwaerts, bool grossKlein,
                       bool ganzesWort) const;
 
   // Cell texts and the remark refresh that precedes them.
-  QString zellText(const THurcoKnoten& k, int spalte) const;
-  void bemerkungAuffrischen(const THurcoKnoten& k) const;
+  QString zellText(THurcoGriff k, int spalte) const;
+  void bemerkungAuffrischen(THurcoGriff k) const;
 
   // Runs after every change by the user: recomputes and writes the check digit
   // and tells the owner (Geaendert).

@@ -22,7 +22,7 @@ int THurcoNamensIndex::Suche(const QString& Name) const {
   return m_index.value(Name, -1);
 }
 
-void BemerkungZuNodeEintragen(THurcoKnoten& k, const THurcoFunktionen* f) {
+void BemerkungZuNodeEintragen(THurcoGriff k, const THurcoFunktionen* f) {
   if (k.bem().isEmpty()) {
     k.setzeBem(k.daten());
     k.setzeInfo(QString());
@@ -33,7 +33,7 @@ void BemerkungZuNodeEintragen(THurcoKnoten& k, const THurcoFunktionen* f) {
   k.setzeBem(f->Element(pos, kFunktionInfo));
   int j = 0;
   for (int i = 0; i < k.anzahl() && j < kBemerkungMaxZeilen; ++i) {
-    THurcoKnoten& z = *k.kind(i);
+    THurcoGriff z = k.kind(i);
     if (z.istSatz() != HurcoZeile) continue;
     z.setzeBem(f->Element(pos, FunktionEingabeInfo(j)));
     z.setzeInfo(f->Element(pos, FunktionArgumentInfo(j)));
@@ -41,9 +41,9 @@ void BemerkungZuNodeEintragen(THurcoKnoten& k, const THurcoFunktionen* f) {
   }
 }
 
-void BemerkungenZuNodesEintragen(THurcoKnoten& wurzel, const THurcoFunktionen* f) {
-  for (THurcoKnoten* k = ersterKnoten(wurzel); k; k = k->naechster())
-    if (k->istSatz() != HurcoZeile || k->typ() == -1) BemerkungZuNodeEintragen(*k, f);
+void BemerkungenZuNodesEintragen(THurcoGriff wurzel, const THurcoFunktionen* f) {
+  for (THurcoGriff k = ersterKnoten(wurzel); k; k = k->naechster())
+    if (k->istSatz() != HurcoZeile || k->typ() == -1) BemerkungZuNodeEintragen(k, f);
 }
 
 int FunktionsTyp(const QString& Name) {
@@ -55,9 +55,9 @@ int FunktionsTyp(const QString& Name) {
   return ok ? t : -1;
 }
 
-std::vector<int> EinfuegbareFunktionen(const THurcoKnoten& fokus, const THurcoFunktionen& f) {
+std::vector<int> EinfuegbareFunktionen(THurcoGriff fokus, const THurcoFunktionen& f) {
   std::vector<int> aus;
-  const THurcoKnoten& s = fokus;
+  THurcoGriff s = fokus;
   const bool unterBlock = s.istSatz() == HurcoUnterBlock;
   const bool blockOderFrei = s.istSatz() == HurcoBlock || s.typ() == -1;
   if (!unterBlock && !blockOderFrei) return aus;

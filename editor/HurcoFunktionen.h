@@ -50,12 +50,12 @@ constexpr int kBemerkungMaxZeilen = 60;
 // Fills Bem and Info of a block, sub-block or free line and of its lines from
 // the function whose name is the node's Daten. Without a table or a match Bem
 // keeps its text (the type line when it was empty).
-void BemerkungZuNodeEintragen(THurcoKnoten& k, const THurcoFunktionen* f);
+void BemerkungZuNodeEintragen(THurcoGriff k, const THurcoFunktionen* f);
 // The same for every block, sub-block and free line of the tree.
-void BemerkungenZuNodesEintragen(THurcoKnoten& wurzel, const THurcoFunktionen* f);
+void BemerkungenZuNodesEintragen(THurcoGriff wurzel, const THurcoFunktionen* f);
 
 // Type of a record for the insertion menu: its name as a number when it is
 // digits only, else -1.
 int FunktionsTyp(const QString& Name);
 // The records offered by "Funktion Einfügen" for a focused node, in table order.
-std::vector<int> EinfuegbareFunktionen(const THurcoKnoten& fokus, const THurcoFunktionen& f);
+std::vector<int> EinfuegbareFunktionen(THurcoGriff fokus, const THurcoFunktionen& f);

@@ -18,19 +18,19 @@ bool alsZahl(QStringView s, std::int32_t& wert) {
   return ok;
 }
 
-bool istPlatzhalter(const THurcoKnoten& k) { return HurcoIstPlatzhalter(k); }
+bool istPlatzhalter(THurcoGriff k) { return HurcoIstPlatzhalter(k); }
 
-int zeilenKinder(const THurcoKnoten& k) {
+int zeilenKinder(THurcoGriff k) {
   int n = 0;
   for (int i = 0; i < k.anzahl(); ++i) n += k.kind(i)->istSatz() == HurcoZeile ? 1 : 0;
   return n;
 }
 
 // A type-49 or type-69 block takes the run of its family's blocks in front of it.
-void sammleUnterBloecke(THurcoKnoten& wurzel, THurcoKnoten& block) {
+void sammleUnterBloecke(THurcoGriff wurzel, THurcoGriff block) {
   int start = block.zeile();
   while (start > 0) {
-    const THurcoKnoten& s = *wurzel.kind(start - 1);
+    THurcoGriff s = wurzel.kind(start - 1);
     if (s.istSatz() != HurcoBlock || !PruefeTypFamilie(s.typ(), block.typ() == 49 ? 31 : 50)) break;
     --start;
   }
@@ -60,9 +60,9 @@ QString HurcoSteuerzeichenText(QChar Ch) {
   return QString(SZZeichen) + QStringLiteral("%1").arg(Ch.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
+THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel) {
   wurzel.leeren();
-  THurcoKnoten* aktuell = nullptr;
+  THurcoGriff aktuell = nullptr;
   std::int32_t anzahl = 0, rest = 0;
   qint64 nr = 0;
   qsizetype pos = 0;
@@ -109,7 +109,7 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
         k->setzeTyp(aktuell->typ());
         k->setzeSatzME(aktuell->satzME());
         // An owner block keeps its data lines in program order in front of its sub-blocks.
-        if (IstBesitzerTyp(aktuell->typ())) aktuell->einfuegen(zeilenKinder(*aktuell), std::move(k));
+        if (IstBesitzerTyp(aktuell->typ())) aktuell->einfuegen(zeilenKinder(aktuell), std::move(k));
         else aktuell->anhaengen(std::move(k));
       }
       --rest;
@@ -128,18 +128,18 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel) {
   return e;
 }
 
-QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {
+QStringList HurcoBaumInZeilen(THurcoGriff wurzel) {
   QStringList aus;
-  const THurcoKnoten* k = ersterKnoten(wurzel);
+  THurcoGriff k = ersterKnoten(wurzel);
   while (k) {
-    const THurcoKnoten& s = *k;
-    if (istPlatzhalter(*k)) {
+    THurcoGriff s = k;
+    if (istPlatzhalter(k)) {
       k = k->naechsterNachTeilbaum();
       continue;
     }
     if (s.istSatz() != HurcoZeile && IstBesitzerTyp(s.typ())) {
       for (int i = 0; i < k->anzahl(); ++i) {
-        const THurcoKnoten& u = *k->kind(i);
+        THurcoGriff u = k->kind(i);
         if (u.istSatz() != HurcoUnterBlock || istPlatzhalter(u)) continue;
         aus << QString::number(u.satzME()) << u.daten();
         for (int j = 0; j < u.anzahl(); ++j)
@@ -147,7 +147,7 @@ QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {
       }
       aus << QString::number(s.satzME()) << s.daten();
       for (int i = 0; i < k->anzahl(); ++i) {
-        const THurcoKnoten& z = *k->kind(i);
+        THurcoGriff z = k->kind(i);
         if (z.istSatz() == HurcoZeile && !istPlatzhalter(z)) aus << z.daten();
       }
       k = k->naechsterNachTeilbaum();
@@ -160,19 +160,19 @@ QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel) {
   return aus;
 }
 
-QStringList HurcoErsteDaten(const THurcoKnoten& wurzel, int Anzahl) {
+QStringList HurcoErsteDaten(THurcoGriff wurzel, int Anzahl) {
   QStringList aus;
-  for (const THurcoKnoten* k = ersterKnoten(wurzel); k && aus.size() < Anzahl; k = k->naechster()) aus << k->daten();
+  for (THurcoGriff k = ersterKnoten(wurzel); k && aus.size() < Anzahl; k = k->naechster()) aus << k->daten();
   return aus;
 }
 
-void HurcoSatzMENeuBerechnen(THurcoKnoten& wurzel) {
+void HurcoSatzMENeuBerechnen(THurcoGriff wurzel) {
   for (int i = 0; i < wurzel.anzahl(); ++i) {
-    THurcoKnoten& b = *wurzel.kind(i);
+    THurcoGriff b = wurzel.kind(i);
     if (istPlatzhalter(b) || b.istSatz() == HurcoZeile) continue;
     int zeilen = 0;
     for (int j = 0; j < b.anzahl(); ++j) {
-      THurcoKnoten& k = *b.kind(j);
+      THurcoGriff k = b.kind(j);
       if (istPlatzhalter(k)) continue;
       if (k.istSatz() == HurcoZeile) {
         ++zeilen;

@@ -34,17 +34,17 @@ struct THurcoLeseErgebnis {
 // Cuts the text at every CR LF and builds the nodes under wurzel (which is
 // emptied first). A count or type line that is no integer number fails; the
 // nodes read so far stay.
-THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoKnoten& wurzel);
+THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel);
 // A character below 32 as the marker and two upper-case hex digits ("Š09").
 QString HurcoSteuerzeichenText(QChar Ch);
 
 // The program lines of the tree: count line, type line and data lines of every
 // block, sub-blocks in front of their owner, free lines as they are.
-QStringList HurcoBaumInZeilen(const THurcoKnoten& wurzel);
+QStringList HurcoBaumInZeilen(THurcoGriff wurzel);
 // Daten of the first Anzahl nodes in tree order (where the program's name is looked for).
-QStringList HurcoErsteDaten(const THurcoKnoten& wurzel, int Anzahl);
+QStringList HurcoErsteDaten(THurcoGriff wurzel, int Anzahl);
 // Recounts SatzME of every block and sub-block from its lines.
-void HurcoSatzMENeuBerechnen(THurcoKnoten& wurzel);
+void HurcoSatzMENeuBerechnen(THurcoGriff wurzel);
 
 // The file text decoded: the form found (HurcoTextForm when it was not coded
 // or no decoding was asked for) and whether the text is a Hurco program.

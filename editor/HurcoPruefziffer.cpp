@@ -62,10 +62,10 @@ THurcoPruefung status(HurcoPruefStatus s, std::int32_t summe) {
 
 } // namespace
 
-THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen, bool Pruefen) {
+THurcoPruefung PruefzifferTabelleHBerechen(THurcoGriff wurzel, bool Eintragen, bool Pruefen) {
   std::int32_t summe = 0;
   try {
-    THurcoKnoten* k = ersterKnoten(wurzel);
+    THurcoGriff k = ersterKnoten(wurzel);
     if (k) {
       if (k->daten() != kHurcoKopfzeile) return status(HurcoPruefStatus::ErsterFalsch, 0);
       addiereText(summe, k->daten(), 0);
@@ -74,7 +74,7 @@ THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen,
       k = k->naechster();
     }
     while (k) {
-      const THurcoKnoten& s = *k;
+      THurcoGriff s = k;
       if (HurcoIstPlatzhalter(s)) {
         k = s.istSatz() == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
         continue;
@@ -84,7 +84,7 @@ THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen,
       if (s.istSatz() == HurcoBlock && s.daten() == QLatin1String("255")) {
         // A 255 block without a data line has no place for the digit: nothing
         // else may receive it, and a test finds no stored digit.
-        THurcoKnoten* ziffer = k->erstesKind();
+        THurcoGriff ziffer = k->erstesKind();
         if (Pruefen) {
           const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->daten().text() : QString());
           if (p.Status == HurcoPruefStatus::Abweichung) return p;

@@ -34,7 +34,7 @@ struct THurcoPruefung {
 
 // Sum over the tree. With Pruefen the check-digit line is compared with the
 // sum; with Eintragen the sum is written into it. Placeholder nodes are skipped.
-THurcoPruefung PruefzifferTabelleHBerechen(THurcoKnoten& wurzel, bool Eintragen, bool Pruefen);
+THurcoPruefung PruefzifferTabelleHBerechen(THurcoGriff wurzel, bool Eintragen, bool Pruefen);
 
 // Test of raw data in transfer or disk form; the data are not changed.
 THurcoPruefung PruefzifferPruefen(const THurcoZeichen& Tabelle, const QString& Stri);

@@ -689,24 +689,24 @@ std::unique_ptr<THurcoKnoten> THurcoKnoten::kopie() const {
   return k;
 }
 
-THurcoKnoten* ersterKnoten(const THurcoKnoten& wurzel) { return wurzel.erstesKind(); }
+THurcoGriff ersterKnoten(THurcoGriff wurzel) { return wurzel->erstesKind(); }
 
-THurcoKnoten* letzterKnoten(const THurcoKnoten& wurzel) {
-  THurcoKnoten* k = wurzel.letztesKind();
+THurcoGriff letzterKnoten(THurcoGriff wurzel) {
+  THurcoGriff k = wurzel->letztesKind();
   while (k && k->anzahl() > 0) k = k->letztesKind();
   return k;
 }
 
-void SchreibeKnoten(const THurcoKnoten& k, QByteArray& ziel) {
-  schreibe32(ziel, k.typ());
-  schreibe32(ziel, k.satzME());
+void SchreibeKnoten(THurcoGriff k, QByteArray& ziel) {
+  schreibe32(ziel, k->typ());
+  schreibe32(ziel, k->satzME());
   schreibe32(ziel, 0);  // copied nodes carry no compare flags
-  ziel.append(char(k.istSatz() | (k.platzhalter() ? kPlatzhalterBit : 0)));
-  schreibeText(ziel, k.daten());
-  schreibeText(ziel, k.bem());
-  schreibeText(ziel, k.info());
-  schreibe32(ziel, k.anzahl());
-  for (int i = 0; i < k.anzahl(); ++i) SchreibeKnoten(*k.kind(i), ziel);
+  ziel.append(char(k->istSatz() | (k->platzhalter() ? kPlatzhalterBit : 0)));
+  schreibeText(ziel, k->daten());
+  schreibeText(ziel, k->bem());
+  schreibeText(ziel, k->info());
+  schreibe32(ziel, k->anzahl());
+  for (int i = 0; i < k->anzahl(); ++i) SchreibeKnoten(k->kind(i), ziel);
 }
 
 std::unique_ptr<THurcoKnoten> LeseKnoten(const QByteArray& daten, qsizetype& pos) {

@@ -267,19 +267,85 @@ private:
 };
 static_assert(sizeof(THurcoKnoten) == 44, "a node is its record and three four-byte links");
 
+// How callers name a node of a tree: by value, tested and compared like a
+// pointer, with the node's accessors reached through `->` (or `.`), so that
+// where and in which form a node keeps its fields stays the tree's affair.
+// Copying it copies the name, never the node; `*g` is the name itself.
+class THurcoGriff {
+public:
+  THurcoGriff() = default;
+  THurcoGriff(std::nullptr_t) {}
+  THurcoGriff(const THurcoKnoten* k) : m_k(const_cast<THurcoKnoten*>(k)) {}
+  THurcoGriff(const THurcoKnoten& k) : m_k(const_cast<THurcoKnoten*>(&k)) {}
+  THurcoGriff(const std::unique_ptr<THurcoKnoten>& k) : m_k(k.get()) {}
+
+  const THurcoGriff* operator->() const { return this; }
+  const THurcoGriff& operator*() const { return *this; }
+  explicit operator bool() const { return m_k != nullptr; }
+  friend bool operator==(THurcoGriff a, THurcoGriff b) { return a.m_k == b.m_k; }
+  // The node that keeps the fields (the tree and its model only).
+  THurcoKnoten* knoten() const { return m_k; }
+
+  int typ() const { return m_k->typ(); }
+  void setzeTyp(int t) const { m_k->setzeTyp(t); }
+  int satzME() const { return m_k->satzME(); }
+  void setzeSatzME(int n) const { m_k->setzeSatzME(n); }
+  const THurcoText& daten() const { return m_k->daten(); }
+  template <typename T>
+  void setzeDaten(T&& t) const { m_k->setzeDaten(std::forward<T>(t)); }
+  const THurcoBemerkung& bem() const { return m_k->bem(); }
+  template <typename T>
+  void setzeBem(T&& t) const { m_k->setzeBem(std::forward<T>(t)); }
+  const THurcoBemerkung& info() const { return m_k->info(); }
+  template <typename T>
+  void setzeInfo(T&& t) const { m_k->setzeInfo(std::forward<T>(t)); }
+  int vergleich() const { return m_k->vergleich(); }
+  void setzeVergleich(int v) const { m_k->setzeVergleich(v); }
+  void vergleichMarkieren(int bits) const { m_k->vergleichMarkieren(bits); }
+  int istSatz() const { return m_k->istSatz(); }
+  void setzeIstSatz(int art) const { m_k->setzeIstSatz(art); }
+  bool platzhalter() const { return m_k->platzhalter(); }
+  void setzePlatzhalter(bool p) const { m_k->setzePlatzhalter(p); }
+
+  THurcoGriff eltern() const { return m_k->eltern(); }
+  int zeile() const { return m_k->zeile(); }
+  int anzahl() const { return m_k->anzahl(); }
+  THurcoGriff kind(int i) const { return m_k->kind(i); }
+  THurcoGriff erstesKind() const { return m_k->erstesKind(); }
+  THurcoGriff letztesKind() const { return m_k->letztesKind(); }
+  THurcoGriff naechsterGeschwister() const { return m_k->naechsterGeschwister(); }
+  THurcoGriff vorherigerGeschwister() const { return m_k->vorherigerGeschwister(); }
+  int ebene() const { return m_k->ebene(); }
+  THurcoGriff naechster() const { return m_k->naechster(); }
+  THurcoGriff naechsterNachTeilbaum() const { return m_k->naechsterNachTeilbaum(); }
+  THurcoGriff vorheriger() const { return m_k->vorheriger(); }
+
+  THurcoGriff einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) const { return m_k->einfuegen(pos, std::move(k)); }
+  THurcoGriff anhaengen(std::unique_ptr<THurcoKnoten> k) const { return m_k->anhaengen(std::move(k)); }
+  std::unique_ptr<THurcoKnoten> entnehmen(int pos) const { return m_k->entnehmen(pos); }
+  std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos) const { return m_k->entnehmenAb(pos); }
+  void leeren() const { m_k->leeren(); }
+  void reserviere(int n) const { m_k->reserviere(n); }
+  qint64 knotenAnzahl() const { return m_k->knotenAnzahl(); }
+  std::unique_ptr<THurcoKnoten> kopie() const { return m_k->kopie(); }
+
+private:
+  THurcoKnoten* m_k = nullptr;
+};
+
 // A placeholder of the compare that still reads as one: a placeholder line the
 // user typed over is data again.
-inline bool HurcoIstPlatzhalter(const THurcoKnoten& k) { return k.platzhalter() && k.daten() == kZeileNichtVorhanden; }
+inline bool HurcoIstPlatzhalter(THurcoGriff k) { return k->platzhalter() && k->daten() == kZeileNichtVorhanden; }
 
 // First node in tree order (the first root node), last visible-order node.
-THurcoKnoten* ersterKnoten(const THurcoKnoten& wurzel);
-THurcoKnoten* letzterKnoten(const THurcoKnoten& wurzel);
+THurcoGriff ersterKnoten(THurcoGriff wurzel);
+THurcoGriff letzterKnoten(THurcoGriff wurzel);
 
 // Node stream of the node clipboard and of drags between trees: per node Typ,
 // SatzME, Vergleich (4 bytes each, little-endian, signed), IstSatz (1 byte,
 // the high bit set for a placeholder), Daten, Bem, Info (4-byte byte count, then UTF-16LE), then the child count
 // (4 bytes) and the children.
-void SchreibeKnoten(const THurcoKnoten& k, QByteArray& ziel);
+void SchreibeKnoten(THurcoGriff k, QByteArray& ziel);
 // Reads one node with its subtree from pos on and advances pos; nullptr for
 // truncated or damaged data (nothing is read beyond the end).
 std::unique_ptr<THurcoKnoten> LeseKnoten(const QByteArray& daten, qsizetype& pos);

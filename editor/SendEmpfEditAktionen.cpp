@@ -101,7 +101,7 @@ void TSendEmpf1::BearbeitenAktionenAktualisieren() {
   if (baum) {
     THurcoKnotenWerte werte;
     TBaumLage lage;
-    if (const THurcoKnoten* k = TabelleH->fokusKnoten(); k && !TabelleH->bearbeitet()) {
+    if (THurcoGriff k = TabelleH->fokusKnoten(); k && !TabelleH->bearbeitet()) {
       werte.Typ = k->typ();
       werte.IstSatz = k->istSatz();
       lage.Knoten = &werte;

@@ -81,8 +81,8 @@ void TSendEmpf1::SuchenTextDialogClick(QObject*) {
   }
   if (PageControl1->currentWidget() == TabSheet6 && TabelleHAktiv()) {
     // Blocks are found by their remark, lines by their data.
-    if (const THurcoKnoten* k = TabelleH->fokusKnoten()) {
-      TabelleH->modell()->bemerkungAuffrischen(*k);
+    if (THurcoGriff k = TabelleH->fokusKnoten()) {
+      TabelleH->modell()->bemerkungAuffrischen(k);
       FindDialog1->SetFindText(k->istSatz() != HurcoZeile ? k->bem().text() : k->daten().text());
     }
     FindDialog1->Execute();

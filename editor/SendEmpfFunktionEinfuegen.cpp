@@ -33,7 +33,7 @@ bool baumSichtbar(const TSendEmpf1& w) { return w.TabelleHAktiv(); }
 
 // The values of the tree's focused node; false when none is focused or the tree is editing.
 bool fokusKnotenWerte(const TSendEmpf1& w, THurcoKnotenWerte& werte) {
-  const THurcoKnoten* k = w.TabelleH ? w.TabelleH->fokusKnoten() : nullptr;
+  THurcoGriff k = w.TabelleH ? w.TabelleH->fokusKnoten() : nullptr;
   if (!k || w.TabelleH->bearbeitet()) return false;
   werte.Typ = k->typ();
   werte.SatzME = k->satzME();

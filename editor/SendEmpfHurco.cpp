@@ -102,14 +102,14 @@ QStringList TSendEmpf1::TabelleHDatenTexte(int Anzahl) {
   return TabelleH ? HurcoErsteDaten(TabelleH->modell()->wurzel(), Anzahl) : QStringList();
 }
 
-THurcoKnoten* TSendEmpf1::TabelleHFunktionEinfuegen(THurcoBaum* Tabelle, int Nr) {
+THurcoGriff TSendEmpf1::TabelleHFunktionEinfuegen(THurcoBaum* Tabelle, int Nr) {
   if (!Tabelle || Nr < 0 || Nr >= Funktionen.TabelleAS.size()) return nullptr;
   THurcoBaumModell& m = *Tabelle->modell();
-  THurcoKnoten* fokus = Tabelle->fokusKnoten();
-  THurcoKnoten* eltern = fokus ? fokus->eltern() : &m.wurzel();
+  THurcoGriff fokus = Tabelle->fokusKnoten();
+  THurcoGriff eltern = fokus ? fokus->eltern() : m.wurzel();
   const int pos = fokus ? fokus->zeile() + 1 : m.wurzel().anzahl();
-  const THurcoFunktionsBlock b = BaueHurcoFunktionsBlock(Funktionen.TabelleAS[Nr], eltern == &m.wurzel());
-  THurcoKnoten* neu = m.einfuegenKnoten(eltern, pos, blockKnoten(b));
+  const THurcoFunktionsBlock b = BaueHurcoFunktionsBlock(Funktionen.TabelleAS[Nr], eltern == m.wurzel());
+  THurcoGriff neu = m.einfuegenKnoten(eltern, pos, blockKnoten(b));
   Tabelle->fokussiere(neu);
 
   // Family companions: "31" under a 49, "50" under a 69, "44" after a sub-block 43.

@@ -9,7 +9,7 @@
 namespace {
 
 // A program: the header line, then the given blocks (count, type, lines).
-THurcoKnoten& programm(THurcoKnoten& w, const QList<QStringList>& bloecke) {
+THurcoGriff programm(THurcoGriff w, const QList<QStringList>& bloecke) {
   QStringList zeilen{"_ULTIMAX3_"};
   for (const QStringList& b : bloecke) zeilen << QString::number(b.size()) << b;
   EXPECT_TRUE(HurcoTextEinlesen(zeilen.join("\r\n"), w).ok);
@@ -17,9 +17,9 @@ THurcoKnoten& programm(THurcoKnoten& w, const QList<QStringList>& bloecke) {
 }
 
 // Every node in tree order: indent by level, data, flags.
-QStringList bild(const THurcoKnoten& w) {
+QStringList bild(THurcoGriff w) {
   QStringList r;
-  for (const THurcoKnoten* k = ersterKnoten(w); k; k = k->naechster())
+  for (THurcoGriff k = ersterKnoten(w); k; k = k->naechster())
     r << QString(k->ebene() * 2, u' ') + k->daten().text() + u'|' + QString::number(k->vergleich());
   return r;
 }
@@ -95,14 +95,14 @@ TEST(HurcoVergleich, AlignmentHoldsWhereOnlyOneSideHasNodesAtTheEnds) {
   const HurcoVergleichErgebnis e = v.Vergleichen(a, b, false);
   ASSERT_EQ(a.anzahl(), b.anzahl());
   for (int i = 0; i < a.anzahl(); ++i) {
-    const THurcoKnoten& x = *a.kind(i);
-    const THurcoKnoten& y = *b.kind(i);
+    THurcoGriff x = a.kind(i);
+    THurcoGriff y = b.kind(i);
     EXPECT_TRUE(x.daten() == y.daten() || x.daten() == P || y.daten() == P) << i;
   }
   EXPECT_EQ(b.kind(5)->daten(), "8");
   EXPECT_EQ(a.kind(5)->daten(), P);
   // The empty block got a placeholder of the other side's first line.
-  const THurcoKnoten& leer = *a.kind(3);
+  THurcoGriff leer = a.kind(3);
   ASSERT_EQ(leer.daten(), "2");
   ASSERT_EQ(leer.anzahl(), 1);
   EXPECT_EQ(leer.kind(0)->daten(), P);
@@ -121,8 +121,8 @@ TEST(HurcoVergleich, SubBlocksAreComparedUnderTheirOwner) {
   const HurcoVergleichErgebnis e = v.Vergleichen(a, b, false);
   // The owner's key holds its children's data, so the owners differ; they
   // keep their type line and are compared as changed.
-  const THurcoKnoten& u1 = *a.kind(1)->kind(1);
-  const THurcoKnoten& u3 = *b.kind(1)->kind(1);
+  THurcoGriff u1 = a.kind(1)->kind(1);
+  THurcoGriff u3 = b.kind(1)->kind(1);
   ASSERT_EQ(u1.daten(), "35");
   EXPECT_EQ(u1.kind(1)->vergleich(), HurcoGeaendert);
   EXPECT_EQ(u3.kind(1)->vergleich(), HurcoGeaendert);
@@ -172,11 +172,11 @@ TEST(HurcoVergleich, ALineReadingAsThePlaceholderIsData) {
 
   // The placeholder of side 1 (for block 2 of side 2) goes through the stream
   // and stays one; the data line reading as it stays data.
-  const THurcoKnoten* platzhalter = a.kind(2);
+  THurcoGriff platzhalter = a.kind(2);
   ASSERT_TRUE(platzhalter->vergleich() & HurcoPlatzhalter);
-  for (const THurcoKnoten* k : {platzhalter, static_cast<const THurcoKnoten*>(a.kind(1))}) {
+  for (THurcoGriff k : {platzhalter, static_cast<THurcoGriff>(a.kind(1))}) {
     QByteArray strom;
-    SchreibeKnoten(*k, strom);
+    SchreibeKnoten(k, strom);
     qsizetype pos = 0;
     THurcoKnoten w;
     w.anhaengen(LeseKnoten(strom, pos));

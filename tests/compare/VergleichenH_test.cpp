@@ -706,7 +706,7 @@ protected:
     return HurcoBaumInZeilen(wurzel).join("\r\n").toLatin1();
   }
   TMemIniFile ini;
-  QString zeichen(THurcoBaum* b, const THurcoKnoten* k) {
+  QString zeichen(THurcoBaum* b, THurcoGriff k) {
     return b->modell()->data(b->modell()->indexVon(k, 3), Qt::DisplayRole).toString();
   }
 };
@@ -727,8 +727,8 @@ TEST_F(VergleichenHBaumTest, TreesCompareAndCarryNodesWithoutFlags) {
   EXPECT_TRUE(w->LabelVergl->text().startsWith("Vergleich: nicht Identisch, 3 Zeile/n ungleich, "))
       << w->LabelVergl->text().toStdString() << " | " << fehler.join('|').toStdString();
   EXPECT_EQ(w->TabelleH1->modell()->knotenAnzahl(), w->TabelleH3->modell()->knotenAnzahl());
-  const THurcoKnoten& w1 = w->TabelleH1->modell()->wurzel();
-  const THurcoKnoten& w3 = w->TabelleH3->modell()->wurzel();
+  THurcoGriff w1 = w->TabelleH1->modell()->wurzel();
+  THurcoGriff w3 = w->TabelleH3->modell()->wurzel();
   EXPECT_EQ(zeichen(w->TabelleH1, w1.kind(1)), "\u00bb");
   EXPECT_EQ(zeichen(w->TabelleH1, w1.kind(1)->kind(4)), "+");
   EXPECT_EQ(zeichen(w->TabelleH3, w3.kind(1)->kind(4)), "-");
@@ -745,7 +745,7 @@ TEST_F(VergleichenHBaumTest, TreesCompareAndCarryNodesWithoutFlags) {
   w->TabelleH1->fokussiere(w1.kind(1));
   w->TabelleH3->fokussiere(w3.kind(1));
   w->BitBtn10Click();
-  const THurcoKnoten* neu = w->TabelleH3->modell()->wurzel().kind(1);
+  THurcoGriff neu = w->TabelleH3->modell()->wurzel().kind(1);
   ASSERT_EQ(neu->anzahl(), 5);
   EXPECT_EQ(neu->kind(4)->daten(), "L5");
   EXPECT_EQ(neu->vergleich(), 0);

@@ -17,8 +17,8 @@ struct Baum {
     EXPECT_TRUE(m.ladeText(HurcoText(zeilen)).ok);
     m.pruefziffer(true, false);
   }
-  THurcoKnoten* k(int i) { return m.wurzel().kind(i); }
-  QString text(const THurcoKnoten* n, int spalte) { return m.data(m.indexVon(n, spalte)).toString(); }
+  THurcoGriff k(int i) { return m.wurzel().kind(i); }
+  QString text(THurcoGriff n, int spalte) { return m.data(m.indexVon(n, spalte)).toString(); }
   QString ziffer() { return m.wurzel().letztesKind()->erstesKind()->daten(); }
 };
 
@@ -30,10 +30,10 @@ TEST(HurcoBaumModell, CellTextsOfFreeLinesBlocksSubBlocksAndLines) {
   zeilen << "2" << "35" << "X" << "2" << "49" << "D" << "2" << "255" << "0";
   Baum b(zeilen);
   struct Fall {
-    const THurcoKnoten* k;
+    THurcoGriff k;
     QString daten, bem, zeile;
   };
-  const THurcoKnoten* b49 = b.k(2);
+  THurcoGriff b49 = b.k(2);
   const Fall faelle[] = {
       {b.k(0), "_ULTIMAX3_", "_ULTIMAX3_", "1      "},
       {b.k(1), "0", "(0)", "2      "},  // no function: the type line as remark
@@ -62,7 +62,7 @@ TEST(HurcoBaumModell, RemarksComeFromTheFunctionTableThroughTheNameIndex) {
   zeilen << "2" << "7" << "Q";
   Baum b(zeilen);
   b.m.setzeFunktionen(&tab.index);
-  THurcoKnoten* block = b.k(1);
+  THurcoGriff block = b.k(1);
   EXPECT_EQ(b.text(block, 0), "Kopfdaten");
   EXPECT_EQ(b.text(block, 1), "(0)");
   EXPECT_EQ(b.text(block->kind(0), 1), "Eingabe0");
@@ -88,7 +88,7 @@ TEST(HurcoBaumModell, EditingALineMarksChangedAndRewritesTheCheckDigit) {
   Baum b;
   QSignalSpy geaendert(&b.m, &THurcoBaumModell::Geaendert);
   const QString alt = b.ziffer();
-  THurcoKnoten* zeile = b.k(1)->kind(0);
+  THurcoGriff zeile = b.k(1)->kind(0);
   EXPECT_TRUE(b.m.setData(b.m.indexVon(zeile), "MASCHINE2"));
   EXPECT_EQ(zeile->daten(), "MASCHINE2");
   EXPECT_EQ(geaendert.count(), 1);
@@ -106,7 +106,7 @@ TEST(HurcoBaumModell, EditingALineMarksChangedAndRewritesTheCheckDigit) {
 
 TEST(HurcoBaumModell, DeletingFocusesTheNextSiblingOrTheParentsNext) {
   Baum b;
-  THurcoKnoten* b49 = b.k(2);
+  THurcoGriff b49 = b.k(2);
   // The last sub-block of the owner: its parent's next sibling (the empty free line).
   EXPECT_EQ(b.m.loesche(b49->kind(3)), b.k(3));
   EXPECT_EQ(b.m.loesche(b49->kind(2)), b.k(3));
@@ -131,7 +131,7 @@ TEST(HurcoBaumModell, NodeClipboardCopiesBlocksOnlyAndPastesAfterTheTarget) {
   EXPECT_EQ(b.m.einfuegenNach(b.k(1)->kind(0), strom), nullptr);
   EXPECT_EQ(b.m.programmZeilen(), vorher);
 
-  THurcoKnoten* neu = b.m.einfuegenNach(b.k(2), strom);
+  THurcoGriff neu = b.m.einfuegenNach(b.k(2), strom);
   ASSERT_NE(neu, nullptr);
   EXPECT_EQ(neu, b.k(3));
   EXPECT_EQ(neu->anzahl(), 2);
@@ -142,9 +142,9 @@ TEST(HurcoBaumModell, NodeClipboardCopiesBlocksOnlyAndPastesAfterTheTarget) {
 
 TEST(HurcoBaumModell, DropRulesFollowKindAndFamily) {
   Baum b({"_ULTIMAX3_", "1", "33", "1", "40", "2", "49", "A", "1", "55", "1", "60", "2", "69", "B", "1", "0"});
-  THurcoKnoten *s33 = b.k(1)->kind(1), *s40 = b.k(1)->kind(2), *s55 = b.k(2)->kind(1), *s60 = b.k(2)->kind(2);
+  THurcoGriff s33 = b.k(1)->kind(1), s40 = b.k(1)->kind(2), s55 = b.k(2)->kind(1), s60 = b.k(2)->kind(2);
   struct Fall {
-    const THurcoKnoten *quelle, *ziel;
+    THurcoGriff quelle, ziel;
     bool erlaubt;
   };
   const Fall faelle[] = {
@@ -160,7 +160,7 @@ TEST(HurcoBaumModell, DropRulesFollowKindAndFamily) {
   b.m.verschiebeNach({s33}, s40, false);
   EXPECT_EQ(b.k(1)->kind(1), s40);
   EXPECT_EQ(b.k(1)->kind(2), s33);
-  THurcoKnoten* kopie = b.m.verschiebeNach({b.k(3)}, b.k(3), true);
+  THurcoGriff kopie = b.m.verschiebeNach({b.k(3)}, b.k(3), true);
   EXPECT_EQ(kopie, b.k(4));
   EXPECT_EQ(kopie->daten(), "0");
   const QStringList z = b.m.programmZeilen();
@@ -169,7 +169,7 @@ TEST(HurcoBaumModell, DropRulesFollowKindAndFamily) {
 
 TEST(HurcoBaumModell, SearchWalksTreeOrderWithCaseAndWholeWordOptions) {
   Baum b;
-  THurcoKnoten* mm = b.k(1)->kind(1);
+  THurcoGriff mm = b.k(1)->kind(1);
   EXPECT_EQ(b.m.suche(b.k(0), "mm", false, false, false), mm);
   EXPECT_EQ(b.m.suche(b.k(0), "mm", false, true, false), nullptr);
   EXPECT_EQ(b.m.suche(b.k(0), "Z-5", false, false, true), nullptr);
@@ -203,9 +203,9 @@ TEST(HurcoBaumModell, InsertionMenuOffersFunctionsByFamily) {
   HurcoStubTabelle tab;
   for (const char* n : {"_ULTIMAX3_", "0", "35", "49", "55", "255", "G1"}) tab.saetze.push_back(HurcoFunktion(n, n, 0));
   Baum b;
-  auto namen = [&](const THurcoKnoten* k) {
+  auto namen = [&](THurcoGriff k) {
     QStringList aus;
-    for (int i : EinfuegbareFunktionen(*k, tab.index)) aus << tab.saetze[size_t(i)][0];
+    for (int i : EinfuegbareFunktionen(k, tab.index)) aus << tab.saetze[size_t(i)][0];
     return aus;
   };
   EXPECT_EQ(namen(b.k(2)->kind(2)), QStringList({"35"}));
@@ -218,7 +218,7 @@ TEST(HurcoBaumModell, PositionsFollowTreeOrderThroughInsertsAndDeletes) {
   Baum b;
   auto pruefe = [&](const char* schritt) {
     qint64 i = 0;
-    for (const THurcoKnoten* k = ersterKnoten(b.m.wurzel()); k; k = k->naechster())
+    for (THurcoGriff k = ersterKnoten(b.m.wurzel()); k; k = k->naechster())
       ASSERT_EQ(b.m.position(k), ++i) << schritt;
     EXPECT_EQ(b.m.knotenAnzahl(), i) << schritt;
   };

@@ -23,7 +23,7 @@ struct BaumFenster {
     baum.modell()->pruefziffer(true, false);
     baum.expandAll();
   }
-  THurcoKnoten* k(int i) { return baum.modell()->wurzel().kind(i); }
+  THurcoGriff k(int i) { return baum.modell()->wurzel().kind(i); }
   QString ziffer() { return baum.modell()->wurzel().letztesKind()->erstesKind()->daten(); }
 };
 
@@ -52,7 +52,7 @@ TEST(HurcoBaum, EnterEditsTheDataColumnOfALineAndTheCheckDigitFollows) {
 
 TEST(HurcoBaum, DeletingTheLastSubBlockFocusesTheParentsNextSibling) {
   BaumFenster f;
-  THurcoKnoten* b49 = f.k(2);
+  THurcoGriff b49 = f.k(2);
   f.baum.fokussiere(b49->letztesKind());
   f.baum.Loeschen();
   EXPECT_EQ(f.baum.fokusKnoten(), f.k(3));
@@ -99,7 +99,7 @@ TEST(HurcoBaum, ClipboardKeysCopyCutAndPasteBlocksOnly) {
 
 TEST(HurcoBaum, DroppingFollowsTheRulesWithinAndBetweenTrees) {
   BaumFenster a, b;
-  THurcoKnoten* s35 = a.k(2)->kind(2);
+  THurcoGriff s35 = a.k(2)->kind(2);
   a.baum.fokussiere(s35);
   EXPECT_FALSE(a.baum.Ablegen(&a.baum, a.k(1), false));  // sub-block on a block
   EXPECT_EQ(a.geaendert.count(), 0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const THurcoKnoten& wurzelVon(const QStringList& zeilen, THurcoKnoten& w) {
+THurcoGriff wurzelVon(const QStringList& zeilen, THurcoGriff w) {
   const THurcoLeseErgebnis e = HurcoTextEinlesen(HurcoText(zeilen), w);
   EXPECT_TRUE(e.ok) << e.Zeile;
   return w;
@@ -22,10 +22,10 @@ TEST(HurcoProgramm, BuildsBlocksLinesAndSubBlocksUnderTheirOwner) {
   wurzelVon(HurcoBeispielZeilen(), w);
   // Root: header, block 0, owner 49 (with the 35 and 40 sub-blocks), empty free line, 255.
   ASSERT_EQ(w.anzahl(), 5);
-  const THurcoKnoten& kopf = *w.kind(0);
+  THurcoGriff kopf = w.kind(0);
   EXPECT_EQ(kopf.typ(), -1);
   EXPECT_EQ(kopf.istSatz(), HurcoZeile);
-  const THurcoKnoten& b0 = *w.kind(1);
+  THurcoGriff b0 = w.kind(1);
   EXPECT_EQ(b0.istSatz(), HurcoBlock);
   EXPECT_EQ(b0.typ(), 0);
   EXPECT_EQ(b0.satzME(), 3);
@@ -34,7 +34,7 @@ TEST(HurcoProgramm, BuildsBlocksLinesAndSubBlocksUnderTheirOwner) {
   EXPECT_EQ(b0.kind(1)->typ(), 0);
   EXPECT_EQ(b0.kind(1)->satzME(), 3);
 
-  const THurcoKnoten& b49 = *w.kind(2);
+  THurcoGriff b49 = w.kind(2);
   EXPECT_EQ(b49.typ(), 49);
   ASSERT_EQ(b49.anzahl(), 4);  // both data lines in program order, then the sub-blocks
   EXPECT_EQ(b49.kind(0)->daten(), "TIEFE 3");
@@ -85,7 +85,7 @@ TEST(HurcoProgramm, LineRulesForEndsControlCharactersEmptyLinesAndShortBlocks) {
     THurcoKnoten w;
     ASSERT_TRUE(HurcoTextEinlesen(f.text, w).ok) << f.name;
     QStringList daten;
-    for (const THurcoKnoten* k = ersterKnoten(w); k; k = k->naechster()) daten << k->daten();
+    for (THurcoGriff k = ersterKnoten(w); k; k = k->naechster()) daten << k->daten();
     EXPECT_EQ(daten, f.erwartet) << f.name;
   }
 }
@@ -109,7 +109,7 @@ TEST(HurcoProgramm, ACountOrTypeLineThatIsNoNumberNamesItsLine) {
 TEST(HurcoProgramm, RecountTakesTheLinesOfBlocksAndSubBlocks) {
   THurcoKnoten w;
   wurzelVon(HurcoBeispielZeilen(), w);
-  THurcoKnoten& b49 = *w.kind(2);
+  THurcoGriff b49 = w.kind(2);
   b49.entnehmen(1);                                    // one data line less
   b49.kind(1)->anhaengen(std::make_unique<THurcoKnoten>());  // one line more in the 35 sub-block
   HurcoSatzMENeuBerechnen(w);
@@ -264,7 +264,7 @@ TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
   for (int runde = 0; runde < 2; ++runde) {
     THurcoKnoten w, neu;
     for (int b = 0; b < kBloecke; ++b) {
-      THurcoKnoten* block = w.anhaengen(std::make_unique<THurcoKnoten>());
+      THurcoGriff block = w.anhaengen(std::make_unique<THurcoKnoten>());
       for (int i = 0; i < kZeilen; ++i) {
         auto k = std::make_unique<THurcoKnoten>();
         k->setzeSatzME(b * kZeilen + i);
@@ -277,7 +277,7 @@ TEST(HurcoSatz, NodesKeepTheirDataAcrossBlocksWhenOthersAreFreedAndReused) {
       for (int i = 0; i < kZeilen / 2; ++i) neu.anhaengen(std::make_unique<THurcoKnoten>())->setzeSatzME(-i);
     }
     for (int b = 0; b < kBloecke; ++b) {
-      const THurcoKnoten* block = w.kind(b);
+      THurcoGriff block = w.kind(b);
       ASSERT_EQ(block->anzahl(), kZeilen / 2);
       for (int i = 0; i < block->anzahl(); ++i) {
         ASSERT_EQ(block->kind(i)->satzME(), b * kZeilen + 2 * i + 1);
@@ -296,12 +296,12 @@ TEST(HurcoSatz, ChildrenKeepOrderParentAndRowThroughInsertsRemovalsAndMoves) {
   std::mt19937 zufall(7);
   THurcoKnoten a;
   auto b = std::make_unique<THurcoKnoten>();
-  std::vector<THurcoKnoten*> listeA, listeB;
-  const auto pruefe = [](const THurcoKnoten& e, const std::vector<THurcoKnoten*>& liste) {
+  std::vector<THurcoGriff> listeA, listeB;
+  const auto pruefe = [](THurcoGriff e, const std::vector<THurcoGriff>& liste) {
     ASSERT_EQ(e.anzahl(), int(liste.size()));
     for (int i = 0; i < e.anzahl(); ++i) {
       ASSERT_EQ(e.kind(i), liste[size_t(i)]) << i;
-      ASSERT_EQ(e.kind(i)->eltern(), &e) << i;
+      ASSERT_EQ(e.kind(i)->eltern(), e) << i;
       ASSERT_EQ(e.kind(i)->zeile(), i) << i;
     }
   };
@@ -316,8 +316,8 @@ TEST(HurcoSatz, ChildrenKeepOrderParentAndRowThroughInsertsRemovalsAndMoves) {
       for (int i = 0; i < 30; ++i) listeB.push_back(b->anhaengen(std::make_unique<THurcoKnoten>()));
     }
     const bool inB = zufall() % 2;
-    THurcoKnoten& e = inB ? *b : a;
-    THurcoKnoten& andere = inB ? a : *b;
+    THurcoGriff e = inB ? *b : a;
+    THurcoGriff andere = inB ? a : *b;
     auto& liste = inB ? listeB : listeA;
     auto& andereListe = inB ? listeA : listeB;
     const int n = int(liste.size());
@@ -356,7 +356,7 @@ TEST(HurcoSatz, ChildrenKeepOrderParentAndRowThroughInsertsRemovalsAndMoves) {
     pruefe(*b, listeB);
   }
   // A subtree goes with its node: its children still name it.
-  THurcoKnoten* block = a.anhaengen(std::make_unique<THurcoKnoten>());
+  THurcoGriff block = a.anhaengen(std::make_unique<THurcoKnoten>());
   for (int i = 0; i < 5; ++i) block->anhaengen(std::make_unique<THurcoKnoten>())->setzeSatzME(i);
   b->anhaengen(a.entnehmen(block->zeile()));
   ASSERT_EQ(block->eltern(), b.get());

@@ -13,7 +13,7 @@ std::unique_ptr<THurcoKnoten> baum(const QStringList& zeilen) {
   return w;
 }
 
-QString ziffer(const THurcoKnoten& w) { return w.letztesKind()->erstesKind()->daten(); }
+QString ziffer(THurcoGriff w) { return w.letztesKind()->erstesKind()->daten(); }
 
 } // namespace
 

@@ -133,8 +133,8 @@ TEST_F(EditAktionenTest, TreeButtonsAndTheTreeMenuFollowTheFocusedNodeAndTheNode
   auto wurzel = std::make_unique<THurcoKnoten>();
   HurcoTextEinlesen(HurcoText(HurcoBeispielZeilen()), *wurzel);
   f().TabelleH->modell()->setzeBaum(std::move(wurzel));
-  THurcoKnoten* block = nullptr;
-  for (THurcoKnoten* k = ersterKnoten(f().TabelleH->modell()->wurzel()); k; k = k->naechster())
+  THurcoGriff block = nullptr;
+  for (THurcoGriff k = ersterKnoten(f().TabelleH->modell()->wurzel()); k; k = k->naechster())
     if (k->istSatz() == HurcoBlock && k->typ() == 49) block = k;
   ASSERT_TRUE(block && block->anzahl() > 0);
   f().TabelleH->fokussiere(block);

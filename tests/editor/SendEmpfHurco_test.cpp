@@ -177,7 +177,7 @@ protected:
     dialoge().reset();
   }
   THurcoBaum& baum() { return *f().TabelleH; }
-  THurcoKnoten& wurzel() { return baum().modell()->wurzel(); }
+  THurcoGriff wurzel() { return baum().modell()->wurzel(); }
   void setzeTabelle(const TSatzListe& t) {
     f().Funktionen.SetzeTabelle(t);
     f().FunktionsIndexErneuern();
@@ -229,12 +229,12 @@ TEST_F(HurcoEditTabTest, InsertingAFunctionFollowsTheFocusedNodeAndItsFamily) {
   f().ComboBoxFA->setCurrentIndex(1);
   f().BitBtn38Click(f().BitBtn38);
   EXPECT_EQ(wurzelDaten(), QStringList({"_ULTIMAX3_", "49", "255"}));
-  const THurcoKnoten* block = wurzel().kind(1);
+  THurcoGriff block = wurzel().kind(1);
   ASSERT_EQ(block->anzahl(), 2);
   EXPECT_EQ(block->istSatz(), HurcoBlock);
   EXPECT_EQ(block->satzME(), 2);
   EXPECT_EQ(block->kind(0)->daten(), "3");
-  const THurcoKnoten* unter = block->kind(1);
+  THurcoGriff unter = block->kind(1);
   EXPECT_EQ(unter->istSatz(), HurcoUnterBlock);
   EXPECT_EQ(unter->typ(), 31);
   EXPECT_EQ(unter->anzahl(), 2);
