@@ -385,6 +385,7 @@ public:
   static constexpr quint32 kLeseVorratBytes = 16384;    // one read of a plain round; a tty hands out at most 4 KB a read
   static constexpr qint64 kSendeEreignisAbstandMs = 20;  // shortest stretch of a Kermit send between passes of the event loop
   static constexpr qint64 kEmpfangFolgeMs = 10;         // longest stretch of a Kermit reception's tick waiting for the next packet
+  static constexpr qint64 kDateiEndeWarteMs = 200;      // longest wait of a Kermit reception after a Z for the packet behind it
   static constexpr qint64 kSendeWarteMs = 20;           // longest wait of a Kermit send for a reply before a pass of the event loop
 
 private:
@@ -486,6 +487,8 @@ private:
   void KermitAntwortenLesen(bool ErstWarten);
   void KermitSendeEreignisse();
   void KermitEmpfangsRunde();
+  void KermitEmpfangsRundeLesen();
+  void KermitDateiEndeNachholen();
   void KermitSendeFehler(const QString& Text, char16_t Selektor);
   void KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor);
   void KermitTimeoutPruefen(char16_t Selektor);
@@ -568,6 +571,11 @@ private:
   // What came in the same read behind the reply that ended a send or an order:
   // the other side's next packet, which the receive path takes first.
   std::u16string KermitEingangRest;
+  // A Z was answered and its end (saving, showing) waits until the packet
+  // behind it (B or the next F) is answered too: the sender then goes on
+  // while the window saves. Never outlives the round that read the Z.
+  bool KermitDateiEndeOffen = false;
+  quint32 KermitDateiEndeFehler = 0;
   std::vector<char16_t> KermitOutBuffer;
   std::vector<char16_t> KermitSendBuffer;
   int KermitSendBufferAktP = 0;

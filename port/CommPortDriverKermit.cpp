@@ -375,6 +375,12 @@ void TCommPortDriver::KermitSendeEreignisse() {
 }
 
 void TCommPortDriver::KermitEmpfangsRunde() {
+  KermitEmpfangsRundeLesen();
+  // The packet behind a Z did not come in this round: the file ends now.
+  KermitDateiEndeNachholen();
+}
+
+void TCommPortDriver::KermitEmpfangsRundeLesen() {
   // With one packet in flight the sender waits for each acknowledgement: a
   // reception that read only once per tick would run at the pace of the poll
   // interval. After packets came, the next tick comes with the next bytes;
@@ -402,7 +408,7 @@ void TCommPortDriver::KermitEmpfangsRunde() {
                        KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
     // The events may have started a send, closed the port or switched the mode.
     if (KermitSendStatus != kssNoStatus || FProtokollMode != pkmKermit || !ConnectedEx()) return;
-    if (uhr().tickMs() > frist) {
+    if (uhr().tickMs() > frist && !KermitDateiEndeOffen) {
       TickFortsetzen();
       return;
     }
@@ -410,7 +416,9 @@ void TCommPortDriver::KermitEmpfangsRunde() {
       // The other side sends its next packet as soon as it has our
       // acknowledgement: waiting for it here a few ms costs less than a pass
       // of the event loop per packet, and the window gets its pass after.
-      const qint64 rest = folgeFrist - uhr().tickMs();
+      // Behind a Z the sender's next packet is on its way and waits for
+      // nothing but our reading.
+      const qint64 rest = KermitDateiEndeOffen ? kDateiEndeWarteMs : folgeFrist - uhr().tickMs();
       const bool laeuft = KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde;
       if (laeuft && rest > 0 && IsPolling() && WarteAufEingang(int(rest))) {
         nachWarten = true;
@@ -688,18 +696,21 @@ bool TCommPortDriver::KermitSendOrder(QChar Order, const QString& Data) {
     TPollingPause pausiert(*this);
     qint64 fortschritt = uhr().tickMs();
     while (offen() && ConnectedEx()) {
-      QCoreApplication::processEvents();
+      if (!KermitDateiEndeOffen) QCoreApplication::processEvents();
       const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize);
       if (n > 0) {
         LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
                            KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
         fortschritt = uhr().tickMs();
+      } else if (KermitDateiEndeOffen) {
+        if (!WarteAufEingang(int(kDateiEndeWarteMs))) KermitDateiEndeNachholen();
       } else if (uhr().tickMs() - fortschritt > KermitTimeoutSend) {
         break;
       } else {
         WarteAufEingang(1);
       }
     }
+    KermitDateiEndeNachholen();
   };
   // A received file ends at its Z, and the window is free again before the
   // sender's B has come: an order sent now would meet that B as its answer.
@@ -852,10 +863,20 @@ void TCommPortDriver::KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, qui
   }
 }
 
+void TCommPortDriver::KermitDateiEndeNachholen() {
+  if (!std::exchange(KermitDateiEndeOffen, false)) return;
+  FProtokollUebertragungsEnde = true;
+  const auto zurueck = qScopeGuard([this] { FProtokollUebertragungsEnde = false; });
+  KermitEmpfangsEnde(KermitDateiEndeFehler);
+}
+
 void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
   TKermitBlockRecord& r = KermitBlockRecord;
   const int blockNr = kermit::unchar(r.BLOCKNR) & 63;
   const char16_t typ = r.TYP;
+  // Only a B or the next F is answered before the end of the file behind
+  // which it came; everything else finds the file ended.
+  if (KermitDateiEndeOffen && !(r.BCCOK && r.LENOK && (typ == u'B' || typ == u'F'))) KermitDateiEndeNachholen();
 
   if (typ == u'N' || typ == u'Y') {
     uhr().schlafe(kStrayQuittungWarteMs);
@@ -918,6 +939,8 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
   case u'R': case u'G': case u'E': break;
   default: KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr); break;
   }
+  // The answer is out: the file before it ends while the sender goes on.
+  KermitDateiEndeNachholen();
   KermitBlockNummer = (blockNr + 1) % 64;
   KermitLetzteBlockNummer = blockNr;
 
@@ -950,12 +973,12 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
   }
   case u'Z':
     FKermitDateiEnde = true;
-    // Each file of a batch ends at its Z and is saved under its own name
-    // then; the B behind the last one ends nothing more. A listing ends at B.
+    // Each file of a batch ends at its Z and is saved under its own name,
+    // once the packet behind the Z is answered; the B behind the last one
+    // ends nothing more. A listing ends at B.
     if (!KermitTextAntwort && !KermitReceiveDirectoryAktiv) {
-      FProtokollUebertragungsEnde = true;
-      const auto zurueck = qScopeGuard([this] { FProtokollUebertragungsEnde = false; });
-      KermitEmpfangsEnde(Fehler);
+      KermitDateiEndeOffen = true;
+      KermitDateiEndeFehler = Fehler;
     }
     break;
   case u'B':

@@ -251,6 +251,32 @@ TEST_F(KermitPeerTest, CKermitSendsSeveralFilesAndEachEndsUnderItsOwnName) {
   EXPECT_EQ(inhalte, QList<QByteArray>({alleBytes(2), QByteArray("G01 X1\r\n")}));
 }
 
+// The sender waits for the answer to the packet behind each Z (the next F,
+// the B): that answer goes out before the file ends in the window, which may
+// take long (saving, showing), not after.
+TEST_F(KermitPeerTest, CKermitHasItsAnswerBehindEachFileBeforeTheFileEnds) {
+  SchreibeDatei(peerOrdner + QStringLiteral("/mA.bin"), alleBytes(2));
+  SchreibeDatei(peerOrdner + QStringLiteral("/mB.bin"), QByteArray("G01 X1\r\n"));
+  QStringList folge;
+  d.KermitLogfileActive = true;
+  d.OnKermitLogfile = [&](TCommPortDriver*, const QString& art, const char16_t* p, quint32 n) {
+    if (n < 4) return;
+    const QChar typ = QChar(p[3]);
+    if (art.startsWith(QLatin1String("Empfange")) && QStringLiteral("FZB").contains(typ))
+      folge.append(QStringLiteral("<") + typ);
+    else if (art.startsWith(QLatin1String("Sende")) && !folge.isEmpty() && folge.last().startsWith(u'<'))
+      folge.append(QStringLiteral(">") + typ);
+  };
+  d.OnReceiveData = [&](TCommPortDriver* s, const char16_t*, quint32 n, quint32) {
+    if (n == 0) folge.append(QStringLiteral("Ende ") + s->FProtokollDateiname);
+  };
+  KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send m*.bin"),
+                                      QStringLiteral("set transfer mode manual"));
+  EXPECT_TRUE(ck.warteEnde()) << ck.ausgabe().constData();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return folge.filter(QStringLiteral("Ende")).size() >= 2; }, 20000));
+  EXPECT_EQ(folge, QStringList({"<F", ">Y", "<Z", ">Y", "<F", ">Y", "Ende mA.bin", "<Z", ">Y", "<B", ">Y", "Ende mB.bin"}));
+}
+
 TEST_F(KermitPeerTest, CKermitWithAnotherBlockCheckGetsTheParameterError) {
   SchreibeDatei(peerOrdner + QStringLiteral("/A.H"), "G01\r\n");
   QStringList fehler;
