@@ -9,16 +9,12 @@
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-// A count line's promise is reserved up to this many lines; a larger count may be a damaged file.
-constexpr std::int32_t kReserveMax = 1000;
 
 bool alsZahl(QStringView s, std::int32_t& wert) {
   bool ok = false;
   wert = s.toInt(&ok, 10);
   return ok;
 }
-
-bool istPlatzhalter(THurcoGriff k) { return HurcoIstPlatzhalter(k); }
 
 int zeilenKinder(THurcoGriff k) {
   int n = 0;
@@ -100,7 +96,6 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel) {
         block->setzeDaten(zeile);
         block->setzeSatzME(anzahl);
         block->setzeIstSatz(HurcoBlock);
-        block->reserviere(std::min<std::int32_t>(anzahl - 1, kReserveMax));
         aktuell = wurzel.anhaengen(std::move(block));
         if (IstBesitzerTyp(aktuell->typ())) sammleUnterBloecke(wurzel, *aktuell);
       } else if (aktuell) {
@@ -133,22 +128,22 @@ QStringList HurcoBaumInZeilen(THurcoGriff wurzel) {
   THurcoGriff k = ersterKnoten(wurzel);
   while (k) {
     THurcoGriff s = k;
-    if (istPlatzhalter(k)) {
+    if (HurcoIstPlatzhalter(k)) {
       k = k->naechsterNachTeilbaum();
       continue;
     }
     if (s.istSatz() != HurcoZeile && IstBesitzerTyp(s.typ())) {
       for (int i = 0; i < k->anzahl(); ++i) {
         THurcoGriff u = k->kind(i);
-        if (u.istSatz() != HurcoUnterBlock || istPlatzhalter(u)) continue;
+        if (u.istSatz() != HurcoUnterBlock || HurcoIstPlatzhalter(u)) continue;
         aus << QString::number(u.satzME()) << u.daten();
         for (int j = 0; j < u.anzahl(); ++j)
-          if (!istPlatzhalter(*u.kind(j))) aus << u.kind(j)->daten();
+          if (!HurcoIstPlatzhalter(*u.kind(j))) aus << u.kind(j)->daten();
       }
       aus << QString::number(s.satzME()) << s.daten();
       for (int i = 0; i < k->anzahl(); ++i) {
         THurcoGriff z = k->kind(i);
-        if (z.istSatz() == HurcoZeile && !istPlatzhalter(z)) aus << z.daten();
+        if (z.istSatz() == HurcoZeile && !HurcoIstPlatzhalter(z)) aus << z.daten();
       }
       k = k->naechsterNachTeilbaum();
       continue;
@@ -169,16 +164,16 @@ QStringList HurcoErsteDaten(THurcoGriff wurzel, int Anzahl) {
 void HurcoSatzMENeuBerechnen(THurcoGriff wurzel) {
   for (int i = 0; i < wurzel.anzahl(); ++i) {
     THurcoGriff b = wurzel.kind(i);
-    if (istPlatzhalter(b) || b.istSatz() == HurcoZeile) continue;
+    if (HurcoIstPlatzhalter(b) || b.istSatz() == HurcoZeile) continue;
     int zeilen = 0;
     for (int j = 0; j < b.anzahl(); ++j) {
       THurcoGriff k = b.kind(j);
-      if (istPlatzhalter(k)) continue;
+      if (HurcoIstPlatzhalter(k)) continue;
       if (k.istSatz() == HurcoZeile) {
         ++zeilen;
       } else if (k.istSatz() == HurcoUnterBlock) {
         int n = 0;
-        for (int m = 0; m < k.anzahl(); ++m) n += istPlatzhalter(*k.kind(m)) ? 0 : 1;
+        for (int m = 0; m < k.anzahl(); ++m) n += HurcoIstPlatzhalter(*k.kind(m)) ? 0 : 1;
         k.setzeSatzME(1 + n);
       }
     }

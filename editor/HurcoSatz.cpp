@@ -669,13 +669,6 @@ void THurcoKnoten::leeren() {
   listeFreigeben();
 }
 
-void THurcoKnoten::reserviere(int n) {
-  // A fresh list stays a run as long as its children come one after the other.
-  if (n <= 0 || !m_kinder) return;
-  Kinderliste& l = listen()[m_kinder];
-  if (l.kap && l.kap < std::uint32_t(n)) alsListe(l, std::uint32_t(n));
-}
-
 qint64 THurcoKnoten::knotenAnzahl() const {
   qint64 n = 1;
   for (int i = 0; i < anzahl(); ++i) n += kind(i)->knotenAnzahl();

@@ -246,8 +246,6 @@ public:
   std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos);
   // Deletes the children with their subtrees.
   void leeren();
-  // Room for n children, where they cannot lie as one run (see m_kinder).
-  void reserviere(int n);
   // Node and all its descendants.
   qint64 knotenAnzahl() const;
   std::unique_ptr<THurcoKnoten> kopie() const;
@@ -325,7 +323,6 @@ public:
   std::unique_ptr<THurcoKnoten> entnehmen(int pos) const { return m_k->entnehmen(pos); }
   std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos) const { return m_k->entnehmenAb(pos); }
   void leeren() const { m_k->leeren(); }
-  void reserviere(int n) const { m_k->reserviere(n); }
   qint64 knotenAnzahl() const { return m_k->knotenAnzahl(); }
   std::unique_ptr<THurcoKnoten> kopie() const { return m_k->kopie(); }
 

@@ -60,7 +60,6 @@ std::unique_ptr<THurcoKnoten> knotenAus(const THurcoKnotenWerte& w) {
 
 std::unique_ptr<THurcoKnoten> blockKnoten(const THurcoFunktionsBlock& b) {
   auto k = knotenAus(b.Block);
-  k->reserviere(int(b.Zeilen.size()));
   for (const THurcoKnotenWerte& z : b.Zeilen) k->anhaengen(knotenAus(z));
   return k;
 }
