@@ -98,14 +98,12 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel) {
         block->setzeIstSatz(HurcoBlock);
         aktuell = wurzel.anhaengen(std::move(block));
         if (IstBesitzerTyp(aktuell->typ())) sammleUnterBloecke(wurzel, *aktuell);
+        // Room for the lines the count promises (as far as the text can hold them).
+        const qsizetype zeilenRest = (Text.size() - pos) / 2 + 1;
+        aktuell->reserviere(aktuell->anzahl() + int(std::min<qsizetype>(anzahl - 1, std::min<qsizetype>(zeilenRest, 4096))));
       } else if (aktuell) {
-        auto k = std::make_unique<THurcoKnoten>();
-        k->setzeDaten(zeile);
-        k->setzeTyp(aktuell->typ());
-        k->setzeSatzME(aktuell->satzME());
         // An owner block keeps its data lines in program order in front of its sub-blocks.
-        if (IstBesitzerTyp(aktuell->typ())) aktuell->einfuegen(zeilenKinder(aktuell), std::move(k));
-        else aktuell->anhaengen(std::move(k));
+        aktuell->einfuegenZeile(IstBesitzerTyp(aktuell->typ()) ? zeilenKinder(aktuell) : aktuell->anzahl(), zeile);
       }
       --rest;
     } else if (aktuell) {
