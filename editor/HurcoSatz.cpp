@@ -218,10 +218,15 @@ void THurcoBemerkung::lasse(std::uint32_t nr) {
   t.frei.push_back(nr);
 }
 
+bool THurcoBemerkung::haeltDenselben(std::uint32_t nr, const QString& s) {
+  const QString& t = bemerkungen().eintraege[nr].text;
+  return nr && t.constData() == s.constData() && t.size() == s.size();
+}
+
 void THurcoBemerkung::setze(const QString& s) {
   BemerkungsTabelle& t = bemerkungen();
   // The remarks are refreshed whenever a cell is drawn, mostly with the text they hold.
-  if (m_nr && t.eintraege[m_nr].text.constData() == s.constData() && t.eintraege[m_nr].text.size() == s.size()) return;
+  if (haeltDenselben(m_nr, s)) return;
   const std::uint32_t nr = t.nummer(s);
   halte(nr);
   lasse(m_nr);
@@ -1200,6 +1205,20 @@ void THurcoGriff::setzeBem(const THurcoBemerkung& b) const {
   THurcoBemerkung::halte(b.m_nr);
   THurcoBemerkung::lasse(e->bem);
   e->bem = std::uint16_t(b.m_nr);
+}
+
+void THurcoGriff::setzeBem(const QString& s) const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) return k->setzeBem(s);
+  if (THurcoBemerkung::haeltDenselben(e->bem, s)) return;
+  setzeBem(THurcoBemerkung(s));
+}
+
+void THurcoGriff::setzeInfo(const QString& s) const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) return k->setzeInfo(s);
+  if (THurcoBemerkung::haeltDenselben(e->info, s)) return;
+  setzeInfo(THurcoBemerkung(s));
 }
 
 THurcoBemerkung THurcoGriff::info() const {

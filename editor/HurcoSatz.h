@@ -170,6 +170,8 @@ private:
     return b;
   }
   void setze(const QString& s);
+  // Whether entry nr holds this very string (the refresh hands over the same ones).
+  static bool haeltDenselben(std::uint32_t nr, const QString& s);
   static void halte(std::uint32_t nr);
   static void lasse(std::uint32_t nr);
   std::uint32_t m_nr = 0;
@@ -331,10 +333,10 @@ public:
   void setzeDaten(T&& t) const { *datenZiel() = std::forward<T>(t); }
   THurcoBemerkung bem() const;
   void setzeBem(const THurcoBemerkung& b) const;
-  void setzeBem(const QString& s) const { setzeBem(THurcoBemerkung(s)); }
+  void setzeBem(const QString& s) const;
   THurcoBemerkung info() const;
   void setzeInfo(const THurcoBemerkung& b) const;
-  void setzeInfo(const QString& s) const { setzeInfo(THurcoBemerkung(s)); }
+  void setzeInfo(const QString& s) const;
   int vergleich() const;
   void setzeVergleich(int v) const;
   void vergleichMarkieren(int bits) const { setzeVergleich(vergleich() | bits); }
