@@ -32,7 +32,7 @@ void BemerkungZuNodeEintragen(THurcoGriff k, const THurcoFunktionen* f) {
   if (pos < 0) return;
   k.setzeBem(f->Element(pos, kFunktionInfo));
   int j = 0;
-  for (int i = 0; i < k.anzahl() && j < kBemerkungMaxZeilen; ++i) {
+  for (int i = 0, n = k.anzahl(); i < n && j < kBemerkungMaxZeilen; ++i) {
     THurcoGriff z = k.kind(i);
     if (z.istSatz() != HurcoZeile) continue;
     z.setzeBem(f->Element(pos, FunktionEingabeInfo(j)));

@@ -851,8 +851,6 @@ void schliesse(Kinderliste& l, std::uint32_t p) {
 
 } // namespace
 
-THurcoEintrag* THurcoKnoten::feld() const { return listen()[m_kinder].feld; }
-
 void THurcoKnoten::reserviere(int n) {
   if (mitFeld() && n > 0) feldPlatz(m_kinder, std::uint32_t(n));
 }
@@ -1152,7 +1150,7 @@ bool operator==(THurcoGriff a, THurcoGriff b) {
 THurcoKnoten* THurcoGriff::ziel(THurcoEintrag*& e) const {
   e = nullptr;
   if (m_zeile < 0) return m_k;
-  THurcoEintrag& f = m_k->feld()[m_zeile];
+  THurcoEintrag& f = listen()[m_k->m_kinder].feld[m_zeile];
   if (f.istKnoten()) return knotenVon(f.knotenNr());
   e = &f;
   return nullptr;

@@ -283,7 +283,6 @@ private:
   friend class THurcoGriff;
   friend struct THurcoEintrag;
   bool mitFeld() const { return m_satz.IstSatz != HurcoZeile; }
-  THurcoEintrag* feld() const;
   void listeFreigeben() noexcept;
   void feldLeeren() noexcept;
   void eintragAnhaengen(const THurcoEintrag& e, const THurcoMarke& m);
