@@ -1209,14 +1209,22 @@ void THurcoGriff::setzeBem(const QString& s) const {
   THurcoEintrag* e;
   if (THurcoKnoten* k = ziel(e)) return k->setzeBem(s);
   if (THurcoBemerkung::haeltDenselben(e->bem, s)) return;
-  setzeBem(THurcoBemerkung(s));
+  THurcoBemerkung b(s);
+  if (b.m_nr > THurcoEintrag::kNummerMax) return alsKnoten()->setzeBem(std::move(b));
+  // The new text's count goes over to the record.
+  THurcoBemerkung::lasse(e->bem);
+  e->bem = std::uint16_t(std::exchange(b.m_nr, 0));
 }
 
 void THurcoGriff::setzeInfo(const QString& s) const {
   THurcoEintrag* e;
   if (THurcoKnoten* k = ziel(e)) return k->setzeInfo(s);
   if (THurcoBemerkung::haeltDenselben(e->info, s)) return;
-  setzeInfo(THurcoBemerkung(s));
+  THurcoBemerkung b(s);
+  if (b.m_nr > THurcoEintrag::kNummerMax) return alsKnoten()->setzeInfo(std::move(b));
+  // The new text's count goes over to the record.
+  THurcoBemerkung::lasse(e->info);
+  e->info = std::uint16_t(std::exchange(b.m_nr, 0));
 }
 
 THurcoBemerkung THurcoGriff::info() const {
