@@ -212,7 +212,8 @@ public:
   // The record's fields are read and written only through these: how a node
   // keeps them is its own affair.
   int typ() const { return m_satz.Typ; }
-  // Lines kept as records read their block's type: they become nodes first.
+  // A block's lines kept as records read its type: a new one makes them
+  // nodes first, with the type they had.
   void setzeTyp(int t);
   int satzME() const { return m_satz.SatzME; }
   void setzeSatzME(int n) { m_satz.SatzME = n; }
@@ -284,7 +285,6 @@ private:
   friend struct THurcoEintrag;
   bool mitFeld() const { return m_satz.IstSatz != HurcoZeile; }
   void listeFreigeben() noexcept;
-  void feldLeeren() noexcept;
   void eintragAnhaengen(const THurcoEintrag& e, const THurcoMarke& m);
   THurcoKnoten* zuKnoten(int i);
   void zeilenNeu(int ab);
