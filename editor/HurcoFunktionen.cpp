@@ -32,7 +32,7 @@ void BemerkungZuNodeEintragen(THurcoGriff k, const THurcoFunktionen* f) {
   if (pos < 0) return;
   k.setzeBem(f->Element(pos, kFunktionInfo));
   int j = 0;
-  for (int i = 0; i < k.anzahl() && j < kBemerkungMaxZeilen; ++i) {
+  for (int i = 0, n = k.anzahl(); i < n && j < kBemerkungMaxZeilen; ++i) {
     THurcoGriff z = k.kind(i);
     if (z.istSatz() != HurcoZeile) continue;
     z.setzeBem(f->Element(pos, FunktionEingabeInfo(j)));
@@ -42,8 +42,13 @@ void BemerkungZuNodeEintragen(THurcoGriff k, const THurcoFunktionen* f) {
 }
 
 void BemerkungenZuNodesEintragen(THurcoGriff wurzel, const THurcoFunktionen* f) {
-  for (THurcoGriff k = ersterKnoten(wurzel); k; k = k->naechster())
-    if (k->istSatz() != HurcoZeile || k->typ() == -1) BemerkungZuNodeEintragen(k, f);
+  // Tree order; a block's lines without children of their own are passed by.
+  for (int i = 0, n = wurzel.anzahl(); i < n; ++i) {
+    THurcoGriff k = wurzel.kind(i);
+    const bool zeile = k.istSatz() == HurcoZeile;
+    if (!zeile || k.typ() == -1) BemerkungZuNodeEintragen(k, f);
+    if (!zeile || k.anzahl() > 0) BemerkungenZuNodesEintragen(k, f);
+  }
 }
 
 int FunktionsTyp(const QString& Name) {

@@ -16,12 +16,6 @@ bool alsZahl(QStringView s, std::int32_t& wert) {
   return ok;
 }
 
-int zeilenKinder(THurcoGriff k) {
-  int n = 0;
-  for (int i = 0; i < k.anzahl(); ++i) n += k.kind(i)->istSatz() == HurcoZeile ? 1 : 0;
-  return n;
-}
-
 // A type-49 or type-69 block takes the run of its family's blocks in front of it.
 void sammleUnterBloecke(THurcoGriff wurzel, THurcoGriff block) {
   int start = block.zeile();
@@ -60,6 +54,7 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel) {
   wurzel.leeren();
   THurcoGriff aktuell = nullptr;
   std::int32_t anzahl = 0, rest = 0;
+  int zeilenImBlock = 0;
   qint64 nr = 0;
   qsizetype pos = 0;
   for (bool weiter = true; weiter;) {
@@ -97,15 +92,15 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel) {
         block->setzeSatzME(anzahl);
         block->setzeIstSatz(HurcoBlock);
         aktuell = wurzel.anhaengen(std::move(block));
+        zeilenImBlock = 0;
         if (IstBesitzerTyp(aktuell->typ())) sammleUnterBloecke(wurzel, *aktuell);
+        // Room for the lines the count promises (as far as the text can hold them).
+        const qsizetype zeilenRest = (Text.size() - pos) / 2 + 1;
+        aktuell->reserviere(aktuell->anzahl() + int(std::min<qsizetype>(anzahl - 1, std::min<qsizetype>(zeilenRest, 4096))));
       } else if (aktuell) {
-        auto k = std::make_unique<THurcoKnoten>();
-        k->setzeDaten(zeile);
-        k->setzeTyp(aktuell->typ());
-        k->setzeSatzME(aktuell->satzME());
         // An owner block keeps its data lines in program order in front of its sub-blocks.
-        if (IstBesitzerTyp(aktuell->typ())) aktuell->einfuegen(zeilenKinder(aktuell), std::move(k));
-        else aktuell->anhaengen(std::move(k));
+        aktuell->einfuegenZeile(IstBesitzerTyp(aktuell->typ()) ? zeilenImBlock : aktuell->anzahl(), zeile);
+        ++zeilenImBlock;
       }
       --rest;
     } else if (aktuell) {

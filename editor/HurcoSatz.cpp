@@ -13,6 +13,7 @@
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -217,10 +218,15 @@ void THurcoBemerkung::lasse(std::uint32_t nr) {
   t.frei.push_back(nr);
 }
 
+bool THurcoBemerkung::haeltDenselben(std::uint32_t nr, const QString& s) {
+  const QString& t = bemerkungen().eintraege[nr].text;
+  return nr && t.constData() == s.constData() && t.size() == s.size();
+}
+
 void THurcoBemerkung::setze(const QString& s) {
   BemerkungsTabelle& t = bemerkungen();
   // The remarks are refreshed whenever a cell is drawn, mostly with the text they hold.
-  if (m_nr && t.eintraege[m_nr].text.constData() == s.constData() && t.eintraege[m_nr].text.size() == s.size()) return;
+  if (haeltDenselben(m_nr, s)) return;
   const std::uint32_t nr = t.nummer(s);
   halte(nr);
   lasse(m_nr);
@@ -281,14 +287,85 @@ private:
   std::uint32_t m_frei = 0;  // the last entry given back, which names the one before it
 };
 
-// A node's children: a run of consecutive node numbers (the nodes of a block
-// read from a file lie one after the other), or a list of their numbers.
+} // namespace
+
+// A line's compare flags. Only a compare marks lines: they are kept beside
+// the records, and only in the arrays that need them.
+struct THurcoMarke {
+  std::int16_t vergleich = 0;
+  bool platzhalter = false;
+  std::uint8_t frei = 0;
+};
+
+// One child in a block's array: a line's record, or the number of a child
+// kept as a node. Records are moved about with memmove.
+struct THurcoEintrag {
+  THurcoText daten;       // a node entry: empty, with kKnotenArt in the form byte
+  std::uint16_t bem = 0;  // numbers in the remark table; a node entry's number in both
+  std::uint16_t info = 0;
+
+  static constexpr unsigned char kKnotenArt = 0xFD;
+  static constexpr std::uint32_t kNummerMax = 0xFFFF;
+
+  bool istKnoten() const { return static_cast<unsigned char>(daten.m_daten[THurcoText::kKurzMax]) == kKnotenArt; }
+  std::uint32_t knotenNr() const { return bem | std::uint32_t(info) << 16; }
+  // Makes a fresh entry a node entry.
+  void setzeKnotenNr(std::uint32_t nr) {
+    daten.m_daten[THurcoText::kKurzMax] = char(kKnotenArt);
+    bem = std::uint16_t(nr);
+    info = std::uint16_t(nr >> 16);
+  }
+  // Whether k can be kept as a record under block.
+  static bool passt(const THurcoKnoten& k, const THurcoKnoten& block) {
+    return k.m_satz.IstSatz == HurcoZeile && !k.m_kinder && k.m_satz.Typ == block.m_satz.Typ &&
+           k.m_satz.SatzME == block.m_satz.SatzME && k.m_satz.Bem.m_nr <= kNummerMax &&
+           k.m_satz.Info.m_nr <= kNummerMax;
+  }
+  // Takes k's fields (this record is fresh).
+  void ausKnoten(THurcoKnoten& k) noexcept {
+    daten = std::move(k.m_satz.Daten);
+    bem = std::uint16_t(std::exchange(k.m_satz.Bem.m_nr, 0));
+    info = std::uint16_t(std::exchange(k.m_satz.Info.m_nr, 0));
+  }
+  // Hands the fields to a fresh node; the record is left empty.
+  void inKnoten(THurcoKnoten& k, const THurcoKnoten& block, const THurcoMarke& m) noexcept {
+    k.m_satz.Typ = block.m_satz.Typ;
+    k.m_satz.SatzME = block.m_satz.SatzME;
+    k.m_satz.Daten = std::move(daten);
+    k.m_satz.Bem.m_nr = std::exchange(bem, 0);
+    k.m_satz.Info.m_nr = std::exchange(info, 0);
+    k.m_satz.Vergleich = m.vergleich;
+    k.m_satz.Platzhalter = m.platzhalter;
+  }
+  void kopiereVon(const THurcoEintrag& o) {
+    daten = o.daten;
+    THurcoBemerkung::halte(o.bem);
+    THurcoBemerkung::halte(o.info);
+    bem = o.bem;
+    info = o.info;
+  }
+  // Ends a record (a node entry has nothing to end).
+  void zerstoere() noexcept {
+    if (istKnoten()) return;
+    THurcoBemerkung::lasse(bem);
+    THurcoBemerkung::lasse(info);
+    daten.~THurcoText();
+  }
+};
+static_assert(sizeof(THurcoEintrag) == 16 && alignof(THurcoEintrag) == 4);
+
+namespace {
+
+// A node's children: for a block its array of entries; for any other node a
+// run of consecutive node numbers (the nodes read from a file lie one after
+// the other), or a list of their numbers.
 struct Kinderliste {
   std::uint32_t anzahl;
-  std::uint32_t kap;  // 0: the run from erstes on
+  std::uint32_t kap;  // 0: the run from erstes on; for an array with kMitMarken when it has marks
   union {
     std::uint32_t erstes;
     std::uint32_t* liste;
+    THurcoEintrag* feld;
   };
 };
 static_assert(sizeof(Kinderliste) == 16);
@@ -545,27 +622,297 @@ bool imFremdenTeil(const THurcoKnoten*) { return true; }
 } // namespace
 #endif
 
+namespace {
+
+// The arrays of the blocks' children. A program's blocks hold a few lines
+// each, a hundred thousand of them: the arrays lie side by side in chunks of
+// one huge page, in size classes with a free list each, instead of one heap
+// block each with its word in front and its small pages faulted in one by
+// one. A chunk that empties goes back to the system, but one is kept.
+constexpr int kKlassen = 44;
+constexpr std::uint32_t kKlasseMax = 4096;  // entries of the largest class; larger arrays come from the heap
+
+constexpr std::uint32_t klassenGroesse(int c) {
+  if (c < 8) return std::uint32_t(c + 1);
+  const int e = (c - 8) / 4, m = (c - 8) % 4;
+  return (8u << e) + std::uint32_t(m + 1) * (2u << e);
+}
+static_assert(klassenGroesse(kKlassen - 1) == kKlasseMax);
+
+int klasseFuer(std::uint32_t n) {
+  int c = 0;
+  while (c < kKlassen && klassenGroesse(c) < n) ++c;
+  return c < kKlassen ? c : -1;
+}
+
+// Room for at least n entries: a class's size (at least two: a free array
+// holds 20 bytes), or above them a multiple of 1024.
+std::uint32_t kapFuer(std::uint32_t n) {
+  const int c = klasseFuer(std::max(n, 2u));
+  return c >= 0 ? klassenGroesse(c) : (n + 1023) & ~1023u;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kFeldblockBytes = std::size_t(2) << 20;
+constexpr std::size_t kFeldblockKopf = 64;
+
+struct Feldblock {
+  std::uint32_t belegt = 0;
+  char* ende = nullptr;  // first byte never handed out
+  char* anfang() { return reinterpret_cast<char*>(this) + kFeldblockKopf; }
+};
+static_assert(sizeof(Feldblock) <= kFeldblockKopf);
+
+Feldblock* feldblockVon(const void* p) {
+  return reinterpret_cast<Feldblock*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kFeldblockBytes - 1));
+}
+
+// Bytes of an array of kap entries, with or without their marks.
+std::size_t feldBytes(std::uint32_t kap, bool mitMarken) {
+  return std::size_t(kap) * (sizeof(THurcoEintrag) + (mitMarken ? sizeof(THurcoMarke) : 0));
+}
+
+class Feldspeicher {
+public:
+  THurcoEintrag* nimm(std::uint32_t kap, bool mitMarken) {
+    int c = klasseFuer(kap);
+    if (c < 0) return reinterpret_cast<THurcoEintrag*>(TGrossSpeicher<char>().allocate(feldBytes(kap, mitMarken)));
+    if (mitMarken) c += kKlassen;
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    char* p = m_frei[c];
+    if (p) {
+      aushaengen(p, c);
+    } else {
+      const std::size_t bytes = groesse(c);
+      if (!m_aktuell || m_aktuell->ende + bytes > reinterpret_cast<char*>(m_aktuell) + kFeldblockBytes) {
+        Feldblock* b = m_leer ? std::exchange(m_leer, nullptr) : neuerBlock();
+        m_aktuell = b;
+      }
+      p = m_aktuell->ende;
+      m_aktuell->ende += bytes;
+    }
+    ++feldblockVon(p)->belegt;
+    return reinterpret_cast<THurcoEintrag*>(p);
+  }
+
+  void gib(THurcoEintrag* feld, std::uint32_t kap, bool mitMarken) noexcept {
+    int c = klasseFuer(kap);
+    if (c < 0) return TGrossSpeicher<char>().deallocate(reinterpret_cast<char*>(feld), feldBytes(kap, mitMarken));
+    if (mitMarken) c += kKlassen;
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    char* p = reinterpret_cast<char*>(feld);
+    einhaengen(p, c);
+    Feldblock* b = feldblockVon(p);
+    if (--b->belegt) return;
+    // Every array in it is free and on its list: they leave the lists with it.
+    for (char* q = b->anfang(); q < b->ende;) {
+      const int k = klasse(q);
+      aushaengen(q, k);
+      q += groesse(k);
+    }
+    b->ende = b->anfang();
+    if (b == m_aktuell) m_aktuell = nullptr;
+    if (!m_leer) m_leer = b;
+    else grossspeicher::GrossFreigeben(b, kFeldblockBytes);
+  }
+
+private:
+  // Lists 0 to kKlassen - 1 hold arrays without marks, the others with them.
+  static std::size_t groesse(int c) { return feldBytes(klassenGroesse(c % kKlassen), c >= kKlassen); }
+  // A free array holds its class and the neighbours on its list (20 bytes,
+  // the smallest array's size; read with memcpy, an array is 4-aligned).
+  static int klasse(const char* p) {
+    std::int32_t c;
+    std::memcpy(&c, p, sizeof c);
+    return c;
+  }
+  static char* vor(const char* p) {
+    char* v;
+    std::memcpy(&v, p + 4, sizeof v);
+    return v;
+  }
+  static char* nach(const char* p) {
+    char* n;
+    std::memcpy(&n, p + 12, sizeof n);
+    return n;
+  }
+  static void setzeVor(char* p, char* v) { std::memcpy(p + 4, &v, sizeof v); }
+  static void setzeNach(char* p, char* n) { std::memcpy(p + 12, &n, sizeof n); }
+
+  void einhaengen(char* p, int c) noexcept {
+    const std::int32_t k = c;
+    std::memcpy(p, &k, sizeof k);
+    setzeVor(p, nullptr);
+    setzeNach(p, m_frei[c]);
+    if (m_frei[c]) setzeVor(m_frei[c], p);
+    m_frei[c] = p;
+  }
+  void aushaengen(char* p, int c) noexcept {
+    char* v = vor(p);
+    char* n = nach(p);
+    if (v) setzeNach(v, n);
+    else m_frei[c] = n;
+    if (n) setzeVor(n, v);
+  }
+  static Feldblock* neuerBlock() {
+    auto* b = new (grossspeicher::GrossAnfordern(kFeldblockBytes)) Feldblock;
+    b->ende = b->anfang();
+    return b;
+  }
+
+  std::mutex m_sperre;
+  std::array<char*, 2 * kKlassen> m_frei{};
+  Feldblock* m_aktuell = nullptr;  // where new arrays are cut from
+  Feldblock* m_leer = nullptr;     // the one empty chunk kept
+};
+#else
+// The address sanitizer sees an array used after its release only in the
+// heap's own blocks.
+class Feldspeicher {
+public:
+  THurcoEintrag* nimm(std::uint32_t kap, bool mitMarken) {
+    return reinterpret_cast<THurcoEintrag*>(std::allocator<char>().allocate(feldBytes(kap, mitMarken)));
+  }
+  void gib(THurcoEintrag* feld, std::uint32_t kap, bool mitMarken) noexcept {
+    std::allocator<char>().deallocate(reinterpret_cast<char*>(feld), feldBytes(kap, mitMarken));
+  }
+};
+#endif
+
+Feldspeicher& feldspeicher() {
+  // Never destroyed: nodes of static objects may outlive it otherwise.
+  static auto* s = new Feldspeicher;
+  return *s;
+}
+
+
+constexpr std::uint32_t kMitMarken = 0x80000000u;
+std::uint32_t kapVon(const Kinderliste& l) { return l.kap & ~kMitMarken; }
+bool hatMarken(const Kinderliste& l) { return l.kap & kMitMarken; }
+THurcoMarke* marken(const Kinderliste& l) { return reinterpret_cast<THurcoMarke*>(l.feld + kapVon(l)); }
+THurcoMarke markeVon(const Kinderliste& l, std::uint32_t i) { return hatMarken(l) ? marken(l)[i] : THurcoMarke{}; }
+
+// Room for n entries in the array (made when there is none), and marks
+// beside them when asked for.
+THurcoEintrag* feldPlatz(std::uint32_t& kinder, std::uint32_t n, bool mitMarken = false) {
+  if (!kinder) {
+    const std::uint32_t nr = listen().nimm();
+    Kinderliste& l = listen()[nr];
+    const std::uint32_t kap = kapFuer(n);
+    try {
+      l.feld = feldspeicher().nimm(kap, mitMarken);
+    } catch (...) {
+      listen().gib(nr);
+      throw;
+    }
+    l.kap = kap | (mitMarken ? kMitMarken : 0);
+    if (mitMarken) std::memset(static_cast<void*>(marken(l)), 0, kap * sizeof(THurcoMarke));
+    kinder = nr;
+    return l.feld;
+  }
+  Kinderliste& l = listen()[kinder];
+  const bool alt = hatMarken(l), neu = alt || mitMarken;
+  if (n <= kapVon(l) && neu == alt) return l.feld;
+  const std::uint32_t kap = std::max(kapVon(l), kapFuer(n));
+  THurcoEintrag* f = feldspeicher().nimm(kap, neu);
+  std::memcpy(static_cast<void*>(f), l.feld, size_t(l.anzahl) * sizeof(THurcoEintrag));
+  if (neu) {
+    auto* m = reinterpret_cast<THurcoMarke*>(f + kap);
+    std::memset(static_cast<void*>(m), 0, kap * sizeof(THurcoMarke));
+    if (alt) std::memcpy(static_cast<void*>(m), marken(l), size_t(l.anzahl) * sizeof(THurcoMarke));
+  }
+  feldspeicher().gib(l.feld, kapVon(l), alt);
+  l.feld = f;
+  l.kap = kap | (neu ? kMitMarken : 0);
+  return f;
+}
+
+// Opens row p (with room made before): the entries behind it and their marks move up.
+THurcoEintrag* oeffne(Kinderliste& l, std::uint32_t p) {
+  std::memmove(static_cast<void*>(l.feld + p + 1), l.feld + p, size_t(l.anzahl - p) * sizeof(THurcoEintrag));
+  if (hatMarken(l)) {
+    THurcoMarke* m = marken(l);
+    std::memmove(static_cast<void*>(m + p + 1), m + p, size_t(l.anzahl - p) * sizeof(THurcoMarke));
+    m[p] = {};
+  }
+  ++l.anzahl;
+  return new (l.feld + p) THurcoEintrag;
+}
+
+// Closes row p, whose entry has ended.
+void schliesse(Kinderliste& l, std::uint32_t p) {
+  std::memmove(static_cast<void*>(l.feld + p), l.feld + p + 1, size_t(l.anzahl - p - 1) * sizeof(THurcoEintrag));
+  if (hatMarken(l)) {
+    THurcoMarke* m = marken(l);
+    std::memmove(static_cast<void*>(m + p), m + p + 1, size_t(l.anzahl - p - 1) * sizeof(THurcoMarke));
+  }
+  --l.anzahl;
+}
+
+} // namespace
+
+void THurcoKnoten::reserviere(int n) {
+  if (mitFeld() && n > 0) feldPlatz(m_kinder, std::uint32_t(n));
+}
+
+THurcoGriff THurcoKnoten::einfuegenZeile(int pos, QStringView daten) {
+  pos = std::clamp(pos, 0, anzahl());
+  if (!mitFeld()) {
+    auto k = std::make_unique<THurcoKnoten>();
+    k->m_satz.Typ = m_satz.Typ;
+    k->m_satz.SatzME = m_satz.SatzME;
+    k->setzeDaten(daten);
+    return einfuegen(pos, std::move(k));
+  }
+  THurcoText text(daten);
+  feldPlatz(m_kinder, std::uint32_t(anzahl()) + 1);
+  oeffne(listen()[m_kinder], std::uint32_t(pos))->daten = std::move(text);
+  zeilenNeu(pos + 1);
+  return THurcoGriff(this, pos);
+}
+
 THurcoKnoten::~THurcoKnoten() {
   leeren();
   if (imFremdenTeil(this)) fremde().vergiss(this);
+}
+
+void THurcoKnoten::setzeTyp(int t) {
+  // The lines kept as records keep the type they had.
+  if (t != m_satz.Typ && mitFeld())
+    for (int i = 0; i < anzahl(); ++i) zuKnoten(i);
+  m_satz.Typ = t;
+}
+
+void THurcoKnoten::setzeIstSatz(int art) {
+  if (m_kinder && (art != HurcoZeile) != mitFeld()) {
+    auto alle = entnehmenAb(0);
+    m_satz.IstSatz = std::uint8_t(art);
+    for (auto& k : alle) anhaengen(std::move(k));
+    return;
+  }
+  m_satz.IstSatz = std::uint8_t(art);
 }
 
 THurcoKnoten* THurcoKnoten::eltern() const { return m_eltern ? knotenVon(m_eltern) : nullptr; }
 
 int THurcoKnoten::anzahl() const { return m_kinder ? int(listen()[m_kinder].anzahl) : 0; }
 
-THurcoKnoten* THurcoKnoten::kind(int i) const {
+THurcoGriff THurcoKnoten::kind(int i) const {
   if (!m_kinder || i < 0) return nullptr;
   const Kinderliste& l = listen()[m_kinder];
-  return std::uint32_t(i) < l.anzahl ? knotenVon(kindNummer(l, std::uint32_t(i))) : nullptr;
+  if (std::uint32_t(i) >= l.anzahl) return nullptr;
+  if (!mitFeld()) return knotenVon(kindNummer(l, std::uint32_t(i)));
+  const THurcoEintrag& e = l.feld[i];
+  if (e.istKnoten()) return knotenVon(e.knotenNr());
+  return THurcoGriff(const_cast<THurcoKnoten*>(this), i);
 }
 
-THurcoKnoten* THurcoKnoten::naechsterGeschwister() const {
+THurcoGriff THurcoKnoten::naechsterGeschwister() const {
   const THurcoKnoten* e = eltern();
   return e ? e->kind(m_zeile + 1) : nullptr;
 }
 
-THurcoKnoten* THurcoKnoten::vorherigerGeschwister() const {
+THurcoGriff THurcoKnoten::vorherigerGeschwister() const {
   const THurcoKnoten* e = eltern();
   return e ? e->kind(m_zeile - 1) : nullptr;
 }
@@ -576,33 +923,63 @@ int THurcoKnoten::ebene() const {
   return e;
 }
 
-THurcoKnoten* THurcoKnoten::naechsterNachTeilbaum() const {
+THurcoGriff THurcoKnoten::naechsterNachTeilbaum() const {
   for (const THurcoKnoten* k = this; k->m_eltern; k = k->eltern())
-    if (THurcoKnoten* n = k->naechsterGeschwister()) return n;
+    if (THurcoGriff n = k->naechsterGeschwister()) return n;
   return nullptr;
 }
 
-THurcoKnoten* THurcoKnoten::naechster() const {
+THurcoGriff THurcoKnoten::naechster() const {
   if (anzahl() > 0) return kind(0);
   return naechsterNachTeilbaum();
 }
 
-THurcoKnoten* THurcoKnoten::vorheriger() const {
+THurcoGriff THurcoKnoten::vorheriger() const {
   THurcoKnoten* e = eltern();
   if (!e) return nullptr;
-  THurcoKnoten* v = vorherigerGeschwister();
-  if (!v) return e->m_eltern ? e : nullptr;
-  while (v->anzahl() > 0) v = v->letztesKind();
+  THurcoGriff v = vorherigerGeschwister();
+  if (!v) return e->m_eltern ? THurcoGriff(e) : nullptr;
+  while (v.anzahl() > 0) v = v.letztesKind();
   return v;
 }
 
-THurcoKnoten* THurcoKnoten::einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) {
+void THurcoKnoten::zeilenNeu(int ab) {
+  const Kinderliste& l = listen()[m_kinder];
+  if (mitFeld()) {
+    for (std::uint32_t i = std::uint32_t(ab); i < l.anzahl; ++i)
+      if (l.feld[i].istKnoten()) knotenVon(l.feld[i].knotenNr())->m_zeile = int(i);
+    return;
+  }
+  for (std::uint32_t i = std::uint32_t(ab); i < l.anzahl; ++i) knotenVon(kindNummer(l, i))->m_zeile = int(i);
+}
+
+THurcoGriff THurcoKnoten::einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) {
   pos = std::clamp(pos, 0, anzahl());
+  const auto p = std::uint32_t(pos);
   const std::uint32_t selbst = nummerVon(this);
+  if (mitFeld()) {
+    const bool satz = THurcoEintrag::passt(*k, *this);
+    const THurcoMarke marke{k->m_satz.Vergleich, k->m_satz.Platzhalter};
+    const std::uint32_t nr = satz ? 0 : nummerVon(k.get());
+    feldPlatz(m_kinder, std::uint32_t(anzahl()) + 1, satz && (marke.vergleich || marke.platzhalter));
+    Kinderliste& l = listen()[m_kinder];
+    THurcoEintrag* e = oeffne(l, p);
+    if (satz) {
+      if (hatMarken(l)) marken(l)[p] = marke;
+      e->ausKnoten(*k);
+      k.reset();
+      zeilenNeu(pos + 1);
+      return THurcoGriff(this, pos);
+    }
+    e->setzeKnotenNr(nr);
+    THurcoKnoten* roh = k.release();
+    roh->m_eltern = selbst;
+    zeilenNeu(pos);
+    return roh;
+  }
   const std::uint32_t nr = nummerVon(k.get());
   if (!m_kinder) m_kinder = listen().nimm();
   Kinderliste& l = listen()[m_kinder];
-  const auto p = std::uint32_t(pos);
   if (!l.kap && p == l.anzahl && (l.anzahl == 0 || nr == l.erstes + l.anzahl)) {
     if (l.anzahl == 0) l.erstes = nr;
   } else {
@@ -613,13 +990,31 @@ THurcoKnoten* THurcoKnoten::einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) 
   ++l.anzahl;
   THurcoKnoten* roh = k.release();
   roh->m_eltern = selbst;
-  for (std::uint32_t i = p; i < l.anzahl; ++i) knotenVon(kindNummer(l, i))->m_zeile = int(i);
+  zeilenNeu(pos);
   return roh;
+}
+
+THurcoKnoten* THurcoKnoten::zuKnoten(int i) {
+  Kinderliste& l = listen()[m_kinder];
+  THurcoEintrag& e = l.feld[i];
+  if (e.istKnoten()) return knotenVon(e.knotenNr());
+  const std::uint32_t selbst = nummerVon(this);
+  auto k = std::make_unique<THurcoKnoten>();
+  const std::uint32_t nr = nummerVon(k.get());
+  e.inKnoten(*k, *this, markeVon(l, std::uint32_t(i)));
+  e.zerstoere();
+  new (&e) THurcoEintrag;
+  e.setzeKnotenNr(nr);
+  if (hatMarken(l)) marken(l)[i] = {};
+  k->m_eltern = selbst;
+  k->m_zeile = i;
+  return k.release();
 }
 
 void THurcoKnoten::listeFreigeben() noexcept {
   Kinderliste& l = listen()[m_kinder];
-  if (l.kap) std::free(l.liste);
+  if (mitFeld()) feldspeicher().gib(l.feld, kapVon(l), hatMarken(l));
+  else if (l.kap) std::free(l.liste);
   listen().gib(m_kinder);
   m_kinder = 0;
 }
@@ -628,19 +1023,32 @@ std::unique_ptr<THurcoKnoten> THurcoKnoten::entnehmen(int pos) {
   if (pos < 0 || pos >= anzahl()) return nullptr;
   Kinderliste& l = listen()[m_kinder];
   const auto p = std::uint32_t(pos);
-  THurcoKnoten* k = knotenVon(kindNummer(l, p));
-  if (!l.kap && p == 0) {
-    ++l.erstes;
-  } else if (l.kap || p + 1 < l.anzahl) {
-    if (!l.kap) alsListe(l, l.anzahl);
-    std::memmove(l.liste + p, l.liste + p + 1, size_t(l.anzahl - p - 1) * sizeof(std::uint32_t));
+  std::unique_ptr<THurcoKnoten> k;
+  if (mitFeld()) {
+    THurcoEintrag& e = l.feld[p];
+    if (e.istKnoten()) {
+      k.reset(knotenVon(e.knotenNr()));
+    } else {
+      k = std::make_unique<THurcoKnoten>();
+      e.inKnoten(*k, *this, markeVon(l, p));
+    }
+    e.zerstoere();
+    schliesse(l, p);
+  } else {
+    k.reset(knotenVon(kindNummer(l, p)));
+    if (!l.kap && p == 0) {
+      ++l.erstes;
+    } else if (l.kap || p + 1 < l.anzahl) {
+      if (!l.kap) alsListe(l, l.anzahl);
+      std::memmove(l.liste + p, l.liste + p + 1, size_t(l.anzahl - p - 1) * sizeof(std::uint32_t));
+    }
+    --l.anzahl;
   }
-  --l.anzahl;
-  for (std::uint32_t i = p; i < l.anzahl; ++i) knotenVon(kindNummer(l, i))->m_zeile = int(i);
+  zeilenNeu(pos);
   if (l.anzahl == 0) listeFreigeben();
   k->m_eltern = 0;
   k->m_zeile = 0;
-  return std::unique_ptr<THurcoKnoten>(k);
+  return k;
 }
 
 std::vector<std::unique_ptr<THurcoKnoten>> THurcoKnoten::entnehmenAb(int pos) {
@@ -649,11 +1057,29 @@ std::vector<std::unique_ptr<THurcoKnoten>> THurcoKnoten::entnehmenAb(int pos) {
   if (pos >= anzahl()) return r;
   Kinderliste& l = listen()[m_kinder];
   r.reserve(l.anzahl - std::uint32_t(pos));
-  for (std::uint32_t i = std::uint32_t(pos); i < l.anzahl; ++i) {
-    THurcoKnoten* k = knotenVon(kindNummer(l, i));
+  if (mitFeld()) {
+    // The lines' nodes first: nothing is taken out when one cannot be made.
+    for (std::uint32_t i = std::uint32_t(pos); i < l.anzahl; ++i)
+      r.emplace_back(l.feld[i].istKnoten() ? knotenVon(l.feld[i].knotenNr()) : nullptr);
+    try {
+      for (std::uint32_t i = std::uint32_t(pos); i < l.anzahl; ++i)
+        if (!r[i - std::uint32_t(pos)]) r[i - std::uint32_t(pos)] = std::make_unique<THurcoKnoten>();
+    } catch (...) {
+      for (std::uint32_t i = std::uint32_t(pos); i < l.anzahl; ++i)
+        if (l.feld[i].istKnoten()) (void)r[i - std::uint32_t(pos)].release();
+      throw;
+    }
+    for (std::uint32_t i = std::uint32_t(pos); i < l.anzahl; ++i) {
+      THurcoEintrag& e = l.feld[i];
+      if (!e.istKnoten()) e.inKnoten(*r[i - std::uint32_t(pos)], *this, markeVon(l, i));
+      e.zerstoere();
+    }
+  } else {
+    for (std::uint32_t i = std::uint32_t(pos); i < l.anzahl; ++i) r.emplace_back(knotenVon(kindNummer(l, i)));
+  }
+  for (auto& k : r) {
     k->m_eltern = 0;
     k->m_zeile = 0;
-    r.emplace_back(k);
   }
   l.anzahl = std::uint32_t(pos);
   if (l.anzahl == 0) listeFreigeben();
@@ -665,20 +1091,288 @@ void THurcoKnoten::leeren() {
   const Kinderliste& l = listen()[m_kinder];
   // Last to first: freed slots are handed out again last freed first, so the
   // nodes of a program read next come in program order and lie in runs again.
-  for (std::uint32_t i = l.anzahl; i-- > 0;) delete knotenVon(kindNummer(l, i));
+  if (mitFeld()) {
+    for (std::uint32_t i = l.anzahl; i-- > 0;) {
+      THurcoEintrag& e = l.feld[i];
+      if (e.istKnoten()) delete knotenVon(e.knotenNr());
+      else e.zerstoere();
+    }
+  } else {
+    for (std::uint32_t i = l.anzahl; i-- > 0;) delete knotenVon(kindNummer(l, i));
+  }
   listeFreigeben();
 }
 
 qint64 THurcoKnoten::knotenAnzahl() const {
   qint64 n = 1;
+  if (mitFeld() && m_kinder) {
+    const Kinderliste& l = listen()[m_kinder];
+    for (std::uint32_t i = 0; i < l.anzahl; ++i)
+      n += l.feld[i].istKnoten() ? knotenVon(l.feld[i].knotenNr())->knotenAnzahl() : 1;
+    return n;
+  }
   for (int i = 0; i < anzahl(); ++i) n += kind(i)->knotenAnzahl();
   return n;
+}
+
+void THurcoKnoten::eintragAnhaengen(const THurcoEintrag& e, const THurcoMarke& m) {
+  feldPlatz(m_kinder, std::uint32_t(anzahl()) + 1, m.vergleich || m.platzhalter);
+  Kinderliste& l = listen()[m_kinder];
+  (new (l.feld + l.anzahl) THurcoEintrag)->kopiereVon(e);
+  if (hatMarken(l)) marken(l)[l.anzahl] = m;
+  ++l.anzahl;
 }
 
 std::unique_ptr<THurcoKnoten> THurcoKnoten::kopie() const {
   auto k = std::make_unique<THurcoKnoten>();
   k->m_satz = m_satz;
-  for (int i = 0; i < anzahl(); ++i) k->anhaengen(kind(i)->kopie());
+  for (int i = 0; i < anzahl(); ++i) {
+    const Kinderliste* l = mitFeld() ? &listen()[m_kinder] : nullptr;
+    if (l && !l->feld[i].istKnoten()) k->eintragAnhaengen(l->feld[i], markeVon(*l, std::uint32_t(i)));
+    else k->anhaengen(kind(i)->kopie());
+  }
+  return k;
+}
+
+bool operator==(THurcoGriff a, THurcoGriff b) {
+  // A line's record that has become a node is named either way.
+  const auto kanonisch = [](THurcoGriff g) {
+    THurcoEintrag* e;
+    if (g.m_zeile >= 0)
+      if (THurcoKnoten* k = g.ziel(e)) return THurcoGriff(k);
+    return g;
+  };
+  if (a.m_zeile >= 0) a = kanonisch(a);
+  if (b.m_zeile >= 0) b = kanonisch(b);
+  return a.m_k == b.m_k && a.m_zeile == b.m_zeile;
+}
+
+THurcoKnoten* THurcoGriff::ziel(THurcoEintrag*& e) const {
+  e = nullptr;
+  if (m_zeile < 0) return m_k;
+  THurcoEintrag& f = listen()[m_k->m_kinder].feld[m_zeile];
+  if (f.istKnoten()) return knotenVon(f.knotenNr());
+  e = &f;
+  return nullptr;
+}
+
+THurcoKnoten* THurcoGriff::knoten() const {
+  THurcoEintrag* e;
+  return ziel(e);
+}
+
+THurcoKnoten* THurcoGriff::alsKnoten() const { return m_zeile < 0 ? m_k : m_k->zuKnoten(m_zeile); }
+
+THurcoText* THurcoGriff::datenZiel() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? &k->m_satz.Daten : &e->daten;
+}
+
+int THurcoGriff::typ() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->typ() : m_k->typ();
+}
+
+void THurcoGriff::setzeTyp(int t) const {
+  if (t != typ()) alsKnoten()->setzeTyp(t);
+}
+
+int THurcoGriff::satzME() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->satzME() : m_k->satzME();
+}
+
+void THurcoGriff::setzeSatzME(int n) const {
+  if (n != satzME()) alsKnoten()->setzeSatzME(n);
+}
+
+THurcoBemerkung THurcoGriff::bem() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->bem() : THurcoBemerkung::ausNummer(e->bem);
+}
+
+void THurcoGriff::setzeBem(const THurcoBemerkung& b) const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  if (!k && b.m_nr > THurcoEintrag::kNummerMax) k = alsKnoten();
+  if (k) return k->setzeBem(b);
+  THurcoBemerkung::halte(b.m_nr);
+  THurcoBemerkung::lasse(e->bem);
+  e->bem = std::uint16_t(b.m_nr);
+}
+
+void THurcoGriff::setzeBem(const QString& s) const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) return k->setzeBem(s);
+  if (THurcoBemerkung::haeltDenselben(e->bem, s)) return;
+  THurcoBemerkung b(s);
+  if (b.m_nr > THurcoEintrag::kNummerMax) return alsKnoten()->setzeBem(std::move(b));
+  // The new text's count goes over to the record.
+  THurcoBemerkung::lasse(e->bem);
+  e->bem = std::uint16_t(std::exchange(b.m_nr, 0));
+}
+
+void THurcoGriff::setzeInfo(const QString& s) const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) return k->setzeInfo(s);
+  if (THurcoBemerkung::haeltDenselben(e->info, s)) return;
+  THurcoBemerkung b(s);
+  if (b.m_nr > THurcoEintrag::kNummerMax) return alsKnoten()->setzeInfo(std::move(b));
+  // The new text's count goes over to the record.
+  THurcoBemerkung::lasse(e->info);
+  e->info = std::uint16_t(std::exchange(b.m_nr, 0));
+}
+
+THurcoBemerkung THurcoGriff::info() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->info() : THurcoBemerkung::ausNummer(e->info);
+}
+
+void THurcoGriff::setzeInfo(const THurcoBemerkung& b) const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  if (!k && b.m_nr > THurcoEintrag::kNummerMax) k = alsKnoten();
+  if (k) return k->setzeInfo(b);
+  THurcoBemerkung::halte(b.m_nr);
+  THurcoBemerkung::lasse(e->info);
+  e->info = std::uint16_t(b.m_nr);
+}
+
+int THurcoGriff::vergleich() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->vergleich() : markeVon(listen()[m_k->m_kinder], std::uint32_t(m_zeile)).vergleich;
+}
+
+void THurcoGriff::setzeVergleich(int v) const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) return k->setzeVergleich(v);
+  const Kinderliste& l = listen()[m_k->m_kinder];
+  if (!hatMarken(l)) {
+    if (v == 0) return;
+    feldPlatz(m_k->m_kinder, l.anzahl, true);
+  }
+  marken(l)[m_zeile].vergleich = std::int16_t(v);
+}
+
+int THurcoGriff::istSatz() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->istSatz() : HurcoZeile;
+}
+
+void THurcoGriff::setzeIstSatz(int art) const {
+  if (art != istSatz()) alsKnoten()->setzeIstSatz(art);
+}
+
+bool THurcoGriff::platzhalter() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->platzhalter() : markeVon(listen()[m_k->m_kinder], std::uint32_t(m_zeile)).platzhalter;
+}
+
+void THurcoGriff::setzePlatzhalter(bool p) const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) return k->setzePlatzhalter(p);
+  const Kinderliste& l = listen()[m_k->m_kinder];
+  if (!hatMarken(l)) {
+    if (!p) return;
+    feldPlatz(m_k->m_kinder, l.anzahl, true);
+  }
+  marken(l)[m_zeile].platzhalter = p;
+}
+
+THurcoGriff THurcoGriff::eltern() const { return m_zeile >= 0 ? THurcoGriff(m_k) : THurcoGriff(m_k->eltern()); }
+
+int THurcoGriff::zeile() const { return m_zeile >= 0 ? m_zeile : m_k->zeile(); }
+
+int THurcoGriff::anzahl() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->anzahl() : 0;
+}
+
+THurcoGriff THurcoGriff::kind(int i) const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->kind(i) : nullptr;
+}
+
+THurcoGriff THurcoGriff::naechsterGeschwister() const {
+  return m_zeile >= 0 ? m_k->kind(m_zeile + 1) : m_k->naechsterGeschwister();
+}
+
+THurcoGriff THurcoGriff::vorherigerGeschwister() const {
+  return m_zeile >= 0 ? m_k->kind(m_zeile - 1) : m_k->vorherigerGeschwister();
+}
+
+int THurcoGriff::ebene() const { return m_zeile >= 0 ? m_k->ebene() + 1 : m_k->ebene(); }
+
+THurcoGriff THurcoGriff::naechster() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->naechster() : naechsterNachTeilbaum();
+}
+
+THurcoGriff THurcoGriff::naechsterNachTeilbaum() const {
+  if (m_zeile < 0) return m_k->naechsterNachTeilbaum();
+  if (THurcoGriff n = m_k->kind(m_zeile + 1)) return n;
+  return m_k->naechsterNachTeilbaum();
+}
+
+THurcoGriff THurcoGriff::vorheriger() const {
+  if (m_zeile < 0) return m_k->vorheriger();
+  THurcoGriff v = m_k->kind(m_zeile - 1);
+  if (!v) return m_k->eltern() ? THurcoGriff(m_k) : nullptr;
+  while (v.anzahl() > 0) v = v.letztesKind();
+  return v;
+}
+
+void THurcoGriff::reserviere(int n) const {
+  if (m_zeile < 0) m_k->reserviere(n);
+}
+
+THurcoGriff THurcoGriff::einfuegenZeile(int pos, QStringView daten) const { return alsKnoten()->einfuegenZeile(pos, daten); }
+
+THurcoGriff THurcoGriff::einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) const {
+  return alsKnoten()->einfuegen(pos, std::move(k));
+}
+
+std::unique_ptr<THurcoKnoten> THurcoGriff::entnehmen(int pos) const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->entnehmen(pos) : nullptr;
+}
+
+std::vector<std::unique_ptr<THurcoKnoten>> THurcoGriff::entnehmenAb(int pos) const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->entnehmenAb(pos) : std::vector<std::unique_ptr<THurcoKnoten>>();
+}
+
+void THurcoGriff::leeren() const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) k->leeren();
+}
+
+qint64 THurcoGriff::knotenAnzahl() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return k ? k->knotenAnzahl() : 1;
+}
+
+std::unique_ptr<THurcoKnoten> THurcoGriff::kopie() const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) return k->kopie();
+  THurcoEintrag z;
+  z.kopiereVon(*e);
+  auto k = std::make_unique<THurcoKnoten>();
+  z.inKnoten(*k, *m_k, markeVon(listen()[m_k->m_kinder], std::uint32_t(m_zeile)));
   return k;
 }
 

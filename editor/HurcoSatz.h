@@ -64,6 +64,8 @@ public:
   friend bool operator!=(const QString& a, const THurcoText& b) { return !b.gleich(a); }
 
 private:
+  // A block's line records keep the text and mark their node entries in its form byte.
+  friend struct THurcoEintrag;
   static constexpr unsigned char kLang = 0xFF;
   static constexpr unsigned char kBlock = 0xFE;
   static constexpr int kKurzMax = 11;
@@ -158,7 +160,18 @@ public:
   static int Anzahl();
 
 private:
+  // A tree's line records keep bare numbers, each holding its count.
+  friend class THurcoGriff;
+  friend struct THurcoEintrag;
+  static THurcoBemerkung ausNummer(std::uint32_t nr) {
+    THurcoBemerkung b;
+    b.m_nr = nr;
+    halte(nr);
+    return b;
+  }
   void setze(const QString& s);
+  // Whether entry nr holds this very string (the refresh hands over the same ones).
+  static bool haeltDenselben(std::uint32_t nr, const QString& s);
   static void halte(std::uint32_t nr);
   static void lasse(std::uint32_t nr);
   std::uint32_t m_nr = 0;
@@ -185,12 +198,23 @@ bool PruefeTypFamilie(int Typ1, int Typ2);
 // Types whose blocks own the family run in front of them.
 inline bool IstBesitzerTyp(int Typ) { return Typ == 49 || Typ == 69; }
 
+class THurcoGriff;
+struct THurcoEintrag;
+struct THurcoMarke;
+
+// A node of the tree. A block or sub-block keeps its lines not as nodes but
+// as records of 16 bytes in one array (its type and count stand for theirs);
+// callers reach such a line through a THurcoGriff naming the block and the
+// row. A line that needs more than a record holds (children, a type or count
+// of its own, a remark number above 65535) stays a node in the array.
 class THurcoKnoten final {
 public:
   // The record's fields are read and written only through these: how a node
   // keeps them is its own affair.
   int typ() const { return m_satz.Typ; }
-  void setzeTyp(int t) { m_satz.Typ = t; }
+  // A block's lines kept as records read its type: a new one makes them
+  // nodes first, with the type they had.
+  void setzeTyp(int t);
   int satzME() const { return m_satz.SatzME; }
   void setzeSatzME(int n) { m_satz.SatzME = n; }
   const THurcoText& daten() const { return m_satz.Daten; }
@@ -206,7 +230,8 @@ public:
   void setzeVergleich(int v) { m_satz.Vergleich = std::int16_t(v); }
   void vergleichMarkieren(int bits) { m_satz.Vergleich = std::int16_t(m_satz.Vergleich | bits); }
   int istSatz() const { return m_satz.IstSatz; }
-  void setzeIstSatz(int art) { m_satz.IstSatz = std::uint8_t(art); }
+  // A change between line and block keeps the children in the other form.
+  void setzeIstSatz(int art);
   bool platzhalter() const { return m_satz.Platzhalter; }
   void setzePlatzhalter(bool p) { m_satz.Platzhalter = p; }
 
@@ -216,30 +241,35 @@ public:
   // Deletes the subtree.
   ~THurcoKnoten();
 
-  // A program has a node for nearly every line: nodes lie side by side in
-  // blocks of one huge page each, without the heap's word in front of each
-  // and without a page fault for every 93 of them.
+  // Nodes lie side by side in blocks of one huge page each, without the
+  // heap's word in front of each and without a page fault for every 93 of them.
   static void* operator new(std::size_t n);
   static void operator delete(void* p) noexcept;
 
   THurcoKnoten* eltern() const;
   int zeile() const { return m_zeile; }  // position among the siblings
   int anzahl() const;
-  THurcoKnoten* kind(int i) const;
-  THurcoKnoten* erstesKind() const { return kind(0); }
-  THurcoKnoten* letztesKind() const { return kind(anzahl() - 1); }
-  THurcoKnoten* naechsterGeschwister() const;
-  THurcoKnoten* vorherigerGeschwister() const;
+  THurcoGriff kind(int i) const;
+  THurcoGriff erstesKind() const;
+  THurcoGriff letztesKind() const;
+  THurcoGriff naechsterGeschwister() const;
+  THurcoGriff vorherigerGeschwister() const;
   // Level below the invisible root: 0 for root nodes.
   int ebene() const;
 
   // Tree order: children before the next sibling. The invisible root is never returned.
-  THurcoKnoten* naechster() const;
-  THurcoKnoten* naechsterNachTeilbaum() const;
-  THurcoKnoten* vorheriger() const;
+  THurcoGriff naechster() const;
+  THurcoGriff naechsterNachTeilbaum() const;
+  THurcoGriff vorheriger() const;
 
-  THurcoKnoten* einfuegen(int pos, std::unique_ptr<THurcoKnoten> k);
-  THurcoKnoten* anhaengen(std::unique_ptr<THurcoKnoten> k) { return einfuegen(anzahl(), std::move(k)); }
+  THurcoGriff einfuegen(int pos, std::unique_ptr<THurcoKnoten> k);
+  THurcoGriff anhaengen(std::unique_ptr<THurcoKnoten> k);
+  // A line of this node's type and count with the given text, the way the
+  // reader makes them; reserviere makes room for n children when their
+  // count is known ahead.
+  THurcoGriff einfuegenZeile(int pos, QStringView daten);
+  void reserviere(int n);
+  // A line kept as a record comes out as a node of its own.
   std::unique_ptr<THurcoKnoten> entnehmen(int pos);
   // The children from pos on, taken out in their order: a run of siblings is
   // rebuilt with anhaengen in one pass instead of inserting one by one.
@@ -251,23 +281,31 @@ public:
   std::unique_ptr<THurcoKnoten> kopie() const;
 
 private:
+  friend class THurcoGriff;
+  friend struct THurcoEintrag;
+  bool mitFeld() const { return m_satz.IstSatz != HurcoZeile; }
   void listeFreigeben() noexcept;
+  void eintragAnhaengen(const THurcoEintrag& e, const THurcoMarke& m);
+  THurcoKnoten* zuKnoten(int i);
+  void zeilenNeu(int ab);
   TMySatzH m_satz;
   // Links are four-byte node numbers, not pointers: a node in a node block is
   // numbered by its block and slot, any other node (a model's root, a node on
   // the stack) by an entry in a table it takes when it first needs one.
   std::uint32_t m_eltern = 0;  // 0: none
   std::int32_t m_zeile = 0;
-  // The children's list in the list store, 0 for none. Children made one
-  // after the other lie in consecutive slots: such a list is only the first
-  // number and the count, without an entry for each child.
+  // The children's list in the list store, 0 for none. A block's is its array
+  // of line records and node entries; any other node's lists node numbers,
+  // and children made one after the other lie in consecutive slots: such a
+  // list is only the first number and the count.
   std::uint32_t m_kinder = 0;
 };
 static_assert(sizeof(THurcoKnoten) == 44, "a node is its record and three four-byte links");
 
 // How callers name a node of a tree: by value, tested and compared like a
-// pointer, with the node's accessors reached through `->` (or `.`), so that
-// where and in which form a node keeps its fields stays the tree's affair.
+// pointer, with the node's accessors reached through `->` (or `.`). A line a
+// block keeps as a record is named by the block and its row: such a name
+// follows the row, not the line, when rows in front of it come or go.
 // Copying it copies the name, never the node; `*g` is the name itself.
 class THurcoGriff {
 public:
@@ -280,55 +318,70 @@ public:
   const THurcoGriff* operator->() const { return this; }
   const THurcoGriff& operator*() const { return *this; }
   explicit operator bool() const { return m_k != nullptr; }
-  friend bool operator==(THurcoGriff a, THurcoGriff b) { return a.m_k == b.m_k; }
-  // The node that keeps the fields (the tree and its model only).
-  THurcoKnoten* knoten() const { return m_k; }
+  friend bool operator==(THurcoGriff a, THurcoGriff b);
+  // The node that keeps the fields; nullptr for a line kept as a record (the tree and its model only).
+  THurcoKnoten* knoten() const;
 
-  int typ() const { return m_k->typ(); }
-  void setzeTyp(int t) const { m_k->setzeTyp(t); }
-  int satzME() const { return m_k->satzME(); }
-  void setzeSatzME(int n) const { m_k->setzeSatzME(n); }
-  const THurcoText& daten() const { return m_k->daten(); }
+  int typ() const;
+  void setzeTyp(int t) const;
+  int satzME() const;
+  void setzeSatzME(int n) const;
+  // Valid until the block's lines change.
+  const THurcoText& daten() const { return *datenZiel(); }
   template <typename T>
-  void setzeDaten(T&& t) const { m_k->setzeDaten(std::forward<T>(t)); }
-  const THurcoBemerkung& bem() const { return m_k->bem(); }
-  template <typename T>
-  void setzeBem(T&& t) const { m_k->setzeBem(std::forward<T>(t)); }
-  const THurcoBemerkung& info() const { return m_k->info(); }
-  template <typename T>
-  void setzeInfo(T&& t) const { m_k->setzeInfo(std::forward<T>(t)); }
-  int vergleich() const { return m_k->vergleich(); }
-  void setzeVergleich(int v) const { m_k->setzeVergleich(v); }
-  void vergleichMarkieren(int bits) const { m_k->vergleichMarkieren(bits); }
-  int istSatz() const { return m_k->istSatz(); }
-  void setzeIstSatz(int art) const { m_k->setzeIstSatz(art); }
-  bool platzhalter() const { return m_k->platzhalter(); }
-  void setzePlatzhalter(bool p) const { m_k->setzePlatzhalter(p); }
+  void setzeDaten(T&& t) const { *datenZiel() = std::forward<T>(t); }
+  THurcoBemerkung bem() const;
+  void setzeBem(const THurcoBemerkung& b) const;
+  void setzeBem(const QString& s) const;
+  THurcoBemerkung info() const;
+  void setzeInfo(const THurcoBemerkung& b) const;
+  void setzeInfo(const QString& s) const;
+  int vergleich() const;
+  void setzeVergleich(int v) const;
+  void vergleichMarkieren(int bits) const { setzeVergleich(vergleich() | bits); }
+  int istSatz() const;
+  void setzeIstSatz(int art) const;
+  bool platzhalter() const;
+  void setzePlatzhalter(bool p) const;
 
-  THurcoGriff eltern() const { return m_k->eltern(); }
-  int zeile() const { return m_k->zeile(); }
-  int anzahl() const { return m_k->anzahl(); }
-  THurcoGriff kind(int i) const { return m_k->kind(i); }
-  THurcoGriff erstesKind() const { return m_k->erstesKind(); }
-  THurcoGriff letztesKind() const { return m_k->letztesKind(); }
-  THurcoGriff naechsterGeschwister() const { return m_k->naechsterGeschwister(); }
-  THurcoGriff vorherigerGeschwister() const { return m_k->vorherigerGeschwister(); }
-  int ebene() const { return m_k->ebene(); }
-  THurcoGriff naechster() const { return m_k->naechster(); }
-  THurcoGriff naechsterNachTeilbaum() const { return m_k->naechsterNachTeilbaum(); }
-  THurcoGriff vorheriger() const { return m_k->vorheriger(); }
+  THurcoGriff eltern() const;
+  int zeile() const;
+  int anzahl() const;
+  THurcoGriff kind(int i) const;
+  THurcoGriff erstesKind() const { return kind(0); }
+  THurcoGriff letztesKind() const { return kind(anzahl() - 1); }
+  THurcoGriff naechsterGeschwister() const;
+  THurcoGriff vorherigerGeschwister() const;
+  int ebene() const;
+  THurcoGriff naechster() const;
+  THurcoGriff naechsterNachTeilbaum() const;
+  THurcoGriff vorheriger() const;
 
-  THurcoGriff einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) const { return m_k->einfuegen(pos, std::move(k)); }
-  THurcoGriff anhaengen(std::unique_ptr<THurcoKnoten> k) const { return m_k->anhaengen(std::move(k)); }
-  std::unique_ptr<THurcoKnoten> entnehmen(int pos) const { return m_k->entnehmen(pos); }
-  std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos) const { return m_k->entnehmenAb(pos); }
-  void leeren() const { m_k->leeren(); }
-  qint64 knotenAnzahl() const { return m_k->knotenAnzahl(); }
-  std::unique_ptr<THurcoKnoten> kopie() const { return m_k->kopie(); }
+  THurcoGriff einfuegen(int pos, std::unique_ptr<THurcoKnoten> k) const;
+  THurcoGriff anhaengen(std::unique_ptr<THurcoKnoten> k) const { return einfuegen(anzahl(), std::move(k)); }
+  THurcoGriff einfuegenZeile(int pos, QStringView daten) const;
+  void reserviere(int n) const;
+  std::unique_ptr<THurcoKnoten> entnehmen(int pos) const;
+  std::vector<std::unique_ptr<THurcoKnoten>> entnehmenAb(int pos) const;
+  void leeren() const;
+  qint64 knotenAnzahl() const;
+  std::unique_ptr<THurcoKnoten> kopie() const;
 
 private:
-  THurcoKnoten* m_k = nullptr;
+  friend class THurcoKnoten;
+  THurcoGriff(THurcoKnoten* eltern, int zeile) : m_k(eltern), m_zeile(zeile) {}
+  // The node named, or nullptr with e set to the line's record.
+  THurcoKnoten* ziel(THurcoEintrag*& e) const;
+  // A line's record made a node in its place (to take what a record cannot hold).
+  THurcoKnoten* alsKnoten() const;
+  THurcoText* datenZiel() const;
+  THurcoKnoten* m_k = nullptr;  // the node; for a line record its block
+  std::int32_t m_zeile = -1;    // the line record's row, -1 for a node
 };
+
+inline THurcoGriff THurcoKnoten::erstesKind() const { return kind(0); }
+inline THurcoGriff THurcoKnoten::letztesKind() const { return kind(anzahl() - 1); }
+inline THurcoGriff THurcoKnoten::anhaengen(std::unique_ptr<THurcoKnoten> k) { return einfuegen(anzahl(), std::move(k)); }
 
 // A placeholder of the compare that still reads as one: a placeholder line the
 // user typed over is data again.

@@ -3,6 +3,7 @@
 #include "HurcoTestHilfen.h"
 #include "platform/Cp1252.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -365,4 +366,257 @@ TEST(HurcoSatz, ChildrenKeepOrderParentAndRowThroughInsertsRemovalsAndMoves) {
     EXPECT_EQ(block->kind(i)->satzME(), i);
   }
   EXPECT_EQ(b->knotenAnzahl(), 1 + qint64(listeB.size()) + 6);
+}
+
+namespace {
+
+// What a block's line should read, kept beside the tree.
+struct ErwarteteZeile {
+  QString daten, bem, info;
+  int vergleich = 0;
+  bool platzhalter = false;
+  bool unterBlock = false;
+};
+
+std::unique_ptr<THurcoKnoten> neuerBlock(int typ) {
+  auto b = std::make_unique<THurcoKnoten>();
+  b->setzeIstSatz(HurcoBlock);
+  b->setzeTyp(typ);
+  b->setzeSatzME(9);
+  b->setzeDaten(QString::number(typ));
+  return b;
+}
+
+std::unique_ptr<THurcoKnoten> zeileFuer(THurcoGriff block, const ErwarteteZeile& z) {
+  auto k = std::make_unique<THurcoKnoten>();
+  if (z.unterBlock) {
+    k->setzeIstSatz(HurcoUnterBlock);
+    k->setzeTyp(33);
+    k->anhaengen(std::make_unique<THurcoKnoten>())->setzeDaten(QStringLiteral("U"));
+  } else {
+    k->setzeTyp(block.typ());
+    k->setzeSatzME(block.satzME());
+  }
+  k->setzeDaten(z.daten);
+  k->setzeBem(z.bem);
+  k->setzeInfo(z.info);
+  k->setzeVergleich(z.vergleich);
+  k->setzePlatzhalter(z.platzhalter);
+  return k;
+}
+
+void pruefeBlock(THurcoGriff block, const std::vector<ErwarteteZeile>& soll) {
+  ASSERT_EQ(block.anzahl(), int(soll.size()));
+  for (int i = 0; i < block.anzahl(); ++i) {
+    THurcoGriff k = block.kind(i);
+    const ErwarteteZeile& z = soll[size_t(i)];
+    ASSERT_EQ(k.eltern(), block) << i;
+    ASSERT_EQ(k.zeile(), i) << i;
+    ASSERT_EQ(k.daten(), z.daten) << i;
+    ASSERT_EQ(k.bem(), z.bem) << i;
+    ASSERT_EQ(k.info(), z.info) << i;
+    ASSERT_EQ(k.vergleich(), z.vergleich) << i;
+    ASSERT_EQ(k.platzhalter(), z.platzhalter) << i;
+    ASSERT_EQ(k.istSatz(), z.unterBlock ? HurcoUnterBlock : HurcoZeile) << i;
+    ASSERT_EQ(k.typ(), z.unterBlock ? 33 : block.typ()) << i;
+    ASSERT_EQ(k.anzahl(), z.unterBlock ? 1 : 0) << i;
+    if (z.unterBlock) ASSERT_EQ(k.kind(0)->eltern(), k) << i;
+  }
+}
+
+} // namespace
+
+TEST(HurcoSatz, BlockLinesKeepTheirFieldsThroughInsertsRemovalsMovesAndCopies) {
+  // A block keeps its lines as records in one array that grows through the
+  // size classes and beyond them; lines go in and out at any row, move to a
+  // block of another tree and are copied with their block, with sub-blocks
+  // among them, and every line must read as a plain list of them says.
+  std::mt19937 zufall(11);
+  THurcoKnoten baum1, baum2;
+  THurcoGriff bloecke[] = {baum1.anhaengen(neuerBlock(31)), baum2.anhaengen(neuerBlock(31))};
+  std::vector<ErwarteteZeile> soll[2];
+  int nr = 0;
+  const auto neueZeile = [&] {
+    ErwarteteZeile z;
+    ++nr;
+    z.daten = nr % 5 == 0 ? QStringLiteral("X-%1.500 Y-17.250 lang").arg(nr) : QStringLiteral("X%1").arg(nr % 1000);
+    z.bem = nr % 3 ? QStringLiteral("Eingabe %1").arg(nr % 7) : QString();
+    z.info = QStringLiteral("Info %1").arg(nr % 4);
+    z.unterBlock = nr % 29 == 0;
+    return z;
+  };
+  for (int schritt = 0; schritt < 600; ++schritt) {
+    const int s = int(zufall() % 2);
+    THurcoGriff b = bloecke[s];
+    auto& liste = soll[s];
+    const int n = int(liste.size());
+    switch (zufall() % 8) {
+      case 0:
+      case 1: {
+        // A run of lines, now and then past the largest size class.
+        const int menge = schritt % 97 == 5 ? 2500 : 1 + int(zufall() % 12);
+        for (int i = 0; i < menge; ++i) {
+          const int pos = int(zufall() % unsigned(liste.size() + 1));
+          const ErwarteteZeile z = neueZeile();
+          if (!z.unterBlock && z.bem.isEmpty() && i % 2) {
+            THurcoGriff neu = b.einfuegenZeile(pos, z.daten);
+            neu.setzeInfo(z.info);
+          } else {
+            ASSERT_EQ(b.einfuegen(pos, zeileFuer(b, z)).zeile(), pos);
+          }
+          liste.insert(liste.begin() + pos, z);
+        }
+        break;
+      }
+      case 2:
+      case 3:
+        if (n > 0) {
+          // Out of one block and into the other tree's.
+          const int pos = int(zufall() % unsigned(n));
+          auto k = b.entnehmen(pos);
+          ASSERT_TRUE(k);
+          EXPECT_EQ(k->eltern(), nullptr);
+          EXPECT_EQ(k->daten(), liste[size_t(pos)].daten);
+          EXPECT_EQ(k->vergleich(), liste[size_t(pos)].vergleich);
+          THurcoGriff ziel = bloecke[1 - s];
+          const int zielPos = int(zufall() % unsigned(soll[1 - s].size() + 1));
+          ziel.einfuegen(zielPos, std::move(k));
+          soll[1 - s].insert(soll[1 - s].begin() + zielPos, liste[size_t(pos)]);
+          liste.erase(liste.begin() + pos);
+        }
+        break;
+      case 4:
+        if (n > 0) {
+          // The marks of a compare, beside the records only once one is set.
+          const int pos = int(zufall() % unsigned(n));
+          THurcoGriff k = b.kind(pos);
+          const int v = int(zufall() % 3) * 4;
+          k.setzeVergleich(v);
+          k.setzePlatzhalter(v == 8);
+          liste[size_t(pos)].vergleich = v;
+          liste[size_t(pos)].platzhalter = v == 8;
+        }
+        break;
+      case 5:
+        if (n > 0) {
+          const int pos = int(zufall() % unsigned(n));
+          const QString text = QStringLiteral("neu %1").arg(schritt);
+          b.kind(pos).setzeDaten(text);
+          b.kind(pos).setzeBem(text);
+          liste[size_t(pos)].daten = liste[size_t(pos)].bem = text;
+        }
+        break;
+      case 6:
+        if (n > 4 && zufall() % 4 == 0) {
+          // The tail taken out whole comes out in its order.
+          const int pos = n - 1 - int(zufall() % 4u);
+          const auto weg = b.entnehmenAb(pos);
+          ASSERT_EQ(int(weg.size()), n - pos);
+          for (size_t i = 0; i < weg.size(); ++i) {
+            EXPECT_EQ(weg[i]->daten(), liste[size_t(pos) + i].daten);
+            EXPECT_EQ(weg[i]->bem(), liste[size_t(pos) + i].bem);
+          }
+          liste.resize(size_t(pos));
+        }
+        break;
+      default: {
+        // A copy of the block in the other tree reads the same, and so does the node stream.
+        auto kopie = b.kopie();
+        pruefeBlock(kopie, liste);
+        QByteArray strom;
+        SchreibeKnoten(b, strom);
+        qsizetype p = 0;
+        auto gelesen = LeseKnoten(strom, p);
+        ASSERT_TRUE(gelesen);
+        THurcoGriff g = baum2.anhaengen(std::move(gelesen));
+        ASSERT_EQ(g.anzahl(), int(liste.size()));
+        for (int i = 0; i < g.anzahl(); ++i) ASSERT_EQ(g.kind(i)->daten(), liste[size_t(i)].daten);
+        baum2.entnehmen(g.zeile());
+        break;
+      }
+    }
+    pruefeBlock(bloecke[0], soll[0]);
+    pruefeBlock(bloecke[1], soll[1]);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(baum1.knotenAnzahl() + baum2.knotenAnzahl(),
+            4 + qint64(soll[0].size() + soll[1].size()) +
+                std::count_if(soll[0].begin(), soll[0].end(), [](const auto& z) { return z.unterBlock; }) +
+                std::count_if(soll[1].begin(), soll[1].end(), [](const auto& z) { return z.unterBlock; }));
+}
+
+TEST(HurcoSatz, ALineNeedingMoreThanARecordBecomesANodeInItsPlace) {
+  THurcoKnoten baum;
+  THurcoGriff block = baum.anhaengen(neuerBlock(40));
+  for (int i = 0; i < 4; ++i) block.einfuegenZeile(i, QString::number(i));
+  const THurcoGriff zweite = block.kind(1);
+
+  // A type or count of its own, a child, or a remark number the record cannot hold.
+  zweite.setzeTyp(55);
+  block.kind(2).anhaengen(std::make_unique<THurcoKnoten>())->setzeDaten(QStringLiteral("Kind"));
+  std::vector<THurcoBemerkung> viele;
+  for (int i = 0; THurcoBemerkung::Anzahl() <= 0x10000; ++i) viele.emplace_back(QStringLiteral("Bemerkung %1").arg(i));
+  const QString spaet = QStringLiteral("spät vergeben");
+  block.kind(3).setzeBem(spaet);
+  block.kind(3).setzeInfo(spaet);
+
+  EXPECT_EQ(zweite, block.kind(1));
+  EXPECT_EQ(zweite.typ(), 55);
+  EXPECT_EQ(block.kind(0).typ(), 40);
+  EXPECT_EQ(block.kind(2).anzahl(), 1);
+  EXPECT_EQ(block.kind(2).kind(0).eltern(), block.kind(2));
+  EXPECT_EQ(block.kind(3).bem(), spaet);
+  EXPECT_EQ(block.kind(3).info(), spaet);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(block.kind(i).daten(), QString::number(i));
+    EXPECT_EQ(block.kind(i).zeile(), i);
+  }
+  // The rows in front move on: the nodes' rows follow.
+  block.entnehmen(0);
+  block.einfuegenZeile(0, QStringLiteral("a"));
+  block.einfuegenZeile(0, QStringLiteral("b"));
+  EXPECT_EQ(block.kind(2).typ(), 55);
+  EXPECT_EQ(block.kind(2).zeile(), 2);
+  EXPECT_EQ(block.kind(4).bem(), spaet);
+  EXPECT_EQ(block.kind(4).zeile(), 4);
+  auto kopie = block.kopie();
+  EXPECT_EQ(THurcoGriff(kopie).kind(4).bem(), spaet);
+  EXPECT_EQ(THurcoGriff(kopie).kind(3).anzahl(), 1);
+  viele.clear();
+
+  // A block's new type leaves its lines theirs, and so does a block made a
+  // line and a block again.
+  block.setzeTyp(41);
+  EXPECT_EQ(block.kind(0).typ(), 40);
+  block.setzeIstSatz(HurcoZeile);
+  block.setzeIstSatz(HurcoBlock);
+  ASSERT_EQ(block.anzahl(), 5);
+  EXPECT_EQ(block.kind(0).daten(), "b");
+  EXPECT_EQ(block.kind(0).typ(), 40);
+  EXPECT_EQ(block.kind(4).bem(), spaet);
+  EXPECT_EQ(block.knotenAnzahl(), 7);
+}
+
+TEST(HurcoSatz, ArraysOfManyBlocksSurviveTheirNeighboursRelease) {
+  // Blocks of many sizes fill several chunks; every other block goes, the
+  // rest grow into the freed arrays, and all goes and is built again.
+  for (int runde = 0; runde < 2; ++runde) {
+    THurcoKnoten w;
+    constexpr int kBloecke = 3000;
+    for (int b = 0; b < kBloecke; ++b) {
+      THurcoGriff block = w.anhaengen(neuerBlock(31));
+      for (int i = 0; i < b % 60; ++i) block.einfuegenZeile(i, QStringLiteral("%1/%2").arg(b).arg(i));
+    }
+    for (int b = kBloecke - 2; b >= 0; b -= 2) w.entnehmen(b);
+    for (int b = 0; b < w.anzahl(); ++b) {
+      THurcoGriff block = w.kind(b);
+      const int alt = (2 * b + 1) % 60;
+      for (int i = alt; i < alt + 7; ++i) block.einfuegenZeile(i, QStringLiteral("%1/%2").arg(2 * b + 1).arg(i));
+    }
+    for (int b = 0; b < w.anzahl(); ++b) {
+      THurcoGriff block = w.kind(b);
+      ASSERT_EQ(block.anzahl(), (2 * b + 1) % 60 + 7);
+      for (int i = 0; i < block.anzahl(); ++i) ASSERT_EQ(block.kind(i).daten(), QStringLiteral("%1/%2").arg(2 * b + 1).arg(i));
+    }
+  }
 }
