@@ -652,6 +652,11 @@ std::uint32_t kapFuer(std::uint32_t n) {
   return c >= 0 ? klassenGroesse(c) : (n + 1023) & ~1023u;
 }
 
+// Bytes of an array of kap entries, with or without their marks.
+std::size_t feldBytes(std::uint32_t kap, bool mitMarken) {
+  return std::size_t(kap) * (sizeof(THurcoEintrag) + (mitMarken ? sizeof(THurcoMarke) : 0));
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kFeldblockBytes = std::size_t(2) << 20;
 constexpr std::size_t kFeldblockKopf = 64;
@@ -665,11 +670,6 @@ static_assert(sizeof(Feldblock) <= kFeldblockKopf);
 
 Feldblock* feldblockVon(const void* p) {
   return reinterpret_cast<Feldblock*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kFeldblockBytes - 1));
-}
-
-// Bytes of an array of kap entries, with or without their marks.
-std::size_t feldBytes(std::uint32_t kap, bool mitMarken) {
-  return std::size_t(kap) * (sizeof(THurcoEintrag) + (mitMarken ? sizeof(THurcoMarke) : 0));
 }
 
 class Feldspeicher {
