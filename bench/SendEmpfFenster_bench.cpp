@@ -149,9 +149,26 @@ void BM_FensterKermitSenden(benchmark::State& state) {
   const QByteArray daten = kermitDaten(state);
   Leitungen l;
   const QString datei = programmDatei(l.dir, QStringLiteral("K.NC"), daten);
-  const auto referenz = [&] { return kermitReferenz(l.dir.path(), QStringLiteral("K.NC")); };
-  const auto eigen = [&] { return fensterSenden(state, l, datei, groesse, pkmKermit); };
+  // Beside the reference with the user settings, for information, C-Kermit
+  // sending with the control prefixing the program uses (codes 128-159 too):
+  // `ref_alle_s` and `faktor_alle`, the median of its ratio in each pair.
+  std::vector<double> alle, eigene;
+  const auto referenz = [&] {
+    const double ref = kermitReferenz(l.dir.path(), QStringLiteral("K.NC"));
+    if (ref >= 0) alle.push_back(kermitReferenz(l.dir.path(), QStringLiteral("K.NC"), {}, QStringLiteral("set prefixing all")));
+    return ref;
+  };
+  const auto eigen = [&] {
+    const double s = fensterSenden(state, l, datei, groesse, pkmKermit);
+    eigene.push_back(s);
+    return s;
+  };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+  std::vector<double> faktoren;
+  for (size_t i = 0; i < std::min(alle.size(), eigene.size()); ++i)
+    if (alle[i] > 0 && eigene[i] > 0) faktoren.push_back(alle[i] / eigene[i]);
+  state.counters["ref_alle_s"] = median(alle);
+  state.counters["faktor_alle"] = median(faktoren);
 }
 // Short runs in many pairs: a pair's reference alone varies by 2x on a shared machine.
 BENCHMARK(BM_FensterKermitSenden)->Args({5, 3, 0})->Args({1, 20, 0})->Args({1, 20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -77,7 +77,8 @@ void TCommPortDriver::TickBeiEingang() {
 }
 
 void TCommPortDriver::LeerlaufMelder() {
-  if (FSchnittstType == stTCPIP || FProtokollMode != pkmNone || FPacketSize > 0) return;
+  // A Kermit sender's first packet is taken as it comes, as its later ones.
+  if (FSchnittstType == stTCPIP || (FProtokollMode != pkmNone && FProtokollMode != pkmKermit) || FPacketSize > 0) return;
   FMelderBleibt = MelderScharf();
 }
 

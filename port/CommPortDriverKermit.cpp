@@ -391,14 +391,14 @@ void TCommPortDriver::KermitEmpfangsRundeLesen() {
   for (;;) {
     const quint32 n = KermitEingangLesen(FWorkBuffer.data(), FInBufSize, std::exchange(nachWarten, false));
     if (n == 0) {
-      // Between two packets of a transfer, or inside a packet that came in
-      // part: the next bytes wake the tick, or they wait for the next poll
-      // tick. That holds for a follow-up tick too, whose notifier the tick
-      // before it switched off. Not on a port that reports an event without
-      // bytes (a hang-up): the notifier would fire on and on.
-      const bool uebertragungLaeuft =
-          (KermitLetzteBlockNummer >= 0 && !FProtokollUebertragungsEnde) || KermitInBufferAktP > 0;
-      if (uebertragungLaeuft && ComOffen() && FComPort->lesbarDeskriptor() >= 0) {
+      // The next bytes wake the tick, or they would wait for the next poll
+      // tick: between two packets, inside a packet that came in part, and at
+      // rest, where the sender's first packet would wait for up to a poll
+      // interval (C-Kermit's receiver takes it as it comes). That holds for a
+      // follow-up tick too, whose notifier the tick before it switched off.
+      // Not on a port that reports an event without bytes (a hang-up): the
+      // notifier would fire on and on.
+      if (ComOffen() && FComPort->lesbarDeskriptor() >= 0) {
         if (ohneEreignis(FComPort->lesbarDeskriptor())) FMelderBleibt = MelderScharf();
         else if (CountRX() > 0) continue;  // the bytes came right after the read
       }

@@ -167,6 +167,43 @@ TEST_F(CommPortDriverPtyTest, AnIdlePortIsReadAsItsFirstBytesComeUnlessItHungUp)
   EXPECT_EQ(b, "N10 G0\r\nM30\r\n");
 }
 
+// A Kermit sender's first packet is answered as it comes, at the start and
+// at rest after a transfer, not at the next poll tick (65535 ms here); a
+// hung-up port still does not keep the event loop awake.
+TEST_F(CommPortDriverPtyTest, AKermitSendersFirstPacketIsAnsweredAsItComesUnlessThePortHungUp) {
+  d.SetProtokollMode(pkmKermit);
+  ASSERT_TRUE(d.Connect());
+  QByteArray gesendet;
+  const auto antwort = [&](const QByteArray& p) {
+    gesendet.clear();
+    pty.schreibe(p);
+    // What comes within the bound tells; nothing at all fails below.
+    (void)QTest::qWaitFor(
+        [&] {
+          char puffer[256];
+          const ssize_t r = ::read(pty.master, puffer, sizeof puffer);
+          if (r > 0) gesendet.append(puffer, r);
+          return gesendet.endsWith('\r');
+        },
+        2000);
+    const QList<Paket> p2 = zerlege(gesendet);
+    return p2.size() == 1 ? QString(QChar(p2[0].typ)) + QString::number(p2[0].seq) : QString::fromLatin1(gesendet);
+  };
+  EXPECT_EQ(antwort(paket('S', 0, "z' @-#Y1~")), QStringLiteral("Y0"));
+  EXPECT_EQ(antwort(paket('B', 1, {})), QStringLiteral("Y1"));
+  EXPECT_EQ(antwort(paket('S', 0, "z' @-#Y1~")), QStringLiteral("Y0")) << "the next transfer after a rest";
+
+  ::close(pty.master);
+  pty.master = -1;
+  d.TimerWndProc();
+  int wach = 0;
+  QEventLoop schleife;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &schleife, [&wach] { ++wach; });
+  QTimer::singleShot(200, &schleife, &QEventLoop::quit);
+  schleife.exec();
+  EXPECT_LT(wach, 50) << "the event loop spins on the hung-up port";
+}
+
 // A round reads the device's whole load at once and hands it out in blocks.
 // A handler that switches to packet mode after the first block, or pauses and
 // reads on its own, must get the rest of that load next, in order, from

@@ -46,13 +46,14 @@ protected:
     d.Disconnect();
     MilloraTest::TearDown();
   }
-  // C-Kermit sends the file with the poll timer out of the way; one tick takes its first packet.
+  // C-Kermit sends the file with the poll timer out of the way: its first
+  // packet wakes a tick as the later ones do, or a tick of the test takes it.
   KermitPeer sendeOhnePollTimer(const QString& name, const QByteArray& inhalt) {
     d.SetPollingDelay(65535);
     SchreibeDatei(peerOrdner + u'/' + name, inhalt);
     KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send ") + name);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0; }, 20000));
-    d.TimerWndProc();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0 || !d.FKermitInit.isEmpty(); }, 20000));
+    if (d.CountRX() > 0) d.TimerWndProc();
     return ck;
   }
   // A busy machine slows a transfer down; only a stalled one fails.
