@@ -72,6 +72,20 @@ protected:
     d.SetPollingDelay(65535);  // ticks come from the test
     d.SetPortName(pty.pfad);
   }
+  // Hangs the line up, ticks once, and expects the event loop to sleep.
+  void auflegenUndPruefenDassDieSchleifeRuht() {
+    ::close(pty.master);
+    pty.master = -1;
+    d.TimerWndProc();
+    // A loop that blocks until events come, as the program's does (qWait only looks now and then).
+    int wach = 0;
+    QEventLoop schleife;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &schleife,
+                     [&wach] { ++wach; });
+    QTimer::singleShot(200, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    EXPECT_LT(wach, 50) << "the event loop spins on the hung-up port";
+  }
   Pty pty;
   TCommPortDriver d;
 };
@@ -154,16 +168,7 @@ TEST_F(CommPortDriverPtyTest, AnIdlePortIsReadAsItsFirstBytesComeUnlessItHungUp)
   pty.schreibe("M30\r\n");
   EXPECT_TRUE(QTest::qWaitFor([&] { return b == "N10 G0\r\nM30\r\n"; }, 2000)) << b.toStdString();
 
-  ::close(pty.master);
-  pty.master = -1;
-  d.TimerWndProc();
-  // A loop that blocks until events come, as the program's does (qWait only looks now and then).
-  int wach = 0;
-  QEventLoop schleife;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &schleife, [&wach] { ++wach; });
-  QTimer::singleShot(200, &schleife, &QEventLoop::quit);
-  schleife.exec();
-  EXPECT_LT(wach, 50) << "the event loop spins on the hung-up port";
+  auflegenUndPruefenDassDieSchleifeRuht();
   EXPECT_EQ(b, "N10 G0\r\nM30\r\n");
 }
 
@@ -193,15 +198,7 @@ TEST_F(CommPortDriverPtyTest, AKermitSendersFirstPacketIsAnsweredAsItComesUnless
   EXPECT_EQ(antwort(paket('B', 1, {})), QStringLiteral("Y1"));
   EXPECT_EQ(antwort(paket('S', 0, "z' @-#Y1~")), QStringLiteral("Y0")) << "the next transfer after a rest";
 
-  ::close(pty.master);
-  pty.master = -1;
-  d.TimerWndProc();
-  int wach = 0;
-  QEventLoop schleife;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &schleife, [&wach] { ++wach; });
-  QTimer::singleShot(200, &schleife, &QEventLoop::quit);
-  schleife.exec();
-  EXPECT_LT(wach, 50) << "the event loop spins on the hung-up port";
+  auflegenUndPruefenDassDieSchleifeRuht();
 }
 
 // A round reads the device's whole load at once and hands it out in blocks.
