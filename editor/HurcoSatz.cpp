@@ -782,9 +782,10 @@ public:
 #endif
 
 // The bytes of texts too long to lie in place: a program's lines of 12 to 64
-// characters, a million of them, are cut from chunks of one huge page, one
-// size class (of 8 bytes) per chunk, with a free list each; longer ones come
-// from the heap. A chunk that empties goes back to the system, but one is kept.
+// characters, a million of them, are cut from chunks of 2 MB, one size class
+// (of 8 bytes) per chunk, with a free list each, instead of one heap block
+// each with its word in front; longer ones come from the heap. A chunk that
+// empties goes back, but one is kept.
 constexpr std::uint32_t kTextKlasseMax = 64;
 constexpr int kTextKlassen = int(kTextKlasseMax / 8) - 1;  // 16, 24, .. 64 bytes
 
@@ -823,7 +824,7 @@ public:
     b->ende = b->anfang();
     if (b == m_aktuell[c]) m_aktuell[c] = nullptr;
     if (!m_leer) m_leer = b;
-    else grossspeicher::GrossFreigeben(b, kFeldblockBytes);
+    else std::free(b);
   }
 
 private:
@@ -853,8 +854,11 @@ private:
     else m_frei[c] = n;
     if (n) setzeVor(n, v);
   }
+  // From the heap, not mapped apart: a chunk takes up room the heap has free.
   static Feldblock* neuerBlock() {
-    auto* b = new (grossspeicher::GrossAnfordern(kFeldblockBytes)) Feldblock;
+    void* p = std::aligned_alloc(kFeldblockBytes, kFeldblockBytes);
+    if (!p) throw std::bad_alloc();
+    auto* b = new (p) Feldblock;
     b->ende = b->anfang();
     return b;
   }
