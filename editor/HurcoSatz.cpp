@@ -109,7 +109,9 @@ void THurcoText::setze(QStringView s) {
   char* blockBytes = passtKurz || !einByte ? nullptr : blockNimm(n);
   char* ziel = passtKurz ? kurzBytes : blockBytes;
   for (qsizetype i = 0; einByte && i < s.size(); ++i) {
-    const int b = cp1252::byteVon(s[i].unicode());
+    // Below 0x80 and from 0xA0 on the code page is Latin-1: the table only for the rest.
+    const char16_t z = s[i].unicode();
+    const int b = z < 0x80 || (z >= 0xA0 && z <= 0xFF) ? int(z) : cp1252::byteVon(z);
     einByte = b >= 0;
     ziel[i] = char(b);
   }
