@@ -53,16 +53,26 @@ QString HurcoVergleichZeichen(std::int32_t Vergleich) {
 }
 
 int HurcoKnotenTyp(THurcoGriff k) {
+  // A type line is nearly always a plain number: read without a decoded copy.
+  const THurcoText& t = k.daten();
+  if (const char* b = t.codeBytes(); b && t.size() > 0 && t.size() <= 9) {
+    int n = 0;
+    qsizetype i = 0;
+    for (; i < t.size() && b[i] >= '0' && b[i] <= '9'; ++i) n = n * 10 + (b[i] - '0');
+    if (i == t.size()) return n;
+  }
   bool ok = false;
-  const double d = k.daten().text().trimmed().toDouble(&ok);
+  const double d = t.text().trimmed().toDouble(&ok);
   return ok ? qRound(d) : 0;
 }
 
 QString HurcoKnotenSchluessel(THurcoGriff k) {
   QString s = k.bem().text() + u' ' + k.daten().text();
+  const int art = k.istSatz();
+  if (art != HurcoBlock && art != HurcoUnterBlock) return s;
   const int typ = HurcoKnotenTyp(k);
-  const bool mitKindern = (k.istSatz() == HurcoBlock && IstBesitzerTyp(typ)) ||
-                          (k.istSatz() == HurcoUnterBlock && ((typ >= 31 && typ <= 48) || (typ >= 50 && typ <= 68)));
+  const bool mitKindern = (art == HurcoBlock && IstBesitzerTyp(typ)) ||
+                          (art == HurcoUnterBlock && ((typ >= 31 && typ <= 48) || (typ >= 50 && typ <= 68)));
   if (mitKindern) {
     s += u' ';
     for (int i = 0; i < k.anzahl(); ++i) s += k.kind(i)->daten().text() + u' ';

@@ -425,7 +425,8 @@ void TVergleichenH1::HurcoVergleichen() {
   Sanduhr sanduhr;
   HurcoVergleichErgebnis e;
   try {
-    BitBtn57Click();
+    // No folding up first: the reset below folds both trees, and a fold now
+    // would lay out both views once more for nothing.
     RichEdWndProcAktive = true;
     HurcoBaumVergleich v;
     // Both trees change inside one reset each, so the views rebuild once.

@@ -57,10 +57,19 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel) {
   int zeilenImBlock = 0;
   qint64 nr = 0;
   qsizetype pos = 0;
+  const char16_t* zeichen = Text.utf16();
+  const qsizetype n = Text.size();
   for (bool weiter = true; weiter;) {
-    qsizetype ende = Text.indexOf(kCRLF, pos);
-    if (ende < 0) {
-      ende = Text.size();
+    // The line's end and whether it holds control characters, in one pass.
+    bool steuer = false;
+    qsizetype ende = pos;
+    for (; ende < n; ++ende)
+      if (zeichen[ende] < 32) {
+        if (zeichen[ende] == u'\r' && ende + 1 < n && zeichen[ende + 1] == u'\n') break;
+        steuer = true;
+      }
+    if (ende >= n) {
+      ende = n;
       weiter = false;
     }
     const QStringView roh = Text.mid(pos, ende - pos);
@@ -70,9 +79,6 @@ THurcoLeseErgebnis HurcoTextEinlesen(QStringView Text, THurcoGriff wurzel) {
     // A line is made a string of its own only when its control characters
     // must become marker groups; the nodes keep short lines in place.
     QString steuerText;
-    bool steuer = false;
-    for (QChar c : roh)
-      if (c.unicode() < 32) steuer = true;
     if (steuer) {
       steuerText.reserve(roh.size() + 8);
       for (QChar c : roh) steuerText += c.unicode() < 32 ? HurcoSteuerzeichenText(c) : QString(c);

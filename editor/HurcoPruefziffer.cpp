@@ -3,7 +3,9 @@
 #include "platform/Cp1252.h"
 #include "transfer/HurcoKonvertierung.h"
 
+#include <charconv>
 #include <exception>
+#include <string_view>
 
 namespace {
 
@@ -30,6 +32,10 @@ void addiereText(std::int32_t& s, const THurcoText& t, int plus) {
   const char* b = t.codeBytes();
   if (!b) return addiereText(s, t.text(), plus);
   for (qsizetype i = 0, n = t.size(); i < n; ++i) HurcoSummeAddieren(s, static_cast<unsigned char>(b[i]) + plus);
+}
+
+void addiereText(std::int32_t& s, std::string_view t, int plus) {
+  for (const char c : t) HurcoSummeAddieren(s, static_cast<unsigned char>(c) + plus);
 }
 
 template <typename Text>
@@ -75,13 +81,20 @@ THurcoPruefung PruefzifferTabelleHBerechen(THurcoGriff wurzel, bool Eintragen, b
     }
     while (k) {
       THurcoGriff s = k;
+      const int art = s.istSatz();
       if (HurcoIstPlatzhalter(s)) {
-        k = s.istSatz() == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
+        k = art == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
         continue;
       }
-      if (s.istSatz() != HurcoZeile) addiereZeile(summe, QString::number(s.satzME()));
-      addiereZeile(summe, s.daten());
-      if (s.istSatz() == HurcoBlock && s.daten() == QLatin1String("255")) {
+      const THurcoText& daten = s.daten();
+      if (art != HurcoZeile) {
+        // The count's digits, without a string made for each block.
+        char ziffern[12];
+        const char* ende = std::to_chars(ziffern, ziffern + sizeof ziffern, s.satzME()).ptr;
+        addiereZeile(summe, std::string_view(ziffern, size_t(ende - ziffern)));
+      }
+      addiereZeile(summe, daten);
+      if (art == HurcoBlock && daten == QLatin1String("255")) {
         // A 255 block without a data line has no place for the digit: nothing
         // else may receive it, and a test finds no stored digit.
         THurcoGriff ziffer = k->erstesKind();

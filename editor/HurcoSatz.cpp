@@ -89,12 +89,12 @@ THurcoText& THurcoText::operator=(const THurcoText& o) {
   if (this == &o) return *this;
   if (o.lang()) return *this = *o.eigen();
   // The copy's block first: a failed allocation leaves this text as it was.
-  std::unique_ptr<char[]> b(o.block() ? new char[o.blockLaenge()] : nullptr);
+  char* b = o.block() ? blockNimm(o.blockLaenge()) : nullptr;
   freigeben();
   std::memcpy(m_daten, o.m_daten, sizeof m_daten);
   if (b) {
-    std::memcpy(b.get(), o.bytes(), o.blockLaenge());
-    setzeZeiger(b.release(), kBlock);
+    std::memcpy(b, o.bytes(), o.blockLaenge());
+    setzeZeiger(b, kBlock);
   }
   return *this;
 }
@@ -105,14 +105,18 @@ void THurcoText::setze(QStringView s) {
   char kurzBytes[kKurzMax];
   const bool passtKurz = s.size() <= kKurzMax;
   bool einByte = s.size() <= qsizetype(kBlockMax);
-  std::unique_ptr<char[]> blockBytes(passtKurz || !einByte ? nullptr : new char[size_t(s.size())]);
-  char* ziel = passtKurz ? kurzBytes : blockBytes.get();
+  const auto n = std::uint32_t(s.size());
+  char* blockBytes = passtKurz || !einByte ? nullptr : blockNimm(n);
+  char* ziel = passtKurz ? kurzBytes : blockBytes;
   for (qsizetype i = 0; einByte && i < s.size(); ++i) {
-    const int b = cp1252::byteVon(s[i].unicode());
+    // Below 0x80 and from 0xA0 on the code page is Latin-1: the table only for the rest.
+    const char16_t z = s[i].unicode();
+    const int b = z < 0x80 || (z >= 0xA0 && z <= 0xFF) ? int(z) : cp1252::byteVon(z);
     einByte = b >= 0;
     ziel[i] = char(b);
   }
   if (!einByte) {
+    if (blockBytes) blockGib(blockBytes, n);
     if (lang()) *eigen() = s.toString();
     else {
       freigeben();
@@ -126,8 +130,8 @@ void THurcoText::setze(QStringView s) {
     m_daten[kKurzMax] = char(s.size());
     return;
   }
-  setzeZeiger(blockBytes.release(), kBlock);
-  setzeBlockLaenge(std::uint32_t(s.size()));
+  setzeZeiger(blockBytes, kBlock);
+  setzeBlockLaenge(n);
 }
 
 QString THurcoText::text() const {
@@ -779,6 +783,107 @@ public:
 };
 #endif
 
+// The bytes of texts too long to lie in place: a program's lines of 12 to 64
+// characters, a million of them, are cut from chunks of 2 MB, one size class
+// (of 8 bytes) per chunk, with a free list each, instead of one heap block
+// each with its word in front; longer ones come from the heap. A chunk that
+// empties goes back, but one is kept.
+constexpr std::uint32_t kTextKlasseMax = 64;
+constexpr int kTextKlassen = int(kTextKlasseMax / 8) - 1;  // 16, 24, .. 64 bytes
+
+int textKlasse(std::uint32_t n) { return n <= kTextKlasseMax ? int(std::max(n, 16u) + 7) / 8 - 2 : -1; }
+std::size_t textKlassenGroesse(int c) { return std::size_t(c + 2) * 8; }
+
+#if !defined(__SANITIZE_ADDRESS__)
+class Textspeicher {
+public:
+  char* nimm(int c) {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    char* p = m_frei[c];
+    if (p) {
+      aushaengen(p, c);
+    } else {
+      const std::size_t bytes = textKlassenGroesse(c);
+      Feldblock*& a = m_aktuell[c];
+      if (!a || a->ende + bytes > reinterpret_cast<char*>(a) + kFeldblockBytes) {
+        a = m_leer ? std::exchange(m_leer, nullptr) : neuerBlock();
+      }
+      p = a->ende;
+      a->ende += bytes;
+    }
+    ++feldblockVon(p)->belegt;
+    return p;
+  }
+
+  void gib(char* p, int c) noexcept {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    einhaengen(p, c);
+    Feldblock* b = feldblockVon(p);
+    if (--b->belegt) return;
+    // Every piece in it is free and on its class's list: they leave it with the chunk.
+    const std::size_t bytes = textKlassenGroesse(c);
+    for (char* q = b->anfang(); q < b->ende; q += bytes) aushaengen(q, c);
+    b->ende = b->anfang();
+    if (b == m_aktuell[c]) m_aktuell[c] = nullptr;
+    if (!m_leer) m_leer = b;
+    else std::free(b);
+  }
+
+private:
+  // A free piece holds the neighbours on its list (16 bytes, the smallest piece's size).
+  static char* vor(const char* p) {
+    char* v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static char* nach(const char* p) {
+    char* n;
+    std::memcpy(&n, p + 8, sizeof n);
+    return n;
+  }
+  static void setzeVor(char* p, char* v) { std::memcpy(p, &v, sizeof v); }
+  static void setzeNach(char* p, char* n) { std::memcpy(p + 8, &n, sizeof n); }
+  void einhaengen(char* p, int c) noexcept {
+    setzeVor(p, nullptr);
+    setzeNach(p, m_frei[c]);
+    if (m_frei[c]) setzeVor(m_frei[c], p);
+    m_frei[c] = p;
+  }
+  void aushaengen(char* p, int c) noexcept {
+    char* v = vor(p);
+    char* n = nach(p);
+    if (v) setzeNach(v, n);
+    else m_frei[c] = n;
+    if (n) setzeVor(n, v);
+  }
+  // From the heap, not mapped apart: a chunk takes up room the heap has free.
+  static Feldblock* neuerBlock() {
+    void* p = std::aligned_alloc(kFeldblockBytes, kFeldblockBytes);
+    if (!p) throw std::bad_alloc();
+    auto* b = new (p) Feldblock;
+    b->ende = b->anfang();
+    return b;
+  }
+
+  std::mutex m_sperre;
+  std::array<char*, kTextKlassen> m_frei{};
+  std::array<Feldblock*, kTextKlassen> m_aktuell{};
+  Feldblock* m_leer = nullptr;
+};
+#else
+class Textspeicher {
+public:
+  char* nimm(int c) { return new char[textKlassenGroesse(c)]; }
+  void gib(char* p, int) noexcept { delete[] p; }
+};
+#endif
+
+Textspeicher& textspeicher() {
+  // Never destroyed: texts of static objects may outlive it otherwise.
+  static auto* s = new Textspeicher;
+  return *s;
+}
+
 Feldspeicher& feldspeicher() {
   // Never destroyed: nodes of static objects may outlive it otherwise.
   static auto* s = new Feldspeicher;
@@ -1401,4 +1506,15 @@ std::unique_ptr<THurcoKnoten> LeseKnoten(const QByteArray& daten, qsizetype& pos
   auto k = leseKnoten(daten, p, 0);
   if (k) pos = p;
   return k;
+}
+
+char* THurcoText::blockNimm(std::uint32_t n) {
+  const int c = textKlasse(n);
+  return c >= 0 ? textspeicher().nimm(c) : new char[n];
+}
+
+void THurcoText::blockGib(char* p, std::uint32_t n) noexcept {
+  const int c = textKlasse(n);
+  if (c >= 0) textspeicher().gib(p, c);
+  else delete[] p;
 }

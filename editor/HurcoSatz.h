@@ -97,9 +97,12 @@ private:
     m_daten[kKurzMax] = char(art);
   }
   void setze(QStringView s);
+  // A block's bytes: short ones from a store of their own, not one heap block each.
+  static char* blockNimm(std::uint32_t n);
+  static void blockGib(char* p, std::uint32_t n) noexcept;
   void freigeben() {
     if (lang()) delete eigen();
-    else if (block()) delete[] bytes();
+    else if (block()) blockGib(bytes(), blockLaenge());
     m_daten[kKurzMax] = 0;
   }
   void tausche(THurcoText& o) noexcept {

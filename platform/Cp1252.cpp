@@ -83,7 +83,7 @@ QString decode(const char* daten, qsizetype laenge) {
   grosseTexteAnraten(s);
   auto* out = reinterpret_cast<char16_t*>(s.data());
   const auto* in = reinterpret_cast<const unsigned char*>(daten);
-  for (qsizetype i = 0; i < laenge; ++i) out[i] = zeichen(in[i]);
+  for (qsizetype i = 0; i < laenge; ++i) out[i] = zeichenHier(in[i]);
   return s;
 }
 
@@ -102,7 +102,7 @@ bool decodeGelesen(QIODevice& quelle, QString& text) {
     text.resize(alt + n);
     auto* out = reinterpret_cast<char16_t*>(text.data()) + alt;
     const auto* in = reinterpret_cast<const unsigned char*>(stueck.constData());
-    for (qint64 i = 0; i < n; ++i) out[i] = zeichen(in[i]);
+    for (qint64 i = 0; i < n; ++i) out[i] = zeichenHier(in[i]);
   }
 }
 

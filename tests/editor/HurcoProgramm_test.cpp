@@ -214,6 +214,28 @@ TEST(HurcoSatz, LinesReadBackInEveryFormAfterCopiesAndReassignment) {
     }
 }
 
+// Texts of 12 to 64 characters share chunks by size class: three chunks' worth
+// of one class, whole chunks emptied and filled anew, every text read back (a
+// chunk handed back or reused with a live text in it would show here).
+TEST(HurcoSatz, LongerLinesKeepTheirTextWhenOthersComeAndGoAcrossChunks) {
+  auto text = [](int i) { return QString::number(i).rightJustified(17 + i % 8, u'X'); };
+  const int n = 250'000;
+  std::vector<THurcoText> texte(n);
+  for (int i = 0; i < n; ++i) texte[size_t(i)] = text(i);
+  auto stimmt = [&](int leerAb, int leerBis) {
+    for (int i = 0; i < n; ++i)
+      if (texte[size_t(i)].text() != (i >= leerAb && i < leerBis ? QString() : text(i))) return false;
+    return true;
+  };
+  for (int i = 0; i < 150'000; ++i) texte[size_t(i)].clear();
+  for (int i = 0; i < 100'000; ++i) texte[size_t(i)] = text(i);
+  EXPECT_TRUE(stimmt(100'000, 150'000));
+  for (int i = 100'000; i < n; ++i) texte[size_t(i)].clear();
+  EXPECT_TRUE(stimmt(100'000, n));
+  for (int i = 100'000; i < n; ++i) texte[size_t(i)] = text(i);
+  EXPECT_TRUE(stimmt(0, 0));
+}
+
 TEST(HurcoSatz, RemarksAreHeldOncePerTextAndStayWithTheirNode) {
   const int vorher = THurcoBemerkung::Anzahl();
   std::vector<TMySatzH> saetze(300);
