@@ -1294,59 +1294,50 @@ void THurcoGriff::setzeSatzME(int n) const {
   if (n != satzME()) alsKnoten()->setzeSatzME(n);
 }
 
-THurcoBemerkung THurcoGriff::bem() const {
+THurcoBemerkung THurcoGriff::bemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld) const {
   THurcoEintrag* e;
   THurcoKnoten* k = ziel(e);
-  return k ? k->bem() : THurcoBemerkung::ausNummer(e->bem);
+  return k ? k->m_satz.*knotenFeld : THurcoBemerkung::ausNummer(e->*feld);
 }
 
-void THurcoGriff::setzeBem(const THurcoBemerkung& b) const {
-  THurcoEintrag* e;
-  THurcoKnoten* k = ziel(e);
-  if (!k && b.m_nr > THurcoEintrag::kNummerMax) k = alsKnoten();
-  if (k) return k->setzeBem(b);
-  THurcoBemerkung::halte(b.m_nr);
-  THurcoBemerkung::lasse(e->bem);
-  e->bem = std::uint16_t(b.m_nr);
-}
-
-void THurcoGriff::setzeBem(const QString& s) const {
-  THurcoEintrag* e;
-  if (THurcoKnoten* k = ziel(e)) return k->setzeBem(s);
-  if (THurcoBemerkung::haeltDenselben(e->bem, s)) return;
-  THurcoBemerkung b(s);
-  if (b.m_nr > THurcoEintrag::kNummerMax) return alsKnoten()->setzeBem(std::move(b));
-  // The new text's count goes over to the record.
-  THurcoBemerkung::lasse(e->bem);
-  e->bem = std::uint16_t(std::exchange(b.m_nr, 0));
-}
-
-void THurcoGriff::setzeInfo(const QString& s) const {
-  THurcoEintrag* e;
-  if (THurcoKnoten* k = ziel(e)) return k->setzeInfo(s);
-  if (THurcoBemerkung::haeltDenselben(e->info, s)) return;
-  THurcoBemerkung b(s);
-  if (b.m_nr > THurcoEintrag::kNummerMax) return alsKnoten()->setzeInfo(std::move(b));
-  // The new text's count goes over to the record.
-  THurcoBemerkung::lasse(e->info);
-  e->info = std::uint16_t(std::exchange(b.m_nr, 0));
-}
-
-THurcoBemerkung THurcoGriff::info() const {
-  THurcoEintrag* e;
-  THurcoKnoten* k = ziel(e);
-  return k ? k->info() : THurcoBemerkung::ausNummer(e->info);
-}
-
-void THurcoGriff::setzeInfo(const THurcoBemerkung& b) const {
+void THurcoGriff::setzeBemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld,
+                                 const THurcoBemerkung& b) const {
   THurcoEintrag* e;
   THurcoKnoten* k = ziel(e);
   if (!k && b.m_nr > THurcoEintrag::kNummerMax) k = alsKnoten();
-  if (k) return k->setzeInfo(b);
+  if (k) {
+    k->m_satz.*knotenFeld = b;
+    return;
+  }
   THurcoBemerkung::halte(b.m_nr);
-  THurcoBemerkung::lasse(e->info);
-  e->info = std::uint16_t(b.m_nr);
+  THurcoBemerkung::lasse(e->*feld);
+  e->*feld = std::uint16_t(b.m_nr);
 }
+
+void THurcoGriff::setzeBemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld,
+                                 const QString& s) const {
+  THurcoEintrag* e;
+  if (THurcoKnoten* k = ziel(e)) {
+    k->m_satz.*knotenFeld = s;
+    return;
+  }
+  if (THurcoBemerkung::haeltDenselben(e->*feld, s)) return;
+  THurcoBemerkung b(s);
+  if (b.m_nr > THurcoEintrag::kNummerMax) {
+    alsKnoten()->m_satz.*knotenFeld = std::move(b);
+    return;
+  }
+  // The new text's count goes over to the record.
+  THurcoBemerkung::lasse(e->*feld);
+  e->*feld = std::uint16_t(std::exchange(b.m_nr, 0));
+}
+
+THurcoBemerkung THurcoGriff::bem() const { return bemerkung(&THurcoEintrag::bem, &TMySatzH::Bem); }
+void THurcoGriff::setzeBem(const THurcoBemerkung& b) const { setzeBemerkung(&THurcoEintrag::bem, &TMySatzH::Bem, b); }
+void THurcoGriff::setzeBem(const QString& s) const { setzeBemerkung(&THurcoEintrag::bem, &TMySatzH::Bem, s); }
+THurcoBemerkung THurcoGriff::info() const { return bemerkung(&THurcoEintrag::info, &TMySatzH::Info); }
+void THurcoGriff::setzeInfo(const THurcoBemerkung& b) const { setzeBemerkung(&THurcoEintrag::info, &TMySatzH::Info, b); }
+void THurcoGriff::setzeInfo(const QString& s) const { setzeBemerkung(&THurcoEintrag::info, &TMySatzH::Info, s); }
 
 int THurcoGriff::vergleich() const {
   THurcoEintrag* e;

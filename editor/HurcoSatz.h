@@ -378,6 +378,12 @@ private:
   // A line's record made a node in its place (to take what a record cannot hold).
   THurcoKnoten* alsKnoten() const;
   THurcoText* datenZiel() const;
+  // Remark and info alike: a record keeps the number in feld, a node in knotenFeld.
+  THurcoBemerkung bemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld) const;
+  void setzeBemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld,
+                      const THurcoBemerkung& b) const;
+  void setzeBemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld,
+                      const QString& s) const;
   THurcoKnoten* m_k = nullptr;  // the node; for a line record its block
   std::int32_t m_zeile = -1;    // the line record's row, -1 for a node
 };

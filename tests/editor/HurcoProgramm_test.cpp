@@ -442,7 +442,9 @@ void pruefeBlock(THurcoGriff block, const std::vector<ErwarteteZeile>& soll) {
     ASSERT_EQ(k.istSatz(), z.unterBlock ? HurcoUnterBlock : HurcoZeile) << i;
     ASSERT_EQ(k.typ(), z.unterBlock ? 33 : block.typ()) << i;
     ASSERT_EQ(k.anzahl(), z.unterBlock ? 1 : 0) << i;
-    if (z.unterBlock) ASSERT_EQ(k.kind(0)->eltern(), k) << i;
+    if (z.unterBlock) {
+      ASSERT_EQ(k.kind(0)->eltern(), k) << i;
+    }
   }
 }
 
