@@ -661,6 +661,37 @@ std::size_t feldBytes(std::uint32_t kap, bool mitMarken) {
   return std::size_t(kap) * (sizeof(THurcoEintrag) + (mitMarken ? sizeof(THurcoMarke) : 0));
 }
 
+// The free pieces of a store of one size class, listed through their own
+// bytes from kVersatz on: the neighbours before and after (read with memcpy,
+// a piece need only be 4-aligned).
+template <std::size_t kVersatz>
+struct Freiliste {
+  static char* vor(const char* p) { return zeiger(p + kVersatz); }
+  static char* nach(const char* p) { return zeiger(p + kVersatz + sizeof(char*)); }
+  static void setzeVor(char* p, char* v) { std::memcpy(p + kVersatz, &v, sizeof v); }
+  static void setzeNach(char* p, char* n) { std::memcpy(p + kVersatz + sizeof(char*), &n, sizeof n); }
+  static void einhaengen(char*& kopf, char* p) noexcept {
+    setzeVor(p, nullptr);
+    setzeNach(p, kopf);
+    if (kopf) setzeVor(kopf, p);
+    kopf = p;
+  }
+  static void aushaengen(char*& kopf, char* p) noexcept {
+    char* v = vor(p);
+    char* n = nach(p);
+    if (v) setzeNach(v, n);
+    else kopf = n;
+    if (n) setzeVor(n, v);
+  }
+
+private:
+  static char* zeiger(const char* p) {
+    char* z;
+    std::memcpy(&z, p, sizeof z);
+    return z;
+  }
+};
+
 #if !defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kFeldblockBytes = std::size_t(2) << 20;
 constexpr std::size_t kFeldblockKopf = 64;
@@ -730,34 +761,13 @@ private:
     std::memcpy(&c, p, sizeof c);
     return c;
   }
-  static char* vor(const char* p) {
-    char* v;
-    std::memcpy(&v, p + 4, sizeof v);
-    return v;
-  }
-  static char* nach(const char* p) {
-    char* n;
-    std::memcpy(&n, p + 12, sizeof n);
-    return n;
-  }
-  static void setzeVor(char* p, char* v) { std::memcpy(p + 4, &v, sizeof v); }
-  static void setzeNach(char* p, char* n) { std::memcpy(p + 12, &n, sizeof n); }
-
+  using Liste = Freiliste<4>;
   void einhaengen(char* p, int c) noexcept {
     const std::int32_t k = c;
     std::memcpy(p, &k, sizeof k);
-    setzeVor(p, nullptr);
-    setzeNach(p, m_frei[c]);
-    if (m_frei[c]) setzeVor(m_frei[c], p);
-    m_frei[c] = p;
+    Liste::einhaengen(m_frei[c], p);
   }
-  void aushaengen(char* p, int c) noexcept {
-    char* v = vor(p);
-    char* n = nach(p);
-    if (v) setzeNach(v, n);
-    else m_frei[c] = n;
-    if (n) setzeVor(n, v);
-  }
+  void aushaengen(char* p, int c) noexcept { Liste::aushaengen(m_frei[c], p); }
   static Feldblock* neuerBlock() {
     auto* b = new (grossspeicher::GrossAnfordern(kFeldblockBytes)) Feldblock;
     b->ende = b->anfang();
@@ -831,31 +841,9 @@ public:
 
 private:
   // A free piece holds the neighbours on its list (16 bytes, the smallest piece's size).
-  static char* vor(const char* p) {
-    char* v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  static char* nach(const char* p) {
-    char* n;
-    std::memcpy(&n, p + 8, sizeof n);
-    return n;
-  }
-  static void setzeVor(char* p, char* v) { std::memcpy(p, &v, sizeof v); }
-  static void setzeNach(char* p, char* n) { std::memcpy(p + 8, &n, sizeof n); }
-  void einhaengen(char* p, int c) noexcept {
-    setzeVor(p, nullptr);
-    setzeNach(p, m_frei[c]);
-    if (m_frei[c]) setzeVor(m_frei[c], p);
-    m_frei[c] = p;
-  }
-  void aushaengen(char* p, int c) noexcept {
-    char* v = vor(p);
-    char* n = nach(p);
-    if (v) setzeNach(v, n);
-    else m_frei[c] = n;
-    if (n) setzeVor(n, v);
-  }
+  using Liste = Freiliste<0>;
+  void einhaengen(char* p, int c) noexcept { Liste::einhaengen(m_frei[c], p); }
+  void aushaengen(char* p, int c) noexcept { Liste::aushaengen(m_frei[c], p); }
   // From the heap, not mapped apart: a chunk takes up room the heap has free.
   static Feldblock* neuerBlock() {
     void* p = std::aligned_alloc(kFeldblockBytes, kFeldblockBytes);
