@@ -14,20 +14,29 @@ namespace {
 
 constexpr int kBloecke = 110'000;  // 9 lines each: about 1,000,000 nodes and 10 MB
 
-const QString& programm() {
-  static const QString text = [] {
-    QStringList z;
-    z.reserve(kBloecke * 10 + 8);
-    z << "_ULTIMAX3_";
-    for (int b = 0; b < kBloecke; ++b) {
-      const int typ = b % 7 == 6 ? 49 : (b % 7 == 0 ? 0 : 31 + b % 7);
-      z << "9" << QString::number(typ);
-      for (int i = 0; i < 8; ++i) z << QStringLiteral("X%1.%2").arg(b % 1000).arg(i * 125, 3, 10, QLatin1Char('0'));
+// Lines of 7-9 characters (argument 0), or of 17-19 as in the compare
+// benchmark's programs (1), which do not fit in place.
+QString programmText(bool lang) {
+  QStringList z;
+  z.reserve(kBloecke * 10 + 8);
+  z << "_ULTIMAX3_";
+  for (int b = 0; b < kBloecke; ++b) {
+    const int typ = b % 7 == 6 ? 49 : (b % 7 == 0 ? 0 : 31 + b % 7);
+    z << "9" << QString::number(typ);
+    for (int i = 0; i < 8; ++i) {
+      const QString x = QStringLiteral("X%1.%2").arg(b % 1000).arg(i * 125, 3, 10, QLatin1Char('0'));
+      z << (lang ? x + QStringLiteral(" Y%1.5 F%2").arg(b % 1000).arg(i) : x);
     }
-    z << "2" << "255" << "0";
-    return z.join(QStringLiteral("\r\n"));
-  }();
-  return text;
+  }
+  z << "2" << "255" << "0";
+  return z.join(QStringLiteral("\r\n"));
+}
+
+const QString& programm(bool lang = false) {
+  static const QString kurz = programmText(false);
+  if (!lang) return kurz;
+  static const QString lange = programmText(true);
+  return lange;
 }
 
 struct Tabelle {
@@ -47,7 +56,7 @@ struct Tabelle {
 
 void HurcoProgrammLaden(benchmark::State& state) {
   Tabelle t;
-  const QString& text = programm();
+  const QString& text = programm(state.range(0) != 0);
   for (auto _ : state) {
     spitze::FreienSpeicherAbgeben();
     spitze::Messung speicher;
@@ -62,7 +71,7 @@ void HurcoProgrammLaden(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(HurcoProgrammLaden)->Unit(benchmark::kMillisecond);
+BENCHMARK(HurcoProgrammLaden)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One screen of 60 rows and three columns at random places, as a view asks.
 void HurcoBaumBlaettern(benchmark::State& state) {
