@@ -707,6 +707,45 @@ Feldblock* feldblockVon(const void* p) {
   return reinterpret_cast<Feldblock*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kFeldblockBytes - 1));
 }
 
+// Where the stores' chunks come from and go back to: one empty chunk is kept
+// for the next need instead of going back at once.
+class Blockquelle {
+public:
+  // Mapped apart (in huge pages), or from the heap.
+  explicit Blockquelle(bool abgebildet) : m_abgebildet(abgebildet) {}
+
+  // bytes cut from the chunk aktuell, which is replaced when it has no room left.
+  char* schneide(Feldblock*& aktuell, std::size_t bytes) {
+    if (!aktuell || aktuell->ende + bytes > reinterpret_cast<char*>(aktuell) + kFeldblockBytes)
+      aktuell = m_leer ? std::exchange(m_leer, nullptr) : neuerBlock();
+    char* p = aktuell->ende;
+    aktuell->ende += bytes;
+    return p;
+  }
+
+  // Takes back b, whose pieces have all left their free lists.
+  void zurueck(Feldblock* b, Feldblock*& aktuell) noexcept {
+    b->ende = b->anfang();
+    if (b == aktuell) aktuell = nullptr;
+    if (!m_leer) m_leer = b;
+    else if (m_abgebildet) grossspeicher::GrossFreigeben(b, kFeldblockBytes);
+    else std::free(b);
+  }
+
+private:
+  Feldblock* neuerBlock() const {
+    void* p = m_abgebildet ? grossspeicher::GrossAnfordern(kFeldblockBytes)
+                           : std::aligned_alloc(kFeldblockBytes, kFeldblockBytes);
+    if (!p) throw std::bad_alloc();
+    auto* b = new (p) Feldblock;
+    b->ende = b->anfang();
+    return b;
+  }
+
+  const bool m_abgebildet;
+  Feldblock* m_leer = nullptr;
+};
+
 class Feldspeicher {
 public:
   THurcoEintrag* nimm(std::uint32_t kap, bool mitMarken) {
@@ -718,13 +757,7 @@ public:
     if (p) {
       aushaengen(p, c);
     } else {
-      const std::size_t bytes = groesse(c);
-      if (!m_aktuell || m_aktuell->ende + bytes > reinterpret_cast<char*>(m_aktuell) + kFeldblockBytes) {
-        Feldblock* b = m_leer ? std::exchange(m_leer, nullptr) : neuerBlock();
-        m_aktuell = b;
-      }
-      p = m_aktuell->ende;
-      m_aktuell->ende += bytes;
+      p = m_bloecke.schneide(m_aktuell, groesse(c));
     }
     ++feldblockVon(p)->belegt;
     return reinterpret_cast<THurcoEintrag*>(p);
@@ -745,10 +778,7 @@ public:
       aushaengen(q, k);
       q += groesse(k);
     }
-    b->ende = b->anfang();
-    if (b == m_aktuell) m_aktuell = nullptr;
-    if (!m_leer) m_leer = b;
-    else grossspeicher::GrossFreigeben(b, kFeldblockBytes);
+    m_bloecke.zurueck(b, m_aktuell);
   }
 
 private:
@@ -768,16 +798,11 @@ private:
     Liste::einhaengen(m_frei[c], p);
   }
   void aushaengen(char* p, int c) noexcept { Liste::aushaengen(m_frei[c], p); }
-  static Feldblock* neuerBlock() {
-    auto* b = new (grossspeicher::GrossAnfordern(kFeldblockBytes)) Feldblock;
-    b->ende = b->anfang();
-    return b;
-  }
 
   std::mutex m_sperre;
   std::array<char*, 2 * kKlassen> m_frei{};
   Feldblock* m_aktuell = nullptr;  // where new arrays are cut from
-  Feldblock* m_leer = nullptr;     // the one empty chunk kept
+  Blockquelle m_bloecke{true};
 };
 #else
 // The address sanitizer sees an array used after its release only in the
@@ -813,13 +838,7 @@ public:
     if (p) {
       aushaengen(p, c);
     } else {
-      const std::size_t bytes = textKlassenGroesse(c);
-      Feldblock*& a = m_aktuell[c];
-      if (!a || a->ende + bytes > reinterpret_cast<char*>(a) + kFeldblockBytes) {
-        a = m_leer ? std::exchange(m_leer, nullptr) : neuerBlock();
-      }
-      p = a->ende;
-      a->ende += bytes;
+      p = m_bloecke.schneide(m_aktuell[c], textKlassenGroesse(c));
     }
     ++feldblockVon(p)->belegt;
     return p;
@@ -833,10 +852,7 @@ public:
     // Every piece in it is free and on its class's list: they leave it with the chunk.
     const std::size_t bytes = textKlassenGroesse(c);
     for (char* q = b->anfang(); q < b->ende; q += bytes) aushaengen(q, c);
-    b->ende = b->anfang();
-    if (b == m_aktuell[c]) m_aktuell[c] = nullptr;
-    if (!m_leer) m_leer = b;
-    else std::free(b);
+    m_bloecke.zurueck(b, m_aktuell[c]);
   }
 
 private:
@@ -844,19 +860,12 @@ private:
   using Liste = Freiliste<0>;
   void einhaengen(char* p, int c) noexcept { Liste::einhaengen(m_frei[c], p); }
   void aushaengen(char* p, int c) noexcept { Liste::aushaengen(m_frei[c], p); }
-  // From the heap, not mapped apart: a chunk takes up room the heap has free.
-  static Feldblock* neuerBlock() {
-    void* p = std::aligned_alloc(kFeldblockBytes, kFeldblockBytes);
-    if (!p) throw std::bad_alloc();
-    auto* b = new (p) Feldblock;
-    b->ende = b->anfang();
-    return b;
-  }
 
   std::mutex m_sperre;
   std::array<char*, kTextKlassen> m_frei{};
   std::array<Feldblock*, kTextKlassen> m_aktuell{};
-  Feldblock* m_leer = nullptr;
+  // From the heap, not mapped apart: a chunk takes up room the heap has free.
+  Blockquelle m_bloecke{false};
 };
 #else
 class Textspeicher {
