@@ -28,14 +28,14 @@ void addiereText(std::int32_t& s, const QString& t, int plus) {
   for (QChar c : t) HurcoSummeAddieren(s, byteVon(c) + plus);
 }
 
+void addiereText(std::int32_t& s, std::string_view t, int plus) {
+  for (const char c : t) HurcoSummeAddieren(s, static_cast<unsigned char>(c) + plus);
+}
+
 void addiereText(std::int32_t& s, const THurcoText& t, int plus) {
   const char* b = t.codeBytes();
   if (!b) return addiereText(s, t.text(), plus);
-  for (qsizetype i = 0, n = t.size(); i < n; ++i) HurcoSummeAddieren(s, static_cast<unsigned char>(b[i]) + plus);
-}
-
-void addiereText(std::int32_t& s, std::string_view t, int plus) {
-  for (const char c : t) HurcoSummeAddieren(s, static_cast<unsigned char>(c) + plus);
+  addiereText(s, std::string_view(b, size_t(t.size())), plus);
 }
 
 template <typename Text>
