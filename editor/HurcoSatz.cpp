@@ -1342,15 +1342,20 @@ int THurcoGriff::vergleich() const {
   return k ? k->vergleich() : markeVon(listen()[m_k->m_kinder], std::uint32_t(m_zeile)).vergleich;
 }
 
+THurcoMarke* THurcoGriff::markeZumSetzen(bool nichtLeer) const {
+  const Kinderliste& l = listen()[m_k->m_kinder];
+  if (!hatMarken(l)) {
+    // An array without marks reads as all unmarked: room only for a mark that is not.
+    if (!nichtLeer) return nullptr;
+    feldPlatz(m_k->m_kinder, l.anzahl, true);
+  }
+  return &marken(l)[m_zeile];
+}
+
 void THurcoGriff::setzeVergleich(int v) const {
   THurcoEintrag* e;
   if (THurcoKnoten* k = ziel(e)) return k->setzeVergleich(v);
-  const Kinderliste& l = listen()[m_k->m_kinder];
-  if (!hatMarken(l)) {
-    if (v == 0) return;
-    feldPlatz(m_k->m_kinder, l.anzahl, true);
-  }
-  marken(l)[m_zeile].vergleich = std::int16_t(v);
+  if (THurcoMarke* m = markeZumSetzen(v != 0)) m->vergleich = std::int16_t(v);
 }
 
 int THurcoGriff::istSatz() const {
@@ -1372,12 +1377,7 @@ bool THurcoGriff::platzhalter() const {
 void THurcoGriff::setzePlatzhalter(bool p) const {
   THurcoEintrag* e;
   if (THurcoKnoten* k = ziel(e)) return k->setzePlatzhalter(p);
-  const Kinderliste& l = listen()[m_k->m_kinder];
-  if (!hatMarken(l)) {
-    if (!p) return;
-    feldPlatz(m_k->m_kinder, l.anzahl, true);
-  }
-  marken(l)[m_zeile].platzhalter = p;
+  if (THurcoMarke* m = markeZumSetzen(p)) m->platzhalter = p;
 }
 
 THurcoGriff THurcoGriff::eltern() const { return m_zeile >= 0 ? THurcoGriff(m_k) : THurcoGriff(m_k->eltern()); }

@@ -378,6 +378,9 @@ private:
   // A line's record made a node in its place (to take what a record cannot hold).
   THurcoKnoten* alsKnoten() const;
   THurcoText* datenZiel() const;
+  // A record line's marks, made room for when the value to set is not the
+  // unmarked one; nullptr when there is nothing to store.
+  THurcoMarke* markeZumSetzen(bool nichtLeer) const;
   // Remark and info alike: a record keeps the number in feld, a node in knotenFeld.
   THurcoBemerkung bemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld) const;
   void setzeBemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemerkung TMySatzH::*knotenFeld,
