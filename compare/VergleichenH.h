@@ -232,6 +232,8 @@ private:
   void LadenEnde(Seite& s);
   void VergleichsAnzeigeZuruecksetzen();
   void SeiteGefuellt(Seite& s);
+  QString BaumDateiText(Seite& s, int form) const;
+  bool BaumInTextPane(Seite& s);
 
   // Colours and differences
   void VorDekoration(TSynEdit* p, int von, int bis);

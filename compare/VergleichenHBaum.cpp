@@ -377,6 +377,30 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
   return -1;
 }
 
+QString TVergleichenH1::BaumDateiText(Seite& s, int form) const {
+  const QStringList zeilen = s.baum->modell()->programmZeilen();
+  if (HurcoZeichen) return HurcoDateiInhalt(*HurcoZeichen, zeilen, form, EditorVergleichKonvertierenTyp, s.ZEnde);
+  const QString ende = s.ZEnde == QLatin1String(" ") ? QString() : s.ZEnde;
+  QStringList z;
+  z.reserve(zeilen.size());
+  for (const QString& l : zeilen) z << HexCodeTextZuSteuerzeichen(l);
+  return z.join(ende);
+}
+
+// When the window falls back to its text panes, a side's program goes along
+// into its pane: left behind in the hidden tree, an empty pane would be
+// compared, and saved over the program.
+bool TVergleichenH1::BaumInTextPane(Seite& s) {
+  if (s.baum->modell()->rowCount() == 0) return false;
+  const SeitenZeilen z = TextVorbereiten(BaumDateiText(s, HurcoTextForm));
+  s.baum->modell()->leeren();
+  s.ZEnde = z.ZEnde;
+  SetzeSeitenText(s, z.text, z.geteilt);
+  if (s.text->Lines().Count() == 0) s.text->Lines().Add(QString());
+  SeiteGefuellt(s);
+  return true;
+}
+
 void TVergleichenH1::ProgrammSichernHurco(Seite& s) {
   const QString name = s.DateiName;
   Sanduhr sanduhr;
@@ -388,17 +412,7 @@ void TVergleichenH1::ProgrammSichernHurco(Seite& s) {
     THurcoBaumModell& m = *s.baum->modell();
     m.satzMENeu();
     m.pruefziffer(true, false);
-    const QStringList zeilen = m.programmZeilen();
-    QString daten;
-    if (HurcoZeichen) {
-      daten = HurcoDateiInhalt(*HurcoZeichen, zeilen, s.Typ, EditorVergleichKonvertierenTyp, s.ZEnde);
-    } else {
-      const QString ende = s.ZEnde == QLatin1String(" ") ? QString() : s.ZEnde;
-      QStringList z;
-      z.reserve(zeilen.size());
-      for (const QString& l : zeilen) z << HexCodeTextZuSteuerzeichen(l);
-      daten = z.join(ende);
-    }
+    const QString daten = BaumDateiText(s, s.Typ);
     QSaveFile f(name);
     const QByteArray bytes = cp1252::encode(daten);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

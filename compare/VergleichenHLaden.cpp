@@ -133,17 +133,22 @@ void TVergleichenH1::OeffnenClick(Seite& s, QObject* Sender) {
       SetzeTabelleHVisible(true);
       s.text->SetText(QString());
       s.nummern->SetText(QString());
+      // The other side's text stays behind its empty tree: nothing of it to save or print.
+      a.sichern->setEnabled(false);
+      a.drucken->setEnabled(false);
       TabelleH1Click(TabelleH3);
     }
     if (DateiLadenHurco(s) == 1) {
       // No Hurco program: the same file goes into the text pane without a dialog.
       SetzeTabelleHVisible(false);
       s.baum->modell()->leeren();
+      if (BaumInTextPane(a) || !HatText(a.text)) Verglichen = false;
+      a.sichern->setEnabled(HatText(a.text));
+      a.drucken->setEnabled(HatText(a.text));
       LetztesRTF = a.nr;
       ZeigeZeilevonZeilen();
       LetztesRTF = s.nr;
       s.Typ = -1;
-      if (!HatText(a.text)) Verglichen = false;
       DateiLaden(s);
     }
   } else {
@@ -348,6 +353,11 @@ void TVergleichenH1::BitBtn7Click() { SeiteSichern(*fSeite3); }
 
 void TVergleichenH1::SeiteSichern(Seite& s) {
   const bool baum = TabellenSichtbar();
+  // An empty tree is no program: saving it would empty the file.
+  if (baum && s.baum->modell()->rowCount() == 0) {
+    SetzeFocus(s.nr);
+    return;
+  }
   QString name;
   if (baum) {
     // The file type chooses the Hurco form: transfer, disk or text.

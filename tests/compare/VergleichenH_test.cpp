@@ -838,4 +838,44 @@ TEST_F(VergleichenHBaumTest, WhatIsNoHurcoProgramOpensAsText) {
   EXPECT_TRUE(fehler.isEmpty()) << fehler.join('|').toStdString();
 }
 
+// A side's program goes from its tree into its pane when the other side's file
+// is no Hurco program, and a side shown as an empty tree cannot be saved over.
+TEST_F(VergleichenHBaumTest, ATreeGoesIntoItsPaneWhenTheOtherFileOpensAsText) {
+  QString transfer = QString::fromLatin1(programm({{"1", "G0 X1", "G1 Y2"}, {"49", "T3"}}));
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 100, transfer), 0);
+  const QByteArray programmDatei = cp1252::encode(transfer);
+  QString klartext = transfer;
+  ASSERT_EQ(KonvertiereDatenEmpfangen(HurcoTabelle(), 1, klartext), 1);
+  // The hooks the main window gives the window for its text panes.
+  w->KonvertiereDatenSenden = [](int typ, const QString& daten) {
+    QString d = daten;
+    KonvertiereDatenSenden(HurcoTabelle(), typ, d);
+    return d;
+  };
+  SchreibeDatei(pfad("p.nc"), programmDatei);
+  SchreibeDatei(pfad("x.nc"), "%\r\nN10 G0\r\nM30");
+  laden(1, pfad("p.nc"));
+  ASSERT_FALSE(w->TabelleH1->isHidden());
+  laden(3, pfad("x.nc"));
+  ASSERT_TRUE(w->TabelleH1->isHidden());
+  EXPECT_EQ(w->Zeilen(w->RichEdit1), klartext.split("\r\n"));
+  EXPECT_EQ(w->TabelleH1->modell()->rowCount(), 0);
+  w->VergleichenClick();
+  EXPECT_TRUE(w->LabelVergl->text().startsWith("Vergleich: nicht Identisch")) << w->LabelVergl->text().toStdString();
+  EXPECT_TRUE(w->LabelVergl->text().contains(", 0 gleich")) << w->LabelVergl->text().toStdString();
+  // Saved from its pane, the program keeps its transfer form.
+  SchreibeDatei(pfad("p.nc"), "weg");
+  dialoge().antworteDatei(pfad("p.nc"));
+  w->BitBtn6Click();
+  EXPECT_EQ(LeseDatei(pfad("p.nc")), programmDatei);
+  // Back to trees through side 2: side 1 keeps its text behind an empty tree.
+  laden(3, pfad("p.nc"));
+  ASSERT_FALSE(w->TabelleH1->isHidden());
+  EXPECT_FALSE(w->BitBtn6->isEnabled());
+  dialoge().antworteDatei(pfad("p.nc"));
+  w->BitBtn6Click();
+  EXPECT_EQ(LeseDatei(pfad("p.nc")), programmDatei);
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join('|').toStdString();
+}
+
 } // namespace
