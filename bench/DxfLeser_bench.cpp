@@ -2,6 +2,7 @@
 // is written into a private temporary folder at start, then read by the
 // reader and, for comparison, once by ezdxf (skipped with MILLORA_BENCH_OHNE_EZDXF=1).
 #include "drawing/DxfCanvas.h"
+#include "platform/GrossSpeicher.h"
 
 #include "Spitzenspeicher.h"
 
@@ -160,6 +161,7 @@ BENCHMARK(LadeDxfMitEzdxf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 } // namespace
 
 int main(int argc, char** argv) {
+  grossspeicher::MallocInGrossenSeiten(argv); // as the program does
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv); // text widths come from the font database
   benchmark::Initialize(&argc, argv);

@@ -1,10 +1,13 @@
 // The main of benchmarks that make widgets: offscreen unless told otherwise,
 // and the program folder (logs, options) in a temporary folder, not beside the benchmark.
+#include "platform/GrossSpeicher.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+  grossspeicher::MallocInGrossenSeiten(argv); // as the program does
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir programmOrdner;
   qputenv("MILLORA_HOME", programmOrdner.path().toLocal8Bit());

@@ -1,6 +1,9 @@
 #include "platform/GrossSpeicher.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -42,6 +45,34 @@ void GrosseSeitenAnraten(const void* p, std::size_t bytes) noexcept {
   const std::uintptr_t von = anfang & ~(seite - 1);
   const std::uintptr_t bis = (anfang + bytes + seite - 1) & ~(seite - 1);
   if (bytes > 0) madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE);
+}
+
+void MallocInGrossenSeiten(char** argv) noexcept {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+  static constexpr char Einstellung[] = "glibc.malloc.hugetlb=1";
+  // Holds the user's setting across the second start ("-" for none).
+  static constexpr char Merker[] = "MILLORA_GLIBC_TUNABLES";
+  if (const char* alt = std::getenv(Merker)) {
+    const std::string wert = alt;
+    if (wert == "-") unsetenv("GLIBC_TUNABLES");
+    else setenv("GLIBC_TUNABLES", wert.c_str(), 1);
+    unsetenv(Merker);
+    return;
+  }
+  const char* roh = std::getenv("GLIBC_TUNABLES");
+  const std::string alt = roh ? roh : "";
+  // The user's own word on it stands.
+  if (alt.find("glibc.malloc.hugetlb") != std::string::npos) return;
+  const std::string neu = alt.empty() ? std::string(Einstellung) : alt + ':' + Einstellung;
+  if (setenv(Merker, roh ? alt.c_str() : "-", 1) != 0) return;
+  if (setenv("GLIBC_TUNABLES", neu.c_str(), 1) == 0) execv("/proc/self/exe", argv);
+  // Not started again: on in small pages, with the environment as it was.
+  if (roh) setenv("GLIBC_TUNABLES", alt.c_str(), 1);
+  else unsetenv("GLIBC_TUNABLES");
+  unsetenv(Merker);
+#else
+  (void)argv;
+#endif
 }
 
 } // namespace grossspeicher

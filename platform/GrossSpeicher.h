@@ -20,6 +20,13 @@ void GrossFreigeben(void* p, std::size_t bytes) noexcept;
 // allocator): the pages it lies in get the same hint, so that a block that
 // malloc mapped on its own stays one mapping and can grow in place.
 void GrosseSeitenAnraten(const void* p, std::size_t bytes) noexcept;
+// malloc puts its heap and its large blocks (a Qt string's buffer, a file's
+// bytes) in huge pages only when told so as the process starts: glibc reads
+// the setting before main. So the program starts itself once more with it,
+// first thing in main; the second start gives the environment back as it was,
+// so that programs it starts see the user's. Does nothing where that cannot
+// work (another C library, the sanitizers' allocator) or when the start fails.
+void MallocInGrossenSeiten(char** argv) noexcept;
 } // namespace grossspeicher
 
 template <class T> struct TGrossSpeicher {

@@ -1,7 +1,10 @@
 #include "platform/GrossSpeicher.h"
+#include "tests/platform/SmapsFlags.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,27 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The flags of the mapping that holds the address, from /proc/self/smaps.
-QByteArray FlagsDerAbbildung(const void* p) {
-  QFile f(QStringLiteral("/proc/self/smaps"));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const auto a = reinterpret_cast<std::uintptr_t>(p);
-  bool drin = false;
-  for (const QByteArray& zeile : f.readAll().split('\n')) {
-    const qsizetype strich = zeile.indexOf('-');
-    const qsizetype leer = zeile.indexOf(' ');
-    if (strich > 0 && leer > strich && !std::isupper(uchar(zeile[0]))) {  // "von-bis rw-p ..."
-      bool ok1 = false, ok2 = false;
-      const auto von = zeile.left(strich).toULongLong(&ok1, 16);
-      const auto bis = zeile.mid(strich + 1, leer - strich - 1).toULongLong(&ok2, 16);
-      drin = ok1 && ok2 && a >= von && a < bis;
-    } else if (drin && zeile.startsWith("VmFlags:")) {
-      return zeile;
-    }
-  }
-  return {};
-}
 
 TEST(GrosseBloecke, LargeBlocksOfNewGetTheHugePageHintSmallOnesDoNot) {
   if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage"))) GTEST_SKIP() << "no huge pages";
@@ -81,6 +63,37 @@ TEST(GrosseBloecke, AnImpossibleSizeFailsAsTheFormOfNewPromises) {
   const std::size_t unmoeglich = std::size_t(1) << 62;
   EXPECT_EQ(::operator new(unmoeglich, std::nothrow), nullptr);
   EXPECT_THROW((void)::operator new(unmoeglich), std::bad_alloc);
+}
+
+// malloc's own blocks (a Qt string's buffer) lie in huge pages once the
+// program has started itself again, unless the user's setting says otherwise;
+// what the program starts sees the user's environment.
+TEST(GrosseBloecke, MallocTakesHugePagesAfterTheSecondStartAndGivesTheEnvironmentBack) {
+  if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage"))) GTEST_SKIP() << "no huge pages";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes the blocks, not ours";
+#endif
+  struct Fall {
+    const char* tunables;  // nullptr: not set
+    const char* ausgabe;
+  };
+  const Fall faelle[] = {
+      {nullptr, "hg=1\ntunables=-\nmerker=-\n"},
+      {"glibc.malloc.check=0", "hg=1\ntunables=glibc.malloc.check=0\nmerker=-\n"},
+      {"glibc.malloc.hugetlb=0", "hg=0\ntunables=glibc.malloc.hugetlb=0\nmerker=-\n"},
+  };
+  for (const Fall& f : faelle) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("GLIBC_TUNABLES"));
+    env.remove(QStringLiteral("MILLORA_GLIBC_TUNABLES"));
+    if (f.tunables) env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(f.tunables));
+    QProcess sonde;
+    sonde.setProcessEnvironment(env);
+    sonde.start(QStringLiteral(GROSSSEITEN_SONDE), {});
+    ASSERT_TRUE(sonde.waitForFinished(30000));
+    EXPECT_EQ(sonde.exitCode(), 0);
+    EXPECT_EQ(sonde.readAllStandardOutput(), QByteArray(f.ausgabe)) << (f.tunables ? f.tunables : "(not set)");
+  }
 }
 
 } // namespace
