@@ -25,5 +25,3 @@ static void BM_EinstellungenLesenUndSchreiben(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EinstellungenLesenUndSchreiben)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

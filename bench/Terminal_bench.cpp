@@ -27,5 +27,3 @@ static void BM_ZeilenendenAlsCRLF(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ZeilenendenAlsCRLF)->Arg(1 << 20)->Arg(16 << 20);
-
-BENCHMARK_MAIN();
