@@ -2,6 +2,8 @@
 
 #include "compare/LineHash.h"
 
+#include <future>
+
 namespace {
 
 using Knoten = std::unique_ptr<THurcoKnoten>;
@@ -25,6 +27,46 @@ int FuehrendeZeilen(THurcoGriff k) {
   int n = 0;
   while (n < k.anzahl() && k.kind(n)->istSatz() == HurcoZeile) ++n;
   return n;
+}
+
+// The keys and their hashes of the children of e1 from ab1 on and of e3 from
+// ab3 on. Making them only reads the trees: a long run is cut into parts
+// made at once, each side in halves, this thread taking one of them.
+void SchluesselBeider(THurcoGriff e1, int ab1, THurcoGriff e3, int ab3, QStringList& s1, THashListe& h1,
+                      QStringList& s3, THashListe& h3) {
+  const int n1 = std::max(0, e1.anzahl() - ab1), n3 = std::max(0, e3.anzahl() - ab3);
+  s1.resize(n1);
+  s3.resize(n3);
+  h1.resize(n1);
+  h3.resize(n3);
+  struct Teil {
+    THurcoGriff eltern;
+    int ab;
+    QString* s;
+    quintptr* h;
+    int von, bis;
+    void operator()() const {
+      for (int i = von; i < bis; ++i) {
+        s[i] = HurcoKnotenSchluessel(*eltern.kind(ab + i));
+        h[i] = LineHash(s[i]);
+      }
+    }
+  };
+  const Teil links{e1, ab1, s1.data(), h1.data(), 0, n1}, rechts{e3, ab3, s3.data(), h3.data(), 0, n3};
+  constexpr int kTeilenAb = 8192;
+  if (n1 + n3 < kTeilenAb) {
+    links();
+    rechts();
+    return;
+  }
+  Teil l1 = links, l2 = links, r1 = rechts, r2 = rechts;
+  l1.bis = l2.von = n1 / 2;
+  r1.bis = r2.von = n3 / 2;
+  // The futures wait for their parts when they go, also when this one throws.
+  std::future<void> andere[] = {std::async(std::launch::async, l2), std::async(std::launch::async, r1),
+                                std::async(std::launch::async, r2)};
+  l1();
+  for (std::future<void>& f : andere) f.get();
 }
 
 void LoescheRekursiv(THurcoGriff eltern) {
@@ -67,7 +109,7 @@ int HurcoKnotenTyp(THurcoGriff k) {
 }
 
 QString HurcoKnotenSchluessel(THurcoGriff k) {
-  QString s = k.bem().text() + u' ' + k.daten().text();
+  QString s = k.bemText() + u' ' + k.daten().text();
   const int art = k.istSatz();
   if (art != HurcoBlock && art != HurcoUnterBlock) return s;
   const int typ = HurcoKnotenTyp(k);
@@ -86,12 +128,7 @@ void HurcoBaumVergleich::CompareHurco(THurcoGriff eltern1, int ab1, THurcoGriff 
   if (ab1 >= eltern1.anzahl() && ab3 >= eltern3.anzahl()) return;
   QStringList s1, s3;
   THashListe h1, h3;
-  for (int i = ab1; i < eltern1.anzahl(); ++i) s1.append(HurcoKnotenSchluessel(*eltern1.kind(i)));
-  for (int i = ab3; i < eltern3.anzahl(); ++i) s3.append(HurcoKnotenSchluessel(*eltern3.kind(i)));
-  h1.reserve(s1.size());
-  h3.reserve(s3.size());
-  for (const QString& s : s1) h1.append(LineHash(s));
-  for (const QString& s : s3) h3.append(LineHash(s));
+  SchluesselBeider(eltern1, ab1, eltern3, ab3, s1, h1, s3, h3);
   const bool fertig = ExecuteBestaetigt(Diff, h1, h3, [&](int seite, int i) { return seite == 0 ? s1[i] : s3[i]; });
   if (!fertig) return;
   const TDiffStats& st = Diff.DiffStats();
