@@ -1,8 +1,7 @@
 #include "compare/HurcoVergleich.h"
 
+#include "common/Stueckarbeit.h"
 #include "compare/LineHash.h"
-
-#include <future>
 
 namespace {
 
@@ -30,8 +29,7 @@ int FuehrendeZeilen(THurcoGriff k) {
 }
 
 // The keys and their hashes of the children of e1 from ab1 on and of e3 from
-// ab3 on. Making them only reads the trees: a long run is cut into parts
-// made at once, each side in halves, this thread taking one of them.
+// ab3 on. Making them only reads the trees: a long run is made in pieces at once.
 void SchluesselBeider(THurcoGriff e1, int ab1, THurcoGriff e3, int ab3, QStringList& s1, THashListe& h1,
                       QStringList& s3, THashListe& h3) {
   const int n1 = std::max(0, e1.anzahl() - ab1), n3 = std::max(0, e3.anzahl() - ab3);
@@ -39,34 +37,16 @@ void SchluesselBeider(THurcoGriff e1, int ab1, THurcoGriff e3, int ab3, QStringL
   s3.resize(n3);
   h1.resize(n1);
   h3.resize(n3);
-  struct Teil {
-    THurcoGriff eltern;
-    int ab;
-    QString* s;
-    quintptr* h;
-    int von, bis;
-    void operator()() const {
-      for (int i = von; i < bis; ++i) {
-        s[i] = HurcoKnotenSchluessel(*eltern.kind(ab + i));
-        h[i] = LineHash(s[i]);
-      }
+  QString* const s[] = {s1.data(), s3.data()};
+  quintptr* const h[] = {h1.data(), h3.data()};
+  InStueckenTeilen(std::int64_t(n1) + n3, 2048, 3, [&](std::int64_t von, std::int64_t bis) {
+    for (std::int64_t i = von; i < bis; ++i) {
+      const int seite = i < n1 ? 0 : 1;
+      const int j = int(seite == 0 ? i : i - n1);
+      s[seite][j] = HurcoKnotenSchluessel(*(seite == 0 ? e1.kind(ab1 + j) : e3.kind(ab3 + j)));
+      h[seite][j] = LineHash(s[seite][j]);
     }
-  };
-  const Teil links{e1, ab1, s1.data(), h1.data(), 0, n1}, rechts{e3, ab3, s3.data(), h3.data(), 0, n3};
-  constexpr int kTeilenAb = 8192;
-  if (n1 + n3 < kTeilenAb) {
-    links();
-    rechts();
-    return;
-  }
-  Teil l1 = links, l2 = links, r1 = rechts, r2 = rechts;
-  l1.bis = l2.von = n1 / 2;
-  r1.bis = r2.von = n3 / 2;
-  // The futures wait for their parts when they go, also when this one throws.
-  std::future<void> andere[] = {std::async(std::launch::async, l2), std::async(std::launch::async, r1),
-                                std::async(std::launch::async, r2)};
-  l1();
-  for (std::future<void>& f : andere) f.get();
+  });
 }
 
 void LoescheRekursiv(THurcoGriff eltern) {

@@ -1,11 +1,11 @@
 #include "editor/HurcoPruefziffer.h"
 
+#include "common/Stueckarbeit.h"
 #include "platform/Cp1252.h"
 #include "transfer/HurcoKonvertierung.h"
 
 #include <charconv>
 #include <exception>
-#include <future>
 #include <string_view>
 #include <vector>
 
@@ -117,23 +117,16 @@ THurcoPruefung PruefzifferTabelleHBerechen(THurcoGriff wurzel, bool Eintragen, b
     if (kopf->daten() != kHurcoKopfzeile) return status(HurcoPruefStatus::ErsterFalsch, 0);
     addiereText(roh, kopf->daten(), 0);
     roh += kCR + kLF;
-    // A large tree is added up in parts at once, by ranges of its top-level
+    // A large tree is added up in pieces at once, by runs of its top-level
     // nodes: the walks only read the tree.
-    constexpr int kTeilenAb = 4096, kTeile = 4;
+    constexpr int kStueck = 1024;
     const int n = wurzel.anzahl();
-    const int teile = n >= kTeilenAb ? kTeile : 1;
-    std::vector<Teilsumme> summen(size_t(teile), Teilsumme{});
-    auto lauf = [&](int t) {
-      for (int i = n * t / teile, bis = n * (t + 1) / teile; i < bis; ++i)
-        if (addiereTeilbaum(wurzel.kind(i), summen[size_t(t)], i == 0)) return;
-    };
-    {
-      // The futures wait for their parts when they go, also when this one throws.
-      std::vector<std::future<void>> andere;
-      for (int t = 1; t < teile; ++t) andere.push_back(std::async(std::launch::async, lauf, t));
-      lauf(0);
-      for (std::future<void>& f : andere) f.get();
-    }
+    std::vector<Teilsumme> summen(size_t((n + kStueck - 1) / kStueck));
+    InStueckenTeilen(n, kStueck, 3, [&](std::int64_t von, std::int64_t bis) {
+      Teilsumme& t = summen[size_t(von / kStueck)];
+      for (std::int64_t i = von; i < bis; ++i)
+        if (addiereTeilbaum(wurzel.kind(int(i)), t, i == 0)) return;
+    });
     for (const Teilsumme& t : summen) {
       roh += t.roh;
       if (!t.ziffernBlock) continue;

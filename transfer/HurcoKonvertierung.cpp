@@ -1,13 +1,12 @@
 #include "transfer/HurcoKonvertierung.h"
 
 #include "common/Mil_VAR.h"
+#include "common/Stueckarbeit.h"
 #include "platform/Cp1252.h"
 
 #include <QStringView>
 #include <exception>
-#include <future>
 #include <stdexcept>
-#include <vector>
 
 const QString kHurcoKopfCodiert = QStringLiteral("5?554<54494=4158");
 
@@ -301,19 +300,8 @@ int dekodiereBytes(const THurcoZeichen& Tabelle, QByteArrayView Bytes, QString& 
       o[p] = z < 0 ? u'?' : char16_t(z);
     }
   };
-  // A large program is decoded in parts at once.
-  const qsizetype paare = aus.size();
-  constexpr qsizetype kTeilenAb = qsizetype(1) << 20;
-  constexpr int kTeile = 4;
-  if (paare < kTeilenAb) {
-    teil(0, paare);
-  } else {
-    std::vector<std::future<void>> andere;
-    for (int t = 1; t < kTeile; ++t)
-      andere.push_back(std::async(std::launch::async, teil, paare * t / kTeile, paare * (t + 1) / kTeile));
-    teil(0, paare / kTeile);
-    for (std::future<void>& f : andere) f.get();
-  }
+  // A large program is decoded in pieces at once.
+  InStueckenTeilen(aus.size(), qsizetype(1) << 19, 3, teil);
   if (g_testHook) g_testHook();
   Stri = std::move(aus);
   return 1;
