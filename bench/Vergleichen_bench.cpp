@@ -174,8 +174,8 @@ struct NeinDialoge final : DialogService {
   int zeige(Nachricht&) override { return dlg::Nein; }
 };
 
-// A program compare window with both files opened and compared ("Auto Vergl.");
-// vorher sets the window up before it is shown.
+// A program compare window with both files opened and compared ("Auto Vergl."),
+// as the main window opens a pair; vorher sets the window up before it is shown.
 TVergleichenH1* ProgrammFensterVerglichen(const QString& a, const QString& b,
                                           const std::function<void(TVergleichenH1&)>& vorher = {}) {
   static NeinDialoge nein;
@@ -185,10 +185,7 @@ TVergleichenH1* ProgrammFensterVerglichen(const QString& a, const QString& b,
   w->resize(1200, 800);
   w->show();
   w->CheckBox2->setChecked(true);
-  w->OpenDialog1FileName = a;
-  w->BitBtn8Click(nullptr);
-  w->OpenDialog1FileName = b;
-  w->BitBtn5Click(nullptr);
+  w->ZweiDateienOeffnen(a, b);
   return w;
 }
 

@@ -20,6 +20,7 @@
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 #include <cmath>
 #include <zlib.h>
 
@@ -38,6 +39,9 @@ int g_fehlerModusTiefe = 0;
 } // namespace
 
 void SetzeSanduhr(bool an) {
+  // The cursor and its depth belong to the GUI thread; work on another thread leaves them.
+  if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+    return;
   const bool mitGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
   if (an) {
     if (g_sanduhrTiefe == 0 && mitGui) {

@@ -1,5 +1,6 @@
 #include "compare/HurcoVergleich.h"
 
+#include "common/Stueckarbeit.h"
 #include "compare/LineHash.h"
 
 namespace {
@@ -25,6 +26,27 @@ int FuehrendeZeilen(THurcoGriff k) {
   int n = 0;
   while (n < k.anzahl() && k.kind(n)->istSatz() == HurcoZeile) ++n;
   return n;
+}
+
+// The keys and their hashes of the children of e1 from ab1 on and of e3 from
+// ab3 on. Making them only reads the trees: a long run is made in pieces at once.
+void SchluesselBeider(THurcoGriff e1, int ab1, THurcoGriff e3, int ab3, QStringList& s1, THashListe& h1,
+                      QStringList& s3, THashListe& h3) {
+  const int n1 = std::max(0, e1.anzahl() - ab1), n3 = std::max(0, e3.anzahl() - ab3);
+  s1.resize(n1);
+  s3.resize(n3);
+  h1.resize(n1);
+  h3.resize(n3);
+  QString* const s[] = {s1.data(), s3.data()};
+  quintptr* const h[] = {h1.data(), h3.data()};
+  InStueckenTeilen(std::int64_t(n1) + n3, 2048, 3, [&](std::int64_t von, std::int64_t bis) {
+    for (std::int64_t i = von; i < bis; ++i) {
+      const int seite = i < n1 ? 0 : 1;
+      const int j = int(seite == 0 ? i : i - n1);
+      s[seite][j] = HurcoKnotenSchluessel(*(seite == 0 ? e1.kind(ab1 + j) : e3.kind(ab3 + j)));
+      h[seite][j] = LineHash(s[seite][j]);
+    }
+  });
 }
 
 void LoescheRekursiv(THurcoGriff eltern) {
@@ -67,7 +89,7 @@ int HurcoKnotenTyp(THurcoGriff k) {
 }
 
 QString HurcoKnotenSchluessel(THurcoGriff k) {
-  QString s = k.bem().text() + u' ' + k.daten().text();
+  QString s = k.bemText() + u' ' + k.daten().text();
   const int art = k.istSatz();
   if (art != HurcoBlock && art != HurcoUnterBlock) return s;
   const int typ = HurcoKnotenTyp(k);
@@ -86,12 +108,7 @@ void HurcoBaumVergleich::CompareHurco(THurcoGriff eltern1, int ab1, THurcoGriff 
   if (ab1 >= eltern1.anzahl() && ab3 >= eltern3.anzahl()) return;
   QStringList s1, s3;
   THashListe h1, h3;
-  for (int i = ab1; i < eltern1.anzahl(); ++i) s1.append(HurcoKnotenSchluessel(*eltern1.kind(i)));
-  for (int i = ab3; i < eltern3.anzahl(); ++i) s3.append(HurcoKnotenSchluessel(*eltern3.kind(i)));
-  h1.reserve(s1.size());
-  h3.reserve(s3.size());
-  for (const QString& s : s1) h1.append(LineHash(s));
-  for (const QString& s : s3) h3.append(LineHash(s));
+  SchluesselBeider(eltern1, ab1, eltern3, ab3, s1, h1, s3, h3);
   const bool fertig = ExecuteBestaetigt(Diff, h1, h3, [&](int seite, int i) { return seite == 0 ? s1[i] : s3[i]; });
   if (!fertig) return;
   const TDiffStats& st = Diff.DiffStats();

@@ -190,20 +190,19 @@ void HurcoBaumVergleichOeffnen(TSendEmpf1& W) {
   if (!hatDatei && !geaendert) return;
   TVergleichenH1* v = W.ErzeugeProgrammVergleich();
   const QString name = QFileInfo(W.EditorDateiname).fileName();
+  if (hatDatei && !geaendert) {
+    // The file and, when there is one, its backup copy.
+    const QString partner = DateinameOhneExt(W.EditorDateiname, false) + W.DatenEXTKopie;
+    const bool mitPartner = !IstSicherung(W.EditorDateiname, W.DatenEXTKopie) && QFileInfo::exists(partner);
+    v->ZweiDateienOeffnen(W.EditorDateiname, mitPartner ? partner : QString());
+    if (!v->Verglichen) v->CheckBox7Click(v->CheckBox7);
+    return;
+  }
   if (hatDatei) {
     v->OpenDialog1FileName = W.EditorDateiname;
     v->BitBtn8Click(nullptr);
     v->VerzeichnisGeLadenPfad3 = v->VerzeichnisGeLadenPfad1;
     v->GeladenerDateiName3 = v->GeladenerDateiName1;
-    if (!geaendert) {
-      const QString partner = DateinameOhneExt(W.EditorDateiname, false) + W.DatenEXTKopie;
-      if (!IstSicherung(W.EditorDateiname, W.DatenEXTKopie) && QFileInfo::exists(partner)) {
-        v->OpenDialog1FileName = partner;
-        v->BitBtn5Click(nullptr);
-      }
-      if (!v->Verglichen) v->CheckBox7Click(v->CheckBox7);
-      return;
-    }
     v->SetzeTabelleHVisible(true);
   }
   // The program being edited goes to the right side as it stands.
@@ -324,16 +323,7 @@ TVergleichenH1* TSendEmpf1::ErzeugeProgrammVergleich() {
 void TSendEmpf1::VergleichNeuOeffnen(const QString& Datei1, const QString& Datei2) {
   try {
     TVergleichenH1* v = ErzeugeProgrammVergleich();
-    if (!Datei1.isEmpty()) {
-      v->OpenDialog1FileName = Datei1;
-      v->BitBtn8Click(nullptr);
-      v->VerzeichnisGeLadenPfad3 = v->VerzeichnisGeLadenPfad1;
-      v->GeladenerDateiName3 = v->GeladenerDateiName1;
-    }
-    if (!Datei2.isEmpty()) {
-      v->OpenDialog1FileName = Datei2;
-      v->BitBtn5Click(nullptr);
-    }
+    v->ZweiDateienOeffnen(Datei1, Datei2);
     if (!v->Verglichen) v->CheckBox7Click(v->CheckBox7);
   } catch (...) {
   }

@@ -28,6 +28,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TMemIniFile;
 class TSynEdit;
+struct THurcoVorlauf;
 
 class TVergleichenH1 : public QWidget {
   Q_OBJECT
@@ -110,6 +111,12 @@ public:
   // --- operations -----------------------------------------------------------------------
   void BitBtn8Click(QObject* Sender);
   void BitBtn5Click(QObject* Sender);
+  // Opens Datei1 on side 1, then Datei2 on side 2 (an empty name leaves its
+  // side), each as its open button does without the file dialog. With Hurco
+  // trees side 2's program is read and built on another thread meanwhile, and
+  // side 2 takes it over when it opens: its questions and messages come where
+  // and when they came.
+  void ZweiDateienOeffnen(const QString& Datei1, const QString& Datei2);
   void BitBtn16Click(QObject* Sender);
   void BitBtn17Click(QObject* Sender);
   void BitBtn6Click();
@@ -264,6 +271,8 @@ private:
   long SucheText(TSynEdit* p, long ab, const QString& text, bool grossKlein, bool ganzesWort) const;
 
   TMemIniFile* fProgIni = nullptr;
+  // Side 2's program being read ahead while ZweiDateienOeffnen runs (not owned).
+  THurcoVorlauf* fVorlauf = nullptr;
   bool fOhneFrage = false;
   ProgrammVergleich fVergleich;
   std::unique_ptr<Seite> fSeite1, fSeite3;

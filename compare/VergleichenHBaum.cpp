@@ -16,8 +16,8 @@
 #include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
-#include "platform/Cp1252Datei.h"
 #include "platform/Dialoge.h"
+#include "platform/GrossDatei.h"
 #include "platform/MemIniFile.h"
 #include "transfer/HurcoKonvertierung.h"
 
@@ -35,6 +35,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <future>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -89,7 +91,77 @@ struct Sanduhr {
   ~Sanduhr() { SetzeSanduhr(false); }
 };
 
+// A side's program as read ahead: the file's text form and, when that reads
+// as a Hurco program, its tree with the result of reading and the check digit.
+struct HurcoGelesen {
+  qint64 groesse = -1;  // -1: not read; the side reads the file itself
+  QString text;
+  int form = -1;
+  std::unique_ptr<THurcoKnoten> baum;
+  THurcoLeseErgebnis ergebnis;
+  THurcoPruefung pruefung;
+};
+
+// Only data, made without the window: no widget, no message, no remark. The
+// tree is built under bauen, which the window holds while it builds one: two
+// trees built at once would take turns at the shared stores' locks and
+// write into the same chunks.
+HurcoGelesen HurcoVorauslesen(const THurcoZeichen& tabelle, const QString& name, std::mutex& bauen) {
+  HurcoGelesen g;
+  QFile f(name);
+  if (!f.open(QIODevice::ReadOnly) || f.size() >= kMaxDateiBytes) return g;
+  const qint64 groesse = f.size();
+  {
+    TGrossBytes roh;
+    if (QString fehler; !LeseBisZumEnde(f, roh, fehler)) return g;
+    g.form = HurcoBytesEmpfangen(tabelle, QByteArrayView(roh.data(), qsizetype(roh.size())), g.text);
+  }
+  g.groesse = groesse;
+  if (!g.text.startsWith(QLatin1String("_ULTIMAX"))) return g;
+  g.baum = std::make_unique<THurcoKnoten>();
+  {
+    const std::lock_guard<std::mutex> sperre(bauen);
+    g.ergebnis = HurcoTextEinlesen(g.text, *g.baum);
+  }
+  if (g.ergebnis.ok && !g.ergebnis.Abgeschnitten) g.pruefung = PruefzifferTabelleHBerechen(*g.baum, false, true);
+  return g;
+}
+
 } // namespace
+
+struct THurcoVorlauf {
+  QString name;
+  std::mutex bauen;  // outlives the thread: the future goes first and waits for it
+  std::future<HurcoGelesen> gelesen;
+};
+
+void TVergleichenH1::ZweiDateienOeffnen(const QString& Datei1, const QString& Datei2) {
+  // The future waits for the thread when it goes, whether side 2 took its work or not.
+  THurcoVorlauf vorlauf;
+  vorlauf.name = Datei2;
+  if (EditorVergleichKonvertierenTyp == 2 && HurcoZeichen && !Datei1.isEmpty() && !Datei2.isEmpty()) {
+    vorlauf.gelesen =
+        std::async(std::launch::async, HurcoVorauslesen, std::cref(*HurcoZeichen), Datei2, std::ref(vorlauf.bauen));
+    fVorlauf = &vorlauf;
+  }
+  try {
+    if (!Datei1.isEmpty()) {
+      OpenDialog1FileName = Datei1;
+      BitBtn8Click(nullptr);
+      // Side 2's dialogs start where side 1's file lies.
+      VerzeichnisGeLadenPfad3 = VerzeichnisGeLadenPfad1;
+      GeladenerDateiName3 = GeladenerDateiName1;
+    }
+    if (!Datei2.isEmpty()) {
+      OpenDialog1FileName = Datei2;
+      BitBtn5Click(nullptr);
+    }
+  } catch (...) {
+    fVorlauf = nullptr;
+    throw;
+  }
+  fVorlauf = nullptr;
+}
 
 TVergleichenH1::Seite& TVergleichenH1::seite(THurcoBaum* baum) { return baum == TabelleH3 ? *fSeite3 : *fSeite1; }
 
@@ -310,14 +382,31 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
     if (S > kHurcoGrosseDatei &&
         MessageDlg(HurcoMeldungGross(name, S), dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
       return -1;
-    QString text;
-    if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toStdString());
-    f.close();
+    // Side 2's program read ahead, when it is this file and still as read.
+    HurcoGelesen vorab;
+    if (fVorlauf && &s == fSeite3.get() && fVorlauf->name == name && fVorlauf->gelesen.valid()) {
+      vorab = fVorlauf->gelesen.get();
+      if (vorab.groesse != S) vorab = HurcoGelesen();
+    }
     // A coded form that cannot be decoded (cut short, odd length) stays as it is
     // and is then not recognised as a Hurco program.
+    QString text;
     int form = -1;
-    if (HurcoZeichen) form = ::KonvertiereDatenEmpfangen(*HurcoZeichen, 1, text);
-    else if (KonvertiereDatenEmpfangen) form = KonvertiereDatenEmpfangen(text);
+    if (vorab.groesse >= 0) {
+      text = std::move(vorab.text);
+      form = vorab.form;
+    } else {
+      TGrossBytes roh;
+      if (QString fehler; !LeseBisZumEnde(f, roh, fehler)) throw std::runtime_error(fehler.toStdString());
+      f.close();
+      const QByteArrayView bytes(roh.data(), qsizetype(roh.size()));
+      if (HurcoZeichen) {
+        form = HurcoBytesEmpfangen(*HurcoZeichen, bytes, text);
+      } else {
+        text = cp1252::decode(bytes.data(), bytes.size());
+        if (KonvertiereDatenEmpfangen) form = KonvertiereDatenEmpfangen(text);
+      }
+    }
     s.Typ = form > 0 ? form : -1;
     const QString mitTyp = kopf + HurcoFormText(s.Typ);
     s.box->setTitle(mitTyp);
@@ -327,7 +416,15 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
       return 1;
     }
     s.ZEnde = QStringLiteral("\r\n");
-    THurcoLeseErgebnis e = baum->modell()->ladeText(text);
+    THurcoLeseErgebnis e;
+    if (vorab.baum) {
+      e = vorab.ergebnis;
+      baum->modell()->setzeBaum(std::move(vorab.baum));
+    } else {
+      std::unique_lock<std::mutex> sperre;
+      if (fVorlauf) sperre = std::unique_lock<std::mutex>(fVorlauf->bauen);
+      e = baum->modell()->ladeText(text);
+    }
     // A program cut short (a transfer that broke off) is no program to compare as a tree.
     if (e.ok && e.Abgeschnitten) {
       e.ok = false;
@@ -343,7 +440,9 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
       DateiVonExternLaden = true;
       return 1;
     }
-    const THurcoPruefMeldung m = HurcoPruefMeldung(baum->modell()->pruefziffer(false, true));
+    // The remarks the tree got since add nothing to the sum.
+    const THurcoPruefMeldung m =
+        HurcoPruefMeldung(vorab.groesse >= 0 ? vorab.pruefung : baum->modell()->pruefziffer(false, true));
     if (!m.Text.isEmpty()) MessageDlg(m.Text, m.Fehler ? dlg::Typ::Fehler : dlg::Typ::Warnung, dlg::OK);
     s.DateiName = name;
     s.geladen = name;
@@ -357,8 +456,9 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
                     QStringLiteral(" Zeilen)"));
     DateiVonExternLaden = false;
     CheckBox1Checked = TabelleH1->modell()->rowCount() > 0 && TabelleH3->modell()->rowCount() > 0 && CheckBox1->isChecked();
-    baum->fokussiere(ersterKnoten(baum->modell()->wurzel()));
+    // The font first: the focus lays the tree out, and with its final row height.
     SetzeTabelleHFont(baum);
+    baum->fokussiere(ersterKnoten(baum->modell()->wurzel()));
     TabelleH1Click(baum);
   } catch (const std::exception& e) {
     Fehler(QStringLiteral("Fehler (118) Daten-Laden Vergleich"),

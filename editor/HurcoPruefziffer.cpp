@@ -1,11 +1,13 @@
 #include "editor/HurcoPruefziffer.h"
 
+#include "common/Stueckarbeit.h"
 #include "platform/Cp1252.h"
 #include "transfer/HurcoKonvertierung.h"
 
 #include <charconv>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -24,25 +26,64 @@ constexpr qsizetype kZifferDisk = 7;
 
 int byteVon(QChar c) { return cp1252::byteOder(c.unicode()); }
 
-void addiereText(std::int32_t& s, const QString& t, int plus) {
-  for (QChar c : t) HurcoSummeAddieren(s, byteVon(c) + plus);
+// The tree's sum is made as a raw total of its values: the running rule
+// (above 65536 modulo 65536) ends on the same value in any order of them, so
+// parts of the tree can be added up at once.
+std::int32_t AlsSumme(std::int64_t roh) { return roh == 0 ? 0 : std::int32_t((roh - 1) % 65536 + 1); }
+
+void addiereText(std::int64_t& s, const QString& t, int plus) {
+  for (QChar c : t) s += byteVon(c) + plus;
 }
 
-void addiereText(std::int32_t& s, std::string_view t, int plus) {
-  for (const char c : t) HurcoSummeAddieren(s, static_cast<unsigned char>(c) + plus);
+void addiereText(std::int64_t& s, std::string_view t, int plus) {
+  for (const char c : t) s += static_cast<unsigned char>(c) + plus;
 }
 
-void addiereText(std::int32_t& s, const THurcoText& t, int plus) {
+void addiereText(std::int64_t& s, const THurcoText& t, int plus) {
   const char* b = t.codeBytes();
   if (!b) return addiereText(s, t.text(), plus);
   addiereText(s, std::string_view(b, size_t(t.size())), plus);
 }
 
 template <typename Text>
-void addiereZeile(std::int32_t& s, const Text& t) {
+void addiereZeile(std::int64_t& s, const Text& t) {
   addiereText(s, t, kBit7);
-  HurcoSummeAddieren(s, kCR + kBit7);
-  HurcoSummeAddieren(s, kLF + kBit7);
+  s += kCR + kBit7 + kLF + kBit7;
+}
+
+// What a part of the tree adds, and the type-255 block that ended it (its
+// lines counted), if one did.
+struct Teilsumme {
+  std::int64_t roh = 0;
+  THurcoGriff ziffernBlock;
+};
+
+// k and its subtree in tree order (without k itself when ohneKnoten); true
+// when a type-255 block ended the walk. A placeholder line's children count,
+// a placeholder block's do not.
+bool addiereTeilbaum(THurcoGriff k, Teilsumme& t, bool ohneKnoten) {
+  const int art = k.istSatz();
+  if (!ohneKnoten) {
+    if (HurcoIstPlatzhalter(k)) {
+      if (art != HurcoZeile) return false;
+    } else {
+      const THurcoText& daten = k.daten();
+      if (art != HurcoZeile) {
+        // The count's digits, without a string made for each block.
+        char ziffern[12];
+        const char* ende = std::to_chars(ziffern, ziffern + sizeof ziffern, k.satzME()).ptr;
+        addiereZeile(t.roh, std::string_view(ziffern, size_t(ende - ziffern)));
+      }
+      addiereZeile(t.roh, daten);
+      if (art == HurcoBlock && daten == QLatin1String("255")) {
+        t.ziffernBlock = k;
+        return true;
+      }
+    }
+  }
+  for (int i = 0, n = k.anzahl(); i < n; ++i)
+    if (addiereTeilbaum(k.kind(i), t, false)) return true;
+  return false;
 }
 
 THurcoPruefung vergleiche(std::int32_t summe, const QString& vorhanden) {
@@ -69,47 +110,40 @@ THurcoPruefung status(HurcoPruefStatus s, std::int32_t summe) {
 } // namespace
 
 THurcoPruefung PruefzifferTabelleHBerechen(THurcoGriff wurzel, bool Eintragen, bool Pruefen) {
-  std::int32_t summe = 0;
+  std::int64_t roh = 0;
   try {
-    THurcoGriff k = ersterKnoten(wurzel);
-    if (k) {
-      if (k->daten() != kHurcoKopfzeile) return status(HurcoPruefStatus::ErsterFalsch, 0);
-      addiereText(summe, k->daten(), 0);
-      HurcoSummeAddieren(summe, kCR);
-      HurcoSummeAddieren(summe, kLF);
-      k = k->naechster();
+    THurcoGriff kopf = ersterKnoten(wurzel);
+    if (!kopf) return status(HurcoPruefStatus::NichtGefunden, 0);
+    if (kopf->daten() != kHurcoKopfzeile) return status(HurcoPruefStatus::ErsterFalsch, 0);
+    addiereText(roh, kopf->daten(), 0);
+    roh += kCR + kLF;
+    // A large tree is added up in pieces at once, by runs of its top-level
+    // nodes: the walks only read the tree.
+    constexpr int kStueck = 1024;
+    const int n = wurzel.anzahl();
+    std::vector<Teilsumme> summen(size_t((n + kStueck - 1) / kStueck));
+    InStueckenTeilen(n, kStueck, 3, [&](std::int64_t von, std::int64_t bis) {
+      Teilsumme& t = summen[size_t(von / kStueck)];
+      for (std::int64_t i = von; i < bis; ++i)
+        if (addiereTeilbaum(wurzel.kind(int(i)), t, i == 0)) return;
+    });
+    for (const Teilsumme& t : summen) {
+      roh += t.roh;
+      if (!t.ziffernBlock) continue;
+      // A 255 block without a data line has no place for the digit: nothing
+      // else may receive it, and a test finds no stored digit.
+      const std::int32_t summe = AlsSumme(roh);
+      THurcoGriff ziffer = t.ziffernBlock->erstesKind();
+      if (Pruefen) {
+        const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->daten().text() : QString());
+        if (p.Status == HurcoPruefStatus::Abweichung) return p;
+      }
+      if (Eintragen && ziffer) ziffer->setzeDaten(QString::number(summe));
+      return status(HurcoPruefStatus::Stimmt, summe);
     }
-    while (k) {
-      THurcoGriff s = k;
-      const int art = s.istSatz();
-      if (HurcoIstPlatzhalter(s)) {
-        k = art == HurcoZeile ? k->naechster() : k->naechsterNachTeilbaum();
-        continue;
-      }
-      const THurcoText& daten = s.daten();
-      if (art != HurcoZeile) {
-        // The count's digits, without a string made for each block.
-        char ziffern[12];
-        const char* ende = std::to_chars(ziffern, ziffern + sizeof ziffern, s.satzME()).ptr;
-        addiereZeile(summe, std::string_view(ziffern, size_t(ende - ziffern)));
-      }
-      addiereZeile(summe, daten);
-      if (art == HurcoBlock && daten == QLatin1String("255")) {
-        // A 255 block without a data line has no place for the digit: nothing
-        // else may receive it, and a test finds no stored digit.
-        THurcoGriff ziffer = k->erstesKind();
-        if (Pruefen) {
-          const THurcoPruefung p = vergleiche(summe, ziffer ? ziffer->daten().text() : QString());
-          if (p.Status == HurcoPruefStatus::Abweichung) return p;
-        }
-        if (Eintragen && ziffer) ziffer->setzeDaten(QString::number(summe));
-        return status(HurcoPruefStatus::Stimmt, summe);
-      }
-      k = k->naechster();
-    }
-    return status(HurcoPruefStatus::NichtGefunden, summe);
+    return status(HurcoPruefStatus::NichtGefunden, AlsSumme(roh));
   } catch (const std::exception&) {
-    return status(HurcoPruefStatus::Ausnahme, summe);
+    return status(HurcoPruefStatus::Ausnahme, AlsSumme(roh));
   }
 }
 

@@ -237,7 +237,9 @@ void THurcoBemerkung::setze(const QString& s) {
   m_nr = nr;
 }
 
-QString THurcoBemerkung::text() const { return m_nr ? bemerkungen().eintraege[m_nr].text : QString(); }
+QString THurcoBemerkung::textVon(std::uint32_t nr) { return nr ? bemerkungen().eintraege[nr].text : QString(); }
+
+QString THurcoBemerkung::text() const { return textVon(m_nr); }
 
 int THurcoBemerkung::Anzahl() { return int(bemerkungen().index.size()); }
 
@@ -1330,6 +1332,11 @@ void THurcoGriff::setzeBemerkung(std::uint16_t THurcoEintrag::*feld, THurcoBemer
 }
 
 THurcoBemerkung THurcoGriff::bem() const { return bemerkung(&THurcoEintrag::bem, &TMySatzH::Bem); }
+QString THurcoGriff::bemText() const {
+  THurcoEintrag* e;
+  THurcoKnoten* k = ziel(e);
+  return THurcoBemerkung::textVon(k ? k->m_satz.Bem.m_nr : e->bem);
+}
 void THurcoGriff::setzeBem(const THurcoBemerkung& b) const { setzeBemerkung(&THurcoEintrag::bem, &TMySatzH::Bem, b); }
 void THurcoGriff::setzeBem(const QString& s) const { setzeBemerkung(&THurcoEintrag::bem, &TMySatzH::Bem, s); }
 THurcoBemerkung THurcoGriff::info() const { return bemerkung(&THurcoEintrag::info, &TMySatzH::Info); }

@@ -177,6 +177,8 @@ private:
   static bool haeltDenselben(std::uint32_t nr, const QString& s);
   static void halte(std::uint32_t nr);
   static void lasse(std::uint32_t nr);
+  // The text of entry nr, read without holding it.
+  static QString textVon(std::uint32_t nr);
   std::uint32_t m_nr = 0;
 };
 
@@ -334,6 +336,9 @@ public:
   template <typename T>
   void setzeDaten(T&& t) const { *datenZiel() = std::forward<T>(t); }
   THurcoBemerkung bem() const;
+  // The remark's text without taking a hold on it (bem() counts one): readers
+  // on other threads leave the shared table as it is.
+  QString bemText() const;
   void setzeBem(const THurcoBemerkung& b) const;
   void setzeBem(const QString& s) const;
   THurcoBemerkung info() const;

@@ -1,6 +1,7 @@
 #include "transfer/HurcoKonvertierung.h"
 
 #include "common/Mil_VAR.h"
+#include "common/Stueckarbeit.h"
 #include "platform/Cp1252.h"
 
 #include <QStringView>
@@ -276,6 +277,54 @@ int KonvertiereDatenEmpfangen(const THurcoZeichen& Tabelle, int KonvertierenTyp,
         return -1;
     }
   });
+}
+
+namespace {
+
+// The transfer form's pairs straight from the file bytes into the text form.
+int dekodiereBytes(const THurcoZeichen& Tabelle, QByteArrayView Bytes, QString& Stri) {
+  const qsizetype n = Bytes.size();
+  QString aus((n + 1) / 2, Qt::Uninitialized);
+  cp1252::grosseTexteAnraten(aus);
+  char16_t* o = daten(aus);
+  const auto* in = reinterpret_cast<const unsigned char*>(Bytes.data());
+  // Pairs von to bis (pair numbers); a single byte left stays its character.
+  auto teil = [&](qsizetype von, qsizetype bis) {
+    for (qsizetype p = von; p < bis; ++p) {
+      const qsizetype i = 2 * p;
+      if (i + 1 >= n) {
+        o[p] = cp1252::zeichen(in[i]);
+        break;
+      }
+      const int z = Tabelle.zeichenVon(in[i], in[i + 1]);
+      o[p] = z < 0 ? u'?' : char16_t(z);
+    }
+  };
+  // A large program is decoded in pieces at once.
+  InStueckenTeilen(aus.size(), qsizetype(1) << 19, 3, teil);
+  if (g_testHook) g_testHook();
+  Stri = std::move(aus);
+  return 1;
+}
+
+} // namespace
+
+int HurcoBytesEmpfangen(const THurcoZeichen& Tabelle, QByteArrayView Bytes, QString& Stri,
+                        const TransferUmgebung& Umgebung) {
+  const QByteArray kopf = kHurcoKopfCodiert.toLatin1();
+  if (!Tabelle.gefuellt() || !Bytes.startsWith(kopf)) {
+    Stri = cp1252::decode(Bytes.data(), Bytes.size());
+    return KonvertiereDatenEmpfangen(Tabelle, 1, Stri, Umgebung);
+  }
+  Sanduhr sanduhr;
+  try {
+    return dekodiereBytes(Tabelle, Bytes, Stri);
+  } catch (const std::exception& e) {
+    // As the conversion on a copy fails: the text is the bytes as they were.
+    meldeKonvertierFehler(Umgebung, "Empfangen", 1, e);
+    Stri = cp1252::decode(Bytes.data(), Bytes.size());
+    return -1;
+  }
 }
 
 void HurcoInAssci(const THurcoZeichen& Tabelle, QString& Stri, const TransferUmgebung& Umgebung) {

@@ -8,6 +8,7 @@
 // Bit 7 and "plain" speak of a character's byte in the program's code page.
 #include "transfer/TransferUmgebung.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -70,6 +71,12 @@ int KonvertiereDatenSenden(const THurcoZeichen& Tabelle, int KonvertierenTyp, QS
                            const TransferUmgebung& Umgebung = {});
 int KonvertiereDatenEmpfangen(const THurcoZeichen& Tabelle, int KonvertierenTyp, QString& Stri,
                               const TransferUmgebung& Umgebung = {});
+
+// A file's bytes (one character each) as KonvertiereDatenEmpfangen with type 1
+// leaves them: the text form in Stri and the form found. The transfer form
+// is decoded straight from the bytes, without a decoded copy of the coded form.
+int HurcoBytesEmpfangen(const THurcoZeichen& Tabelle, QByteArrayView Bytes, QString& Stri,
+                        const TransferUmgebung& Umgebung = {});
 
 // Transfer or disk form into text form, for display and name detection; other texts stay.
 void HurcoInAssci(const THurcoZeichen& Tabelle, QString& Stri, const TransferUmgebung& Umgebung = {});

@@ -191,3 +191,35 @@ TEST(HurcoVergleich, ALineReadingAsThePlaceholderIsData) {
 }
 
 } // namespace
+
+TEST(HurcoVergleich, LargeTreesAreAlignedNodeForNode) {
+  // Thousands of top-level nodes, so that their keys are made in parts at
+  // once: a changed line in the first half and a block missing in the second
+  // are found where they are, and nothing else moves or is flagged.
+  QList<QStringList> bloecke;
+  for (int i = 0; i < 6000; ++i)
+    bloecke << QStringList{QString::number(1 + i % 20), QStringLiteral("X%1").arg(i), QStringLiteral("Y%1").arg(i % 7)};
+  QList<QStringList> anders = bloecke;
+  anders[1000][2] = "Y99";
+  anders.removeAt(4000);
+  THurcoKnoten a, b;
+  programm(a, bloecke);
+  programm(b, anders);
+  QStringList bildA = bild(a), bildB = bild(b);
+  HurcoBaumVergleich v;
+  v.Abbruch = nullptr;
+  const HurcoVergleichErgebnis e = v.Vergleichen(a, b, false);
+  // Rows: the header, then per block its type line and two lines.
+  const int zeile1000 = 1 + 3 * 1000, zeile4000 = 1 + 3 * 4000;
+  for (QStringList* bild : {&bildA, &bildB}) {
+    (*bild)[zeile1000].replace("|0", "|32");
+    (*bild)[zeile1000 + 2].replace("|0", "|4");
+  }
+  bildA[zeile4000].replace("|0", "|2");
+  bildB.insert(zeile4000, P + "|1");
+  bildB.insert(zeile4000 + 1, "  X4000|0");
+  bildB.insert(zeile4000 + 2, "  Y3|0");
+  EXPECT_EQ(bild(a), bildA);
+  EXPECT_EQ(bild(b), bildB);
+  EXPECT_FALSE(e.ungleicheGroesse);
+}

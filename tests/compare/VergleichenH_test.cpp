@@ -807,6 +807,57 @@ TEST_F(VergleichenHBaumTest, SidesSaveBackUnchangedInAllThreeForms) {
   EXPECT_EQ(LeseDatei(pfad("t.nc")), text);
 }
 
+TEST_F(VergleichenHBaumTest, APairOpenedAtOnceIsThePairOpenedOneAfterTheOther) {
+  // Side 2 read ahead on another thread: the same trees, compare, titles and
+  // messages in the same order as with one open after the other; side 2 in
+  // transfer form with a wrong check digit, and side 2 no Hurco program.
+  const QByteArray a = programm({{"1", "L1", "L2"}, {"7", "X1"}});
+  QByteArray falsch = programm({{"1", "L1", "L3"}, {"7", "X1"}, {"8", "Y2"}});
+  falsch = falsch.left(falsch.lastIndexOf("\r\n") + 2) + "1";
+  QString transfer = QString::fromLatin1(falsch);
+  ASSERT_GE(KonvertiereDatenSenden(HurcoTabelle(), 100, transfer), 0);
+  const QByteArray faelle[] = {cp1252::encode(transfer), "%\r\nN10 G0\r\nM30"};
+  SchreibeDatei(pfad("a.nc"), a);
+  for (const QByteArray& zweite : faelle) {
+    SchreibeDatei(pfad("b.nc"), zweite);
+    auto stand = [this](TVergleichenH1& v) {
+      QStringList s;
+      for (const auto& d : dialoge().gezeigt) s << d.text;
+      return s << v.LabelVergl->text() << v.GroupBox1->title() << v.GroupBox3->title()
+               << v.TabelleHInStringlist(v.TabelleH1) << v.TabelleHInStringlist(v.TabelleH3)
+               << v.RichEdit3->Text() << v.GeladenerDateiName3 << QString::number(v.TabelleH3->isHidden()) << fehler;
+    };
+    QStringList nacheinander, aufEinmal;
+    for (bool einmal : {false, true}) {
+      auto* v = new TVergleichenH1;
+      v->FehlerProdo = [this](const QString& x, const QString& y) { fehler << x + " | " + y; };
+      v->SetProgIni(&ini);
+      v->EditorVergleichKonvertierenTyp = 2;
+      v->HurcoZeichen = &HurcoTabelle();
+      v->resize(900, 600);
+      v->show();
+      v->CheckBox2->setChecked(true);
+      dialoge().reset();
+      fehler.clear();
+      if (einmal) {
+        v->ZweiDateienOeffnen(pfad("a.nc"), pfad("b.nc"));
+      } else {
+        v->OpenDialog1FileName = pfad("a.nc");
+        v->BitBtn8Click(nullptr);
+        v->VerzeichnisGeLadenPfad3 = v->VerzeichnisGeLadenPfad1;
+        v->GeladenerDateiName3 = v->GeladenerDateiName1;
+        v->OpenDialog1FileName = pfad("b.nc");
+        v->BitBtn5Click(nullptr);
+      }
+      (einmal ? aufEinmal : nacheinander) = stand(*v);
+      v->RichEdit3->SetModified(false);
+      delete v;
+    }
+    EXPECT_EQ(aufEinmal, nacheinander);
+    EXPECT_GE(nacheinander.size(), 8);
+  }
+}
+
 TEST_F(VergleichenHBaumTest, WhatIsNoHurcoProgramOpensAsText) {
   // Not Hurco at all, and a program that breaks off inside a block.
   const QByteArray ganz = programm({{"1", "G0 X1", "G1 Y2", "G1 Z3", "G1 X4"}});

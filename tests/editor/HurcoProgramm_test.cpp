@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <future>
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -642,5 +643,44 @@ TEST(HurcoSatz, ArraysOfManyBlocksSurviveTheirNeighboursRelease) {
       ASSERT_EQ(block.anzahl(), (2 * b + 1) % 60 + 7);
       for (int i = 0; i < block.anzahl(); ++i) ASSERT_EQ(block.kind(i).daten(), QStringLiteral("%1/%2").arg(2 * b + 1).arg(i));
     }
+  }
+}
+
+TEST(HurcoProgramm, TwoTreesReadAtOnceAreTheTreesReadOneAfterTheOther) {
+  // Two programs with families, long lines and characters beyond ASCII, large
+  // enough that both threads take many chunks of the shared stores at once.
+  auto programm = [](int bloecke, int art) {
+    QStringList z{"_ULTIMAX3_"};
+    for (int i = 0; i < bloecke; ++i) {
+      if (i % 50 == 7) z << "2" << "35" << QStringLiteral("TIEFE %1.5 VORSCHUB %2").arg(i).arg(art) << "2" << "49" << "T";
+      else z << "4" << QString::number(1 + (i + art) % 20) << QStringLiteral("X-%1.250 Y%2.125").arg(i).arg(art) << "Z1"
+             << (i % 97 == 3 ? QString(70, u'€') : QStringLiteral("M%1").arg(i % 9));
+    }
+    return HurcoText(z << "2" << "255" << "0");
+  };
+  const QString a = programm(30000, 1), b = programm(25000, 2);
+  auto bild = [](THurcoGriff w) {
+    QStringList r;
+    for (THurcoGriff k = ersterKnoten(w); k; k = k->naechster())
+      r << QStringLiteral("%1|%2|%3|%4|").arg(k->ebene()).arg(k->istSatz()).arg(k->typ()).arg(k->satzME()) + k->daten().text();
+    return r;
+  };
+  THurcoKnoten einzelnA, einzelnB;
+  ASSERT_TRUE(HurcoTextEinlesen(a, einzelnA).ok);
+  ASSERT_TRUE(HurcoTextEinlesen(b, einzelnB).ok);
+  const QStringList bildA = bild(einzelnA), bildB = bild(einzelnB);
+  for (int runde = 0; runde < 3; ++runde) {
+    auto wa = std::make_unique<THurcoKnoten>();
+    auto wb = std::make_unique<THurcoKnoten>();
+    auto zweiter = std::async(std::launch::async, [&] { return HurcoTextEinlesen(b, *wb); });
+    const THurcoLeseErgebnis ea = HurcoTextEinlesen(a, *wa);
+    const THurcoLeseErgebnis eb = zweiter.get();
+    EXPECT_TRUE(ea.ok && eb.ok);
+    EXPECT_EQ(bild(*wa), bildA) << runde;
+    EXPECT_EQ(bild(*wb), bildB) << runde;
+    // Freed at once as well, in the other order.
+    auto frei = std::async(std::launch::async, [&] { wa.reset(); });
+    wb.reset();
+    frei.get();
   }
 }

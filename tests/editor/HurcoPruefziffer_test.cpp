@@ -63,6 +63,31 @@ TEST(HurcoPruefziffer, TreeSumEqualsTheSumOverTheCodedFile) {
   }
 }
 
+TEST(HurcoPruefziffer, ALargeTreeAddedUpInPartsGivesTheDigitOfTheFile) {
+  // Thousands of blocks, so that the tree is added up in parts; the sum wraps
+  // many times. The first 255 block takes the digit, also when it stands in
+  // a middle part and a later part holds another one.
+  auto programm = [](int bloecke, int ziffernBlock) {
+    QStringList z{"_ULTIMAX3_"};
+    for (int i = 0; i < bloecke; ++i) {
+      if (i == ziffernBlock) z << "2" << "255" << "0";
+      else z << "3" << QString::number(1 + i % 20) << QStringLiteral("X%1.5 Y-%2.25").arg(i).arg(i % 977) << "Z-1";
+    }
+    return z << "2" << "255" << "0";
+  };
+  for (int mitte : {-1, 3000}) {
+    auto w = baum(programm(6000, mitte));
+    const QString summe = PruefzifferTabelleHBerechen(*w, true, false).Ergebnis;
+    const THurcoGriff block = mitte < 0 ? w->letztesKind() : w->kind(1 + mitte);
+    EXPECT_EQ(block->erstesKind()->daten(), summe) << mitte;
+    EXPECT_EQ(ziffer(*w), mitte < 0 ? summe : QStringLiteral("0"));
+    const QString datei = HurcoDateiInhalt(HurcoTabelle(), HurcoBaumInZeilen(*w), HurcoUebertragungsForm, 2, "\r\n");
+    const THurcoPruefung p = PruefzifferPruefen(HurcoTabelle(), datei);
+    EXPECT_EQ(p.Status, HurcoPruefStatus::Stimmt) << mitte;
+    EXPECT_EQ(p.Berechnet, summe) << mitte;
+  }
+}
+
 TEST(HurcoPruefziffer, TreeErrorsAreReportedAndWriteNothing) {
   auto falsch = baum({"_ULTIMAX2_", "2", "255", "7"});
   THurcoPruefung p = PruefzifferTabelleHBerechen(*falsch, true, false);

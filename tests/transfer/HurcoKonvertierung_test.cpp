@@ -175,6 +175,37 @@ TEST(HurcoKonvertierung, AFailedConversionLeavesTheDataUntouchedAndIsReported) {
   EXPECT_EQ(SanduhrTiefe(), 0);
 }
 
+TEST(HurcoKonvertierung, FileBytesGiveWhatTheConversionOfTheirCharactersGives) {
+  // A large transfer form is decoded in parts; pairs without a character, high
+  // bytes and a single byte at the end are read as the conversion reads them.
+  QByteArray gross = kUebertragung.toLatin1();
+  while (gross.size() < (5 << 20)) gross += "335?0=0:<>;1:0<7;08=8:99\x80\xFF";
+  gross += '4';
+  const QByteArray uebertragung = kUebertragung.toLatin1();
+  for (const QByteArray& b : {uebertragung, QByteArray(uebertragung + "4"), gross, cp1252::encode(kDisk), kText.toLatin1(),
+                              kFremd.toLatin1(), uebertragung.left(15), QByteArray()}) {
+    QString erwartet = ausBytes(b);
+    const int form = KonvertiereDatenEmpfangen(tabelle(), 1, erwartet);
+    QString s = QStringLiteral("alt");
+    EXPECT_EQ(HurcoBytesEmpfangen(tabelle(), b, s), form) << b.left(40).toStdString();
+    EXPECT_EQ(s, erwartet) << b.left(40).toStdString();
+  }
+  // A failure is reported as the conversion's, and the text is the bytes as read.
+  TestUmgebung t;
+  SetzeHurcoKonvertierungTestHook([] { throw std::runtime_error("kein Speicher"); });
+  QString s;
+  EXPECT_EQ(HurcoBytesEmpfangen(tabelle(), uebertragung, s, t.umgebung()), -1);
+  EXPECT_EQ(s, kUebertragung);
+  SetzeHurcoKonvertierungTestHook(nullptr);
+  const THurcoZeichen leer;
+  EXPECT_EQ(HurcoBytesEmpfangen(leer, uebertragung, s, t.umgebung()), -1);
+  EXPECT_EQ(s, kUebertragung);
+  ASSERT_EQ(t.fehler.size(), 2);
+  EXPECT_TRUE(t.fehler[0].second.contains("kein Speicher"));
+  EXPECT_EQ(t.fehler[1].first, QStringLiteral("Fehler beim Konvertieren der Daten"));
+  EXPECT_EQ(SanduhrTiefe(), 0);
+}
+
 TEST(HurcoInAssci, ShowsTransferAndDiskFormAsTextAndLeavesOtherTexts) {
   struct Fall {
     QString ein, aus;
