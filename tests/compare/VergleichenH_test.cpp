@@ -825,7 +825,7 @@ TEST_F(VergleichenHBaumTest, APairOpenedAtOnceIsThePairOpenedOneAfterTheOther) {
       for (const auto& d : dialoge().gezeigt) s << d.text;
       return s << v.LabelVergl->text() << v.GroupBox1->title() << v.GroupBox3->title()
                << v.TabelleHInStringlist(v.TabelleH1) << v.TabelleHInStringlist(v.TabelleH3)
-               << v.RichEdit3->Text() << v.GeladenerDateiName3 << QString::number(v.TabelleH3->isHidden()) << fehler;
+               << v.RichEdit1->Text() << v.RichEdit3->Text() << v.GeladenerDateiName3 << QString::number(v.TabelleH3->isHidden()) << fehler;
     };
     QStringList nacheinander, aufEinmal;
     for (bool einmal : {false, true}) {
