@@ -866,8 +866,7 @@ private:
   std::mutex m_sperre;
   std::array<char*, kTextKlassen> m_frei{};
   std::array<Feldblock*, kTextKlassen> m_aktuell{};
-  // From the heap, not mapped apart: a chunk takes up room the heap has free.
-  Blockquelle m_bloecke{false};
+  Blockquelle m_bloecke{true};
 };
 #else
 class Textspeicher {
