@@ -65,7 +65,13 @@ void MallocInGrossenSeiten(char** argv) noexcept {
   if (alt.find("glibc.malloc.hugetlb") != std::string::npos) return;
   const std::string neu = alt.empty() ? std::string(Einstellung) : alt + ':' + Einstellung;
   if (setenv(Merker, roh ? alt.c_str() : "-", 1) != 0) return;
-  if (setenv("GLIBC_TUNABLES", neu.c_str(), 1) == 0) execv("/proc/self/exe", argv);
+  // By its own path, not /proc/self/exe: the process keeps its name.
+  char pfad[4096];
+  const ssize_t n = readlink("/proc/self/exe", pfad, sizeof pfad - 1);
+  if (n > 0 && setenv("GLIBC_TUNABLES", neu.c_str(), 1) == 0) {
+    pfad[n] = '\0';
+    execv(pfad, argv);
+  }
   // Not started again: on in small pages, with the environment as it was.
   if (roh) setenv("GLIBC_TUNABLES", alt.c_str(), 1);
   else unsetenv("GLIBC_TUNABLES");

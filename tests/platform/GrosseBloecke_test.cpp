@@ -67,7 +67,8 @@ TEST(GrosseBloecke, AnImpossibleSizeFailsAsTheFormOfNewPromises) {
 
 // malloc's own blocks (a Qt string's buffer) lie in huge pages once the
 // program has started itself again, unless the user's setting says otherwise;
-// what the program starts sees the user's environment.
+// what the program starts sees the user's environment, and the process keeps
+// its name (the kernel keeps the first 15 characters).
 TEST(GrosseBloecke, MallocTakesHugePagesAfterTheSecondStartAndGivesTheEnvironmentBack) {
   if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage"))) GTEST_SKIP() << "no huge pages";
 #if defined(__SANITIZE_ADDRESS__)
@@ -78,9 +79,9 @@ TEST(GrosseBloecke, MallocTakesHugePagesAfterTheSecondStartAndGivesTheEnvironmen
     const char* ausgabe;
   };
   const Fall faelle[] = {
-      {nullptr, "hg=1\ntunables=-\nmerker=-\n"},
-      {"glibc.malloc.check=0", "hg=1\ntunables=glibc.malloc.check=0\nmerker=-\n"},
-      {"glibc.malloc.hugetlb=0", "hg=0\ntunables=glibc.malloc.hugetlb=0\nmerker=-\n"},
+      {nullptr, "hg=1\ntunables=-\nmerker=-\nname=grossseiten_son\n"},
+      {"glibc.malloc.check=0", "hg=1\ntunables=glibc.malloc.check=0\nmerker=-\nname=grossseiten_son\n"},
+      {"glibc.malloc.hugetlb=0", "hg=0\ntunables=glibc.malloc.hugetlb=0\nmerker=-\nname=grossseiten_son\n"},
   };
   for (const Fall& f : faelle) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
