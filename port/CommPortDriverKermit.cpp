@@ -283,11 +283,13 @@ void TCommPortDriver::KermitPaketAuswerten(const char16_t* Paket, int Anzahl) {
   const int datenLaenge = Anzahl - kopf - 1 - pruefLaenge;
   r.DataLen = 0;
   if (datenLaenge < 0) {
-    r.BCC.clear();
+    r.BCC.resize(0);
     r.BCCOK = false;
     return;
   }
-  r.BCC = QString::fromUtf16(Paket + Anzahl - 1 - pruefLaenge, pruefLaenge);
+  // In place: the check characters of every packet without an allocation on the way to the next one.
+  r.BCC.resize(pruefLaenge);
+  std::copy_n(Paket + Anzahl - 1 - pruefLaenge, pruefLaenge, reinterpret_cast<char16_t*>(r.BCC.data()));
   char16_t pruef[3];
   kermit::pruefzeichen(pruefTyp, Paket + 1, Anzahl - 2 - pruefLaenge, pruef);
   r.BCCOK = std::equal(pruef, pruef + pruefLaenge, Paket + Anzahl - 1 - pruefLaenge);

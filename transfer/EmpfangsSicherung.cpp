@@ -14,10 +14,12 @@
 #include "transfer/ProgrammSchreiben.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // --- defaults of the neighbours that join later ------------------------------------------------
@@ -226,18 +228,36 @@ EmpfangsDaten EmpfangsDatenVon(TEmpfangsEngine& Empfang, const TCommPortDriver& 
 
 void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDaten D) {
   const QString n = QString::number(D.EmpfDatenLaenge);
-  const TransferUmgebung U = UmgebungVon(S);
+  const TransferUmgebung vorher = UmgebungVon(S);
   const bool ohneProtokoll = D.ProtokollMode == pkmNone;
   S.RemoteAntwortenLeeren();
-  Vorbereiten(S, E, D.EmpfDaten, U, true);
+  Vorbereiten(S, E, D.EmpfDaten, vorher, true);
   if (ohneProtokoll && S.PruefeUndSetzteRemote(D.EmpfDaten)) return;
 
   Sanduhr sanduhr(S);
   S.SetzeMehrfachInfo(QString());
-  S.ZeigeDaten(D.EmpfDaten);
   S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("noch nicht gesichert!")), 3);
+  // Filling the control window is no part of the saved file: a program that
+  // is saved at once is on the disk before it. The data are in the window
+  // before anything asks the user or reports an error, and however the save ends.
+  bool gezeigt = false;
+  const auto zeigen = [&] {
+    if (!std::exchange(gezeigt, true)) S.ZeigeDaten(D.EmpfDaten);
+  };
+  const auto zuletzt = qScopeGuard([&] {
+    try {
+      zeigen();
+    } catch (...) {
+    }
+  });
+  TransferUmgebung U = vorher;
+  U.FehlerProdo = [&](const QString& a, const QString& b) {
+    zeigen();
+    S.FehlerProdo(a, b);
+  };
 
   if (!E.KanalModus && D.EmpfDaten.size() == 1 && (D.EmpfDaten[0] == kXON || D.EmpfDaten[0] == kXOFF)) {
+    zeigen();
     LoescheDialogBeiMaus();
     MessageDlg(QStringLiteral("Es wurde erkannt, das der Software Fluss: XON/XOFF benutzt wird!\n\n"
                               "Bitte Pr\u00fcfen Sie Ihre Schnittstellen Einstellung"),
@@ -248,6 +268,7 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   const bool autoName = E.Namen.AutoDateiname;
   const bool autoHand = E.Namen.AutoHandSichern;
   if (!autoName && !autoHand) {
+    zeigen();
     S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("Bitte noch Sichern!")), 3);
     S.SetzeEmpfangsStatus(kBereit);
     if (E.KanalModus) S.HandSichernAuto(QStringLiteral("NoName"), E.DatenPfadS);
@@ -286,12 +307,14 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
       return;
     }
   } else if (!ErmittleDateinamen(D.EmpfDaten, N, Sub, true, E.Namen, U, E.Hurco)) {
+    zeigen();
     NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), false);
     if (autoName && ohneProtokoll) S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
     if (autoHand) S.HandSichernAuto(N, B + Sub);
     return;
   }
   if (!autoName) {
+    zeigen();
     S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("Bitte noch Sichern!")), 3);
     S.SetzeEmpfangsStatus(kBereit);
     if (autoHand) S.HandSichernAuto(N, B + Sub);
@@ -304,13 +327,19 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
     NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), ohneProtokoll);
     return;
   }
+  // The overwrite question shows the program it is about.
+  if (E.AutoSichernRueckfrage) zeigen();
   bool ordnerFehler = false;
   const Schreiben r = SchreibeEinProgramm(S, E, D.ProtokollMode, P, ordner, N, D.EmpfDaten, U, ordnerFehler);
   if (r != Schreiben::Ok) {
     NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), ohneProtokoll);
     return;
   }
-  if (E.EmpfFensterZuruecksetzen) S.LeereDaten();
+  // A window that starts empty after a save is not filled first.
+  if (E.EmpfFensterZuruecksetzen) {
+    gezeigt = true;
+    S.LeereDaten();
+  }
   S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte unter ") +
                               ErstelleKurzenDatenPfad(ordner + u'/') + QFileInfo(P).fileName() +
                               QStringLiteral("  gesichert!"),

@@ -129,7 +129,8 @@ void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget
     }
     const KontrollAusschnitt a = KontrollAusschnittVon(Stri);
     std::vector<TStueckweiseAnzeige::Teil> teile;
-    teile.push_back({a.kopf.toString(), form(a.kopf)});
+    // A program shown whole shares the caller's text instead of a copy of it.
+    teile.push_back({a.kopf.size() == Stri.size() ? Stri : a.kopf.toString(), form(a.kopf)});
     if (a.ausgelassen > 0) {
       KontrollForm hinweis;
       hinweis.darstellen = [](QStringView t) { return t.toString(); };

@@ -400,6 +400,11 @@ void TSendEmpf1::BitBtn33Click(QObject* Sender) {
     }
   }
 
+  // The file's end and the transfer's end too (see DatenSenden), and the
+  // window's own passes around them: a piece of the control window's filling
+  // would hold up the first packet, and the window's release after the last.
+  std::optional<TStueckweiseAnzeige::Pause> pause;
+  if (modus == pkmKermit) pause.emplace();
   SetzeEnabled(false);
   nachrichten();
   const auto ende = qScopeGuard([this, modus] {
@@ -409,9 +414,6 @@ void TSendEmpf1::BitBtn33Click(QObject* Sender) {
     if (modus == pkmLSV2_H && LSV2Manager1) LSV2Manager1->SpeedButton1Click();
     if (PageControl1->currentWidget() == TabSheet3) DirectoryListBox1->setFocus();
   });
-  // The file's end and the transfer's end too (see DatenSenden).
-  std::optional<TStueckweiseAnzeige::Pause> pause;
-  if (modus == pkmKermit) pause.emplace();
 
   if (WarteZeitVorSenden > 0) {
     EditS2->setText(QStringLiteral("Wartezeit: Warte ") + QString::number(WarteZeitVorSenden) + QStringLiteral(" sec."));

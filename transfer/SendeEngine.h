@@ -77,8 +77,10 @@ public:
 
   // Labels and events are served at most this often while characters flow.
   static constexpr qint64 kAnzeigeAbstandMs = 10;
-  // A Kermit send: ten updates a second, looked for at every 25th character.
-  static constexpr qint64 kKermitAnzeigeAbstandMs = 100;
+  // A Kermit send: four updates a second, looked for at every 25th character.
+  // Each costs a paint of a millisecond or two, which the next packet waits
+  // for (a packet's round trip is a tenth of a millisecond).
+  static constexpr qint64 kKermitAnzeigeAbstandMs = 250;
   static constexpr qsizetype kKermitStatusSchritt = 25;
   static constexpr int kPufferLeerenWarteMs = 200;
   // Characters of one write when no pause lies between them.

@@ -15,6 +15,7 @@ struct SicherungsSenke final : TSicherungsSenke {
   int farbe = 0;
   int sanduhr = 0;
   QStringList logs, gezeigt, gesichert, ergebnisse;
+  QStringList ablauf;  // showing, saving, reporting and asking in their order
   QList<QPair<QString, QString>> fehler, hand;
   QList<QPair<bool, QString>> remoteStatus;
   bool istRemote = false;
@@ -32,14 +33,29 @@ struct SicherungsSenke final : TSicherungsSenke {
   QString EmpfangsErgebnis() const override { return ergebnis; }
   void SetzeMehrfachInfo(const QString& t) override { mehrfach = t; }
   void SetzeBakInfo(const QString& t) override { bak = t; }
-  void ZeigeDaten(const QString& d) override { gezeigt.append(d); }
-  void LeereDaten() override { ++geleert; }
+  void ZeigeDaten(const QString& d) override {
+    gezeigt.append(d);
+    ablauf.append(QStringLiteral("zeigen"));
+  }
+  void LeereDaten() override {
+    ++geleert;
+    ablauf.append(QStringLiteral("leeren"));
+  }
   void ZeigeInfoLabelMultiTaskStatus(int, const QString&) override {}
-  void FehlerProdo(const QString& a, const QString& b) override { fehler.append({a, b}); }
+  void FehlerProdo(const QString& a, const QString& b) override {
+    fehler.append({a, b});
+    ablauf.append(QStringLiteral("fehler"));
+  }
   void LogfileEmpfangen(const QString& t) override { logs.append(t); }
   QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& s) override { return TestUmgebung::wandleHex(s); }
-  void Gesichert(const QString& d) override { gesichert.append(d); }
-  void HandSichernAuto(const QString& n, const QString& p) override { hand.append({n, p}); }
+  void Gesichert(const QString& d) override {
+    gesichert.append(d);
+    ablauf.append(QStringLiteral("gesichert"));
+  }
+  void HandSichernAuto(const QString& n, const QString& p) override {
+    hand.append({n, p});
+    ablauf.append(QStringLiteral("hand"));
+  }
   bool PruefeUndSetzteRemote(QString&) override { return istRemote; }
   void PruefeUndSetzteRemoteStatusSenden(bool f, const QString& s) override { remoteStatus.append({f, s}); }
 };
@@ -156,6 +172,44 @@ TEST_F(SicherungTest, ReceptionsThatAreNotSavedSayWhy) {
   sichere(QStringLiteral("WKS.DIR\\SUB.WPD\\_N_TEIL1_MPF\r\n"));
   ASSERT_EQ(S.hand.size(), 1);
   EXPECT_EQ(S.hand[0], qMakePair(QStringLiteral("TEIL1.CNC"), QString(pfad("E") + "/SUB")));
+}
+
+// The control window is filled once the program is on the disk, and before
+// anything reports an error or asks the user; a window reset after a save is
+// not filled at all.
+TEST_F(SicherungTest, TheDataAreShownAfterTheSaveAndBeforeAnyReportOrQuestion) {
+  struct Fall {
+    const char* name;
+    std::function<void(SicherungsEinstellungen&)> vorher;
+    QString text;
+    QStringList ablauf;
+  };
+  const QString ohneName = QStringLiteral("G0 X1\r\nM30\r\n");
+  const std::vector<Fall> faelle = {
+      {"gesichert", {}, kTeil1, {"gesichert", "zeigen"}},
+      {"zurueckgesetzt", [](SicherungsEinstellungen& e) { e.EmpfFensterZuruecksetzen = true; }, kTeil1,
+       {"leeren", "gesichert"}},
+      {"ohne Namen", [](SicherungsEinstellungen& e) { e.Namen.AutoHandSichern = true; }, ohneName,
+       {"zeigen", "fehler", "hand"}},
+      {"Schreibfehler",
+       [](SicherungsEinstellungen& e) {
+         SchreibeDatei(e.DatenPfadS + "/TEIL1.CNC", "alt");
+         QFile::setPermissions(e.DatenPfadS + "/TEIL1.CNC", QFileDevice::ReadOwner);
+       },
+       kTeil1, {"zeigen", "fehler"}},
+  };
+  int i = 0;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    S = SicherungsSenke{};
+    E = SicherungsEinstellungen{};
+    E.DatenPfadS = pfad(QStringLiteral("F%1").arg(++i));
+    QDir().mkpath(E.DatenPfadS);
+    if (f.vorher) f.vorher(E);
+    sichere(f.text);
+    EXPECT_EQ(S.ablauf, f.ablauf);
+    EXPECT_EQ(S.gezeigt, f.ablauf.contains("zeigen") ? QStringList{f.text} : QStringList{});
+  }
 }
 
 TEST_F(SicherungTest, ASingleXoffWarnsAboutSoftwareFlowControl) {
