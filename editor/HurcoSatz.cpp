@@ -709,13 +709,11 @@ Feldblock* feldblockVon(const void* p) {
   return reinterpret_cast<Feldblock*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kFeldblockBytes - 1));
 }
 
-// Where the stores' chunks come from and go back to: one empty chunk is kept
-// for the next need instead of going back at once.
+// Where the stores' chunks come from and go back to: each is mapped apart (in
+// huge pages), and one empty chunk is kept for the next need instead of going
+// back at once.
 class Blockquelle {
 public:
-  // Mapped apart (in huge pages), or from the heap.
-  explicit Blockquelle(bool abgebildet) : m_abgebildet(abgebildet) {}
-
   // bytes cut from the chunk aktuell, which is replaced when it has no room left.
   char* schneide(Feldblock*& aktuell, std::size_t bytes) {
     if (!aktuell || aktuell->ende + bytes > reinterpret_cast<char*>(aktuell) + kFeldblockBytes)
@@ -730,21 +728,16 @@ public:
     b->ende = b->anfang();
     if (b == aktuell) aktuell = nullptr;
     if (!m_leer) m_leer = b;
-    else if (m_abgebildet) grossspeicher::GrossFreigeben(b, kFeldblockBytes);
-    else std::free(b);
+    else grossspeicher::GrossFreigeben(b, kFeldblockBytes);
   }
 
 private:
-  Feldblock* neuerBlock() const {
-    void* p = m_abgebildet ? grossspeicher::GrossAnfordern(kFeldblockBytes)
-                           : std::aligned_alloc(kFeldblockBytes, kFeldblockBytes);
-    if (!p) throw std::bad_alloc();
-    auto* b = new (p) Feldblock;
+  static Feldblock* neuerBlock() {
+    auto* b = new (grossspeicher::GrossAnfordern(kFeldblockBytes)) Feldblock;
     b->ende = b->anfang();
     return b;
   }
 
-  const bool m_abgebildet;
   Feldblock* m_leer = nullptr;
 };
 
@@ -804,7 +797,7 @@ private:
   std::mutex m_sperre;
   std::array<char*, 2 * kKlassen> m_frei{};
   Feldblock* m_aktuell = nullptr;  // where new arrays are cut from
-  Blockquelle m_bloecke{true};
+  Blockquelle m_bloecke;
 };
 #else
 // The address sanitizer sees an array used after its release only in the
@@ -866,7 +859,7 @@ private:
   std::mutex m_sperre;
   std::array<char*, kTextKlassen> m_frei{};
   std::array<Feldblock*, kTextKlassen> m_aktuell{};
-  Blockquelle m_bloecke{true};
+  Blockquelle m_bloecke;
 };
 #else
 class Textspeicher {
