@@ -89,20 +89,29 @@ QString kodiere(const THurcoZeichen& t, QStringView s) {
   return aus;
 }
 
-QString dekodiere(const THurcoZeichen& t, QStringView s) {
+// A single character left over stays as it is; a byte becomes its character.
+char16_t einzeln(char16_t c) { return c; }
+char16_t einzeln(unsigned char b) { return cp1252::zeichen(b); }
+
+// The transfer form's pairs into the text form, from a text or straight from
+// a file's bytes. A large program is decoded in pieces at once.
+template <typename Zeichen>
+QString dekodiere(const THurcoZeichen& t, const Zeichen* in, qsizetype n) {
   pruefeGefuellt(t);
-  QString aus((s.size() + 1) / 2, Qt::Uninitialized);
+  QString aus((n + 1) / 2, Qt::Uninitialized);
   cp1252::grosseTexteAnraten(aus);
   char16_t* o = daten(aus);
-  const char16_t* in = s.utf16();
-  qsizetype i = 0;
-  for (; i + 1 < s.size(); i += 2) {
-    const int z = t.zeichenVon(in[i], in[i + 1]);
-    *o++ = z < 0 ? u'?' : char16_t(z);
-  }
-  if (i < s.size()) *o++ = in[i];  // a single character left stays
+  InStueckenTeilen(n / 2, qsizetype(1) << 19, 3, [&](qsizetype von, qsizetype bis) {
+    for (qsizetype p = von; p < bis; ++p) {
+      const int z = t.zeichenVon(in[2 * p], in[2 * p + 1]);
+      o[p] = z < 0 ? u'?' : char16_t(z);
+    }
+  });
+  if (n % 2) o[n / 2] = einzeln(in[n - 1]);
   return aus;
 }
+
+QString dekodiere(const THurcoZeichen& t, QStringView s) { return dekodiere(t, s.utf16(), s.size()); }
 
 // Switches the hourglass on for the scope, off again also on an exception.
 struct Sanduhr {
@@ -279,36 +288,6 @@ int KonvertiereDatenEmpfangen(const THurcoZeichen& Tabelle, int KonvertierenTyp,
   });
 }
 
-namespace {
-
-// The transfer form's pairs straight from the file bytes into the text form.
-int dekodiereBytes(const THurcoZeichen& Tabelle, QByteArrayView Bytes, QString& Stri) {
-  const qsizetype n = Bytes.size();
-  QString aus((n + 1) / 2, Qt::Uninitialized);
-  cp1252::grosseTexteAnraten(aus);
-  char16_t* o = daten(aus);
-  const auto* in = reinterpret_cast<const unsigned char*>(Bytes.data());
-  // Pairs von to bis (pair numbers); a single byte left stays its character.
-  auto teil = [&](qsizetype von, qsizetype bis) {
-    for (qsizetype p = von; p < bis; ++p) {
-      const qsizetype i = 2 * p;
-      if (i + 1 >= n) {
-        o[p] = cp1252::zeichen(in[i]);
-        break;
-      }
-      const int z = Tabelle.zeichenVon(in[i], in[i + 1]);
-      o[p] = z < 0 ? u'?' : char16_t(z);
-    }
-  };
-  // A large program is decoded in pieces at once.
-  InStueckenTeilen(aus.size(), qsizetype(1) << 19, 3, teil);
-  if (g_testHook) g_testHook();
-  Stri = std::move(aus);
-  return 1;
-}
-
-} // namespace
-
 int HurcoBytesEmpfangen(const THurcoZeichen& Tabelle, QByteArrayView Bytes, QString& Stri,
                         const TransferUmgebung& Umgebung) {
   const QByteArray kopf = kHurcoKopfCodiert.toLatin1();
@@ -318,7 +297,10 @@ int HurcoBytesEmpfangen(const THurcoZeichen& Tabelle, QByteArrayView Bytes, QStr
   }
   Sanduhr sanduhr;
   try {
-    return dekodiereBytes(Tabelle, Bytes, Stri);
+    QString aus = dekodiere(Tabelle, reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
+    if (g_testHook) g_testHook();
+    Stri = std::move(aus);
+    return 1;
   } catch (const std::exception& e) {
     // As the conversion on a copy fails: the text is the bytes as they were.
     meldeKonvertierFehler(Umgebung, "Empfangen", 1, e);
