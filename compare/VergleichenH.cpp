@@ -335,12 +335,15 @@ void TVergleichenH1::showEvent(QShowEvent* e) {
   if (e->spontaneous()) return;
   if (fProgIni) {
     const QRect m = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int w = fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Width"), m.width() / 4 * 3);
-    const int h = fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Height"), m.height() / 4 * 3);
+    // A size stored on a larger screen must not push the buttons off this one.
+    const int w = std::min(m.width(), fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Width"), m.width() / 4 * 3));
+    const int h = std::min(m.height(), fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Height"), m.height() / 4 * 3));
     int top = fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Top"), (m.height() - h - 30) / 2);
     int left = fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Left"), (m.width() - w) / 2);
     if (left < 0 || left >= DesktopRechts()) left = 0;
     if (top < 0 || top >= DesktopUnten()) top = 0;
+    left = std::min(left, DesktopRechts() - w);
+    top = std::min(top, DesktopUnten() - h);
     resize(w, h);
     move(left, top);
     const QString zustand = fProgIni->ReadString(kAbschnittH, QStringLiteral("WindowState"), QString());

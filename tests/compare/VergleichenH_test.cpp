@@ -2,6 +2,7 @@
 // back unchanged, the compare flags and colours, and the panes moving together.
 #include "compare/VergleichenH.h"
 #include "compare/VergleichsPane.h"
+#include "common/Mil_VAR.h"
 #include "editor/HurcoBaum.h"
 #include "editor/HurcoTestHilfen.h"
 #include "platform/Cp1252.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +94,21 @@ TEST_F(VergleichenHTest, StoredPlacementIsKeptOnScreen) {
   v->SetProgIni(&ini);
   v->show();
   EXPECT_TRUE(v->isMaximized());
+  delete v;
+  // Stored on a larger screen: it shrinks to this one and moves in, so its buttons stay reachable.
+  ini.DeleteKey("Einstellungen-VergleichFensterH", "WindowState");
+  ini.WriteInteger("Einstellungen-VergleichFensterH", "Left", 200);
+  ini.WriteInteger("Einstellungen-VergleichFensterH", "Top", 200);
+  ini.WriteInteger("Einstellungen-VergleichFensterH", "Width", 5000);
+  ini.WriteInteger("Einstellungen-VergleichFensterH", "Height", 5000);
+  v = new TVergleichenH1;
+  v->SetProgIni(&ini);
+  v->show();
+  const QRect bildschirm = v->screen()->availableGeometry();
+  EXPECT_LE(v->width(), bildschirm.width());
+  EXPECT_LE(v->height(), bildschirm.height());
+  EXPECT_LE(v->x() + v->width(), DesktopRechts());
+  EXPECT_LE(v->y() + v->height(), DesktopUnten());
   delete v;
 }
 
