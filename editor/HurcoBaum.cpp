@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -203,6 +204,12 @@ void THurcoBaum::fuelleFunktionsMenue() {
     });
     m_funktionsMenue->setEnabled(true);
   }
+}
+
+void THurcoBaum::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  const int seitlich = horizontalScrollBar()->value();
+  QTreeView::scrollTo(index, hint);
+  horizontalScrollBar()->setValue(seitlich);
 }
 
 THurcoGriff THurcoBaum::fokusKnoten() const { return m_modell->knoten(currentIndex()); }

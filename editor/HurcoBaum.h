@@ -86,6 +86,10 @@ public:
   // Prints the tree's shown lines through the print window.
   void Drucken();
 
+  // Rows only: the line column stands left of the data column, and following
+  // the data column sideways would scroll the line numbers out of sight.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
   void FokusGeaendert();
 

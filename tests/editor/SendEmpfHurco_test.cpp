@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 namespace {
@@ -392,4 +393,17 @@ TEST_F(HurcoStartTest, TheStartReadsTheTreesColumnLayoutFromTheOptionsFile) {
   EXPECT_EQ(kopf->visualIndex(THurcoBaumModell::SpalteBemerkung), 0);
   EXPECT_EQ(kopf->visualIndex(THurcoBaumModell::SpalteDaten), 1);
   EXPECT_EQ(kopf->sectionSize(THurcoBaumModell::SpalteDaten), 300);
+}
+
+TEST_F(SendEmpfHurcoTest, TheLineColumnStaysInSightWhenTheFocusMoves) {
+  const QString datei = pfad("P.HD3");
+  SchreibeDatei(datei, cp1252::encode(richtigesProgramm(HurcoUebertragungsForm)));
+  f().show();
+  f().PageControl1->setCurrentWidget(f().TabSheet6);
+  EXPECT_EQ(oeffne(datei), -1);
+  THurcoBaum* b = f().TabelleH;
+  b->resize(300, 200);  // narrower than the line and data columns together
+  b->fokussiere(b->modell()->wurzel().letztesKind()->erstesKind(), true);
+  EXPECT_EQ(b->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(b->header()->offset(), 0);
 }
