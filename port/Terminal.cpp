@@ -6,36 +6,18 @@ namespace {
 constexpr char16_t kCR = 13, kLF = 10, kTab = 9, kBackspace = 8, kEsc = 27;
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
 
-// The views are walked twice: once counting, then writing into a string of
-// exactly that length. A guessed bound (five characters for each one) put a
-// result of a few megabytes into fresh pages on every call.
-template <bool Schreiben>
-struct Ausgabe {
-  char16_t* z = nullptr;
-  qsizetype n = 0;
-  void operator()(char16_t c) {
-    if constexpr (Schreiben) z[n] = c;
-    ++n;
-  }
-  void gruppe(QChar marker, char16_t c) {
-    (*this)(marker.unicode());
-    (*this)(kHex[c >> 4]);
-    (*this)(kHex[c & 15]);
-  }
-  void umbruch() {
-    (*this)(kCR);
-    (*this)(kLF);
-  }
-};
+// Writes marker + two hex digits at z and returns the position behind them.
+char16_t* gruppe(char16_t* z, QChar marker, char16_t c) {
+  *z++ = marker.unicode();
+  *z++ = kHex[c >> 4];
+  *z++ = kHex[c & 15];
+  return z;
+}
 
-template <class Walk>
-QString genauSoLang(const Walk& walk) {
-  Ausgabe<false> zaehler;
-  walk(zaehler);
-  QString out(zaehler.n, Qt::Uninitialized);
-  Ausgabe<true> schreiber{reinterpret_cast<char16_t*>(out.data())};
-  walk(schreiber);
-  return out;
+char16_t* umbruch(char16_t* z) {
+  *z++ = kCR;
+  *z++ = kLF;
+  return z;
 }
 
 // The line end a plain view breaks at: the machine's, or the kind the text holds.
@@ -51,48 +33,51 @@ QString gefundenesZeilenende(const QString& text, const QString& zeilenEnde) {
 QString TerminalSichtbar(const QString& text, QChar marker, const QString& zeilenEnde) {
   const bool mitCRLF = text.contains(QStringLiteral("\r\n"));
   const char16_t einzeln = zeilenEnde.size() == 1 ? zeilenEnde[0].unicode() : 0xFFFF;
-  const char16_t* const anfang = reinterpret_cast<const char16_t*>(text.constData());
-  const char16_t* const ende = anfang + text.size();
-  return genauSoLang([&](auto& aus) {
-    for (const char16_t* p = anfang; p < ende;) {
-      const char16_t c = *p++;
-      if (c >= 32) {
-        aus(c);
-      } else if (c == kCR && p < ende && *p == kLF) {
-        aus.gruppe(marker, kCR);
-        aus.gruppe(marker, kLF);
-        aus.umbruch();
-        ++p;  // the LF is shown with its CR
-      } else if (c == kCR || c == kLF) {
-        aus.gruppe(marker, c);
-        if (!mitCRLF) aus.umbruch();
-      } else {
-        aus.gruppe(marker, c);
-        if (c == einzeln) aus.umbruch();
-      }
+  // A character becomes at most five: a group and a line break.
+  QString out(text.size() * 5 + 1, Qt::Uninitialized);
+  char16_t* z = reinterpret_cast<char16_t*>(out.data());
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* const ende = p + text.size();
+  while (p < ende) {
+    const char16_t c = *p++;
+    if (c >= 32) {
+      *z++ = c;
+    } else if (c == kCR && p < ende && *p == kLF) {
+      z = umbruch(gruppe(gruppe(z, marker, kCR), marker, kLF));
+      ++p;  // the LF is shown with its CR
+    } else if (c == kCR || c == kLF) {
+      z = gruppe(z, marker, c);
+      if (!mitCRLF) z = umbruch(z);
+    } else {
+      z = gruppe(z, marker, c);
+      if (c == einzeln) z = umbruch(z);
     }
-  });
+  }
+  out.truncate(z - reinterpret_cast<char16_t*>(out.data()));
+  return out;
 }
 
 QString ZeilenendenAlsCRLF(const QString& text, const QString& zeilenEnde, QChar marker) {
   const QString ende = gefundenesZeilenende(text, zeilenEnde);
   const char16_t erstes = ende[0].unicode();
+  QString out(text.size() * 2 + 2, Qt::Uninitialized);
+  char16_t* z = reinterpret_cast<char16_t*>(out.data());
   const QStringView rest(text);
   const qsizetype n = text.size();
-  return genauSoLang([&](auto& aus) {
-    for (qsizetype i = 0; i < n;) {
-      const char16_t c = rest[i].unicode();
-      if (c == erstes && rest.mid(i, ende.size()) == ende) {
-        aus.umbruch();
-        i += ende.size();
-        continue;
-      }
-      ++i;
-      if ((c < 32 && c != kTab) || c == marker.unicode()) continue;
-      aus(c);
+  for (qsizetype i = 0; i < n;) {
+    const char16_t c = rest[i].unicode();
+    if (c == erstes && rest.mid(i, ende.size()) == ende) {
+      z = umbruch(z);
+      i += ende.size();
+      continue;
     }
-    aus.umbruch();
-  });
+    ++i;
+    if ((c < 32 && c != kTab) || c == marker.unicode()) continue;
+    *z++ = c;
+  }
+  z = umbruch(z);
+  out.truncate(z - reinterpret_cast<char16_t*>(out.data()));
+  return out;
 }
 
 QString TerminalZeilenText(const QString& text) {

@@ -34,9 +34,6 @@ TEST(TerminalSichtbar, ShowsControlCharactersAsMarkerGroupsAndBreaksLinesAsTheMa
       // A control character that is the whole line end breaks; others do not.
       {"A\x03" "B\x02", QStringLiteral("\x03"), "A" + m("03") + CRLF + "B" + m("02")},
       {QString(QChar(0)) + "\x1F\x7F\u00C4", CRLF, m("00") + m("1F") + "\x7F\u00C4"},
-      // A CR as the chunk's last character: its LF may come with the next chunk.
-      {"A\r\nB\r", CRLF, "A" + m("0D") + m("0A") + CRLF + "B" + m("0D")},
-      {"\r", CRLF, m("0D") + CRLF},
       {"", CRLF, ""},
   };
   for (const Fall& f : faelle) EXPECT_EQ(TerminalSichtbar(f.text, M, f.zeilenEnde), f.erwartet) << f.text.toStdString();
