@@ -2,6 +2,8 @@
 // hex-code text and back; cost must stay linear in the program's size.
 #include "common/HexCodeText.h"
 
+#include "GegenKopie.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -12,6 +14,11 @@ QString programm(qsizetype laenge) {
   while (s.size() < laenge) s += satz;
   return s;
 }
+
+// 1, 4, 16 and 64 M characters.
+void groessen(benchmark::internal::Benchmark* b) {
+  for (int m : {1, 4, 16, 64}) b->Arg(qint64(m) << 20);
+}
 } // namespace
 
 static void BM_SteuerzeichenZuHexCodeText(benchmark::State& state) {
@@ -19,12 +26,23 @@ static void BM_SteuerzeichenZuHexCodeText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SteuerzeichenZuHexCodeText(text));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_SteuerzeichenZuHexCodeText)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_SteuerzeichenZuHexCodeText)->Apply(groessen);
 
 static void BM_HexCodeTextZuSteuerzeichen(benchmark::State& state) {
   const QString text = SteuerzeichenZuHexCodeText(programm(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(HexCodeTextZuSteuerzeichen(text));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_HexCodeTextZuSteuerzeichen)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_HexCodeTextZuSteuerzeichen)->Apply(groessen);
 
+// Both ways against copying the same bytes, pairs alternated.
+static void BM_HexCodeTextGegenKopie(benchmark::State& state) {
+  const QString text = programm(state.range(0));
+  gegenkopie::Messen(state, state.range(1) == 0 ? text : SteuerzeichenZuHexCodeText(text),
+                     {state.range(1) == 0 ? SteuerzeichenZuHexCodeText : HexCodeTextZuSteuerzeichen});
+}
+BENCHMARK(BM_HexCodeTextGegenKopie)
+    ->ArgsProduct({{1 << 20, 4 << 20, 16 << 20, 64 << 20}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

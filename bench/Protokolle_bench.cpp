@@ -3,7 +3,20 @@
 #include "common/Protokolle.h"
 #include "common/SteuerzeichenText.h"
 
+#include "GegenKopie.h"
+
 #include <benchmark/benchmark.h>
+
+namespace {
+QString programm(qsizetype laenge) {
+  QString text;
+  while (text.size() < laenge) text += QStringLiteral("%\r\nO1000\r\nN10 G0 X0\r\n\x03");
+  return text;
+}
+
+QString nachHex(const QString& text) { return WandleStriMitSteuerzeichenNachHEXimStri(SZZeichen, text, {}); }
+QString zurueck(const QString& hex) { return WandleSZimStriNachStrimitSteuerzeichen(hex, {}); }
+} // namespace
 
 static void BM_FehlerEintragAufVollesLog(benchmark::State& state) {
   TLogListe log;
@@ -21,13 +34,22 @@ static void BM_FehlerEintragAufVollesLog(benchmark::State& state) {
 BENCHMARK(BM_FehlerEintragAufVollesLog);
 
 static void BM_SteuerzeichenNachHexUndZurueck(benchmark::State& state) {
-  QString text;
-  while (text.size() < state.range(0)) text += QStringLiteral("%\r\nO1000\r\nN10 G0 X0\r\n\x03");
-  for (auto _ : state) {
-    const QString hex = WandleStriMitSteuerzeichenNachHEXimStri(SZZeichen, text, {});
-    benchmark::DoNotOptimize(WandleSZimStriNachStrimitSteuerzeichen(hex, {}));
-  }
+  const QString text = programm(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(zurueck(nachHex(text)));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_SteuerzeichenNachHexUndZurueck)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_SteuerzeichenNachHexUndZurueck)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(64 << 20);
+
+// There and back against copying the same bytes, pairs alternated.
+static void BM_SteuerzeichenNachHexGegenKopie(benchmark::State& state) {
+  gegenkopie::Messen(state, programm(state.range(0)), {nachHex, zurueck});
+}
+BENCHMARK(BM_SteuerzeichenNachHexGegenKopie)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Arg(16 << 20)
+    ->Arg(64 << 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 

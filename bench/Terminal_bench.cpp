@@ -2,6 +2,8 @@
 // views must stay linear in the length of what arrives.
 #include "port/Terminal.h"
 
+#include "GegenKopie.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -12,18 +14,32 @@ QString programm(qsizetype groesse) {
   while (text.size() < groesse) text += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n\x12N20 M30\r\n");
   return text;
 }
+
+QString sichtbar(const QString& text) { return TerminalSichtbar(text, kMarker, QStringLiteral("\r\n")); }
+QString crlf(const QString& text) { return ZeilenendenAlsCRLF(text, QStringLiteral("\r\n"), kMarker); }
 } // namespace
 
 static void BM_TerminalSichtbar(benchmark::State& state) {
   const QString text = programm(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(TerminalZeilenText(TerminalSichtbar(text, kMarker, QStringLiteral("\r\n"))));
+  for (auto _ : state) benchmark::DoNotOptimize(TerminalZeilenText(sichtbar(text)));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_TerminalSichtbar)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_TerminalSichtbar)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(64 << 20);
 
 static void BM_ZeilenendenAlsCRLF(benchmark::State& state) {
   const QString text = programm(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(TerminalZeilenText(ZeilenendenAlsCRLF(text, QStringLiteral("\r\n"), kMarker)));
+  for (auto _ : state) benchmark::DoNotOptimize(TerminalZeilenText(crlf(text)));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_ZeilenendenAlsCRLF)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_ZeilenendenAlsCRLF)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(64 << 20);
+
+// Both views with the window's line split against copying the same bytes,
+// pairs alternated; the second argument 0 the visible view, 1 CR LF.
+static void BM_TerminalGegenKopie(benchmark::State& state) {
+  gegenkopie::Messen(state, programm(state.range(0)), {state.range(1) == 0 ? sichtbar : crlf, TerminalZeilenText});
+}
+BENCHMARK(BM_TerminalGegenKopie)
+    ->ArgsProduct({{1 << 20, 4 << 20, 16 << 20, 64 << 20}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -1,17 +1,12 @@
 #include "common/HexCodeText.h"
 
 #include "common/Mil_VAR.h"
+#include "common/SteuerzeichenText.h"
 #include "platform/Dialoge.h"
 
 #include <exception>
 
 namespace {
-
-constexpr char16_t kHexZiffern[] = u"0123456789ABCDEF";
-
-bool istGrosseHexZiffer(QChar c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-}
 
 int hexWert(QChar c) {
   if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
@@ -68,22 +63,12 @@ QString HexTextZuText(const QString& hexText) {
   return out;
 }
 
+// The hex-code text is the settings' marker notation without "$".
+static_assert(HexCodeZeichen == SZZeichen);
+
 QString SteuerzeichenZuHexCodeText(const QString& text) {
   try {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    qsizetype lauf = 0;  // start of the run of ordinary characters not yet copied
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const char16_t c = text[i].unicode();
-      if (c >= 32) continue;
-      out.append(QStringView(text).mid(lauf, i - lauf));
-      out += HexCodeZeichen;
-      out += QChar(kHexZiffern[c >> 4]);
-      out += QChar(kHexZiffern[c & 15]);
-      lauf = i + 1;
-    }
-    out.append(QStringView(text).mid(lauf));
-    return out;
+    return SteuerzeichenAlsGruppen(HexCodeZeichen, text);
   } catch (const std::exception&) {
     meldeUmwandlungsFehler(QStringLiteral("Steuerzeichen-Textes"), text, QStringLiteral("in Hex-Code-Text!"));
     return text;
@@ -92,23 +77,7 @@ QString SteuerzeichenZuHexCodeText(const QString& text) {
 
 QString HexCodeTextZuSteuerzeichen(const QString& text) {
   try {
-    QString out;
-    out.reserve(text.size());
-    qsizetype lauf = 0;
-    qsizetype p = 0;
-    const qsizetype n = text.size();
-    while (p < n) {
-      if (text[p] == HexCodeZeichen && p + 2 < n && istGrosseHexZiffer(text[p + 1]) && istGrosseHexZiffer(text[p + 2])) {
-        out.append(QStringView(text).mid(lauf, p - lauf));
-        out += QChar(WandleSZZeichen(hexWert(text[p + 1]) * 16 + hexWert(text[p + 2])));
-        p += 3;
-        lauf = p;
-      } else {
-        ++p;
-      }
-    }
-    out.append(QStringView(text).mid(lauf));
-    return out;
+    return GruppenAlsSteuerzeichen(text, false);
   } catch (const std::exception&) {
     meldeUmwandlungsFehler(QStringLiteral("Hex-Code-Textes"), text, QStringLiteral("in Steuerzeichen!"));
     return text;

@@ -25,31 +25,53 @@ void melde(const TFehlerProdoEvent& fehler, const QString& text) {
 
 QString zitiert(const QString& s) { return u'"' + s + u'"'; }
 
-// The walk of the two mixed-text converters: a group start followed by two
-// upper-case hex digits becomes one character; runs of other text are copied whole.
-QString wandleGruppen(const QString& Stri, bool auchDollar) {
-  QString out;
-  out.reserve(Stri.size());
-  const qsizetype n = Stri.size();
-  qsizetype lauf = 0;
-  qsizetype p = 0;
-  while (p < n) {
-    const QChar c = Stri[p];
-    const bool start = c == SZZeichen || (auchDollar && c == u'$');
-    if (start && p + 2 < n && istGrosseHexZiffer(Stri[p + 1]) && istGrosseHexZiffer(Stri[p + 2])) {
-      out.append(QStringView(Stri).mid(lauf, p - lauf));
-      out += QChar(WandleSZZeichen(hexWert(Stri[p + 1]) * 16 + hexWert(Stri[p + 2])));
-      p += 3;
-      lauf = p;
-    } else {
-      ++p;
+} // namespace
+
+// Both walks size their result before writing it: a program of many megabytes
+// would otherwise be copied again each time the string grows.
+QString SteuerzeichenAlsGruppen(QChar zeichen, const QString& text) {
+  const char16_t* const anfang = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* const ende = anfang + text.size();
+  qsizetype steuer = 0;
+  for (const char16_t* p = anfang; p < ende; ++p) steuer += *p < 32;
+  if (steuer == 0) return text;
+  QString out(text.size() + 2 * steuer, Qt::Uninitialized);
+  char16_t* z = reinterpret_cast<char16_t*>(out.data());
+  for (const char16_t* p = anfang; p < ende; ++p) {
+    const char16_t c = *p;
+    if (c >= 32) {
+      *z++ = c;
+      continue;
     }
+    *z++ = zeichen.unicode();
+    *z++ = kHexZiffern[c >> 4];
+    *z++ = kHexZiffern[c & 15];
   }
-  out.append(QStringView(Stri).mid(lauf));
   return out;
 }
 
-} // namespace
+QString GruppenAlsSteuerzeichen(const QString& text, bool auchDollar) {
+  // The result is never longer than the text.
+  QString out(text.size(), Qt::Uninitialized);
+  char16_t* const anfang = reinterpret_cast<char16_t*>(out.data());
+  char16_t* z = anfang;
+  const char16_t* const s = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  qsizetype p = 0;
+  while (p < n) {
+    const char16_t c = s[p];
+    const bool start = c == SZZeichen.unicode() || (auchDollar && c == u'$');
+    if (start && p + 2 < n && istGrosseHexZiffer(s[p + 1]) && istGrosseHexZiffer(s[p + 2])) {
+      *z++ = char16_t(WandleSZZeichen(hexWert(s[p + 1]) * 16 + hexWert(s[p + 2])));
+      p += 3;
+    } else {
+      *z++ = c;
+      ++p;
+    }
+  }
+  out.truncate(z - anfang);
+  return out;
+}
 
 QString HEXStriToStri(const QString& HStri, const TFehlerProdoEvent& fehler) {
   const qsizetype laenge = HStri.size();
@@ -83,7 +105,7 @@ QString HEXStriToStri(const QString& HStri, const TFehlerProdoEvent& fehler) {
 
 QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri, const TFehlerProdoEvent& fehler) {
   try {
-    return wandleGruppen(Stri, true);
+    return GruppenAlsSteuerzeichen(Stri, true);
   } catch (const std::exception&) {
     melde(fehler, QStringLiteral("Fehler (101) beim Umwandeln des Hex-Code-Textes ") + zitiert(Stri) +
                       QStringLiteral(" in Steuerzeichen!"));
@@ -93,7 +115,7 @@ QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri, const TFehl
 
 QString WandleSZimStriNachStrimitSteuerzeichen(const QString& Stri, const TFehlerProdoEvent& fehler) {
   try {
-    return wandleGruppen(Stri, false);
+    return GruppenAlsSteuerzeichen(Stri, false);
   } catch (const std::exception&) {
     melde(fehler, QStringLiteral("Fehler (101) beim Umwandeln des Hex-Code-Textes ") + zitiert(Stri) +
                       QStringLiteral(" in Steuerzeichen!"));
@@ -103,20 +125,7 @@ QString WandleSZimStriNachStrimitSteuerzeichen(const QString& Stri, const TFehle
 
 QString WandleStriMitSteuerzeichenNachHEXimStri(QChar Zeichen, const QString& Stri, const TFehlerProdoEvent& fehler) {
   try {
-    QString out;
-    out.reserve(Stri.size() + Stri.size() / 8);
-    qsizetype lauf = 0;
-    for (qsizetype i = 0; i < Stri.size(); ++i) {
-      const char16_t c = Stri[i].unicode();
-      if (c >= 32) continue;
-      out.append(QStringView(Stri).mid(lauf, i - lauf));
-      out += Zeichen;
-      out += QChar(kHexZiffern[c >> 4]);
-      out += QChar(kHexZiffern[c & 15]);
-      lauf = i + 1;
-    }
-    out.append(QStringView(Stri).mid(lauf));
-    return out;
+    return SteuerzeichenAlsGruppen(Zeichen, Stri);
   } catch (const std::exception&) {
     melde(fehler, QStringLiteral("Fehler (101) beim Umwandeln des Steuerzeichen in Hex-Code-Text ") + zitiert(Stri) +
                       QStringLiteral("!"));

@@ -22,6 +22,12 @@ QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& Stri, const TFehl
 QString WandleSZimStriNachStrimitSteuerzeichen(const QString& Stri, const TFehlerProdoEvent& fehler);
 // Characters 0 to 31 become Zeichen and two upper-case hex digits.
 QString WandleStriMitSteuerzeichenNachHEXimStri(QChar Zeichen, const QString& Stri, const TFehlerProdoEvent& fehler);
+// The walks of the converters above and of the hex-code text, without their
+// error reports (they throw only when memory runs out): characters 0 to 31 as
+// zeichen and two upper-case hex digits; and back, a group start (the marker,
+// with auchDollar also "$") and two upper-case hex digits as one character.
+QString SteuerzeichenAlsGruppen(QChar zeichen, const QString& text);
+QString GruppenAlsSteuerzeichen(const QString& text, bool auchDollar);
 // Every "$" becomes the marker.
 QString DollarStriToSZStri(const QString& HStri);
 // A value that begins or ends with a blank is stored between "LEHR" markers.

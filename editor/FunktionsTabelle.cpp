@@ -129,25 +129,25 @@ QByteArray FunktionenDateiInhalt(const TSatzListe& liste) {
 TFunktionenLesen LeseFunktionen(const QByteArray& daten) {
   TFunktionenLesen e;
   const QString text = cp1252::decode(daten);
-  const QStringList zeilen = TeileInZeilen(text);
-
-  // Older files have no header and two-character indexes.
-  const int breite = !zeilen.isEmpty() && zeilen.first() == QLatin1String("-48") ? 3 : 2;
+  // The lines are read where they stand: a table of a thousand functions has
+  // half a million of them, most empty fields.
+  int breite = 0;  // older files have no header and two-character indexes
   ASatz* aktuell = nullptr;
-  for (const QString& zeile : zeilen) {
+  FuerJedeZeile(text, [&](QStringView zeile) {
+    if (breite == 0) breite = zeile == QLatin1String("-48") ? 3 : 2;
     int index = 0;
-    if (zeile.size() < breite || !leseIndex(QStringView(zeile).left(breite), index)) continue;
+    if (!e.ok || zeile.size() < breite || !leseIndex(zeile.left(breite), index)) return;
     if (index == -2) {
       e.saetze.append(NeuerSatz());
       aktuell = &e.saetze.last();
     } else if (index >= -1 && index <= kSatzFelder - 2) {
       if (!aktuell) {
         e.ok = false;
-        break;
+        return;
       }
-      (*aktuell)[index + 1] = zeile.mid(breite);
+      (*aktuell)[index + 1] = zeile.mid(breite).toString();
     }
-  }
+  });
   if (e.ok && e.saetze.isEmpty()) e.saetze.append(NeuerSatz());
   return e;
 }

@@ -1,11 +1,15 @@
 #include "editor/Nummerierung.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <string>
 
 namespace {
 
 constexpr int kMaxFormatTeil = 30;  // characters of the digit field and of the suffix
+constexpr char16_t kLeer[kMaxFormatTeil + 1] = u"                              ";  // fills the digit field
+static_assert(std::char_traits<char16_t>::length(kLeer) == kMaxFormatTeil);
 
 bool istZifferOderLeer(QChar c) { return (c >= u'0' && c <= u'9') || c == u' '; }
 
@@ -29,15 +33,7 @@ TNummerFormat LeseNummerFormat(const QString& format) {
 
 QStringList TeileInZeilen(const QString& text) {
   QStringList zeilen;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != u'\r' && c != u'\n') continue;
-    zeilen.append(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) zeilen.append(text.mid(start));
+  FuerJedeZeile(text, [&](QStringView zeile) { zeilen.append(zeile.toString()); });
   return zeilen;
 }
 
@@ -73,8 +69,12 @@ int Nummeriere(QStringList& zeilen, const TNummerFormat& format, int beginnZeile
     nummer += schritt;
     return nummer >= std::numeric_limits<int>::min() && nummer <= std::numeric_limits<int>::max();
   };
-  const auto neu = [&](const QString& rest) -> QString {
-    return format.Praefix + QString::number(nummer).rightJustified(format.Breite, u' ') + format.Suffix + rest;
+  // The new line in one allocation: a long program has hundreds of thousands of lines.
+  const auto neu = [&](QStringView rest) -> QString {
+    char ziffern[24];
+    const qsizetype n = std::to_chars(ziffern, ziffern + sizeof ziffern, nummer).ptr - ziffern;
+    const QStringView fuellung = QStringView(kLeer).left(std::max<qsizetype>(0, format.Breite - n));
+    return format.Praefix + fuellung + QLatin1StringView(ziffern, n) + format.Suffix + rest;
   };
   const int von = std::max(beginnZeile, 1);
   const int bis = std::min(endeZeile, int(zeilen.size()));
@@ -87,7 +87,7 @@ int Nummeriere(QStringList& zeilen, const TNummerFormat& format, int beginnZeile
       const bool zahlDirektVorZeichen = !rLeer && zeile[e - 1] != u' ' && e < zeile.size();
       if (format.LeerAmEnde && (rLeer || zahlDirektVorZeichen)) continue;
       if (!naechste()) return z;
-      zeile = neu(zeile.mid(e));
+      zeile = neu(QStringView(zeile).mid(e));
     } else if (alle) {
       if (!naechste()) return z;
       zeile = neu(zeile);

@@ -3,6 +3,7 @@
 // format such as "N XXX ": letter, prefix, digit field, suffix.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 struct TNummerFormat {
   QChar Buchstabe;     // L: the first character of the format
@@ -17,6 +18,20 @@ TNummerFormat LeseNummerFormat(const QString& format);
 
 // The editor's text split at CR LF, CR or LF.
 QStringList TeileInZeilen(const QString& text);
+// Calls zeile(QStringView) for each of those lines, without a list of them:
+// empty lines count, a break at the very end adds no empty line.
+template <class F>
+void FuerJedeZeile(QStringView text, F&& zeile) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    zeile(text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) zeile(text.mid(start));
+}
 
 // Proposals for the range (1-based): the first / last line beginning with the
 // letter, else the first / last line.
