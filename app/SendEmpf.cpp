@@ -37,7 +37,7 @@ constexpr int kLogAnzeigeMs = 100;
 
 TSendEmpf1::TSendEmpf1(QWidget* parent) : QMainWindow(parent) {
   SendEmpf1 = this;
-  new TMalTakt(this);
+  MalTakt = new TMalTakt(this);
   ErzeugeOberflaeche();
   ErzeugePortTreiber();
   ErzeugeDruckEinrichtung();

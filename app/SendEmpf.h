@@ -89,6 +89,7 @@ class QTabWidget;
 class QTimer;
 class TLogAnzeige;
 class TFensterSperre;
+class TMalTakt;
 class TMemIniFile;
 class TLSV2DateiDienst;
 class TEmpfangsEngine;
@@ -583,6 +584,7 @@ public:
 
   // Transfer state of the main port.
   bool TrennenClickAktiv = false;
+  TMalTakt* MalTakt = nullptr;  // paints slower while a lock holds the window
   int SperrTiefe = 0;  // nested SetzeEnabled(false) calls not yet released
   TFensterSperre* FensterSperre = nullptr;  // shows a lock that lasts; made at the first
   // A control that SetzeEnabled covers, or one inside it, while the window is locked.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 TMalTakt::TMalTakt(QWidget* fenster, int IntervallMs) : QObject(fenster), m_fenster(fenster), m_intervall(IntervallMs) {
   m_nachholen.setSingleShot(true);
@@ -15,11 +16,16 @@ TMalTakt::TMalTakt(QWidget* fenster, int IntervallMs) : QObject(fenster), m_fens
   fenster->installEventFilter(this);
 }
 
+void TMalTakt::SetzeUebertragung(bool laeuft) {
+  if (std::exchange(m_uebertragung, laeuft) && !laeuft && m_nachholen.isActive()) m_nachholen.start(0);
+}
+
 bool TMalTakt::eventFilter(QObject* obj, QEvent* ev) {
   if (obj != m_fenster || ev->type() != QEvent::UpdateRequest) return false;
   if (m_gemalt.isValid()) {
     // A display that answers slowly makes a paint long: the pause is ten times as long.
-    const qint64 pause = std::max<qint64>({m_intervall, m_dauer, std::min<qint64>(10 * m_dauer, kLaengstePauseMs)});
+    const qint64 pause = m_uebertragung ? std::max<qint64>(m_dauer, kLaengstePauseMs)
+                                        : std::max<qint64>({m_intervall, m_dauer, std::min<qint64>(10 * m_dauer, kLaengstePauseMs)});
     const qint64 vergangen = m_gemalt.elapsed();
     if (vergangen < pause) {
       // The window asks for no further paint until one happened: the held one follows.

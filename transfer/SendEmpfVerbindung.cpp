@@ -6,6 +6,7 @@
 
 #include "settings/SendEmpfVariablen.h"
 #include "common/FensterSperre.h"
+#include "common/MalTakt.h"
 #include "common/Mil_VAR.h"
 #include "port/KermitManager.h"
 #include "port/LSV2Manager.h"
@@ -150,6 +151,7 @@ void TSendEmpf1::SetzeEnabled(bool Setze) {
     });
   }
   FensterSperre->Setze(SperrTiefe > 0);
+  if (MalTakt) MalTakt->SetzeUebertragung(SperrTiefe > 0);
 }
 
 QList<QWidget*> TSendEmpf1::GesperrteElemente() const {
