@@ -2,13 +2,15 @@
 
 #include "common/Mil_VAR.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 
 TFensterSperre::TFensterSperre(QObject* parent, std::function<QList<QWidget*>()> Elemente,
-                               std::function<void(bool)> Zeigen)
-    : QObject(parent), m_elemente(std::move(Elemente)), m_zeigen(std::move(Zeigen)) {
+                               std::function<void(bool)> Zeigen, std::function<bool(QObject*, QEvent*)> Tasten)
+    : QObject(parent), m_elemente(std::move(Elemente)), m_zeigen(std::move(Zeigen)), m_tasten(std::move(Tasten)) {
   m_verzoegerung.setSingleShot(true);
   m_verzoegerung.setInterval(kZeigenMs);
   connect(&m_verzoegerung, &QTimer::timeout, this, [this] {
@@ -63,11 +65,25 @@ bool TFensterSperre::Gesperrt(const QWidget* w) const {
 
 bool TFensterSperre::eventFilter(QObject* obj, QEvent* ev) {
   switch (ev->type()) {
+  case QEvent::ShortcutOverride:
+    // The shortcuts are looked up as under a shown lock; one that belongs to a
+    // locked control arrives there as a Shortcut event and is held back.
+    return false;
   case QEvent::KeyPress:
   case QEvent::KeyRelease:
-  case QEvent::ShortcutOverride:
     if (static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) return false;
-    [[fallthrough]];
+    if (!obj->isWidgetType() || !Gesperrt(static_cast<QWidget*>(obj))) return false;
+    if (m_tasten) m_tasten(obj, ev);
+    return true;
+  case QEvent::Shortcut:
+    // An action counts as locked when all its controls are.
+    if (auto* a = qobject_cast<QAction*>(obj)) {
+      const QList<QObject*> objekte = a->associatedObjects();
+      return !objekte.isEmpty() && std::all_of(objekte.begin(), objekte.end(), [this](QObject* o) {
+        return o->isWidgetType() && Gesperrt(static_cast<QWidget*>(o));
+      });
+    }
+    return obj->isWidgetType() && Gesperrt(static_cast<QWidget*>(obj));
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:

@@ -6,7 +6,10 @@
 // controls and the wait cursor change only when a lock lasts kZeigenMs;
 // until then the user's clicks, keys and wheel turns on the locked controls
 // are held back, so that a short lock locks as a shown one does. Esc always
-// passes: it stops a running transfer.
+// passes: it stops a running transfer. The window's own key handling sees a
+// held-back key first, as it does under a shown lock, where the keys go past
+// the disabled controls: "Ende (F10)" ends the program while a machine keeps
+// uploading.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -19,8 +22,10 @@ public:
   static constexpr int kZeigenMs = 150;
 
   // Elemente: the controls the lock covers (asked anew each time);
-  // Zeigen(gesperrt): gives them their state (the wait cursor is the lock's own).
-  TFensterSperre(QObject* parent, std::function<QList<QWidget*>()> Elemente, std::function<void(bool)> Zeigen);
+  // Zeigen(gesperrt): gives them their state (the wait cursor is the lock's own);
+  // Tasten(obj, ev): the window's key handling, true when it took the key.
+  TFensterSperre(QObject* parent, std::function<QList<QWidget*>()> Elemente, std::function<void(bool)> Zeigen,
+                 std::function<bool(QObject*, QEvent*)> Tasten = {});
   ~TFensterSperre() override;
 
   // The lock's state after a change of its depth; a shown lock shows again.
@@ -37,6 +42,7 @@ private:
 
   std::function<QList<QWidget*>()> m_elemente;
   std::function<void(bool)> m_zeigen;
+  std::function<bool(QObject*, QEvent*)> m_tasten;
   QTimer m_verzoegerung;
   bool m_gesperrt = false;
   bool m_gezeigt = false;

@@ -39,18 +39,48 @@ const THurcoZeichen& HurcoTabelle() {
   return t;
 }
 
+// What a save changes in the window is applied when the user can see it:
+// when the save lets events run, asks or reports, and at its end. A short
+// program is saved in a millisecond, and a machine uploading program after
+// program would otherwise lay out the result line twice and switch the wait
+// cursor on and off (a round trip to the display) for each program, none of
+// which reaches the screen. A large program shows the wait cursor at once.
 class FensterSicherung final : public TSicherungsSenke {
 public:
+  static constexpr qsizetype kSanduhrSofortZeichen = 1 << 20;
+
   explicit FensterSicherung(TSendEmpf1& f) : W(f) {}
-  void Nachrichten() override { QCoreApplication::processEvents(); }
-  void SetzeSanduhr(bool An) override { ::SetzeSanduhr(An); }
+  ~FensterSicherung() override {
+    Zeigen();
+    if (m_sanduhrGezeigt) ::SetzeSanduhr(false);
+  }
+  void Nachrichten() override {
+    Zeigen();
+    QCoreApplication::processEvents();
+  }
+  void Pause(int ms) override {
+    Zeigen();
+    TSicherungsSenke::Pause(ms);
+  }
+  void SetzeSanduhr(bool An) override {
+    if (An) {
+      ++m_sanduhrTiefe;
+      if (W.Empfang && W.Empfang->EmpfDaten.size() >= kSanduhrSofortZeichen) Zeigen();
+      return;
+    }
+    if (m_sanduhrTiefe > 0 && --m_sanduhrTiefe == 0 && m_sanduhrGezeigt) {
+      m_sanduhrGezeigt = false;
+      ::SetzeSanduhr(false);
+    }
+  }
   void SetzeEmpfangsStatus(const QString& t) override { SetzeStatusText(W.EditE2, t); }
   QString EmpfangsStatus() const override { return W.EditE2->text(); }
   void SetzeEmpfangsErgebnis(const QString& t, int Farbe) override {
-    SetzeStatusText(W.EditE3, t);
-    if (Farbe != 0) W.SetzeFarbeEdit(Farbe, W.EditE3);
+    m_ergebnis = t;
+    m_ergebnisOffen = true;
+    if (Farbe != 0) m_farbe = Farbe;
   }
-  QString EmpfangsErgebnis() const override { return W.EditE3->text(); }
+  QString EmpfangsErgebnis() const override { return m_ergebnisOffen ? m_ergebnis : W.EditE3->text(); }
   void SetzeMehrfachInfo(const QString& t) override { W.LabelMehrfachInfoEmpf->setText(t); }
   void SetzeBakInfo(const QString& t) override { W.LabelBakInfoEmpf->setText(t); }
   void ZeigeDaten(const QString& d) override { W.DatenAnSynMemo(u'$', W.ComboBoxE->currentIndex(), d, W.SynMemoE); }
@@ -58,7 +88,10 @@ public:
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) override {
     W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);
   }
-  void FehlerProdo(const QString& a, const QString& b) override { W.FehlerProdo(a, b); }
+  void FehlerProdo(const QString& a, const QString& b) override {
+    Zeigen();
+    W.FehlerProdo(a, b);
+  }
   void LogfileEmpfangen(const QString& t) override { W.LogfileEmpfangen(t); }
   QString WandleHEXimStriNachStrimitSteuerzeichen(const QString& s) override {
     return W.WandleHEXimStriNachStrimitSteuerzeichen(s);
@@ -67,16 +100,45 @@ public:
     W.EmpfangenerDateiName = Datei;
     W.BitBtn19->setEnabled(true);
   }
-  void HandSichernAuto(const QString& N, const QString& Pfad) override { W.HandSichernAuto(N, Pfad); }
-  void PruefzifferPruefung(QString& Stri) override { W.PruefzifferPruefung(Stri); }
+  void HandSichernAuto(const QString& N, const QString& Pfad) override {
+    Zeigen();
+    W.HandSichernAuto(N, Pfad);
+  }
+  void PruefzifferPruefung(QString& Stri) override {
+    Zeigen();
+    W.PruefzifferPruefung(Stri);
+  }
   void ProgBemLesen(const QString& Datei) override { W.ProgBemLesen(Datei, W.EditEBem); }
-  bool PruefeUndSetzteRemote(QString& Daten) override { return W.PruefeUndSetzteRemote(Daten); }
+  bool PruefeUndSetzteRemote(QString& Daten) override {
+    Zeigen();
+    return W.PruefeUndSetzteRemote(Daten);
+  }
   void RemoteAntwortenLeeren() override { W.RemoteKern().Anforderung.EmpfangsEndeLeeren(); }
   void PruefeUndSetzteRemoteStatusSenden(bool Fehler, const QString& Status) override {
+    Zeigen();
     W.PruefeUndSetzteRemoteStatusSenden(Fehler, Status);
   }
 
+  // The result line and the wait cursor as they stand now.
+  void Zeigen() {
+    if (m_ergebnisOffen) {
+      m_ergebnisOffen = false;
+      SetzeStatusText(W.EditE3, m_ergebnis);
+      if (m_farbe != 0) W.SetzeFarbeEdit(m_farbe, W.EditE3);
+      m_farbe = 0;
+    }
+    if (m_sanduhrTiefe > 0 && !m_sanduhrGezeigt) {
+      m_sanduhrGezeigt = true;
+      ::SetzeSanduhr(true);
+    }
+  }
+
 private:
+  QString m_ergebnis;
+  bool m_ergebnisOffen = false;
+  int m_farbe = 0;
+  int m_sanduhrTiefe = 0;
+  bool m_sanduhrGezeigt = false;
   TSendEmpf1& W;
 };
 
@@ -92,13 +154,15 @@ SicherungsEinstellungen TSendEmpf1::SicherungsEinstellungenFenster() const {
 namespace {
 // A reception is never lost to an exception: it is reported and the data stay.
 template <typename F>
-void Gefangen(TSendEmpf1& w, F&& f) {
+void Gefangen(TSendEmpf1& w, FensterSicherung& senke, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
+    senke.Zeigen();
     w.FehlerProdo(QStringLiteral("Fehler (105) Sichern"),
                   QStringLiteral("Fehler beim Sichern der Daten! ") + QString::fromLocal8Bit(e.what()));
   } catch (...) {
+    senke.Zeigen();
     w.FehlerProdo(QStringLiteral("Fehler (105) Sichern"), QStringLiteral("Fehler beim Sichern der Daten! "));
   }
 }
@@ -107,7 +171,7 @@ void Gefangen(TSendEmpf1& w, F&& f) {
 void TSendEmpf1::EmpfangSichern(const std::function<void(TSicherungsSenke&)>& Sichern) {
   FensterSicherung senke(*this);
   ++m_empfangSichern;
-  Gefangen(*this, [&] { Sichern(senke); });
+  Gefangen(*this, senke, [&] { Sichern(senke); });
   if (--m_empfangSichern > 0 || !m_schliessenNachSichern) return;
   // After the caller's own closing steps (the log entry of the save).
   m_schliessenNachSichern = false;

@@ -146,9 +146,12 @@ void TSendEmpf1::SetzeEnabled(bool Setze) {
   else if (SperrTiefe > 0)
     --SperrTiefe;
   if (!FensterSperre) {
-    FensterSperre = new TFensterSperre(this, [this] { return GesperrteElemente(); }, [this](bool gesperrt) {
-      for (QWidget* w : GesperrteElemente()) w->setEnabled(!gesperrt);
-    });
+    FensterSperre = new TFensterSperre(
+        this, [this] { return GesperrteElemente(); },
+        [this](bool gesperrt) {
+          for (QWidget* w : GesperrteElemente()) w->setEnabled(!gesperrt);
+        },
+        [this](QObject* obj, QEvent* ev) { return TasteVorschau(obj, ev); });
   }
   FensterSperre->Setze(SperrTiefe > 0);
   if (MalTakt) MalTakt->SetzeUebertragung(SperrTiefe > 0);

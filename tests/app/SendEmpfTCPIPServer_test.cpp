@@ -6,6 +6,7 @@
 // all come up.
 #include "SendEmpfTest.h"
 
+#include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/LSV2DateiDienst.h"
@@ -14,6 +15,7 @@
 #include "support/OffeneBox.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
@@ -202,6 +204,30 @@ TEST_F(SendEmpfTCPIPServerTest, LSV2UploadsSentWithTheirCloseAreSavedAndNoLoginO
     ASSERT_TRUE(gesichert(name)) << name.toStdString();
     EXPECT_EQ(LeseDatei(datei(name)), programm(i)) << name.toStdString();
   }
+  EXPECT_TRUE(fehlerDialoge().isEmpty()) << fehlerDialoge().value(0).text.toStdString();
+}
+
+// The window shows what a save changed when it can be seen, not for each program:
+// after a burst the result line is the last program's, in its colour, the wait
+// cursor is off and the window unlocked.
+TEST_F(SendEmpfTCPIPServerTest, AfterABurstOfLSV2UploadsTheWindowShowsTheLastProgram) {
+  const quint16 port = serverStarten(pkmLSV2_H);
+  constexpr int kAnzahl = 12;
+  for (int i = 0; i < kAnzahl; ++i) {
+    Maschine m(port);
+    ASSERT_TRUE(m.verbunden);
+    m.sendeUndSchliesse(lsv2Upload("B" + QByteArray::number(i) + ".H", programm(i)));
+  }
+  const QString letzte = QStringLiteral("B%1.H").arg(kAnzahl - 1);
+  ASSERT_TRUE(gesichert(letzte));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().EditE3->text().endsWith(letzte + QStringLiteral("  gesichert!")); }, 5000))
+      << f().EditE3->text().toStdString();
+  EXPECT_TRUE(f().EditE3->text().startsWith(QStringLiteral("empfangene Daten: %1 Byte unter ").arg(programm(kAnzahl - 1).size())))
+      << f().EditE3->text().toStdString();
+  EXPECT_EQ(f().EditE3->palette().color(QPalette::Text), QColor(Qt::darkGreen));
+  EXPECT_EQ(SanduhrTiefe(), 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f().PageControl1->isEnabled() && f().BitBtn19->isEnabled(); }, 5000));
   EXPECT_TRUE(fehlerDialoge().isEmpty()) << fehlerDialoge().value(0).text.toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "editor/SynEdit.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +228,30 @@ TEST_F(VerbindungTest, AShortLockShowsNothingButHoldsTheUsersInputBack) {
   EXPECT_FALSE(f().VonSperreErfasst(f().TabSheet3));
   EXPECT_TRUE(f().PageControl1->isEnabled());
   EXPECT_EQ(SanduhrTiefe(), 0);
+}
+
+// A machine that uploads program after program keeps the window locked most
+// of the time: the window's function keys work as under a shown lock, even
+// with the focus on a locked control, while a locked button's mnemonic and the
+// typed keys stay held back.
+TEST_F(VerbindungTest, UnderAShortLockTheFunctionKeysReachTheWindow) {
+  f().show();
+  f().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+  f().ComboBox1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f().ComboBox1; }, 2000));
+  QSignalSpy verbinden(f().BitBtn1, &QPushButton::clicked);
+  QSignalSpy geschlossen(&f(), &TSendEmpf1::Geschlossen);
+  const int vorher = f().ComboBox1->currentIndex();
+  f().SetzeEnabled(false);
+  QTest::keyClick(f().ComboBox1, Qt::Key_Down);
+  QTest::keyClick(f().ComboBox1, Qt::Key_V, Qt::AltModifier);  // "&Verbinden"
+  EXPECT_EQ(f().ComboBox1->currentIndex(), vorher);
+  EXPECT_EQ(verbinden.count(), 0);
+  QTest::keyClick(f().ComboBox1, Qt::Key_F10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return geschlossen.count() == 1; }, 5000));
+  EXPECT_FALSE(f().isVisible());
+  f().SetzeEnabled(true);
 }
 
 TEST_F(VerbindungTest, TheLockReachesTheManagerWindowsAndTheirCommandsLockTheMainWindow) {
