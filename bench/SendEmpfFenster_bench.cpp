@@ -179,6 +179,7 @@ void BM_FensterKermitEmpfangen(benchmark::State& state) {
   const QByteArray daten = kermitDaten(state);
   Leitungen l;
   programmDatei(l.dir, QStringLiteral("K.NC"), daten);
+  std::vector<double> guiCpu;
   const auto referenz = [&] { return kermitReferenz(l.dir.path(), QStringLiteral("K.NC")); };
   const auto eigen = [&]() -> double {
     KermitLeitung leitung;
@@ -188,15 +189,20 @@ void BM_FensterKermitEmpfangen(benchmark::State& state) {
     if (!verbinden(*f.w, leitung, pkmKermit)) return state.SkipWithError("Connect"), -1.0;
     QElapsedTimer t;
     t.start();
+    const double cpuVorher = threadCpuSekunden();
     KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), l.dir.path(), QStringLiteral("send K.NC"), kBinaer);
     warteBis(600000, [&] { return !f.w->EmpfangenerDateiName.isEmpty(); });
     const double s = double(t.nsecsElapsed()) / 1e9;
+    guiCpu.push_back(threadCpuSekunden() - cpuVorher);
     senden.warteEnde(10000);
     if (QFileInfo(f.w->EmpfangenerDateiName).size() != groesse)
       return state.SkipWithError(QString("nicht gesichert: " + f.w->EditE3->text()).toStdString().c_str()), -1.0;
     return s;
   };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
+  // The window thread's processor time per reception, beside its wall time:
+  // on a loaded machine both grow together.
+  state.counters["gui_cpu_s"] = median(guiCpu);
 }
 BENCHMARK(BM_FensterKermitEmpfangen)->Args({5, 3, 0})->Args({1, 20, 0})->Args({1, 20, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
