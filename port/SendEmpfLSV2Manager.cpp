@@ -59,6 +59,9 @@ void TSendEmpf1::LSV2ManagerAnzeigen(bool Anzeigen) {
       QList<QRect> monitore;
       for (const QScreen* s : QGuiApplication::screens()) monitore << s->geometry();
       platz = LSV2ManagerPlatz(platz, monitore);
+      const QScreen* bildschirm = QGuiApplication::screenAt(platz.topLeft());
+      if (!bildschirm) bildschirm = screen();
+      if (bildschirm) platz = LSV2ManagerEingepasst(platz, bildschirm->availableGeometry());
       LSV2Manager1->move(platz.topLeft());
       LSV2Manager1->resize(platz.size());
       if (LSV2Dienst) LSV2Dienst->DateiFilter = LSV2Manager1->ComboBoxFilter->currentText();
