@@ -54,3 +54,10 @@ QRect LSV2ManagerPlatz(QRect Platz, const QList<QRect>& Monitore) {
   if (Platz.top() >= unten) Platz.moveTop(0);
   return Platz;
 }
+
+QRect LSV2ManagerEingepasst(QRect Platz, const QRect& Bildschirm) {
+  Platz.setSize(Platz.size().boundedTo(Bildschirm.size()));
+  Platz.moveLeft(std::max(Bildschirm.left(), std::min(Platz.left(), Bildschirm.left() + Bildschirm.width() - Platz.width())));
+  Platz.moveTop(std::max(Bildschirm.top(), std::min(Platz.top(), Bildschirm.top() + Bildschirm.height() - Platz.height())));
+  return Platz;
+}

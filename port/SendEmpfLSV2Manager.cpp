@@ -59,6 +59,11 @@ void TSendEmpf1::LSV2ManagerAnzeigen(bool Anzeigen) {
       QList<QRect> monitore;
       for (const QScreen* s : QGuiApplication::screens()) monitore << s->geometry();
       platz = LSV2ManagerPlatz(platz, monitore);
+      const QScreen* bildschirm = QGuiApplication::screenAt(platz.topLeft());
+      if (!bildschirm) bildschirm = screen();
+      // Its layout may need more than the stored size (larger fonts): that is the size to fit.
+      platz.setSize(platz.size().expandedTo(LSV2Manager1->minimumSizeHint()));
+      if (bildschirm) platz = LSV2ManagerEingepasst(platz, bildschirm->availableGeometry());
       LSV2Manager1->move(platz.topLeft());
       LSV2Manager1->resize(platz.size());
       if (LSV2Dienst) LSV2Dienst->DateiFilter = LSV2Manager1->ComboBoxFilter->currentText();

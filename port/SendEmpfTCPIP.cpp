@@ -239,7 +239,7 @@ void TSendEmpf1::ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket)
     SetzeKeepAlive(Socket->SocketHandle(), TCPClientConnectTest);
     MaschinenLogfile(QStringLiteral("Client wurde verbunden (") + ClientZiel() + u')', QString(), false);
   } else {
-    Edit1->setText(QStringLiteral("Server verbunden (") + gegenstelle + u')');
+    SetzeStatusText(Edit1, QStringLiteral("Server verbunden (") + gegenstelle + u')');
     SetzeKeepAlive(Socket->SocketHandle(), TCPClientConnectTest);
     MaschinenLogfile(QStringLiteral("Server wurde verbunden (") + gegenstelle + u')', QString(), false);
   }

@@ -78,6 +78,22 @@ TEST(LSV2ManagerHilfen, PlaceOnAMonitorThatIsGoneStartsAtTheEdge) {
   EXPECT_EQ(LSV2ManagerPlatz(QRect(3199, 1079, 343, 525), monitore), QRect(3199, 1079, 343, 525));
 }
 
+TEST(LSV2ManagerHilfen, PlaceFitsTheScreenItOpensOn) {
+  const QRect klein(0, 0, 1024, 768), rechts(1920, 0, 1280, 1024);
+  const struct {
+    QRect platz, bildschirm, erwartet;
+  } faelle[] = {
+      {QRect(100, 200, 343, 525), klein, QRect(100, 200, 343, 525)},
+      // The default place below a main window: the bottom runs off.
+      {QRect(10, 310, 343, 525), klein, QRect(10, 243, 343, 525)},
+      // Stored on a larger screen: shrinks and moves in.
+      {QRect(200, 200, 5000, 5000), klein, QRect(0, 0, 1024, 768)},
+      {QRect(900, 700, 343, 525), klein, QRect(681, 243, 343, 525)},
+      {QRect(3000, 900, 343, 525), rechts, QRect(2857, 499, 343, 525)},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(LSV2ManagerEingepasst(f.platz, f.bildschirm), f.erwartet) << f.platz.x() << ',' << f.platz.y();
+}
+
 // --- the window against a scripted control ------------------------------------------------------
 
 namespace {
@@ -421,6 +437,21 @@ TEST_F(LSV2ManagerTest, PlaceIsKeptInTheProgramOptionsAcrossSettings) {
   EXPECT_EQ(m->size(), QSize(400, 600));
   EXPECT_EQ(m->EditEEmpfV->text(), wurzel);
   m->SetzeEnabled = [this](bool setze) { sperren.push_back(setze); };
+
+  // Stored on a larger screen: the window opens within this one.
+  w->LSV2ManagerAnzeigen(false);
+  w->ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("LSV2Manager-Oben"), 200);
+  w->ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("LSV2Manager-Breite"), 5000);
+  w->ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("LSV2Manager-Hoehe"), 5000);
+  w->LSV2ManagerAnzeigen(true);
+  ASSERT_TRUE(LSV2Manager1);
+  m = LSV2Manager1;
+  m->SetzeEnabled = [this](bool setze) { sperren.push_back(setze); };
+  const QRect bildschirm = m->screen()->availableGeometry();
+  EXPECT_LE(m->width(), bildschirm.width());
+  EXPECT_LE(m->height(), bildschirm.height());
+  EXPECT_LE(m->x() + m->width(), bildschirm.right() + 1);
+  EXPECT_LE(m->y() + m->height(), bildschirm.bottom() + 1);
 }
 
 // --- the window against a control over TCP loopback ---------------------------------------------
