@@ -9,7 +9,7 @@
 #include <algorithm>
 
 TFensterSperre::TFensterSperre(QObject* parent, std::function<QList<QWidget*>()> Elemente,
-                               std::function<void(bool)> Zeigen, std::function<bool(QObject*, QEvent*)> Tasten)
+                               std::function<void(bool)> Zeigen, std::function<void(QObject*, QEvent*)> Tasten)
     : QObject(parent), m_elemente(std::move(Elemente)), m_zeigen(std::move(Zeigen)), m_tasten(std::move(Tasten)) {
   m_verzoegerung.setSingleShot(true);
   m_verzoegerung.setInterval(kZeigenMs);

@@ -23,9 +23,9 @@ public:
 
   // Elemente: the controls the lock covers (asked anew each time);
   // Zeigen(gesperrt): gives them their state (the wait cursor is the lock's own);
-  // Tasten(obj, ev): the window's key handling, true when it took the key.
+  // Tasten(obj, ev): the window's key handling, which sees a held-back key first.
   TFensterSperre(QObject* parent, std::function<QList<QWidget*>()> Elemente, std::function<void(bool)> Zeigen,
-                 std::function<bool(QObject*, QEvent*)> Tasten = {});
+                 std::function<void(QObject*, QEvent*)> Tasten = {});
   ~TFensterSperre() override;
 
   // The lock's state after a change of its depth; a shown lock shows again.
@@ -42,7 +42,7 @@ private:
 
   std::function<QList<QWidget*>()> m_elemente;
   std::function<void(bool)> m_zeigen;
-  std::function<bool(QObject*, QEvent*)> m_tasten;
+  std::function<void(QObject*, QEvent*)> m_tasten;
   QTimer m_verzoegerung;
   bool m_gesperrt = false;
   bool m_gezeigt = false;

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -144,23 +145,18 @@ void TVergleichenH1::ZweiDateienOeffnen(const QString& Datei1, const QString& Da
         std::async(std::launch::async, HurcoVorauslesen, std::cref(*HurcoZeichen), Datei2, std::ref(vorlauf.bauen));
     fVorlauf = &vorlauf;
   }
-  try {
-    if (!Datei1.isEmpty()) {
-      OpenDialog1FileName = Datei1;
-      BitBtn8Click(nullptr);
-      // Side 2's dialogs start where side 1's file lies.
-      VerzeichnisGeLadenPfad3 = VerzeichnisGeLadenPfad1;
-      GeladenerDateiName3 = GeladenerDateiName1;
-    }
-    if (!Datei2.isEmpty()) {
-      OpenDialog1FileName = Datei2;
-      BitBtn5Click(nullptr);
-    }
-  } catch (...) {
-    fVorlauf = nullptr;
-    throw;
+  const auto ohneVorlauf = qScopeGuard([this] { fVorlauf = nullptr; });
+  if (!Datei1.isEmpty()) {
+    OpenDialog1FileName = Datei1;
+    BitBtn8Click(nullptr);
+    // Side 2's dialogs start where side 1's file lies.
+    VerzeichnisGeLadenPfad3 = VerzeichnisGeLadenPfad1;
+    GeladenerDateiName3 = GeladenerDateiName1;
   }
-  fVorlauf = nullptr;
+  if (!Datei2.isEmpty()) {
+    OpenDialog1FileName = Datei2;
+    BitBtn5Click(nullptr);
+  }
 }
 
 TVergleichenH1::Seite& TVergleichenH1::seite(THurcoBaum* baum) { return baum == TabelleH3 ? *fSeite3 : *fSeite1; }

@@ -151,7 +151,7 @@ void TSendEmpf1::SetzeEnabled(bool Setze) {
         [this](bool gesperrt) {
           for (QWidget* w : GesperrteElemente()) w->setEnabled(!gesperrt);
         },
-        [this](QObject* obj, QEvent* ev) { return TasteVorschau(obj, ev); });
+        [this](QObject* obj, QEvent* ev) { TasteVorschau(obj, ev); });
   }
   FensterSperre->Setze(SperrTiefe > 0);
   if (MalTakt) MalTakt->SetzeUebertragung(SperrTiefe > 0);
