@@ -11,11 +11,18 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 namespace gegenkopie {
+
+// The sizes every converter runs at: 1, 4, 16 and 64 M characters.
+inline const std::vector<std::int64_t> kGroessen = {1 << 20, 4 << 20, 16 << 20, 64 << 20};
+inline void Groessen(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t g : kGroessen) b->Arg(g);
+}
 
 inline QString KopieMitLaenge(const QString& eingabe, qsizetype laenge) {
   QString aus(laenge, Qt::Uninitialized);

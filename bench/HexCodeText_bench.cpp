@@ -14,11 +14,6 @@ QString programm(qsizetype laenge) {
   while (s.size() < laenge) s += satz;
   return s;
 }
-
-// 1, 4, 16 and 64 M characters.
-void groessen(benchmark::internal::Benchmark* b) {
-  for (int m : {1, 4, 16, 64}) b->Arg(qint64(m) << 20);
-}
 } // namespace
 
 static void BM_SteuerzeichenZuHexCodeText(benchmark::State& state) {
@@ -26,14 +21,14 @@ static void BM_SteuerzeichenZuHexCodeText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SteuerzeichenZuHexCodeText(text));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_SteuerzeichenZuHexCodeText)->Apply(groessen);
+BENCHMARK(BM_SteuerzeichenZuHexCodeText)->Apply(gegenkopie::Groessen);
 
 static void BM_HexCodeTextZuSteuerzeichen(benchmark::State& state) {
   const QString text = SteuerzeichenZuHexCodeText(programm(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(HexCodeTextZuSteuerzeichen(text));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_HexCodeTextZuSteuerzeichen)->Apply(groessen);
+BENCHMARK(BM_HexCodeTextZuSteuerzeichen)->Apply(gegenkopie::Groessen);
 
 // Both ways against copying the same bytes, pairs alternated.
 static void BM_HexCodeTextGegenKopie(benchmark::State& state) {
@@ -42,7 +37,7 @@ static void BM_HexCodeTextGegenKopie(benchmark::State& state) {
                      {state.range(1) == 0 ? SteuerzeichenZuHexCodeText : HexCodeTextZuSteuerzeichen});
 }
 BENCHMARK(BM_HexCodeTextGegenKopie)
-    ->ArgsProduct({{1 << 20, 4 << 20, 16 << 20, 64 << 20}, {0, 1}})
+    ->ArgsProduct({gegenkopie::kGroessen, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -38,17 +38,14 @@ static void BM_SteuerzeichenNachHexUndZurueck(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(zurueck(nachHex(text)));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_SteuerzeichenNachHexUndZurueck)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(64 << 20);
+BENCHMARK(BM_SteuerzeichenNachHexUndZurueck)->Apply(gegenkopie::Groessen);
 
 // There and back against copying the same bytes, pairs alternated.
 static void BM_SteuerzeichenNachHexGegenKopie(benchmark::State& state) {
   gegenkopie::Messen(state, programm(state.range(0)), {nachHex, zurueck});
 }
 BENCHMARK(BM_SteuerzeichenNachHexGegenKopie)
-    ->Arg(1 << 20)
-    ->Arg(4 << 20)
-    ->Arg(16 << 20)
-    ->Arg(64 << 20)
+    ->Apply(gegenkopie::Groessen)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -24,14 +24,14 @@ static void BM_TerminalSichtbar(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TerminalZeilenText(sichtbar(text)));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_TerminalSichtbar)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(64 << 20);
+BENCHMARK(BM_TerminalSichtbar)->Apply(gegenkopie::Groessen);
 
 static void BM_ZeilenendenAlsCRLF(benchmark::State& state) {
   const QString text = programm(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(TerminalZeilenText(crlf(text)));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_ZeilenendenAlsCRLF)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(64 << 20);
+BENCHMARK(BM_ZeilenendenAlsCRLF)->Apply(gegenkopie::Groessen);
 
 // Both views with the window's line split against copying the same bytes,
 // pairs alternated; the second argument 0 the visible view, 1 CR LF.
@@ -39,7 +39,7 @@ static void BM_TerminalGegenKopie(benchmark::State& state) {
   gegenkopie::Messen(state, programm(state.range(0)), {state.range(1) == 0 ? sichtbar : crlf, TerminalZeilenText});
 }
 BENCHMARK(BM_TerminalGegenKopie)
-    ->ArgsProduct({{1 << 20, 4 << 20, 16 << 20, 64 << 20}, {0, 1}})
+    ->ArgsProduct({gegenkopie::kGroessen, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
