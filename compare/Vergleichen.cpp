@@ -1,5 +1,6 @@
 #include "compare/Vergleichen.h"
 
+#include "compare/VergleichFensterPlatz.h"
 #include "compare/VergleichenSeite.h"
 #include "common/CComboBox.h"
 #include "compare/VergleichsPane.h"
@@ -500,20 +501,11 @@ void TVergleichen1::showEvent(QShowEvent* e) {
   if (e->spontaneous()) return;
   if (fUserIni) {
     const QRect m = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    // A size stored on a larger screen must not push the buttons off this one.
-    const int w = std::min(m.width(), fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Width"), m.width() / 4 * 3));
-    const int h = std::min(m.height(), fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Height"), m.height() / 4 * 3));
-    int top = fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Top"), (m.height() - h - 30) / 2);
-    int left = fUserIni->ReadInteger(kAbschnitt, QStringLiteral("Left"), (m.width() - w) / 2);
-    if (top + h - 50 < DesktopOben() || top > DesktopUnten() - 50) top = m.top();
-    if (left + w - 50 < DesktopLinks() || left > DesktopRechts() - 50) left = m.left();
-    left = std::min(left, DesktopRechts() - w);
-    top = std::min(top, DesktopUnten() - h);
-    resize(w, h);
-    move(left, top);
-    const QString zustand = fUserIni->ReadString(kAbschnitt, QStringLiteral("WindowState"), QString());
-    if (zustand == QLatin1String("wsMaximized")) setWindowState(windowState() | Qt::WindowMaximized);
-    else if (zustand == QLatin1String("wsNormal")) setWindowState(windowState() & ~Qt::WindowMaximized);
+    TVergleichFensterPlatz p = GespeicherterVergleichPlatz(*fUserIni, kAbschnitt, m);
+    QRect& r = p.Platz;
+    if (r.top() + r.height() - 50 < DesktopOben() || r.top() > DesktopUnten() - 50) r.moveTop(m.top());
+    if (r.left() + r.width() - 50 < DesktopLinks() || r.left() > DesktopRechts() - 50) r.moveLeft(m.left());
+    SetzeVergleichPlatz(*this, p);
   }
   FormResize();
   if (LastSynMemo) LastSynMemo->setFocus();

@@ -1,5 +1,6 @@
 #include "compare/VergleichenH.h"
 
+#include "compare/VergleichFensterPlatz.h"
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
 #include "compare/VergleichsPane.h"
@@ -335,20 +336,11 @@ void TVergleichenH1::showEvent(QShowEvent* e) {
   if (e->spontaneous()) return;
   if (fProgIni) {
     const QRect m = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    // A size stored on a larger screen must not push the buttons off this one.
-    const int w = std::min(m.width(), fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Width"), m.width() / 4 * 3));
-    const int h = std::min(m.height(), fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Height"), m.height() / 4 * 3));
-    int top = fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Top"), (m.height() - h - 30) / 2);
-    int left = fProgIni->ReadInteger(kAbschnittH, QStringLiteral("Left"), (m.width() - w) / 2);
-    if (left < 0 || left >= DesktopRechts()) left = 0;
-    if (top < 0 || top >= DesktopUnten()) top = 0;
-    left = std::min(left, DesktopRechts() - w);
-    top = std::min(top, DesktopUnten() - h);
-    resize(w, h);
-    move(left, top);
-    const QString zustand = fProgIni->ReadString(kAbschnittH, QStringLiteral("WindowState"), QString());
-    if (zustand == QLatin1String("wsMaximized")) setWindowState(windowState() | Qt::WindowMaximized);
-    else if (zustand == QLatin1String("wsNormal")) setWindowState(windowState() & ~Qt::WindowMaximized);
+    TVergleichFensterPlatz p = GespeicherterVergleichPlatz(*fProgIni, kAbschnittH, m);
+    QRect& r = p.Platz;
+    if (r.left() < 0 || r.left() >= DesktopRechts()) r.moveLeft(0);
+    if (r.top() < 0 || r.top() >= DesktopUnten()) r.moveTop(0);
+    SetzeVergleichPlatz(*this, p);
   }
   if (EditorVergleichKonvertierenTyp == 2) SetzeTabelleHVisible(true);
   FormResize();
