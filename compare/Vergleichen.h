@@ -129,6 +129,7 @@ public:
   void ReplaceDialog1Replace();
   void SuchenTextDialogClick();
   void ErsetzenTextDialogClick();
+  void AuswahlInsFeld(TCComboBox* Feld);
   void SetzeGroupBoxCaption();
   // The idle upkeep: equal row counts, synchronous panes, enabling.
   void ActionListAUpdate();

@@ -237,20 +237,17 @@ void TVergleichen1::SuchOptionenGeaendert(QCheckBox* Sender) {
   }
 }
 
-void TVergleichen1::SuchenTextDialogClick() {
-  TSynEdit* p = LastSynMemo ? LastSynMemo.data() : SynMemo1;
-  const QString text = p->SelAvail() && p->BlockBegin().Line == p->BlockEnd().Line ? p->SelText() : p->WordAtCursor();
-  CComboBoxSuchtext->setFocus();
-  CComboBoxSuchtext->setEditText(SteuerzeichenZuHexCodeText(text));
-  CComboBoxSuchtext->lineEdit()->selectAll();
-}
+void TVergleichen1::SuchenTextDialogClick() { AuswahlInsFeld(CComboBoxSuchtext); }
 
-void TVergleichen1::ErsetzenTextDialogClick() {
+void TVergleichen1::ErsetzenTextDialogClick() { AuswahlInsFeld(CComboBoxErsetztext); }
+
+// The selection of one line, or the word at the cursor, into a search or replace field.
+void TVergleichen1::AuswahlInsFeld(TCComboBox* Feld) {
   TSynEdit* p = LastSynMemo ? LastSynMemo.data() : SynMemo1;
   const QString text = p->SelAvail() && p->BlockBegin().Line == p->BlockEnd().Line ? p->SelText() : p->WordAtCursor();
-  CComboBoxErsetztext->setFocus();
-  CComboBoxErsetztext->setEditText(SteuerzeichenZuHexCodeText(text));
-  CComboBoxErsetztext->lineEdit()->selectAll();
+  Feld->setFocus();
+  Feld->setEditText(SteuerzeichenZuHexCodeText(text));
+  Feld->lineEdit()->selectAll();
 }
 
 bool TVergleichen1::SuchtextFehlt() {
