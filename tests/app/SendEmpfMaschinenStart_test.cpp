@@ -118,16 +118,10 @@ struct SendendeMaschine {
   QProcess p;
 };
 
-quint16 freierPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost);
-  return s.serverPort();
-}
-
 TEST_F(MaschinenStartTest, AMachineOverTCPConnectsAtTheStartAndOnAChange) {
   SchreibeDatei(pfad("prog1.nc"), "%_N_TCP1_MPF\r\nM30\r\n\x1A");
   SchreibeDatei(pfad("prog2.nc"), "%_N_TCP2_MPF\r\nM30\r\n\x1A");
-  const quint16 port1 = freierPort(), port2 = freierPort();
+  const quint16 port1 = FreierPort(), port2 = FreierPort();
   SendendeMaschine eins(pfad("prog1.nc"), port1), zwei(pfad("prog2.nc"), port2);
   ASSERT_TRUE(eins.lauscht() && zwei.lauscht());
   tcpMaschine("T1.CNC", port1, pfad("Empf1"));

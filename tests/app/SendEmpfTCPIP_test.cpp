@@ -23,18 +23,6 @@
 
 namespace {
 
-QByteArray alleBytes() {
-  QByteArray b;
-  for (int i = 0; i < 256; ++i) b.append(char(i));
-  return b;
-}
-
-quint16 freierPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost);
-  return s.serverPort();
-}
-
 // socat as the machine; ends with the test.
 class Socat {
 public:
@@ -88,7 +76,7 @@ protected:
 } // namespace
 
 TEST_F(SendEmpfTCPIPTest, TheClientSendsEveryByteValueToASocatListenerAndKeepsTheConnectionAlive) {
-  const quint16 port = freierPort();
+  const quint16 port = FreierPort();
   const QString datei = pfad("empfangen.bin");
   Socat maschine({QStringLiteral("-u"), QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
                   QStringLiteral("OPEN:%1,creat,trunc").arg(datei)});
@@ -114,19 +102,19 @@ TEST_F(SendEmpfTCPIPTest, TheClientSendsEveryByteValueToASocatListenerAndKeepsTh
                              QStringLiteral("( dport = :%1 )").arg(port)}));
   EXPECT_TRUE(ss.contains(QStringLiteral("keepalive"))) << ss.toStdString();
 
-  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(alleBytes())), 256);
+  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(AlleBytes())), 256);
   f().TrenneTCPIP();
   EXPECT_EQ(text(), QStringLiteral("Client getrennt (127.0.0.1 auf Port %1)").arg(port));
   EXPECT_EQ(f().LabelTerminalSStatus->text(), "nicht bereit");
   EXPECT_FALSE(f().IfConnected());
   ASSERT_TRUE(maschine.fertig());
-  SchreibeDatei(pfad("erwartet.bin"), alleBytes());
+  SchreibeDatei(pfad("erwartet.bin"), AlleBytes());
   FuehreAus(QStringLiteral("cmp"), {datei, pfad("erwartet.bin")});
   EXPECT_EQ(f().TCPIPSendeString(QStringLiteral("x")), 0);
 }
 
 TEST_F(SendEmpfTCPIPTest, TheServerServesOneSocatClientRefusesAStrangerAndKeepsListening) {
-  const quint16 port = freierPort();
+  const quint16 port = FreierPort();
   f().AktTCPProdokollType = ptTCPServer;
   f().LokalerHostPort = QString::number(port);
   f().VerbindeTCPIP();
@@ -147,26 +135,26 @@ TEST_F(SendEmpfTCPIPTest, TheServerServesOneSocatClientRefusesAStrangerAndKeepsL
   EXPECT_TRUE(fehlerDialoge()[0].text.startsWith("Fehler (151) Server Verbindung\r\rVerbindung von 127.0.0.1 auf Port "));
   EXPECT_TRUE(fehlerDialoge()[0].text.endsWith(" abgewiesen! Der Server bedient nur einen Client."));
 
-  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(alleBytes())), 256);
+  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(AlleBytes())), 256);
   f().TrenneTCPIP();
   EXPECT_EQ(text(), QStringLiteral("Server getrennt (Port %1)").arg(port));
   ASSERT_TRUE(maschine.fertig());
-  EXPECT_EQ(LeseDatei(datei), alleBytes());
+  EXPECT_EQ(LeseDatei(datei), AlleBytes());
 
   // Listening again; the machine sends, the terminal shows it; the machine goes, the server stays.
   f().VerbindeTCPIP();
   f().PageControl1->setCurrentWidget(f().TabSheetTerminal);
-  SchreibeDatei(pfad("senden.bin"), alleBytes());
+  SchreibeDatei(pfad("senden.bin"), AlleBytes());
   Socat sender({QStringLiteral("-u"), QStringLiteral("OPEN:%1").arg(pfad("senden.bin")), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
   QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten.size(), 256, 5000);
-  EXPECT_EQ(cp1252::encode(f().TerminalEmpfDaten), alleBytes());
+  EXPECT_EQ(cp1252::encode(f().TerminalEmpfDaten), AlleBytes());
   QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Server wurde getrennt, warte auf Client... (Port %1)").arg(port), 5000);
   EXPECT_TRUE(f().ServerSocket1->Active());
   EXPECT_EQ(fehlerDialoge().size(), 1);
 }
 
 TEST_F(SendEmpfTCPIPTest, TheClientReconnectsAfterTheListenerWasRestarted) {
-  const quint16 port = freierPort();
+  const quint16 port = FreierPort();
   const QStringList adressen{QStringLiteral("-u"), QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
                              QStringLiteral("OPEN:/dev/null")};
   f().AktTCPProdokollType = ptTCPClient;
@@ -194,7 +182,7 @@ TEST_F(SendEmpfTCPIPTest, TheClientReconnectsAfterTheListenerWasRestarted) {
 }
 
 TEST_F(SendEmpfTCPIPTest, ARefusedClientRetriesQuietlyUntilAnAttemptOutlastsTheTimeOut) {
-  const quint16 port = freierPort();
+  const quint16 port = FreierPort();
   f().AktTCPProdokollType = ptTCPClient;
   f().RemoteHostPort = QString::number(port);
 
@@ -232,7 +220,7 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
   QUdpSocket station, stationNeu;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
   ASSERT_TRUE(stationNeu.bind(QHostAddress::LocalHost, 0));
-  const quint16 lokal = freierPort();
+  const quint16 lokal = FreierPort();
   f().AktTCPProdokollType = ptUDP;
   f().LokalerHostPort = QString::number(lokal);
   f().RemoteHostPort = QString::number(station.localPort());
@@ -243,9 +231,9 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
   EXPECT_EQ(f().GetAktivePortName(), QStringLiteral("UDP 127.0.0.1 auf Port %1").arg(station.localPort()));
   EXPECT_TRUE(memo().contains(QStringLiteral("Lokaler Port      : %1").arg(lokal)));
 
-  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(alleBytes())), 256);
+  EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(AlleBytes())), 256);
   QTRY_VERIFY_WITH_TIMEOUT(station.hasPendingDatagrams(), 5000);
-  EXPECT_EQ(station.receiveDatagram().data(), alleBytes());
+  EXPECT_EQ(station.receiveDatagram().data(), AlleBytes());
 
   f().PageControl1->setCurrentWidget(f().TabSheetTerminal);
   station.writeDatagram("ABC", QHostAddress::LocalHost, lokal);
@@ -296,7 +284,7 @@ TEST_F(SendEmpfTCPIPTest, TheBaudRateEmulationPacesEachSend) {
   QUdpSocket station;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
   f().AktTCPProdokollType = ptUDP;
-  f().LokalerHostPort = QString::number(freierPort());
+  f().LokalerHostPort = QString::number(FreierPort());
   f().RemoteHostPort = QString::number(station.localPort());
   f().VerbindeTCPIP();
   f().TCPIPBaudrateEmulieren = true;
@@ -321,7 +309,7 @@ TEST_F(SendEmpfTCPIPTest, ReceivedChunksGoToTheProtocolBufferTheTerminalOrThePla
   QUdpSocket station;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
   f().AktTCPProdokollType = ptUDP;
-  f().LokalerHostPort = QString::number(freierPort());
+  f().LokalerHostPort = QString::number(FreierPort());
   f().RemoteHostPort = QString::number(station.localPort());
   f().VerbindeTCPIP();
   f().TCPIPDatenEmpfangen(QStringLiteral("abc"));

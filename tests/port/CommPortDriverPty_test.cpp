@@ -28,12 +28,6 @@
 
 namespace {
 
-QByteArray alleBytes() {
-  QByteArray b;
-  for (int i = 0; i < 256; ++i) b.append(char(i));
-  return b;
-}
-
 // Collects what the driver delivers, ticking it until n bytes are there.
 QByteArray empfange(TCommPortDriver& d, qsizetype n) {
   QByteArray b;
@@ -301,7 +295,7 @@ TEST_F(CommPortDriverPtyTest, ASmallFirstPieceIsFollowedThroughThePort) {
 
 TEST_F(CommPortDriverPtyTest, AllByteValuesPassUnchangedInBothDirections) {
   ASSERT_TRUE(d.Connect());
-  const QByteArray alle = alleBytes();
+  const QByteArray alle = AlleBytes();
   std::vector<char16_t> z(alle.begin(), alle.end());
   for (auto& c : z) c = quint8(c);
   EXPECT_EQ(d.SendData(z.data(), 256), 256u);
@@ -339,7 +333,7 @@ TEST_F(CommPortDriverPtyTest, TwoDriversTalkOverASocatLink) {
 
   QByteArray grosseDatei;
   for (int i = 0; i < 20000; ++i) grosseDatei.append(char(i % 251));
-  for (const QByteArray& daten : {alleBytes(), grosseDatei}) {
+  for (const QByteArray& daten : {AlleBytes(), grosseDatei}) {
     std::vector<char16_t> z(daten.begin(), daten.end());
     for (auto& c : z) c = quint8(c);
     ASSERT_EQ(da.SendData(z.data(), quint32(z.size())), quint32(z.size()));

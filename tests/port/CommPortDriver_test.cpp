@@ -33,12 +33,6 @@ QByteArray bytes(const char16_t* p, quint32 n) {
   return b;
 }
 
-QByteArray alleBytes() {
-  QByteArray b;
-  for (int i = 0; i < 256; ++i) b.append(char(i));
-  return b;
-}
-
 class CommPortDriverTest : public MilloraTest {
 protected:
   void SetUp() override {
@@ -291,7 +285,7 @@ TEST_F(CommPortDriverTest, SendStringPutsTheCodePageBytesOnTheLine) {
   EXPECT_THROW(d.SendChar(QChar(0x4E2D)), std::out_of_range) << "a protocol cannot carry it";
   d.SetProtokollMode(pkmNone);
 
-  const QByteArray alle = alleBytes();
+  const QByteArray alle = AlleBytes();
   std::vector<char16_t> z(256);
   for (int i = 0; i < 256; ++i) z[i] = char16_t(i) | 0x100;  // only the low byte goes out
   port->geschrieben.clear();

@@ -14,12 +14,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-QByteArray alleBytes() {
-  QByteArray b;
-  for (int i = 0; i < 256; ++i) b.append(char(i));
-  return b;
-}
-
 const QByteArray kEigeneInit("z' @-#Y1~");
 
 // The driver in TCP/IP mode; everything it writes goes to the test's peer,
@@ -133,7 +127,7 @@ TEST_F(KermitTest, DataPacketsNeverExceedThePacketSizeAndQuotedPairsAreNotSplit)
   // One position is left for the CR at the end of the first packet.
   QByteArray datei(14, 'x');
   datei.append('\r');
-  datei.append(alleBytes());
+  datei.append(AlleBytes());
   ASSERT_EQ(sende(datei), QString());
   QByteArray wieder;
   int datenPakete = 0;
@@ -603,7 +597,7 @@ TEST_F(KermitPaarTest, FilesArriveByteExactWithEachBlockCheck) {
   for (char& c : zufall) c = char(gen.bounded(256));
   QByteArray laeufe = QByteArray(300, '\0') + QByteArray(200, '~') + QByteArray(100, '#');
   const std::pair<const char*, QByteArray> dateien[] = {
-      {"alle Bytes", alleBytes()}, {"leer", {}}, {"ein Byte", "\r"}, {"zufaellig", zufall}, {"Laeufe", laeufe}};
+      {"alle Bytes", AlleBytes()}, {"leer", {}}, {"ein Byte", "\r"}, {"zufaellig", zufall}, {"Laeufe", laeufe}};
   for (TKermitBlockCheck typ : {kbc1ByteChecksum, kbc2ByteChecksum, kbc3ByteCRC}) {
     a.KermitBlockCheck = b.KermitBlockCheck = typ;
     b.ResetKermit();

@@ -14,19 +14,6 @@
 
 namespace {
 
-QByteArray alleBytes() {
-  QByteArray b;
-  for (int i = 0; i < 256; ++i) b.append(char(i));
-  return b;
-}
-
-// A port on the loopback that nobody listens on.
-quint16 freierPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost);
-  return s.serverPort();
-}
-
 struct Ereignisse {
   QStringList liste;
   QList<TErrorEvent> fehler;
@@ -64,13 +51,13 @@ TEST(TClientSocket, ConnectsCarriesAllByteValuesAndReportsEachDisconnectOnce) {
   EXPECT_EQ(c.Socket()->RemoteAddress(), "127.0.0.1");
   EXPECT_GT(c.Socket()->SocketHandle(), 0);
 
-  EXPECT_EQ(c.Socket()->SendBuf(alleBytes()), 256);
+  EXPECT_EQ(c.Socket()->SendBuf(AlleBytes()), 256);
   QByteArray angekommen;
   ASSERT_TRUE(QTest::qWaitFor([&] { return (angekommen += s->readAll()).size() >= 256; }, 5000));
-  EXPECT_EQ(angekommen, alleBytes());
-  s->write(alleBytes());
+  EXPECT_EQ(angekommen, AlleBytes());
+  s->write(AlleBytes());
   ASSERT_TRUE(QTest::qWaitFor([&] { return e.gelesen.size() >= 256; }, 5000));
-  EXPECT_EQ(e.gelesen, alleBytes());
+  EXPECT_EQ(e.gelesen, AlleBytes());
 
   // The other side goes away: one disconnect, no error.
   s->close();
@@ -93,7 +80,7 @@ TEST(TClientSocket, ARefusedConnectionIsAConnectErrorWithoutDisconnect) {
   Ereignisse e;
   e.verbinde(c);
   c.Host = QStringLiteral("127.0.0.1");
-  c.Port = freierPort();
+  c.Port = FreierPort();
   c.Open();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !e.fehler.isEmpty(); }, 5000));
   QTest::qWait(20);
@@ -144,7 +131,7 @@ TEST(TServerSocket, ServesOneClientRefusesASecondAndTakesTheNextOneAfterTheFirst
   server.OnClientDisconnect = [&](QObject*, TCustomWinSocket*) { ereignisse << "disconnect"; };
   server.OnClientRead = [&](QObject*, TCustomWinSocket* s) { gelesen += s->ReceiveBuf(); };
   server.OnAbgewiesen = [&](QObject*, const QString& adresse, int) { abgewiesen << adresse; };
-  server.Port = freierPort();
+  server.Port = FreierPort();
   server.Open();
   ASSERT_TRUE(server.Active());
   EXPECT_EQ(server.ActiveConnections(), 0);
@@ -207,15 +194,15 @@ TEST(TUDPServer, TakesDatagramsOnlyFromTheAllowedSenders) {
   client.Port = server.LokalerPort();
   EXPECT_EQ(client.Send("nichts"), -1);  // not active yet
   client.SetActive(true);
-  EXPECT_EQ(client.Send(alleBytes()), 256);
+  EXPECT_EQ(client.Send(AlleBytes()), 256);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !abgewiesen.isEmpty(); }, 5000));
   EXPECT_TRUE(gelesen.isEmpty());
   EXPECT_EQ(abgewiesen, QStringList{"127.0.0.1"});
 
   server.ErlaubteAbsender = client.Adressen();
-  EXPECT_EQ(client.Send(alleBytes()), 256);
+  EXPECT_EQ(client.Send(AlleBytes()), 256);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !gelesen.isEmpty(); }, 5000));
-  EXPECT_EQ(gelesen.front(), alleBytes() + "@127.0.0.1");
+  EXPECT_EQ(gelesen.front(), AlleBytes() + "@127.0.0.1");
 }
 
 TEST(TUDPServer, AsksForALargeBufferAndReportsWhatTheSystemDropped) {

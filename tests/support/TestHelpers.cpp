@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QTcpServer>
 
 TestUhr::TestUhr() : m_start(QDate(2026, 3, 2), QTime(8, 0)) { setzeUhr(this); }
 TestUhr::~TestUhr() { setzeUhr(nullptr); }
@@ -56,4 +57,16 @@ bool WarteBeiFortschritt(const std::function<bool()>& fertig, const std::functio
     if (!QTest::qWaitFor([&] { return fertig() || stand() != bisher; }, stillMs)) return false;
   }
   return true;
+}
+
+QByteArray AlleBytes() {
+  QByteArray b;
+  for (int i = 0; i < 256; ++i) b.append(char(i));
+  return b;
+}
+
+quint16 FreierPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost);
+  return s.serverPort();
 }

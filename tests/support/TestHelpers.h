@@ -43,3 +43,7 @@ QString TestDaten(const QString& name);
 // machine slows it down; only a stall of stillMs fails.
 bool WarteBeiFortschritt(const std::function<bool()>& fertig, const std::function<qint64()>& stand,
                          int stillMs = 20000);
+// Every byte value once, 0 to 255 in order.
+QByteArray AlleBytes();
+// A loopback port that nobody listens on at the moment.
+quint16 FreierPort();

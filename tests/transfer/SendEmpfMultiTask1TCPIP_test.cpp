@@ -27,12 +27,6 @@ bool warte(F bedingung) {
   return QTest::qWaitFor(bedingung, kWarteMs);
 }
 
-quint16 freierPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost);
-  return s.serverPort();
-}
-
 class KanalTCPIPTest : public KanalTest {
 protected:
   // A channel on "Maschine1.CNC" with [Schnittstelle] over TCP/IP and the given further lines.
@@ -117,7 +111,7 @@ TEST_F(KanalTCPIPTest, BytesThatArriveWhileAPieceIsHandledAreReadToo) {
 }
 
 TEST_F(KanalTCPIPTest, AServerChannelServesOneClientAndLogsWhenItLeaves) {
-  const QString port = QString::number(freierPort());
+  const QString port = QString::number(FreierPort());
   auto& k = starte(1, "LokalerHostPort=" + port + "\r\n");
   EXPECT_EQ(k.GetAktivePortName(), "Server auf Port " + port);
   ASSERT_TRUE(k.VerbindungClick());
@@ -206,7 +200,7 @@ TEST_F(KanalTCPIPTest, TheBaudRateEmulationPacesEachSendAtTheChannelsOwnSettings
   auto& k = starte(2,
                    QStringLiteral("RemoteHostPort=%1\r\nLokalerHostPort=%2\r\nTCPIPBaudrateEmulieren=1\r\nBaud-Rate=4800\r\n")
                        .arg(station.localPort())
-                       .arg(freierPort()),
+                       .arg(FreierPort()),
                    "SendeVerzoegerung=2\r\n");
   ASSERT_TRUE(k.VerbindungClick());
   TestUhr uhr;
@@ -216,7 +210,7 @@ TEST_F(KanalTCPIPTest, TheBaudRateEmulationPacesEachSendAtTheChannelsOwnSettings
 }
 
 TEST_F(KanalTCPIPTest, ARefusedClientRetriesByItsReconnectTimerWithoutReporting) {
-  const quint16 port = freierPort();
+  const quint16 port = FreierPort();
   auto& k = starte(0, QStringLiteral("RemoteHostPort=%1\r\nTCPClientTimeout=0\r\nTCPClientReconectDelay=10\r\n").arg(port));
   ASSERT_TRUE(k.VerbindungClick());
   ASSERT_TRUE(warte([&] { return k.TimerClientSocketOpen && k.TimerClientSocketOpen->isActive(); }));
@@ -255,7 +249,7 @@ TEST_F(KanalTCPIPTest, ARefusedClientRetriesByItsReconnectTimerWithoutReporting)
 
 TEST_F(KanalTCPIPTest, SocketErrorsAreHandledByTheSocketsKindAndWish) {
   TestUhr uhr;  // the second before a report passes at once
-  const QString port = QString::number(freierPort());
+  const QString port = QString::number(FreierPort());
   auto& k = starte(1, "LokalerHostPort=" + port + "\r\n");
   ASSERT_TRUE(k.VerbindungClick());
   // A server whose client vanished starts over and waits again; the machine log says so.
@@ -303,7 +297,7 @@ TEST_F(KanalTCPIPTest, UDPHearsOnlyTheConfiguredHostAndFollowsItsPort) {
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
   ASSERT_TRUE(stationNeu.bind(QHostAddress::LocalHost, 0));
   if (!fremd.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0)) GTEST_SKIP() << "no second loopback address";
-  const quint16 lokal = freierPort();
+  const quint16 lokal = FreierPort();
   auto& k = starte(2, QStringLiteral("RemoteHostPort=%1\r\nLokalerHostPort=%2\r\n").arg(station.localPort()).arg(lokal),
                    "DatenPfad-S=E\r\nEmpfangAbschlusszeichen=$03\r\n");
   EXPECT_EQ(k.GetAktivePortName(), "UDP");

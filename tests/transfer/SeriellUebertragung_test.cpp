@@ -20,12 +20,6 @@
 
 namespace {
 
-QByteArray alleBytes() {
-  QByteArray b;
-  for (int i = 0; i < 256; ++i) b.append(char(i));
-  return b;
-}
-
 // What a shop's program holds beside plain ASCII: quotes, dash, euro, diameter.
 const QByteArray kSonderzeichen = cp1252::encode(QStringLiteral("(\u201EMa\u00DF\u201C \u2013 \u00D812 \u20AC)\r\n"));
 
@@ -73,7 +67,7 @@ TEST_F(SeriellUebertragungTest, APlainPeersEveryByteValueIsSavedAndSentBackUncha
   Pty pty;
   ASSERT_FALSE(pty.pfad.isEmpty());
   verbinde(pty.pfad);
-  const QByteArray programm = "%_N_ALLE_MPF\r\n" + kSonderzeichen + alleBytes() + alleBytes();
+  const QByteArray programm = "%_N_ALLE_MPF\r\n" + kSonderzeichen + AlleBytes() + AlleBytes();
   pty.schreibe(programm);
   empfangeBis(programm.size());
   const QString datei = pfad("Empfang/ALLE.CNC");
@@ -93,7 +87,7 @@ TEST_F(SeriellUebertragungTest, CKermitsEveryByteValueIsSavedAndSentBackUnchange
   f().CpDrv->SetProtokollMode(pkmKermit);
   f().CpDrv->SetPollingDelay(5);
 
-  const QByteArray programm = kSonderzeichen + alleBytes() + alleBytes();
+  const QByteArray programm = kSonderzeichen + AlleBytes() + AlleBytes();
   SchreibeDatei(peer + "/alle.nc", programm);
   KermitPeer senden = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("send alle.nc"));
   ASSERT_TRUE(senden.warteEnde()) << senden.ausgabe().constData();

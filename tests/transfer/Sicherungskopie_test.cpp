@@ -32,12 +32,6 @@ protected:
   TestUmgebung t;
 };
 
-QByteArray AlleBytes() {
-  QByteArray b;
-  for (int i = 0; i < 256; ++i) b.append(char(i));
-  return b;
-}
-
 } // namespace
 
 TEST_F(SicherungskopieTest, ThreeSavesKeepTheSecondVersionWithItsCompanions) {
