@@ -439,6 +439,20 @@ quint32 TCommPortDriver::SendData(const char16_t* DataPtr, quint32 DataSize) {
   return SendDataEx(DataPtr, DataSize, FOutputTimeout);
 }
 
+quint32 TCommPortDriver::SendeOhneStatus(const char16_t* DataPtr, quint32 DataSize) {
+  // The status costs one to three system calls, as much as the write itself.
+  const bool halten = FCkLineStatus && (FSwFlow == sfXONXOFF || FHwFlow == hfRTSCTS);
+  if (FSchnittstType == stTCPIP || !ComOffen() || halten || DataSize > FOutBufSize) return SendData(DataPtr, DataSize);
+  FLastSendCancelFlags = {};
+  FByteBuffer.resize(DataSize);
+  for (quint32 i = 0; i < DataSize; ++i) FByteBuffer[i] = quint8(DataPtr[i]);
+  const qint64 n = FComPort->schreibe(FByteBuffer.data(), DataSize);
+  FLastWriteFileError = n < 0 ? quint32(FComPort->letzterFehler()) : 0;
+  if (n == qint64(DataSize)) return DataSize;
+  const quint32 gesendet = n > 0 ? quint32(n) : 0;
+  return gesendet + SendData(DataPtr + gesendet, DataSize - gesendet);
+}
+
 quint32 TCommPortDriver::SendeBytes(const QByteArray& bytes) {
   std::vector<char16_t> zeichen(size_t(bytes.size()));
   for (qsizetype i = 0; i < bytes.size(); ++i) zeichen[size_t(i)] = quint8(bytes[i]);

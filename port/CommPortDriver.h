@@ -411,6 +411,10 @@ private:
   bool WarteHalt(quint32 haltBit, PortStatus& st);
   bool ComOffen() const { return FComPort && FComPort->offen(); }
   quint32 SendeBytes(const QByteArray& bytes);
+  // Writes without asking for the queue and the line first, where the caller
+  // knows the queue is empty; where a handshake is watched, or if the device
+  // takes only a part, as SendData.
+  quint32 SendeOhneStatus(const char16_t* DataPtr, quint32 DataSize);
 
   // CommPortDriverPolling.cpp
   quint32 LeseDaten(char16_t* Buffer, quint32 Count);

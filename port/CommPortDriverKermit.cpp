@@ -161,7 +161,9 @@ void TCommPortDriver::KermitLog(const QString& Art, const char16_t* Paket, int A
 
 bool TCommPortDriver::KermitPaketSchreiben(const char16_t* Paket, int Anzahl) {
   KermitGeradeGeschrieben = true;
-  const bool ok = SendData(Paket, quint32(Anzahl)) == quint32(Anzahl);
+  // One packet in flight: each goes out after the other side's packet, which
+  // came after our last one had left, so the queue is empty.
+  const bool ok = SendeOhneStatus(Paket, quint32(Anzahl)) == quint32(Anzahl);
   KermitLog(kSendeArt, Paket, Anzahl);
   return ok;
 }

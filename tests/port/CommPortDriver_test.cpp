@@ -310,6 +310,45 @@ TEST_F(CommPortDriverTest, SendGivesUpAfterTheTimeoutWhenTheOutputNeverDrains) {
   EXPECT_EQ(d.FLastWriteFileError, 5u);
 }
 
+// A Kermit packet follows the other side's packet, so the queue is empty: it
+// goes out without asking for the status, unless a handshake may hold it; a
+// device that takes only a part gets the rest as the queue drains.
+TEST_F(CommPortDriverTest, KermitPacketSkipsTheStatusOnlyWhereNothingCanHoldIt) {
+  d.SetProtokollMode(pkmKermit);
+  const auto sendeInit = [this] {
+    port->geschrieben.clear();
+    d.ResetKermit();
+    d.FKermitSendDateiende = true;  // an empty file: its end starts the exchange
+    d.HandleKermitSend();
+    return port->geschrieben;
+  };
+  ASSERT_TRUE(d.Connect());
+  int status = port->statusAufrufe;
+  EXPECT_TRUE(sendeInit().startsWith("\x01"));
+  EXPECT_EQ(port->statusAufrufe, status);
+
+  const QByteArray ganz = port->geschrieben;
+  port->ausgangFliesst = false;
+  port->ausgangKapazitaet = 10;
+  port->beiStatus = [](TestPortZustand& z) { z.ausgang = 0; };  // drained by the next look
+  const int schreiben = port->schreibAufrufe;
+  EXPECT_EQ(sendeInit(), ganz);
+  EXPECT_GT(port->schreibAufrufe - schreiben, 1);
+  EXPECT_TRUE(d.FKermitSendError.isEmpty()) << d.FKermitSendError.toStdString();
+  port->beiStatus = nullptr;
+  port->ausgangKapazitaet = 0xFFFFFFFF;
+  port->ausgangFliesst = true;
+
+  d.Disconnect();
+  d.SetSwFlow(sfXONXOFF);
+  d.SetCheckLineStatus(true);
+  ASSERT_TRUE(d.Connect());
+  port->halt = PortHalt::Xoff;
+  status = port->statusAufrufe;
+  EXPECT_TRUE(sendeInit().isEmpty()) << "held by XOFF";
+  EXPECT_GT(port->statusAufrufe, status);
+}
+
 TEST_F(CommPortDriverTest, HoldBeyondOneSecondEndsTheSendEarlyWithItsFlag) {
   struct Fall {
     const char* name;
