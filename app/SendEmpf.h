@@ -760,7 +760,9 @@ public:
 
   // === used by the transport and the terminal =============================================
   bool DatenSendenFehler = false;
-  void DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo);
+  // Gedrosselt: a reception's data; a short program shows at most once per
+  // interval (TStueckweiseAnzeige::ZeigeGedrosselt), a large one at once.
+  void DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo, bool Gedrosselt = false);
   void SetzeDokuStatusUndDateiname(const QString& Dateiname, QWidget* Edit);
 
   // === tabs, keys, idle update and layout (SendEmpfTabs.cpp, SendEmpfFunktionstasten.cpp) ===

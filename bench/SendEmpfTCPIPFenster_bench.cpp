@@ -10,6 +10,7 @@
 // writes each program as the program does (temporary file, synced, renamed).
 // A side's time runs from the machine's start until its last program is on
 // disk. Poll interval 200 ms (a new machine's "LS-Verzögerung") and 5 ms.
+// Before each side the disk settles (see platteBeruhigen).
 // Counters: "Zyklen/s", "ref_Zyklen/s", "cpu_ms_je_Zyklus" (processor time of
 // this process, which is the window's). The label names the display: offscreen
 // unless QT_QPA_PLATFORM says otherwise; the window on an X server as the user
@@ -37,11 +38,15 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <ctime>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +59,22 @@ double prozessorSekunden() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// ext4 without a journal (this machine's root) does not reuse an inode freed
+// less than a minute ago, five while its inode block is unwritten: every file
+// created scans past all of them, and after thousands of deletions creating a
+// file takes 20 times as long. So before each side the disk is synced and the
+// case's own deletions (the previous case's folder) lie more than a minute
+// back, so that neither side pays for the harness's clean-up.
+constexpr auto kInodeFrisch = std::chrono::seconds(61);
+constexpr auto kSetzen = std::chrono::seconds(6);
+std::chrono::steady_clock::time_point g_geloescht = std::chrono::steady_clock::now() - kInodeFrisch;
+
+// The other side's writeback settles too, as in the driver from outside.
+void platteBeruhigen() {
+  ::sync();
+  std::this_thread::sleep_until(std::max(std::chrono::steady_clock::now() + kSetzen, g_geloescht + kInodeFrisch));
 }
 
 // Runs the event loop until the condition holds (a timer wakes it to look) or the bound passes.
@@ -118,6 +139,8 @@ double maschine(benchmark::State& state, const char* art, quint16 port, const QS
 void serverLast(benchmark::State& state, const char* art) {
   const int poll = int(state.range(0));
   const bool lsv2 = qstrcmp(art, "lsv2") == 0;
+  // Removed after the counters, and its clean-up noted for the next case.
+  const auto geloescht = qScopeGuard([] { g_geloescht = std::chrono::steady_clock::now(); });
   QTemporaryDir dir;
   int lauf = 0;
   double cpuEigen = 0;
@@ -128,6 +151,7 @@ void serverLast(benchmark::State& state, const char* art) {
     server.start(QStringLiteral("/usr/bin/python3"), {kSkript, QStringLiteral("server"), QString::fromLatin1(art), ordner});
     if (!server.waitForReadyRead(10000)) return state.SkipWithError("Referenzserver"), -1.0;
     const quint16 port = quint16(server.readLine().trimmed().toUInt());
+    platteBeruhigen();
     const double s = maschine(state, art, port, ordner);
     server.kill();
     server.waitForFinished();
@@ -146,6 +170,7 @@ void serverLast(benchmark::State& state, const char* art) {
     LaufendesFenster f(ordner);
     const quint16 port = quint16(f.w->ServerSocket1->LauschPort());
     if (port == 0) return state.SkipWithError("Server lauscht nicht"), -1.0;
+    platteBeruhigen();
     const double cpu = prozessorSekunden();
     const double s = maschine(state, art, port, ordner);
     cpuEigen += prozessorSekunden() - cpu;

@@ -14,6 +14,7 @@
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
 #include "transfer/OrdnerUeberwachung.h"
+#include "transfer/StueckweiseAnzeige.h"
 #include "common/CFileListBox.h"
 #include "common/Meldungen.h"
 #include "platform/Dialoge.h"
@@ -50,7 +51,8 @@ public:
   }
   QString EmpfangsErgebnis() const override { return W.EditE3->text(); }
   void EmpfangBeginnt() override {
-    W.SynMemoE->clear();
+    // Emptied as its data are shown: once per interval for a machine's uploads.
+    TStueckweiseAnzeige::ZeigeGedrosselt(W.SynMemoE, {});
     W.EmpfangenerDateiName.clear();
     // An empty label stays as it is: clear() lays out the whole tab page
     // again, which repaints the tab widget, for every program received.
@@ -64,7 +66,7 @@ public:
   }
   void BildschirmschonerAusblenden() override { W.BildschirmschonerAusblenden(); }
   void ZeigeDaten(const QString& Daten) override {
-    W.DatenAnSynMemo(u'$', W.ComboBoxE->currentIndex(), Daten, W.SynMemoE);
+    W.DatenAnSynMemo(u'$', W.ComboBoxE->currentIndex(), Daten, W.SynMemoE, true);
   }
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) override {
     W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);

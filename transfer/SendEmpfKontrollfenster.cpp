@@ -82,11 +82,19 @@ void TSendEmpf1::KontrollfensterEinstellungenAnwenden() {
   CheckBoxDatenFarbigFClick(nullptr);
 }
 
-void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo) {
+void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo, bool Gedrosselt) {
   auto* memo = qobject_cast<QPlainTextEdit*>(AnMemo);
   if (!memo) return;
-  SetzeSanduhr(true);
-  const auto aus = qScopeGuard([] { SetzeSanduhr(false); });
+  // A short program is shown before a wait cursor would reach the display.
+  const bool sanduhr = Stri.size() > TStueckweiseAnzeige::kStueck;
+  if (sanduhr) SetzeSanduhr(true);
+  const auto aus = qScopeGuard([sanduhr] {
+    if (sanduhr) SetzeSanduhr(false);
+  });
+  const auto zeige = [memo, gedrosselt = Gedrosselt && !sanduhr](std::vector<TStueckweiseAnzeige::Teil> teile) {
+    gedrosselt ? TStueckweiseAnzeige::ZeigeGedrosselt(memo, std::move(teile))
+               : TStueckweiseAnzeige::Zeige(memo, std::move(teile));
+  };
   try {
     QCheckBox* umbruch = memo == SynMemoS ? CheckBox2 : memo == SynMemoE ? CheckBox1 : nullptr;
     if (umbruch && umbruch->isChecked() && Stri.size() > kKontrollUmbruchMax) {
@@ -110,7 +118,7 @@ void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget
       break;
     }
     case afKeine:
-      TStueckweiseAnzeige::Zeige(memo, {});
+      zeige({});
       return;
     case afHurco:
       form = [](QStringView) {
@@ -137,7 +145,7 @@ void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget
       teile.push_back({KontrollHinweisAusgelassen(a.ausgelassen), hinweis});
       teile.push_back({a.schwanz.toString(), form(a.schwanz)});
     }
-    TStueckweiseAnzeige::Zeige(memo, std::move(teile));
+    zeige(std::move(teile));
   } catch (...) {
   }
 }

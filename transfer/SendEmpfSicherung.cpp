@@ -12,6 +12,7 @@
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/ProgrammSchreiben.h"
 #include "transfer/Sicherungskopie.h"
+#include "transfer/StueckweiseAnzeige.h"
 #include "transfer/RemoteAnforderung.h"
 #include "port/DateinameImOrdner.h"
 
@@ -83,8 +84,10 @@ public:
   QString EmpfangsErgebnis() const override { return m_ergebnisOffen ? m_ergebnis : W.EditE3->text(); }
   void SetzeMehrfachInfo(const QString& t) override { W.LabelMehrfachInfoEmpf->setText(t); }
   void SetzeBakInfo(const QString& t) override { W.LabelBakInfoEmpf->setText(t); }
-  void ZeigeDaten(const QString& d) override { W.DatenAnSynMemo(u'$', W.ComboBoxE->currentIndex(), d, W.SynMemoE); }
-  void LeereDaten() override { W.SynMemoE->clear(); }
+  void ZeigeDaten(const QString& d) override {
+    W.DatenAnSynMemo(u'$', W.ComboBoxE->currentIndex(), d, W.SynMemoE, true);
+  }
+  void LeereDaten() override { TStueckweiseAnzeige::ZeigeGedrosselt(W.SynMemoE, {}); }
   void ZeigeInfoLabelMultiTaskStatus(int Farbe, const QString& Info) override {
     W.ZeigeInfoLabelMultiTaskStatus(Farbe, Info);
   }

@@ -36,8 +36,15 @@ qsizetype StueckEnde(QStringView d, qsizetype von, const QString& trenner) {
 }
 } // namespace
 
-TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht) : QObject(Ansicht), m_ansicht(Ansicht) {
+TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
+    : QObject(Ansicht), m_ansicht(Ansicht), m_drossel([this](std::vector<Teil> t) { Setze(std::move(t)); }) {
   setObjectName(QString::fromLatin1(kName));
+  // A held text is not shown over a text that someone else set meanwhile (a
+  // clear too, of an empty view as well); colouring the view replaces
+  // characters by as many, and keeps it.
+  QObject::connect(Ansicht->document(), &QTextDocument::contentsChange, this, [this](int, int entfernt, int hinzu) {
+    if (!m_schreibt && entfernt != hinzu && m_drossel.Gehalten()) m_drossel.Verwerfen();
+  });
   m_timer.setInterval(0);
   QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
     if (g_pausen > 0) {
@@ -62,16 +69,28 @@ TStueckweiseAnzeige* TStueckweiseAnzeige::Von(QPlainTextEdit* Ansicht) {
       Ansicht->findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly));
 }
 
+TStueckweiseAnzeige* TStueckweiseAnzeige::Fuer(QPlainTextEdit* Ansicht) {
+  TStueckweiseAnzeige* a = Von(Ansicht);
+  return a ? a : new TStueckweiseAnzeige(Ansicht);
+}
+
 void TStueckweiseAnzeige::Zeige(QPlainTextEdit* Ansicht, std::vector<Teil> Teile) {
   if (!Ansicht) return;
-  TStueckweiseAnzeige* a = Von(Ansicht);
-  if (!a) a = new TStueckweiseAnzeige(Ansicht);
+  TStueckweiseAnzeige* a = Fuer(Ansicht);
+  // A held text would follow this newer one.
+  if (a->m_drossel.Gehalten()) a->m_drossel.Verwerfen();
   a->Setze(std::move(Teile));
+}
+
+void TStueckweiseAnzeige::ZeigeGedrosselt(QPlainTextEdit* Ansicht, std::vector<Teil> Teile) {
+  if (Ansicht) Fuer(Ansicht)->m_drossel.Setze(std::move(Teile));
 }
 
 void TStueckweiseAnzeige::Fertigstellen(QPlainTextEdit* Ansicht) {
   TStueckweiseAnzeige* a = Ansicht ? Von(Ansicht) : nullptr;
-  if (!a || a->m_teil >= a->m_teile.size()) return;
+  if (!a) return;
+  a->m_drossel.Nachreichen();
+  if (a->m_teil >= a->m_teile.size()) return;
   while (a->NaechstesStueck()) {
   }
   a->Abbrechen();
@@ -129,7 +148,9 @@ void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
   for (const Teil& t : m_teile) umfang += t.daten.size();
   const QString erstes = NaechsterText(umfang <= kGanzBis);
   Breite(erstes);
+  m_schreibt = true;
   m_ansicht->setPlainText(erstes);
+  m_schreibt = false;
   if (m_teil >= m_teile.size()) {
     Abbrechen();
     return;
@@ -146,7 +167,9 @@ bool TStueckweiseAnzeige::NaechstesStueck() {
   Breite(text);
   QTextCursor c(d);
   c.movePosition(QTextCursor::End);
+  m_schreibt = true;
   c.insertText(text);
+  m_schreibt = false;
   m_zeichen = d->characterCount();
   return m_teil < m_teile.size();
 }

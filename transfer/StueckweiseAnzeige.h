@@ -4,6 +4,7 @@
 // for longer than a user waits. The first piece shows at once, the rest
 // follows at the end of the text. A new text for the view, or a change of its
 // text by anyone else (a clear), drops what is still to come.
+#include "transfer/GedrosselteAnzeige.h"
 #include "transfer/KontrollText.h"
 
 #include <QObject>
@@ -35,7 +36,13 @@ public:
   // broken by LF; its "MaxScrollWidth" follows the longest line shown so far.
   // The filling belongs to the view.
   static void Zeige(QPlainTextEdit* Ansicht, std::vector<Teil> Teile);
-  // The rest of a text still being filled in, now: before the view's text is read whole.
+  // As Zeige, but at most once per interval (TGedrosselt): a machine that
+  // uploads program after program would have each one laid out, of which the
+  // user sees one in many. A text that comes sooner is held and shows when
+  // the interval is over; a newer text or a change by anyone else drops it.
+  static void ZeigeGedrosselt(QPlainTextEdit* Ansicht, std::vector<Teil> Teile);
+  // A held text and the rest of a text still being filled in, now: before
+  // the view's text is read whole.
   static void Fertigstellen(QPlainTextEdit* Ansicht);
 
   // While one lives, every view's filling waits and goes on when the last
@@ -53,6 +60,8 @@ public:
 private:
   explicit TStueckweiseAnzeige(QPlainTextEdit* Ansicht);
   static TStueckweiseAnzeige* Von(QPlainTextEdit* Ansicht);
+  // The view's filling, made when it has none.
+  static TStueckweiseAnzeige* Fuer(QPlainTextEdit* Ansicht);
   void Setze(std::vector<Teil> Teile);
   // The next rendered piece of text; empty when nothing more is to come.
   QString NaechsterText(bool ganz);
@@ -62,6 +71,8 @@ private:
   void Breite(QStringView Text);
 
   QPointer<QPlainTextEdit> m_ansicht;
+  TGedrosselt<std::vector<Teil>> m_drossel;
+  bool m_schreibt = false;  // the view's text changes by Setze or NaechstesStueck
   std::vector<Teil> m_teile;
   size_t m_teil = 0;
   qsizetype m_pos = 0;

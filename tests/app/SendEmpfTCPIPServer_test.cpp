@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -228,6 +229,10 @@ TEST_F(SendEmpfTCPIPServerTest, AfterABurstOfLSV2UploadsTheWindowShowsTheLastPro
   EXPECT_EQ(SanduhrTiefe(), 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return f().PageControl1->isEnabled() && f().BitBtn19->isEnabled(); }, 5000));
+  // The control window, filled once per interval, ends with the last program.
+  const QString zeile = QStringLiteral("N10 G00 X%1").arg(7 * (kAnzahl - 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f().SynMemoE->toPlainText().contains(zeile); }, 5000))
+      << f().SynMemoE->toPlainText().toStdString();
   EXPECT_TRUE(fehlerDialoge().isEmpty()) << fehlerDialoge().value(0).text.toStdString();
 }
 

@@ -11,8 +11,10 @@
 #include "common/Mil_VAR.h"
 #include "editor/SynEdit.h"
 #include "transfer/EmpfangsEngine.h"
+#include "transfer/StueckweiseAnzeige.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,6 +311,40 @@ TEST_F(VerbindungTest, TheResetButtonDropsTheReception) {
   EXPECT_EQ(f().EditE2->text(), "nicht bereit");
   EXPECT_TRUE(f().SynMemoE->toPlainText().isEmpty());
   EXPECT_TRUE(f().PageControl1->isEnabled());
+}
+
+// A machine's uploads fill the receive control window once per interval
+// (the clock stands: the held text follows by the interval's timer), the
+// last one always; a clear drops a held text, colouring keeps it, a print or
+// a large program takes the window at once.
+TEST_F(VerbindungTest, TheReceiveControlWindowShowsABurstOncePerIntervalAndItsLastProgram) {
+  QPlainTextEdit* memo = f().SynMemoE;
+  const auto empfangen = [&](const QString& p) { f().DatenAnSynMemo(u'$', 1, p, memo, true); };
+  QSignalSpy gefuellt(memo, &QPlainTextEdit::textChanged);
+  for (int i = 1; i <= 5; ++i) empfangen(QStringLiteral("N%1\r\n").arg(i));
+  EXPECT_EQ(memo->toPlainText(), "N1\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText() == "N5\n"; }, 5000)) << memo->toPlainText().toStdString();
+  EXPECT_EQ(gefuellt.count(), 2);
+
+  empfangen(QStringLiteral("N6\r\n"));
+  memo->clear();
+  QTest::qWait(3 * TGedrosselt<QString>::kIntervallMs);
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+
+  empfangen(QStringLiteral("N7\r\n"));  // the first after a clear shows at once
+  EXPECT_EQ(memo->toPlainText(), "N7\n");
+  empfangen(QStringLiteral("N8\r\n"));
+  f().CheckBoxFarbigE->click();  // colouring the window keeps the held text
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText() == "N8\n"; }, 5000)) << memo->toPlainText().toStdString();
+  empfangen(QStringLiteral("N9\r\n"));
+  TStueckweiseAnzeige::Fertigstellen(memo);
+  EXPECT_EQ(memo->toPlainText(), "N9\n");
+  empfangen(QStringLiteral("N10\r\n"));
+  const QString gross(TStueckweiseAnzeige::kStueck + 1, u'x');
+  empfangen(gross);
+  EXPECT_EQ(memo->toPlainText(), gross);
+  QTest::qWait(3 * TGedrosselt<QString>::kIntervallMs);
+  EXPECT_EQ(memo->toPlainText(), gross);
 }
 
 TEST_F(VerbindungTest, TheReceiveFolderFieldLosesItsTrailingSeparator) {
