@@ -1,6 +1,7 @@
 // The frame's widgets: the top area, the tab pages with their captions, the log
 // tab and the info panel. The contents of the other tabs come with their subsystems.
 #include "app/SendEmpf.h"
+#include "common/EingabeHilfen.h"
 #include "common/NeuesElement.h"
 
 #include <QCheckBox>
@@ -75,6 +76,7 @@ QWidget* TSendEmpf1::ErzeugeKopfzeile() {
   // and would be cut beside the buttons at the window's smallest width.
   Edit1 = neu<QLineEdit>("Edit1");
   Edit1->setReadOnly(true);
+  OhneFormung(Edit1);
   zeilen->addWidget(Edit1);
   auto* l = new QHBoxLayout;
   l->setObjectName(QStringLiteral("KopfKnoepfe"));
@@ -119,6 +121,7 @@ void TSendEmpf1::ErzeugeRegister() {
   auto* empfang = new QGridLayout(TabSheet1);
   EditE3 = neu<QLineEdit>("EditE3");
   EditE3->setReadOnly(true);
+  OhneFormung(EditE3);
   empfang->addWidget(new QLabel(QStringLiteral("Empfangsergebnis:")), 0, 0);
   empfang->addWidget(EditE3, 0, 1);
   empfang->setRowStretch(1, 1);

@@ -31,6 +31,12 @@ void SetzeStatusText(QLineEdit* feld, const QString& text) {
   if (feld->text() != text) feld->setText(text);
 }
 
+void OhneFormung(QWidget* w) {
+  QFont f = w->font();
+  f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+  w->setFont(f);
+}
+
 void SetzeStatusText(QPlainTextEdit* memo, const QString& text) {
   if (memo->toPlainText() != text) memo->setPlainText(text);
 }

@@ -26,6 +26,10 @@ void SetzeHintergrund(QWidget* w, const QColor& farbe);
 // the text out again even when it is the same, and a connection sets its
 // status lines with every telegram.
 void SetzeStatusText(QLineEdit* feld, const QString& text);
+// A status line whose text changes with every connection is laid out without
+// typographic shaping: its Latin text looks the same (scripts that need
+// shaping still get it), and shaping was most of the cost of each new text.
+void OhneFormung(QWidget* w);
 // The same for a read-only status memo, which lays out its whole document again.
 void SetzeStatusText(QPlainTextEdit* memo, const QString& text);
 // A status memo out of sight takes its text when it is shown: a server's memo

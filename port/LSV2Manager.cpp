@@ -4,6 +4,7 @@
 #include "port/LSV2Manager.h"
 
 #include "app/SendEmpf.h"
+#include "common/EingabeHilfen.h"
 #include "common/MalTakt.h"
 #include "common/Mil_VAR.h"
 #include "common/SteuerelementeTrennen.h"
@@ -115,6 +116,7 @@ void TLSV2Manager1::ErzeugeOberflaeche() {
   l->addWidget(label(Panel1, "Label14", QStringLiteral("Status:")));
   EditS = new QComboBox(Panel1);
   EditS->setObjectName(QStringLiteral("EditS"));
+  OhneFormung(EditS);
   EditS->setMaxVisibleItems(kStatusZeilenSichtbar);
   EditS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   EditS->setMinimumContentsLength(10);

@@ -107,6 +107,7 @@ void TSendEmpf1::TransferEinrichten() {
   auto* senden = TabSheet3->layout() ? static_cast<QBoxLayout*>(nullptr) : new QVBoxLayout(TabSheet3);
   EditS2 = neu<QLineEdit>("EditS2");
   EditS2->setReadOnly(true);
+  OhneFormung(EditS2);
   if (senden) {
     auto* zeile = new QHBoxLayout;
     zeile->addWidget(new QLabel(QStringLiteral("Sendestatus:")));
@@ -118,6 +119,7 @@ void TSendEmpf1::TransferEinrichten() {
   auto* empfang = qobject_cast<QGridLayout*>(TabSheet1->layout());
   EditE2 = neu<QLineEdit>("EditE2");
   EditE2->setReadOnly(true);
+  OhneFormung(EditE2);
   EditEBem = neu<QPlainTextEdit>("EditEBem");
   EditEBem->setMaximumHeight(60);
   EditEBem->setToolTip(QStringLiteral("Bemerkung zum Programm"));

@@ -181,6 +181,7 @@ void TSendEmpf1::SendenEinrichten() {
   LabelBakInfo = neu<QLabel>("LabelBakInfo");
   EditS3 = neu<QLineEdit>("EditS3");
   EditS3->setReadOnly(true);
+  OhneFormung(EditS3);
   ProgressBarSendestatus1 = neu<QProgressBar>("ProgressBarSendestatus1");
   ProgressBarSendestatus1->setVisible(false);
   MilLed5 = neu<TMilLed>("MilLed5");
