@@ -410,10 +410,7 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
         if (FHwFlow == hfRTSCTS && !WarteHalt(PortHalt::Cts, st)) return gesendet;
       }
       const quint32 anzahl = quint32(std::min<qint64>(frei, DataSize - gesendet));
-      FByteBuffer.resize(anzahl);
-      for (quint32 i = 0; i < anzahl; ++i) FByteBuffer[i] = quint8(DataPtr[gesendet + i]);
-      const qint64 n = FComPort->schreibe(FByteBuffer.data(), anzahl);
-      FLastWriteFileError = n < 0 ? quint32(FComPort->letzterFehler()) : 0;
+      const qint64 n = SchreibeBytes(DataPtr + gesendet, anzahl);
       if (n > 0) {
         gesendet += quint32(n);
         fortschritt = uhr().tickMs();
@@ -435,6 +432,14 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
   return gesendet;
 }
 
+qint64 TCommPortDriver::SchreibeBytes(const char16_t* Daten, quint32 Anzahl) {
+  FByteBuffer.resize(Anzahl);
+  for (quint32 i = 0; i < Anzahl; ++i) FByteBuffer[i] = quint8(Daten[i]);
+  const qint64 n = FComPort->schreibe(FByteBuffer.data(), Anzahl);
+  FLastWriteFileError = n < 0 ? quint32(FComPort->letzterFehler()) : 0;
+  return n;
+}
+
 quint32 TCommPortDriver::SendData(const char16_t* DataPtr, quint32 DataSize) {
   return SendDataEx(DataPtr, DataSize, FOutputTimeout);
 }
@@ -444,10 +449,7 @@ quint32 TCommPortDriver::SendeOhneStatus(const char16_t* DataPtr, quint32 DataSi
   const bool halten = FCkLineStatus && (FSwFlow == sfXONXOFF || FHwFlow == hfRTSCTS);
   if (FSchnittstType == stTCPIP || !ComOffen() || halten || DataSize > FOutBufSize) return SendData(DataPtr, DataSize);
   FLastSendCancelFlags = {};
-  FByteBuffer.resize(DataSize);
-  for (quint32 i = 0; i < DataSize; ++i) FByteBuffer[i] = quint8(DataPtr[i]);
-  const qint64 n = FComPort->schreibe(FByteBuffer.data(), DataSize);
-  FLastWriteFileError = n < 0 ? quint32(FComPort->letzterFehler()) : 0;
+  const qint64 n = SchreibeBytes(DataPtr, DataSize);
   if (n == qint64(DataSize)) return DataSize;
   const quint32 gesendet = n > 0 ? quint32(n) : 0;
   return gesendet + SendData(DataPtr + gesendet, DataSize - gesendet);

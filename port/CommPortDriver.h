@@ -415,6 +415,8 @@ private:
   // knows the queue is empty; where a handshake is watched, or if the device
   // takes only a part, as SendData.
   quint32 SendeOhneStatus(const char16_t* DataPtr, quint32 DataSize);
+  // One write of the characters' low bytes; notes the system's error code.
+  qint64 SchreibeBytes(const char16_t* Daten, quint32 Anzahl);
 
   // CommPortDriverPolling.cpp
   quint32 LeseDaten(char16_t* Buffer, quint32 Count);

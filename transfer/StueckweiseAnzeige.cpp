@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -148,9 +149,10 @@ void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
   for (const Teil& t : m_teile) umfang += t.daten.size();
   const QString erstes = NaechsterText(umfang <= kGanzBis);
   Breite(erstes);
-  m_schreibt = true;
-  m_ansicht->setPlainText(erstes);
-  m_schreibt = false;
+  {
+    const QScopedValueRollback schreibt(m_schreibt, true);
+    m_ansicht->setPlainText(erstes);
+  }
   if (m_teil >= m_teile.size()) {
     Abbrechen();
     return;
@@ -167,9 +169,10 @@ bool TStueckweiseAnzeige::NaechstesStueck() {
   Breite(text);
   QTextCursor c(d);
   c.movePosition(QTextCursor::End);
-  m_schreibt = true;
-  c.insertText(text);
-  m_schreibt = false;
+  {
+    const QScopedValueRollback schreibt(m_schreibt, true);
+    c.insertText(text);
+  }
   m_zeichen = d->characterCount();
   return m_teil < m_teile.size();
 }
