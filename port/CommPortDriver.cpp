@@ -27,6 +27,7 @@ TCommPortDriver::TCommPortDriver(QObject* AOwner)
       KermitInBuffer(kProtokollPufferZeichen, 0),
       KermitOutBuffer(kProtokollPufferZeichen, 0),
       KermitSendBuffer(kProtokollPufferZeichen, 0),
+      KermitSendBufferUnterwegs(kProtokollPufferZeichen, 0),
       KermitDataBuffer(kProtokollPufferZeichen, 0),
       LSV2InBuffer(kProtokollPufferZeichen, 0),
       LSV2SendBuffer(kProtokollPufferZeichen, 0),

@@ -475,6 +475,7 @@ private:
   int KermitPaketLaengeMax() const;
   int KermitPruefTyp(char16_t Selektor) const;
   void KermitSendBufferReset();
+  void KermitFuellungZuruecksetzen();
   void KermitSendStart();
   bool KermitPaketSenden(char16_t Selektor, char16_t Typ, const char16_t* Daten, int Anzahl, int BlockNr);
   bool KermitPaketSenden(char16_t Selektor, char16_t Typ, const QString& Daten, int BlockNr);
@@ -483,6 +484,7 @@ private:
   int KermitKodieren(char16_t Selektor, const char16_t* Daten, int Anzahl, char16_t* Ziel) const;
   void KermitLangePaketeVereinbaren(const QString& Init);
   bool KermitDatenPaketSenden();
+  bool KermitDatenPaketWiederholen();
   bool KermitPaketSchreiben(const char16_t* Paket, int Anzahl);
   void KermitLog(const QString& Art, const char16_t* Paket, int Anzahl);
   void KermitPaketAuswerten(const char16_t* Paket, int Anzahl);
@@ -588,6 +590,10 @@ private:
   int KermitSendBufferCount = 0;
   int KermitSendBufferInitValue = 3;
   bool KermitSendBufferFull = false;
+  // The data packet on the line, kept whole until it is acknowledged: the
+  // caller fills the next one meanwhile, and a negative answer sends it again.
+  std::vector<char16_t> KermitSendBufferUnterwegs;
+  int KermitUnterwegsLaenge = 0;  // 0 = none awaits its acknowledgement
   std::vector<char16_t> KermitDataBuffer;  // decoded data, KermitBlockRecord.DataP
   int KermitBlockNummer = 0;
   int KermitSendBlockNummer = 0;

@@ -102,11 +102,16 @@ int TCommPortDriver::KermitPruefTyp(char16_t Selektor) const {
   }
 }
 
-void TCommPortDriver::KermitSendBufferReset() {
+void TCommPortDriver::KermitFuellungZuruecksetzen() {
   KermitSendBufferInitValue = 2 + kermit::pruefLaenge(int(KermitBlockCheck) + 1);
   KermitSendBufferAktP = 4;  // data starts at the fifth character
   KermitSendBufferCount = KermitSendBufferInitValue;
   KermitSendBufferFull = false;
+}
+
+void TCommPortDriver::KermitSendBufferReset() {
+  KermitFuellungZuruecksetzen();
+  KermitUnterwegsLaenge = 0;
 }
 
 void TCommPortDriver::ResetKermit() {
@@ -244,7 +249,16 @@ bool TCommPortDriver::KermitDatenPaketSenden() {
   p[3] = u'D';
   pos += kermit::pruefzeichen(pruefTyp, p.data() + 1, pos - 1, p.data() + pos);
   p[size_t(pos++)] = char16_t(KermitEndBlockSend & 0xFF);
-  return KermitPaketSchreiben(p.data(), pos);
+  // The packet moves aside whole, so that the caller can fill the next one
+  // while this one travels: then the reply is followed at once by the next.
+  KermitSendBuffer.swap(KermitSendBufferUnterwegs);
+  KermitUnterwegsLaenge = pos;
+  KermitFuellungZuruecksetzen();
+  return KermitDatenPaketWiederholen();
+}
+
+bool TCommPortDriver::KermitDatenPaketWiederholen() {
+  return KermitPaketSchreiben(KermitSendBufferUnterwegs.data(), KermitUnterwegsLaenge);
 }
 
 // --- reading packets ---------------------------------------------------------------------
@@ -555,12 +569,17 @@ void TCommPortDriver::HandleKermitSend() {
   case kssData: {
     pause();
     const bool leer = KermitSendBufferCount == KermitSendBufferInitValue;
-    if (FKermitSendDateiende && leer)
+    if (KermitUnterwegsLaenge > 0) {
+      gesendet(KermitDatenPaketWiederholen(), kssDataRun);
+    } else if (FKermitSendDateiende && leer) {
       KermitSendStatus = kssDateiende;
-    else if (KermitSendBufferFull || (FKermitSendDateiende && !leer))
+    } else if (KermitSendBufferFull || (FKermitSendDateiende && !leer)) {
       gesendet(KermitDatenPaketSenden(), kssDataRun);
-    else
+      // The caller fills the next packet before the reply is read.
+      if (KermitSendStatus == kssDataRun && !FKermitSendDateiende) return;
+    } else {
       FirstTimeTimeoutSend = 0;  // no reply is awaited while the caller fills the packet
+    }
     break;
   }
   case kssDateiende:
@@ -612,7 +631,7 @@ void TCommPortDriver::HandleKermitSend() {
       break;
     case kssDataRun:
       ++KermitSendBlockNummer;
-      KermitSendBufferReset();
+      KermitUnterwegsLaenge = 0;
       KermitSendStatus = kssData;
       break;
     case kssDateiendeRun:

@@ -8,6 +8,7 @@
 #include "support/TestHelpers.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -144,6 +145,37 @@ TEST_F(KermitTest, DataPacketsNeverExceedThePacketSizeAndQuotedPairsAreNotSplit)
   EXPECT_EQ(gesendet[2].daten, QByteArray(14, 'x')) << "the CR starts the next packet";
   EXPECT_EQ(wieder, datei);
   EXPECT_GT(datenPakete, 20);
+}
+
+TEST_F(KermitTest, ANegativeReplyToADataPacketBringsThatPacketAgainNotTheOneFilledMeanwhile) {
+  // Every data packet is refused once: the next is filled while each one
+  // travels, and must not take its place.
+  QSet<int> abgelehnt;
+  peer = [&](const Paket& p) {
+    if (p.typ == 'D' && !abgelehnt.contains(p.seq)) return abgelehnt.insert(p.seq), paket('N', p.seq, {});
+    return paket('Y', p.seq, p.typ == 'S' ? p.daten : QByteArray());
+  };
+  d.KermitAttribSR = false;
+  d.KermitPacketSizeSend = 20;
+  const QByteArray datei = AlleBytes() + AlleBytes();
+  ASSERT_EQ(sende(datei), QString());
+  QByteArray wieder;
+  int datenPakete = 0;
+  for (qsizetype i = 0; i < gesendet.size(); ++i) {
+    if (gesendet[i].typ != 'D') continue;
+    ASSERT_LT(i + 1, gesendet.size());
+    EXPECT_EQ(gesendet[i + 1].roh, gesendet[i].roh) << "packet " << i;
+    const Paket& p = gesendet[++i];
+    ++datenPakete;
+    std::vector<char16_t> z(p.daten.begin(), p.daten.end());
+    for (auto& c : z) c = quint8(c);
+    std::vector<char16_t> dekodiert;
+    const int n = kermit::dekodiere(z.data(), int(z.size()), '#', '~', true, dekodiert);
+    for (int k = 0; k < n; ++k) wieder.append(char(dekodiert[size_t(k)]));
+  }
+  EXPECT_EQ(wieder, datei);
+  EXPECT_GT(datenPakete, 30);
+  EXPECT_EQ(gesendet.back().typ, 'B');
 }
 
 TEST_F(KermitTest, EmptyFileGoesWithoutDataPacket) {
