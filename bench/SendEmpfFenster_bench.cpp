@@ -142,7 +142,7 @@ void BM_FensterSenden(benchmark::State& state) {
   const auto eigen = [&] { return fensterSenden(state, l, datei, groesse, pkmNone); };
   for (auto _ : state) paarweise(state, int(state.range(1)), groesse, referenz, eigen);
 }
-BENCHMARK(BM_FensterSenden)->Args({100, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FensterSenden)->Args({100, 10})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_FensterKermitSenden(benchmark::State& state) {
   const qint64 groesse = state.range(0) * kMB;

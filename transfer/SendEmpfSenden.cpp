@@ -304,9 +304,14 @@ void TSendEmpf1::DatenSenden(QObject* Sender) {
   Senden->SendFensterZuruecksetzen = SendFensterZuruecksetzen;
   Senden->SendenKonvertierenTyp = SendenKonvertierenTyp;
   // A Kermit send gives the events a pass only while a packet travels: the
-  // control windows' filling waits until the send is over.
+  // control windows' filling waits until the send is over. Any other send
+  // lets it go on slowly.
   std::optional<TStueckweiseAnzeige::Pause> pause;
-  if (CpDrv->ProtokollMode() == pkmKermit) pause.emplace();
+  std::optional<TStueckweiseAnzeige::Langsam> langsam;
+  if (CpDrv->ProtokollMode() == pkmKermit)
+    pause.emplace();
+  else
+    langsam.emplace();
   Senden->DatenSenden(Sender, Sender && Sender == ButtonTestBlockS);
 }
 

@@ -337,7 +337,8 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
         m_gesendet += n;
         if (n == block) {
           i += n - 1;
-          fortschritt(i + 1);
+          // The bar follows the labels: set by itself it paints at once.
+          if (i + 1 == laenge) fortschritt(i + 1);
           Anzeigen(i + 1, false);
           continue;
         }

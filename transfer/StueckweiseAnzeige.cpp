@@ -14,6 +14,7 @@ constexpr qsizetype kTrennerSuche = 4096;
 const char kName[] = "StueckweiseAnzeige";
 
 int g_pausen = 0;
+int g_langsam = 0;
 // The fillings whose turn came during a pause.
 std::vector<QPointer<QTimer>> g_wartend;
 
@@ -53,6 +54,8 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
       g_wartend.emplace_back(&m_timer);
       return;
     }
+    const bool langsam = g_langsam > 0;
+    if (m_timer.interval() != (langsam ? kLangsamMs : 0)) m_timer.setInterval(langsam ? kLangsamMs : 0);
     QElapsedTimer schritt;
     schritt.start();
     do {
@@ -60,7 +63,7 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
         Abbrechen();
         return;
       }
-    } while (schritt.elapsed() < kSchrittMs);
+    } while (!langsam && schritt.elapsed() < kSchrittMs);
   });
 }
 
@@ -104,6 +107,10 @@ TStueckweiseAnzeige::Pause::~Pause() {
   for (const QPointer<QTimer>& t : std::exchange(g_wartend, {}))
     if (t) t->start();
 }
+
+TStueckweiseAnzeige::Langsam::Langsam() { ++g_langsam; }
+
+TStueckweiseAnzeige::Langsam::~Langsam() { --g_langsam; }
 
 void TStueckweiseAnzeige::Abbrechen() {
   m_timer.stop();

@@ -56,6 +56,18 @@ public:
     Pause(const Pause&) = delete;
     Pause& operator=(const Pause&) = delete;
   };
+  // While one lives, a filling appends one piece every kLangsamMs: a plain
+  // send passes the events while the device's queue drains, which a turn of
+  // pieces outlasts on a fast line; the view still fills faster than a
+  // serial line sends.
+  static constexpr int kLangsamMs = 250;
+  class Langsam {
+  public:
+    Langsam();
+    ~Langsam();
+    Langsam(const Langsam&) = delete;
+    Langsam& operator=(const Langsam&) = delete;
+  };
 
 private:
   explicit TStueckweiseAnzeige(QPlainTextEdit* Ansicht);
