@@ -18,3 +18,17 @@ static void BM_Encode(benchmark::State& state) {
 }
 BENCHMARK(BM_Encode)->Arg(1 << 20)->Arg(16 << 20);
 
+// Binary data as the send path turns it into line bytes: the code page's
+// ranges mixed at random.
+static void BM_LeitungsBytesZufall(benchmark::State& state) {
+  QByteArray daten(state.range(0), Qt::Uninitialized);
+  quint32 x = 2463534242u;
+  for (char& c : daten) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = char(x);
+  }
+  const QString text = cp1252::decode(daten);
+  for (auto _ : state) benchmark::DoNotOptimize(cp1252::alsLeitungsBytes(text));
+  state.SetBytesProcessed(state.iterations() * daten.size());
+}
+BENCHMARK(BM_LeitungsBytesZufall)->Arg(1 << 20)->Arg(16 << 20);

@@ -21,22 +21,42 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// Reverse lookup for the 27 characters above U+00FF: a small sorted table.
-struct Rueck { char16_t z; unsigned char b; };
-constexpr auto kRueck = [] {
-  std::array<Rueck, 32> r{};
-  for (int i = 0; i < 32; ++i) r[i] = {kHigh[i], static_cast<unsigned char>(0x80 + i)};
-  for (int i = 1; i < 32; ++i)
-    for (int j = i; j > 0 && r[j - 1].z > r[j].z; --j) {
-      Rueck t = r[j]; r[j] = r[j - 1]; r[j - 1] = t;
-    }
-  return r;
-}();
-
 // The exported zeichen() is not inlined in a shared-object build (it could be
 // interposed): loops over every byte of the line use this one.
 inline char16_t zeichenHier(unsigned char byte) {
   return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : char16_t(byte);
+}
+
+// As zeichenHier, the other way, by table and without a branch on the
+// character (binary data mixes the ranges at random): the character's high
+// byte picks one of the five pages that hold bytes, its low byte the byte.
+// -1: no byte.
+struct RueckTabelle {
+  std::array<signed char, 256> seite;
+  std::array<std::array<short, 256>, 5> byte;
+};
+constexpr RueckTabelle kRueck = [] {
+  RueckTabelle t{};
+  for (auto& s : t.seite) s = -1;
+  for (auto& s : t.byte)
+    for (auto& b : s) b = -1;
+  signed char seiten = 0;
+  for (int b = 0; b < 256; ++b) {
+    const char16_t z = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
+    if (t.seite[z >> 8] < 0) t.seite[z >> 8] = seiten++;
+    t.byte[size_t(t.seite[z >> 8])][z & 0xFF] = short(b);
+  }
+  return t;
+}();
+
+inline int byteHier(char16_t z) {
+  const int seite = kRueck.seite[z >> 8];
+  return seite < 0 ? -1 : kRueck.byte[size_t(seite)][z & 0xFF];
+}
+
+inline unsigned char byteOderHier(char16_t z, unsigned char ersatz) {
+  const int b = byteHier(z);
+  return b < 0 ? ersatz : static_cast<unsigned char>(b);
 }
 
 } // namespace
@@ -62,21 +82,9 @@ QByteArrayView utf8(unsigned char byte) {
   return QByteArrayView(f.b, f.n);
 }
 
-int byteVon(char16_t z) {
-  if (z < 0x80 || (z >= 0xA0 && z <= 0xFF)) return z;
-  int lo = 0, hi = 31;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    if (kRueck[mid].z == z) return kRueck[mid].b;
-    if (kRueck[mid].z < z) lo = mid + 1; else hi = mid - 1;
-  }
-  return -1;
-}
+int byteVon(char16_t z) { return byteHier(z); }
 
-unsigned char byteOder(char16_t z, unsigned char ersatz) {
-  int b = byteVon(z);
-  return b < 0 ? ersatz : static_cast<unsigned char>(b);
-}
+unsigned char byteOder(char16_t z, unsigned char ersatz) { return byteOderHier(z, ersatz); }
 
 QString decode(const char* daten, qsizetype laenge) {
   QString s(laenge, Qt::Uninitialized);
@@ -111,12 +119,7 @@ void encodeAppend(QStringView text, QByteArray& ziel) {
   ziel.resize(alt + text.size());
   auto* out = reinterpret_cast<unsigned char*>(ziel.data()) + alt;
   const char16_t* in = text.utf16();
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t z = in[i];
-    // Below 0x80 and from 0xA0 to 0xFF the code page is Latin-1; only the
-    // rest needs the table.
-    out[i] = (z < 0x80 || (z >= 0xA0 && z <= 0xFF)) ? static_cast<unsigned char>(z) : byteOder(z);
-  }
+  for (qsizetype i = 0; i < text.size(); ++i) out[i] = byteOderHier(in[i], '?');
 }
 
 QByteArray encode(const QString& text) {
@@ -134,10 +137,8 @@ QString ausLeitungsBytes(const char16_t* bytes, qsizetype anzahl) {
 
 std::u16string alsLeitungsBytes(QStringView text) {
   std::u16string b(size_t(text.size()), u'\0');
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t z = text[i].unicode();
-    b[size_t(i)] = z < 0x80 ? z : byteOder(z);
-  }
+  const char16_t* in = text.utf16();
+  for (qsizetype i = 0; i < text.size(); ++i) b[size_t(i)] = byteOderHier(in[i], '?');
   return b;
 }
 

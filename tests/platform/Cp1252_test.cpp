@@ -1,6 +1,7 @@
 #include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(Cp1252, EveryByteRoundTripsThroughText) {
   QByteArray alle;
@@ -31,4 +32,10 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(cp1252::byteVon(u'\u0080'), -1);  // U+0080 has no byte: 0x80 is the euro sign
   EXPECT_EQ(cp1252::encode(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
   EXPECT_FALSE(cp1252::darstellbar(QStringLiteral("\u4E2D")));
+  // Every other character of the 16-bit range has no byte.
+  std::vector<int> byteVon(0x10000, -1);
+  for (int b = 0; b < 256; ++b) byteVon[cp1252::zeichen(uchar(b))] = b;
+  int falsch = 0;
+  for (int z = 0; z < 0x10000; ++z) falsch += cp1252::byteVon(char16_t(z)) != byteVon[size_t(z)];
+  EXPECT_EQ(falsch, 0);
 }
