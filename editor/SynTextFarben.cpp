@@ -3,7 +3,9 @@
 #include "editor/SynCNCScanner.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -74,13 +76,16 @@ QList<QTextLayout::FormatRange> TSynTextFarben::Bereiche(const QString& text) co
 
 void TSynTextFarben::FaerbeSichtbare() {
   if (m_ansicht->document() != document()) return;
-  const QRect r = m_ansicht->viewport()->rect();
-  QTextBlock b = m_ansicht->cursorForPosition(r.topLeft()).block();
-  const int letzte = m_ansicht->cursorForPosition(r.bottomLeft()).block().blockNumber();
+  // The view scrolls by lines: its first line and the screen's height in
+  // lines, without a hit test, which shapes the line under the point on every
+  // paint (a long line of binary data, tens of milliseconds).
+  QTextBlock b = document()->findBlockByLineNumber(m_ansicht->verticalScrollBar()->value());
+  const int hoehe = QFontMetrics(document()->defaultFont()).lineSpacing();
+  const int zeilen = std::min(m_ansicht->viewport()->height() / std::max(hoehe, 1) + 1, kSichtbareZeilenMax);
   const QScopedValueRollback<bool> an(m_faerben, true);
   // A line coloured as before is left as it is: colouring it again would lay
   // it out and ask for a paint, which would colour it again, without end.
-  for (int n = 0; b.isValid() && b.blockNumber() <= letzte && n < kSichtbareZeilenMax; b = b.next(), ++n)
+  for (int n = 0; b.isValid() && n < zeilen; n += std::max(b.lineCount(), 1), b = b.next())
     if (b.layout() && b.layout()->formats() != Bereiche(b.text())) rehighlightBlock(b);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -44,6 +45,18 @@ TEST(SynTextFarben, ColouredLinesShowOnceAndTheViewThenRests) {
   ASSERT_FALSE(f.isEmpty());
   EXPECT_EQ(f.back().start + f.back().length, ansicht.document()->firstBlock().text().size())
       << "the new G is not coloured";
+  zaehler.anzahl = 0;
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(zaehler.anzahl, 0);
+
+  // Scrolled to the middle: the lines now in view are coloured, the last
+  // line stays as it was, and the view rests again.
+  ansicht.verticalScrollBar()->setValue(100);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const QTextBlock mitte = ansicht.document()->findBlockByNumber(100);
+  EXPECT_FALSE(mitte.layout()->formats().isEmpty()) << "the first line in view is not coloured";
+  EXPECT_FALSE(mitte.next().next().layout()->formats().isEmpty());
+  EXPECT_TRUE(ansicht.document()->lastBlock().previous().layout()->formats().isEmpty());
   zaehler.anzahl = 0;
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(zaehler.anzahl, 0);
