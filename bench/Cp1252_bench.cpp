@@ -32,3 +32,14 @@ static void BM_LeitungsBytesZufall(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * daten.size());
 }
 BENCHMARK(BM_LeitungsBytesZufall)->Arg(1 << 20)->Arg(16 << 20);
+
+// NC text, ASCII but for a comment now and then.
+static void BM_LeitungsBytesText(benchmark::State& state) {
+  QString text;
+  for (int n = 1; text.size() < state.range(0); ++n)
+    text += QStringLiteral("N%1 G01 X12.345 Y-3.2 F500%2\r\n").arg(n).arg(n % 50 ? QString() : QStringLiteral(" (äußere Kontur)"));
+  text.truncate(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(cp1252::alsLeitungsBytes(text));
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_LeitungsBytesText)->Arg(1 << 20)->Arg(16 << 20);

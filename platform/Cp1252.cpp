@@ -59,6 +59,23 @@ inline unsigned char byteOderHier(char16_t z, unsigned char ersatz) {
   return b < 0 ? ersatz : static_cast<unsigned char>(b);
 }
 
+// Text into bytes ('?' for a character without one). A run of eight ASCII
+// characters, most of an NC program, is copied as it is; the rest goes
+// through the table.
+template <class Byte>
+void alsBytes(const char16_t* in, Byte* out, qsizetype n) {
+  qsizetype i = 0;
+  for (; i + 8 <= n; i += 8) {
+    char16_t oder = 0;
+    for (int k = 0; k < 8; ++k) oder |= in[i + k];
+    if (oder < 0x80)
+      for (int k = 0; k < 8; ++k) out[i + k] = Byte(in[i + k]);
+    else
+      for (int k = 0; k < 8; ++k) out[i + k] = Byte(byteOderHier(in[i + k], '?'));
+  }
+  for (; i < n; ++i) out[i] = Byte(byteOderHier(in[i], '?'));
+}
+
 } // namespace
 
 char16_t zeichen(unsigned char byte) { return zeichenHier(byte); }
@@ -118,8 +135,7 @@ void encodeAppend(QStringView text, QByteArray& ziel) {
   const qsizetype alt = ziel.size();
   ziel.resize(alt + text.size());
   auto* out = reinterpret_cast<unsigned char*>(ziel.data()) + alt;
-  const char16_t* in = text.utf16();
-  for (qsizetype i = 0; i < text.size(); ++i) out[i] = byteOderHier(in[i], '?');
+  alsBytes(text.utf16(), out, text.size());
 }
 
 QByteArray encode(const QString& text) {
@@ -137,8 +153,7 @@ QString ausLeitungsBytes(const char16_t* bytes, qsizetype anzahl) {
 
 std::u16string alsLeitungsBytes(QStringView text) {
   std::u16string b(size_t(text.size()), u'\0');
-  const char16_t* in = text.utf16();
-  for (qsizetype i = 0; i < text.size(); ++i) b[size_t(i)] = byteOderHier(in[i], '?');
+  alsBytes(text.utf16(), b.data(), text.size());
   return b;
 }
 
