@@ -83,6 +83,17 @@ protected:
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
+// A data packet's bytes, decoded as the other side does (default quote and repeat characters).
+QByteArray datenVon(const Paket& p) {
+  std::vector<char16_t> z(p.daten.begin(), p.daten.end());
+  for (auto& c : z) c = quint8(c);
+  std::vector<char16_t> dekodiert;
+  const int n = kermit::dekodiere(z.data(), int(z.size()), '#', '~', true, dekodiert);
+  QByteArray b;
+  for (int i = 0; i < n; ++i) b.append(char(dekodiert[size_t(i)]));
+  return b;
+}
+
 } // namespace
 
 // --- sending -------------------------------------------------------------------------------
@@ -136,11 +147,7 @@ TEST_F(KermitTest, DataPacketsNeverExceedThePacketSizeAndQuotedPairsAreNotSplit)
     if (p.typ != 'D') continue;
     ++datenPakete;
     EXPECT_LE(quint8(p.roh[1]) - 32, 20);
-    std::vector<char16_t> z(p.daten.begin(), p.daten.end());
-    for (auto& c : z) c = quint8(c);
-    std::vector<char16_t> dekodiert;
-    const int n = kermit::dekodiere(z.data(), int(z.size()), '#', '~', true, dekodiert);
-    for (int i = 0; i < n; ++i) wieder.append(char(dekodiert[size_t(i)]));
+    wieder += datenVon(p);
   }
   EXPECT_EQ(gesendet[2].daten, QByteArray(14, 'x')) << "the CR starts the next packet";
   EXPECT_EQ(wieder, datei);
@@ -167,11 +174,7 @@ TEST_F(KermitTest, ANegativeReplyToADataPacketBringsThatPacketAgainNotTheOneFill
     EXPECT_EQ(gesendet[i + 1].roh, gesendet[i].roh) << "packet " << i;
     const Paket& p = gesendet[++i];
     ++datenPakete;
-    std::vector<char16_t> z(p.daten.begin(), p.daten.end());
-    for (auto& c : z) c = quint8(c);
-    std::vector<char16_t> dekodiert;
-    const int n = kermit::dekodiere(z.data(), int(z.size()), '#', '~', true, dekodiert);
-    for (int k = 0; k < n; ++k) wieder.append(char(dekodiert[size_t(k)]));
+    wieder += datenVon(p);
   }
   EXPECT_EQ(wieder, datei);
   EXPECT_GT(datenPakete, 30);
