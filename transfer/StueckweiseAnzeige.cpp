@@ -55,7 +55,8 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
       return;
     }
     const bool langsam = g_langsam > 0;
-    if (m_timer.interval() != (langsam ? kLangsamMs : 0)) m_timer.setInterval(langsam ? kLangsamMs : 0);
+    const int abstand = langsam ? kLangsamMs : 0;
+    if (m_timer.interval() != abstand) m_timer.setInterval(abstand);
     QElapsedTimer schritt;
     schritt.start();
     do {
