@@ -484,7 +484,7 @@ private:
   int KermitKodieren(char16_t Selektor, const char16_t* Daten, int Anzahl, char16_t* Ziel) const;
   void KermitLangePaketeVereinbaren(const QString& Init);
   bool KermitDatenPaketSenden();
-  bool KermitDatenPaketWiederholen();
+  bool KermitPaketUnterwegsSchreiben();
   bool KermitPaketSchreiben(const char16_t* Paket, int Anzahl);
   void KermitLog(const QString& Art, const char16_t* Paket, int Anzahl);
   void KermitPaketAuswerten(const char16_t* Paket, int Anzahl);

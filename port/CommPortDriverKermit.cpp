@@ -254,10 +254,10 @@ bool TCommPortDriver::KermitDatenPaketSenden() {
   KermitSendBuffer.swap(KermitSendBufferUnterwegs);
   KermitUnterwegsLaenge = pos;
   KermitFuellungZuruecksetzen();
-  return KermitDatenPaketWiederholen();
+  return KermitPaketUnterwegsSchreiben();
 }
 
-bool TCommPortDriver::KermitDatenPaketWiederholen() {
+bool TCommPortDriver::KermitPaketUnterwegsSchreiben() {
   return KermitPaketSchreiben(KermitSendBufferUnterwegs.data(), KermitUnterwegsLaenge);
 }
 
@@ -570,7 +570,7 @@ void TCommPortDriver::HandleKermitSend() {
     pause();
     const bool leer = KermitSendBufferCount == KermitSendBufferInitValue;
     if (KermitUnterwegsLaenge > 0) {
-      gesendet(KermitDatenPaketWiederholen(), kssDataRun);
+      gesendet(KermitPaketUnterwegsSchreiben(), kssDataRun);
     } else if (FKermitSendDateiende && leer) {
       KermitSendStatus = kssDateiende;
     } else if (KermitSendBufferFull || (FKermitSendDateiende && !leer)) {
