@@ -62,6 +62,7 @@ public:
   // Waits for the end whatever the exit code.
   bool endet(int ms = 30000);
   QByteArray ausgabe();
+  qint64 pid() const { return m_p ? m_p->processId() : 0; }
 
 private:
   std::unique_ptr<QProcess> m_p;

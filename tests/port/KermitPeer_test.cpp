@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -48,10 +50,11 @@ protected:
   }
   // C-Kermit sends the file with the poll timer out of the way: its first
   // packet wakes a tick as the later ones do, or a tick of the test takes it.
-  KermitPeer sendeOhnePollTimer(const QString& name, const QByteArray& inhalt) {
+  KermitPeer sendeOhnePollTimer(const QString& name, const QByteArray& inhalt, qint64* sender = nullptr) {
     d.SetPollingDelay(65535);
     SchreibeDatei(peerOrdner + u'/' + name, inhalt);
     KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send ") + name);
+    if (sender) *sender = ck.pid();
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.CountRX() > 0 || !d.FKermitInit.isEmpty(); }, 20000));
     if (d.CountRX() > 0) d.TimerWndProc();
     return ck;
@@ -190,11 +193,22 @@ TEST_F(KermitPeerTest, ATickThatOutranItsBudgetLeavesTheWakeUpForTheNextPacket) 
 
 // A poll tick that finds the line quiet between two packets must leave the
 // wake-up for the next one armed: the ticks here stop after a few such
-// rounds, and only the arriving packets may carry the rest. A tick waits a
-// few ms for the next packet itself, so the file lasts long enough for the
-// quiet rounds to come.
+// rounds, and only the arriving packets may carry the rest. The sender stands
+// still after the first data until the quiet rounds are over, so that they
+// come however fast the machine is.
 TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
-  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("RUHE.BIN"), alleBytes(1024));
+  qint64 sender = 0;
+  bool angehalten = false;
+  const auto empfange = d.OnReceiveData;
+  d.OnReceiveData = [&](TCommPortDriver* s, const char16_t* p, quint32 n, quint32 fehler) {
+    empfange(s, p, n, fehler);
+    if (n > 0 && !angehalten && sender > 0) angehalten = ::kill(pid_t(sender), SIGSTOP) == 0;
+  };
+  const auto weiter = qScopeGuard([&] {
+    if (angehalten) ::kill(pid_t(sender), SIGCONT);
+  });
+  KermitPeer ck = sendeOhnePollTimer(QStringLiteral("RUHE.BIN"), alleBytes(1024), &sender);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return angehalten; }, 20000)) << empfangen.size() << " bytes";
   int leere = 0;
   QTimer ticks;
   ticks.setInterval(1);
@@ -204,8 +218,9 @@ TEST_F(KermitPeerTest, QuietPollTicksBetweenPacketsDoNotStopTheReception) {
     if (++leere == 20) ticks.stop();
   });
   ticks.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return leere == 20; }, 20000)) << leere << " quiet ticks";
+  ::kill(pid_t(sender), SIGCONT);
   ASSERT_TRUE(warteAufEnde()) << empfangen.size() << " bytes";
-  EXPECT_EQ(leere, 20);
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_TRUE(empfangen == alleBytes(1024));
   EXPECT_TRUE(ck.warteEnde());
