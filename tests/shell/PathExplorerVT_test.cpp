@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <sys/mount.h>
 
 namespace {
@@ -237,23 +238,28 @@ TEST_F(PathExplorerVTTest, NotificationsUpdateExpandedFoldersOncePerBurstAndIgno
   // The shared temporary folder is busy with others' files: stop watching it, then start afresh.
   baum->SetExpanded(Knoten(QFileInfo(m_dir.path()).absolutePath()), false);
   ASSERT_FALSE(baum->UeberwachteOrdner().contains(QFileInfo(m_dir.path()).absolutePath()));
-  QTest::qWait(50);
-  baum->ShellNotifyTimmerTimer();
-  baum->WaitReadShellItemListThread();
+  // The queue is worked off; a read still running puts that off.
+  auto abarbeiten = [&] {
+    QTRY_VERIFY((baum->ShellNotifyTimmerTimer(), baum->WaitReadShellItemListThread(), baum->ShellNotifyQueueLength() == 0));
+  };
+  abarbeiten();
 
+  // The zip file's notice comes after the plain file's.
+  auto gemeldet = [&](const QString& name) {
+    return std::any_of(baum->EreignisStringList.begin(), baum->EreignisStringList.end(),
+                       [&](const QString& z) { return z.contains(name); });
+  };
   SchreibeDatei(pfad("Beob/text.txt"), "x");
-  QTest::qWait(50);
-  EXPECT_EQ(baum->ShellNotifyQueueLength(), 0) << "a plain file is no change of the folder tree";
   SchreibeDatei(pfad("Beob/archiv.zip"), "x");
-  QTRY_VERIFY(baum->ShellNotifyQueueLength() > 0);
-  baum->ShellNotifyTimmerTimer();
+  QTRY_VERIFY(gemeldet("archiv.zip"));
+  EXPECT_FALSE(gemeldet("text.txt")) << "a plain file is no change of the folder tree";
+  abarbeiten();
 
   const int vorher = baum->AnzahlLesungen();
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(QDir().mkdir(pfad(QString("Beob/n%1").arg(i))));
   QTRY_COMPARE(baum->ShellNotifyQueueLength(), 10);
-  baum->ShellNotifyTimmerTimer();
-  baum->WaitReadShellItemListThread();
-  EXPECT_EQ(baum->AnzahlLesungen(), vorher + 1);
+  abarbeiten();
+  EXPECT_EQ(baum->AnzahlLesungen(), vorher + 1) << baum->EreignisStringList.join(u'\n').toStdString();
   EXPECT_EQ(baum->ChildCount(Knoten(ordner)), 10);
 
   // Without F5, through the timer alone.
