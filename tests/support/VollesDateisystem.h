@@ -1,7 +1,10 @@
 #pragma once
-// A small tmpfs of its own for a test, that can be filled to the last byte:
-// the disk of a user whose program folder ran full. Mounting needs root (or
-// the right to mount); a test skips visibly where it is not permitted.
+// A full disk for a test: a small tmpfs of its own that can be filled to the
+// last byte (mounting needs root or the right to mount; a test skips visibly
+// where it is not permitted), or a write step of the program's one writer
+// that fails with "no space left" while a SchreibFehlerBeim lives.
+#include "platform/DateiSchreiber.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -46,3 +49,19 @@ private:
   QString m_ordner;
   bool m_gemountet = false;
 };
+
+// A small file fails where the writer's buffer goes out at the end (Leeren),
+// a large one while it is written (Schreiben).
+class SchreibFehlerBeim {
+public:
+  explicit SchreibFehlerBeim(SchreibSchritt schritt) {
+    SetzeDateiSchreiberFehler([schritt](SchreibSchritt s, const QString&) { return s == schritt ? ENOSPC : 0; });
+  }
+  ~SchreibFehlerBeim() { SetzeDateiSchreiberFehler({}); }
+  SchreibFehlerBeim(const SchreibFehlerBeim&) = delete;
+  SchreibFehlerBeim& operator=(const SchreibFehlerBeim&) = delete;
+};
+
+// More than the writer gathers before it writes (and than Qt's 16 KB buffer).
+inline constexpr qsizetype kGrosseDatei = 200000;
+inline const QString kKeinPlatz = QStringLiteral("Kein Speicherplatz auf dem Ger\u00e4t");
