@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

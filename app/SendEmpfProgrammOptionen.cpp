@@ -136,10 +136,12 @@ void TSendEmpf1::ProgrammOptionenOeffnen() {
 // Writes ProgIni out now; a refusal is reported and leaves the file as it was.
 bool TSendEmpf1::ProgIniSichern() {
   const QString name = ProgPfad + kProgrammOptionenDatei;
-  if (ProgIni && !DateiIstSchreibgeschuetzt(name) && ProgIni->UpdateFile()) return true;
+  QString fehler;
+  if (ProgIni && !DateiIstSchreibgeschuetzt(name) && ProgIni->UpdateFile(&fehler)) return true;
   FehlerProdo(QStringLiteral("Fehler (112) Fehler beim Sichern der Einstellungen"),
               QStringLiteral("Fehler beim Sichern der Einstellungen (") + name +
-                  QStringLiteral(") , Datei ist Schreibgesch\u00fctzt!"));
+                  (fehler.isEmpty() ? QStringLiteral(") , Datei ist Schreibgesch\u00fctzt!")
+                                    : QStringLiteral(")!\r\n") + fehler));
   return false;
 }
 

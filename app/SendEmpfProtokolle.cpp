@@ -55,11 +55,23 @@ void TSendEmpf1::LogfilesLaden() {
   m_anzeigeTimer->start();
 }
 
+// At the end nothing is left to log into: a log that cannot be written is
+// named in a box (the old file stays as it was); a write-protected one is
+// kept so on purpose.
 void TSendEmpf1::LogfilesSichern() {
   LogfilesLaden();
-  m_fehlerLogSchreiber->Schreiben();
-  m_sendenLog.Sichern(ProgPfad + kSendenDatei);
-  m_empfangenLog.Sichern(ProgPfad + kEmpfangenDatei);
+  QStringList fehler;
+  const std::pair<TLogListe*, QString> logs[] = {
+      {&m_fehlerLog, kFehlerDatei}, {&m_sendenLog, kSendenDatei}, {&m_empfangenLog, kEmpfangenDatei}};
+  for (const auto& [log, datei] : logs) {
+    QString grund;
+    if (!log->Sichern(ProgPfad + datei, &grund) && !grund.isEmpty())
+      fehler << ProgPfad + datei + QStringLiteral(": ") + grund;
+  }
+  if (!fehler.isEmpty())
+    MessageDlg(QStringLiteral("Das sichern der Protokolle ist nicht m\u00f6glich!\r\n\r\n") +
+                   fehler.join(QStringLiteral("\r\n")),
+               dlg::Typ::Fehler, dlg::OK);
 }
 
 void TSendEmpf1::FehlerLogSchreiben() { m_fehlerLog.Sichern(ProgPfad + kFehlerDatei); }

@@ -2,6 +2,7 @@
 #include "common/ZLibDaten.h"
 
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/DelphiDatum.h"
 #include "platform/Dialoge.h"
 #include "platform/Uhr.h"
@@ -419,6 +420,12 @@ std::function<bool(const QString&)>& oeffnenFehler() {
   return hook;
 }
 constexpr int kVersuche = 20;
+// A file opened for writing holds its name in m_datei and gathers the bytes in
+// m_puffer; the read position tells how they go to the disk on closing: all
+// at once through the one writer, so that a failure leaves the file as it was
+// (m_neu is no longer used).
+constexpr qsizetype kErsetzen = -1;
+constexpr qsizetype kAnhaengen = -2;
 constexpr int kWarteGrundMs = 100;  // plus the attempt number
 } // namespace
 
@@ -443,22 +450,26 @@ bool TextDatei::oeffnenLesen(const QString& name) {
 bool TextDatei::oeffnenAnhaengen(const QString& name) {
   schliessen();
   if (oeffnenFehler() && oeffnenFehler()(name)) return false;
-  auto f = std::make_unique<QFile>(name);
-  if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-  m_datei = std::move(f);
+  const QFileInfo info(name);
+  if (info.isDir() || !(info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable())) return false;
+  m_datei = std::make_unique<QFile>(name);
+  m_puffer.clear();
+  m_lesePos = kAnhaengen;
   return true;
 }
 
 bool TextDatei::oeffnenSchreiben(const QString& name) {
   schliessen();
   if (oeffnenFehler() && oeffnenFehler()(name)) return false;
-  auto f = std::make_unique<QSaveFile>(name);
-  if (!f->open(QIODevice::WriteOnly)) return false;
-  m_neu = std::move(f);
+  const QFileInfo info(name);
+  if (info.isDir() || !(info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable())) return false;
+  m_datei = std::make_unique<QFile>(name);
+  m_puffer.clear();
+  m_lesePos = kErsetzen;
   return true;
 }
 
-bool TextDatei::atEnd() const { return m_lesePos >= m_puffer.size(); }
+bool TextDatei::atEnd() const { return m_lesePos < 0 || m_lesePos >= m_puffer.size(); }
 
 QString TextDatei::leseZeile() {
   const qsizetype start = m_lesePos;
@@ -478,22 +489,18 @@ QStringList TextDatei::leseAlleZeilen() {
 }
 
 bool TextDatei::schreibe(const QString& text) {
-  QIODevice* d = m_neu ? static_cast<QIODevice*>(m_neu.get()) : m_datei.get();
-  if (!d || !d->isWritable()) return false;
-  const QByteArray b = cp1252::encode(text);
-  return d->write(b) == b.size();
+  if (!m_datei || (m_lesePos != kErsetzen && m_lesePos != kAnhaengen)) return false;
+  cp1252::encodeAppend(text, m_puffer);
+  return true;
 }
 
 bool TextDatei::schreibeZeile(const QString& text) { return schreibe(text + QLatin1String("\r\n")); }
 
 bool TextDatei::schliessen() {
   bool ok = true;
-  if (m_neu) ok = m_neu->commit();
-  m_neu.reset();
-  if (m_datei) {
-    if (m_datei->isWritable()) ok = m_datei->flush() && ok;
-    m_datei->close();
-  }
+  if (m_datei && m_lesePos == kErsetzen) ok = SichereDatei(m_datei->fileName(), m_puffer);
+  if (m_datei && m_lesePos == kAnhaengen) ok = HaengeAnDatei(m_datei->fileName(), m_puffer);
+  if (m_datei) m_datei->close();
   m_datei.reset();
   m_puffer.clear();
   m_lesePos = 0;
@@ -664,7 +671,7 @@ bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QSt
     daten = gepackt;
   }
   for (int i = 1; i <= kVersuche; ++i) {
-    QSaveFile f(name);
+    TDateiSchreiber f(name);
     if ((!listenFehler() || !listenFehler()(name)) && f.open(QIODevice::WriteOnly) &&
         f.write(daten) == daten.size() && f.commit())
       return true;

@@ -2,6 +2,7 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/DelphiDatum.h"
 #include "platform/ProgPfad.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -84,10 +84,8 @@ QString MaschinenLogDateiname(const QString& logfilePfad, const QDate& heute, co
 bool MaschinenLogAnhaengen(const QString& datei, const QStringList& zeilen) {
   const QString ordner = QFileInfo(datei).absolutePath();
   if (!QDir().mkpath(ordner)) return false;
-  QFile f(datei);
-  if (DateiIstSchreibgeschuetzt(datei) || !f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-  const QByteArray daten = alsDateiText(zeilen);
-  return f.write(daten) == daten.size() && f.flush();
+  if (DateiIstSchreibgeschuetzt(datei)) return false;
+  return HaengeAnDatei(datei, alsDateiText(zeilen));
 }
 
 // --- TLogListe ----------------------------------------------------------------------
@@ -151,16 +149,9 @@ bool TLogListe::Laden(const QString& datei) {
   return true;
 }
 
-bool TLogListe::Sichern(const QString& datei) const {
+bool TLogListe::Sichern(const QString& datei, QString* fehler) const {
   if (DateiIstSchreibgeschuetzt(datei)) return false;
-  QSaveFile f(datei);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray daten = alsDateiText(m_zeilen);
-  if (f.write(daten) != daten.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return SichereDatei(datei, alsDateiText(m_zeilen), fehler);
 }
 
 TLogListe::Aenderung TLogListe::Aenderungen() {

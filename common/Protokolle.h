@@ -57,8 +57,8 @@ public:
   // Reads the file (code page, any line end); a missing file leaves the log as it is.
   bool Laden(const QString& datei);
   // Writes all lines with CR LF through a temporary file; a write-protected
-  // file is left alone. False on failure.
-  bool Sichern(const QString& datei) const;
+  // file is left alone (false, no reason). False on failure, with the reason in fehler.
+  bool Sichern(const QString& datei, QString* fehler = nullptr) const;
 
   // What changed since the last Aenderungen() call: the view then shows
   // neuOben + the first alteBehalten lines it showed + neuUnten.

@@ -16,6 +16,7 @@
 #include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/GrossDatei.h"
 #include "platform/MemIniFile.h"
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -509,7 +509,7 @@ void TVergleichenH1::ProgrammSichernHurco(Seite& s) {
     m.satzMENeu();
     m.pruefziffer(true, false);
     const QString daten = BaumDateiText(s, s.Typ);
-    QSaveFile f(name);
+    TDateiSchreiber f(name);
     const QByteArray bytes = cp1252::encode(daten);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
       throw std::runtime_error(f.errorString().toStdString());

@@ -13,6 +13,7 @@
 #include "editor/SynEdit.h"
 #include "platform/Cp1252.h"
 #include "platform/Cp1252Datei.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/GrossDatei.h"
 
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include <new>
 #include <stdexcept>
@@ -405,7 +405,7 @@ void TVergleichenH1::ProgrammSichern(Seite& s) {
       for (int i = 0; i < zeilen.size(); ++i) geteilt[i] = s.text->SendScintilla(QsciScintilla::SCI_GETLINESTATE, i) & 1;
       daten = SeitenText(zeilen, geteilt, platzhalter, s.ZEnde, HexCodeTextZuSteuerzeichen);
     }
-    QSaveFile f(name);
+    TDateiSchreiber f(name);
     const QByteArray bytes = cp1252::encode(daten);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
       throw std::runtime_error(f.errorString().toStdString());

@@ -2,6 +2,7 @@
 
 #include "common/FreeWinBitmap.h"
 #include "docmanager/BildZoom.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 
 #include <FreeImage.h>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -130,7 +130,7 @@ bool BildDateiSchreiben(const QString& datei, const QByteArray& daten, bool auto
     QFile::remove(kopie);
     if (!QFile::copy(datei, kopie)) Beep();
   }
-  QSaveFile f(datei);
+  TDateiSchreiber f(datei);
   if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit())
     return fehlschlag(f.errorString());
   return true;

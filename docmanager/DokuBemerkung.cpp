@@ -1,10 +1,10 @@
 #include "docmanager/DokuBemerkung.h"
 
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 bool LeseBemerkung(const QString& datei, QString& text, TListenKodierung& kodierung, QString& fehler) {
@@ -40,7 +40,7 @@ bool SichereBemerkung(const QString& datei, const QString& text, TListenKodierun
     return false;
   }
   const QByteArray daten = BemerkungsBytes(text, kodierung);
-  QSaveFile f(datei);
+  TDateiSchreiber f(datei);
   if (f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size() && f.commit()) return true;
   fehler = f.errorString();
   return false;

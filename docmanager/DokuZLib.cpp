@@ -2,9 +2,9 @@
 
 #include "common/Mil_VAR.h"
 #include "common/ZLibDaten.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 bool ersetze(const QString& pfad, bool packen, QString& fehler) {
@@ -21,7 +21,7 @@ bool ersetze(const QString& pfad, bool packen, QString& fehler) {
     if (fehler.isEmpty()) fehler = QStringLiteral("Fehler beim Packen der Daten");
     return false;
   }
-  QSaveFile ziel(pfad);
+  TDateiSchreiber ziel(pfad);
   if (ziel.open(QIODevice::WriteOnly) && ziel.write(neu) == neu.size() && ziel.commit()) return true;
   fehler = ziel.errorString();
   return false;

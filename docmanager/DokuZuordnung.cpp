@@ -2,10 +2,10 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <climits>
@@ -92,7 +92,7 @@ ZuordnungGeschrieben SchreibeZuordnungsDatei(const QString& datei, const QList<T
                                              const QString& DokuPfad, QString& fehler) {
   fehler.clear();
   const QByteArray daten = ZuordnungsBytes(liste, DokuPfad);
-  QSaveFile f(datei);
+  TDateiSchreiber f(datei);
   if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit()) {
     fehler = f.errorString();
     return ZuordnungGeschrieben::Fehler;

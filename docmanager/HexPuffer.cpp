@@ -2,9 +2,9 @@
 
 #include "common/HexCodeText.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -269,7 +269,7 @@ QString THexPuffer::ZeilenSuchText(int zeile, bool alsHex) const {
 }
 
 bool THexPuffer::Sichern(const QString& datei, QString* fehler) const {
-  QSaveFile f(datei);
+  TDateiSchreiber f(datei);
   if (!f.open(QIODevice::WriteOnly) || f.write(m_bytes) != m_bytes.size() || !f.commit()) {
     if (fehler) *fehler = f.errorString();
     return false;

@@ -4,6 +4,7 @@
 #include "common/RtfText.h"
 #include "drawing/BerichtDatei.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -11,7 +12,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
 #include <cmath>
@@ -26,21 +26,7 @@ QString Zahl(double v) { return QString::number(v, 'f', 2); }
 
 // Writes through a temporary file that replaces the target only when complete.
 bool SchreibeSicher(const QString& datei, const std::function<bool(QIODevice&)>& schreiben, QString& fehler) {
-  QSaveFile f(datei);
-  if (!f.open(QIODevice::WriteOnly)) {
-    fehler = f.errorString();
-    return false;
-  }
-  if (!schreiben(f)) {
-    f.cancelWriting();
-    fehler = f.errorString();
-    return false;
-  }
-  if (!f.commit()) {
-    fehler = f.errorString();
-    return false;
-  }
-  return true;
+  return SichereDatei(datei, schreiben, &fehler);
 }
 
 bool SchreibeBytes(const QString& datei, const QByteArray& daten, QString& fehler) {

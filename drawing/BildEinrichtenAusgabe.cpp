@@ -8,6 +8,7 @@
 #include "drawing/BildPlatzierung.h"
 #include "drawing/SeitenAnsicht.h"
 #include "drawing/SeitenQuelle.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/DruckDialog.h"
 #include "platform/MemIniFile.h"
@@ -360,11 +361,16 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
   bool ok;
   if (!datei.isEmpty()) {
     // A file gets the exact page size in points, as PDF viewers expect it.
-    QPdfWriter pdf(datei);
-    pdf.setResolution(600);
-    pdf.setTitle(bericht.Titel);
-    pdf.setCreator(QStringLiteral("Millora"));
-    ok = bericht.Drucke(pdf, von, bis);
+    TDateiSchreiber ziel(datei);
+    ok = ziel.open(QIODevice::WriteOnly);
+    if (ok) {
+      QPdfWriter pdf(&ziel);
+      pdf.setResolution(600);
+      pdf.setTitle(bericht.Titel);
+      pdf.setCreator(QStringLiteral("Millora"));
+      ok = bericht.Drucke(pdf, von, bis);
+    }
+    ok = ok && ziel.commit();
   } else {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);

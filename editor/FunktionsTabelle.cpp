@@ -2,8 +2,8 @@
 
 #include "editor/Nummerierung.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 const QStringList& EingabeTypen() {
@@ -153,7 +153,7 @@ TFunktionenLesen LeseFunktionen(const QByteArray& daten) {
 }
 
 bool SchreibeFunktionenDatei(const QString& datei, const TSatzListe& liste, QString* fehler) {
-  QSaveFile f(datei);
+  TDateiSchreiber f(datei);
   if (!f.open(QIODevice::WriteOnly)) {
     if (fehler) *fehler = f.errorString();
     return false;

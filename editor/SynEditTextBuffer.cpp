@@ -3,9 +3,9 @@
 #include "editor/ScintillaText.h"
 #include "editor/SteuerZeichen.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
@@ -350,7 +350,7 @@ bool TSynEditStringList::SaveToStream(QIODevice& ziel) const {
 }
 
 bool TSynEditStringList::SaveToFile(const QString& name, QString* fehler) const {
-  QSaveFile datei(name);
+  TDateiSchreiber datei(name);
   if (!datei.open(QIODevice::WriteOnly) || !SaveToStream(datei) || !datei.commit()) {
     if (fehler) *fehler = datei.errorString();
     return false;

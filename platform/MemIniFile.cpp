@@ -1,9 +1,9 @@
 #include "platform/MemIniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -138,7 +138,7 @@ bool TMemIniFile::UpdateFile(QString* fehler) {
     text += z;
     text += QLatin1String("\r\n");
   }
-  QSaveFile f(m_dateiName);
+  TDateiSchreiber f(m_dateiName);
   if (!f.open(QIODevice::WriteOnly)) {
     if (fehler) *fehler = f.errorString();
     return false;

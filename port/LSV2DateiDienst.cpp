@@ -1,6 +1,7 @@
 #include "port/LSV2DateiDienst.h"
 
 #include "common/Mil_VAR.h"
+#include "platform/DateiSchreiber.h"
 #include "port/DateinameImOrdner.h"
 #include "platform/Cp1252.h"
 #include "platform/DelphiDatum.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <exception>
@@ -40,7 +40,7 @@ bool benenneUm(const QString& von, const QString& nach) {
 bool kopiere(const QString& von, const QString& nach) {
   QFile quelle(von);
   if (!quelle.open(QIODevice::ReadOnly)) return false;
-  QSaveFile ziel(nach);
+  TDateiSchreiber ziel(nach);
   if (!ziel.open(QIODevice::WriteOnly)) return false;
   while (!quelle.atEnd()) {
     const QByteArray block = quelle.read(kKopierBlock);

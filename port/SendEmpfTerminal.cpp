@@ -2,6 +2,7 @@
 // control characters), the send window with direct send while typing, the
 // list of remembered send lines, and the port sniffer on a second serial port.
 #include "app/SendEmpf.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/SeriellerPort.h"
 
 #include "common/SteuerzeichenText.h"
@@ -30,7 +31,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTabWidget>
@@ -328,7 +328,7 @@ void TSendEmpf1::SpeedButtonTESpeichernClick() {
   else
     return;
   // Written beside the old file and put in its place, so a failed write loses nothing.
-  QSaveFile f(datei);
+  TDateiSchreiber f(datei);
   const QByteArray bytes = cp1252::encode(text);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
     FehlerProdo(QStringLiteral("Fehler (102) Terminal Speichern"),

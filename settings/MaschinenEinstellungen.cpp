@@ -24,6 +24,7 @@ constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 // Timers take milliseconds in an int.
 constexpr qint64 kSekundenMax = kIntMax / 1000;
 constexpr int kStilleOhneEndeMs = 60000;
+constexpr int kPortMax = 65535;
 
 const QString kPasswortSchluessel[] = {QStringLiteral("Standard Zahl1"), QStringLiteral("Standard Zahl2"),
                                        QStringLiteral("Standard Zahl3")};
@@ -82,20 +83,34 @@ public:
     aktiv = m_ini.ReadBool(abschnitt, schluessel(name), false) && !suchen.isEmpty();
   }
 
+  // A port number kept as the text it was stored as.
+  void Port(const QString& abschnitt, const char* name, QString& ziel, const QString& vorgabe) {
+    ziel = m_ini.ReadString(abschnitt, schluessel(name), vorgabe);
+    int wert = 0;
+    if (ziel.trimmed().isEmpty() || (DelphiTextZuInt(ziel, wert) && wert >= 0 && wert <= kPortMax)) return;
+    melde(abschnitt, name, ziel, vorgabe);
+    ziel = vorgabe;
+  }
+
 private:
   static QString schluessel(const char* name) { return QString::fromUtf8(name); }
 
   qint64 leseZahl(const QString& abschnitt, const char* name, qint64 vorgabe, qint64 min, qint64 max) {
     const QString text = m_ini.ReadString(abschnitt, schluessel(name), QString());
+    // A missing or empty key takes the default without a word; text that is
+    // no number, or one beyond any int, is as wrong as one out of range.
+    if (text.trimmed().isEmpty()) return vorgabe;
     int wert = 0;
-    if (!DelphiTextZuInt(text, wert)) return vorgabe;
-    if (wert < min || wert > max) {
-      m_fehler.append(QStringLiteral("[") + abschnitt + QStringLiteral("] ") + schluessel(name) +
-                      QStringLiteral(": ung\u00fcltiger Wert \"") + text + QStringLiteral("\", es gilt ") +
-                      QString::number(vorgabe));
+    if (!DelphiTextZuInt(text, wert) || wert < min || wert > max) {
+      melde(abschnitt, name, text, QString::number(vorgabe));
       return vorgabe;
     }
     return wert;
+  }
+
+  void melde(const QString& abschnitt, const char* name, const QString& text, const QString& vorgabe) {
+    m_fehler.append(QStringLiteral("[") + abschnitt + QStringLiteral("] ") + schluessel(name) +
+                    QStringLiteral(": ung\u00fcltiger Wert \"") + text + QStringLiteral("\", es gilt ") + vorgabe);
   }
 
   const TMemIniFile& m_ini;
@@ -136,6 +151,9 @@ public:
                       ErstelleKurzenDatenPfad(ausSicherung && sicherung ? *sicherung : wert));
     return {};
   }
+  void Port(const QString& abschnitt, const char* name, const QString& wert, const QString&) {
+    m_ini.WriteString(abschnitt, schluessel(name), wert);
+  }
   void Filter(const QString& abschnitt, const char* name, const bool& aktiv, const QString& suchen) {
     m_ini.WriteBool(abschnitt, schluessel(name), aktiv && !suchen.isEmpty());
   }
@@ -158,8 +176,8 @@ void JederSchluessel(V& v, E& e, bool Kanal = false) {
   v.Bool(S, "SchnittstelleAutoVerbinden", f.SchnittstelleAutoVerbinden, true);
   v.Ordinal(S, "AktSchnittstType", p.SchnittstType, stCOMRS232, stTCPIP);
   v.Zahl(S, "AktTCPProdokollType", f.AktTCPProdokollType, 0, 0, 2);
-  v.Text(S, "LokalerHostPort", f.LokalerHostPort, QStringLiteral("1470"));
-  v.Text(S, "RemoteHostPort", f.RemoteHostPort, QStringLiteral("1470"));
+  v.Port(S, "LokalerHostPort", f.LokalerHostPort, QStringLiteral("1470"));
+  v.Port(S, "RemoteHostPort", f.RemoteHostPort, QStringLiteral("1470"));
   v.Text(S, "RemoteHostIPName", f.RemoteHostIPName, QStringLiteral("192.168.0.1"));
   v.Zahl(S, "TCPIPSendeBlocklaenge", f.TCPIPSendeBlocklaenge, 128);
   v.Zahl(S, "TCPClientTimeout", f.TCPClientTimeout, 0);

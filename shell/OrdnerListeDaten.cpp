@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
 #include <cfenv>
@@ -17,6 +16,7 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/DelphiDatum.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
@@ -750,20 +750,19 @@ void TEreignisLog::Eintrag(const QString& text) {
     // New lines are appended; the file is cut back to the list only when it
     // has grown a tenth beyond it, so an entry costs the same on a full log.
     if (m_dateiZeilen + m_ungeschrieben > kEreignisLogZeilen + kEreignisLogZeilen / 10) {
-      QSaveFile datei(Datei());
+      TDateiSchreiber datei(Datei());
       if (datei.open(QIODevice::WriteOnly)) {
         datei.write(cp1252::encode(m_zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         if (datei.commit()) m_dateiZeilen = m_zeilen.size();
       }
     } else {
       // The first entry of a run starts the file afresh.
-      QFile datei(Datei());
-      if (datei.open(m_dateiZeilen == 0 ? QIODevice::WriteOnly : QIODevice::Append)) {
-        QString neu;
-        for (qsizetype i = m_zeilen.size() - m_ungeschrieben; i < m_zeilen.size(); ++i)
-          neu += m_zeilen[i] + QStringLiteral("\r\n");
-        if (datei.write(cp1252::encode(neu)) >= 0) m_dateiZeilen += m_ungeschrieben;
-      }
+      QString neu;
+      for (qsizetype i = m_zeilen.size() - m_ungeschrieben; i < m_zeilen.size(); ++i)
+        neu += m_zeilen[i] + QStringLiteral("\r\n");
+      const QByteArray bytes = cp1252::encode(neu);
+      if (m_dateiZeilen == 0 ? SichereDatei(Datei(), bytes) : HaengeAnDatei(Datei(), bytes))
+        m_dateiZeilen += m_ungeschrieben;
     }
     m_ungeschrieben = 0;
     const qint64 jetzt = uhr().tickMs();

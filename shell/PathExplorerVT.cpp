@@ -3,6 +3,7 @@
 #include "common/FontComboBox.h"
 #include "common/Mil_VAR.h"
 #include "common/ShellNotify.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
@@ -278,7 +278,7 @@ bool TPathExplorerVT::NodeExists(const TVirtualNode* node) const {
 void TPathExplorerVT::Ereignis(const QString& text, bool fehler) {
   EreignisStringList << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + text;
   if (!fehler) return;
-  QSaveFile f(QDir(ProgPfad()).filePath(objectName() + QStringLiteral("_Fehler.TXT")));
+  TDateiSchreiber f(QDir(ProgPfad()).filePath(objectName() + QStringLiteral("_Fehler.TXT")));
   if (f.open(QIODevice::WriteOnly)) {
     f.write(EreignisStringList.join(QLatin1String("\r\n")).toUtf8());
     f.commit();

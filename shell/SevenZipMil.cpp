@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/DateiSchreiber.h"
 #include "platform/SystemFehler.h"
 
 const char* const k7zBibliothek = "/usr/lib/p7zip/7z.so";
@@ -869,16 +869,16 @@ void T7zOutArchive::WriteToStream(QIODevice* geraet) {
 }
 
 void T7zOutArchive::WriteToFile(const QString& datei) {
-  QSaveFile ziel(datei);
+  TDateiSchreiber ziel(datei);
   if (!ziel.open(QIODevice::WriteOnly))
-    throw EArchivFehler(datei + QStringLiteral(": ") + DateiFehlerGrund(ziel));
+    throw EArchivFehler(datei + QStringLiteral(": ") + ziel.Fehler());
   try {
     WriteToStream(&ziel);
   } catch (...) {
     ziel.cancelWriting();
     throw;
   }
-  if (!ziel.commit()) throw EArchivFehler(datei + QStringLiteral(": ") + DateiFehlerGrund(ziel));
+  if (!ziel.commit()) throw EArchivFehler(datei + QStringLiteral(": ") + ziel.Fehler());
 }
 
 void T7zOutArchive::AssignProperty(const QString& name, const QVariant& wert) {

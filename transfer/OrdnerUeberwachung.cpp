@@ -1,6 +1,7 @@
 #include "transfer/OrdnerUeberwachung.h"
 
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Uhr.h"
 #include "transfer/HurcoKonvertierung.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <climits>
@@ -208,7 +208,7 @@ bool TOrdnerUeberwachung::Verschiebe(const QString& Ordner, const QString& Ziel,
 
 bool ExportHurco(const THurcoZeichen& Tabelle, QString Daten, const QString& Ziel, const TransferUmgebung& U) {
   KonvertiereDatenEmpfangen(Tabelle, 2, Daten, U);
-  QSaveFile f(Ziel);
+  TDateiSchreiber f(Ziel);
   if (f.open(QIODevice::WriteOnly) && f.write(cp1252::encode(Daten)) >= 0 && f.commit()) return true;
   U.meldeFehler(QStringLiteral("Fehler Export-Kopieren"),
                 QStringLiteral("Fehler beim Export-Kopieren der Daten (") + Ziel + QStringLiteral(")!"));
@@ -217,7 +217,7 @@ bool ExportHurco(const THurcoZeichen& Tabelle, QString Daten, const QString& Zie
 
 bool ExportKopieren(const QString& Quelle, const QString& Ziel, const TransferUmgebung& U) {
   QFile q(Quelle);
-  QSaveFile f(Ziel);
+  TDateiSchreiber f(Ziel);
   if (q.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly)) {
     bool ok = true;
     while (ok && !q.atEnd()) {

@@ -1,9 +1,9 @@
 #include "transfer/ProgrammSchreiben.h"
 
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/SystemFehler.h"
 
-#include <QSaveFile>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -20,14 +20,14 @@ constexpr qsizetype kSchreibStueck = 1 << 20;
 // read where its call left it (errno is the thread's own).
 ProgrammSchreibErgebnis SchreibeAufPlatte(const QString& Datei, const std::function<bool(QIODevice&)>& Schreiben) {
   ProgrammSchreibErgebnis e;
-  QSaveFile f(Datei);
+  TDateiSchreiber f(Datei);
   errno = 0;
   if (!f.open(QIODevice::WriteOnly)) {
-    e.Fehler = DateiFehlerGrund(f);
+    e.Fehler = f.Fehler();
     return e;
   }
   if (!Schreiben(f)) {
-    e.Fehler = DateiFehlerGrund(f);
+    e.Fehler = f.Fehler();
     f.cancelWriting();
     return e;
   }
@@ -37,7 +37,7 @@ ProgrammSchreibErgebnis SchreibeAufPlatte(const QString& Datei, const std::funct
     return e;
   }
   if (!f.commit()) {
-    e.Fehler = DateiFehlerGrund(f);
+    e.Fehler = f.Fehler();
     return e;
   }
   e.ok = true;

@@ -273,7 +273,11 @@ void TSendEmpfMultiTask1::IniLesen(const TMemIniFile& Ini) {
   try {
     // The Kermit keys default to the driver's values, as in the main window.
     if (CpDrv) Einst.P = LesePortWerte(*CpDrv);
-    LeseMaschinenEinstellungen(Ini, Einst, true);
+    const QStringList fehler = LeseMaschinenEinstellungen(Ini, Einst, true);
+    if (!fehler.isEmpty())
+      FehlerProdo(QStringLiteral("Fehler (113) Fehler beim Laden der Einstellungen"),
+                  QStringLiteral("Ung\u00fcltige Werte in ") + Ini.FileName() + QStringLiteral("\r\n") +
+                      fehler.join(QStringLiteral("\r\n")));
     if (Einst.U.CTSSendeTimeout < kCTSMindestens) Einst.U.CTSSendeTimeout = kCTSErsatz;
     DatenEXTLadenStern = LadeMaske(Einst.F.DatenEXTLaden);
     if (CpDrv) {

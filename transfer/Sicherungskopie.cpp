@@ -1,5 +1,6 @@
 #include "transfer/Sicherungskopie.h"
 
+#include "platform/DateiSchreiber.h"
 #include "settings/MaschinenEinstellungen.h"
 #include "common/DateiVorlage.h"
 #include "common/Mil_VAR.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 
 namespace {
@@ -28,9 +28,9 @@ bool KopiereErsetzend(const QString& quelle, const QString& ziel, QString& fehle
     fehler = DateiFehlerGrund(ein);
     return false;
   }
-  QSaveFile aus(ziel);
+  TDateiSchreiber aus(ziel);
   if (!aus.open(QIODevice::WriteOnly)) {
-    fehler = DateiFehlerGrund(aus);
+    fehler = aus.Fehler();
     return false;
   }
   while (!ein.atEnd()) {
@@ -41,14 +41,14 @@ bool KopiereErsetzend(const QString& quelle, const QString& ziel, QString& fehle
       return false;
     }
     if (aus.write(block) != block.size()) {
-      fehler = DateiFehlerGrund(aus);
+      fehler = aus.Fehler();
       aus.cancelWriting();
       return false;
     }
   }
   const QDateTime geaendert = QFileInfo(quelle).lastModified();
   if (!aus.commit()) {
-    fehler = DateiFehlerGrund(aus);
+    fehler = aus.Fehler();
     return false;
   }
   QFile kopie(ziel);

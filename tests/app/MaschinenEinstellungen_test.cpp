@@ -168,6 +168,15 @@ TEST_F(MaschinenEinstellungenTest, ABadNumberTakesItsDefaultAndReadingGoesOn) {
       {"Schnittstelle", "Daten-Bits=9", [](auto& e) { return e.P.DataBits; }, db8BITS},
       {"Schnittstelle", "Hardware-Flu\u00df=3", [](auto& e) { return e.P.HwFlow; }, hfRTSCTS},
       {"Protokoll", "ProtokollMode=7", [](auto& e) { return e.P.ProtokollMode; }, pkmNone},
+      // Beyond any int, or no number at all: as wrong as out of range.
+      {"Protokoll", "ProtokollMode=99999999999", [](auto& e) { return e.P.ProtokollMode; }, pkmNone},
+      {"Protokoll", "ProtokollMode=abc", [](auto& e) { return e.P.ProtokollMode; }, pkmNone},
+      {"Schnittstelle", "Baud-Rate=99999999999999999999", [](auto& e) { return e.P.BaudRateValue; }, 9600},
+      {"Schnittstelle", "Schreib-Zeit=lang", [](auto& e) { return e.P.OutputTimeout; }, 1000},
+      {"Schnittstelle", "LokalerHostPort=99999999999999",
+       [](auto& e) { return e.F.LokalerHostPort.toLongLong(); }, 1470},
+      {"Schnittstelle", "RemoteHostPort=65536", [](auto& e) { return e.F.RemoteHostPort.toLongLong(); }, 1470},
+      {"Schnittstelle", "RemoteHostPort=abc", [](auto& e) { return e.F.RemoteHostPort.toLongLong(); }, 1470},
       {"Protokoll-Kermit", "CtrlZeichen=256", [](auto& e) { return e.P.KermitCtrlZeichen; }, '#'},
       {"Sonstiges", "AutoEmpfangsEnde=3000000", [](auto& e) { return e.U.AutoEmpfEnde; }, 5},
       {"Sonstiges", "CTSSendeTimeout=-2", [](auto& e) { return e.U.CTSSendeTimeout; }, 60},
@@ -183,10 +192,13 @@ TEST_F(MaschinenEinstellungenTest, ABadNumberTakesItsDefaultAndReadingGoesOn) {
     EXPECT_TRUE(fehler[0].contains(schluessel)) << fehler[0].toStdString();
     EXPECT_EQ(e.U.ZeilenEnde, "$0A");  // read after the bad key
   }
-  // Text where a number belongs is no error: the key counts as missing.
+  // An empty value counts as missing; a port in range stays as it was written.
   QStringList fehler;
-  EXPECT_EQ(lies({"[Schnittstelle]", "Schreib-Zeit=lang"}, &fehler).P.OutputTimeout, 1000);
-  EXPECT_TRUE(fehler.isEmpty());
+  const MachineSettings e = lies({"[Schnittstelle]", "Schreib-Zeit=", "LokalerHostPort=65535", "RemoteHostPort=0"}, &fehler);
+  EXPECT_EQ(e.P.OutputTimeout, 1000);
+  EXPECT_EQ(e.F.LokalerHostPort, "65535");
+  EXPECT_EQ(e.F.RemoteHostPort, "0");
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'|').toStdString();
   // Hexadecimal numbers are read too.
   EXPECT_EQ(lies({"[Schnittstelle]", "Baud-Rate=$4B00"}).P.BaudRateValue, 19200u);
 }

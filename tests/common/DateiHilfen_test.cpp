@@ -1,9 +1,13 @@
 #include "common/ListBoxHilfen.h"
 #include "common/Mil_VAR.h"
+#include "common/Protokolle.h"
 #include "platform/Cp1252.h"
+#include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QStringEncoder>
@@ -237,4 +241,67 @@ TEST_F(DateiHilfen, FolderChoiceRepeatsUntilAnExistingFolder) {
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
   EXPECT_EQ(dialoge().gezeigt[0].text, QStringLiteral("Ung\u00fcltige Verzeichnis auswahl!"));
   EXPECT_FALSE(WaehleVerzeichnis(v, "x", QString()));  // cancelled
+}
+
+// On a full disk every writer of this layer fails and says so, and the file
+// it was to replace or extend stays as it was: settings, logs rewritten or
+// appended, lists and text files.
+TEST_F(DateiHilfen, EveryWriterOnAFullDiskKeepsTheOldFile) {
+  TestUhr uhr;  // the retries of the list writer sleep on it
+  const QByteArray alt("alt\r\n");
+  struct Fall {
+    const char* art;
+    bool anhaengen;  // an append fails while it writes, whatever its size
+    std::function<bool(const QString& datei, qsizetype groesse)> schreibe;
+  };
+  const auto text = [](qsizetype n) { return QString(n, u'x'); };
+  const Fall faelle[] = {
+      {"Einstellungen", false,
+       [&](const QString& d, qsizetype n) {
+         TMemIniFile ini(d);
+         ini.WriteString("Sonstiges", "Wert", text(n));
+         QString fehler;
+         return ini.UpdateFile(&fehler) || fehler != kKeinPlatz;
+       }},
+      {"Protokoll", false,
+       [&](const QString& d, qsizetype n) {
+         TLogListe log;
+         log.EintragOben({text(n)});
+         QString fehler;
+         return log.Sichern(d, &fehler) || fehler != kKeinPlatz;
+       }},
+      {"Maschinenlog", true, [&](const QString& d, qsizetype n) { return MaschinenLogAnhaengen(d, {text(n)}); }},
+      {"Liste", false,
+       [&](const QString& d, qsizetype n) {
+         QString fehler;
+         return SichereStringsInDatei(false, {text(n)}, d, fehler) || !fehler.contains(kKeinPlatz);
+       }},
+      {"Textdatei", false,
+       [&](const QString& d, qsizetype n) {
+         TextDatei t;
+         return !OeffneTextDateiSchreiben(t, d) || !t.schreibeZeile(text(n)) || t.schliessen();
+       }},
+      {"Textdatei anhaengen", true,
+       [&](const QString& d, qsizetype n) {
+         TextDatei t;
+         return !OeffneTextDateiAnhaengen(t, d) || !t.schreibeZeile(text(n)) || t.schliessen();
+       }},
+  };
+  for (const Fall& f : faelle) {
+    for (qsizetype groesse : {qsizetype(50), kGrosseDatei}) {
+      const QString datei = pfad(QStringLiteral("T.CNC"));
+      SchreibeDatei(datei, alt);
+      const SchreibSchritt schritt =
+          f.anhaengen || groesse == kGrosseDatei ? SchreibSchritt::Schreiben : SchreibSchritt::Leeren;
+      {
+        SchreibFehlerBeim voll(schritt);
+        EXPECT_FALSE(f.schreibe(datei, groesse)) << f.art << " " << groesse;
+      }
+      EXPECT_EQ(LeseDatei(datei), alt) << f.art << " " << groesse;
+      EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"T.CNC"}) << f.art;
+      // With room again it is written.
+      EXPECT_TRUE(f.schreibe(datei, groesse)) << f.art << " " << groesse;
+      EXPECT_GT(QFileInfo(datei).size(), groesse) << f.art;
+    }
+  }
 }

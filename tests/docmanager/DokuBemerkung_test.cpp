@@ -1,5 +1,6 @@
 #include "docmanager/DokuBemerkung.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 
 #include <QFile>
 
@@ -65,4 +66,16 @@ TEST_F(DokuBemerkung, FehlgeschlagenesSchreibenWirdGemeldet) {
   EXPECT_FALSE(SichereBemerkung(d, QStringLiteral("neu"), TListenKodierung::Ansi, fehler));
   EXPECT_FALSE(fehler.isEmpty());
   EXPECT_TRUE(QFileInfo(d).isDir());
+}
+
+TEST_F(DokuBemerkung, VollePlatteLaesstDieAlteBemerkungStehen) {
+  const QString d = pfad("P1.BEM");
+  SchreibeDatei(d, "alte Bemerkung");
+  for (qsizetype n : {qsizetype(20), kGrosseDatei}) {
+    SchreibFehlerBeim voll(n < 1000 ? SchreibSchritt::Leeren : SchreibSchritt::Schreiben);
+    QString fehler;
+    EXPECT_FALSE(SichereBemerkung(d, QString(n, u'b'), TListenKodierung::Ansi, fehler)) << n;
+    EXPECT_EQ(fehler, kKeinPlatz);
+    EXPECT_EQ(LeseDatei(d), "alte Bemerkung") << n;
+  }
 }

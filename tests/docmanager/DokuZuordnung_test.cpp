@@ -1,5 +1,6 @@
 #include "docmanager/DokuZuordnung.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,4 +154,21 @@ TEST_F(DokuZuordnung, EintragAusPfadUndNamen) {
   EXPECT_FALSE(EintragsNameZulaessig("a\rb"));
   EXPECT_FALSE(PfadZulaessig("/x/" + QString(300, u'a')));
   EXPECT_TRUE(PfadZulaessig("/x/" + QString(255, u'a')));
+}
+
+// Eine volle Platte: kleine und grosse Listen scheitern mit Grund, die alte Liste bleibt.
+TEST_F(DokuZuordnung, VollePlatteLaesstDieAlteListeStehen) {
+  const QString d = pfad("P1.DZO");
+  QString fehler;
+  ASSERT_EQ(SchreibeZuordnungsDatei(d, {Satz("Alt", "A.PDF", "/d/"), Satz("Alt2", "B.PDF", "/d/")}, "/d", fehler),
+            ZuordnungGeschrieben::Geschrieben);
+  const QByteArray alt = LeseDatei(d);
+  for (qsizetype n : {qsizetype(1), qsizetype(kGrosseDatei / 20)}) {
+    QList<TMySatzB> neu;
+    for (qsizetype i = 0; i < n; ++i) neu << Satz("Neu" + QString::number(i), "N.PDF", "/d/");
+    SchreibFehlerBeim voll(n == 1 ? SchreibSchritt::Leeren : SchreibSchritt::Schreiben);
+    EXPECT_EQ(SchreibeZuordnungsDatei(d, neu, "/d", fehler), ZuordnungGeschrieben::Fehler) << n;
+    EXPECT_EQ(fehler, kKeinPlatz);
+    EXPECT_EQ(LeseDatei(d), alt) << n;
+  }
 }

@@ -1,6 +1,7 @@
 #include "editor/FunktionsTabelle.h"
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 
 #include <QFile>
 
@@ -91,9 +92,20 @@ TEST_F(FunktionenDatei, AFailedWriteLeavesTheOldFileIntact) {
   QString fehler;
   const bool ok = SchreibeFunktionenDatei(datei, {Funktion("NEU")}, &fehler);
   QFile::setPermissions(pfad("sub"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  if (ok) GTEST_SKIP() << "running as root: the folder cannot refuse the write";
-  EXPECT_FALSE(fehler.isEmpty());
-  EXPECT_EQ(LeseDatei(datei), alt);
+  if (!ok) {
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(LeseDatei(datei), alt);
+  }
+  // A full disk, for a small table and one beyond the writer's buffer.
+  const QByteArray vorher = LeseDatei(datei);
+  for (int n : {1, 2000}) {
+    TSatzListe neu;
+    for (int i = 0; i < n; ++i) neu << Funktion("NEU" + QString::number(i));
+    SchreibFehlerBeim voll(n == 1 ? SchreibSchritt::Leeren : SchreibSchritt::Schreiben);
+    EXPECT_FALSE(SchreibeFunktionenDatei(datei, neu, &fehler)) << n;
+    EXPECT_EQ(fehler, kKeinPlatz);
+    EXPECT_EQ(LeseDatei(datei), vorher) << n;
+  }
 }
 
 TEST(FunktionsText, JoinsBeginInputAndEndOfUsedRowsBehindTheName) {

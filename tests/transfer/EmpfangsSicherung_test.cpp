@@ -2,6 +2,7 @@
 #include "TestUmgebung.h"
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 #include "transfer/EmpfangsSicherung.h"
 
 #include <QDir>
@@ -247,6 +248,32 @@ TEST_F(SicherungTest, AReadOnlyProgramIsReportedAndKept) {
   EXPECT_TRUE(S.fehler.last().second.startsWith("Fehler beim Sichern der Daten (" + pfad("E/TEIL1.CNC") +
                                                 ") , Datei ist Schreibgesch\u00fctzt! "));
   EXPECT_EQ(S.farbe, 3);
+}
+
+// A full disk: under a new name or over an old program, small or large, the
+// reception is reported as not saved with the reason, and nothing is lost.
+TEST_F(SicherungTest, AReceptionOnAFullDiskIsNeverReportedAsSaved) {
+  const QString gross = QStringLiteral("%_N_TEIL1_MPF\r\n") + QString(kGrosseDatei, u'X') + QStringLiteral("\r\nM30\r\n");
+  for (bool vorhanden : {false, true}) {
+    for (const QString& text : {kTeil1, gross}) {
+      QFile::remove(pfad("E/TEIL1.CNC"));
+      if (vorhanden) SchreibeDatei(pfad("E/TEIL1.CNC"), "alt");
+      S = SicherungsSenke();
+      {
+        SchreibFehlerBeim voll(text.size() < 1000 ? SchreibSchritt::Leeren : SchreibSchritt::Schreiben);
+        sichere(text);
+      }
+      const std::string fall = (vorhanden ? "alt " : "neu ") + std::to_string(text.size());
+      EXPECT_EQ(dateien(), vorhanden ? QStringList{"TEIL1.CNC"} : QStringList()) << fall;
+      if (vorhanden) EXPECT_EQ(datei("TEIL1.CNC"), "alt") << fall;
+      EXPECT_TRUE(S.gesichert.isEmpty()) << fall;
+      for (const QString& e : S.ergebnisse) EXPECT_FALSE(e.contains("gesichert!")) << fall << " " << e.toStdString();
+      EXPECT_EQ(S.farbe, 3) << fall;
+      ASSERT_FALSE(S.fehler.isEmpty()) << fall;
+      EXPECT_EQ(S.fehler.last().first, "Fehler (105) Sichern") << fall;
+      EXPECT_TRUE(S.fehler.last().second.contains(kKeinPlatz)) << fall << " " << S.fehler.last().second.toStdString();
+    }
+  }
 }
 
 TEST_F(SicherungTest, ThreeSavesKeepTheSecondVersionAsBackupWithItsRemark) {

@@ -1,0 +1,148 @@
+#include "platform/DateiSchreiber.h"
+
+#include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kVoll = QStringLiteral("Kein Speicherplatz auf dem Ger\u00e4t");
+
+class DateiSchreiberTest : public MilloraTest {
+protected:
+  void TearDown() override {
+    SetzeDateiSchreiberFehler({});
+    MilloraTest::TearDown();
+  }
+  // Names in the folder other than the ones given: a temporary file left behind.
+  QStringList Fremde(const QStringList& erwartet) const {
+    QStringList namen = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : erwartet) namen.removeAll(n);
+    return namen;
+  }
+};
+
+QByteArray Bytes(qsizetype n) {
+  QByteArray b(n, Qt::Uninitialized);
+  for (qsizetype i = 0; i < n; ++i) b[i] = char('A' + i % 26);
+  return b;
+}
+
+} // namespace
+
+// A failure at any step leaves the old file as it was, no temporary file,
+// and the reason in German; small files fail where the buffer is written out,
+// large ones while they are written.
+TEST_F(DateiSchreiberTest, AFailedStepLeavesTheOldFileAndSaysWhy) {
+  const struct {
+    SchreibSchritt schritt;
+    qsizetype groesse;
+  } faelle[] = {
+      {SchreibSchritt::Oeffnen, 200},     {SchreibSchritt::Leeren, 200},      {SchreibSchritt::Sync, 200},
+      {SchreibSchritt::Umbenennen, 200},  {SchreibSchritt::Leeren, 20000},    {SchreibSchritt::Schreiben, 300000},
+      {SchreibSchritt::Leeren, 300000},   {SchreibSchritt::Sync, 300000},     {SchreibSchritt::Umbenennen, 300000},
+  };
+  const QString name = pfad(QStringLiteral("ALT.NC"));
+  const QByteArray alt = Bytes(4710);
+  for (const auto& f : faelle) {
+    SchreibeDatei(name, alt);
+    int gefragt = 0;
+    SetzeDateiSchreiberFehler([&](SchreibSchritt s, const QString& datei) {
+      EXPECT_EQ(datei, name);
+      if (s != f.schritt) return 0;
+      ++gefragt;
+      return ENOSPC;
+    });
+    QString fehler;
+    // Written in pieces of 4 KB, as a stream writes.
+    const QByteArray neu = Bytes(f.groesse);
+    EXPECT_FALSE(SichereDatei(name, [&](QIODevice& d) {
+      for (qsizetype ab = 0; ab < neu.size(); ab += 4096)
+        if (d.write(neu.mid(ab, 4096)) < 0) return false;
+      return true;
+    }, &fehler)) << int(f.schritt) << " " << f.groesse;
+    EXPECT_GE(gefragt, 1) << int(f.schritt) << " " << f.groesse;
+    EXPECT_EQ(fehler, kVoll);
+    EXPECT_EQ(LeseDatei(name), alt) << int(f.schritt) << " " << f.groesse;
+    EXPECT_EQ(Fremde({QStringLiteral("ALT.NC")}), QStringList()) << int(f.schritt) << " " << f.groesse;
+  }
+}
+
+TEST_F(DateiSchreiberTest, ReplacesWholeKeepsPermissionsAndFollowsALink) {
+  const QString name = pfad(QStringLiteral("P.NC"));
+  SchreibeDatei(name, "alt");
+  ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  const QFile::Permissions rechte = QFile::permissions(name);
+  ASSERT_TRUE(QFile::link(name, pfad(QStringLiteral("LINK.NC"))));
+  const QByteArray neu = Bytes(100000);
+  QString fehler;
+  ASSERT_TRUE(SichereDatei(pfad(QStringLiteral("LINK.NC")), neu, &fehler)) << fehler.toStdString();
+  EXPECT_EQ(LeseDatei(name), neu);
+  EXPECT_TRUE(QFileInfo(pfad(QStringLiteral("LINK.NC"))).isSymLink());
+  EXPECT_EQ(QFile::permissions(name), rechte);
+  // A new file, empty or not, and a seek back into what was written (as picture writers do).
+  ASSERT_TRUE(SichereDatei(pfad(QStringLiteral("LEER")), QByteArray()));
+  EXPECT_TRUE(QFileInfo::exists(pfad(QStringLiteral("LEER"))));
+  ASSERT_TRUE(SichereDatei(pfad(QStringLiteral("KOPF")), [](QIODevice& d) {
+    return d.write("xxxx-rest") == 9 && d.seek(0) && d.write("KOPF") == 4 && d.seek(d.size()) && d.write("!") == 1;
+  }));
+  EXPECT_EQ(LeseDatei(pfad(QStringLiteral("KOPF"))), QByteArray("KOPF-rest!"));
+  EXPECT_EQ(Fremde({"P.NC", "LINK.NC", "LEER", "KOPF"}), QStringList());
+  // A cancelled or abandoned write changes nothing.
+  {
+    TDateiSchreiber s(name);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write("halb");
+  }
+  EXPECT_EQ(LeseDatei(name), neu);
+  EXPECT_EQ(Fremde({"P.NC", "LINK.NC", "LEER", "KOPF"}), QStringList());
+}
+
+// An append that fails leaves the log as long as it was; a log it was to
+// create is not left behind empty.
+TEST_F(DateiSchreiberTest, AFailedAppendLeavesTheLogAsItWas) {
+  const QString log = pfad(QStringLiteral("LogfileSenden.TXT"));
+  SchreibeDatei(log, "Wann: alt\r\n");
+  ASSERT_TRUE(HaengeAnDatei(log, "Wann: neu\r\n"));
+  EXPECT_EQ(LeseDatei(log), QByteArray("Wann: alt\r\nWann: neu\r\n"));
+  for (SchreibSchritt s : {SchreibSchritt::Oeffnen, SchreibSchritt::Schreiben, SchreibSchritt::Sync}) {
+    SetzeDateiSchreiberFehler([s](SchreibSchritt t, const QString&) { return t == s ? ENOSPC : 0; });
+    QString fehler;
+    EXPECT_FALSE(HaengeAnDatei(log, Bytes(30000), &fehler)) << int(s);
+    EXPECT_EQ(fehler, kVoll);
+    EXPECT_EQ(LeseDatei(log), QByteArray("Wann: alt\r\nWann: neu\r\n")) << int(s);
+    EXPECT_FALSE(HaengeAnDatei(pfad(QStringLiteral("NEU.LOG")), "x"));
+    EXPECT_FALSE(QFileInfo::exists(pfad(QStringLiteral("NEU.LOG")))) << int(s);
+  }
+}
+
+// The real thing: a full tmpfs takes neither a small nor a large file nor an
+// append, and the files already there stay whole.
+TEST_F(DateiSchreiberTest, AFullFileSystemLosesNothing) {
+  VollesDateisystem fs("256k");
+  if (!fs.Gemountet()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  const QString name = fs.Pfad(QStringLiteral("T.CNC"));
+  const QString log = fs.Pfad(QStringLiteral("FehlerProtokoll.TXT"));
+  const QByteArray alt = Bytes(425);
+  ASSERT_TRUE(SichereDatei(name, alt));
+  ASSERT_TRUE(HaengeAnDatei(log, Bytes(4096)));  // one whole page: any more needs room
+  fs.Fuelle();
+  for (qsizetype groesse : {qsizetype(200), qsizetype(5000), qsizetype(20000), qsizetype(200000)}) {
+    QString fehler;
+    EXPECT_FALSE(SichereDatei(name, Bytes(groesse), &fehler)) << groesse;
+    EXPECT_EQ(fehler, kVoll) << groesse;
+    EXPECT_EQ(LeseDatei(name), alt) << groesse;
+    EXPECT_FALSE(SichereDatei(fs.Pfad(QStringLiteral("recv.H")), Bytes(groesse)));
+    EXPECT_FALSE(QFileInfo::exists(fs.Pfad(QStringLiteral("recv.H"))));
+    EXPECT_FALSE(HaengeAnDatei(log, Bytes(groesse), &fehler)) << groesse;
+    EXPECT_EQ(LeseDatei(log), Bytes(4096)) << groesse;
+  }
+  fs.Leere();
+  EXPECT_TRUE(SichereDatei(name, Bytes(5000)));
+  EXPECT_EQ(QFileInfo(name).size(), 5000);
+}
