@@ -17,7 +17,7 @@ void TsdBSplineAxis::groesseAnpassen() {
 }
 
 void TsdBSplineAxis::SetDegree(int value) {
-  if (FD == value + 1) return;
+  if (value == FD - 1) return;
   if (value <= 0) throw TsdSplineFehler(FehlerGrad);
   if (value > TsdBSplineAxis::MaxGrad) throw TsdSplineFehler(FehlerGradGross);
   FD = value + 1;
