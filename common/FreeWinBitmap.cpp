@@ -153,13 +153,23 @@ bool TFreeBitmap::GroesseErlaubt(int breite, int hoehe, int bpp) {
 }
 
 namespace {
+// The ceilings on a decoded or header-only picture; sides past 32 bits are refused.
+bool DibGroesseErlaubt(FIBITMAP* dib) {
+  const qint64 breite = FreeImage_GetWidth(dib), hoehe = FreeImage_GetHeight(dib);
+  if (breite > std::numeric_limits<int>::max() || hoehe > std::numeric_limits<int>::max()) return false;
+  return TFreeBitmap::GroesseErlaubt(int(breite), int(hoehe), int(FreeImage_GetBPP(dib)));
+}
+
 // The size from the header alone: FreeImage where its reader can skip the
 // pixels, else Qt's reader; an invalid size when neither can tell.
 QSize KopfGroesse(FREE_IMAGE_FORMAT fif, const QString& dateiName, int flags, int& bpp) {
   bpp = 1;
   if (FreeImage_FIFSupportsNoPixels(fif)) {
     if (FIBITMAP* kopf = FreeImage_Load(fif, QFile::encodeName(dateiName).constData(), flags | FIF_LOAD_NOPIXELS)) {
-      const QSize g(int(FreeImage_GetWidth(kopf)), int(FreeImage_GetHeight(kopf)));
+      // Sides past 32 bits stay at the largest int, which the ceilings refuse.
+      constexpr qint64 groesste = std::numeric_limits<int>::max();
+      const QSize g(int(qMin<qint64>(FreeImage_GetWidth(kopf), groesste)),
+                    int(qMin<qint64>(FreeImage_GetHeight(kopf), groesste)));
       bpp = int(FreeImage_GetBPP(kopf));
       FreeImage_Unload(kopf);
       return g;
@@ -180,7 +190,7 @@ bool TFreeBitmap::Load(const QString& dateiName, int flags) {
   if (kopf.isValid() && !GroesseErlaubt(kopf.width(), kopf.height(), bpp)) return false;
   FIBITMAP* dib = FreeImage_Load(fif, name.constData(), flags);
   if (!dib) return false;
-  if (!GroesseErlaubt(int(FreeImage_GetWidth(dib)), int(FreeImage_GetHeight(dib)), int(FreeImage_GetBPP(dib)))) {
+  if (!DibGroesseErlaubt(dib)) {
     FreeImage_Unload(dib);
     return false;
   }
@@ -199,7 +209,7 @@ bool TFreeBitmap::LoadFromMemory(const QByteArray& daten, int flags) {
     if (FreeImage_FIFSupportsNoPixels(fif)) {
       FreeImage_SeekMemory(mem, 0, SEEK_SET);
       if (FIBITMAP* kopf = FreeImage_LoadFromMemory(fif, mem, flags | FIF_LOAD_NOPIXELS)) {
-        ok = GroesseErlaubt(int(FreeImage_GetWidth(kopf)), int(FreeImage_GetHeight(kopf)), int(FreeImage_GetBPP(kopf)));
+        ok = DibGroesseErlaubt(kopf);
         FreeImage_Unload(kopf);
       }
     }
@@ -390,6 +400,10 @@ bool TFreeMultiBitmap::Open(const QString& dateiName, bool createNew, bool readO
   if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(name.constData());
   if (fif == FIF_UNKNOWN) return false;
   FMPage = FreeImage_OpenMultiBitmap(fif, name.constData(), createNew, readOnly, FMemoryCache, flags);
+  if (FMPage && !createNew) {
+    FDateiName = name;
+    FFormat = fif;
+  }
   return FMPage != nullptr;
 }
 
@@ -413,6 +427,7 @@ bool TFreeMultiBitmap::OpenFromMemory(const QString& dateiName, int flags) {
   }
   FMHMem = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(FMStream.data()), DWORD(FMStream.size()));
   if (FMHMem) FMPage = FreeImage_LoadMultiBitmapFromMemory(fif, FMHMem, flags);
+  FFormat = fif;
   // A failed load keeps no handle over memory nothing refers to.
   if (!FMPage) GibSpeicherFrei();
   return FMPage != nullptr;
@@ -434,6 +449,32 @@ void TFreeMultiBitmap::GibSpeicherFrei() {
   if (FMHMem) FreeImage_CloseMemory(FMHMem);
   FMHMem = nullptr;
   FMStream = QByteArray();
+  FDateiName.clear();
+  FFormat = -1;
+}
+
+bool TFreeMultiBitmap::SeiteErlaubt(int page) const {
+  const auto fif = FREE_IMAGE_FORMAT(FFormat);
+  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(fif)) return true;
+  // A second view of the same bytes that reads headers only.
+  FIMEMORY* mem = nullptr;
+  FIMULTIBITMAP* kopf = nullptr;
+  if (!FMStream.isEmpty()) {
+    mem = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(FMStream.constData())), DWORD(FMStream.size()));
+    if (mem) kopf = FreeImage_LoadMultiBitmapFromMemory(fif, mem, FIF_LOAD_NOPIXELS);
+  } else if (!FDateiName.isEmpty()) {
+    kopf = FreeImage_OpenMultiBitmap(fif, FDateiName.constData(), FALSE, TRUE, FALSE, FIF_LOAD_NOPIXELS);
+  }
+  bool ok = true;
+  if (kopf) {
+    // A header that cannot even be read has no pixels worth trying.
+    FIBITMAP* seite = FreeImage_LockPage(kopf, page);
+    ok = seite && DibGroesseErlaubt(seite);
+    if (seite) FreeImage_UnlockPage(kopf, seite, FALSE);
+    FreeImage_CloseMultiBitmap(kopf, 0);
+  }
+  if (mem) FreeImage_CloseMemory(mem);
+  return ok;
 }
 
 int TFreeMultiBitmap::GetPageCount() const { return FMPage ? FreeImage_GetPageCount(FMPage) : 0; }
@@ -441,8 +482,14 @@ int TFreeMultiBitmap::GetPageCount() const { return FMPage ? FreeImage_GetPageCo
 bool TFreeMultiBitmap::LockPage(int page, TFreeBitmap& bild) {
   if (!FMPage || page < 0 || page >= GetPageCount()) return false;
   bild.Clear();
+  // The page's header first: a forged size must not get its pixels.
+  if (!SeiteErlaubt(page)) return false;
   FIBITMAP* dib = FreeImage_LockPage(FMPage, page);
   if (!dib) return false;
+  if (!DibGroesseErlaubt(dib)) {
+    FreeImage_UnlockPage(FMPage, dib, FALSE);
+    return false;
+  }
   bild.FDib = dib;
   bild.FLeihgeber = this;
   FGesperrt.append(&bild);

@@ -15,11 +15,13 @@ class QColor;
 class QPainter;
 
 // Decoded pictures above this many bytes are refused: the size is read from the
-// header first, so a forged header cannot make us allocate it.
-constexpr qint64 kMaxBildBytes = qint64(2) * 1024 * 1024 * 1024;
-// And above this many pixels, whatever the bit depth: a picture is shown as
-// 32 bits a pixel, so a 1-bit header within kMaxBildBytes can still ask for 16 GiB.
-constexpr qint64 kMaxBildPixel = kMaxBildBytes / 4;
+// header first, so a forged header cannot make us allocate it. A photo of 100
+// megapixels with alpha still fits.
+constexpr qint64 kMaxBildBytes = qint64(512) * 1024 * 1024;
+// And above this many pixels, whatever the bit depth: a 1-bit header within
+// kMaxBildBytes could still claim 4 gigapixels, and the views draw through
+// 32-bit work images. An A0 sheet scanned at 400 dpi still fits.
+constexpr qint64 kMaxBildPixel = qint64(256) * 1024 * 1024;
 // FreeImage's TIFF_DEFLATE save flag, for callers that do not include FreeImage.
 constexpr int kTiffDeflate = 0x0200;
 
@@ -122,10 +124,16 @@ public:
   bool AppendPage(const TFreeBitmap& bild);
   qint64 SpeicherGroesse() const { return FMStream.size(); }
 
+  // True when the page's header announces a picture within the ceilings (or
+  // the format cannot tell without decoding); LockPage refuses the others.
+  bool SeiteErlaubt(int page) const;
+
 private:
   void GibSpeicherFrei();
 
   FIMULTIBITMAP* FMPage = nullptr;
+  QByteArray FDateiName;  // the file opened for reading, when not from memory
+  int FFormat = -1;       // FREE_IMAGE_FORMAT of what is open
   bool FMemoryCache = false;
   QByteArray FMStream;
   FIMEMORY* FMHMem = nullptr;

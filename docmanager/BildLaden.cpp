@@ -24,14 +24,15 @@ bool LadeMultiFreeImageBild(const QString& datei, TFreeMultiBitmap& multi) {
 }
 
 QImage LadeQtBild(const QString& datei, QString* fehler) {
-  // The same ceiling as the FreeImage layer: 2 GiB of decoded pixels.
+  // The same ceiling as the FreeImage layer.
   QImageReader::setAllocationLimit(int(kMaxBildBytes / (1024 * 1024)));
   QImageReader leser(datei);
   leser.setDecideFormatFromContent(true);
   leser.setAutoTransform(true);
   const QSize groesse = leser.size();
   if (groesse.isValid() && !TFreeBitmap::GroesseErlaubt(groesse.width(), groesse.height(), 32)) {
-    if (fehler) *fehler = QStringLiteral("Bild ist zu groß");
+    if (fehler)
+      *fehler = QStringLiteral("Das Bild ist zu groß (%1 x %2 Pixel).").arg(groesse.width()).arg(groesse.height());
     return {};
   }
   QImage bild = leser.read();

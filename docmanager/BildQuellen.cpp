@@ -39,9 +39,13 @@ bool TDxfZeichnung::Millimeter(double zoomProz, double dpi, TMmAbbildung& mm) co
   return true;
 }
 
-std::shared_ptr<TDxfCanvas> LadeDxfZeichnung(const QString& datei) {
+std::shared_ptr<TDxfCanvas> LadeDxfZeichnung(const QString& datei, QString* fehler) {
   auto dxf = std::make_shared<TDxfCanvas>();
-  if (!dxf->LoadFromFile(datei)) return nullptr;
+  const TDxfLadeErgebnis e = dxf->LoadFromFile(datei);
+  if (!e) {
+    if (fehler) *fehler = DxfLadeFehlerText(e);
+    return nullptr;
+  }
   dxf->SetZoomProz(100);
   return dxf;
 }

@@ -43,7 +43,7 @@ private:
 };
 
 // A DXF file read into a drawing; null when it cannot be read.
-std::shared_ptr<TDxfCanvas> LadeDxfZeichnung(const QString& datei);
+std::shared_ptr<TDxfCanvas> LadeDxfZeichnung(const QString& datei, QString* fehler = nullptr);
 // A print set-up's own copy of a DXF drawing at 100 %; throws when it cannot be read.
 std::unique_ptr<TDruckBild> DxfDruckKopie(const QString& datei);
 

@@ -324,14 +324,9 @@ void TBildZoomPanel::SetzePaintBoxBild() {
   SetzeSanduhr(true);
   const auto aus = qScopeGuard([] { SetzeSanduhr(false); });
   m_quelleGebaut = true;
-  if (!m_bild.isNull()) {
-    PaintBox1Bmp = m_bild;
-  } else if (m_zeichnung) {
-    PaintBox1Bmp = QImage(m_zeichnung->Groesse(), QImage::Format_RGB32);
-    PaintBox1Bmp.fill(Qt::white);
-    QPainter p(&PaintBox1Bmp);
-    m_zeichnung->Zeichne(p, PaintBox1Bmp.rect());
-  }
+  // A drawing is drawn straight at the size shown: at its own size it may be
+  // 30000 pixels square, gigabytes that no view reads.
+  if (!m_bild.isNull()) PaintBox1Bmp = m_bild;
 }
 
 void TBildZoomPanel::ZeichneQuelle(QPainter& p, const QRect& ziel, bool glatt) {

@@ -28,8 +28,14 @@ TOleWandler::TOleWandler() : Programm(QStandardPaths::findExecutable(QStringLite
 TOleWandler::~TOleWandler() = default;
 
 bool TOleWandler::IstOfficeDokument(const QString& datei) {
-  static const QStringList endungen{"doc", "docx", "xls", "xlsx", "odt", "ods", "ppt", "rtf"};
+  static const QStringList endungen{"doc", "docx", "docm", "dot",  "dotx", "wps",  "xls", "xlsx", "xlsb",
+                                    "xlsm", "xlt",  "xltx", "xltm", "ppt",  "pptx", "pptm", "pps", "ppsx",
+                                    "ppsm", "pot",  "potx", "potm", "odt",  "ods",  "odp",  "rtf"};
   return endungen.contains(QFileInfo(datei).suffix().toLower());
+}
+
+bool TOleWandler::IstTextDokument(const QString& datei) {
+  return QFileInfo(datei).suffix().compare(QStringLiteral("rtf"), Qt::CaseInsensitive) == 0;
 }
 
 bool TOleWandler::Vorbereiten(QString* fehler) {

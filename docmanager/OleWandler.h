@@ -18,6 +18,8 @@ public:
 
   // The documents a converter takes (by extension).
   static bool IstOfficeDokument(const QString& datei);
+  // Office documents that are text themselves (RTF), readable without a converter.
+  static bool IstTextDokument(const QString& datei);
   // True when a converter is installed.
   bool Verfuegbar() const { return !Programm.isEmpty(); }
   // The PDF made of datei below the private folder; empty when that failed

@@ -1,5 +1,6 @@
 #include "docmanager/PdfAnsicht.h"
 
+#include "common/PdfSeitenbaum.h"
 #include "docmanager/BildZoom.h"
 
 #include <QApplication>
@@ -27,6 +28,17 @@ QPdfDocumentRenderOptions::Rotation Drehung(int grad) {
   }
 }
 
+QString PdfFehlerText(QPdfDocument::Error e) {
+  switch (e) {
+    case QPdfDocument::Error::None: return QStringLiteral("Die Datei enthält keine Seite");
+    case QPdfDocument::Error::FileNotFound: return QStringLiteral("Datei nicht gefunden");
+    case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("Keine gültige PDF-Datei");
+    case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("Passwort falsch oder nicht angegeben");
+    case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("Verschlüsselung wird nicht unterstützt");
+    default: return QStringLiteral("Die PDF-Datei ist nicht lesbar");
+  }
+}
+
 }  // namespace
 
 TPdfAnsicht::TPdfAnsicht(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -42,6 +54,11 @@ TPdfAnsicht::~TPdfAnsicht() = default;
 
 bool TPdfAnsicht::LadeDatei(const QString& datei, const std::function<bool(QString&)>& passwort, QString* fehler) {
   Schliessen();
+  // The PDF library would walk a page tree that lists a node twice for minutes.
+  if (const QString grund = PruefePdfSeitenbaumDatei(datei); !grund.isEmpty()) {
+    if (fehler) *fehler = grund;
+    return false;
+  }
   auto dok = std::make_shared<QPdfDocument>();
   QPdfDocument::Error e = dok->load(datei);
   if (e == QPdfDocument::Error::IncorrectPassword && passwort) {
@@ -54,7 +71,7 @@ bool TPdfAnsicht::LadeDatei(const QString& datei, const std::function<bool(QStri
     }
   }
   if (e != QPdfDocument::Error::None || dok->pageCount() < 1) {
-    if (fehler) *fehler = e == QPdfDocument::Error::IncorrectPassword ? QStringLiteral("Passwort") : QStringLiteral("Fehler");
+    if (fehler) *fehler = PdfFehlerText(e);
     return false;
   }
   m_dok = std::move(dok);

@@ -62,6 +62,10 @@
 namespace {
 
 const QString kKeineVorschau = QStringLiteral(" Keine Vorschau ");
+const QString kOhneLibreOffice =
+    QStringLiteral("Office-Dokumente zeigt die Vorschau mit LibreOffice an; das Programm \"soffice\" ist nicht "
+                   "installiert. Installieren Sie LibreOffice, um das Dokument hier zu sehen.");
+const QString kBildZuGross = QStringLiteral("Das Bild ist zu groß.");
 
 QString AlsSchraegstrichOrdner(const QString& pfad) {
   return pfad.isEmpty() || pfad.endsWith(u'/') ? pfad : pfad + u'/';
@@ -165,6 +169,13 @@ void TVorschauBereich::Erzeugen() {
   Hex->setObjectName(QStringLiteral("TabelleH"));
   Hex->setVisible(false);
   vor->addWidget(Hex, 1);
+  LabelVorschauMeldung = new QLabel(F.GroupBoxVor);
+  LabelVorschauMeldung->setObjectName(QStringLiteral("LabelVorschauMeldung"));
+  LabelVorschauMeldung->setWordWrap(true);
+  LabelVorschauMeldung->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  LabelVorschauMeldung->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LabelVorschauMeldung->setVisible(false);
+  vor->addWidget(LabelVorschauMeldung);
   // With no view shown the room below the buttons stays empty; a shown view,
   // with its stretch, takes all of it.
   vor->addStretch();
@@ -600,6 +611,7 @@ void TVorschauBereich::Abfertigen(QObject* Sender) {
       VorHoehe(90);
       ToolBarVResize();
       AlleAnsichtenVerbergen();
+      ZeigeGrund();
     }
     F.SetzeLastFocus();
     if (AutoVorschauZeitAktiv) {
@@ -621,6 +633,7 @@ void TVorschauBereich::Abfertigen(QObject* Sender) {
     if (antwort != dlg::Nein) return;
   }
   geladen = false;
+  m_grund.clear();
   F.LetzteVorschauDatei = obj.Objekt;
   SetzeVorschauZurueck();
   if (obj.Objekt.isEmpty()) {
@@ -708,13 +721,29 @@ TSchrittErgebnis TVorschauBereich::LadeSchritt(const TVorschauSchritt& s, bool f
         if (!GroesseBestaetigt(datei, QStringLiteral("Vorschau als OLE anzeigen?"), s.FrageAbMiB))
           return TSchrittErgebnis::Fehler;
         // An Office document is shown as the PDF that LibreOffice makes of it.
-        if (OleWandler->Verfuegbar() && TOleWandler::IstOfficeDokument(datei)) {
-          const QString pdf = OleWandler->WandleInPdf(datei);
-          return pdf.isEmpty() ? TSchrittErgebnis::Fehler : LadePdf(pdf, F.ToolButtonVOLE);
+        if (TOleWandler::IstOfficeDokument(datei)) {
+          if (OleWandler->Verfuegbar()) {
+            QString fehler;
+            const QString pdf = OleWandler->WandleInPdf(datei, &fehler);
+            if (pdf.isEmpty()) {
+              MerkeGrund(QStringLiteral("LibreOffice konnte das Dokument nicht umwandeln: ") + fehler);
+              return TSchrittErgebnis::Fehler;
+            }
+            return LadePdf(pdf, F.ToolButtonVOLE);
+          }
+          // Its bytes as text would only show the inside of a ZIP or binary file.
+          if (!TOleWandler::IstTextDokument(datei)) {
+            MerkeGrund(kOhneLibreOffice);
+            return TSchrittErgebnis::Fehler;
+          }
         }
         // No OLE server serves anything here: every file is a "Package".
-        if (OleKlasse(datei) != QStringLiteral("Package") || fehlversuch || !s.OleAlsText)
+        if (OleKlasse(datei) != QStringLiteral("Package") || fehlversuch || !s.OleAlsText) {
+          if (!fehlversuch && !s.OleAlsText)
+            MerkeGrund(TOleWandler::IstOfficeDokument(datei) ? kOhneLibreOffice
+                                                              : QStringLiteral("Für diese Datei gibt es keine OLE-Vorschau."));
           return TSchrittErgebnis::Fehler;
+        }
         const TSchrittErgebnis e = LadeText(datei, F.ToolButtonVText);
         return e;
       }
@@ -748,6 +777,17 @@ void TVorschauBereich::ZeigeAnsicht(QWidget* ansicht, QToolButton* knopf, int ho
   ToolBarVResize();
 }
 
+void TVorschauBereich::MerkeGrund(const QString& grund) {
+  if (m_grund.isEmpty()) m_grund = grund;
+}
+
+void TVorschauBereich::ZeigeGrund() {
+  if (m_grund.isEmpty() || F.LetzteVorschauDatei.isEmpty()) return;
+  LabelVorschauMeldung->setText(QStringLiteral("Die Datei \"") + QFileInfo(F.LetzteVorschauDatei).fileName() +
+                                QStringLiteral("\" kann nicht angezeigt werden.\n\n") + m_grund);
+  LabelVorschauMeldung->setVisible(true);
+}
+
 TSchrittErgebnis TVorschauBereich::LadeBild(const QString& datei, const TVorschauSchritt& s) {
   SetzeVorschauButtonZurueck();
   VorHoehe(90);
@@ -755,11 +795,21 @@ TSchrittErgebnis TVorschauBereich::LadeBild(const QString& datei, const TVorscha
   Bild->CheckBoxO->setChecked(F.CheckBoxO->isChecked());
   FreeImageBildGeladen = false;
   if (QFileInfo(datei).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0) {
-    m_dxf = LadeDxfZeichnung(datei);
-    if (m_dxf) Bild->SetzeZeichnung(std::make_shared<TDxfZeichnung>(m_dxf));
+    QString fehler;
+    m_dxf = LadeDxfZeichnung(datei, &fehler);
+    if (!m_dxf) {
+      MerkeGrund(fehler);
+      return TSchrittErgebnis::Fehler;
+    }
+    Bild->SetzeZeichnung(std::make_shared<TDxfZeichnung>(m_dxf));
   } else if (s.MehrseitigesBild) {
     auto multi = std::make_shared<TFreeMultiBitmap>();
     if (LadeMultiFreeImageBild(datei, *multi) && multi->GetPageCount() > 0) {
+      // A first page beyond the ceilings is not locked; no other reader may try it either.
+      if (!multi->SeiteErlaubt(0)) {
+        MerkeGrund(kBildZuGross);
+        return TSchrittErgebnis::Fehler;
+      }
       FMultiBitmap = multi;
       FreeImageBildGeladen = true;
     }
@@ -776,11 +826,18 @@ TSchrittErgebnis TVorschauBereich::LadeBild(const QString& datei, const TVorscha
   } else if (FPage) {
     Bild->SetzeFreeImage(FPage);
   } else {
-    const QImage bild = LadeQtBild(datei);
-    if (bild.isNull()) return TSchrittErgebnis::Fehler;
+    QString fehler;
+    const QImage bild = LadeQtBild(datei, &fehler);
+    if (bild.isNull()) {
+      MerkeGrund(fehler.isEmpty() ? QStringLiteral("Das Bild ist nicht lesbar.") : fehler);
+      return TSchrittErgebnis::Fehler;
+    }
     Bild->SetzeBild(bild);
   }
-  if (!Bild->HatQuelle()) return TSchrittErgebnis::Fehler;
+  if (!Bild->HatQuelle()) {
+    MerkeGrund(QStringLiteral("Das Bild ist nicht lesbar."));
+    return TSchrittErgebnis::Fehler;
+  }
   ZeigeAnsicht(F.PanelBMP, F.ToolButtonVBild, 90);
   for (QWidget* w : std::initializer_list<QWidget*>{BildansichtOeffnen, SeiteDrehen, F.RotationDauerhaft,
                                                     LabelBildGroese, F.CheckBoxO, LabelWinkel})
@@ -834,10 +891,15 @@ TSchrittErgebnis TVorschauBereich::LadeHex(const QString& datei) {
 
 TSchrittErgebnis TVorschauBereich::LadePdf(const QString& datei, QToolButton* knopf) {
   WarteKurz();
-  const bool geladen = PDFViewer1->LadeDatei(datei, [](QString& passwort) {
-    return dialoge().passwortEingabe(QStringLiteral("Passwort eingeben"), QStringLiteral("Passwort: "), passwort);
-  });
+  QString fehler;
+  const bool geladen = PDFViewer1->LadeDatei(
+      datei,
+      [](QString& passwort) {
+        return dialoge().passwortEingabe(QStringLiteral("Passwort eingeben"), QStringLiteral("Passwort: "), passwort);
+      },
+      &fehler);
   if (!geladen) {
+    MerkeGrund(fehler);
     F.PanelPDFViewer1->setVisible(false);
     return TSchrittErgebnis::Fehler;
   }
@@ -952,6 +1014,7 @@ void TVorschauBereich::AlleAnsichtenVerbergen(QWidget* ausser) {
                                                     F.TabelleZ, Hex, F.PanelMedia, F.OrdnerExplorerVT3})
     if (w && w != ausser) w->setVisible(false);
   F.LabelKInfo->setVisible(false);
+  LabelVorschauMeldung->setVisible(false);
 }
 
 void TVorschauBereich::SetzeVorschauZurueck() {

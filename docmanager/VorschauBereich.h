@@ -120,6 +120,8 @@ public:
   QComboBox* ComboBoxSeiten = nullptr;  // the PDF pages
   QToolButton *SeiteZurueck = nullptr, *SeiteVor = nullptr;
   QLabel *LabelSeiteVon = nullptr, *LabelBildGroese = nullptr, *LabelWinkel = nullptr;
+  // Why the object could not be shown, in the place of the view.
+  QLabel* LabelVorschauMeldung = nullptr;
   QPushButton *BitBtn5 = nullptr, *BitBtn6 = nullptr, *SeiteDrehen = nullptr, *BildansichtOeffnen = nullptr,
               *SuchenTextDialog = nullptr, *VorschauSichern = nullptr, *VorschauSichernAls = nullptr,
               *PDFAlsText = nullptr, *AlsPDFAnzeigen = nullptr, *DruckAusg = nullptr, *BitBtn3 = nullptr;
@@ -184,6 +186,10 @@ private:
   TSchrittErgebnis LadeArchiv(const QString& datei);
   TSchrittErgebnis LadeMedia(const QString& datei);
   bool GroesseBestaetigt(const QString& datei, const QString& frage, qint64 abMiB);
+  // Keeps the first reason of this call's failed kinds: the later ones only tried
+  // what the first could not show.
+  void MerkeGrund(const QString& grund);
+  void ZeigeGrund();
   void PDFViewer1PageChange();
   void PDFViewer1LabelBildGroese();
   void ComboBoxSeitenChange();
@@ -198,6 +204,7 @@ private:
   QPointer<QObject> m_wartenderSender;
   bool m_wartenderOhneSender = false;
   bool m_pdfSucheLaeuft = false;
+  QString m_grund;
   QLineEdit* m_sekunden = nullptr;
   QList<std::pair<QWidget*, QWidget*>> m_listen;  // the lists that arm the automatic preview, and their viewports
 };

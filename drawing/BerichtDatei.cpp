@@ -103,7 +103,7 @@ bool SpeichereBericht(TSeitenBericht& b, QIODevice& ziel) {
 
 bool LadeBericht(TSeitenBericht& b, const QByteArray& daten, QString* fehler) {
   const auto abbruch = [&](const char* grund) {
-    if (fehler) *fehler = QString::fromLatin1(grund);
+    if (fehler) *fehler = QString::fromUtf8(grund);
     return false;
   };
   if (!daten.startsWith("MQRP")) return abbruch("kein gespeicherter Bericht");

@@ -46,10 +46,9 @@ std::unique_ptr<TDruckBild> LadeDruckBild(const QString& datei, QString* fehler)
     auto dxf = std::make_unique<TDxfCanvas>();
     const TDxfLadeErgebnis e = dxf->LoadFromFile(datei);
     if (dxf->Empty()) {
-      if (fehler) *fehler = QStringLiteral("Fehlerhafte DXF Datei");
+      if (fehler) *fehler = e ? DxfFehlerText : DxfLadeFehlerText(e);
       return nullptr;
     }
-    Q_UNUSED(e);
     return std::make_unique<TDxfDruckBild>(std::move(dxf));
   }
   QImageReader leser(datei);

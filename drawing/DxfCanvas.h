@@ -38,9 +38,14 @@ constexpr int DxfPufferGroesse = 16384;
 struct TDxfLadeErgebnis {
   bool Ok = true;
   QString Meldung;
+  QString Grund;    // what the file claims beyond any real drawing, when that stopped it
   qint64 Zeile = 0; // line of the file where reading stopped
   explicit operator bool() const { return Ok; }
 };
+
+// The failure of a load as the user reads it: the message, the line and
+// what the file claimed, where known.
+QString DxfLadeFehlerText(const TDxfLadeErgebnis& ergebnis);
 
 // One record of the reader's temporary lists (vertex x, y and bulge or z).
 struct TDxfDreifach {
@@ -62,6 +67,10 @@ struct TDxfSplineDaten {
 
 // Thrown when block references would make more primitives than one load may.
 struct TDxfBudgetUeberschritten {};
+// Thrown when one object claims more than any real drawing holds.
+struct TDxfUnmoeglich {
+  QString Grund;
+};
 
 class TDxfCanvas {
 public:

@@ -1003,11 +1003,24 @@ TDxfLadeErgebnis TDxfCanvas::LoadFromStream(QIODevice& stream) {
   } catch (const TDxfBudgetUeberschritten&) {
     ergebnis.Ok = false;
     ergebnis.Meldung = DxfFehlerText;
+    ergebnis.Grund = QStringLiteral("zu viele Blockeinfügungen");
+    ergebnis.Zeile = leser.zeile();
+  } catch (const TDxfUnmoeglich& u) {
+    ergebnis.Ok = false;
+    ergebnis.Meldung = DxfFehlerText;
+    ergebnis.Grund = u.Grund;
     ergebnis.Zeile = leser.zeile();
   }
   FLoadFromStreamNachladen = false;
   AktFontCanvas.clear();
   return ergebnis;
+}
+
+QString DxfLadeFehlerText(const TDxfLadeErgebnis& ergebnis) {
+  QString text = ergebnis.Meldung;
+  if (ergebnis.Zeile > 0) text += QStringLiteral(" (Zeile %1)").arg(ergebnis.Zeile);
+  if (!ergebnis.Grund.isEmpty()) text += QStringLiteral(": ") + ergebnis.Grund;
+  return text;
 }
 
 TDxfLadeErgebnis TDxfCanvas::LoadFromBytes(const QByteArray& daten) {

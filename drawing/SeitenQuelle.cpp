@@ -1,5 +1,7 @@
 #include "drawing/SeitenQuelle.h"
 
+#include "common/PdfSeitenbaum.h"
+
 #include "common/FreeWinBitmap.h"
 
 #include <QPainter>
@@ -72,6 +74,7 @@ std::unique_ptr<TSeitenQuelle> OeffneMehrseitenBild(const QString& datei) {
 }
 
 std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung) {
+  if (!PruefePdfSeitenbaumDatei(datei).isEmpty()) return nullptr;
   auto doc = std::make_unique<QPdfDocument>();
   if (doc->load(datei) != QPdfDocument::Error::None || doc->pageCount() < 1) return nullptr;
   return std::make_unique<TPdfSeiten>(std::move(doc), drehung);

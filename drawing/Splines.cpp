@@ -5,19 +5,21 @@
 namespace {
 constexpr double KnotenNull = 1e-16; // knot spans shorter than this count as empty
 const char* const FehlerGrad = "Invalid degree (must be D >= 1)";
+const char* const FehlerGradGross = "Invalid degree (must be D <= 25)";
 const char* const FehlerN = "Invalid N value (must be N >= 1)";
 const char* const FehlerIndex = "Invalid knot index";
 const char* const FehlerKnoten = "Invalid knot value";
 } // namespace
 
 void TsdBSplineAxis::groesseAnpassen() {
-  FKnots.resize(size_t(FN + FD + 1), 0.0);
+  FKnots.resize(size_t(FN) + size_t(FD) + 1, 0.0);
   FIsValid = false;
 }
 
 void TsdBSplineAxis::SetDegree(int value) {
-  if (FD == value + 1) return;
+  if (value == FD - 1) return;
   if (value <= 0) throw TsdSplineFehler(FehlerGrad);
+  if (value > TsdBSplineAxis::MaxGrad) throw TsdSplineFehler(FehlerGradGross);
   FD = value + 1;
   groesseAnpassen();
 }

@@ -18,6 +18,10 @@ public:
 
 class TsdBSplineAxis {
 public:
+  // The highest degree CAD programs write (order 26); the knot vector and the
+  // work per point grow with the degree, so a larger one is refused.
+  static constexpr int MaxGrad = 25;
+
   virtual ~TsdBSplineAxis() = default;
 
   int Degree() const { return FD - 1; }

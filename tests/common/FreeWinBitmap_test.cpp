@@ -211,3 +211,26 @@ TEST_F(FreeWinBitmapTest, SixteenBitsPerChannelAreDrawn) {
   p.end();
   EXPECT_EQ(ziel.pixel(3, 3), qRgb(255, 0, 0));
 }
+
+// 130-byte TIFF headers that claim 2^31 - 1 pixels a row, 10^10 pixels or a 1-bit
+// 60000 x 60000 page: the multi-page path reads the page's header before its pixels.
+TEST_F(FreeWinBitmapTest, ForgedTiffPagesAreRefusedBeforeTheirPixels) {
+  for (const char* name : {"TiffBreit.tif", "TiffRiesig.tif", "TiffEinBit.tif"}) {
+    SCOPED_TRACE(name);
+    const QString datei = TestDaten(QStringLiteral("kaputt/") + name);
+    TFreeWinBitmap einzeln;
+    EXPECT_FALSE(einzeln.Load(datei));
+    for (const bool ausSpeicher : {true, false}) {
+      TFreeMultiBitmap multi;
+      ASSERT_TRUE(ausSpeicher ? multi.OpenFromMemory(datei) : multi.Open(datei, false, true));
+      ASSERT_EQ(multi.GetPageCount(), 1);
+      EXPECT_FALSE(multi.SeiteErlaubt(0));
+      TFreeWinBitmap seite;
+      EXPECT_FALSE(multi.LockPage(0, seite));
+      EXPECT_FALSE(seite.IsValid());
+    }
+  }
+  // A decompression bomb: 16000 x 16000 RGBA is a gigabyte, from 328 bytes.
+  TFreeWinBitmap bombe;
+  EXPECT_FALSE(bombe.Load(TestDaten("kaputt/PngBombe.png")));
+}

@@ -79,17 +79,20 @@ QByteArray PngKopf(quint32 breite, quint32 hoehe) {
 }  // namespace
 
 TEST_F(BildLadenTest, AHugePictureIsRefusedByItsHeaderWhateverTheBitDepth) {
-  // 100000 x 100000 at 1 bit fits 2 GiB packed, but not as the 32-bit picture that is shown.
+  // 100000 x 100000 at 1 bit fits in memory packed, but not as the 32-bit picture that is drawn.
   for (const int bpp : {1, 8, 32}) EXPECT_FALSE(TFreeBitmap::GroesseErlaubt(100000, 100000, bpp)) << bpp;
-  EXPECT_TRUE(TFreeBitmap::GroesseErlaubt(16384, 16384, 32));
-  EXPECT_TRUE(TFreeBitmap::GroesseErlaubt(16384, 16384, 1));
+  // A photo of 100 megapixels with alpha and an A0 sheet scanned at 400 dpi still open;
+  // a gigabyte of decoded pixels does not.
+  EXPECT_TRUE(TFreeBitmap::GroesseErlaubt(10000, 10000, 32));
+  EXPECT_TRUE(TFreeBitmap::GroesseErlaubt(13110, 18720, 1));
+  EXPECT_FALSE(TFreeBitmap::GroesseErlaubt(16384, 16384, 32));
   const QString riesig = pfad("riesig.png");
   SchreibeDatei(riesig, PngKopf(100000, 100000));
   TFreeWinBitmap bild;
   EXPECT_FALSE(LadeFreeImageBild(riesig, bild));
   QString fehler;
   EXPECT_TRUE(LadeQtBild(riesig, &fehler).isNull());
-  EXPECT_EQ(fehler, QStringLiteral("Bild ist zu groß"));
+  EXPECT_EQ(fehler, QStringLiteral("Das Bild ist zu groß (100000 x 100000 Pixel)."));
   // The same header at a small size is a picture.
   SchreibeDatei(pfad("klein.png"), PngKopf(9, 1));
   EXPECT_TRUE(LadeFreeImageBild(pfad("klein.png"), bild));

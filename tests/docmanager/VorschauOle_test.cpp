@@ -62,18 +62,29 @@ TEST_F(VorschauOleTest, AnOfficeDocumentIsShownAsTheConvertedPdf) {
   EXPECT_FALSE(rechte & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther));
 }
 
-TEST_F(VorschauOleTest, WithoutAConverterADocumentTakesThePathOfNoServer) {
+TEST_F(VorschauOleTest, WithoutAConverterAnOfficeDocumentSaysThatLibreOfficeIsNeeded) {
   v->OleWandler->Programm.clear();
-  const QString doc = text("a.docx", "Klartext");
-  zuordnen({doc});
-  // Automatic: shown as text.
+  const QString doc = zip("a.docx", {text("document.xml", "<w:document/>")});
+  const QString rtf = text("b.rtf", "{\\rtf1 Klartext}");
+  zuordnen({doc, rtf});
+  const auto meldung = [&] {
+    return v->LabelVorschauMeldung->isVisibleTo(w) ? v->LabelVorschauMeldung->text() : QString();
+  };
+  // Automatic, and forced by the OLE button: its bytes are no preview; the reason is.
   zeige(0);
-  EXPECT_EQ(sichtbar(), "PanelSynMemo");
-  EXPECT_EQ(w->SynMemo1->Lines().Text().trimmed(), "Klartext");
-  // The OLE button forced: nothing can show it.
+  EXPECT_EQ(sichtbar(), "");
+  EXPECT_TRUE(meldung().contains("LibreOffice") && meldung().contains("\"soffice\"")) << meldung().toStdString();
   w->ToolButtonVOLE->click();
   EXPECT_EQ(titel(), " Keine Vorschau ");
   EXPECT_EQ(sichtbar(), "");
+  EXPECT_TRUE(meldung().contains("LibreOffice")) << meldung().toStdString();
+  // An RTF document is text: without a converter it is shown as such.
+  w->ToolButtonVOLE->setChecked(false);
+  w->ToolButtonVAuto->setChecked(true);
+  zeige(1);
+  EXPECT_EQ(sichtbar(), "PanelSynMemo");
+  EXPECT_TRUE(w->SynMemo1->Lines().Text().contains("Klartext"));
+  EXPECT_EQ(meldung(), QString());
 }
 
 TEST_F(VorschauOleTest, AConverterThatHangsOrFailsEndsWithoutPreview) {

@@ -185,6 +185,7 @@ TEST_F(Export, SavedReportRoundTripsAndADamagedOneIsRefused) {
   riesig[4 + 4 + 8 + 8 + 1 + 32 + 4 + 7 + 3] = char(0x7f); // a page count far beyond the file
   TSeitenBericht kaputt;
   EXPECT_FALSE(LadeBericht(kaputt, riesig, &fehler));
+  EXPECT_EQ(fehler, u"Datei beschädigt"_qs);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DxfTestHilfen.h"
 #include "drawing/DxfGeometrie.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestHelpers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -200,6 +201,26 @@ TEST(DxfUmwandlung, MirroringScaleTurnsArcsTheOtherWay) {
   EXPECT_EQ(y[0].aRadius(), 2);
   EXPECT_EQ(xy[0].BegAngle(), 180);
   EXPECT_EQ(xy[0].EndAngle(), 270);
+}
+
+// A degree beyond any CAD program's is refused with the file: the knot vector
+// alone would take gigabytes (and 2^31 - 1 overflowed the order).
+TEST(DxfUmwandlung, ASplineOfAnImpossibleDegreeRefusesTheFile) {
+  const std::pair<const char*, QString> faelle[] = {{"SplineGrad.dxf", u"SPLINE vom Grad 1000000000"_qs},
+                                                    {"SplineGradMax.dxf", u"SPLINE vom Grad 2147483647"_qs}};
+  for (const auto& [name, grund] : faelle) {
+    TestCanvas c;
+    const TDxfLadeErgebnis e = c.LoadFromFile(TestDaten(QStringLiteral("kaputt/") + name));
+    EXPECT_FALSE(e.Ok) << name;
+    EXPECT_EQ(e.Grund, grund);
+    EXPECT_EQ(DxfLadeFehlerText(e), u"Fehlerhafte DXF Datei (Zeile %1): "_qs.arg(e.Zeile) + grund);
+  }
+  // The highest degree that CAD programs write still draws its curve.
+  QString punkte;
+  for (int i = 0; i <= 25; ++i) punkte += QStringLiteral("|10 %1|20 %2").arg(i * 10).arg(i % 2 ? 10 : 0);
+  TestCanvas c;
+  LadeOk(c, Zeichnung(u"0 SPLINE|71 25"_qs + punkte));
+  EXPECT_FALSE(c.FDrawList.empty());
 }
 
 // Nested blocks double with every level: forty levels would be 2^40 primitives.

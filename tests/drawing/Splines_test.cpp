@@ -92,6 +92,10 @@ TEST(Splines, InvalidSettingsRaiseTheirMessages) {
   TsdNurbs3D k;
   EXPECT_EQ(Meldung([&] { k.SetDegree(0); }), "Invalid degree (must be D >= 1)");
   EXPECT_EQ(Meldung([&] { k.SetDegree(-2); }), "Invalid degree (must be D >= 1)");
+  // Above order 26 the knots and the work per point only cost; 2^31 - 1 would overflow the order.
+  for (const int grad : {26, 1000000000, 2147483647})
+    EXPECT_EQ(Meldung([&] { k.SetDegree(grad); }), "Invalid degree (must be D <= 25)") << grad;
+  EXPECT_NO_THROW(k.SetDegree(25));
   k.SetN(3);
   EXPECT_EQ(Meldung([&] { k.SetN(0); }), "Invalid N value (must be N >= 1)");
   TsdNurbs3D g = Kurve({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}, 2);

@@ -1,0 +1,71 @@
+// Files the preview cannot show: it says so, and why, where the view stood.
+#include "VorschauBereichTest.h"
+
+#include "docmanager/BildZoomPanel.h"
+#include "docmanager/OleWandler.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+
+namespace {
+
+class VorschauMeldungTest : public VorschauBereichTest {
+protected:
+  // A copy in the test's folder, as the user would have it.
+  QString kaputt(const QString& name) {
+    const QString ziel = pfad(name);
+    QFile::copy(TestDaten(QStringLiteral("kaputt/") + name), ziel);
+    return ziel;
+  }
+  QString meldung() const {
+    return v->LabelVorschauMeldung->isVisibleTo(w) ? v->LabelVorschauMeldung->text() : QString();
+  }
+};
+
+}  // namespace
+
+TEST_F(VorschauMeldungTest, AFileThatCannotBeShownSaysWhyInThePreview) {
+  const QString dxfKurz = text("kurz.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n");
+  const QString pngKaputt = text("kaputt.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
+  const std::pair<QString, QString> faelle[] = {
+      {kaputt("SplineGrad.dxf"), u"SPLINE vom Grad 1000000000"_qs},
+      {dxfKurz, u"Fehlerhafte DXF Datei"_qs},
+      {kaputt("TiffEinBit.tif"), u"Das Bild ist zu groß"_qs},
+      {kaputt("TiffBreit.tif"), u"Das Bild ist zu groß"_qs},
+      {kaputt("PngBombe.png"), u"Das Bild ist zu groß (16000 x 16000 Pixel)."_qs},
+      {pngKaputt, QString()},
+      {kaputt("PdfSeitenbaumZyklus.pdf"), u"Der Seitenbaum nennt den Knoten 2 mehrfach"_qs},
+      {text("leer.pdf", "%PDF-1.4\n"), QString()},
+  };
+  QStringList dateien;
+  for (const auto& f : faelle) dateien << f.first;
+  zuordnen(dateien);
+  for (int i = 0; i < int(dateien.size()); ++i) {
+    SCOPED_TRACE(dateien[i].toStdString());
+    zeige(i);
+    EXPECT_EQ(sichtbar(), "");
+    const QString m = meldung();
+    EXPECT_TRUE(m.startsWith(u"Die Datei \""_qs + QFileInfo(dateien[i]).fileName() + u"\" kann nicht angezeigt"_qs))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(faelle[i].second)) << m.toStdString();
+    EXPECT_GT(m.section(u'\n', 2).trimmed().size(), 5) << m.toStdString();
+  }
+  // A file that shows takes the message away.
+  zuordnen({bild("gut.png", {"-size", "4x3", "xc:red"})});
+  zeige(int(dateien.size()));
+  EXPECT_EQ(sichtbar(), "PanelBMP");
+  EXPECT_EQ(meldung(), QString());
+}
+
+// A drawing is drawn at the size shown, never at its own: one circle of radius
+// 1e300 or one ellipse of ratio 1e300 is 30000 pixels square, 3.6 GB at 32 bits.
+TEST_F(VorschauMeldungTest, ADrawingIsNotRenderedAtItsOwnSize) {
+  const QString linie = text("linie.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n");
+  zuordnen({linie, kaputt("KreisRiesig.dxf"), kaputt("EllipseVerhaeltnis.dxf")});
+  for (int i = 0; i < 3; ++i) {
+    zeige(i);
+    ASSERT_EQ(sichtbar(), "PanelBMP") << i << meldung().toStdString();
+    EXPECT_TRUE(v->Bild->PaintBox1Bmp.isNull()) << i;
+    EXPECT_LE(qint64(v->Bild->PaintBox1BmpStretch.width()) * v->Bild->PaintBox1BmpStretch.height(), 36'000'000) << i;
+  }
+}
