@@ -5,14 +5,15 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <optional>
+#include <vector>
 
-QList<int> ZBaum::Baumreihenfolge() const {
+QList<int> ZBaum::Baumreihenfolge(qsizetype hoechstens) const {
+  if (hoechstens < 0 || hoechstens > knoten.size()) hoechstens = knoten.size();
   QList<int> aus;
-  aus.reserve(knoten.size());
+  aus.reserve(hoechstens);
   QList<int> stapel;
   for (auto it = wurzeln.crbegin(); it != wurzeln.crend(); ++it) stapel.append(*it);
-  while (!stapel.isEmpty()) {
+  while (!stapel.isEmpty() && aus.size() < hoechstens) {
     const int k = stapel.takeLast();
     aus.append(k);
     const QList<int>& kinder = knoten[k].kinder;
@@ -107,42 +108,68 @@ QDateTime leseDatum(const QString& t) {
   return {};
 }
 
-// Classes first: an empty text, then an unreadable one (by its text), then the values.
-template <typename Wert, typename Werte>
-int nachKlasse(const QString& ta, const QString& tb, const std::optional<Wert>& wa, const std::optional<Wert>& wb,
-               Werte werte) {
-  auto klasse = [](const QString& t, const std::optional<Wert>& w) { return t.isEmpty() ? 0 : (w ? 2 : 1); };
-  const int ka = klasse(ta, wa), kb = klasse(tb, wb);
-  if (ka != kb) return ka < kb ? -1 : 1;
-  if (ka == 1) return texte(ta, tb);
-  if (ka == 2) return werte(*wa, *wb);
-  return 0;
-}
+// A date or size text as the comparison needs it. Reading is the costly part,
+// so a sort reads each node's text once.
+struct Gelesen {
+  int klasse = 0;  // 0 an empty text, 1 an unreadable one, 2 a value
+  qint64 zeit = 0;  // ms since the epoch
+  int monat = 0, tag = 0;
+  double zahl = 0;
+};
 
-int vergleicheDatum(const TMySatzZ& a, const TMySatzZ& b, int modus) {
-  auto lese = [](const QString& t) -> std::optional<QDateTime> {
+Gelesen lies(const QString& t, int spalte) {
+  Gelesen g;
+  if (t.isEmpty()) return g;
+  g.klasse = 1;
+  if (spalte == 3) {
     const QDateTime d = leseDatum(t);
-    return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
-  };
-  return nachKlasse(a.s[3], b.s[3], lese(a.s[3]), lese(b.s[3]), [modus](const QDateTime& da, const QDateTime& db) {
-    auto teil = [](const QDateTime& d, bool monat) { return monat ? d.date().month() : d.date().day(); };
-    int c = 0;
-    if (modus == 11 || modus == 12 || modus == 13 || modus == 14) {
-      const bool monatZuerst = modus == 11 || modus == 12;
-      c = vorzeichen(teil(da, monatZuerst) - teil(db, monatZuerst));
-      if (c == 0) c = vorzeichen(teil(da, !monatZuerst) - teil(db, !monatZuerst));
-    }
-    if (c == 0) c = da < db ? -1 : (db < da ? 1 : 0);
-    return c;
-  });
+    if (!d.isValid()) return g;
+    g.zeit = d.toMSecsSinceEpoch();
+    g.monat = d.date().month();
+    g.tag = d.date().day();
+  } else if (!LeseKBText(t, g.zahl)) {
+    return g;
+  }
+  g.klasse = 2;
+  return g;
 }
 
-int vergleicheGroesse(const QString& ta, const QString& tb) {
-  auto lese = [](const QString& t) -> std::optional<double> {
-    double w = 0;
-    return LeseKBText(t, w) ? std::optional<double>(w) : std::nullopt;
-  };
-  return nachKlasse(ta, tb, lese(ta), lese(tb), [](const double& x, const double& y) { return x < y ? -1 : (y < x ? 1 : 0); });
+template <typename T>
+int drei(const T& x, const T& y) { return x < y ? -1 : (y < x ? 1 : 0); }
+
+// Classes first: an empty text, then an unreadable one (by its text), then the values.
+int vergleicheGelesen(const QString& ta, const QString& tb, const Gelesen& a, const Gelesen& b, int spalte, int modus) {
+  if (a.klasse != b.klasse) return a.klasse < b.klasse ? -1 : 1;
+  if (a.klasse == 1) return texte(ta, tb);
+  if (a.klasse == 0) return 0;
+  if (spalte != 3) return drei(a.zahl, b.zahl);
+  int c = 0;
+  if (modus == 11 || modus == 12 || modus == 13 || modus == 14) {
+    const bool monatZuerst = modus == 11 || modus == 12;
+    c = monatZuerst ? drei(a.monat, b.monat) : drei(a.tag, b.tag);
+    if (c == 0) c = monatZuerst ? drei(a.tag, b.tag) : drei(a.monat, b.monat);
+  }
+  return c != 0 ? c : drei(a.zeit, b.zeit);
+}
+
+bool gelesenerWert(int spalte) { return spalte == 3 || spalte == 4 || spalte == 5; }
+
+// VergleicheZ with the date or size of both nodes read beforehand.
+int vergleiche(const TMySatzZ& a, const TMySatzZ& b, int spalte, int datumsModus, const Gelesen* ga, const Gelesen* gb) {
+  if (a.Typ != b.Typ) return a.Typ == 1 ? -1 : 1;
+  int c = 0;
+  switch (spalte) {
+  case 0: break;
+  case 1:
+  case 2:
+  case 6:
+  case 7: c = texte(a.s[spalte], b.s[spalte]); break;
+  case 3:
+  case 4:
+  case 5: c = vergleicheGelesen(a.s[spalte], b.s[spalte], *ga, *gb, spalte, datumsModus); break;
+  default: return 0;  // no column: the order stays
+  }
+  return c != 0 ? c : gleichstand(a, b);
 }
 } // namespace
 
@@ -155,23 +182,21 @@ bool LeseKBText(const QString& text, double& wert) {
 }
 
 int VergleicheZ(const TMySatzZ& a, const TMySatzZ& b, int spalte, int datumsModus) {
-  if (a.Typ != b.Typ) return a.Typ == 1 ? -1 : 1;
-  int c = 0;
-  switch (spalte) {
-  case 0: break;
-  case 1:
-  case 2:
-  case 6:
-  case 7: c = texte(a.s[spalte], b.s[spalte]); break;
-  case 3: c = vergleicheDatum(a, b, datumsModus); break;
-  case 4:
-  case 5: c = vergleicheGroesse(a.s[spalte], b.s[spalte]); break;
-  default: return 0;  // no column: the order stays
+  Gelesen ga, gb;
+  if (gelesenerWert(spalte)) {
+    ga = lies(a.s[spalte], spalte);
+    gb = lies(b.s[spalte], spalte);
   }
-  return c != 0 ? c : gleichstand(a, b);
+  return vergleiche(a, b, spalte, datumsModus, &ga, &gb);
 }
 
-void SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus) {
+int SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus) {
+  std::vector<Gelesen> gelesen;
+  if (richtung != 3 && gelesenerWert(spalte)) {
+    gelesen.reserve(size_t(baum.knoten.size()));
+    for (const ZKnoten& k : baum.knoten) gelesen.push_back(lies(k.satz.s[spalte], spalte));
+  }
+  static const Gelesen kNichts;
   auto sortiere = [&](QList<int>& liste) {
     std::stable_sort(liste.begin(), liste.end(), [&](int x, int y) {
       const TMySatzZ& a = baum.knoten[x].satz;
@@ -179,12 +204,14 @@ void SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus) 
       // Folders stay before files in both directions.
       if (a.Typ != b.Typ) return a.Typ == 1;
       if (richtung == 3) return false;
-      const int c = VergleicheZ(a, b, spalte, datumsModus);
+      const int c = vergleiche(a, b, spalte, datumsModus, gelesen.empty() ? &kNichts : &gelesen[size_t(x)],
+                               gelesen.empty() ? &kNichts : &gelesen[size_t(y)]);
       return richtung == 2 ? c > 0 : c < 0;
     });
   };
   sortiere(baum.wurzeln);
   for (ZKnoten& k : baum.knoten) sortiere(k.kinder);
+  return int(gelesen.size());
 }
 
 QString ArchivStatusText(int position, int gesamt, int markiert, const TMySatzZ* einzeln) {

@@ -31,8 +31,9 @@ struct ZBaum {
   QList<ZKnoten> knoten;
   QList<int> wurzeln;
   bool wurzelLinien = false;  // the archive holds folder entries: root and tree lines show
-  // The nodes in tree order (parents before their children, siblings in order).
-  QList<int> Baumreihenfolge() const;
+  // The nodes in tree order (parents before their children, siblings in order),
+  // the first hoechstens of them when that is not negative.
+  QList<int> Baumreihenfolge(qsizetype hoechstens = -1) const;
 };
 
 // Builds the nodes: as a folder tree (every folder entry and each of its
@@ -50,7 +51,8 @@ int VergleicheZ(const TMySatzZ& a, const TMySatzZ& b, int spalte, int datumsModu
 
 // Sorts the children of every node (and the top level) stably: 1 ascending,
 // 2 descending, 3 no column (folders move before files, the rest keeps its order).
-void SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus = 0);
+// Gives the number of texts read as dates or sizes: each node's once.
+int SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus = 0);
 
 // "Zip-Datei: Objekt P von T", the count of selected nodes, and for a single
 // selected node its changed date, size, attributes and type. position counts

@@ -162,6 +162,7 @@ public:
   QSet<int> TabelleZMarkiert() const;
   // Fits a column to its text, measuring at most so many nodes in tree order.
   void PasseSpalteAn(int spalte, int hoechstens);
+  int ZellenGemessen = 0;  // nodes measured by PasseSpalteAn, for tests
   QList<TMyASatzZ1> TabelleZS;
   TzipMil zip1;
   TTabelleZModell* TabelleZModell = nullptr;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QStatusTipEvent>
 #include <QToolTip>
@@ -106,9 +107,8 @@ void TDokuSuchen::PasseSpalteAn(int spalte, int hoechstens) {
   const QFontMetrics fm = TabelleZ->fontMetrics();
   int breite = fm.horizontalAdvance(TabelleZModell->headerData(spalte, Qt::Horizontal, Qt::DisplayRole).toString());
   const ZBaum& b = TabelleZModell->Baum();
-  int gemessen = 0;
-  for (int k : b.Baumreihenfolge()) {
-    if (gemessen++ >= hoechstens) break;
+  for (int k : b.Baumreihenfolge(hoechstens)) {
+    ++ZellenGemessen;
     int tiefe = 0;
     for (int e = b.knoten[k].eltern; e >= 0; e = b.knoten[e].eltern) ++tiefe;
     int w = fm.horizontalAdvance(b.knoten[k].satz.s[spalte]);
@@ -127,7 +127,11 @@ void TDokuSuchen::LeseTabelleZVorschau(bool Baum) {
   TabelleZ->setRootIsDecorated(Baum && baum.wurzelLinien);
   TabelleZ->header()->setSectionHidden(2, Baum);
   TabelleZModell->SetzeBaum(std::move(baum));
-  TabelleZ->expandAll();
+  {
+    // Every folder opened reports itself; the columns are fitted once below.
+    const QSignalBlocker still(TabelleZ);
+    TabelleZ->expandAll();
+  }
   if (TabelleZModell->rowCount() > 0) TabelleZ->setCurrentIndex(TabelleZModell->index(0, 0));
   if (TabelleZAutoFitColumns && TabelleZModell->rowCount() > 0) {
     PasseSpalteAn(0, kMessenSpalte0);

@@ -84,7 +84,7 @@ static_assert(sizeof(PROPVARIANT) == 16);
 enum : uint32_t {
   kpidPath = 3, kpidName = 4, kpidIsDir = 6, kpidSize = 7, kpidPackSize = 8,
   kpidAttrib = 9, kpidCTime = 10, kpidATime = 11, kpidMTime = 12, kpidEncrypted = 15,
-  kpidIsAnti = 21
+  kpidIsAnti = 21, kpidPosixAttrib = 53, kpidHardLink = 90
 };
 // Handler properties.
 enum : uint32_t { kHandlerName = 0, kHandlerClassID = 1, kHandlerExtension = 2 };

@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <atomic>
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/DateiSchreiber.h"
@@ -158,7 +159,9 @@ class T7zStream final : public ReferenzZaehler<sz::IInStream>,
                         public sz::IOutStream,
                         public sz::IOutStreamFlush {
 public:
-  T7zStream(QIODevice* geraet, bool besitzt) : m_geraet(geraet), m_besitzt(besitzt) {}
+  // schreibFehler, when given, takes the reason of a failed write.
+  T7zStream(QIODevice* geraet, bool besitzt, QString* schreibFehler = nullptr)
+      : m_geraet(geraet), m_besitzt(besitzt), m_schreibFehler(schreibFehler) {}
   ~T7zStream() override {
     if (m_besitzt) delete m_geraet;
   }
@@ -190,7 +193,14 @@ public:
   sz::HRESULT Write(const void* daten, uint32_t groesse, uint32_t* geschrieben) override {
     const qint64 n = m_geraet->write(static_cast<const char*>(daten), groesse);
     if (geschrieben) *geschrieben = n > 0 ? uint32_t(n) : 0;
-    return n == qint64(groesse) ? sz::S_OK : sz::E_FAIL;
+    if (n == qint64(groesse)) return sz::S_OK;
+    // A full disk is the target's fault, not the archive's: keep the reason.
+    const int nr = errno;
+    if (m_schreibFehler) {
+      auto* datei = qobject_cast<QFileDevice*>(m_geraet);
+      *m_schreibFehler = datei ? DateiFehlerGrund(*datei) : SystemFehlerText(nr);
+    }
+    return nr > 0 && nr <= 0xFFFF ? sz::HRESULT(0x80070000u | uint32_t(nr)) : sz::E_FAIL;
   }
   sz::HRESULT Seek(int64_t versatz, uint32_t ursprung, uint64_t* neu) override {
     qint64 basis = 0;
@@ -219,6 +229,7 @@ public:
 private:
   QIODevice* m_geraet;
   bool m_besitzt;
+  QString* m_schreibFehler;
 };
 
 }  // namespace
@@ -411,6 +422,38 @@ bool EintragIstLink(uint32_t attribute) {
   return (attribute & 0x8000) && ((attribute >> 16) & S_IFMT) == S_IFLNK;
 }
 
+bool EintragIstZielOrdner(const QString& name) {
+  QString pfad = name;
+  pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QStringList teile = pfad.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  return !pfad.startsWith(QLatin1Char('/')) && !teile.isEmpty() &&
+         std::all_of(teile.cbegin(), teile.cend(), [](const QString& t) { return t == QLatin1String("."); });
+}
+
+QString T7zInArchive::EntryUebergangen(uint32_t index) const {
+  // The kind of file: tar keeps it in the unix mode alone, zip and 7z in the
+  // high half of the attributes.
+  const uint32_t attribute = EntryAttributes(index);
+  const uint32_t modus = (attribute & 0x8000) ? attribute >> 16 : 0;
+  const uint32_t art = uint32_t(Zahl(Eigenschaft(index, sz::kpidPosixAttrib))) & S_IFMT;
+  if (art != 0 || modus != 0) {
+    switch (art != 0 ? art : modus & S_IFMT) {
+      case S_IFLNK: return QStringLiteral("symbolischer Link übergangen");
+      case S_IFCHR:
+      case S_IFBLK: return QStringLiteral("Gerätedatei übergangen");
+      case S_IFIFO: return QStringLiteral("FIFO übergangen");
+      case S_IFSOCK: return QStringLiteral("Socket übergangen");
+      default: break;
+    }
+  }
+  sz::PROPVARIANT wert = Eigenschaft(index, sz::kpidHardLink);
+  const QString ziel = wert.vt == sz::VT_BSTR ? m_plugin->BstrText(wert.bstrVal) : QString();
+  m_plugin->VariantClear(&wert);
+  // The archive holds no data for it: it names a file stored before.
+  if (!ziel.isEmpty()) return QStringLiteral("harter Link auf \"") + ziel + QStringLiteral("\" übergangen");
+  return {};
+}
+
 static bool LiegtUnter(const QString& pfad, const QString& wurzel) {
   return pfad == wurzel || pfad.startsWith(wurzel.endsWith(QLatin1Char('/')) ? wurzel : wurzel + QLatin1Char('/'));
 }
@@ -539,6 +582,8 @@ public:
     if (m_ziel) m_ziel->Verwerfen();
     m_ziel.reset();
   }
+  // The entry and reason of a write into a target that failed (a full disk).
+  QString SchreibFehler() const { return m_schreibGrund.isEmpty() ? QString() : m_name + QStringLiteral(": ") + m_schreibGrund; }
 
   sz::HRESULT QueryInterface(const sz::GUID& iid, void** aus) override {
     if (iid == sz::IID_IUnknown || iid == sz::IID_IArchiveExtractCallback || iid == sz::IID_IProgress)
@@ -576,7 +621,7 @@ public:
       return code;
     }
     if (!text.isEmpty()) fehler << m_name + QStringLiteral(": ") + text;
-    if (m_ziel) *aus = new T7zStream(m_ziel->Geraet(), false);
+    if (m_ziel) *aus = new T7zStream(m_ziel->Geraet(), false, &m_schreibGrund);
     return sz::S_OK;
   }
   sz::HRESULT SetOperationResult(int32_t ergebnis) override {
@@ -599,6 +644,7 @@ private:
   const T7zGetStreamCallBack& m_zielGeber;
   std::unique_ptr<T7zEintragsZiel> m_ziel;
   QString m_name;
+  QString m_schreibGrund;
 };
 }  // namespace
 
@@ -608,7 +654,7 @@ QStringList T7zInArchive::Entpacken(const uint32_t* indizes, uint32_t anzahl, bo
   const sz::HRESULT code = handler()->Extract(indizes, anzahl, test ? 1 : 0, rueckruf);
   rueckruf->Abgebrochen();
   const QStringList fehler = rueckruf->fehler;
-  const QString abbruch = rueckruf->abbruchText;
+  const QString abbruch = rueckruf->abbruchText.isEmpty() ? rueckruf->SchreibFehler() : rueckruf->abbruchText;
   rueckruf->Release();
   if (code != sz::S_OK && !abbruch.isEmpty()) throw EArchivFehler(abbruch);
   RaiseArchiveError(code);
@@ -639,10 +685,8 @@ QStringList T7zInArchive::ExtractAllToFolder(const QString& ordner) {
   const T7zGetStreamCallBack ziel = [this, &wurzel](uint32_t index, std::unique_ptr<T7zEintragsZiel>& z,
                                                      QString& fehler) {
     if (EntryIsFolder(index)) return sz::S_OK;
-    if (EintragIstLink(EntryAttributes(index))) {
-      fehler = QStringLiteral("symbolischer Link übergangen");
-      return sz::S_OK;
-    }
+    fehler = EntryUebergangen(index);
+    if (!fehler.isEmpty()) return sz::S_OK;
     const QString rel = SichererEintragsPfad(EntryPath(index));
     if (rel.isEmpty()) {
       fehler = AusserhalbText();

@@ -131,6 +131,8 @@ private:
 bool OrdnerUnterWurzel(const QString& wurzel, const QString& relativerOrdner, QString& fehler);
 // Is the attribute value a symbolic link (unix mode in the high half)?
 bool EintragIstLink(uint32_t attribute);
+// Is the entry name the target folder itself ("." or "./")?
+bool EintragIstZielOrdner(const QString& name);
 
 // An archive opened for reading through one format handler.
 class T7zInArchive {
@@ -153,6 +155,9 @@ public:
   quint64 EntryPackedSize(uint32_t index) const;
   bool EntryIsFolder(uint32_t index) const;
   uint32_t EntryAttributes(uint32_t index) const;
+  // Why the entry is passed over instead of made as a file: a symbolic or hard
+  // link, a device, FIFO or socket; empty for a plain file.
+  QString EntryUebergangen(uint32_t index) const;
   // Modification time in UTC; invalid when the archive keeps none.
   QDateTime EntryModified(uint32_t index) const;
 

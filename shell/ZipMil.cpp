@@ -138,10 +138,8 @@ sz::HRESULT TzipMil::DateiZiel(T7zInArchive* a, uint32_t index, const QString& w
                                bool attribute, std::unique_ptr<T7zEintragsZiel>& z, QString& text) const {
   uint32_t attr = a->EntryAttributes(index);
   if (!AusfuehrbarUebernehmen) attr &= ~(uint32_t(0111) << 16);
-  if (EintragIstLink(attr)) {
-    text = QStringLiteral("symbolischer Link übergangen");
-    return sz::S_OK;
-  }
+  text = a->EntryUebergangen(index);
+  if (!text.isEmpty()) return sz::S_OK;
   z = T7zDateiZiel::Anlegen(wurzel, rel, attribute, attr, text);
   if (z) return sz::S_OK;
   // A target that cannot be made ends the extraction.
@@ -237,9 +235,10 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
     const T7zGetStreamCallBack ziel = [&](uint32_t index, std::unique_ptr<T7zEintragsZiel>& z, QString& text) {
       const QString roh = EintragsPfad(a->EntryPath(index));
       const QString rel = SichererEintragsPfad(roh);
-      const uint32_t attr = a->EntryAttributes(index);
       if (rel.isEmpty()) {
-        text = QStringLiteral("Name außerhalb des Zielordners abgewiesen");
+        // "." is the target folder itself, which is there.
+        if (!(a->EntryIsFolder(index) && EintragIstZielOrdner(roh)))
+          text = QStringLiteral("Name außerhalb des Zielordners abgewiesen");
         return sz::S_OK;
       }
       const QString zielPfad = anzeige + rel;
@@ -249,7 +248,7 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
         return sz::S_OK;
       }
       DoProgress(a, nullptr, index, pszipRunning, zielPfad);
-      if (!EintragIstLink(attr) && !ueberschreibeAlle && QFileInfo::exists(zielPfad)) {
+      if (a->EntryUebergangen(index).isEmpty() && !ueberschreibeAlle && QFileInfo::exists(zielPfad)) {
         if (uebergeheAlle) return sz::S_OK;
         switch (UeberschreibenFragen(roh)) {
           case dlg::Ja: break;
@@ -290,7 +289,8 @@ void TzipMil::DecompressAtStringList(bool Ueberschreiben, bool Attribute) {
       if (!gesucht.contains(roh.toLower())) continue;
       const QString rel = SichererEintragsPfad(roh);
       if (rel.isEmpty()) {
-        fehler << roh + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
+        if (!(archiv->EntryIsFolder(i) && EintragIstZielOrdner(roh)))
+          fehler << roh + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
         continue;
       }
       const QString zielPfad = anzeige + rel;

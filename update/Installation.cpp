@@ -1,18 +1,20 @@
 #include "update/Installation.h"
 
 #include "platform/Dialoge.h"
+#include "platform/SystemFehler.h"
 #include "platform/Uhr.h"
 #include "update/UpdateAblauf.h"
 #include "update/UpdateDateisystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -23,7 +25,7 @@ using update::kLfCr;
 
 const QString kAbbruch = QStringLiteral("Update wird abgebrochen!");
 
-QString systemFehler() { return QString::fromLocal8Bit(strerror(errno)); }
+QString systemFehler() { return SystemFehlerText(errno); }
 
 enum class Art { Fehlt, Datei, Ordner, Link, Anderes };
 
@@ -74,7 +76,7 @@ void zeige(const QString& text, dlg::Typ typ) {
   dialoge().zeige(n);
 }
 
-void zeigeAbbruch(const QString& text) { zeige(text + kLfCr + kLfCr + kAbbruch, dlg::Typ::Bestaetigung); }
+void zeigeAbbruch(const QString& text) { zeige(text + kLfCr + kLfCr + kAbbruch, dlg::Typ::Fehler); }
 
 struct Eintrag {
   QString quelle;
@@ -194,6 +196,59 @@ bool plane(const QString& quellOrdner, const QString& programmOrdner, UpdateDate
   return true;
 }
 
+qint64 groesseVon(const QString& pfad) {
+  struct stat st{};
+  if (::lstat(QFile::encodeName(pfad).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return qint64(st.st_size);
+}
+
+// What a file of this size takes on disk: whole blocks and one for its entry.
+qint64 platzFuer(qint64 groesse) {
+  constexpr qint64 kBlock = 4096;
+  return (groesse + kBlock - 1) / kBlock * kBlock + kBlock;
+}
+
+dev_t geraetVon(QString pfad) {
+  while (artVon(pfad) == Art::Fehlt && QFileInfo(pfad).path() != pfad) pfad = QFileInfo(pfad).path();
+  struct stat st{};
+  return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? st.st_dev : dev_t(0);
+}
+
+QString megabyte(qint64 bytes) {
+  return QLocale(QLocale::German, QLocale::Germany).toString(double(bytes) / (1024.0 * 1024.0), 'f', 2) +
+         QStringLiteral(" MB");
+}
+
+// Checks the room before anything changes: the staged new files and the dated
+// copy of the old program lie beside the old files until the end, and the
+// backup copies the whole folder. Empty when there is room, else the message.
+QString pruefePlatz(const Plan& plan, const QString& programmOrdner, const QString& sicherung, UpdateDateisystem& fs) {
+  qint64 noetig = 0;
+  for (const Eintrag& e : plan.dateien) noetig += platzFuer(groesseVon(e.quelle));
+  noetig += platzFuer(groesseVon(programmOrdner + u'/' + update::kProgrammDatei));
+  qint64 fuerSicherung = 0;
+  if (!sicherung.isEmpty()) {
+    QDirIterator it(programmOrdner, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) fuerSicherung += platzFuer(groesseVon(it.next()));
+  }
+  const bool gemeinsam = !sicherung.isEmpty() && geraetVon(sicherung) == geraetVon(programmOrdner);
+  if (gemeinsam) noetig += fuerSicherung;
+  auto pruefe = [&](const QString& ort, qint64 bedarf) -> QString {
+    qint64 frei = 0;
+    QString grund;
+    if (!fs.freierPlatz(ort, frei, grund))
+      return QStringLiteral("Der freie Speicherplatz in \"") + ort + QStringLiteral("\" kann nicht ermittelt werden: ") +
+             grund;
+    if (frei >= bedarf) return {};
+    return QStringLiteral("Nicht gen\u00fcgend freier Speicherplatz in \"") + ort + QStringLiteral("\": ben\u00f6tigt werden ") +
+           megabyte(bedarf) + QStringLiteral(", frei sind ") + megabyte(frei) + u'.';
+  };
+  QString meldung = pruefe(programmOrdner, noetig);
+  if (meldung.isEmpty() && !sicherung.isEmpty() && !gemeinsam) meldung = pruefe(sicherung, fuerSicherung);
+  return meldung;
+}
+
 // A second name for the file at ziel: a hard link, or a copy where the file
 // system has none.
 bool bewahre(UpdateDateisystem& fs, const QString& ziel, const QString& alt, QString& fehler) {
@@ -208,9 +263,17 @@ void raeumeAuf(Plan& plan) {
     ::rmdir(QFile::encodeName(*it).constData());
 }
 
+// A replaced file that could not be put back: the new one holds its name, the
+// old one stays under its second name.
+struct Behalten {
+  QString ziel;
+  QString alt;
+};
+
 // All files under temporary names first, then renamed into place; on failure
-// everything replaced is put back and nothing new stays.
-bool fuehreAus(Plan& plan, UpdateDateisystem& fs, QString& datei, QString& fehler) {
+// everything replaced is put back and nothing new stays, except where a way
+// back fails (behalten).
+bool fuehreAus(Plan& plan, UpdateDateisystem& fs, QString& datei, QString& fehler, std::vector<Behalten>& behalten) {
   for (const QString& o : plan.ordner) {
     if (::mkdir(QFile::encodeName(o).constData(), 0777) != 0 && errno != EEXIST) {
       datei = o;
@@ -266,11 +329,13 @@ bool fuehreAus(Plan& plan, UpdateDateisystem& fs, QString& datei, QString& fehle
   if (!ok) {
     for (auto it = plan.dateien.rbegin(); it != plan.dateien.rend(); ++it) {
       if (!it->gesetzt) continue;
-      QString egal;
-      // A failed way back leaves the new file in place: the name is never empty.
+      QString grund;
       if (!it->alt.isEmpty()) {
-        if (!fs.benenneUm(it->alt, it->ziel, egal)) entferne(it->alt);
-      } else {
+        // A failed way back leaves the new file under the name and the old one
+        // under its second name: never the last copy of anything is removed.
+        if (!fs.benenneUm(it->alt, it->ziel, grund)) behalten.push_back({it->ziel, it->alt});
+      } else if (!(it->freiwillig && !behalten.empty())) {
+        // The dated copy of the old program stays when something could not be put back.
         entferne(it->ziel);
       }
       it->gesetzt = false;
@@ -372,8 +437,12 @@ bool InstallFiles(const QString& programmOrdner, const QString& wizardOrdner, co
   frage.knoepfe = dlg::Ja | dlg::Nein | dlg::Abbrechen;
   const int antwort = dialoge().zeige(frage);
   if (antwort != dlg::Ja && antwort != dlg::Nein) return false;
+  const QString sicherung = f + QStringLiteral(" - Kopie vor dem Update");
+  if (const QString platz = pruefePlatz(plan, f, antwort == dlg::Ja ? sicherung : QString(), fs); !platz.isEmpty()) {
+    zeigeAbbruch(platz);
+    return false;
+  }
   if (antwort == dlg::Ja) {
-    const QString sicherung = f + QStringLiteral(" - Kopie vor dem Update");
     QString grund;
     if (!KopiereOrdnerBaum(f, sicherung, fs, grund)) {
       zeigeAbbruch(QStringLiteral("Unerwarteter Fehler, Programmordnersicherung konnte nicht Kopiert werden!") + kLfCr +
@@ -411,8 +480,13 @@ bool InstallFiles(const QString& programmOrdner, const QString& wizardOrdner, co
   }
   schritt(10);
 
-  if (!fuehreAus(plan, fs, datei, fehler)) {
-    zeigeAbbruch(kopierFehler + kLfCr + kLfCr + u'"' + datei + QStringLiteral("\": ") + fehler);
+  std::vector<Behalten> behalten;
+  if (!fuehreAus(plan, fs, datei, fehler, behalten)) {
+    QString text = kopierFehler + kLfCr + kLfCr + u'"' + datei + QStringLiteral("\": ") + fehler;
+    for (const Behalten& b : behalten)
+      text += kLfCr + kLfCr + QStringLiteral("Die bisherige Datei \"") + b.ziel +
+              QStringLiteral("\" konnte nicht zur\u00fcckgestellt werden, sie liegt unter \"") + b.alt + QStringLiteral("\".");
+    zeigeAbbruch(text);
     return false;
   }
   schritt(20);

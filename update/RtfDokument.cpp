@@ -9,7 +9,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
+
+// Qt lays out a paragraph as a whole, at a cost that grows faster than its
+// length: a paragraph longer than any real one goes on in a new block.
+constexpr qsizetype kAbsatzHoechstens = 8192;
 
 class DokumentAusgabe final : public RtfAusgabe {
 public:
@@ -20,20 +26,34 @@ public:
   }
 
   void text(QStringView stueck, const RtfZeichenFormat& format) override {
-    m_cursor.insertText(stueck.toString(), zeichenFormat(format));
+    while (!stueck.isEmpty()) {
+      if (m_blockLaenge >= kAbsatzHoechstens) {
+        m_cursor.insertBlock();
+        m_blockLaenge = 0;
+      }
+      const QStringView teil = stueck.first(std::min(stueck.size(), kAbsatzHoechstens - m_blockLaenge));
+      m_cursor.insertText(teil.toString(), zeichenFormat(format));
+      m_blockLaenge += teil.size();
+      stueck = stueck.sliced(teil.size());
+    }
   }
 
   void zeilenumbruch(const RtfZeichenFormat& format) override {
-    m_cursor.insertText(QString(QChar::LineSeparator), zeichenFormat(format));
+    text(QStringView(u"\u2028"), format);
   }
 
   void absatzEnde(const RtfAbsatzFormat& absatz, const RtfZeichenFormat& zeichen) override {
     dokumentEnde(absatz, zeichen);
     m_cursor.insertBlock();
+    m_absatzAnfang = m_cursor.position();
+    m_blockLaenge = 0;
   }
 
   void dokumentEnde(const RtfAbsatzFormat& absatz, const RtfZeichenFormat& zeichen) override {
-    m_cursor.setBlockFormat(absatzFormat(absatz));
+    // Every block of the paragraph takes its format.
+    QTextCursor absatzBloecke(m_cursor);
+    absatzBloecke.setPosition(m_absatzAnfang, QTextCursor::KeepAnchor);
+    absatzBloecke.setBlockFormat(absatzFormat(absatz));
     m_cursor.setBlockCharFormat(zeichenFormat(zeichen));
   }
 
@@ -72,6 +92,8 @@ private:
   }
 
   QTextCursor m_cursor;
+  int m_absatzAnfang = 0;        // where the paragraph's first block begins
+  qsizetype m_blockLaenge = 0;   // characters in the current block
   double m_pixelJeTwip;
   bool m_hatLetztes = false;
   RtfZeichenFormat m_letztesRtf;

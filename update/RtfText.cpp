@@ -1,6 +1,7 @@
 #include "update/RtfText.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SystemFehler.h"
 
 #include <QFile>
 #include <QHash>
@@ -463,7 +464,7 @@ bool LeseRtfDaten(const QString& pfad, QByteArray& daten, QString& fehler) {
   daten.clear();
   QFile f(pfad);
   if (!f.open(QIODevice::ReadOnly)) {
-    fehler = f.errorString();
+    fehler = DateiFehlerGrund(f);
     return false;
   }
   // The size is checked before and after reading: the file may grow meanwhile.

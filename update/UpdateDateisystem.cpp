@@ -1,17 +1,18 @@
 #include "update/UpdateDateisystem.h"
 
+#include "platform/SystemFehler.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
-QString systemFehler(int fehlerNummer) { return QString::fromLocal8Bit(strerror(fehlerNummer)); }
+QString systemFehler(int fehlerNummer) { return SystemFehlerText(fehlerNummer); }
 } // namespace
 
 bool UpdateDateisystem::istOrdner(const QString& pfad) { return QFileInfo(pfad).isDir(); }
@@ -78,6 +79,18 @@ bool UpdateDateisystem::benenneUm(const QString& alt, const QString& neu, QStrin
   if (::rename(QFile::encodeName(alt).constData(), QFile::encodeName(neu).constData()) == 0) return true;
   fehler = systemFehler(errno);
   return false;
+}
+
+bool UpdateDateisystem::freierPlatz(const QString& pfad, qint64& frei, QString& fehler) {
+  QString ort = pfad;
+  while (!QFileInfo::exists(ort) && QFileInfo(ort).path() != ort) ort = QFileInfo(ort).path();
+  struct statvfs st{};
+  if (::statvfs(QFile::encodeName(ort).constData(), &st) != 0) {
+    fehler = systemFehler(errno);
+    return false;
+  }
+  frei = qint64(st.f_bavail) * qint64(st.f_frsize);
+  return true;
 }
 
 UpdateDateisystem& echtesDateisystem() {

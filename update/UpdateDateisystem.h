@@ -13,6 +13,9 @@ public:
   virtual bool kopiere(const QString& quelle, const QString& ziel, unsigned modus, QString& fehler);
   // Renames over an existing file or link without following it.
   virtual bool benenneUm(const QString& alt, const QString& neu, QString& fehler);
+  // Bytes an unprivileged user may still write on the file system of pfad (or
+  // of its nearest existing parent); false with the system's reason.
+  virtual bool freierPlatz(const QString& pfad, qint64& frei, QString& fehler);
 };
 
 // The real file system, shared by default.

@@ -191,3 +191,25 @@ TEST_F(DokuArchivTabelle, StatusText) {
   EXPECT_EQ(ArchivStatusText(1, 3, 1, &s), "Zip-Datei: Objekt 1 von 3 | 01.02.2023 10:00:00 | 1,000 KB | A | TXT-Datei");
   EXPECT_EQ(ArchivStatusText(0, 0, 0, nullptr), "Zip-Datei: Objekt 0 von 0");
 }
+
+// A sort reads each node's date or size once, not at every comparison, and
+// gives the order the comparison gives.
+TEST_F(DokuArchivTabelle, SortierungLiestJedenWertEinmal) {
+  QList<TArchivEintrag> eintraege;
+  for (int i = 0; i < 500; ++i) {
+    TArchivEintrag e;
+    e.s[0] = QStringLiteral("P%1.NC").arg(i);
+    e.s[3] = QStringLiteral("%1.%2.20%3 10:%4:00").arg(1 + i * 7 % 28, 2, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                 .arg(10 + i % 13).arg(i % 60, 2, 10, QLatin1Char('0'));
+    e.s[5] = QStringLiteral("%1,000").arg(i * 37 % 101);
+    e.s[7] = e.s[0];
+    eintraege.append(e);
+  }
+  for (const int spalte : {3, 5}) {
+    ZBaum b = BaueArchivBaum(eintraege, false);
+    EXPECT_EQ(SortiereArchivBaum(b, spalte, 1, 11), 500) << spalte;
+    const QList<int> r = b.Baumreihenfolge();
+    for (qsizetype i = 1; i < r.size(); ++i)
+      ASSERT_LT(VergleicheZ(b.knoten[r[i - 1]].satz, b.knoten[r[i]].satz, spalte, 11), 0) << spalte << " " << i;
+  }
+}

@@ -117,6 +117,27 @@ protected:
 
 }  // namespace
 
+// Listing an archive of many folders fits the columns once, not once per
+// folder that the table opens.
+TEST_F(DokuSuchenArchiv, VieleOrdnerWerdenEinmalVermessen) {
+  TDokuSuchen& w = oeffne();
+  const QString d = Ordner("d");
+  FuehreAus("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+for o in range(100):
+    z.writestr('ordner%d/' % o, '')
+    for i in range(20): z.writestr('ordner%d/O%d.nc' % (o, i), 'M30\n')
+z.close())", d + "/viele.zip"});
+  w.TabelleZAutoFitColumns = true;
+  w.TabelleZ->setVisible(true);
+  w.LeseArchivInTabelleZ(d + "/viele.zip");
+  ASSERT_EQ(w.TabelleZModell->Baum().knoten.size(), 2100);
+  EXPECT_TRUE(w.TabelleZ->isExpanded(w.TabelleZModell->index(99, 0)));
+  // The name column measures up to 1500 nodes, the path column up to 200.
+  EXPECT_EQ(w.ZellenGemessen, 1500 + 200);
+}
+
 // "Extrahiere in den Ordner" from the folder list gives what unzip and 7z give.
 TEST_F(DokuSuchenArchiv, ExtrahierenAusDerOrdnerlisteWieUnzipUnd7z) {
   Quelle("quelle");

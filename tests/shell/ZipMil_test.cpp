@@ -5,6 +5,9 @@
 #include <QMap>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "support/TestHelpers.h"
 
 namespace {
@@ -468,4 +471,97 @@ z.close())"), archiv});
   erste.DecompressAll(true, false);
   EXPECT_EQ(beiErster, 4);
   EXPECT_TRUE(berichte.isEmpty());
+}
+
+// What a tar made by the real tar holds besides files: its own folder "."
+// is the target and passes silently; hard links, devices and FIFOs make no
+// empty files but are named.
+TEST_F(ZipMilTest, TarMitPunktLinksUndGeraeten) {
+  const QString q = pfad(QStringLiteral("q"));
+  QDir().mkpath(q + QStringLiteral("/sub"));
+  SchreibeDatei(q + QStringLiteral("/a.txt"), "hallo");
+  SchreibeDatei(q + QStringLiteral("/sub/b.txt"), "b");
+  const QString punkt = pfad(QStringLiteral("punkt.tar"));
+  Ausgabe(QStringLiteral("tar"), {QStringLiteral("-C"), q, QStringLiteral("-cf"), punkt, QStringLiteral(".")});
+  const QString sonder = pfad(QStringLiteral("sonder.tar"));
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, tarfile, io
+t = tarfile.open(sys.argv[1], 'w')
+ti = tarfile.TarInfo('a.txt'); ti.size = 5; t.addfile(ti, io.BytesIO(b'hallo'))
+ti = tarfile.TarInfo('hart.txt'); ti.type = tarfile.LNKTYPE; ti.linkname = 'a.txt'; t.addfile(ti)
+ti = tarfile.TarInfo('null'); ti.type = tarfile.CHRTYPE; ti.devmajor = 1; ti.devminor = 3; t.addfile(ti)
+ti = tarfile.TarInfo('rohr'); ti.type = tarfile.FIFOTYPE; t.addfile(ti)
+t.close())"), sonder});
+  const struct {
+    QString archiv;
+    QStringList meldung;
+    QStringList dateien;
+  } faelle[] = {
+      {punkt, {}, {QStringLiteral("a.txt"), QStringLiteral("sub")}},
+      {sonder,
+       {QStringLiteral("hart.txt: harter Link auf \"a.txt\" übergangen"), QStringLiteral("null: Gerätedatei übergangen"),
+        QStringLiteral("rohr: FIFO übergangen")},
+       {QStringLiteral("a.txt")}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.archiv.toStdString());
+    for (const bool auswahl : {false, true}) {
+      dialoge().reset();
+      const QString ziel = pfad(QStringLiteral("ziel%1").arg(auswahl));
+      QDir(ziel).removeRecursively();
+      TzipMil zip;
+      QList<TArchivEintrag> liste;
+      zip.Fileliste = &liste;
+      zip.SetArchivname(f.archiv);
+      zip.SetZielverzeichnis(ziel);
+      QStringList namen;
+      if (auswahl) {
+        zip.DecompressFileNames();
+        for (const TArchivEintrag& e : liste) namen << e.s[7];
+        zip.StringList = &namen;
+        zip.DecompressAtStringList(true, false);
+      } else {
+        zip.DecompressAll(true, false);
+      }
+      const QStringList m = Meldungen();
+      if (f.meldung.isEmpty()) {
+        EXPECT_EQ(m, QStringList());
+      } else {
+        ASSERT_EQ(m.size(), 1);
+        for (const QString& t : f.meldung) EXPECT_TRUE(m[0].contains(t)) << m[0].toStdString();
+      }
+      EXPECT_EQ(QDir(ziel).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), f.dateien);
+      EXPECT_EQ(LeseDatei(ziel + QStringLiteral("/a.txt")), "hallo");
+    }
+  }
+}
+
+// A target that takes no more ends the extraction with the system's reason,
+// not as a damaged archive, and leaves no part of the entry behind. The limit
+// of the file size stands in for a full disk.
+TEST_F(ZipMilTest, VollesZielNenntDenGrund) {
+  const QString archiv = pfad(QStringLiteral("bombe.zip"));
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+z.writestr('klein.txt', 'k')
+z.writestr('gross.bin', b'\0' * (8 << 20))
+z.close())"), archiv});
+  const QString ziel = pfad(QStringLiteral("ziel"));
+  QDir().mkpath(ziel);
+  TzipMil zip;
+  zip.SetArchivname(archiv);
+  zip.SetZielverzeichnis(ziel);
+  struct rlimit alt{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &alt), 0);
+  const auto altesSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit grenze = alt;
+  grenze.rlim_cur = 1 << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &grenze), 0);
+  zip.DecompressAll(true, false);
+  ::setrlimit(RLIMIT_FSIZE, &alt);
+  std::signal(SIGXFSZ, altesSignal);
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].endsWith(QStringLiteral("gross.bin: Datei zu groß"))) << Meldungen()[0].toStdString();
+  EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("klein.txt")});
 }

@@ -204,12 +204,88 @@ TEST_F(InstallationTest, JedeGescheiterteUmbenennungLaesstDenOrdnerWieErWar) {
       const bool fertig = InstallFiles(prog, wiz, haken, fs);
       // Wherever it stopped, the program is there under its name.
       ASSERT_TRUE(QFileInfo(prog + QStringLiteral("/millora")).isExecutable());
-      EXPECT_EQ(temporaereNamen(prog), QStringList());
-      if (fertig) continue;  // only the dated copy failed, which stops nothing
-      EXPECT_FALSE(texte().join(u' ').contains(QStringLiteral("erfolgreich")));
-      if (!undDanach) unveraendert();
+      if (fertig) {  // only the dated copy failed, which stops nothing
+        EXPECT_EQ(temporaereNamen(prog), QStringList());
+        continue;
+      }
+      const Nachricht box = dialoge().gezeigt.last();
+      EXPECT_EQ(box.typ, dlg::Typ::Fehler);
+      EXPECT_FALSE(box.text.contains(QStringLiteral("erfolgreich")));
+      if (!undDanach) {
+        unveraendert();
+        continue;
+      }
+      // A way back that fails too loses nothing: every old file is whole under
+      // its name or under a second name that the message gives.
+      const QStringList uebrig = temporaereNamen(prog);
+      for (const QString& t : uebrig) EXPECT_TRUE(box.text.contains(t)) << t.toStdString();
+      QDirIterator alt(vorher, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+      while (alt.hasNext()) {
+        const QString a = alt.next();
+        const QByteArray inhalt = LeseDatei(a);
+        const QString hier = prog + a.mid(vorher.size());
+        bool da = LeseDatei(hier) == inhalt;
+        for (const QString& t : uebrig) da = da || (QFileInfo(t).path() == QFileInfo(hier).path() && LeseDatei(t) == inhalt);
+        EXPECT_TRUE(da) << a.mid(vorher.size()).toStdString();
+      }
     }
   }
+}
+
+// The room is checked before anything changes: the new files and the dated
+// copy of the old program, and the whole folder again for a backup.
+TEST_F(InstallationTest, ZuWenigPlatzAendertNichts) {
+  class KnapperPlatz final : public UpdateDateisystem {
+  public:
+    qint64 frei = 0;
+    bool freierPlatz(const QString&, qint64& f, QString&) override {
+      f = frei;
+      return true;
+    }
+  };
+  qint64 neueDateien = 0;
+  QDirIterator it(neu, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) neueDateien += QFileInfo(it.next()).size();
+  struct Fall {
+    const char* name;
+    qint64 frei;
+    int antwort;
+  } faelle[] = {
+      {"gerade Platz f\xc3\xbcr die neuen Dateien", neueDateien + 1024, dlg::Nein},
+      {"Platz f\xc3\xbcr das Update, nicht f\xc3\xbcr die Sicherung", 1024 * 1024, dlg::Ja},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    dialoge().reset();
+    dialoge().antworte(f.antwort);
+    KnapperPlatz fs;
+    fs.frei = f.frei;
+    // The backup case: an old folder larger than the room.
+    if (f.antwort == dlg::Ja) {
+      SchreibeDatei(prog + QStringLiteral("/gross.dat"), QByteArray(2 * 1024 * 1024, 'x'));
+      ASSERT_TRUE(QDir(vorher).removeRecursively());
+      FuehreAus(QStringLiteral("cp"), {QStringLiteral("-a"), prog, vorher});
+    }
+    EXPECT_FALSE(InstallFiles(prog, wiz, haken, fs));
+    ASSERT_EQ(dialoge().gezeigt.size(), 2);
+    const Nachricht& box = dialoge().gezeigt[1];
+    EXPECT_EQ(box.typ, dlg::Typ::Fehler);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Nicht gen\u00fcgend freier Speicherplatz in \"") + prog))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("Update wird abgebrochen!")));
+    EXPECT_FALSE(QFile::exists(prog + QStringLiteral(" - Kopie vor dem Update")));
+    EXPECT_EQ(status, QList<bool>());
+    unveraendert();
+  }
+}
+
+// The reasons of the file system come in German.
+TEST_F(InstallationTest, GruendeAufDeutsch) {
+  QString fehler;
+  EXPECT_FALSE(echtesDateisystem().benenneUm(pfad(QStringLiteral("fehlt")), pfad(QStringLiteral("neu")), fehler));
+  EXPECT_EQ(fehler, QStringLiteral("Datei oder Verzeichnis nicht gefunden"));
+  EXPECT_FALSE(echtesDateisystem().kopiere(prog + QStringLiteral("/eigen.txt"), prog + QStringLiteral("/millora"), 0644, fehler));
+  EXPECT_EQ(fehler, QStringLiteral("Die Datei existiert bereits"));
 }
 
 TEST_F(InstallationTest, VerknuepfungenFuehrenNichtHinaus) {

@@ -160,3 +160,30 @@ TEST_F(RtfDokumentTest, FeindlicheEingabeBleibtBegrenztUndWirdAlsTextGezeigt) {
   EXPECT_EQ(d.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
             QStringList{QStringLiteral("<b>Fett</b>")});
 }
+
+// A paragraph longer than any real one (a whole file in one line) goes on in
+// further blocks of the same format, so that the text can be laid out; a
+// long real paragraph stays one block.
+TEST_F(RtfDokumentTest, UeberlangeZeileWirdInBloeckeGeteilt) {
+  QByteArray lang(300000, 'x');
+  for (qsizetype i = 7; i < lang.size(); i += 7919) lang[i] = 'y';
+  const QByteArray real = QByteArray("Lizenz ").repeated(800);
+  const QByteArray rtfText = "{\\rtf1\\qc\\li720 " + lang + "\\par " + real + "}";
+  const QByteArray klarText = lang + "\r\n" + real;
+  for (const QByteArray& rtf : {rtfText, klarText}) {
+    SCOPED_TRACE(rtf.left(12).toStdString());
+    QTextDocument d;
+    RtfInDokument(rtf, d);
+    qsizetype laengste = 0;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+      laengste = std::max(laengste, qsizetype(b.length()));
+      if (b != d.lastBlock()) EXPECT_EQ(b.blockFormat().alignment(), rtf.startsWith('{') ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+    EXPECT_LE(laengste, 8193);
+    EXPECT_GE(d.blockCount(), 300000 / 8192 + 2);
+    EXPECT_EQ(d.lastBlock().text(), QString::fromLatin1(real));
+    QString ohneTeilung = d.toPlainText();
+    ohneTeilung.remove(u'\n');
+    EXPECT_EQ(ohneTeilung, QString::fromLatin1(lang + real));
+  }
+}
