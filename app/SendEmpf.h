@@ -995,6 +995,7 @@ private:
   void TCPClientFehlerMelden(const QString& text, TErrorEvent ErrorEvent);
   QString TerminalZeilenende();
   void TerminalNeueZeileNachZeilenende();
+  void TerminalLFzumCR(bool Weiter);
   void TerminalListeUebernehmen(const QString& zeile);
   bool m_terminalSendet = false;         // a terminal send runs
 public:

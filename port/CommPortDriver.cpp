@@ -23,6 +23,7 @@ TCommPortDriver::TCommPortDriver(QObject* AOwner)
     : QObject(AOwner),
       FPollTimer(this),
       FFortsetzung(this),
+      FKermitEcho(this),
       FWorkBuffer(FInBufSize, 0),
       KermitInBuffer(kProtokollPufferZeichen, 0),
       KermitOutBuffer(kProtokollPufferZeichen, 0),
@@ -37,6 +38,9 @@ TCommPortDriver::TCommPortDriver(QObject* AOwner)
   connect(&FPollTimer, &QTimer::timeout, this, &TCommPortDriver::TickAusEreignis);
   FFortsetzung.setSingleShot(true);
   connect(&FFortsetzung, &QTimer::timeout, this, &TCommPortDriver::TickAusEreignis);
+  FKermitEcho.setSingleShot(true);
+  FKermitEcho.setTimerType(Qt::PreciseTimer);
+  connect(&FKermitEcho, &QTimer::timeout, this, &TCommPortDriver::KermitEchoSenden);
 }
 
 TCommPortDriver::~TCommPortDriver() { Disconnect(); }

@@ -504,6 +504,9 @@ private:
   void KermitPaketBehandeln(quint32 Fehler);
   void KermitEmpfangZuruecksetzen();
   void KermitEmpfangsEnde(quint32 Fehler);
+  void KermitEchoSenden();
+  void KermitEchoVerwerfen();
+  void KermitEmpfangAblehnen(const QString& Grund, int BlockNr, quint32 Fehler);
   // CommPortDriverLSV2.cpp
   bool LSV2SendChar(quint8 Value);
   bool LSV2DateiBlockSenden(const QString& Daten);
@@ -554,6 +557,7 @@ private:
   std::unique_ptr<PortSchnittstelle> FComPort;
   QTimer FPollTimer;
   QTimer FFortsetzung;  // single shot: the rest of a bounded tick
+  QTimer FKermitEcho;   // single shot: the echo of a stray acknowledgement is due
   std::unique_ptr<QSocketNotifier> FLesbarMelder;  // armed by TickBeiEingang and LeerlaufMelder
   bool FMelderBleibt = false;  // this tick armed the notifier for the next one
   bool FWeckDurchMelder = false;  // the running tick was woken by the notifier
@@ -584,6 +588,18 @@ private:
   // while the window saves. Never outlives the round that read the Z.
   bool KermitDateiEndeOffen = false;
   quint32 KermitDateiEndeFehler = 0;
+  // A stray Y or N waits for its echo: reception rests meanwhile, and what
+  // came behind it is kept for the round after the echo.
+  bool KermitEchoOffen = false;
+  char16_t KermitEchoTyp = u' ';
+  int KermitEchoBlockNr = 0;
+  std::u16string KermitEchoRest;
+  // The receiver refused the announced file (KermitEmpfangsFehler holds why):
+  // every packet of that exchange is answered with E until the next S or I.
+  bool KermitEmpfangAbgelehnt = false;
+  // The receiver refused the file in a data packet's acknowledgement: its
+  // end goes as Z with "D", then B, and the send ends with this text.
+  QString KermitDateiVerworfen;
   std::vector<char16_t> KermitOutBuffer;
   std::vector<char16_t> KermitSendBuffer;
   int KermitSendBufferAktP = 0;

@@ -134,6 +134,9 @@ void TCommPortDriver::ResetKermit() {
   FKermitAttrib.clear();
   FKermitDirectory.clear();
   FKermitInit.clear();
+  KermitEchoVerwerfen();
+  KermitEmpfangAbgelehnt = false;
+  KermitDateiVerworfen.clear();
   FKermitSendAttrib = QStringLiteral("!!0");
   KermitBlockNummer = 0;
   KermitLetzteBlockNummer = -1;
@@ -283,7 +286,12 @@ void TCommPortDriver::KermitPaketAuswerten(const char16_t* Paket, int Anzahl) {
   r.TYP = Paket[3];
   r.CR = Paket[Anzahl - 1];
   const bool init = KermitSendStatus == kssInitRun || KermitSendStatus == kssOrderRun;
-  const int pruefTyp = init ? 1 : KermitPruefTyp(r.TYP);
+  int pruefTyp = init ? 1 : KermitPruefTyp(r.TYP);
+  // A Kermit that has not yet exchanged parameters with us (a server refusing
+  // a get or a listing) sends its E with the one-character check.
+  if (r.TYP == u'E' && pruefTyp != 1 && !kermit::pruefeBCC(pruefTyp, Paket, Anzahl) &&
+      kermit::pruefeBCC(1, Paket, Anzahl))
+    pruefTyp = 1;
   const int pruefLaenge = kermit::pruefLaenge(pruefTyp);
   // LEN 0 announces the extended header of a long packet: LENX1, LENX2
   // (characters behind the header) and a type-1 check of the header.
@@ -306,9 +314,7 @@ void TCommPortDriver::KermitPaketAuswerten(const char16_t* Paket, int Anzahl) {
   // In place: the check characters of every packet without an allocation on the way to the next one.
   r.BCC.resize(pruefLaenge);
   std::copy_n(Paket + Anzahl - 1 - pruefLaenge, pruefLaenge, reinterpret_cast<char16_t*>(r.BCC.data()));
-  char16_t pruef[3];
-  kermit::pruefzeichen(pruefTyp, Paket + 1, Anzahl - 2 - pruefLaenge, pruef);
-  r.BCCOK = std::equal(pruef, pruef + pruefLaenge, Paket + Anzahl - 1 - pruefLaenge);
+  r.BCCOK = kermit::pruefeBCC(pruefTyp, Paket, Anzahl);
   if (datenLaenge == 0) return;
   const char16_t* daten = Paket + kopf;
   if (r.TYP == u'S' || r.TYP == u'I' || KermitSendStatus == kssInitRun) {
@@ -424,8 +430,9 @@ void TCommPortDriver::KermitEmpfangsRundeLesen() {
     }
     LiefereStueckweise([this](const char16_t* d, quint32 a, quint32 f) { KermitEmpfangen(d, a, f); },
                        KermitInBufferAktP, FWorkBuffer.data(), n, FLastCommError);
-    // The events may have started a send, closed the port or switched the mode.
-    if (KermitSendStatus != kssNoStatus || FProtokollMode != pkmKermit || !ConnectedEx()) return;
+    // The events may have started a send, closed the port or switched the mode;
+    // a stray acknowledgement's echo lets the rest wait.
+    if (KermitSendStatus != kssNoStatus || FProtokollMode != pkmKermit || !ConnectedEx() || KermitEchoOffen) return;
     if (uhr().tickMs() > frist && !KermitDateiEndeOffen) {
       TickFortsetzen();
       return;
@@ -452,6 +459,8 @@ void TCommPortDriver::KermitEmpfangsRundeLesen() {
 
 void TCommPortDriver::KermitSendStart() {
   KermitSendBufferReset();
+  KermitEchoVerwerfen();
+  KermitDateiVerworfen.clear();
   KermitSendStatus = kssInit;
   KermitBlockRecord.TYP = u' ';
   KermitRetryLimitSendAkt = 0;
@@ -584,7 +593,10 @@ void TCommPortDriver::HandleKermitSend() {
   }
   case kssDateiende:
     pause();
-    gesendet(KermitPaketSenden(u'Z', u'Z', nullptr, 0, KermitSendBlockNummer), kssDateiendeRun);
+    // "D": the receiver discards what it got of a refused file.
+    gesendet(KermitDateiVerworfen.isEmpty() ? KermitPaketSenden(u'Z', u'Z', nullptr, 0, KermitSendBlockNummer)
+                                            : KermitPaketSenden(u'Z', u'Z', QStringLiteral("D"), KermitSendBlockNummer),
+             kssDateiendeRun);
     if (KermitSendStatus == kssDateiendeRun) FKermitSendDateiende = false;
     break;
   case kssUebertragungsende:
@@ -633,16 +645,30 @@ void TCommPortDriver::HandleKermitSend() {
       ++KermitSendBlockNummer;
       KermitUnterwegsLaenge = 0;
       KermitSendStatus = kssData;
+      // X (this file) or Z (the rest) in the acknowledgement: the receiver
+      // refuses the file. It ends as the protocol has it, and the send fails.
+      if (r.DataLen > 0 && (r.DataP[0] == u'X' || r.DataP[0] == u'Z')) {
+        KermitDateiVerworfen = label(kssDataRun) + QStringLiteral("Datei vom Empfaenger abgelehnt!");
+        KermitSendStatus = kssDateiende;
+      }
       break;
     case kssDateiendeRun:
-      FKermitSendDateiendeFinished = true;
       ++KermitSendBlockNummer;
+      if (!KermitDateiVerworfen.isEmpty()) {
+        KermitSendStatus = kssUebertragungsende;
+        break;
+      }
+      FKermitSendDateiendeFinished = true;
       KermitSendStatus = FKermitSendUebertragungsEnde ? kssUebertragungsende : kssNoStatus;
       break;
     case kssUebertragungsendeRun:
-      FKermitSendUebertragungsendeFinished = true;
       ++KermitSendBlockNummer;
       KermitSendStatus = kssNoStatus;
+      if (!KermitDateiVerworfen.isEmpty()) {
+        FKermitSendError = std::exchange(KermitDateiVerworfen, QString());
+        break;
+      }
+      FKermitSendUebertragungsendeFinished = true;
       break;
     default: break;
     }
@@ -869,6 +895,10 @@ void TCommPortDriver::KermitEmpfangsEnde(quint32 Fehler) {
 
 void TCommPortDriver::KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, quint32 Fehler) {
   TPollingPause pausiert(*this);
+  if (KermitEchoOffen) {
+    KermitEchoRest.append(Daten, Anzahl);
+    return;
+  }
   if (KermitInBufferAktP + qint64(Anzahl) >= kAssemblyGrenze) {
     KermitInBufferAktP = 0;
     return;
@@ -876,14 +906,47 @@ void TCommPortDriver::KermitEmpfangen(const char16_t* Daten, quint32 Anzahl, qui
   // The events may send, which reads into the buffer this chunk came in.
   const std::u16string stueck(Daten, Anzahl);
 
-  for (char16_t c : stueck) {
+  for (size_t i = 0; i < stueck.size(); ++i) {
     const char16_t* paket = nullptr;
     int n = 0;
-    if (!KermitPaketVollstaendig(c, paket, n)) continue;
+    if (!KermitPaketVollstaendig(stueck[i], paket, n)) continue;
     KermitLog(kEmpfangArt, paket, n);
     KermitPaketAuswerten(paket, n);
     KermitPaketBehandeln(Fehler);
+    if (KermitEchoOffen) {
+      KermitEchoRest.append(stueck, i + 1);
+      return;
+    }
   }
+}
+
+void TCommPortDriver::KermitEchoSenden() {
+  if (!std::exchange(KermitEchoOffen, false)) return;
+  if (FProtokollMode != pkmKermit || KermitSendStatus != kssNoStatus || !ConnectedEx()) {
+    KermitEchoRest.clear();
+    return;
+  }
+  KermitPaketSenden(KermitEchoTyp, KermitEchoTyp, nullptr, 0, KermitEchoBlockNr);
+  // What came behind the stray packet is taken in first, at the next round.
+  KermitEingangRest.insert(0, KermitEchoRest);
+  KermitEchoRest.clear();
+  TickFortsetzen();
+}
+
+void TCommPortDriver::KermitEchoVerwerfen() {
+  FKermitEcho.stop();
+  KermitEchoOffen = false;
+  KermitEchoRest.clear();
+}
+
+void TCommPortDriver::KermitEmpfangAblehnen(const QString& Grund, int BlockNr, quint32 Fehler) {
+  KermitPaketSenden(u'E', u'E', alsBytes(Grund), BlockNr);
+  KermitEmpfangAbgelehnt = true;
+  FKermitEmpfangsFehler = Grund;
+  FProtokollUebertragungsEnde = false;
+  KermitEmpfangsEnde(Fehler);
+  KermitReceiveDirectoryAktiv = false;
+  KermitEmpfangZuruecksetzen();
 }
 
 void TCommPortDriver::KermitDateiEndeNachholen() {
@@ -902,8 +965,11 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
   if (KermitDateiEndeOffen && !(r.BCCOK && r.LENOK && (typ == u'B' || typ == u'F'))) KermitDateiEndeNachholen();
 
   if (typ == u'N' || typ == u'Y') {
-    uhr().schlafe(kStrayQuittungWarteMs);
-    KermitPaketSenden(typ, typ, nullptr, 0, blockNr);
+    // The echo waits on a timer, not in a sleep: the window goes on meanwhile.
+    KermitEchoOffen = true;
+    KermitEchoTyp = typ;
+    KermitEchoBlockNr = blockNr;
+    FKermitEcho.start(kStrayQuittungWarteMs);
     return;
   }
   if (!r.BCCOK || !r.LENOK) {
@@ -913,6 +979,35 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
   }
 
   const bool neuerAustausch = typ == u'S' || typ == u'I' || typ == u'R' || typ == u'G' || typ == u'E';
+  if (KermitEmpfangAbgelehnt) {
+    // The rest of a refused file is not taken: each packet hears why, until
+    // the sender gives up or starts anew.
+    if (typ == u'E') {
+      KermitEmpfangAbgelehnt = false;
+      return;
+    }
+    if (!neuerAustausch) {
+      KermitPaketSenden(typ, u'E', alsBytes(FKermitEmpfangsFehler), blockNr);
+      return;
+    }
+    KermitEmpfangAbgelehnt = false;
+  }
+  QString dateiname;
+  if (typ == u'F') {
+    // A name from the line is only ever a plain file name in the receive folder;
+    // without one nothing can be saved, and the sender is told before the data.
+    QString name = alsText(r.DataP, r.DataLen).trimmed();
+    name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    name.removeIf([](QChar z) { return z.unicode() < 32; });
+    if (const qsizetype laufwerk = name.indexOf(u':'); laufwerk >= 0) name.remove(0, laufwerk + 1);
+    if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
+    if (!KermitTextAntwort && (name.isEmpty() || !PruefeDateinameGueltig(name, true, false, false))) {
+      KermitDateiEndeNachholen();
+      KermitEmpfangAblehnen(QStringLiteral("Fehler beim ermitteln des Dateinamens!"), blockNr, Fehler);
+      return;
+    }
+    dateiname = name;
+  }
   if (!neuerAustausch && blockNr == KermitLetzteBlockNummer) {
     // Our acknowledgement was lost and the packet came again: acknowledge, deliver nothing.
     KermitPaketSenden(typ, u'Y', nullptr, 0, blockNr);
@@ -1011,18 +1106,10 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
     else if (!FKermitDateiEnde || KermitReceiveDirectoryAktiv)
       KermitEmpfangsEnde(Fehler);
     break;
-  case u'F': {
-    // A name from the line is only ever a plain file name in the receive folder.
-    QString name = alsText(r.DataP, r.DataLen).trimmed();
-    name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
-    name.removeIf([](QChar z) { return z.unicode() < 32; });
-    if (const qsizetype laufwerk = name.indexOf(u':'); laufwerk >= 0) name.remove(0, laufwerk + 1);
-    if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
-    PruefeDateinameGueltig(name, true, false, false);
-    FProtokollDateiname = name;
+  case u'F':
+    FProtokollDateiname = dateiname;
     FKermitDateiEnde = false;
     break;
-  }
   case u'A': FKermitAttrib = alsText(r.DataP, r.DataLen); break;
   case u'X':
     KermitReceiveDirectoryAktiv = true;

@@ -226,8 +226,9 @@ void TCommPortDriver::TimerWndProc() {
 void TCommPortDriver::EmpfangVerteilen() {
   switch (FProtokollMode) {
   case pkmKermit:
-    // While a send runs, the send loop reads the replies itself.
-    if (KermitSendStatus == kssNoStatus) KermitEmpfangsRunde();
+    // While a send runs, the send loop reads the replies itself; while a
+    // stray acknowledgement waits for its echo, the line holds what follows.
+    if (KermitSendStatus == kssNoStatus && !KermitEchoOffen) KermitEmpfangsRunde();
     break;
   case pkmLSV2_H:
     ProtokollEmpfang([this](const char16_t* d, quint32 a, quint32 f) { LSV2Empfangen(d, a, f); },

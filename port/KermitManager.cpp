@@ -439,7 +439,9 @@ void TKermitManager1::EditESendeVExit() {
 }
 
 void TKermitManager1::ZeigeVerzeichnis(const TKermitVerzeichnis& v, const QString& kopf) {
-  LabelAktVerz->setText(QStringLiteral("Aktuelles Verzeichnis von ") + kopf);
+  // An empty listing comes without the server's header.
+  LabelAktVerz->setText(kopf.isEmpty() ? QStringLiteral("Aktuelles Verzeichnis Maschine:")
+                                       : QStringLiteral("Aktuelles Verzeichnis von ") + kopf);
   AktVerz->setText(v.AktVerz);
   AktOrdner->clear();
   AktDatei->clear();

@@ -38,6 +38,14 @@ int pruefzeichen(int typ, const char16_t* daten, int n, char16_t* ziel) {
   return 1;
 }
 
+bool pruefeBCC(int typ, const char16_t* paket, int n) {
+  const int l = pruefLaenge(typ);
+  if (n - 2 - l < 3) return false;  // LEN, SEQ and TYPE at least
+  char16_t p[3];
+  pruefzeichen(typ, paket + 1, n - 2 - l, p);
+  return std::equal(p, p + l, paket + n - 1 - l);
+}
+
 namespace {
 char16_t entquote(char16_t x) {
   if (x == 63) return 127;

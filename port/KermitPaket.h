@@ -33,6 +33,8 @@ constexpr int kMaxWiederholung = 94;
 constexpr int pruefLaenge(int typ) { return typ < 1 ? 1 : typ > 3 ? 3 : typ; }
 // Appends the block check of the given type over daten[0..n) to ziel; returns its length.
 int pruefzeichen(int typ, const char16_t* daten, int n, char16_t* ziel);
+// True when the packet, MARK to EOL in n characters, ends in a correct block check of the type.
+bool pruefeBCC(int typ, const char16_t* paket, int n);
 // One CRC byte update of the type-3 check.
 quint16 crc16(quint16 crc, quint8 b);
 

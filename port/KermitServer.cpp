@@ -192,7 +192,15 @@ void TKermitVerzeichnisEmpfang::Daten(TCommPortDriver& Port, TKermitVerzeichnisD
     return;
   }
   if (DataSize == 0 && !Port.FKermitEmpfangsFehler.isEmpty()) {
-    Abbruch(Port, Fenster);
+    // A server answers a filter that matches nothing with E (C-Kermit: "No
+    // files match"): that is an empty listing, not a failure.
+    if (Port.FKermitEmpfangsFehler.startsWith(QLatin1String("No files match"), Qt::CaseInsensitive)) {
+      EmpfDatenVerz.clear();
+      EmpfDatenVerzLaenge = 0;
+      Ende(Port, Fenster);
+    } else {
+      Abbruch(Port, Fenster);
+    }
     return;
   }
   Fenster.Timer1Stoppen();

@@ -33,8 +33,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QTabWidget>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -238,7 +239,15 @@ void TSendEmpf1::TerminalDatenEmpfangen(const QString& Stri) {
                             QStringLiteral("  ") + QString::number(TerminalEmpfDatenLaenge) + QStringLiteral(" Byte)"));
     MemoTerminalE->setUpdatesEnabled(false);
     const auto wieder = qScopeGuard([this] { MemoTerminalE->setUpdatesEnabled(true); });
-    DatenAnMemoAnhaenghen(SZZeichen, CheckBoxSzETerminal->isChecked() ? 0 : 1, Stri, MemoTerminalE);
+    const bool sichtbar = CheckBoxSzETerminal->isChecked();
+    const qsizetype vorher = TerminalEmpfDaten.size() - Stri.size();
+    if (sichtbar && Stri.startsWith(u'\n') && vorher > 0 && TerminalEmpfDaten[vorher - 1] == u'\r') {
+      // A CR LF split between two reads ends one line, as it does in one read.
+      TerminalLFzumCR(Stri.size() > 1);
+      DatenAnMemoAnhaenghen(SZZeichen, 0, Stri.mid(1), MemoTerminalE);
+    } else {
+      DatenAnMemoAnhaenghen(SZZeichen, sichtbar ? 0 : 1, Stri, MemoTerminalE);
+    }
     TerminalNeueZeileNachZeilenende();
     MemoTerminalE->moveCursor(QTextCursor::End);
     MemoTerminalE->ensureCursorVisible();
@@ -256,6 +265,21 @@ void TSendEmpf1::DatenAnMemoAnhaenghen(QChar SZ1, int Art, const QString& Stri, 
   QTextCursor c(AnMemo->document());
   c.movePosition(QTextCursor::End);
   c.insertText(TerminalZeilenText(formatiert));
+}
+
+// The LF of a CR LF whose CR ended the previous read: shown beside the CR,
+// and the line ends with the pair when more follows (at the end of the data
+// the machine's line end decides, as for any read). A line break that came
+// after the CR alone goes: the LF joins the CR on its line.
+void TSendEmpf1::TerminalLFzumCR(bool Weiter) {
+  QTextDocument* doc = MemoTerminalE->document();
+  QTextCursor c(doc);
+  c.movePosition(QTextCursor::End);
+  const QString cr = SZZeichen + QStringLiteral("0D");
+  if (doc->lastBlock().text().isEmpty() && doc->lastBlock().previous().isValid() &&
+      doc->lastBlock().previous().text().endsWith(cr))
+    c.deletePreviousChar();
+  c.insertText(SZZeichen + (Weiter ? QStringLiteral("0A\n") : QStringLiteral("0A")));
 }
 
 // After the machine's line end the next chunk starts a new line. The plain

@@ -133,6 +133,12 @@ void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, 
       AnforderungFreigeben();
       S.FehlerProdo(QStringLiteral("Fehler bei Datei-Anforderung"),
                     QStringLiteral("Fehler bei Datei-Anforderung (") + Drv.FKermitEmpfangsFehler + u')');
+    } else if (mode == pkmKermit && DataSize == 0 && !EmpfDatenAktiv && !Drv.FKermitEmpfangsFehler.isEmpty()) {
+      // A Kermit reception that ended before its data: its name was refused,
+      // or the sender gave up. Nothing was kept.
+      const QString text = QStringLiteral("Kermit-Empfang abgebrochen (") + Drv.FKermitEmpfangsFehler + u')';
+      S.FehlerProdo(kFehler102, text);
+      S.SetzeEmpfangsErgebnis(text, 3);
     } else {
       m_timer1.stop();
       if (!EmpfDatenAktiv) ReceiveDataErrorList.clear();

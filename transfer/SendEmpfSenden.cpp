@@ -350,7 +350,10 @@ static bool ProtokollAbschluss(TSendEmpf1& W, const QString& Kopf) {
   case pkmKermit: {
     // A send that failed before its first character reached the engine has no
     // file at the other side to end: ending it would leave an empty one there.
-    if (W.DatenSendenFehler && d.KermitSendStatus == kssNoStatus && !d.FKermitSendDateiendeFinished) return false;
+    // One that the engine ended with an error is reported here.
+    if (W.DatenSendenFehler && d.FKermitSendError.isEmpty() && d.KermitSendStatus == kssNoStatus &&
+        !d.FKermitSendDateiendeFinished)
+      return false;
     const AbschlussAbbruch abbruch{W};
     W.CTSTimeout = false;
     W.StarteTimerCTSTimeout();

@@ -194,6 +194,39 @@ TEST_F(SendEmpfTerminalTest, TheSendLineListIsSavedOnRequestAndLoadedAtTheNextSt
   EXPECT_EQ(f().ListBoxTerminalS->item(0)->text(), "G1" + m("0D"));
 }
 
+// Wherever a read ends, the window shows what one read of the same data shows,
+// in both views: also when a CR LF is split between two reads.
+TEST_F(SendEmpfTerminalTest, TheWindowShowsTheSameWhereverAReadEnds) {
+  const QString daten = QStringLiteral("N1 G01\r\nN2 X1\r\n\r\nN3\r\nN4");
+  for (const bool sichtbar : {true, false}) {
+    if (f().CheckBoxSzETerminal->isChecked() != sichtbar) f().CheckBoxSzETerminal->click();
+    f().SpeedButtonTELoeschen->click();
+    empfange(daten);
+    const QString ganz = f().MemoTerminalE->toPlainText();
+    for (qsizetype teil = 1; teil < daten.size(); ++teil) {
+      f().SpeedButtonTELoeschen->click();
+      empfange(daten.left(teil));
+      empfange(daten.mid(teil));
+      EXPECT_EQ(f().MemoTerminalE->toPlainText(), ganz) << (sichtbar ? "visible" : "plain") << " split at " << teil;
+    }
+  }
+  // "Akt Ansicht" saves what the window shows: the same for one read and for two.
+  f().CheckBoxSzETerminal->click();
+  ASSERT_TRUE(f().CheckBoxSzETerminal->isChecked());
+  QList<QByteArray> gesichert;
+  for (const QStringList& lesen : {QStringList{"A\r\nB\r\n"}, QStringList{"A\r", "\nB\r\n"}}) {
+    f().SpeedButtonTELoeschen->click();
+    for (const QString& stueck : lesen) empfange(stueck);
+    const QString datei = pfad("terminal.txt");
+    dialoge().antworteDatei(datei);
+    dialoge().antworte(dlg::FreierKnopf + 1);
+    f().SpeedButtonTESpeichernClick();
+    gesichert.append(LeseDatei(datei));
+  }
+  EXPECT_EQ(gesichert[1], gesichert[0]);
+  EXPECT_TRUE(gesichert[0].startsWith(QByteArray("A\x8A") + "0D\x8A" + "0A\r\nB")) << gesichert[0].constData();
+}
+
 TEST_F(SendEmpfTerminalTest, SavingTakesTheDataAsReceivedOrAsShown) {
   empfange(QStringLiteral("A\r\nB\x01\u00C4"));
   const QString datei = pfad("terminal.txt");

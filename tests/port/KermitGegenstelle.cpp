@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTest>
+#include <QThread>
 
+#include <fcntl.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 // The header built so far, then the data, the check over LEN..DATA and CR.
@@ -55,6 +59,44 @@ QList<Paket> zerlege(const QByteArray& b, int pruefLaenge) {
     start = b.indexOf('\x01', ende);
   }
   return liste;
+}
+
+PaketSchreiber::PaketSchreiber(const QString& leitung, int pruefLaenge) : m_pruefLaenge(pruefLaenge) {
+  m_fd = ::open(QFile::encodeName(leitung).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (m_fd < 0) return;
+  m_melder = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+  QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(), [this] { lies(); });
+}
+
+PaketSchreiber::~PaketSchreiber() {
+  m_melder.reset();
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+void PaketSchreiber::schreibe(const QByteArray& b) const {
+  qsizetype n = 0;
+  while (m_fd >= 0 && n < b.size()) {
+    const ssize_t w = ::write(m_fd, b.constData() + n, size_t(b.size() - n));
+    if (w > 0) n += w;
+    else QThread::msleep(1);
+  }
+}
+
+void PaketSchreiber::lies() {
+  char puffer[4096];
+  for (;;) {
+    const ssize_t r = ::read(m_fd, puffer, sizeof puffer);
+    if (r <= 0) break;
+    m_rest.append(puffer, r);
+  }
+  const qsizetype ende = m_rest.lastIndexOf('\r');
+  if (ende < 0) return;
+  const QList<Paket> neu = zerlege(m_rest.left(ende + 1), m_pruefLaenge);
+  m_rest.remove(0, ende + 1);
+  for (const Paket& p : neu) {
+    gelesen.append(p);
+    if (antwort) schreibe(antwort(p));
+  }
 }
 
 KermitLeitung::~KermitLeitung() { beende(); }

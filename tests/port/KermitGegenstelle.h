@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class QSocketNotifier;
 
 class TCommPortDriver;
 
@@ -40,6 +43,25 @@ public:
 private:
   QProcess m_socat;
   QString m_a, m_b;
+};
+
+// The other end of a line played packet by packet, from the event loop: each
+// packet read is kept and answered through antwort (an empty answer sends nothing).
+class PaketSchreiber {
+public:
+  explicit PaketSchreiber(const QString& leitung, int pruefLaenge = 1);
+  ~PaketSchreiber();
+  bool offen() const { return m_fd >= 0; }
+  void schreibe(const QByteArray& b) const;
+  std::function<QByteArray(const Paket&)> antwort;
+  QList<Paket> gelesen;
+
+private:
+  void lies();
+  int m_fd = -1;
+  int m_pruefLaenge = 1;
+  QByteArray m_rest;
+  std::unique_ptr<QSocketNotifier> m_melder;
 };
 
 // A running peer; killed with the object unless it ended.

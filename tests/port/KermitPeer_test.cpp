@@ -1,5 +1,6 @@
 // The Kermit engine against C-Kermit and G-Kermit on a pseudo-terminal pair
 // made by socat: the driver holds one end, the peer the other.
+#include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitPaket.h"
 #include "KermitGegenstelle.h"
@@ -330,4 +331,127 @@ TEST_F(KermitPeerTest, GKermitReceivesAndSends) {
   EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
   EXPECT_EQ(empfangen, alleBytes(4));
   EXPECT_TRUE(sender.warteEnde());
+}
+
+// Stray acknowledgements at a line at rest are echoed half a second each, one
+// after the other, while the event loop goes on: each echo has passes of the
+// loop before it, and what came behind the strays is still taken in.
+TEST_F(KermitPeerTest, StrayAcknowledgementsAreEchoedWhileTheEventLoopGoesOn) {
+  PaketSchreiber maschine(leitung.seiteB());
+  ASSERT_TRUE(maschine.offen());
+  int durchlaeufe = 0;
+  QTimer takt;
+  QObject::connect(&takt, &QTimer::timeout, [&] { ++durchlaeufe; });
+  takt.start(10);
+  QList<int> beiEcho;
+  QList<qint64> zeiten;
+  d.KermitLogfileActive = true;
+  d.OnKermitLogfile = [&](TCommPortDriver*, const QString& art, const char16_t*, quint32) {
+    if (!art.startsWith(QLatin1String("Sende"))) return;
+    beiEcho.append(durchlaeufe);
+    zeiten.append(uhr().tickMs());
+  };
+  QByteArray strays, erwartet;
+  for (int i = 0; i < 10; ++i) {
+    strays += paket(i % 2 ? 'Y' : 'N', i, {});
+    erwartet += paket(i % 2 ? 'Y' : 'N', i, {});
+  }
+  const qint64 start = uhr().tickMs();
+  maschine.schreibe(strays + paket('S', 0, "z' @-#Y1~"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return maschine.gelesen.size() >= 11; }, 30000)) << maschine.gelesen.size();
+  QByteArray echos;
+  for (int i = 0; i < 10; ++i) echos += maschine.gelesen[i].roh;
+  EXPECT_EQ(echos, erwartet);
+  EXPECT_EQ(maschine.gelesen[10].typ, 'Y') << "the S behind the strays is answered after them";
+  ASSERT_EQ(beiEcho.size(), 11);
+  EXPECT_GE(zeiten[0] - start, 500);
+  for (int i = 1; i < 10; ++i) {
+    EXPECT_GT(beiEcho[i], beiEcho[i - 1]) << "no pass of the event loop before echo " << i;
+    EXPECT_GE(zeiten[i] - zeiten[i - 1], 500) << i;
+  }
+}
+
+// A file announced without a usable name is refused with an E packet before
+// its data, and the rest of that exchange is not acknowledged either; the
+// owner hears why, and nothing is delivered.
+TEST_F(KermitPeerTest, AFileWithoutAUsableNameIsRefusedBeforeItsData) {
+  PaketSchreiber maschine(leitung.seiteB());
+  ASSERT_TRUE(maschine.offen());
+  for (const QByteArray name : {QByteArray(".."), QByteArray(), QByteArray("C:/"), QByteArray(" . ")}) {
+    maschine.gelesen.clear();
+    enden.clear();
+    empfangen.clear();
+    maschine.schreibe(paket('S', 0, "z' @-#Y1~"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return maschine.gelesen.size() == 1; }, 10000)) << name.constData();
+    int seq = 1;
+    for (const QByteArray& p : {paket('F', 1, name), paket('D', 2, "G01 X1"), paket('Z', 3, {}), paket('B', 4, {})}) {
+      maschine.schreibe(p);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return maschine.gelesen.size() == seq + 1; }, 10000)) << name.constData();
+      EXPECT_EQ(maschine.gelesen.last().typ, 'E') << name.constData() << " packet " << seq;
+      EXPECT_EQ(maschine.gelesen.last().daten, "Fehler beim ermitteln des Dateinamens!");
+      ++seq;
+    }
+    EXPECT_EQ(enden, QStringList{QStringLiteral("Fehler beim ermitteln des Dateinamens!")}) << name.constData();
+    EXPECT_TRUE(empfangen.isEmpty());
+  }
+  // The next exchange with a name is taken as ever.
+  maschine.gelesen.clear();
+  enden.clear();
+  int seq = 0;
+  for (const QByteArray& p : {paket('S', 0, "z' @-#Y1~"), paket('F', 1, "A.H"), paket('D', 2, "G01 X1"),
+                              paket('Z', 3, {}), paket('B', 4, {})}) {
+    maschine.schreibe(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return maschine.gelesen.size() == seq + 1; }, 10000));
+    EXPECT_EQ(maschine.gelesen.last().typ, 'Y');
+    ++seq;
+  }
+  EXPECT_EQ(empfangen, "G01 X1");
+  EXPECT_EQ(enden, QStringList{QStringLiteral("Ende")});
+}
+
+// C-Kermit keeps its copy and answers the data with X in the acknowledgement:
+// the file ends with Z "D" and B, and the send fails with the reason, with
+// either block check.
+TEST_F(KermitPeerTest, AFileCKermitDiscardsEndsAsDiscardedAndFails) {
+  for (const TKermitBlockCheck pruef : {kbc1ByteChecksum, kbc2ByteChecksum}) {
+    const int typ = int(pruef) + 1;
+    SchreibeDatei(peerOrdner + QStringLiteral("/P1.H"), "ALT\r\n");
+    d.KermitBlockCheck = pruef;
+    d.ResetKermit();
+    QList<Paket> gesendet;
+    d.KermitLogfileActive = true;
+    d.OnKermitLogfile = [&](TCommPortDriver*, const QString& art, const char16_t* p, quint32 n) {
+      if (art.startsWith(QLatin1String("Sende"))) gesendet += zerlege(cp1252::encode(QString::fromUtf16(p, n)), typ);
+    };
+    KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("receive"),
+                                        QStringLiteral("set block-check %1, set file collision discard").arg(typ));
+    ASSERT_TRUE(ck.liest(leitung.seiteB()));
+    EXPECT_EQ(KermitSende(d, QStringLiteral("p1.h"), "NEU\r\n"),
+              QStringLiteral("Daten-Antwort: Datei vom Empfaenger abgelehnt!"));
+    ASSERT_GE(gesendet.size(), 2);
+    EXPECT_EQ(gesendet[gesendet.size() - 2].typ, 'Z') << typ;
+    EXPECT_EQ(gesendet[gesendet.size() - 2].daten, "D") << typ;
+    EXPECT_EQ(gesendet.last().typ, 'B') << typ;
+    EXPECT_TRUE(ck.warteEnde()) << ck.ausgabe().constData();
+    EXPECT_EQ(LeseDatei(peerOrdner + QStringLiteral("/P1.H")), "ALT\r\n");
+  }
+}
+
+// C-Kermit as a server refuses a get before any parameters are agreed, with
+// the one-character check whatever block check is set on both sides: the
+// refusal reaches the owner.
+TEST_F(KermitPeerTest, AServersRefusalOfAGetArrivesWithEveryBlockCheck) {
+  for (const TKermitBlockCheck pruef : {kbc1ByteChecksum, kbc2ByteChecksum, kbc3ByteCRC}) {
+    const int typ = int(pruef) + 1;
+    d.KermitBlockCheck = pruef;
+    d.ResetKermit();
+    enden.clear();
+    KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("server"),
+                                        QStringLiteral("set block-check %1").arg(typ));
+    ASSERT_TRUE(ck.liest(leitung.seiteB()));
+    ASSERT_TRUE(d.KermitSendOrder(u'R', QStringLiteral("FEHLT.NC"))) << d.FKermitSendError.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !enden.isEmpty(); }, 20000)) << typ;
+    EXPECT_TRUE(!enden.isEmpty() && enden.first().contains(QStringLiteral("not found"), Qt::CaseInsensitive))
+        << typ << " " << enden.join(u'|').toStdString();
+  }
 }

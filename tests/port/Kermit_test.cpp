@@ -7,7 +7,9 @@
 #include "port/KermitPaket.h"
 #include "support/TestHelpers.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QSet>
 #include <ostream>
 
@@ -496,11 +498,13 @@ TEST_F(KermitTest, AnAcknowledgementOfAnotherPacketDoesNotCountForTheOneSent) {
 }
 
 TEST_F(KermitTest, StrayAcknowledgementIsEchoedAfterHalfASecond) {
-  const qint64 start = uhr_.tickMs();
+  QElapsedTimer zeit;
+  zeit.start();
   liefere(paket('N', 7, {}));
-  ASSERT_EQ(gesendet.size(), 1);
+  EXPECT_TRUE(gesendet.isEmpty()) << "the echo waits on a timer, not in the tick";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !gesendet.isEmpty(); }, 5000));
   EXPECT_EQ(gesendet[0].roh, paket('N', 7, {}));
-  EXPECT_GE(uhr_.tickMs() - start, 500);
+  EXPECT_GE(zeit.elapsed(), 500);
 }
 
 TEST_F(KermitTest, NothingIsReceivedWhileASendRuns) {

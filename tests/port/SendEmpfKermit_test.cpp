@@ -67,6 +67,12 @@ protected:
     return fehler;
   }
 
+  // What the error log got since it held `vorher` lines (newest first).
+  QString neueFehler(qsizetype vorher) {
+    const QStringList& z = f().FehlerLog().Zeilen();
+    return z.mid(0, z.size() - vorher).join(u'|');
+  }
+
   QString daten;
   QList<TKermitAuftrag> anforderungen;
   QString empfangsOrdner;
@@ -167,7 +173,7 @@ TEST_F(SendEmpfKermitTest, ManagerKeepsItsPlaceInTheProgramOptions) {
 
 // The manager against C-Kermit as the machine's server, through the real window:
 // a fetched file ends the wait and gives the window back; so does a listing
-// that the server refuses with an E packet.
+// that finds no file.
 TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
   KermitLeitung leitung;
   QString peer;
@@ -188,15 +194,19 @@ TEST_F(SendEmpfKermitTest, ManagerWaitsEndWithTheirStatusAndUnlockTheWindow) {
   EXPECT_TRUE(f().PageControl1->isEnabled());
   EXPECT_FALSE(f().Empfang->EmpfRemoteDateiAktiv);
   // The next order at once: the server's B, still on its way behind the file's Z, is taken in first.
+  // A filter that matches nothing gives C-Kermit's E "No files match": an empty
+  // listing, not an error.
+  const qsizetype vorher = f().FehlerLog().Zeilen().size();
   m.ComboBox1->setEditText(QStringLiteral("*.XYZ"));
   m.SpeedButton1Click();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Verzeichnis-Anforderung: Fehler!"); }, 20000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Verzeichnis-Anforderung: beendet!"); }, 20000))
       << m.EditS->text().toStdString();
   EXPECT_EQ(f().SperrTiefe, 0);
   EXPECT_FALSE(f().Empfang->EmpfVerzeichnisAktiv);
-  EXPECT_TRUE(f().FehlerLog().Zeilen().join(u'|').contains(
-      QStringLiteral("Fehler bei Verzeichnis-Anforderung (No files match)")))
-      << f().FehlerLog().Zeilen().join(u'|').toStdString();
+  EXPECT_EQ(neueFehler(vorher), QString());
+  EXPECT_EQ(m.ListBoxDateien->count(), 0);
+  EXPECT_EQ(m.ListBoxOrdner->count(), 0);
+  EXPECT_EQ(m.LabelAktVerz->text(), QStringLiteral("Aktuelles Verzeichnis Maschine:"));
   d.Disconnect();
 }
 
@@ -371,5 +381,125 @@ TEST_F(SendEmpfKermitTest, ASendThatFailsBeforeItsFirstCharacterLeavesNoFileAtTh
   EXPECT_TRUE(f().DatenSendenFehler);
   EXPECT_TRUE(f().EditS3->text().contains(QStringLiteral("CTS"))) << f().EditS3->text().toStdString();
   EXPECT_FALSE(QFile::exists(peer + QStringLiteral("/P1.H")));
+  d.Disconnect();
+}
+
+// A send from the send tab that the other side breaks off, in the middle of a
+// program larger than a packet: a silent peer, one that answers every data
+// packet with N, one whose parameters differ and one that keeps its own copy.
+// Each leaves its reason in the error log and a red result.
+TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  d.SetHwFlow(hfNONE);
+  d.KermitTimeoutSend = 1500;
+  QByteArray programm;
+  for (int n = 1; programm.size() < 2000; ++n) programm += "N" + QByteArray::number(n) + " G01 X12.5\r\n";
+  SchreibeDatei(daten + QStringLiteral("/P2.H"), programm);
+  f().DatenLadenZumSenden(daten + QStringLiteral("/P2.H"));
+  ASSERT_TRUE(f().Geladen());
+
+  struct Fall {
+    const char* gegenstelle;
+    QString fehler;
+  };
+  const Fall faelle[] = {
+      {"silent after the first data packet", QStringLiteral("Daten-Antwort: Timeout!")},
+      {"N to every data packet", QStringLiteral("Daten-Antwort: Anzahl Negative Quittung ueberschritten!")},
+      {"C-Kermit without repeat counts", QStringLiteral("Init-Antwort: Empfangener Parameter (Vorsetzzeichen Wdhl.) unterschiedlich!")},
+      {"C-Kermit keeping its copy", QStringLiteral("Daten-Antwort: Datei vom Empfaenger abgelehnt!")},
+  };
+  for (const Fall& fall : faelle) {
+    const QString wer = QString::fromLatin1(fall.gegenstelle);
+    std::unique_ptr<PaketSchreiber> maschine;
+    KermitPeer ck;
+    if (wer.startsWith(QLatin1String("C-Kermit"))) {
+      SchreibeDatei(peer + QStringLiteral("/P2.H"), "ALT\r\n");
+      ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("receive"),
+                               wer.contains(QLatin1String("repeat")) ? QStringLiteral("set repeat counts off")
+                                                                     : QStringLiteral("set file collision discard"));
+      ASSERT_TRUE(ck.liest(leitung.seiteB()));
+    } else {
+      maschine = std::make_unique<PaketSchreiber>(leitung.seiteB());
+      ASSERT_TRUE(maschine->offen());
+      const bool stumm = wer.startsWith(QLatin1String("silent"));
+      maschine->antwort = [stumm](const Paket& p) {
+        if (p.typ == 'D') return stumm ? QByteArray() : paket('N', p.seq, {});
+        if (p.typ == 'E') return QByteArray();
+        return paket('Y', p.seq, p.typ == 'S' ? p.daten : QByteArray());
+      };
+    }
+    const qsizetype vorher = f().FehlerLog().Zeilen().size();
+    f().BitBtn33Click(f().BitBtn33);
+    EXPECT_TRUE(neueFehler(vorher).contains(QStringLiteral("Fehler beim Senden (") + fall.fehler +
+                                            QStringLiteral(") Datei: P2.H")))
+        << fall.gegenstelle << ": " << neueFehler(vorher).toStdString();
+    EXPECT_EQ(f().EditS3->text(), QStringLiteral("Fehler beim senden")) << fall.gegenstelle;
+    const QColor farbe = f().EditS3->palette().color(QPalette::Text);
+    EXPECT_TRUE(farbe.red() > 150 && farbe.green() < 100) << fall.gegenstelle;
+    if (wer.startsWith(QLatin1String("C-Kermit"))) {
+      ck.endet();
+      EXPECT_EQ(LeseDatei(peer + QStringLiteral("/P2.H")), "ALT\r\n") << fall.gegenstelle;
+    }
+  }
+  d.Disconnect();
+}
+
+// A file fetched through the manager that C-Kermit does not have: its refusal
+// reaches the user, with each block check set alike on both sides.
+TEST_F(SendEmpfKermitTest, ManagerShowsTheServersRefusalOfAGetWithEveryBlockCheck) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  f().KermitNachbarn.SetzeEnabled = [this](bool s) { f().SetzeEnabled(s); };
+  f().KermitManagerAnzeigen(true);
+  TKermitManager1& m = *KermitManager1;
+  for (const TKermitBlockCheck pruef : {kbc1ByteChecksum, kbc2ByteChecksum, kbc3ByteCRC}) {
+    const int typ = int(pruef) + 1;
+    d.KermitBlockCheck = pruef;
+    d.ResetKermit();
+    KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("server"),
+                                        QStringLiteral("set block-check %1").arg(typ));
+    ASSERT_TRUE(ck.liest(leitung.seiteB()));
+    const qsizetype vorher = f().FehlerLog().Zeilen().size();
+    m.AktDatei->setText(QStringLiteral("FEHLT.NC"));
+    m.SpeedButton3Click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.EditS->text() == QStringLiteral("Datei-Anforderung: Fehler!"); }, 20000))
+        << typ << ": " << m.EditS->text().toStdString();
+    EXPECT_TRUE(neueFehler(vorher).contains(QStringLiteral("Fehler bei Datei-Anforderung (File not found")))
+        << typ << ": " << neueFehler(vorher).toStdString();
+    EXPECT_EQ(f().SperrTiefe, 0);
+  }
+  d.Disconnect();
+}
+
+// A reception announced without a usable name is refused at once: the sender
+// hears why before it sends the data, the error log has the reason, and
+// nothing is saved.
+TEST_F(SendEmpfKermitTest, AReceptionWithoutAUsableNameIsRefusedAndLogged) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  PaketSchreiber maschine(leitung.seiteB());
+  ASSERT_TRUE(maschine.offen());
+  const QStringList vorher = QDir(daten).entryList(QDir::Files);
+  int seq = 0;
+  for (const QByteArray& p : {paket('S', 0, "z' @-#Y1~"), paket('F', 1, ".."), paket('D', 2, "%PROG1\r\nG01\r\n"),
+                              paket('Z', 3, {}), paket('B', 4, {})}) {
+    maschine.schreibe(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return maschine.gelesen.size() == seq + 1; }, 10000)) << seq;
+    EXPECT_EQ(maschine.gelesen.last().typ, seq == 0 ? 'Y' : 'E') << seq;
+    ++seq;
+  }
+  EXPECT_EQ(maschine.gelesen[1].daten, "Fehler beim ermitteln des Dateinamens!");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return f().FehlerLog().Zeilen().join(u'|').contains(QStringLiteral("Fehler beim ermitteln des Dateinamens!")); },
+      10000))
+      << f().FehlerLog().Zeilen().join(u'|').toStdString();
+  EXPECT_EQ(QDir(daten).entryList(QDir::Files), vorher);
   d.Disconnect();
 }
