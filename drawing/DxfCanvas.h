@@ -67,10 +67,6 @@ struct TDxfSplineDaten {
 
 // Thrown when block references would make more primitives than one load may.
 struct TDxfBudgetUeberschritten {};
-// Thrown when one object claims more than any real drawing holds.
-struct TDxfUnmoeglich {
-  QString Grund;
-};
 
 class TDxfCanvas {
 public:

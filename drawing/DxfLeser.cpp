@@ -1005,11 +1005,6 @@ TDxfLadeErgebnis TDxfCanvas::LoadFromStream(QIODevice& stream) {
     ergebnis.Meldung = DxfFehlerText;
     ergebnis.Grund = QStringLiteral("zu viele Blockeinfügungen");
     ergebnis.Zeile = leser.zeile();
-  } catch (const TDxfUnmoeglich& u) {
-    ergebnis.Ok = false;
-    ergebnis.Meldung = DxfFehlerText;
-    ergebnis.Grund = u.Grund;
-    ergebnis.Zeile = leser.zeile();
   }
   FLoadFromStreamNachladen = false;
   AktFontCanvas.clear();

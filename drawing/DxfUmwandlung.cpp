@@ -439,8 +439,6 @@ void TDxfCanvas::SplineToArcs(TDxfEntityList& target, const TIntDxfEntity& vorla
     return;
   }
   if (cp.size() <= 1) return;
-  if (spline.Grad > TsdBSplineAxis::MaxGrad)
-    throw TDxfUnmoeglich{QStringLiteral("SPLINE vom Grad %1").arg(spline.Grad)};
   ++F_SPLINECount;
   SplineKette kette(target, vorlage, cp.back().z);
   try {

@@ -203,17 +203,19 @@ TEST(DxfUmwandlung, MirroringScaleTurnsArcsTheOtherWay) {
   EXPECT_EQ(xy[0].EndAngle(), 270);
 }
 
-// A degree beyond any CAD program's is refused with the file: the knot vector
-// alone would take gigabytes (and 2^31 - 1 overflowed the order).
-TEST(DxfUmwandlung, ASplineOfAnImpossibleDegreeRefusesTheFile) {
-  const std::pair<const char*, QString> faelle[] = {{"SplineGrad.dxf", u"SPLINE vom Grad 1000000000"_qs},
-                                                    {"SplineGradMax.dxf", u"SPLINE vom Grad 2147483647"_qs}};
-  for (const auto& [name, grund] : faelle) {
+// A degree beyond any CAD program's stops that spline with a beep before its
+// knot vector is made (it alone would take gigabytes, and 2^31 - 1 overflowed
+// the order); the rest of the drawing stays.
+TEST(DxfUmwandlung, ASplineOfAnImpossibleDegreeBeepsAndTheRestDraws) {
+  for (const char* name : {"SplineGrad.dxf", "SplineGradMax.dxf"}) {
+    ScriptedDialogs::aktiv().reset();
     TestCanvas c;
-    const TDxfLadeErgebnis e = c.LoadFromFile(TestDaten(QStringLiteral("kaputt/") + name));
-    EXPECT_FALSE(e.Ok) << name;
-    EXPECT_EQ(e.Grund, grund);
-    EXPECT_EQ(DxfLadeFehlerText(e), u"Fehlerhafte DXF Datei (Zeile %1): "_qs.arg(e.Zeile) + grund);
+    QByteArray daten = LeseDatei(TestDaten(QStringLiteral("kaputt/") + name));
+    daten.replace("0\nENDSEC", "0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC");
+    LadeOk(c, daten);
+    EXPECT_EQ(ScriptedDialogs::aktiv().piepser, 1) << name;
+    ASSERT_EQ(c.FDrawList.size(), 1u) << name;
+    EXPECT_EQ(c.FDrawList[0].Kind, dxfLine) << name;
   }
   // The highest degree that CAD programs write still draws its curve.
   QString punkte;
