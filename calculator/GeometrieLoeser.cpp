@@ -1,5 +1,6 @@
 #include "calculator/GeometrieLoeser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -10,6 +11,21 @@ const char* const kDreieckMeldung =
 const char* const kKreisMeldung =
     "Zur Berechnung dürfen Sie keine Werte,die sich in anderen Eingaben bereits befinden, vorgeben!\r\r"
     "Durch Eingabe von 0 können Sie eine Eingabe wieder zurücksetzen!";
+
+QString GeometrieMeldungText(GeometrieMeldung m) {
+  const QString regel = QStringLiteral("\r\rJede Seite muss kürzer sein als die beiden anderen zusammen.");
+  switch (m) {
+    case GeometrieMeldung::Keine: return {};
+    case GeometrieMeldung::Dreieck: return QString::fromUtf8(kDreieckMeldung);
+    case GeometrieMeldung::Kreis: return QString::fromUtf8(kKreisMeldung);
+    case GeometrieMeldung::KeinDreieck: return QStringLiteral("Aus diesen drei Seiten lässt sich kein Dreieck bilden!") + regel;
+    case GeometrieMeldung::FlachesDreieck:
+      return QStringLiteral("Diese drei Seiten ergeben kein Dreieck, sondern eine Strecke: die längste Seite ist so "
+                            "lang wie die beiden anderen zusammen (Winkel 0°, 0° und 180°, Fläche 0)!") +
+             regel;
+  }
+  return {};
+}
 
 namespace {
 
@@ -131,6 +147,16 @@ void BerechneDreieck(DreieckLauf& l) {
   }
   for (int i = 0; i < kDreieckGroessen; ++i)
     if (!g[i]) v[i] = 0;
+  // Three sides that no triangle has give nothing, not a perimeter of a figure
+  // that does not exist; rounding of decimal sides (0.1, 0.2, 0.3) counts as flat.
+  if (l.meldung == GeometrieMeldung::Keine && g[Da] && g[Db] && g[Dc]) {
+    const double laengste = std::max({v[Da], v[Db], v[Dc]});
+    const double andere = v[Da] + v[Db] + v[Dc] - laengste;
+    if (laengste >= andere * (1 - 1e-12)) {
+      l.meldung = laengste > andere * (1 + 1e-12) ? GeometrieMeldung::KeinDreieck : GeometrieMeldung::FlachesDreieck;
+      return;
+    }
+  }
   const int s = l.sender;
   if (IstWinkel(s) && (v[s] >= 180 || v[DAlpha] + v[DBeta] + v[DGamma] > 180)) {
     v[s] = 0;

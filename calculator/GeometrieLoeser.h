@@ -3,6 +3,7 @@
 // values and given markers of its fields and the field the user typed into, and
 // writes back what comes out.
 #include <QPoint>
+#include <QString>
 #include <QRect>
 
 #include <array>
@@ -21,9 +22,13 @@ enum KreisGroesse {
   kKreisGroessen
 };
 
-enum class GeometrieMeldung { Keine, Dreieck, Kreis };
+// Dreieck, Kreis: a refused input. KeinDreieck, FlachesDreieck: three given
+// sides that form no triangle (the longest is longer than, or exactly as long
+// as, the other two together); nothing is computed from them.
+enum class GeometrieMeldung { Keine, Dreieck, Kreis, KeinDreieck, FlachesDreieck };
 extern const char* const kDreieckMeldung;
 extern const char* const kKreisMeldung;
+QString GeometrieMeldungText(GeometrieMeldung m);
 
 template <int N>
 struct GeometrieLauf {

@@ -759,8 +759,11 @@ void TTRechner::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TTRechner::eventFilter(QObject* o, QEvent* e) {
-  // A new entry into the refused field may be refused with a message again.
-  if (e->type() == QEvent::FocusOut && o == m_abgelehntesFeld) m_abgelehntesFeld = nullptr;
+  // A new entry into the refused field may be refused with a message again. The
+  // message box itself takes the focus from the field and gives it back: that
+  // is no new entry, or each box would bring the next one at the next key.
+  if (e->type() == QEvent::FocusOut && o == m_abgelehntesFeld && FokusWechselt(static_cast<QFocusEvent*>(e)))
+    m_abgelehntesFeld = nullptr;
   // Only the key's first receiver: not menus, and not again while it is passed to the parents.
   if (e->type() == QEvent::KeyPress && o == QApplication::focusWidget()) {
     auto* k = static_cast<QKeyEvent*>(e);

@@ -2,6 +2,7 @@
 // The workshop calculator window: the pocket calculator on the left, the geometry
 // or the special area on the right. It keeps its options in its own settings file
 // and frees itself when closed; what it needs of the main window comes through hooks.
+#include "calculator/GeometrieLoeser.h"
 #include "calculator/RechnerOptionen.h"
 #include "calculator/RechnerZustand.h"
 
@@ -173,8 +174,17 @@ private:
   QWidget* m_rechnerTeil = nullptr;
   bool m_gezeigt = false;
   bool m_hinweiseAn = true;
-  // The geometry field whose typing was refused: its further keys keep quiet until it loses the focus.
+  // The geometry field whose typing was refused: its further keys keep quiet
+  // until the focus moves on inside the window (a message box taking it does not count).
   QPointer<TZEdit> m_abgelehntesFeld;
+  // The triangle field whose entry made sides that form no triangle, told when the entry ends.
+  struct KeinDreieckStand {
+    QPointer<TZEdit> feld;
+    GeometrieMeldung meldung = GeometrieMeldung::Keine;
+  } m_keinDreieck;
+  void ZeigeGeometrieMeldung(GeometrieMeldung meldung);
+  // nullptr: whichever field made it (the recalculation).
+  void MeldeKeinDreieck(const TZEdit* feld);
 };
 
 // Glyphs of the print and date buttons.

@@ -153,8 +153,12 @@ void TTRechner::ErzeugeDreieckSeite() {
     TZEdit* e = NeuesGeometrieFeld(Panel7, QStringLiteral("ZEditD%1").arg(i), QString::fromUtf8(f.hinweis),
                                    QString::fromUtf8(f.beschriftung), QRect(42 + f.spalte * 116, 8 + f.zeile * 28, 76, 22));
     ZEditD[i] = e;
-    if (i >= 7) e->setReadOnly(true);
-    else connect(e, &QLineEdit::textEdited, this, [this, e] { BerechneDreieck(e); });
+    if (i >= 7) {
+      e->setReadOnly(true);
+    } else {
+      connect(e, &QLineEdit::textEdited, this, [this, e] { BerechneDreieck(e); });
+      e->OnExit = [this, e] { MeldeKeinDreieck(e); };
+    }
   }
   for (int i : {4, 5, 6}) ZEditD[i]->SetEinheitMask(QStringLiteral(" °"));
   ZEditD[13]->SetEinheitMask(QStringLiteral(" ²"));
@@ -261,6 +265,7 @@ void TTRechner::ComboBox2Change(bool vomKasten) {
 
 void TTRechner::Button33Click() {
   m_abgelehntesFeld = nullptr;
+  m_keinDreieck = {};
   const bool dreieck = !Panel7->isHidden();
   if (!dreieck && Panel9->isHidden()) return;
   for (int i = 1; i <= (dreieck ? 19 : 17); ++i) {
@@ -284,6 +289,7 @@ void TTRechner::Button34Click() {
     BerechneDreieck(f);
     f->setModified(false);
     f->setFocus();
+    MeldeKeinDreieck(nullptr);
   } else if (!Panel9->isHidden()) {
     bool gegeben[17];
     for (int i = 0; i < 17; ++i) gegeben[i] = Gegeben(ZEditK[i + 1]);
@@ -323,15 +329,16 @@ void TTRechner::LoeseSeite(TZEdit* const* felder, TZEdit* Sender, void (*loeser)
       SetzeSchrift(felder[i + 1], kRot);
     }
   }
+  // Sides that form no triangle are told when their entry ends: while it is
+  // typed ("25" after 10 and 20) the first digit alone may fit no triangle.
+  const bool keinDreieck =
+      lauf.meldung == GeometrieMeldung::KeinDreieck || lauf.meldung == GeometrieMeldung::FlachesDreieck;
+  if (keinDreieck) m_keinDreieck = {Sender, lauf.meldung};
+  else if (felder == ZEditD) m_keinDreieck = {};
+  const bool abgelehnt = lauf.meldung != GeometrieMeldung::Keine && !keinDreieck;
   const bool schonGemeldet = Sender == m_abgelehntesFeld;
-  m_abgelehntesFeld = lauf.meldung != GeometrieMeldung::Keine ? Sender : nullptr;
-  if (lauf.meldung != GeometrieMeldung::Keine && !schonGemeldet) {
-    Nachricht m;
-    m.text = QString::fromUtf8(lauf.meldung == GeometrieMeldung::Dreieck ? kDreieckMeldung : kKreisMeldung);
-    m.typ = dlg::Typ::Fehler;
-    m.knoepfe = dlg::OK;
-    dialoge().zeige(m);
-  }
+  m_abgelehntesFeld = abgelehnt ? Sender : nullptr;
+  if (abgelehnt && !schonGemeldet) ZeigeGeometrieMeldung(lauf.meldung);
   if (!lauf.abgebrochen) {
     for (int i = 0; i < n; ++i) {
       TZEdit* f = felder[i + 1];
@@ -342,6 +349,23 @@ void TTRechner::LoeseSeite(TZEdit* const* felder, TZEdit* Sender, void (*loeser)
     }
   }
   vorschau->update();
+}
+
+void TTRechner::ZeigeGeometrieMeldung(GeometrieMeldung meldung) {
+  Nachricht m;
+  m.text = GeometrieMeldungText(meldung);
+  m.typ = dlg::Typ::Fehler;
+  m.knoepfe = dlg::OK;
+  dialoge().zeige(m);
+}
+
+void TTRechner::MeldeKeinDreieck(const TZEdit* feld) {
+  if (!m_keinDreieck.feld || (feld && m_keinDreieck.feld != feld)) return;
+  // Not while the window closes or goes behind another.
+  if (!isActiveWindow()) return;
+  const GeometrieMeldung meldung = m_keinDreieck.meldung;
+  m_keinDreieck = {};
+  ZeigeGeometrieMeldung(meldung);
 }
 
 void TTRechner::BerechneDreieck(TZEdit* Sender) {

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -563,6 +564,9 @@ void TDokuSuchen::closeEvent(QCloseEvent* e) {
 }
 
 bool TDokuSuchen::FormCloseQuery() {
+  // An unsaved edit in the preview is asked for as before another object is shown.
+  if (VorschauBereich && !VorschauBereich->AenderungDarfVerlorenGehen(QStringLiteral(" Fenster schlie\u00dfen abbrechen?\r")))
+    return false;
   if (ZuordnungGeaendert) {
     const int antwort = MessageDlg(QStringLiteral("\u00c4nderungen der Dokumentenzuordnung speichern ?"),
                                    dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein | dlg::Abbrechen);
@@ -609,7 +613,9 @@ void TDokuSuchen::Oeffne(const DokuOeffnenDaten& d) {
   FormResize();
   SetzeDaten(nullptr);
   FormResize();
-  if (d.NeueZuordnung) {
+  // The opener's page may still offer "create" for a file this or another window
+  // has saved since: the program and remark are then in the file already.
+  if (d.NeueZuordnung && !QFileInfo::exists(GeladeneDokuDatei)) {
     if (!d.BemerkungDatei.isEmpty()) TabelleBAddEintrag(d.BemerkungDatei, kPrefixBemerkung);
     if (!d.Programm.isEmpty()) TabelleBAddEintrag(d.Programm, kPrefixProgramm);
   }

@@ -330,7 +330,7 @@ void TDokuSuchen::DruckenMitStandardanwendungExecute() {
     if (!s->s[2].isEmpty()) dateien << s->s[2] + s->s[1];
   }
   for (const QString& d : std::as_const(dateien))
-    if (!QFileInfo(d).isFile() || !DateiDrucken || !DateiDrucken(d)) QApplication::beep();
+    if (!QFileInfo(d).isFile() || !DateiDrucken || !DateiDrucken(d)) Beep();
 }
 
 void TDokuSuchen::PopupMenuTPopup() {

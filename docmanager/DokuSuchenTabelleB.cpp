@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -431,6 +432,21 @@ bool TDokuSuchen::TabelleB1MouseDown(QMouseEvent* Ereignis) {
   return true;
 }
 
+// Ctrl+C: the selected documents go to the clipboard as files, as the folder
+// lists and the archive table give theirs, to be pasted in a file manager.
+static void KopiereMarkierteDokumente(TTabelleB1* TabelleB1) {
+  QStringList pfade;
+  for (TVirtualNode* n : TabelleB1->GetSortedSelection()) {
+    const TMySatzB* s = TTabelleB1::Satz(n);
+    if (s && !s->s[2].isEmpty() && QFileInfo::exists(s->s[2] + s->s[1])) pfade << s->s[2] + s->s[1];
+  }
+  if (pfade.isEmpty()) {
+    Beep();
+    return;
+  }
+  DateienInZwischenablage(pfade, false);
+}
+
 bool TDokuSuchen::TabelleB1KeyDown(QKeyEvent* Ereignis) {
   const Qt::KeyboardModifiers m = Ereignis->modifiers();
   if (Ereignis->key() == Qt::Key_Return || Ereignis->key() == Qt::Key_Enter) {
@@ -443,6 +459,10 @@ bool TDokuSuchen::TabelleB1KeyDown(QKeyEvent* Ereignis) {
   }
   if (Ereignis->key() == Qt::Key_V && m == Qt::ControlModifier) {
     TabelleB1PasteVonClipboard();
+    return true;
+  }
+  if (Ereignis->key() == Qt::Key_C && m == Qt::ControlModifier) {
+    KopiereMarkierteDokumente(TabelleB1);
     return true;
   }
   return false;

@@ -624,14 +624,7 @@ void TVorschauBereich::Abfertigen(QObject* Sender) {
   if (!((obj.Objekt != F.LetzteVorschauDatei && !obj.Objekt.isEmpty()) || (ausdruecklich && !obj.Objekt.isEmpty()) ||
         knopfAufruf))
     return;
-  TextStatusAktualisieren();  // an edit typed just now counts too
-  if (VorschauSichern->isVisible() && VorschauSichern->isEnabled()) {
-    const int antwort = MessageDlg(QStringLiteral("Die Datei \"") + QFileInfo(F.LetzteVorschauDatei).fileName() +
-                                       QStringLiteral("\" wurde verändert!\r\rWenn Sie jetzt nicht abbrechen, gehen "
-                                                      "diese Änderungen verloren!\r\r Neue Vorschau abbrechen?\r"),
-                                   dlg::Typ::Warnung, dlg::Ja | dlg::Nein);
-    if (antwort != dlg::Nein) return;
-  }
+  if (!AenderungDarfVerlorenGehen(QStringLiteral(" Neue Vorschau abbrechen?\r"))) return;
   geladen = false;
   m_grund.clear();
   F.LetzteVorschauDatei = obj.Objekt;

@@ -80,6 +80,10 @@ public:
   bool VorschauSichernAlsClick();
   // The text view's status bar, and "Sichern" following its modified flag.
   void TextStatusAktualisieren();
+  // An edit of the shown file that is not saved yet (typed text, hex bytes):
+  // true when nothing is lost or the user lets it go; the question ends in
+  // what would be stopped (" Neue Vorschau abbrechen?\r").
+  bool AenderungDarfVerlorenGehen(const QString& abbrechenFrage);
 
   // --- handing on ------------------------------------------------------------------
   void DruckAusgClick();

@@ -8,6 +8,7 @@
 #include "editor/SynEditDataModule.h"
 #include "platform/Dialoge.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QVariant>
 
@@ -58,6 +59,17 @@ bool TVorschauBereich::VorschauSichernAlsClick() {
   // Not written: the preview still stands for the file it came from.
   F.LetzteVorschauDatei = alt;
   return false;
+}
+
+bool TVorschauBereich::AenderungDarfVerlorenGehen(const QString& abbrechenFrage) {
+  TextStatusAktualisieren();  // an edit typed just now counts too
+  if (!VorschauSichern->isVisible() || !VorschauSichern->isEnabled()) return true;
+  const int antwort = MessageDlg(QStringLiteral("Die Datei \"") + QFileInfo(F.LetzteVorschauDatei).fileName() +
+                                     QStringLiteral("\" wurde verändert!\r\rWenn Sie jetzt nicht abbrechen, gehen "
+                                                    "diese Änderungen verloren!\r\r") +
+                                     abbrechenFrage,
+                                 dlg::Typ::Warnung, dlg::Ja | dlg::Nein);
+  return antwort == dlg::Nein;
 }
 
 void TVorschauBereich::TextStatusAktualisieren() {

@@ -372,6 +372,11 @@ void TBildEinrichten::BitBtn20Click() {
   const double l = Layout.RandLinks, r = Layout.RandRechts, o = Layout.RandOben, u = Layout.RandUnten;
   Layout.TextModus = TextModusAktiv;
   MinimaleRaender(Layout);
+  // The zoom takes the document's place from its fields: they show the new one first.
+  if (TextModusAktiv) {
+    SetzeZahl(Edit1, Layout.Dokument.left());
+    SetzeZahl(Edit2, Layout.Dokument.top());
+  }
   SetzeQRLabel1NeuePosition(Layout.RandLinks - l, r - Layout.RandRechts, Layout.RandOben - o, u - Layout.RandUnten);
   if (TextModusAktiv) BerechneRatioNeu(!CheckBoxSV->isChecked());
   SetzeZoom(nullptr);

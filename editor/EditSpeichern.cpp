@@ -216,6 +216,11 @@ bool IstVorlagenDatei(const QString& Datei, const QString& ProgPfad) {
   return Datei.startsWith(p + kVorlagenOrdner);
 }
 
+bool OhneNamenVorDerEndung(const QString& Datei) {
+  const QString name = QFileInfo(Datei).fileName();
+  return name.startsWith(u'.') && name.lastIndexOf(u'.') == 0;
+}
+
 QString KeinNameFrage(const QString& Kopf, const QString& Caption) {
   return Kopf + kDQ + Caption + kDQ +
          QStringLiteral("\r\rEs konnte im Programmtext kein Dateiname ermittelt werden!\r\rDas Sichern abbrechen?");
@@ -253,6 +258,11 @@ QString AbweichungInfoOeffnen(const QString& Caption, const QString& Erwartet, c
 QString KeinNameInfoOeffnen(const QString& Caption) {
   return QStringLiteral("Info: Programm \u00f6ffnen ") + kDQ + Caption + kDQ +
          QStringLiteral("\r\rEs konnte im CNC-Programm kein Dateiname ermittelt werden!");
+}
+
+QString KeinNameVorDerEndungText(const QString& Name) {
+  return QStringLiteral("Der Dateiname ") + kDQ + Name + kDQ +
+         QStringLiteral(" enth\u00e4lt keinen Namen vor der Endung!\r\rBitte geben Sie einen Dateinamen ein.");
 }
 
 QString NichtGesichertText(const QString& Caption) {

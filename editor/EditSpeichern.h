@@ -87,6 +87,9 @@ QString SpeichernAlsVorschlag(const EditNamensErgebnis& Name, const QString& Edi
 // A file chosen in the templates folder is saved as a template, without checks.
 bool IstVorlagenDatei(const QString& Datei, const QString& ProgPfad);
 
+// The file's name is only its extension (".CNC"): saved so it would be hidden.
+bool OhneNamenVorDerEndung(const QString& Datei);
+
 // Texts of the questions and messages.
 QString KeinNameFrage(const QString& Kopf, const QString& Caption);  // "Programm Sichern " ...
 QString NamensFehlerFrage(const QString& Caption);
@@ -95,3 +98,4 @@ QString AbweichungFrageSichernAls(const QString& Ziel, const QString& Erwartet);
 QString AbweichungInfoOeffnen(const QString& Caption, const QString& Erwartet, const QString& Geoeffnet);
 QString KeinNameInfoOeffnen(const QString& Caption);
 QString NichtGesichertText(const QString& Caption);
+QString KeinNameVorDerEndungText(const QString& Name);

@@ -155,9 +155,14 @@ void TSendEmpf1::BitBtn7Click(QObject*) {
   }
   if (TabelleHAktiv() && EditorVergleichKonvertierenTyp == 2)
     SaveDialog1FilterIndex = EditorGeladenKonvertierenTyp == 1 ? 1 : EditorGeladenKonvertierenTyp == 2 ? 2 : 3;
-  const QString datei = dialoge().speichereDatei(QStringLiteral("Speichern als"), vorschlag,
-                                                 QStringLiteral("CNC-Dateien (*") + DatenEXTSichern +
-                                                     QStringLiteral(");;Alle Dateien (*)"));
+  const QString filter = QStringLiteral("CNC-Dateien (*") + DatenEXTSichern + QStringLiteral(");;Alle Dateien (*)");
+  QString datei = dialoge().speichereDatei(QStringLiteral("Speichern als"), vorschlag, filter);
+  // A program without a name is proposed as the extension alone: taken as it
+  // stands it would become a hidden file that no list shows. The dialog asks again.
+  while (!datei.isEmpty() && OhneNamenVorDerEndung(datei)) {
+    MessageDlg(KeinNameVorDerEndungText(QFileInfo(datei).fileName()), dlg::Typ::Warnung, dlg::OK);
+    datei = dialoge().speichereDatei(QStringLiteral("Speichern als"), datei, filter);
+  }
   if (datei.isEmpty()) {
     EditorFokus(this);
     TimerEnter->start();

@@ -142,6 +142,30 @@ TEST(GeometrieLoeser, DreieckEingabeRegeln) {
     }
 }
 
+// Three sides that form no triangle compute nothing and say which case it is;
+// the longest side given first or last makes no difference.
+TEST(GeometrieLoeser, SeitenOhneDreieck) {
+  struct Fall {
+    double a, b, c;
+    GeometrieMeldung meldung;
+  };
+  for (const Fall& f : {Fall{1, 2, 3, GeometrieMeldung::FlachesDreieck}, Fall{3, 1, 2, GeometrieMeldung::FlachesDreieck},
+                        Fall{0.1, 0.2, 0.3, GeometrieMeldung::FlachesDreieck}, Fall{1, 2, 5, GeometrieMeldung::KeinDreieck},
+                        Fall{5, 2, 1, GeometrieMeldung::KeinDreieck}, Fall{2, 2, 3.999, GeometrieMeldung::Keine}}) {
+    Seite<DreieckLauf> d;
+    d.tippe(Da, f.a);
+    d.tippe(Db, f.b);
+    d.tippe(Dc, f.c);
+    EXPECT_EQ(d.letzteMeldung, f.meldung) << f.a << " " << f.b << " " << f.c;
+    EXPECT_TRUE(d.stand.gegeben[Dc]);
+    if (f.meldung == GeometrieMeldung::Keine) continue;
+    for (int i = DAlpha; i < kDreieckGroessen; ++i) {
+      EXPECT_EQ(d[i], 0) << i;
+      EXPECT_FALSE(d.stand.berechnet[i]) << i;
+    }
+  }
+}
+
 TEST(GeometrieLoeser, ZufaelligeDreieckeKommenZurueck) {
   QRandomGenerator zufall(4711);
   QStringList heron;

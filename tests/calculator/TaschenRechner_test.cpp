@@ -5,6 +5,7 @@
 #include "common/ZEdit.h"
 #include "platform/MemIniFile.h"
 #include "platform/QtDialoge.h"
+#include "support/EchteBoxen.h"
 #include "support/TestHelpers.h"
 
 #include <QAction>
@@ -517,18 +518,57 @@ TEST_F(TaschenRechnerTest, ARefusedGeometryEntryIsReportedOncePerEntry) {
   EXPECT_EQ(dialoge().gezeigt.size(), 2);
 }
 
-TEST_F(TaschenRechnerTest, AFlatTriangleGivesNoAnglesAndNoCircumradius) {
+// Sides that form no triangle, flat exactly, flat within the rounding of decimal
+// sides, or too short: nothing is computed (no green perimeter of a figure that
+// does not exist), and leaving the field tells why, once, in a real box.
+TEST_F(TaschenRechnerTest, SidesThatFormNoTriangleAreToldWhenTheEntryEnds) {
   TTRechner& r = oeffne();
-  // Flat exactly and flat within the rounding of decimal sides.
-  for (const QStringList& seiten : {QStringList{"1", "2", "3"}, QStringList{"0.1", "0.2", "0.3"}}) {
+  EchteBoxen boxen;
+  struct Fall {
+    QStringList seiten;
+    const char* meldung;
+  };
+  const Fall faelle[] = {{{"1", "2", "3"}, "Strecke"}, {{"0.1", "0.2", "0.3"}, "Strecke"}, {{"1", "2", "5"}, "kein Dreieck bilden"}};
+  for (const Fall& fall : faelle) {
+    const std::string name = fall.seiten.join(' ').toStdString();
     r.Button[33]->click();
-    for (int i = 0; i < 3; ++i) TippeFeld(r.ZEditD[i + 1], seiten[i]);
-    const std::string fall = seiten.join(' ').toStdString();
-    for (int i : {4, 5, 6, 7, 8, 9, 10, 11, 13}) {
-      EXPECT_EQ(r.ZEditD[i]->ValueReal(), 0) << fall << " field " << i;
-      EXPECT_EQ(Schrift(r.ZEditD[i]), QColor(Qt::red)) << fall << " field " << i;
+    boxen.texte.clear();
+    for (int i = 0; i < 3; ++i) TippeFeld(r.ZEditD[i + 1], fall.seiten[i]);
+    EXPECT_TRUE(boxen.texte.isEmpty()) << name;  // not while the entry is typed
+    for (int i = 4; i <= 19; ++i) {
+      EXPECT_EQ(r.ZEditD[i]->ValueReal(), 0) << name << " field " << i;
+      EXPECT_EQ(Schrift(r.ZEditD[i]), QColor(Qt::red)) << name << " field " << i;
     }
-    EXPECT_NEAR(r.ZEditD[12]->ValueReal(), seiten[2].toDouble() * 2, 1e-9) << fall;
+    QTest::keyClick(r.ZEditD[3], Qt::Key_Return);
+    ASSERT_EQ(boxen.texte.size(), 1) << name;
+    EXPECT_TRUE(boxen.texte[0].contains(QLatin1String(fall.meldung))) << name << boxen.texte[0].toStdString();
+    EXPECT_TRUE(boxen.texte[0].contains(QStringLiteral("Jede Seite muss kürzer sein"))) << name;
   }
-  EXPECT_TRUE(dialoge().gezeigt.isEmpty());
+  // A side that makes a triangle of them computes again, without a message.
+  TippeFeld(r.ZEditD[3], "2.5");
+  QTest::keyClick(r.ZEditD[3], Qt::Key_Return);
+  EXPECT_EQ(boxen.texte.size(), 1);
+  EXPECT_EQ(Schrift(r.ZEditD[12]), QColor(0, 128, 0));
+  EXPECT_EQ(r.ZEditD[12]->text(), "5.50");
+}
+
+// The box takes the focus from the field it reports on and gives it back: that
+// is no new entry. A refused angle of two keys gives one message, and the
+// next field entered after it gives none.
+TEST_F(TaschenRechnerTest, ARefusedEntryGivesOneMessageWhileTheBoxTakesTheFocus) {
+  TTRechner& r = oeffne();
+  TippeFeld(r.ZEditD[1], "3");
+  TippeFeld(r.ZEditD[2], "4");
+  TippeFeld(r.ZEditD[3], "5");
+  EchteBoxen boxen;
+  TippeFeld(r.ZEditD[5], "60");
+  ASSERT_EQ(boxen.texte.size(), 1);
+  EXPECT_TRUE(boxen.texte[0].startsWith(QStringLiteral("Zur Berechnung dürfen Sie maximal 3 Eingaben vorgeben!")));
+  QTest::keyClick(r.ZEditD[5], Qt::Key_Return);
+  EXPECT_EQ(boxen.texte.size(), 1);
+  // Back into the field is a new entry, told again.
+  QTest::keyClick(r.ZEditD[3], Qt::Key_Up);
+  ASSERT_EQ(QApplication::focusWidget(), r.ZEditD[5]);
+  QTest::keyClicks(r.ZEditD[5], "7");
+  EXPECT_EQ(boxen.texte.size(), 2);
 }

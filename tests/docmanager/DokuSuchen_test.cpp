@@ -6,10 +6,15 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
+#include "shell/MenuContext.h"
 #include "DokuSuchenTest.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QToolButton>
 #include <QPointer>
 #include <QSplitter>
 #include <QTest>
@@ -118,6 +123,23 @@ TEST_F(DokuSuchen, SchliessenFragtNachUngesichertenAenderungen) {
   // No: closes without saving.
   dialoge().antworte(dlg::Nein);
   EXPECT_TRUE(w.close());
+}
+
+// Ctrl+C in the assignment list puts the selected documents on the clipboard
+// as files, as the folder lists do; a document that is gone is left out.
+TEST_F(DokuSuchen, CtrlCCopiesTheSelectedDocumentsAsFiles) {
+  SchreibeDatei(pfad("a.txt"), "a");
+  SchreibeDatei(pfad("b.pdf"), "b");
+  SchreibeDatei(pfad("weg.txt"), "c");
+  TDokuSuchen& w = oeffne();
+  for (const char* d : {"a.txt", "b.pdf", "weg.txt"}) w.TabelleBAddEintrag(pfad(d), QString());
+  QFile::remove(pfad("weg.txt"));
+  QApplication::clipboard()->clear();
+  w.TabelleB1->setFocus();
+  for (int z = 0; z < 3; ++z) w.TabelleB1->SetSelected(w.TabelleB1->Zeile(z), true);
+  QTest::keyClick(w.TabelleB1, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(DateienAusMimeDaten(QApplication::clipboard()->mimeData()), (QStringList{pfad("a.txt"), pfad("b.pdf")}));
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 3);
 }
 
 TEST_F(DokuSuchen, HakenSpalteSchaltetAutosave) {

@@ -492,6 +492,19 @@ TEST_F(VorschauBereichTest, PrintWithTheStandardApplicationHandsTheFirstSelected
   EXPECT_FALSE(v->DateiDrucken(b));
 }
 
+// An archive in the assignment list is no document the print set-up takes:
+// "Drucken mit Standard Anwendung" refuses it with the program's beep.
+TEST_F(VorschauBereichTest, PrintingAnArchiveFromTheAssignmentListBeeps) {
+  const QString t = text("innen.txt", "x\r\n");
+  const QString z = zip("pack.zip", {t});
+  zuordnen({z});
+  w->TabelleB1->setFocus();
+  w->ActionListAUpdate();
+  ASSERT_TRUE(w->DruckenMitStandardanwendung->isEnabled());
+  w->DruckenMitStandardanwendung->trigger();
+  EXPECT_EQ(dialoge().piepser, 1);
+}
+
 TEST_F(VorschauBereichTest, PrintHandsTextSelectionHexRowsAndPages) {
   // Text with a selection: only the selection, NUL as blank, tabs expanded.
   QByteArray inhalt("ganz\r\na\tb");

@@ -7,9 +7,13 @@
 #include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "platform/Dialoge.h"
+#include "support/EchteBoxen.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -133,4 +137,43 @@ TEST_F(VorschauSichernTest, TheTextOfAPdfIsNeverSavedOverThePdf) {
   EXPECT_FALSE(v->VorschauSichern->isVisible() && v->VorschauSichern->isEnabled());
   EXPECT_FALSE(v->VorschauSichernClick());
   EXPECT_EQ(LeseDatei(p), vorher);
+}
+
+// Closing the window with an unsaved edit of the preview asks as showing
+// another object does; "Ja" stops the close and keeps the edit, "Nein" lets it
+// go and leaves the file as it was. Real boxes, the window system's close.
+TEST_F(VorschauSichernTest, ClosingWithAnUnsavedEditAsksFirst) {
+  for (const bool hex : {false, true}) {
+    SCOPED_TRACE(hex ? "hex" : "text");
+    if (hex) {
+      w = &oeffne();
+      v = w->VorschauBereich;
+    }
+    const QByteArray inhalt("abc\r\n");
+    const QString a = text(hex ? "a.bin" : "a.txt", inhalt);
+    zuordnen({a});
+    zeige(0);
+    if (hex) {
+      w->ToolButtonVHex->click();
+      tippeHex("41");
+    } else {
+      tippeText("X");
+    }
+    QPointer<TDokuSuchen> fenster(w);
+    EchteBoxen boxen;
+    boxen.antworte(KnopfText(dlg::Ja));
+    w->windowHandle()->close();
+    ASSERT_EQ(boxen.texte.size(), 1);
+    EXPECT_TRUE(boxen.texte[0].contains(QStringLiteral("\"%1\" wurde verändert!").arg(QFileInfo(a).fileName())));
+    EXPECT_TRUE(boxen.texte[0].contains(QStringLiteral("Fenster schließen abbrechen?")));
+    ASSERT_TRUE(fenster && fenster->isVisible());
+    EXPECT_TRUE(v->VorschauSichern->isEnabled());
+
+    boxen.antworte(KnopfText(dlg::Nein));
+    w->windowHandle()->close();
+    EXPECT_EQ(boxen.texte.size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!fenster || !fenster->isVisible());
+    EXPECT_EQ(LeseDatei(a), inhalt);
+  }
 }

@@ -167,6 +167,22 @@ TEST_F(BildEinrichten, MarginsFillingThePageFallBackToTheBorder) {
   EXPECT_NEAR(f->Layout.RandRechts, f->Metrik.PrinterLeftMM, 1e-9);
 }
 
+// "Minimale Ränder" moves a text with the margins to the printer's border, in
+// the layout and in the document's fields, and it stays there after the zoom.
+TEST_F(BildEinrichten, MinimalMarginsMoveTheTextToThePrintersBorder) {
+  TBildEinrichten* f = textFenster();
+  ASSERT_EQ(f->Edit1->text(), "10.00");
+  ASSERT_TRUE(f->BitBtn20->isVisible());
+  QTest::mouseClick(f->BitBtn20, Qt::LeftButton);
+  EXPECT_EQ(f->Edit7->text(), "3.98");
+  EXPECT_EQ(f->Edit9->text(), "5.00");
+  EXPECT_EQ(f->Edit1->text(), "3.98");
+  EXPECT_EQ(f->Edit2->text(), "5.00");
+  EXPECT_NEAR(f->Layout.Dokument.left(), f->Metrik.PrinterLeftMM, 0.005);
+  EXPECT_NEAR(f->Layout.Dokument.top(), f->Metrik.PrinterTopMM, 0.005);
+  EXPECT_NEAR(f->Layout.Dokument.width(), f->Layout.BandBreite(), 0.01);
+}
+
 TEST_F(BildEinrichten, NumberFieldsTakeOnlyNumbers) {
   TBildEinrichten* f = textFenster();
   dialoge().reset();

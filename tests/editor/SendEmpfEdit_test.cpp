@@ -15,10 +15,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -199,6 +201,38 @@ TEST_F(EditTabTest, TemplatesStartInTheirFolderAndSavedProgramsReachTheSendList)
   f().BitBtn7Click(f().BitBtn7);
   ASSERT_TRUE(QFile::exists(pfad("senden/NEU.CNC")));
   EXPECT_FALSE(f().FileListBox1->findItems("NEU.CNC", Qt::MatchFixedString).isEmpty());
+}
+
+// A new program without a name is proposed as the extension alone. Taken as it
+// stands (Return in the dialog) it would be the hidden file ".CNC": the save is
+// refused with a message and the dialog asks again, where a typed name saves.
+TEST_F(EditTabTest, AProposalWithoutANameIsAskedAgainNotSavedHidden) {
+  struct ReturnDannName final : DialogService {
+    QStringList vorschlaege;
+    QString getippt;
+    int zeige(Nachricht& n) override { return ScriptedDialogs::aktiv().zeige(n); }
+    QString speichereDatei(const QString&, const QString& start, const QString&) override {
+      vorschlaege << start;
+      return vorschlaege.size() == 1 ? start : getippt;
+    }
+  } wahl;
+  setzeDialoge(&wahl);
+  const auto zurueck = qScopeGuard([] { setzeDialoge(&ScriptedDialogs::aktiv()); });
+  wahl.getippt = pfad("empfang/NEU.CNC");
+  PruefungDateinamEditor = false;
+  const auto pruefen = qScopeGuard([] { PruefungDateinamEditor = true; });
+  f().SynMemoB->setFocus();
+  QTest::keyClicks(f().SynMemoB, "G0 X1");
+  QTest::mouseClick(f().BitBtn6, Qt::LeftButton);
+
+  ASSERT_EQ(wahl.vorschlaege.size(), 2);
+  EXPECT_EQ(QFileInfo(wahl.vorschlaege[0]).fileName(), ".CNC");
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(dialoge().gezeigt[0].text.startsWith(QStringLiteral("Der Dateiname \".CNC\" enth\u00e4lt keinen Namen")));
+  EXPECT_FALSE(QFileInfo::exists(pfad("empfang/.CNC")));
+  EXPECT_TRUE(LeseDatei(pfad("empfang/NEU.CNC")).startsWith("G0 X1"));
+  EXPECT_EQ(f().LabelBDateiName->text(), "NEU.CNC");
+  EXPECT_EQ(f().LabelPDateiStatus->text(), "gesichert");
 }
 
 // Cancelling the open dialog keeps the loaded program's remark, and the next save keeps it.
