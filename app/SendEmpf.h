@@ -543,6 +543,7 @@ public:
   int FehlerProdoMessageDlgActivCount = 0;
   QStringList m_wartendeFehler;  // error boxes not yet shown
   bool m_fehlerBoxOffen = false;
+  bool m_fehlerOhneBox = false;  // while closing: errors go to the logs and the hint only
   TTCPProdokollType AktTCPProdokollType = ptTCPClient;
   bool SchnittstelleAutoVerbinden = true;
   // Loading a machine at the start or on a change may connect its port; tests switch this off.
@@ -1071,6 +1072,8 @@ private:
   // life cycle steps
   void Zeige96DpiHinweis();
   bool WarteAufKanal(MultiTaskKanal* kanal, bool empfang);
+  bool WarteBeimBeenden(const QString& Text, int Vorgabe, const std::function<bool()>& Laeuft);
+  void EmpfangBeimBeendenVerwerfen();
   void SchliesseKanaele();
   void SichereProgrammOptionen();
   // logs

@@ -9,6 +9,7 @@
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "platform/Uhr.h"
+#include "port/CommPortDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -95,10 +97,14 @@ void TSendEmpf1::closeEvent(QCloseEvent* ev) {
     ev->ignore();
     return;
   }
+  // Asked inside a port's poll tick (a key handled while a packet is), the
+  // query's waits would hold that port: the close comes again after the tick.
+  if (TCommPortDriver::TickLaeuft()) {
+    ev->ignore();
+    TCommPortDriver::NachDemTick(this, [this] { close(); });
+    return;
+  }
   m_schliesst = true;
-  // A reception still waiting for its silence ends as the silence would end
-  // it (saved by the settings): the close would otherwise drop what arrived.
-  if (Empfang && Empfang->EmpfDatenAktiv) Timer1Timer();
   const bool darf = FormCloseQuery();
   m_schliesst = false;
   if (!darf) {
@@ -178,10 +184,22 @@ bool TSendEmpf1::FormCloseQuery() {
   if (!CanClose) return false;
   if (!FensterMitEinstellungenFragen()) return false;
   try {
+    // A program arriving in the main window is saved whole or not at all, as
+    // a channel's: "Warten" lets it end as it would, "Abbrechen" drops it.
+    if (Empfang && Empfang->EmpfDatenAktiv &&
+        !WarteBeimBeenden(QStringLiteral("Warnung! Ihre Einstellung\r\n") + Einstellung() +
+                              QStringLiteral("\r\nempf\u00e4ngt gerade Daten von der Maschine\r\n\r\n"
+                                             "Soll der Empfang abgebrochen werden?"),
+                          dlg::OK, [this] { return Empfang && Empfang->EmpfDatenAktiv; })) {
+      EmpfangBeimBeendenVerwerfen();
+    }
     for (qsizetype i = 0; i < MultiTaskListe.size(); ++i) {
       MultiTaskKanal* kanal = MultiTaskListe[i];
       if (kanal->AktEinstellung.isEmpty()) continue;
-      if (kanal->EmpfDatenAktiv) WarteAufKanal(kanal, true);
+      if (kanal->EmpfDatenAktiv && !WarteAufKanal(kanal, true)) {
+        QScopedValueRollback<bool> ohneBox(m_fehlerOhneBox, true);
+        kanal->EmpfangBeimBeendenVerwerfen();
+      }
       if (kanal->DatenSendenAktiv) WarteAufKanal(kanal, false);
       kanal->TrennenClick();
       if (kanal->IstTCPIP()) WarteMitNachrichten(kKanalTCPIPWarteAbfrageMs);
@@ -194,22 +212,36 @@ bool TSendEmpf1::FormCloseQuery() {
 
 // Asks whether a busy channel is to be stopped; "Warten" waits until it is done.
 bool TSendEmpf1::WarteAufKanal(MultiTaskKanal* kanal, bool empfang) {
-  LoescheDialogBeiMaus();
-  bool merken = false;
-  const int antwort = MeldungMitMerken(
+  return WarteBeimBeenden(
       QStringLiteral("Warnung! Ihre im Hindergrund laufende Einstellung\r\n") + kanal->AktEinstellung +
           (empfang ? QStringLiteral("\r\nempf\u00e4ngt gerade Daten von der Maschine\r\n\r\n"
                                     "Soll der Empfang abgebrochen werden?")
                    : QStringLiteral("\r\nsendet gerade Daten an die Maschine\r\n\r\n"
                                     "Soll das Senden abgebrochen werden?")),
-      dlg::Typ::Warnung, dlg::OK | dlg::Abbrechen, 0, empfang ? dlg::OK : dlg::Abbrechen,
-      {QStringLiteral("Warten"), QStringLiteral("Abbrechen")}, merken);
+      empfang ? dlg::OK : dlg::Abbrechen,
+      [kanal, empfang] { return empfang ? kanal->EmpfDatenAktiv : kanal->DatenSendenAktiv; });
+}
+
+// The warning with "Warten" and "Abbrechen"; "Warten" waits, serving the
+// ports, while Laeuft holds. False when the user chose "Abbrechen" (or Esc).
+bool TSendEmpf1::WarteBeimBeenden(const QString& Text, int Vorgabe, const std::function<bool()>& Laeuft) {
+  LoescheDialogBeiMaus();
+  bool merken = false;
+  const int antwort = MeldungMitMerken(Text, dlg::Typ::Warnung, dlg::OK | dlg::Abbrechen, 0, Vorgabe,
+                                       {QStringLiteral("Warten"), QStringLiteral("Abbrechen")}, merken);
   if (antwort == dlg::Abbrechen) return false;
-  while (empfang ? kanal->EmpfDatenAktiv : kanal->DatenSendenAktiv) {
+  while (Laeuft()) {
     QCoreApplication::processEvents();
     uhr().schlafe(kKanalWarteSchlafMs);
   }
   return true;
+}
+
+// A reception the user chose not to wait for is not saved, and the error log
+// says so; no box holds the close.
+void TSendEmpf1::EmpfangBeimBeendenVerwerfen() {
+  QScopedValueRollback<bool> ohneBox(m_fehlerOhneBox, true);
+  if (Empfang) Empfang->BeimBeendenVerwerfen();
 }
 
 // Every step runs under its own guard, so that closing always completes.
@@ -217,6 +249,15 @@ void TSendEmpf1::FormClose() {
   if (m_geschlossen) return;
   m_geschlossen = true;
   try {
+    // What is still arriving now (begun after the query) is not saved; the
+    // logs written next say so.
+    try {
+      EmpfangBeimBeendenVerwerfen();
+      QScopedValueRollback<bool> ohneBox(m_fehlerOhneBox, true);
+      for (MultiTaskKanal* kanal : MultiTaskListe)
+        if (!kanal->AktEinstellung.isEmpty()) kanal->EmpfangBeimBeendenVerwerfen();
+    } catch (...) {
+    }
     try {
       TrennenClick(nullptr);
     } catch (...) {

@@ -117,7 +117,7 @@ void TSendEmpf1::FehlerProdo(const QString& FehlerM1, const QString& FehlerM2) {
 
 // The red hint beside the tabs, or the error box (the background channels too).
 void TSendEmpf1::FehlerAnzeigen(bool NurHinweis, const QString& Text) {
-  if (NurHinweis) {
+  if (NurHinweis || m_fehlerOhneBox) {
     LabelFehlerHinweis->setText(QStringLiteral("Fehler!, siehe Logfile"));
     QPalette p = LabelFehlerHinweis->palette();
     p.setColor(QPalette::WindowText, kRot);

@@ -6,9 +6,18 @@
 #include "platform/Cp1252.h"
 #include "port/CommPortDriver.h"
 #include "port/LSV2DateiDienst.h"
+#include "port/TCPIPSockets.h"
+#include "port/TCPIPTransport.h"
+#include "Spitzenspeicher.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QThread>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -91,6 +100,61 @@ void BM_LSV2DateiEmpfangen(benchmark::State& state) {
   state.SetComplexityN(groesse);
 }
 BENCHMARK(BM_LSV2DateiEmpfangen)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A peer that floods the server with telegrams too long to keep, as fast as
+// loopback carries them: the read-ahead stays bounded, so the peak memory must
+// not grow with the flood (the goal: below 64 MB for 400 MB).
+void BM_LSV2FlutAmServer(benchmark::State& state) {
+  const qsizetype groesse = state.range(0);
+  const QByteArray gross = tcpTelegramm("C_FL", QByteArray(0xf000, 'x'));
+  QByteArray stueck;
+  while (stueck.size() < (1 << 20)) stueck += gross;
+
+  TCommPortDriver d;
+  d.SetProtokollMode(pkmLSV2_H);
+  d.SetSchnittstType(stTCPIP);
+  d.SetPollingDelay(TCommPortDriver::kPollingDelayMin);
+  TServerSocket server;
+  server.OnClientConnect = [&](QObject*, TCustomWinSocket*) { d.TCPIPVerbindungBeginnt(); };
+  server.OnClientRead = [&](QObject*, TCustomWinSocket* c) { SocketDatenUebergeben(&d, c); };
+  server.OnClientDisconnect = [&](QObject*, TCustomWinSocket* c) {
+    SocketDatenUebergeben(&d, c, true);
+    d.TCPIPVerbindungEndet();
+  };
+  d.OnTCPIPIfConnected = [&] { return server.ActiveConnections() > 0; };
+  d.OnTCPIPSendeString = [&](const QString& s) {
+    if (TCustomWinSocket* c = server.Connections(0)) c->SendBuf(cp1252::encode(s));
+    return int(s.size());
+  };
+  server.Open();
+  d.ConnectTCPIP();
+  for (auto _ : state) {
+    spitze::FreienSpeicherAbgeben();
+    spitze::Messung messung;
+    std::atomic<bool> fertig = false;
+    std::unique_ptr<QThread> peer(QThread::create([&] {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, quint16(server.LauschPort()));
+      if (s.waitForConnected(5000))
+        for (qsizetype n = 0; n < groesse; n += stueck.size()) {
+          s.write(stueck);
+          while (s.bytesToWrite() > 0 && s.waitForBytesWritten(60000)) {
+          }
+        }
+      s.disconnectFromHost();
+      if (s.state() != QAbstractSocket::UnconnectedState) s.waitForDisconnected(60000);
+      fertig = true;
+    }));
+    peer->start();
+    while (!fertig || d.TCPIPAusstehend() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    peer->wait();
+    messung.Melden(state, double(groesse) / (1 << 20));
+  }
+  d.DisconnectTCPIP();
+  server.Close();
+  state.SetBytesProcessed(state.iterations() * groesse);
+}
+BENCHMARK(BM_LSV2FlutAmServer)->Arg(64 << 20)->Arg(400 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DLETransparenz(benchmark::State& state) {
   QByteArray daten(state.range(0), 'a');

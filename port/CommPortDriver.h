@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -294,6 +295,14 @@ public:
   void TCPIPVerbindungBeginnt();
   void TCPIPDatenEingang(const QByteArray& Bytes);
   void TCPIPVerbindungEndet();
+  // Read-ahead from the sockets stops at kTCPIPEingangMax bytes not yet
+  // taken, so that a peer that sends faster than the engine takes is held
+  // back by TCP, not by memory. A handler that left bytes in its socket asks
+  // to be called again (Holen) once the tick has taken half of them.
+  static constexpr qsizetype kTCPIPEingangMax = 4 << 20;
+  qsizetype TCPIPAusstehend() const;  // bytes and connection ends not yet taken
+  qsizetype TCPIPPlatz() const { return std::max<qsizetype>(0, kTCPIPEingangMax - TCPIPAusstehend()); }
+  void TCPIPNachschubBeiPlatz(std::function<void()> Holen) { FTCPIPNachschub = std::move(Holen); }
   // Plain mode over TCP/IP: the tick hands what arrived to the owner as text.
   std::function<void(const QString& Stri)> OnTCPIPDatenEmpfangen;
   // A connection's bytes are all processed and its state has been ended.
@@ -374,6 +383,9 @@ public:
   static constexpr quint16 kPollingDelayMin = 5;        // ms
   static constexpr qint64 kHaltWarteMs = 1000;          // longest wait on an XOFF or CTS hold
   static constexpr int kProtokollPufferZeichen = 1024;  // each protocol buffer, 16-bit characters
+  // TCP/IP: the longest data an LSV2 telegram may announce. Controls work with
+  // buffers of a few KB; a longer length is no telegram but a broken stream.
+  static constexpr qint64 kLSV2TelegrammMax = 64 * 1024;
   static constexpr int kLSV2NachwarteMs = 400;          // wait for the rest of a telegram
   static constexpr int kBLOCKNachwarteMs = 200;
   static constexpr int kLeerlaufSchlafMs = 2;           // sleep of a protocol wait on an empty read
@@ -460,7 +472,6 @@ private:
   // machine that waits for each answer would otherwise wait a poll interval
   // per telegram. The tick still runs only from the event loop.
   void TCPIPWecken();
-  qsizetype TCPIPAusstehend() const;  // bytes and connection ends not yet taken
   // The served connection has ended and all its bytes are taken.
   bool TCPIPVerbindungVorbei() const;
   void TCPIPVerbindungAbschliessen();
@@ -575,6 +586,8 @@ private:
   bool FImTick = false;               // a tick is running; nested ticks return at once
   bool TCPIPTimerGestartet = false;
   TVerbindungsFolge FTCPIPFolge;      // what the sockets delivered, by connection
+  std::function<void()> FTCPIPNachschub;  // fetches what a socket holds back, once there is room
+  void TCPIPPlatzMelden();
   qint64 FPaketStart = 0;             // arrival of the current packet's first byte, 0 = none
 
   // Kermit engine state
@@ -646,6 +659,7 @@ private:
   int LSV2WarteTiefe = 0;                // answer waits running, nested ones included
   bool LSV2DLEOffen = false;             // serial: a DLE inside the telegram waits for its partner
   qint64 LSV2TCPVerwerfen = 0;           // TCP/IP: bytes of an oversized telegram still to skip
+  bool LSV2LaengeGemeldet = false;       // TCP/IP: a refused length was reported; until a telegram is served
   std::vector<char16_t> LSV2DatenBuffer; // data of the last decoded telegram, DLE pairs undoubled
 
   // Tick marks of the engines, 0 = not running.

@@ -113,6 +113,7 @@ void TCommPortDriver::ResetLSV2() {
   LSV2InBufferAktP = 0;
   LSV2DLEOffen = false;
   LSV2TCPVerwerfen = 0;
+  LSV2LaengeGemeldet = false;
   LSV2SendDateiString.clear();
   LSV2SendDateiStringAktP = 1;
   FLSV2SendError.clear();
@@ -415,8 +416,11 @@ void TCommPortDriver::LSV2Zeichen(char16_t c, quint32 Fehler) {
   };
 
   if (FSchnittstType == stTCPIP) {
+    // The receive time-out runs while a telegram is skipped, too: a peer that
+    // stops in the middle of one is not waited for without end.
     if (LSV2TCPVerwerfen > 0) {
       --LSV2TCPVerwerfen;
+      FirstTimeTimeoutReceive = LSV2TCPVerwerfen > 0 ? uhr().tickMs() : 0;
       return;
     }
     if (!speichere()) return;
@@ -425,14 +429,20 @@ void TCommPortDriver::LSV2Zeichen(char16_t c, quint32 Fehler) {
     const auto& b = LSV2InBuffer;
     const qint64 laenge = (qint64(b[0]) << 24) | (qint64(b[1]) << 16) | (qint64(b[2]) << 8) | qint64(b[3]);
     if (laenge > kProtokollPufferZeichen - kMindestTelegramm) {
-      // Longer than any telegram the engine can hold: skip it whole, so that
-      // its data are not taken for telegrams.
+      // Longer than any telegram the engine can hold: a telegram a control
+      // may send is skipped whole, so that its data are not taken for
+      // telegrams; a length no telegram has is refused at once, and what
+      // follows is read as the next telegram. Reported once until a telegram
+      // is served again, so that a flood of such lengths is not a flood of reports.
       FLSV2ReciveError = QStringLiteral("Empfangs Buffer unerwartet voll");
-      LSV2TCPVerwerfen = laenge;
+      LSV2TCPVerwerfen = laenge <= kLSV2TelegrammMax ? laenge : 0;
       LSV2InBufferAktP = 0;
-      FirstTimeTimeoutReceive = 0;
-      LSV2LogEintrag(kEmpfangen, FLSV2ReciveError);
-      ProtokollFehlerMelden(FLSV2ReciveError);
+      FirstTimeTimeoutReceive = LSV2TCPVerwerfen > 0 ? uhr().tickMs() : 0;
+      if (!LSV2LaengeGemeldet) {
+        LSV2LaengeGemeldet = true;
+        LSV2LogEintrag(kEmpfangen, FLSV2ReciveError);
+        ProtokollFehlerMelden(FLSV2ReciveError);
+      }
       return;
     }
     if (LSV2InBufferAktP - kMindestTelegramm < laenge) return;
@@ -440,6 +450,7 @@ void TCommPortDriver::LSV2Zeichen(char16_t c, quint32 Fehler) {
     LSV2TelegrammAuswerten();
     LSV2InBufferAktP = 0;
     FirstTimeTimeoutReceive = 0;
+    LSV2LaengeGemeldet = false;
     LSV2Verteile(Fehler);
     return;
   }
@@ -666,6 +677,7 @@ QString TCommPortDriver::LSV2EmpfangAbbrechen() {
   const bool zuKurz = FSchnittstType == stTCPIP && LSV2InBufferAktP > 0 && LSV2InBufferAktP < kMindestTelegramm;
   LSV2InBufferAktP = 0;
   LSV2DLEOffen = false;
+  LSV2TCPVerwerfen = 0;
   return zuKurz ? QStringLiteral("zu kurzes Telegramm erhalten") : QStringLiteral("Block Empfangen Timeout");
 }
 
@@ -677,6 +689,7 @@ void TCommPortDriver::LSV2VerbindungWeg() {
   r.LSV2EmpfPhase = leRuhephase;
   LSV2InBufferAktP = 0;
   LSV2TCPVerwerfen = 0;
+  LSV2LaengeGemeldet = false;
   FirstTimeTimeoutReceive = 0;
 }
 

@@ -64,7 +64,9 @@ quint32 TCommPortDriver::LeseDaten(char16_t* Buffer, quint32 Count) {
   if (Count == 0) return 0;
   if (FSchnittstType == stTCPIP) {
     if (TCPIPReadFileInBufferString.isEmpty()) FTCPIPFolge.nachschub(TCPIPReadFileInBufferString);
-    return quint32(TCPIPReadFileInBufferString.nimm(Buffer, Count));
+    const quint32 n = quint32(TCPIPReadFileInBufferString.nimm(Buffer, Count));
+    TCPIPPlatzMelden();
+    return n;
   }
   PortStatus st;
   if (!LeseStatus(st)) return 0;
@@ -115,6 +117,13 @@ void TCommPortDriver::TCPIPVerbindungBeginnt() { FTCPIPFolge.beginnt(); }
 void TCommPortDriver::TCPIPDatenEingang(const QByteArray& Bytes) {
   FTCPIPFolge.daten(Bytes);
   TCPIPWecken();
+}
+
+void TCommPortDriver::TCPIPPlatzMelden() {
+  if (!FTCPIPNachschub || TCPIPAusstehend() > kTCPIPEingangMax / 2) return;
+  const auto holen = std::move(FTCPIPNachschub);
+  FTCPIPNachschub = nullptr;
+  holen();
 }
 
 void TCommPortDriver::TCPIPVerbindungEndet() {
@@ -245,6 +254,7 @@ void TCommPortDriver::EmpfangVerteilen() {
       // Everything the connection has delivered goes to the owner at once.
       if (TCPIPReadFileInBufferString.isEmpty()) FTCPIPFolge.nachschub(TCPIPReadFileInBufferString);
       const QByteArray daten = TCPIPReadFileInBufferString.nimmAlles();
+      TCPIPPlatzMelden();
       if (!daten.isEmpty()) OnTCPIPDatenEmpfangen(cp1252::decode(daten));
     } else if (FPacketSize > 0) {
       PaketModus();

@@ -772,6 +772,16 @@ void TLSV2DateiDienst::ManagerAntwort(TLSV2TelegrammTyp Typ, const QString& Funk
   } else if (Funktion == u"OK") {
     EmpfVerzeichnisAktiv = false;
     EmpfVerzeichnisGetTickCount = 0;
+  } else if (Funktion == u"ER" && EmpfVerzeichnisAktiv) {
+    // The control's refusal ends the request at once: waiting for an answer
+    // that will not come only held the windows locked.
+    QString text = Daten;
+    for (QChar& c : text)
+      if (c.unicode() < 32) c = u' ';
+    text = text.trimmed();
+    AnforderungAbgelehnt = text.isEmpty() ? QStringLiteral("Abbruch, negative Quittierungsantwort erhalten") : text;
+    EmpfVerzeichnisAktiv = false;
+    EmpfVerzeichnisGetTickCount = 0;
   } else if (Funktion == u"BD") {
     if (dnc)
       Status(QStringLiteral("DNC Datei Übertragung von Maschine unterbrochen, warte ... (") + Daten + u')');

@@ -109,6 +109,8 @@ public:
   // Wait state of a request of the remote manager.
   bool EmpfVerzeichnisAktiv = false;
   qint64 EmpfVerzeichnisGetTickCount = 0;
+  // The control refused the request (T_ER): its text; the wait ended with it.
+  QString AnforderungAbgelehnt;
   // Stand-in for the manager's status list: newest first, at most 50 lines.
   QStringList StatusListe;
 

@@ -506,6 +506,7 @@ void TLSV2Manager1::WarteVorbereiten() {
   if (TLSV2DateiDienst* d = Dienst()) {
     d->EmpfVerzeichnisAktiv = true;
     d->EmpfVerzeichnisGetTickCount = uhr().tickMs();
+    d->AnforderungAbgelehnt.clear();
   }
 }
 
@@ -519,9 +520,14 @@ bool TLSV2Manager1::WaitEmpfangFertigResultIstError() {
     Pumpe();
     uhr().schlafe(1);
   }
-  const bool fehler = d->EmpfVerzeichnisAktiv;
+  const bool fehler = d->EmpfVerzeichnisAktiv || !d->AnforderungAbgelehnt.isEmpty();
   d->EmpfVerzeichnisAktiv = false;
   return fehler;
+}
+
+QString TLSV2Manager1::WarteFehler() {
+  TLSV2DateiDienst* d = Dienst();
+  return d && !d->AnforderungAbgelehnt.isEmpty() ? d->AnforderungAbgelehnt : QStringLiteral("Timeout");
 }
 
 void TLSV2Manager1::SpeedButton1Click() {
@@ -546,7 +552,7 @@ void TLSV2Manager1::SpeedButton1Click() {
     if (!cp.SendDataLSV2(ltR_Anfrage, QStringLiteral("R_VR"), QString()))
       SetzeEditSText(QStringLiteral("Versionsinfo-Anforderung: Fehler ") + cp.FLSV2SendError);
     else if (WaitEmpfangFertigResultIstError())
-      SetzeEditSText(QStringLiteral("Versionsinfo-Anforderung: Fehler Timeout"));
+      SetzeEditSText(QStringLiteral("Versionsinfo-Anforderung: Fehler ") + WarteFehler());
     else
       SetzeEditSText(QStringLiteral("Versionsinfo-Anforderung: fertig"));
     Pumpe();
@@ -562,7 +568,7 @@ void TLSV2Manager1::SpeedButton1Click() {
     return;
   }
   if (WaitEmpfangFertigResultIstError())
-    SetzeEditSText(QStringLiteral("Verzeichnis-Anforderung: Fehler Timeout"));
+    SetzeEditSText(QStringLiteral("Verzeichnis-Anforderung: Fehler ") + WarteFehler());
   else
     SetzeEditSText(QStringLiteral("Verzeichnis-Anforderung: fertig"));
   Pumpe();
@@ -573,7 +579,7 @@ void TLSV2Manager1::SpeedButton1Click() {
   if (!cp.SendDataLSV2(ltR_Anfrage, QStringLiteral("R_DR"), daten))
     SetzeEditSText(QStringLiteral("Ordner/Dateien-Anforderung: Fehler ") + cp.FLSV2SendError);
   else if (WaitEmpfangFertigResultIstError())
-    SetzeEditSText(QStringLiteral("Ordner/Dateien-Anforderung: Fehler Timeout"));
+    SetzeEditSText(QStringLiteral("Ordner/Dateien-Anforderung: Fehler ") + WarteFehler());
   else
     SetzeEditSText(QStringLiteral("Ordner/Dateien-Anforderung: fertig"));
   Pumpe();

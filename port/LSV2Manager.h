@@ -32,7 +32,10 @@ public:
   void SetzeEditSText(const QString& Stri);
   void ResetData(bool All);
   void SpeedButton1Click();  // "Anfordern"
+  // True when the request ended by time-out or by the control's refusal;
+  // WarteFehler then names which.
   bool WaitEmpfangFertigResultIstError();
+  QString WarteFehler();
   void SetzeLabelDateienInfo();
   void ActionUpdate();
   // Answers of the control (S_VR, S_DI, S_DR).

@@ -8,6 +8,7 @@
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "port/CommPortDriver.h"
+#include "port/LSV2DateiDienst.h"
 #include "port/LSV2ManagerHilfen.h"
 
 #include <QFileInfo>
@@ -284,9 +285,17 @@ bool TLSV2Manager1::Anfordern(const QString& Name, const QString& NeuerName, boo
   }
   SetzeEditSText(QStringLiteral("Datei-Anforderung: Warte auf Datei ") + NeuerName + QStringLiteral(" ...!"));
   if (WaitEmpfangFertigResultIstError()) {
-    SetzeEditSText(vorne + QStringLiteral(" , Fehler Timeout"));
-    FehlerProdo(QStringLiteral("Fehler bei Datei-Anforderung"),
-                QStringLiteral("Fehler bei Datei-Anforderung (") + NeuerName + u')');
+    // A refusal reads as a failed send, with the control's text.
+    const QString abgelehnt = Dienst() ? Dienst()->AnforderungAbgelehnt : QString();
+    if (abgelehnt.isEmpty()) {
+      SetzeEditSText(vorne + QStringLiteral(" , Fehler Timeout"));
+      FehlerProdo(QStringLiteral("Fehler bei Datei-Anforderung"),
+                  QStringLiteral("Fehler bei Datei-Anforderung (") + NeuerName + u')');
+    } else {
+      SetzeEditSText(vorne + QStringLiteral(" , Fehler , ") + abgelehnt);
+      FehlerProdo(QStringLiteral("Fehler bei Datei-Anforderung"),
+                  QStringLiteral("Fehler bei Datei-Anforderung (") + NeuerName + QStringLiteral(") (") + abgelehnt + u')');
+    }
     // A late end of a listing must not be taken for the end of this file.
     cp.FProtokollDateiname.clear();
     Pumpe();

@@ -90,6 +90,7 @@ bool AbsenderErlaubt(const QHostAddress& absender, const QList<QHostAddress>& er
 
 TCustomWinSocket::TCustomWinSocket(QTcpSocket* socket, QObject* parent) : QObject(parent), m_socket(socket) {
   m_socket->setParent(this);
+  m_socket->setReadBufferSize(kLeseVorrat);
   OhneVerzoegerung();
 }
 
@@ -126,7 +127,11 @@ qint64 TCustomWinSocket::SendBuf(const QByteArray& bytes) {
   return n;
 }
 
-QByteArray TCustomWinSocket::ReceiveBuf() { return m_socket->isReadable() ? m_socket->readAll() : QByteArray(); }
+QByteArray TCustomWinSocket::ReceiveBuf(qint64 Max) {
+  if (!m_socket->isReadable()) return {};
+  return Max < 0 ? m_socket->readAll() : m_socket->read(Max);
+}
+qint64 TCustomWinSocket::BytesAvailable() const { return m_socket->isReadable() ? m_socket->bytesAvailable() : 0; }
 void TCustomWinSocket::Close() { m_socket->abort(); }
 
 void TCustomWinSocket::Disconnect() {

@@ -50,8 +50,9 @@ public:
   // 0 while the connection still holds kSendeStau bytes not yet on the wire
   // (the caller offers them again later), -1 when it is not connected.
   qint64 SendBuf(const QByteArray& bytes);
-  // Everything that has arrived and was not read yet.
-  QByteArray ReceiveBuf();
+  // What has arrived and was not read yet, at most Max bytes (all for -1).
+  QByteArray ReceiveBuf(qint64 Max = -1);
+  qint64 BytesAvailable() const;
   // Closes at once; unsent bytes are dropped.
   void Close();
   // Closes after the bytes still queued have gone out.
@@ -65,6 +66,8 @@ public:
   // Bytes a connection queues beyond what the kernel has taken before it
   // refuses more, so that a machine that stops reading slows the sender down.
   static constexpr qint64 kSendeStau = 64 * 1024;
+  // Bytes the connection reads ahead of its owner; beyond them TCP holds the peer back.
+  static constexpr qint64 kLeseVorrat = 1 << 20;
 
 private:
   QTcpSocket* m_socket;

@@ -5,8 +5,10 @@
 #include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -88,9 +90,22 @@ QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode) {
   return ErrorEventText(ErrorEvent) + QStringLiteral(" (Nr. ") + QString::number(ErrorCode) + QStringLiteral(") ");
 }
 
-void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket) {
+void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket, bool Alles) {
   if (!CpDrv || !Socket) return;
-  CpDrv->TCPIPDatenEingang(Socket->ReceiveBuf());
+  if (Alles) {
+    CpDrv->TCPIPDatenEingang(Socket->ReceiveBuf());
+    return;
+  }
+  const qint64 da = Socket->BytesAvailable();
+  const qint64 platz = CpDrv->TCPIPPlatz();
+  if (platz > 0 && da > 0) CpDrv->TCPIPDatenEingang(Socket->ReceiveBuf(std::min(da, platz)));
+  if (da <= platz) return;
+  // The rest waits in the socket (and beyond its read-ahead, with the peer)
+  // until the driver has taken what it holds.
+  QPointer<TCustomWinSocket> s(Socket);
+  CpDrv->TCPIPNachschubBeiPlatz([CpDrv, s] {
+    if (s) SocketDatenUebergeben(CpDrv, s);
+  });
 }
 
 // --- the socket set --------------------------------------------------------------------------------

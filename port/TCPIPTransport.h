@@ -52,8 +52,9 @@ QStringList TCPIPInfoUDP(bool vorhanden, int lokalerPort, const QString& remoteH
 QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode);
 
 // The socket handlers' one step: what has arrived on the connection goes to
-// the driver's input, to be processed by its poll tick.
-void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket);
+// the driver's input, to be processed by its poll tick; as much as the
+// driver has room for, or with Alles (the connection ends) all of it.
+void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket, bool Alles = false);
 
 // The pause before an error of the connection is reported.
 inline constexpr qint64 kTCPIPFehlerWarteMs = 1000;
@@ -103,7 +104,7 @@ public:
     };
     e.Getrennt = [b](QObject* s, TCustomWinSocket* c) {
       if (b->CpDrv) {
-        SocketDatenUebergeben(b->CpDrv, c);
+        SocketDatenUebergeben(b->CpDrv, c, true);
         b->CpDrv->TCPIPVerbindungEndet();
       }
       b->ClientSocket1Disconnect(s, c);

@@ -85,15 +85,32 @@ void TEmpfangsEngine::MerkeFehler(const QString& Text) {
 }
 
 // The packet's characters after the per-mode filters, built in runs.
-QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) const {
+QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) {
   const TProtokollMode mode = Drv.ProtokollMode();
   const QString text = cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize));
   const QStringView daten(text);
   if (mode == pkmLSV2_H || mode == pkmBLOCK_H) {
-    // Every NUL is a line end, and every packet ends with exactly one.
+    // Every NUL is a line end. The end of a packet ends a line only for a
+    // machine that sends one line per packet and ends none itself: one that
+    // ends its lines with NUL or with line-end characters may split a line
+    // (or its line end) over two packets, as one that sends a file as a byte
+    // stream in blocks of a fixed size does. Which kind of machine sent the
+    // packet is known when the next packet or the end of the transfer comes,
+    // so the decision waits for it (ZeilenendeOffen).
     const QString& ze = Drv.LSV2Zeilenende;
+    if (!EmpfDatenAktiv) {
+      m_zeilenendeOffen = false;
+      m_nulZeilen = false;
+      m_textZeilen = false;
+    }
+    for (QChar c : daten) {
+      if (c == QChar(0)) m_nulZeilen = true;
+      else if (c == u'\r' || c == u'\n' || ze.contains(c)) m_textZeilen = true;
+    }
     QString t;
     t.reserve(daten.size() + ze.size() * 2);
+    if (m_zeilenendeOffen && !m_nulZeilen && !m_textZeilen) t += ze;
+    m_zeilenendeOffen = false;
     qsizetype lauf = 0;
     for (qsizetype i = 0; i < daten.size(); ++i) {
       if (daten[i] != QChar(0)) continue;
@@ -102,7 +119,8 @@ QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) co
       lauf = i + 1;
     }
     t += daten.mid(lauf);
-    if (daten.isEmpty() || daten.back() != QChar(0)) t += ze;
+    if (daten.isEmpty()) t += ze;  // an empty telegram is an empty line
+    else m_zeilenendeOffen = daten.back() != QChar(0);
     return t;
   }
   if (!E.NullZeichenEmpfEntfernen || !daten.contains(QChar(0))) return text;
@@ -392,6 +410,10 @@ void TEmpfangsEngine::ProtokollEnde() {
   if (EmpfRemoteDateiAktiv && (mode == pkmKermit || mode == pkmLSV2_H))
     S.SetzeManagerStatus(mode == pkmKermit, QStringLiteral("Datei-Anforderung: beendet!"));
   if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler122, FehlerListenText());
+  // The last line of a machine that ends its lines with NUL or not at all
+  // ends with the transfer; a machine that writes its own line ends keeps its bytes.
+  if (m_zeilenendeOffen && !m_textZeilen) EmpfDaten += Drv.LSV2Zeilenende;
+  m_zeilenendeOffen = false;
   S.EmpfDatenSichern();
   S.LogfileEmpfangen(S.EmpfangsErgebnis());
   EmpfDatenAktiv = false;
@@ -502,6 +524,15 @@ void TEmpfangsEngine::Zuruecksetzen() {
   EmpfDatenAktiv = false;
   Freigeben();
   AnforderungFreigeben();
+}
+
+void TEmpfangsEngine::BeimBeendenVerwerfen() {
+  if (!EmpfDatenAktiv) return;
+  const QString t = QStringLiteral("empfangene Daten (") + QString::number(EmpfDaten.size()) +
+                    QStringLiteral(" Byte) wurden beim Beenden nicht gesichert!");
+  S.FehlerProdo(kFehler102, t);
+  S.LogfileEmpfangen(t);
+  Zuruecksetzen();
 }
 
 void TEmpfangsEngine::VerbindungZuruecksetzen(bool DatenVerwerfen) {

@@ -70,6 +70,8 @@ public:
   void SetzeTimer1Interval();
   // Drops the current reception (the receive tab's reset).
   void Zuruecksetzen();
+  // The program quits during a reception: it is dropped, logged as not saved.
+  void BeimBeendenVerwerfen();
   // The part of a connect that forgets the transfer state; with the data
   // when the user asked for the connect.
   void VerbindungZuruecksetzen(bool DatenVerwerfen);
@@ -114,7 +116,7 @@ public:
   static constexpr qsizetype kEmpfangsVorrat = 32 << 20;  // characters reserved once it outgrows that
 
 private:
-  QString PaketText(const char16_t* DataPtr, quint32 DataSize) const;
+  QString PaketText(const char16_t* DataPtr, quint32 DataSize);
   void ProtokollEnde();
   void DatenAnhaengen(const QString& paket, TProtokollMode mode);
   void PlatzFuer(qsizetype dazu);
@@ -140,6 +142,12 @@ private:
   // The engine holds one level of the owner's lock from the start of a
   // reception to its end, and releases only what it took.
   bool m_gesperrt = false;
+  // Line protocols: the last packet did not end in NUL; whether its end was
+  // a line end is decided by the next packet or the end of the transfer.
+  bool m_zeilenendeOffen = false;
+  // This reception's machine ends its lines itself: with NUL, with line-end characters.
+  bool m_nulZeilen = false;
+  bool m_textZeilen = false;
   // The remote identifier was found in the data of this reception.
   bool m_remoteKennung = false;
   QString m_remoteKennungText;

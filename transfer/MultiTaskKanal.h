@@ -16,6 +16,9 @@ public:
   // The port text of the status list, and whether the port is connected.
   virtual QString GetAktivePortName() const { return QStringLiteral("?"); }
   virtual bool IfConnected() const { return false; }
+  // The program quits without waiting for the reception: it is not saved,
+  // and the error log says so.
+  virtual void EmpfangBeimBeendenVerwerfen() {}
   // The channel's own shut-down, before the main window frees it.
   virtual void FormClose() = 0;
 };

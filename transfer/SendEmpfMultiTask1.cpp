@@ -316,6 +316,11 @@ void TSendEmpfMultiTask1::FormClose() {
   }
 }
 
+void TSendEmpfMultiTask1::EmpfangBeimBeendenVerwerfen() {
+  if (Empfang) Empfang->BeimBeendenVerwerfen();
+  StatusUebernehmen();
+}
+
 void TSendEmpfMultiTask1::StatusUebernehmen() {
   if (Empfang) EmpfDatenAktiv = Empfang->EmpfDatenAktiv;
 }

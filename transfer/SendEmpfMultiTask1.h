@@ -75,6 +75,7 @@ public:
   void ZuruecksetzenUndIniLesen();
   void IniLesen(const TMemIniFile& Ini);
   void FormClose() override;
+  void EmpfangBeimBeendenVerwerfen() override;
 
   bool VerbindungClick();
   void TrennenClick() override;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -440,4 +441,170 @@ TEST_F(SendEmpfTCPIPServerTest, TrennenDuringASendToThePeerGivesOneReport) {
   ASSERT_EQ(fehlerDialoge().size(), 1) << fehlerDialoge().value(1).text.toStdString();
   EXPECT_TRUE(fehlerDialoge()[0].text.startsWith(QStringLiteral("Fehler (106.21) Senden (Daten)")))
       << fehlerDialoge()[0].text.toStdString();
+}
+
+// "Ende (F10)" while a program arrives, pressed while the window handles the
+// first part of it: the program is saved whole after "Warten", not at all
+// after "Abbrechen" (Esc), and then the error log says so.
+TEST_F(SendEmpfTCPIPServerTest, EndingInTheMiddleOfAReceptionSavesTheProgramWholeOrNotAtAll) {
+  const QByteArray vorne = "_N_HAUPT_MPF\r\nN10 G01 X12";
+  const QByteArray hinten = "3.5 Y1\r\nN20 M30\r\n";
+  for (const bool warten : {true, false}) {
+    SCOPED_TRACE(warten ? "Warten" : "Abbrechen");
+    if (!fenster_) {
+      starte();
+      f().DatenPfadO = ordner;
+      f().DatenPfadS = ordner;
+    }
+    QFile::remove(datei("HAUPT.CNC"));
+    dialoge().reset();
+    dialoge().antworte(warten ? dlg::FreierKnopf : dlg::FreierKnopf + 1);
+    const quint16 port = serverStarten(pkmNone);
+    QSignalSpy geschlossen(&f(), &TSendEmpf1::Geschlossen);
+    // The user ends the program while the window takes the first part in.
+    auto weiter = f().CpDrv->OnTCPIPDatenEmpfangen;
+    bool geklickt = false;
+    f().CpDrv->OnTCPIPDatenEmpfangen = [&](const QString& s) {
+      weiter(s);
+      if (geklickt) return;
+      geklickt = true;
+      QTest::mouseClick(f().BitBtn3, Qt::LeftButton);
+    };
+    Maschine m(port);
+    ASSERT_TRUE(m.verbunden);
+    m.sende(vorne);
+    // The rest comes while the warning waits.
+    QTimer rest;
+    rest.setInterval(1);
+    QObject::connect(&rest, &QTimer::timeout, [&] {
+      if (dialoge().gezeigt.isEmpty()) return;
+      rest.stop();
+      m.sendeUndSchliesse(hinten);
+    });
+    rest.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return geschlossen.count() == 1; }, 20000));
+    ASSERT_TRUE(geklickt);
+    ASSERT_EQ(dialoge().gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("empf\u00e4ngt gerade Daten von der Maschine\r\n\r\n"
+                                                   "Soll der Empfang abgebrochen werden?"));
+    const QString fehlerLog = f().FehlerLog().Zeilen().join(u'\n');
+    if (warten) {
+      EXPECT_EQ(LeseDatei(datei("HAUPT.CNC")), vorne + hinten);
+      EXPECT_FALSE(fehlerLog.contains(QStringLiteral("nicht gesichert"))) << fehlerLog.toStdString();
+    } else {
+      EXPECT_FALSE(QFile::exists(datei("HAUPT.CNC")));
+      EXPECT_TRUE(fehlerLog.contains(QStringLiteral("empfangene Daten (") + QString::number(vorne.size()) +
+                                     QStringLiteral(" Byte) wurden beim Beenden nicht gesichert!")))
+          << fehlerLog.toStdString();
+    }
+    fenster_.reset();
+  }
+}
+
+// PC-side tools upload a file as a byte stream in S_FL blocks of a fixed
+// size, lines split across blocks; a line-oriented machine may split a
+// NUL-ended line over two blocks. Neither gets a line end at a block border.
+TEST_F(SendEmpfTCPIPServerTest, AnLSV2UploadInBlocksOfAFixedSizeIsSavedAsTheStreamItWas) {
+  using lsv2test::tcp;
+  const quint16 port = serverStarten(pkmLSV2_H);
+  struct Fall {
+    const char* name;
+    QByteArray inhalt;
+    int block;
+    QByteArray gesichert;
+  };
+  const QByteArray nulZeilen("%\0N10 G01 X123.5 Y1\0N20 M30\0", 28);
+  const Fall faelle[] = {
+      {"STROM.H", programm(3), 16, programm(3)},
+      {"NUL.H", nulZeilen, 7, "%\r\nN10 G01 X123.5 Y1\r\nN20 M30\r\n"},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    QByteArray t = tcp("A_LG", QByteArray("FILE\0", 5)) + tcp("C_FL", QByteArray(fall.name) + '\0');
+    for (qsizetype i = 0; i < fall.inhalt.size(); i += fall.block) t += tcp("S_FL", fall.inhalt.mid(i, fall.block));
+    Maschine m(port);
+    ASSERT_TRUE(m.verbunden);
+    m.sendeUndSchliesse(t + tcp("T_FD"));
+    ASSERT_TRUE(gesichert(QString::fromLatin1(fall.name)));
+    EXPECT_EQ(LeseDatei(datei(fall.name)), fall.gesichert);
+  }
+}
+
+// A length no telegram has is refused when it arrives, and the connection is
+// served on; a telegram too long to keep is skipped, but a peer that stops in
+// the middle of it is not waited for without end.
+TEST_F(SendEmpfTCPIPServerTest, OversizedLSV2LengthsAreRefusedOrTimedOutAndTheConnectionIsServedOn) {
+  using lsv2test::tcp;
+  const quint16 port = serverStarten(pkmLSV2_H);
+  const auto upload = [](const QByteArray& name) {
+    return tcp("C_FL", name + '\0') + tcp("S_FL", QByteArray("N10 G0 X1\0", 10)) + tcp("T_FD");
+  };
+  const auto meldungen = [&] { return fehlerDialoge().size(); };
+  Maschine m(port);
+  ASSERT_TRUE(m.verbunden);
+  m.sende(tcp("A_LG", QByteArray("FILE\0", 5)));
+  EXPECT_EQ(m.telegramm().mid(4, 4), "T_OK");
+
+  // 8 KB announced, 10 bytes sent: skipped until the receive time-out.
+  m.sende(QByteArray("\x00\x00\x20\x00" "C_FL", 8) + QByteArray(10, 'x'));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return meldungen() == 1; }, 10000));
+  EXPECT_EQ(fehlerDialoge()[0].text, QStringLiteral("Fehler (122) Empfang\r\rEmpfangs Buffer unerwartet voll"));
+  uhr_->vor(f().CpDrv->LSV2TimeoutReceive + 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return meldungen() == 2; }, 10000));
+  EXPECT_EQ(fehlerDialoge()[1].text, QStringLiteral("Fehler (122) Empfang\r\rBlock Empfangen Timeout"));
+  m.sende(upload("NACH1.H"));
+  ASSERT_TRUE(gesichert(QStringLiteral("NACH1.H")));
+
+  // 2^31 bytes announced: refused at once, the clock standing still.
+  m.sende(QByteArray("\x80\x00\x00\x00" "S_FL", 8));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return meldungen() == 3; }, 10000));
+  EXPECT_EQ(fehlerDialoge()[2].text, QStringLiteral("Fehler (122) Empfang\r\rEmpfangs Buffer unerwartet voll"));
+  m.sende(upload("NACH2.H"));
+  ASSERT_TRUE(gesichert(QStringLiteral("NACH2.H")));
+  EXPECT_EQ(LeseDatei(datei("NACH2.H")), "N10 G0 X1\r\n");
+  EXPECT_EQ(meldungen(), 3);
+}
+
+// A peer that sends faster than the program takes is held back by TCP: what
+// the program reads ahead stays bounded, the oversized telegrams are refused
+// with one report, and the session that follows them is served.
+TEST_F(SendEmpfTCPIPServerTest, AFloodIsHeldBackByTheConnectionNotByMemory) {
+  using lsv2test::tcp;
+  const quint16 port = serverStarten(pkmLSV2_H);
+  // Telegrams of 60 KB, longer than any the engine keeps, 32 MB of them.
+  QByteArray flut;
+  const QByteArray gross = QByteArray("\x00\x00\xf0\x00" "C_FL", 8) + QByteArray(0xf000, 'x');
+  while (flut.size() < (32 << 20)) flut += gross;
+  std::atomic<bool> gestaut = false, fertig = false;
+  QByteArray antwort;
+  std::unique_ptr<QThread> faden(QThread::create([&] {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000)) {
+      fertig = true;
+      return;
+    }
+    s.write(flut + tcp("A_LG", QByteArray("FILE\0", 5)));
+    while (s.bytesToWrite() > 0)
+      if (!s.waitForBytesWritten(300)) gestaut = true;  // the program's side of TCP holds it back
+    while (s.bytesAvailable() < 8 && s.waitForReadyRead(20000)) {
+    }
+    antwort = s.read(8);
+    fertig = true;
+  }));
+  f().CpDrv->PausePolling();  // the program is busy elsewhere
+  faden->start();
+  qsizetype hoechst = 0;
+  QTest::qWaitFor([&] {
+    hoechst = std::max(hoechst, f().CpDrv->TCPIPAusstehend());
+    return gestaut.load() || fertig.load() || hoechst > TCommPortDriver::kTCPIPEingangMax;
+  }, 20000);
+  EXPECT_TRUE(gestaut.load());
+  EXPECT_LE(hoechst, TCommPortDriver::kTCPIPEingangMax);
+  f().CpDrv->ContinuePolling();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 60000));
+  faden->wait();
+  EXPECT_EQ(antwort.mid(4, 4), "T_OK");
+  ASSERT_EQ(fehlerDialoge().size(), 1);
+  EXPECT_EQ(fehlerDialoge()[0].text, QStringLiteral("Fehler (122) Empfang\r\rEmpfangs Buffer unerwartet voll"));
 }

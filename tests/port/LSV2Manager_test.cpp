@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,7 +171,8 @@ protected:
       a = ablehnen.contains(name) ? tcp("T_ER", QByteArray("\x02" "verboten\0", 10)) : tcp("T_OK");
     } else if (b == "R_FL") {
       const QByteArray name = tg.daten.left(tg.daten.indexOf('\0'));
-      a = tcp("S_FL", "%" + name + "\0") + tcp("T_FD");
+      a = ablehnen.contains(name) ? tcp("T_ER", QByteArray("\x02" "Datei nicht vorhanden\0", 23))
+                                  : tcp("S_FL", "%" + name + "\0") + tcp("T_FD");
     }
     w->CpDrv->TCPIPReadFileInBufferString += a;
   }
@@ -383,6 +385,21 @@ TEST_F(LSV2ManagerTest, FetchAsAsksPerFileAndACancelEndsTheCommand) {
   EXPECT_TRUE(status().contains(QStringLiteral("Datei-Anforderung: Datei NEU_A.H , fertig")));
   EXPECT_FALSE(datei(QStringLiteral("A.H"))->isSelected());
   EXPECT_TRUE(datei(QStringLiteral("B.H"))->isSelected());
+}
+
+TEST_F(LSV2ManagerTest, FetchTheControlRefusesEndsAtOnceWithTheControlsText) {
+  anfordern();
+  // The old wait ran three of these before it gave up with a bare time-out.
+  w->CpDrv->LSV2TimeoutReceive = 3000;
+  ablehnen << "A.H";
+  waehle({QStringLiteral("A.H")});
+  m->SpeedButton3->click();
+  EXPECT_EQ(status().front(), QStringLiteral("Datei-Anforderung: Datei A.H , Fehler , Datei nicht vorhanden"));
+  EXPECT_TRUE(w->FehlerLog().Zeilen().join(u'\n').contains(
+      QStringLiteral("Fehler bei Datei-Anforderung (A.H) (Datei nicht vorhanden)")));
+  EXPECT_EQ(sperren, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(datei(QStringLiteral("A.H"))->isSelected());  // not fetched
+  EXPECT_FALSE(QFileInfo::exists(wurzel + QStringLiteral("/A.H")));
 }
 
 TEST_F(LSV2ManagerTest, FetchOverAnExistingFileAnsweredNoSendsNothing) {

@@ -91,6 +91,12 @@ protected:
     const std::u16string bytes = cp1252::alsLeitungsBytes(t);
     engine.PaketEmpfangen(bytes.data(), quint32(bytes.size()), fehler);
   }
+  // A line protocol's end signal.
+  void uebertragungsEnde() {
+    drv.FProtokollUebertragungsEnde = true;
+    engine.PaketEmpfangen(nullptr, 0, 0);
+    drv.FProtokollUebertragungsEnde = false;
+  }
 
   TestUhr uhr;
   std::shared_ptr<TestPortZustand> port;
@@ -201,7 +207,7 @@ TEST_F(EmpfangsEngineTest, NulCharactersByMode) {
     QString erwartet;
   };
   const Fall faelle[] = {
-      {"LSV2: each NUL and the packet end are line ends", pkmLSV2_H, false, "N1\r\nN2\r\n"},
+      {"LSV2: each NUL and the transfer's end are line ends", pkmLSV2_H, false, "N1\r\nN2\r\n"},
       {"block protocol likewise", pkmBLOCK_H, false, "N1\r\nN2\r\n"},
       {"plain, dropped", pkmNone, true, "N1N2"},
       {"plain, kept", pkmNone, false, mitNul},
@@ -212,7 +218,47 @@ TEST_F(EmpfangsEngineTest, NulCharactersByMode) {
     drv.SetProtokollMode(f.mode);
     e.NullZeichenEmpfEntfernen = f.nulEntfernen;
     paket(mitNul);
-    EXPECT_EQ(engine.EmpfDaten, f.erwartet);
+    if (f.mode != pkmNone) {
+      uebertragungsEnde();
+      EXPECT_EQ(senke.gesichert.last(), f.erwartet);
+    } else {
+      EXPECT_EQ(engine.EmpfDaten, f.erwartet);
+    }
+  }
+}
+
+// Where a line protocol's packets end says nothing of where lines end for a
+// machine that ends its lines itself: it may send its file as a stream in
+// blocks of a fixed size. One that sends a line per packet and ends none
+// gets a line end after each.
+TEST_F(EmpfangsEngineTest, LineEndsOfLineProtocolsAcrossPackets) {
+  e.EmpfAbschlussZ.clear();
+  struct Fall {
+    const char* name;
+    TProtokollMode mode;
+    QStringList pakete;
+    QString gesichert;
+  };
+  const Fall faelle[] = {
+      {"stream with CR LF, a coordinate split", pkmLSV2_H, {"%\r\nN10 G01 X12", "3.5 Y1\r\nN20 M30\r\n"},
+       "%\r\nN10 G01 X123.5 Y1\r\nN20 M30\r\n"},
+      {"stream with CR LF split between CR and LF, no last line end", pkmLSV2_H, {"N10\r", "\nN20"}, "N10\r\nN20"},
+      {"stream with NUL line ends, a line split", pkmLSV2_H,
+       {"N10 G01 X12", QString::fromUtf16(u"3.5 Y1\0N20\0", 11)}, "N10 G01 X123.5 Y1\r\nN20\r\n"},
+      {"NUL-ended line split over two telegrams", pkmLSV2_H,
+       {QString::fromUtf16(u"N10\0N20 X1", 10), QString::fromUtf16(u"2.5\0", 4)}, "N10\r\nN20 X12.5\r\n"},
+      {"a line and a NUL per telegram", pkmLSV2_H,
+       {QString::fromUtf16(u"N1\0", 3), QString::fromUtf16(u"N2\0", 3)}, "N1\r\nN2\r\n"},
+      {"a line per telegram without line ends", pkmBLOCK_H, {"N1", "N2", "N3"}, "N1\r\nN2\r\nN3\r\n"},
+      {"a line with its CR LF per telegram", pkmBLOCK_H, {"N1\r\n", "N2\r\n"}, "N1\r\nN2\r\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    drv.SetProtokollMode(f.mode);
+    for (const QString& p : f.pakete) paket(p);
+    uebertragungsEnde();
+    EXPECT_EQ(senke.gesichert.value(senke.gesichert.size() - 1), f.gesichert);
+    EXPECT_FALSE(engine.EmpfDatenAktiv);
   }
 }
 
