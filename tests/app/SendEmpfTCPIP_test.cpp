@@ -352,16 +352,26 @@ TEST_F(SendEmpfTCPIPTest, ReceivedChunksGoToTheProtocolBufferTheTerminalOrThePla
 }
 
 TEST_F(SendEmpfTCPIPTest, ThePingTestShowsWhetherTheHostAnswersAndReportsANameThatCannotBeResolved) {
-  f().SpeedButtonPingTestClick();
-  const QString ergebnis = f().LabelPingTest->text();
-  if (ergebnis == "in Arbeit...") GTEST_SKIP() << "no ICMP socket and no ping program for this user";
-  EXPECT_EQ(ergebnis, "erreichbar");
-
   // The host of the settings page counts, not the saved setting.
-  auto* edit = new QLineEdit(QStringLiteral("nosuchhost.invalid"), f().TabSheet2);
-  edit->setObjectName(QStringLiteral("EditRHost"));
+  auto* host = f().findChild<QLineEdit*>(QStringLiteral("EditRHost"));
+  ASSERT_NE(host, nullptr);
+  f().RemoteHostIPName = QStringLiteral("nosuchhost.invalid");
+  host->setText(QStringLiteral("127.0.0.1"));
   f().SpeedButtonPingTestClick();
-  EXPECT_EQ(f().LabelPingTest->text(), "in Arbeit...");
-  ASSERT_EQ(fehlerDialoge().size(), 1);
-  EXPECT_TRUE(fehlerDialoge()[0].text.contains("E.ClassName    : SpeedButtonPingTest"));
+  if (f().LabelPingTest->text() == "in Arbeit..." && fehlerDialoge().size() == 1 &&
+      fehlerDialoge()[0].text.contains("kein ICMP-Socket und kein Programm ping"))
+    GTEST_SKIP() << "no ICMP socket and no ping program for this user";
+  EXPECT_TRUE(fehlerDialoge().isEmpty());
+  EXPECT_EQ(f().LabelPingTest->text(), "erreichbar");
+
+  // A name that does not resolve and an empty field are told to the user; the label keeps its state.
+  int gemeldet = 0;
+  for (const QString& name : {QStringLiteral("nosuchhost.invalid"), QString()}) {
+    SCOPED_TRACE(name.toStdString());
+    host->setText(name);
+    f().SpeedButtonPingTestClick();
+    EXPECT_EQ(f().LabelPingTest->text(), "in Arbeit...");
+    ASSERT_EQ(fehlerDialoge().size(), ++gemeldet);
+    EXPECT_TRUE(fehlerDialoge().last().text.contains("E.ClassName    : SpeedButtonPingTest"));
+  }
 }
