@@ -245,6 +245,23 @@ TEST(KermitVerzeichnisEmpfang, ServerErrorEndsTheListingAsFailed) {
             QStringLiteral("Fehler bei Verzeichnis-Anforderung|Fehler bei Verzeichnis-Anforderung (Disk error)"));
 }
 
+// A server says with E that no file matches the filter: an empty listing,
+// shown as ended, not an error.
+TEST(KermitVerzeichnisEmpfang, NoFileMatchingIsAnEmptyListing) {
+  TCommPortDriver port;
+  FensterProtokoll f;
+  TKermitVerzeichnisEmpfang v;
+  v.EmpfDatenVerz = QStringLiteral("alt");
+  v.EmpfVerzeichnisAktiv = true;
+  f.gesperrt = 1;
+  port.FKermitEmpfangsFehler = QStringLiteral("No files match");
+  v.Daten(port, f, nullptr, 0, 0);
+  EXPECT_FALSE(v.EmpfVerzeichnisAktiv);
+  EXPECT_EQ(f.gesperrt, 0);
+  EXPECT_EQ(v.EmpfDatenVerz, QString());
+  EXPECT_EQ(f.ereignisse, (QStringList{QStringLiteral("Verzeichnis-Anforderung: beendet!"), QStringLiteral("fertig")}));
+}
+
 // --- C-Kermit as a client of our server ---------------------------------------------------
 
 TEST_F(KermitServerTest, CKermitAndGKermitChangeFolderAndGetFilesFromOurServer) {

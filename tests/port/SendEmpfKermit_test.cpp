@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -414,13 +415,13 @@ TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) 
   for (const Fall& fall : faelle) {
     const QString wer = QString::fromLatin1(fall.gegenstelle);
     std::unique_ptr<PaketSchreiber> maschine;
-    KermitPeer ck;
+    std::optional<KermitPeer> ck;
     if (wer.startsWith(QLatin1String("C-Kermit"))) {
       SchreibeDatei(peer + QStringLiteral("/P2.H"), "ALT\r\n");
-      ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("receive"),
+      ck.emplace(KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("receive"),
                                wer.contains(QLatin1String("repeat")) ? QStringLiteral("set repeat counts off")
-                                                                     : QStringLiteral("set file collision discard"));
-      ASSERT_TRUE(ck.liest(leitung.seiteB()));
+                                                                     : QStringLiteral("set file collision discard")));
+      ASSERT_TRUE(ck->liest(leitung.seiteB()));
     } else {
       maschine = std::make_unique<PaketSchreiber>(leitung.seiteB());
       ASSERT_TRUE(maschine->offen());
@@ -440,7 +441,7 @@ TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) 
     const QColor farbe = f().EditS3->palette().color(QPalette::Text);
     EXPECT_TRUE(farbe.red() > 150 && farbe.green() < 100) << fall.gegenstelle;
     if (wer.startsWith(QLatin1String("C-Kermit"))) {
-      ck.endet();
+      ck->endet();
       EXPECT_EQ(LeseDatei(peer + QStringLiteral("/P2.H")), "ALT\r\n") << fall.gegenstelle;
     }
   }
