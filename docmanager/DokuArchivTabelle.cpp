@@ -100,19 +100,36 @@ int gleichstand(const TMySatzZ& a, const TMySatzZ& b) {
   return c;
 }
 
-QDateTime leseDatum(const QString& t) {
-  for (const char* f : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
-    const QDateTime d = QDateTime::fromString(t.trimmed(), QString::fromLatin1(f));
-    if (d.isValid()) return d;
-  }
-  return {};
+// "dd.MM.yyyy", "dd.MM.yyyy hh:mm" or "dd.MM.yyyy hh:mm:ss" as the day and
+// the milliseconds of the day, read by position: Qt's format parser costs a
+// hundred times more, and a sort of many entries reads them all.
+bool leseDatum(QStringView t, QDate& tag, int& ms) {
+  t = t.trimmed();
+  if (t.size() != 10 && t.size() != 16 && t.size() != 19) return false;
+  auto zahl = [&](qsizetype von, qsizetype laenge, int& wert) {
+    wert = 0;
+    for (qsizetype i = von; i < von + laenge; ++i) {
+      if (!t[i].isDigit() || t[i].unicode() > 0x7F) return false;
+      wert = wert * 10 + (t[i].unicode() - u'0');
+    }
+    return true;
+  };
+  int d = 0, m = 0, y = 0, h = 0, mi = 0, sek = 0;
+  if (!zahl(0, 2, d) || t[2] != u'.' || !zahl(3, 2, m) || t[5] != u'.' || !zahl(6, 4, y)) return false;
+  if (t.size() > 10 && (t[10] != u' ' || !zahl(11, 2, h) || t[13] != u':' || !zahl(14, 2, mi))) return false;
+  if (t.size() > 16 && (t[16] != u':' || !zahl(17, 2, sek))) return false;
+  tag = QDate(y, m, d);
+  const QTime zeit(h, mi, sek);
+  if (!tag.isValid() || !zeit.isValid()) return false;
+  ms = zeit.msecsSinceStartOfDay();
+  return true;
 }
 
 // A date or size text as the comparison needs it. Reading is the costly part,
 // so a sort reads each node's text once.
 struct Gelesen {
   int klasse = 0;  // 0 an empty text, 1 an unreadable one, 2 a value
-  qint64 zeit = 0;  // ms since the epoch
+  qint64 zeit = 0;  // ms since the start of the Julian days
   int monat = 0, tag = 0;
   double zahl = 0;
 };
@@ -122,11 +139,12 @@ Gelesen lies(const QString& t, int spalte) {
   if (t.isEmpty()) return g;
   g.klasse = 1;
   if (spalte == 3) {
-    const QDateTime d = leseDatum(t);
-    if (!d.isValid()) return g;
-    g.zeit = d.toMSecsSinceEpoch();
-    g.monat = d.date().month();
-    g.tag = d.date().day();
+    QDate tag;
+    int ms = 0;
+    if (!leseDatum(t, tag, ms)) return g;
+    g.zeit = tag.toJulianDay() * 86400000 + ms;
+    g.monat = tag.month();
+    g.tag = tag.day();
   } else if (!LeseKBText(t, g.zahl)) {
     return g;
   }
