@@ -389,7 +389,12 @@ void TSendEmpf1::HilfeAnzeigen(int kontext) {
   // Asked from a modal dialog, the help belongs to it: any other window would
   // stay locked behind the dialog while the user reads.
   QWidget* eltern = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
-  if (HilfeFenster && HilfeFenster->parentWidget() != eltern) delete HilfeFenster;
+  if (HilfeFenster && HilfeFenster->parentWidget() != eltern) {
+    // Later: the key or click that asks may be on its way through that window.
+    HilfeFenster->hide();
+    HilfeFenster->deleteLater();
+    HilfeFenster = nullptr;
+  }
   if (!HilfeFenster) HilfeFenster = new THilfeFenster(ordner, eltern);
   HilfeFenster->ZeigeThema(kontext);
 }

@@ -53,6 +53,6 @@ void SetzePfadTitel(QGroupBox* box, const QString& vorn, const QString& pfad, co
 }
 
 void ErgaenzePfadTitel(QGroupBox* box, const QString& mehr) {
-  box->setProperty(Teile::hinten, box->property(Teile::hinten).toString() + mehr);
+  box->setProperty(Teile::hinten, QString(box->property(Teile::hinten).toString() + mehr));
   Kuerzen(box);
 }
