@@ -36,7 +36,10 @@ bool liegtIn(const QWidget* w, const QString& name) {
 bool TSendEmpf1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   try {
     if (Key == Qt::Key_F1) {
-      const int kontext = HilfeKontextVon(QApplication::focusWidget());
+      // Right after a tab click the focus may stay outside the page shown: then that page's topic.
+      QWidget* f = QApplication::focusWidget();
+      QWidget* seite = InnersteSeite(PageControl1);
+      const int kontext = HilfeKontextVon(seite && !(f && seite->isAncestorOf(f)) ? seite : f);
       HilfeAnzeigen(kontext ? kontext : 6300);
       return true;
     }

@@ -4,16 +4,19 @@
 #include <QTabWidget>
 #include <QVariant>
 
+QWidget* InnersteSeite(const QTabWidget* tabs) {
+  QWidget* seite = tabs ? tabs->currentWidget() : nullptr;
+  while (seite) {
+    auto* innen = seite->findChild<QTabWidget*>();
+    if (!innen || !innen->currentWidget()) break;
+    seite = innen->currentWidget();
+  }
+  return seite;
+}
+
 int HilfeKontextVon(const QWidget* w) {
   if (auto* reiter = qobject_cast<const QTabBar*>(w))
-    if (auto* tabs = qobject_cast<const QTabWidget*>(reiter->parentWidget()); tabs && tabs->currentWidget()) {
-      // The innermost page shown: a page may hold a page control of its own.
-      w = tabs->currentWidget();
-      while (auto* innen = w->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!innen->currentWidget()) break;
-        w = innen->currentWidget();
-      }
-    }
+    if (QWidget* seite = InnersteSeite(qobject_cast<const QTabWidget*>(reiter->parentWidget()))) w = seite;
   for (; w; w = w->parentWidget()) {
     if (const int k = w->property("HelpContext").toInt()) return k;
     if (w->isWindow()) break;

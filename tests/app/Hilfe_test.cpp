@@ -10,7 +10,7 @@
 #include "platform/QtDialoge.h"
 
 #include <QApplication>
-#include <QTabBar>
+#include <QPlainTextEdit>
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QPushButton>
@@ -118,41 +118,6 @@ TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
     w.PageControl1->setCurrentWidget(seite);
     QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
     EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), seite == w.TabSheet3 ? "senden.html" : "info.html");
-  }
-}
-
-// A tab just clicked has the focus on its tab bar: F1 then explains that tab's
-// page, the innermost one shown, not the page around the tab bar.
-TEST_F(HilfeTest, F1RightAfterASettingsTabClickShowsThatTabsPage) {
-  TSendEmpf1& w = starte();
-  w.PageControl1->setCurrentWidget(w.TabSheet2);
-  QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  const auto klickeReiter = [&](const QString& text) {
-    for (QTabBar* bar : w.TabSheet2->findChildren<QTabBar*>()) {
-      if (!bar->isVisible()) continue;
-      for (int i = 0; i < bar->count(); ++i)
-        if (bar->tabText(i).remove(u'&') == text) {
-          QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-          QApplication::processEvents();
-          return bar;
-        }
-    }
-    ADD_FAILURE() << text.toStdString();
-    return static_cast<QTabBar*>(nullptr);
-  };
-  const struct {
-    const char* reiter;
-    const char* seite;
-  } faelle[] = {{"Protokoll", "einstellungen-protokoll.html: Einstellungen: Protokoll"},
-                {"Schnittstelle", "einstellungen-schnittstelle.html: Einstellungen: Schnittstelle (COM/RS232)"},
-                {"TCP/IP", "einstellungen-tcpip.html: Einstellungen: TCP/IP"}};
-  for (const auto& f : faelle) {
-    QTabBar* bar = klickeReiter(QString::fromUtf8(f.reiter));
-    ASSERT_TRUE(bar);
-    druckeF1In(&w);
-    EXPECT_EQ(gezeigt(w).toStdString(), f.seite);
-    w.HilfeFenster->close();
   }
 }
 

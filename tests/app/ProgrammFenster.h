@@ -6,6 +6,7 @@
 
 #include "app/EditorModul.h"
 #include "app/HilfeFenster.h"
+#include "common/CFileListBox.h"
 #include "common/Doku_VAR.h"
 #include "common/VirtualStringTree.h"
 #include "compare/Vergleichen.h"
