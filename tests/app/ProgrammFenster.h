@@ -129,12 +129,13 @@ protected:
            w.FilterComboBox1->setCurrentText(QStringLiteral("*.*"));
            w.FileListBox1->SetMask(QStringLiteral("*.*"));
            const auto treffer = w.FileListBox1->findItems(QStringLiteral("A.NC"), Qt::MatchExactly);
-           if (treffer.size() != 1) return nullptr;
-           w.FileListBox1->setCurrentItem(treffer[0]);
+           if (treffer.size() == 1) w.FileListBox1->setCurrentItem(treffer[0]);
            QTest::mouseClick(w.BitBtn45, Qt::LeftButton);
            TVergleichen1* v = neuestes<TVergleichen1>();
-           // The second side as the user loads it.
-           if (v) w.DateiVergleichLaden(v, QString(), pfad("B.NC"));
+           // With changed settings the main window keeps its settings tab, where "Vergl." opens nothing.
+           if (!v) v = w.ErzeugeDateiVergleich(nullptr);
+           // The sides as the user loads them (the first one too when settings typed into hide it from the list).
+           if (v) w.DateiVergleichLaden(v, treffer.size() == 1 ? QString() : pfad("A.NC"), pfad("B.NC"));
            return v;
          }},
         {"Hurco-Vergleich",
