@@ -29,7 +29,9 @@ const Thema kThemen[] = {
     {6802, "bearbeiten.html"},
     {6850, "vergleichen.html"},
     {6851, "vergleichen.html"},
+    {6852, "vergleichen.html"},
     {6853, "vergleichen.html"},
+    {6854, "vergleichen.html"},
     {6855, "vergleichen.html"},
     {6900, "funktionen.html"},
     {6902, "satzeingabe.html"},
@@ -60,10 +62,19 @@ const Thema kThemen[] = {
     {5911, "druck.html"},
     {5950, "dxf.html"},
     {6960, "rechner.html"},
+    {9900, "rechner.html"},
 };
 } // namespace
 
+QString HilfeOrdnerFinden(const QString& programmOrdner, const QString& mitgeliefert) {
+  for (const QString& ordner : {programmOrdner, mitgeliefert})
+    if (!ordner.isEmpty() && QFileInfo::exists(ordner + QLatin1String(kHilfeInhalt))) return ordner;
+  return {};
+}
+
 QString HilfeSeite(int kontext) {
+  // The calculator's topics, one for each of its keys and areas.
+  if (kontext > 9900 && kontext <= 9999) kontext = 9900;
   for (const Thema& t : kThemen)
     if (t.kontext == kontext) return QString::fromLatin1(t.seite);
   return QString::fromLatin1(kHilfeInhalt);

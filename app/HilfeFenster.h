@@ -11,6 +11,10 @@ class QTextBrowser;
 QString HilfeSeite(int kontext);
 constexpr const char* kHilfeInhalt = "index.html";
 
+// The help folder (with a trailing "/"): the program folder's own "HILFE",
+// else the one shipped beside the program; empty when neither has the pages.
+QString HilfeOrdnerFinden(const QString& programmOrdner, const QString& mitgeliefert);
+
 class THilfeFenster : public QWidget {
   Q_OBJECT
 public:

@@ -56,6 +56,7 @@
 #include "app/Passwort.h"
 #include "app/ProgrammOptionen.h"
 #include "app/SendEmpfPlatzhalter.h"
+#include "common/OhneDateiname.h"
 #include "common/Protokolle.h"
 #include "common/ShellNotify.h"
 #include "port/CommPortDriver.h"
@@ -66,6 +67,7 @@
 #include "transfer/HurcoKonvertierung.h"
 #include "editor/FunktionsAuswahl.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QHash>
@@ -570,6 +572,8 @@ public:
   bool FehlerNurInLogfile = false; // machine setting: errors as a red hint instead of a dialog
   QString HilfeDatei;              // a help file the user put in place, empty when there is none
   QPointer<class THilfeFenster> HilfeFenster;  // the program's own help, made on first use
+  // The help pages shipped beside the program, for a program folder without its own.
+  QString MitgelieferteHilfe = QCoreApplication::applicationDirPath() + QStringLiteral("/HILFE/");
   // Machine settings held in window fields (the others are unit variables and port properties).
   bool EmpfFensterZuruecksetzen = false, SendFensterZuruecksetzen = false;
   int AnzahlSpaltenSend = 0, AnzahlSpaltenSich = 0;
@@ -930,7 +934,7 @@ public:
   QPushButton *BitBtn36 = nullptr, *BitBtn64 = nullptr, *BitBtn65 = nullptr, *SpeedButtonEditEBem = nullptr;
   QString GeladenerBemerkungDateiName1, GeladenerBemerkungDateiName2, GeladenerBemerkungDateiName3;
 
-  QString EditorDateiname = QStringLiteral("NoName");
+  QString EditorDateiname = kOhneDateiname;
   QString EditorZeilenende = QStringLiteral("\r\n");
   int EditorGeladenKonvertierenTyp = -1;
   QString OpenDialog1FileName, OpenDialog1InitialDir, SaveDialog1FileName;

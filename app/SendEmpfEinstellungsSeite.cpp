@@ -227,7 +227,7 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
            {QStringLiteral("Keine"), QStringLiteral("Keine aber RTS ist an"), QStringLiteral("RTS/CTS")});
   fl.combo("ComboBoxSF", QStringLiteral("Software Fluss:"),
            {QStringLiteral("Keine"), QStringLiteral("XON/XOFF (DC1/DC3)")});
-  fl.combo("ComboBoxDK", QStringLiteral("DTR Kontrolle:"), {QStringLiteral("Standard"), QStringLiteral("Keep off")},
+  fl.combo("ComboBoxDK", QStringLiteral("DTR Kontrolle:"), {QStringLiteral("Standard"), QStringLiteral("Aus lassen")},
            QStringLiteral("(wird nicht benutzt)"));
   fl.ende();
   auto* rechts = new QWidget;
@@ -638,7 +638,10 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
   sonstL->addWidget(s2, 1);
 
   // --- the four buttons under the pages ---
+  // On the right: the remote managers open over the main window's lower left
+  // corner, and the LSV2 manager stays on top.
   auto* knoepfe = new QHBoxLayout;
+  knoepfe->addStretch(1);
   auto knopf = [&](const char* name, const QString& text, const QString& hinweis) {
     auto* b = neu<QPushButton>(name);
     b->setText(text);
@@ -654,7 +657,6 @@ void TSendEmpf1::ErzeugeEinstellungsSeite() {
                     QStringLiteral("Einstellungen mit neuen Namen sichern und \u00fcbernehmen"));
   auto* b13 = knopf("BitBtn13", QStringLiteral("L\u00f6schen"),
                     QStringLiteral("L\u00f6scht die aktuelle Maschinen Einstellungen Datei"));
-  knoepfe->addStretch(1);
   haupt->addLayout(knoepfe);
   connect(b23, &QPushButton::clicked, this, [this] { BitBtn23Click(this); });
   connect(b21, &QPushButton::clicked, this, [this] { BitBtn21Click(this); });

@@ -1,6 +1,7 @@
 // The window previews every key: function keys act when pressed, Ctrl and Alt
 // combinations when released, each per tab (the tables are in Funktionstasten).
 #include "app/SendEmpf.h"
+#include "common/HilfeKontext.h"
 
 #include "editor/SynEdit.h"
 
@@ -35,10 +36,10 @@ bool liegtIn(const QWidget* w, const QString& name) {
 bool TSendEmpf1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   try {
     if (Key == Qt::Key_F1) {
-      // The help of the focused control, or of the nearest parent that has one.
-      int kontext = 0;
-      for (QWidget* w = QApplication::focusWidget(); w && !kontext; w = w->parentWidget())
-        kontext = w->property("HelpContext").toInt();
+      // Right after a tab click the focus may stay outside the page shown: then that page's topic.
+      QWidget* f = QApplication::focusWidget();
+      QWidget* seite = InnersteSeite(PageControl1);
+      const int kontext = HilfeKontextVon(seite && !(f && seite->isAncestorOf(f)) ? seite : f);
       HilfeAnzeigen(kontext ? kontext : 6300);
       return true;
     }
@@ -153,10 +154,19 @@ bool TSendEmpf1::TasteVorschau(QObject* obj, QEvent* ev) {
     weitergereichteTaste = nullptr;
   if (typ != QEvent::KeyPress && typ != QEvent::KeyRelease) return false;
   auto* w = qobject_cast<QWidget*>(obj);
-  if (!w || w->window() != this) return false;
+  if (!w) return false;
   QWidget* ziel = QApplication::focusWidget();
-  if (ziel ? obj != ziel : obj != this) return false;
   auto* k = static_cast<QKeyEvent*>(ev);
+  if (w->window() != this) {
+    // F1 in the program's other windows: the topic of the focused control or of its window.
+    if (typ != QEvent::KeyPress || k->key() != Qt::Key_F1 || k->modifiers() != Qt::NoModifier) return false;
+    if (ziel ? obj != ziel : !w->isWindow()) return false;
+    const int kontext = HilfeKontextVon(ziel ? ziel : w);
+    if (kontext == 0) return false;
+    HilfeAnzeigen(kontext);
+    return true;
+  }
+  if (ziel ? obj != ziel : obj != this) return false;
   if (typ == QEvent::KeyRelease) return FormKeyUp(k->key(), k->modifiers());
   const bool verbraucht = FormKeyDown(k->key(), k->modifiers());
   if (!verbraucht) weitergereichteTaste = ev;

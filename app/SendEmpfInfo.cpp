@@ -2,6 +2,7 @@
 // browser, the option boxes that act at once, the send tab's folder buttons and
 // the small buttons of the frame.
 #include "app/SendEmpf.h"
+#include "common/HilfeKontext.h"
 
 #include "common/EingabeHilfen.h"
 #include "common/NeuesElement.h"
@@ -72,13 +73,6 @@ TMilLed* neueLed(const char* name, const QString& hinweis, QWidget* eltern) {
 bool istHilfeCursor() {
   const QCursor* c = QApplication::overrideCursor();
   return c && c->shape() == Qt::WhatsThisCursor;
-}
-
-// The help context of a control: its own, else that of the nearest parent with one.
-int hilfeKontextVon(const QWidget* w) {
-  for (; w; w = w->parentWidget())
-    if (const int k = w->property("HelpContext").toInt()) return k;
-  return 0;
 }
 } // namespace
 
@@ -242,7 +236,7 @@ void TSendEmpf1::DirektHilfePopup(QWidget* Sender) {
     if (!DirekthilfeKlasse(Sender)) return;
     // Tool buttons keep their topic in their tag.
     const QVariant tag = Sender->property("Tag");
-    ToolHelpContext = tag.isValid() ? tag.toInt() : hilfeKontextVon(Sender);
+    ToolHelpContext = tag.isValid() ? tag.toInt() : HilfeKontextVon(Sender);
   } catch (...) {
   }
 }
@@ -268,7 +262,7 @@ bool TSendEmpf1::HilfeMessage(QObject* obj, QEvent* ev) {
     QWidget* ziel = w ? w->childAt(w->mapFromGlobal(maus->globalPosition().toPoint())) : nullptr;
     if (!ziel) ziel = w;
     const QVariant tag = ziel ? ziel->property("Tag") : QVariant();
-    const int kontext = tag.isValid() ? tag.toInt() : hilfeKontextVon(ziel);
+    const int kontext = tag.isValid() ? tag.toInt() : HilfeKontextVon(ziel);
     if (kontext != 0) HilfeAnzeigen(kontext);
     return true;
   } catch (...) {

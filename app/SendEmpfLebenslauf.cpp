@@ -425,8 +425,17 @@ void TSendEmpf1::HilfeAnzeigen(int kontext) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(HilfeDatei));
     return;
   }
-  const QString ordner = ProgPfad + QStringLiteral("HILFE/");
-  if (!QFileInfo::exists(ordner + QLatin1String(kHilfeInhalt))) return;
-  if (!HilfeFenster) HilfeFenster = new THilfeFenster(ordner, this);
+  const QString ordner = HilfeOrdnerFinden(ProgPfad + QStringLiteral("HILFE/"), MitgelieferteHilfe);
+  if (ordner.isEmpty()) return;
+  // Asked from a modal dialog, the help belongs to it: any other window would
+  // stay locked behind the dialog while the user reads.
+  QWidget* eltern = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  if (HilfeFenster && HilfeFenster->parentWidget() != eltern) {
+    // Later: the key or click that asks may be on its way through that window.
+    HilfeFenster->hide();
+    HilfeFenster->deleteLater();
+    HilfeFenster = nullptr;
+  }
+  if (!HilfeFenster) HilfeFenster = new THilfeFenster(ordner, eltern);
   HilfeFenster->ZeigeThema(kontext);
 }

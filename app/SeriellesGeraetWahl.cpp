@@ -2,6 +2,7 @@
 
 #include "platform/SeriellerPort.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -35,6 +36,8 @@ void TSeriellesGeraetWahl::Fuellen() {
 
 void TSeriellesGeraetWahl::showPopup() {
   Fuellen();
+  // The list as wide as its longest name, the box may be narrower.
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 24);
   QComboBox::showPopup();
 }
 

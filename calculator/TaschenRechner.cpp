@@ -80,11 +80,12 @@ QIcon RechnerSymbol(RechnerSymbolArt art) {
 
 namespace {
 
-void SetzeHilfe(QWidget* w, int kontext) { w->setProperty("hilfe", kontext); }
+// The program's help topic property: F1 reads it as well.
+void SetzeHilfe(QWidget* w, int kontext) { w->setProperty("HelpContext", kontext); }
 
 int HilfeVon(const QWidget* w) {
   for (; w; w = w->parentWidget()) {
-    const QVariant v = w->property("hilfe");
+    const QVariant v = w->property("HelpContext");
     if (v.isValid()) return v.toInt();
   }
   return 9900;

@@ -154,7 +154,7 @@ void TSendEmpf1::BitBtn45Click() {
                               : SicherungsPartner(EmpfangenerDateiName, DatenEXTKopie, DatenEXTLaden, DatenEXTSichern));
     } else if (seite == TabSheet6 && SynMemoB && SynMemoB->isVisible()) {
       const bool geaendert = LabelPDateiStatus && LabelPDateiStatus->text() == QStringLiteral("geändert");
-      const bool hatDatei = EditorDateiname != QStringLiteral("NoName");
+      const bool hatDatei = EditorDateiname != kOhneDateiname;
       if (!hatDatei && !geaendert) return;
       TVergleichen1* v = ErzeugeDateiVergleich(SynMemoB);
       if (hatDatei) {
@@ -186,7 +186,7 @@ namespace {
 // The edit tab's Hurco program beside its file or its backup copy.
 void HurcoBaumVergleichOeffnen(TSendEmpf1& W) {
   const bool geaendert = W.LabelPDateiStatus && W.LabelPDateiStatus->text() == QStringLiteral("geändert");
-  const bool hatDatei = W.EditorDateiname != QStringLiteral("NoName");
+  const bool hatDatei = W.EditorDateiname != kOhneDateiname;
   if (!hatDatei && !geaendert) return;
   TVergleichenH1* v = W.ErzeugeProgrammVergleich();
   const QString name = QFileInfo(W.EditorDateiname).fileName();

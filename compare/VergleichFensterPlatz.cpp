@@ -19,6 +19,8 @@ TVergleichFensterPlatz GespeicherterVergleichPlatz(const TMemIniFile& Ini, const
 
 void SetzeVergleichPlatz(QWidget& Fenster, const TVergleichFensterPlatz& Platz) {
   QRect r = Platz.Platz;
+  // The window is never smaller than its controls need: placed at the size it gets.
+  r.setSize(r.size().expandedTo(Fenster.minimumSize()));
   r.moveTo(std::min(r.left(), DesktopRechts() - r.width()), std::min(r.top(), DesktopUnten() - r.height()));
   Fenster.resize(r.size());
   Fenster.move(r.topLeft());

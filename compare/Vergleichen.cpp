@@ -8,10 +8,12 @@
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
+#include "common/PfadTitel.h"
 #include "editor/StatusBar.h"
 #include "editor/SteuerZeichen.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
+#include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "platform/ProgPfad.h"
 
@@ -66,10 +68,12 @@ TVergleichen1::TVergleichen1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Vergleichen1"));
   setWindowTitle(QStringLiteral("Vergleichen von Dateien/Verzeichnisse"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setMinimumSize(780, 450);
   fSeite1 = std::make_unique<Seite>(1, *this);
   fSeite2 = std::make_unique<Seite>(2, *this);
   OberflaecheAufbauen();
+  // Never smaller than its rows need: a smaller size, stored or of a small
+  // screen, would cut the captions of the buttons.
+  setMinimumSize(QSize(780, 450).expandedTo(layout()->minimumSize()));
   GroupBox1Caption = QStringLiteral("Datei 1");
   GroupBox2Caption = QStringLiteral("Datei 2");
   LastSynMemo = SynMemo1;
@@ -82,7 +86,7 @@ TVergleichen1::TVergleichen1(QWidget* parent) : QWidget(parent, Qt::Window) {
   }
   if (QScreen* s = screen()) {
     const QRect m = s->availableGeometry();
-    resize(m.width() / 4 * 3, m.height() / 4 * 3);
+    resize(QSize(m.width() / 4 * 3, m.height() / 4 * 3).expandedTo(minimumSize()).boundedTo(m.size()));
     move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height() - 30) / 2);
   }
   fVergleich.Expandiere = [this](const QString& z) { return ExpandiereAnzeigeText(z, SynMemo1->TabWidth()); };
@@ -387,6 +391,10 @@ QWidget* TVergleichen1::BaueWerkzeugLeiste() {
   connect(BitBtnZoomM, &QPushButton::clicked, this, &TVergleichen1::BitBtnZoomMClick);
   connect(BitBtnZoomP, &QPushButton::clicked, this, &TVergleichen1::BitBtnZoomPClick);
   connect(BitBtnAbbruch, &QPushButton::clicked, this, &QWidget::close);
+  connect(BitBtnHilfe, &QPushButton::clicked, this, [this] {
+    ZeigeHilfe(6850);
+    if (LastSynMemo) LastSynMemo->setFocus();
+  });
   connect(BitBtnAnsicht1, &QPushButton::clicked, this, [this] { BitBtnAnsichtClick(1); });
   connect(BitBtnAnsicht2, &QPushButton::clicked, this, [this] { BitBtnAnsichtClick(2); });
   connect(BitBtnAnsichtN, &QPushButton::clicked, this, [this] { BitBtnAnsichtClick(3); });
@@ -481,6 +489,21 @@ void TVergleichen1::OberflaecheAufbauen() {
   for (QPushButton* b : {BitBtnDrucken1, BitBtnDrucken2, BitBtnSichern1, BitBtnSichern2, BitBtnNU, BitBtnVU,
                          BitBtnVergl, BitBtnVNeuL})
     b->setEnabled(false);
+
+  // Help topics (F1 and the direct help): the window, the frames of the two
+  // sides, what lies in them, the tool panel and in it the search and compare commands.
+  setProperty("HelpContext", 6850);
+  for (Seite* s : {fSeite1.get(), fSeite2.get()}) {
+    s->box->setProperty("HelpContext", 6853);
+    for (QWidget* w : s->box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->setProperty("HelpContext", 6851);
+  }
+  if (QWidget* panel = findChild<QWidget*>(QStringLiteral("Panel1"))) panel->setProperty("HelpContext", 6854);
+  for (QWidget* w : std::initializer_list<QWidget*>{CComboBoxSuchtext, CComboBoxErsetztext, SpeedButtonSuchenVorw,
+                                                    SpeedButtonSuchenRueck, SpeedButtonErsetzen, SpeedButton16,
+                                                    CheckBoxSuchenGanzesWort, CheckBoxSuchenGrossKlein,
+                                                    CheckBoxSuchenPlatzhalter, CheckBoxSuchenRegulaer, BitBtnNU,
+                                                    BitBtnVU, BitBtnVergl, BitBtnVNeuL})
+    w->setProperty("HelpContext", 6852);
 }
 
 // --- settings, placement and layout --------------------------------------------------------
@@ -557,11 +580,9 @@ void TVergleichen1::BitBtnAnsichtClick(int Anordnung) {
 void TVergleichen1::SetzeGroupBoxCaption() {
   for (int nr : {1, 2}) {
     Seite& s = seite(nr);
-    const QFontMetrics fm(s.box->font());
     const QString& ex = nr == 1 ? GroupBox1CaptionEx : GroupBox2CaptionEx;
     const QString& pfad = nr == 1 ? GroupBox1Caption : GroupBox2Caption;
-    const int platz = std::max(0, s.box->width() - fm.horizontalAdvance(ex) - 25);
-    s.box->setTitle(QLatin1Char(' ') + fm.elidedText(pfad, Qt::ElideMiddle, platz) + ex + QLatin1Char(' '));
+    SetzePfadTitel(s.box, QStringLiteral(" "), pfad, ex + QLatin1Char(' '));
   }
 }
 

@@ -70,6 +70,7 @@ void NummernBreiteAnpassen(TSynEdit& nummern) {
 TVergleichenH1::TVergleichenH1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("VergleichenH1"));
   setWindowTitle(QStringLiteral("Vergleichen von Programmen/Dateien/Verzeichnisse"));
+  setProperty("HelpContext", 6850);
   setAttribute(Qt::WA_DeleteOnClose);
   fSeite1 = std::make_unique<Seite>(1, *this);
   fSeite3 = std::make_unique<Seite>(3, *this);

@@ -235,7 +235,6 @@ private:
   void SeiteOhneVergleich(Seite& s);
   void ProgrammSichern(Seite& s);
   void SeiteSichern(Seite& s);
-  void Caption(Seite& s, const QString& text);
   void LadenEnde(Seite& s);
   void VergleichsAnzeigeZuruecksetzen();
   void SeiteGefuellt(Seite& s);

@@ -3,6 +3,7 @@
 // the carry buttons, the panes kept equally long while the user edits,
 // carrying rows to the other side and discarding a side.
 #include "compare/VergleichenH.h"
+#include "common/PfadTitel.h"
 #include "compare/VergleichsPane.h"
 
 #include "compare/Vergleichen.h"
@@ -298,8 +299,7 @@ void TVergleichenH1::BitBtn23Click(QObject* Sender) {
   }
   s.DateiName.clear();
   s.geladen.clear();
-  s.box->setTitle(QString());
-  s.box->setToolTip(QString());
+  SetzePfadTitel(s.box, {}, {}, {});
   s.bem->clear();
   s.Typ = -1;
   // After the rows changed, so that the change handler enables nothing again.

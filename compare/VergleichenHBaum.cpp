@@ -11,6 +11,7 @@
 #include "common/DruckHilfen.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
+#include "common/PfadTitel.h"
 #include "editor/HurcoBaum.h"
 #include "editor/HurcoProgramm.h"
 #include "editor/SuchDialoge.h"
@@ -370,10 +371,7 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
     if (Verglichen) andere(s).baum->modell()->umbauen(LoescheZeilenNichtVorhandenTabelle);
     BitBtn57Click();
     s.Pfad = QFileInfo(name).absolutePath() + u'/';
-    const QString kopf = QFontMetrics(s.box->font()).elidedText(name, Qt::ElideMiddle, std::max(40, s.box->width() - 300)) +
-                         QStringLiteral("  (") + HurcoGroessenText(S) + u' ' + GebeDateiDatumText(name) + u' ';
-    s.box->setTitle(kopf);
-    s.box->setToolTip(name);
+    SetzePfadTitel(s.box, {}, name, QStringLiteral("  (") + HurcoGroessenText(S) + u' ' + GebeDateiDatumText(name) + u' ');
     baum->setToolTip(QStringLiteral("|") + name);
     if (S > kHurcoGrosseDatei &&
         MessageDlg(HurcoMeldungGross(name, S), dlg::Typ::Warnung, dlg::Ja | dlg::Nein) == dlg::Ja)
@@ -404,8 +402,7 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
       }
     }
     s.Typ = form > 0 ? form : -1;
-    const QString mitTyp = kopf + HurcoFormText(s.Typ);
-    s.box->setTitle(mitTyp);
+    ErgaenzePfadTitel(s.box, HurcoFormText(s.Typ));
     if (!text.startsWith(QLatin1String("_ULTIMAX"))) {
       MessageDlg(HurcoMeldungNichtErkannt(name), dlg::Typ::Warnung, dlg::OK);
       DateiVonExternLaden = true;
@@ -448,8 +445,7 @@ int TVergleichenH1::DateiLadenHurco(Seite& s) {
     s.drucken->setEnabled(true);
     BitBtn1->setEnabled(TabelleH1->modell()->rowCount() > 0 && TabelleH3->modell()->rowCount() > 0);
     baum->setFocus();
-    s.box->setTitle(mitTyp + QStringLiteral("  ") + QString::number(baum->modell()->knotenAnzahl()) +
-                    QStringLiteral(" Zeilen)"));
+    ErgaenzePfadTitel(s.box, QStringLiteral("  ") + QString::number(baum->modell()->knotenAnzahl()) + QStringLiteral(" Zeilen)"));
     DateiVonExternLaden = false;
     CheckBox1Checked = TabelleH1->modell()->rowCount() > 0 && TabelleH3->modell()->rowCount() > 0 && CheckBox1->isChecked();
     // The font first: the focus lays the tree out, and with its final row height.
@@ -514,10 +510,10 @@ void TVergleichenH1::ProgrammSichernHurco(Seite& s) {
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
       throw std::runtime_error(f.errorString().toStdString());
     s.geladen = name;
-    s.box->setTitle(QFontMetrics(s.box->font()).elidedText(name, Qt::ElideMiddle, std::max(40, s.box->width() - 300)) +
-                    QStringLiteral("  (") + HurcoGroessenText(QFileInfo(name).size()) + u' ' + GebeDateiDatumText(name) +
-                    u' ' + HurcoFormText(s.Typ) + QStringLiteral("  ") + QString::number(m.knotenAnzahl()) +
-                    QStringLiteral(" Zeilen)"));
+    SetzePfadTitel(s.box, {}, name,
+                   QStringLiteral("  (") + HurcoGroessenText(QFileInfo(name).size()) + u' ' + GebeDateiDatumText(name) +
+                       u' ' + HurcoFormText(s.Typ) + QStringLiteral("  ") + QString::number(m.knotenAnzahl()) +
+                       QStringLiteral(" Zeilen)"));
     s.box->setToolTip(name);
     s.baum->setToolTip(QStringLiteral("|") + name);
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "common/DateienImOrdner.h"
 #include "common/HexCodeText.h"
 #include "common/Mil_VAR.h"
+#include "common/PfadTitel.h"
 #include "editor/HurcoBaum.h"
 #include "editor/HurcoProgramm.h"
 #include "editor/SynEdit.h"
@@ -36,13 +37,7 @@ namespace {
 constexpr qint64 kMaxDateiBytes = qint64(2) * 1024 * 1024 * 1024;
 const QString kDQ = QStringLiteral("\"");
 
-QString Gekuerzt(const QGroupBox* box, const QString& pfad, int abzug) {
-  return QFontMetrics(box->font()).elidedText(pfad, Qt::ElideMiddle, std::max(40, box->width() - abzug));
-}
-
 } // namespace
-
-void TVergleichenH1::Caption(Seite& s, const QString& text) { s.box->setTitle(text); }
 
 void TVergleichenH1::SetzeZeilenNummern(Seite& s, int anzahl) {
   // Straight into the pane, a piece at a time.
@@ -212,10 +207,7 @@ void TVergleichenH1::DateiLaden(Seite& s) {
     VergleichsAnzeigeZuruecksetzen();
     if (HatText(andere(s).text) && CheckBox2->isChecked()) frisch = false;
     s.Pfad = QFileInfo(name).absolutePath() + u'/';
-    const QString kopf = Gekuerzt(s.box, name, 240) + QStringLiteral("  (") + GroessenText(S) + u' ' +
-                         GebeDateiDatumText(name) + u' ';
-    Caption(s, kopf);
-    s.box->setToolTip(name);
+    SetzePfadTitel(s.box, {}, name, QStringLiteral("  (") + GroessenText(S) + u' ' + GebeDateiDatumText(name) + u' ');
     s.text->setToolTip(name);
     s.nummern->setToolTip(name);
     if (S > 10'000'000 &&
@@ -275,7 +267,7 @@ void TVergleichenH1::DateiLaden(Seite& s) {
     if (('.' + QFileInfo(name).suffix()).toUpper() != DatenEXTBem.toUpper() && ProgBemLesen) ProgBemLesen(name, s.bem);
     else s.bem->clear();
     SeiteGefuellt(s);
-    Caption(s, kopf + QStringLiteral("  ") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Zeilen)"));
+    ErgaenzePfadTitel(s.box, QStringLiteral("  ") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Zeilen)"));
   } catch (const std::exception& e) {
     Fehler(QStringLiteral("Fehler (118) Daten-Laden Vergleich"),
            QStringLiteral("Fehler beim Laden der Datei (") + name + QStringLiteral(")! ") + QString::fromUtf8(e.what()));
@@ -322,9 +314,7 @@ void TVergleichenH1::VerzeichnisLaden(Seite& s) {
     for (QString& z : liste) z = SteuerzeichenZuHexCodeText(z);
     if (HatText(andere(s).text) && CheckBox2->isChecked()) frisch = false;
     s.Pfad = ordner;
-    const QString kopf = QStringLiteral("Verzeichnisvergleich: ") + Gekuerzt(s.box, ordner, 200);
-    Caption(s, kopf);
-    s.box->setToolTip(ordner);
+    SetzePfadTitel(s.box, QStringLiteral("Verzeichnisvergleich: "), ordner, {});
     if (frisch && !extern_ && liste.size() > 1000 && CheckBox7->isChecked() &&
         MessageDlg(QStringLiteral("Verzeichnisvergleich ") + kDQ + ordner + kDQ +
                        QStringLiteral("\r\rDie Verzeichnis Daten sind relativ groß!\r\rDas Farbige Text formatieren kann "
@@ -337,7 +327,7 @@ void TVergleichenH1::VerzeichnisLaden(Seite& s) {
     s.geladen = s.DateiName;
     s.bem->clear();
     SeiteGefuellt(s);
-    Caption(s, kopf + QStringLiteral("  (") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Einträge)"));
+    ErgaenzePfadTitel(s.box, QStringLiteral("  (") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Einträge)"));
   } catch (const std::exception& e) {
     Fehler(QStringLiteral("Fehler (118) Daten-Laden Verzeichnis Vergleich"),
            QStringLiteral("Fehler beim Laden des Vereichnisses (") + ordner + QStringLiteral(")! ") + QString::fromUtf8(e.what()));
@@ -411,10 +401,9 @@ void TVergleichenH1::ProgrammSichern(Seite& s) {
       throw std::runtime_error(f.errorString().toStdString());
     s.text->SetModified(false);
     s.geladen = name;
-    Caption(s, Gekuerzt(s.box, name, 240) + QStringLiteral("  (") + GroessenText(QFileInfo(name).size()) + u' ' +
-                   GebeDateiDatumText(name) + QStringLiteral("   ") + QString::number(s.text->Lines().Count()) +
-                   QStringLiteral(" Zeilen)"));
-    s.box->setToolTip(name);
+    SetzePfadTitel(s.box, {}, name,
+                   QStringLiteral("  (") + GroessenText(QFileInfo(name).size()) + u' ' + GebeDateiDatumText(name) +
+                       QStringLiteral("   ") + QString::number(s.text->Lines().Count()) + QStringLiteral(" Zeilen)"));
     s.text->setToolTip(name);
     s.nummern->setToolTip(name);
   } catch (const std::exception& e) {

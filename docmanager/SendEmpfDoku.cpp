@@ -282,7 +282,7 @@ void TSendEmpf1::BitBtn36Click() {
 }
 
 void TSendEmpf1::BitBtn37Click() {
-  if (!EditorDateiname.isEmpty() && (!LabelBDateiName || LabelBDateiName->text() != u"NoName")) {
+  if (!EditorDateiname.isEmpty() && (!LabelBDateiName || LabelBDateiName->text() != kOhneDateiname)) {
     ProgBemSichern(EditorDateiname, EditBBem);
     return;
   }

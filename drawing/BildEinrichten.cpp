@@ -3,6 +3,7 @@
 #include "drawing/BildEinrichten.h"
 
 #include "common/Doku_VAR.h"
+#include "common/HilfeKontext.h"
 #include "common/Mil_VAR.h"
 #include "common/SteuerelementeTrennen.h"
 #include "drawing/QRStandardPreview.h"
@@ -193,13 +194,14 @@ void TBildEinrichten::FormCreate() {
       // The control's help topic is the one the popup's only item shows.
       if (ToolHelpContextSetzen && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
                                     qobject_cast<QListWidget*>(w)))
-        ToolHelpContextSetzen(w->property("hilfeKontext").toInt() ? w->property("hilfeKontext").toInt() : 5910);
+        ToolHelpContextSetzen(HilfeKontextVon(w));
       PopupMenu2->popup(w->mapToGlobal(p));
     });
   }
   QuickRep1Ansicht->setContextMenuPolicy(Qt::DefaultContextMenu);
   PaintBox1->setContextMenuPolicy(Qt::NoContextMenu);
-  QuickRep1Ansicht->setProperty("hilfeKontext", 5911);
+  setProperty("HelpContext", 5910);
+  QuickRep1Ansicht->setProperty("HelpContext", 5911);
 }
 
 void TBildEinrichten::BaueWerkzeuge() {

@@ -1,4 +1,5 @@
 #include "editor/Eingabehilfen.h"
+#include "common/OhneDateiname.h"
 
 #include "common/Mil_VAR.h"
 
@@ -93,7 +94,7 @@ TSynSearchOptions SuchOptionen(const QString& SuchText, bool Abwaerts, bool Shif
 
 QString CNCDateinamenText(const QString& Caption, const QString& DatenEXTSichern) {
   QString t = Caption;
-  if (t != u"NoName" && !DatenEXTSichern.isEmpty() && DatenEXTSichern != u"." &&
+  if (t != kOhneDateiname && !DatenEXTSichern.isEmpty() && DatenEXTSichern != u"." &&
       t.endsWith(DatenEXTSichern, Qt::CaseInsensitive))
     t.chop(DatenEXTSichern.size());
   return t.size() < 4 ? QString() : t.toLower();

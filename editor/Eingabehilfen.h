@@ -45,7 +45,7 @@ bool ZeileEnthaeltFunktion(const QString& Zeile, const QStringList& FunktionsNam
 TSynSearchOptions SuchOptionen(const QString& SuchText, bool Abwaerts, bool Shift, bool GrossKlein, bool GanzesWort);
 
 // The highlighter's file-name text: the caption without the save extension
-// ("NoName" as it is), lower case; empty below 4 characters.
+// (the name of a program without one as it is), lower case; empty below 4 characters.
 QString CNCDateinamenText(const QString& Caption, const QString& DatenEXTSichern);
 
 // The font size of the size box; no number or 0 gives 10.

@@ -31,7 +31,7 @@ QVariant TFunktionsListenModell::data(const QModelIndex& index, int role) const 
 QVariant TFunktionsListenModell::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const QStringList a = {QStringLiteral("Funktion"), QStringLiteral("Beschreibung")};
-  static const QStringList b = {QStringLiteral("Nr."),     QStringLiteral("Beschreibung"), QStringLiteral("Begin"),
+  static const QStringList b = {QStringLiteral("Nr."),     QStringLiteral("Beschreibung"), QStringLiteral("Beginn"),
                                 QStringLiteral("Eingabe"), QStringLiteral("Typ"),          QStringLiteral("Art"),
                                 QStringLiteral("Info"),    QStringLiteral("Ende"),         QStringLiteral("Format")};
   const QStringList& k = m_art == Art::Funktionen ? a : b;

@@ -20,6 +20,7 @@ constexpr int kHilfeKontext = 6902;
 TBlockEingabe1::TBlockEingabe1(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("BlockEingabe1"));
   setWindowTitle(QStringLiteral("Block Eingabe"));
+  setProperty("HelpContext", kHilfeKontext);
   auto* l = new QVBoxLayout(this);
   SynMemoB = new TSynEdit(this);
   SynMemoB->setObjectName(QStringLiteral("SynMemoB"));
@@ -50,6 +51,7 @@ TBlockEingabe1::TBlockEingabe1(QWidget* parent) : QDialog(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { UebernehmenClick(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Abbrechen1Click(); });
   connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+  connect(BitBtn4, &QPushButton::clicked, this, [] { ZeigeHilfe(kHilfeKontext); });
   resize(640, 420);
 }
 
@@ -110,6 +112,7 @@ void TBlockEingabe1::keyPressEvent(QKeyEvent* e) {
       Abbrechen1Click();
       return;
     case Qt::Key_F1:
+      ZeigeHilfe(kHilfeKontext);
       return;
     default:
       QDialog::keyPressEvent(e);

@@ -119,7 +119,7 @@ void TSendEmpf1::ErzeugeBearbeitenRegister() {
 
   auto* kopf = new QHBoxLayout;
   Label56 = neu<QLabel>("Label56", QStringLiteral("Dateiname:"));
-  LabelBDateiName = neu<QLabel>("LabelBDateiName", QStringLiteral("NoName"));
+  LabelBDateiName = neu<QLabel>("LabelBDateiName", kOhneDateiname);
   Label55 = neu<QLabel>("Label55", QStringLiteral("Status:"));
   LabelPDateiStatus = neu<QLabel>("LabelPDateiStatus", QStringLiteral("nicht ge\u00e4ndert"));
   LabelPDateiTyp = neu<QLabel>("LabelPDateiTyp", QString());
@@ -415,7 +415,7 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
     if (datei.isEmpty()) {
       EditorFokus(this);
       // A program that stays loaded keeps its remark: a later save would write it empty.
-      if (EditorDateiname == u"NoName") {
+      if (EditorDateiname == kOhneDateiname) {
         EditBBem->clear();
         SetzeDokuStatusUndDateiname(QString(), EditBBem);
       }
@@ -426,11 +426,11 @@ void TSendEmpf1::EditorLaden(QObject* Sender) {
   EditWarten warten;
   const QString datei = OpenDialog1FileName;
   auto zuruecksetzen = [this] {
-    LabelBDateiName->setText(QStringLiteral("NoName"));
+    LabelBDateiName->setText(kOhneDateiname);
     LabelBDateiName->setToolTip(QString());
     LabelPDateiStatus->setText(QStringLiteral("nicht ge\u00e4ndert"));
     EditorZeilenende = HEXStriToStri(ZeilenEnde);
-    EditorDateiname = QStringLiteral("NoName");
+    EditorDateiname = kOhneDateiname;
     EditorGesichert = true;
     SynMemoB->SetModified(false);
     CheckBox7Click(nullptr);

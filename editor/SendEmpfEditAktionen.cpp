@@ -75,7 +75,7 @@ void TSendEmpf1::BearbeitenRegisterBetreten() {
   if (!SynMemoB) return;
   // A saved program may change its view with the settings; an unsaved one keeps it.
   if (EditorGesichert) SetzeEditorSynMemoBTabelleH(EditorVergleichKonvertierenTyp == 2 && TabelleH);
-  const bool ohneName = LabelBDateiName && LabelBDateiName->text() == QLatin1String("NoName");
+  const bool ohneName = LabelBDateiName && LabelBDateiName->text() == kOhneDateiname;
   const bool leer = TabelleHAktiv() ? TabelleH->modell()->knotenAnzahl() == 0 : SynMemoB->length() == 0;
   if (ohneName && leer) {
     // Nothing to lose: an empty unnamed program counts as saved.

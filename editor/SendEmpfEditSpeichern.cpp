@@ -119,7 +119,7 @@ void NachSichern(TSendEmpf1* w, bool ok) {
 } // namespace
 
 void TSendEmpf1::BitBtn6Click(QObject*) {
-  if (LabelBDateiName->text() == u"NoName") {
+  if (LabelBDateiName->text() == kOhneDateiname) {
     BitBtn7Click(BitBtn7);
     return;
   }
@@ -140,7 +140,7 @@ void TSendEmpf1::BitBtn6Click(QObject*) {
 }
 
 void TSendEmpf1::BitBtn7Click(QObject*) {
-  const bool hatDatei = LabelBDateiName->text() != u"NoName";
+  const bool hatDatei = LabelBDateiName->text() != kOhneDateiname;
   const NamensRegeln r = NamensRegelnAus(AktiveEinstellungen());
   QString vorschlag;
   try {
@@ -172,8 +172,8 @@ void TSendEmpf1::BitBtn7Click(QObject*) {
   const QString alterName = EditorDateiname;
   auto setzeName = [this](const QString& name) {
     EditorDateiname = name;
-    LabelBDateiName->setToolTip(name == u"NoName" ? QString() : name);
-    LabelBDateiName->setText(name == u"NoName" ? name : QFileInfo(name).fileName());
+    LabelBDateiName->setToolTip(name == kOhneDateiname ? QString() : name);
+    LabelBDateiName->setText(name == kOhneDateiname ? name : QFileInfo(name).fileName());
   };
   auto typAusFilter = [this] {
     if (TabelleHAktiv()) EditorGeladenKonvertierenTyp = SaveDialog1FilterIndex == 1 ? 1 : SaveDialog1FilterIndex == 2 ? 2 : -1;
@@ -221,7 +221,7 @@ void TSendEmpf1::BitBtn7Click(QObject*) {
 }
 
 void TSendEmpf1::BitBtn10Click(QObject*) {
-  if (!EditorGesichert || LabelBDateiName->text() == u"NoName") {
+  if (!EditorGesichert || LabelBDateiName->text() == kOhneDateiname) {
     MessageDlg(NichtGesichertText(LabelBDateiName->text()), dlg::Typ::Information, dlg::OK);
     EditorFokus(this);
     return;

@@ -378,7 +378,7 @@ void TSendEmpf1::BitBtn5Click(QObject* Sender) {
   } else if (LabelPDateiTyp) {
     LabelPDateiTyp->clear();
   }
-  EditorDateiname = QStringLiteral("NoName");
+  EditorDateiname = kOhneDateiname;
   if (LabelBDateiName) {
     LabelBDateiName->setText(EditorDateiname);
     LabelBDateiName->setToolTip(QString());

@@ -234,11 +234,11 @@ int TSendEmpf1::EditorLadenHurco(QObject* Sender) {
 
   auto zuruecksetzen = [this] {
     if (LabelBDateiName) {
-      LabelBDateiName->setText(QStringLiteral("NoName"));
+      LabelBDateiName->setText(kOhneDateiname);
       LabelBDateiName->setToolTip(QString());
     }
     if (LabelPDateiStatus) LabelPDateiStatus->setText(QStringLiteral("nicht geändert"));
-    EditorDateiname = QStringLiteral("NoName");
+    EditorDateiname = kOhneDateiname;
     EditorGesichert = true;
   };
 

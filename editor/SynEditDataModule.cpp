@@ -226,12 +226,12 @@ void TSynEditDataModule1::AktionenAufbauen() {
     int befehl;
   };
   const Aktion aktionen[] = {
-      {&BearbeitenEditCut1, "BearbeitenEditCut1", u"&Ausschneiden\t\tStrg+X", ecCut},
-      {&BearbeitenEditCopy1, "BearbeitenEditCopy1", u"&Kopieren\t\t\tStrg+C", ecCopy},
-      {&BearbeitenEditPaste1, "BearbeitenEditPaste1", u"&Einfügen\t\t\tStrg+V", ecPaste},
-      {&BearbeitenEditUndo1, "BearbeitenEditUndo1", u"&Rückgängig\t\tStrg+Z", ecUndo},
-      {&BearbeitenEditDelete1, "BearbeitenEditDelete1", u"&Löschen\t\t\tDel", ecDeleteChar},
-      {&EditSelectAll1, "EditSelectAll1", u"Alles &markieren\t\tStrg+A", ecSelectAll},
+      {&BearbeitenEditCut1, "BearbeitenEditCut1", u"&Ausschneiden\tStrg+X", ecCut},
+      {&BearbeitenEditCopy1, "BearbeitenEditCopy1", u"&Kopieren\tStrg+C", ecCopy},
+      {&BearbeitenEditPaste1, "BearbeitenEditPaste1", u"&Einfügen\tStrg+V", ecPaste},
+      {&BearbeitenEditUndo1, "BearbeitenEditUndo1", u"&Rückgängig\tStrg+Z", ecUndo},
+      {&BearbeitenEditDelete1, "BearbeitenEditDelete1", u"&Löschen\tEntf", ecDeleteChar},
+      {&EditSelectAll1, "EditSelectAll1", u"Alles &markieren\tStrg+A", ecSelectAll},
   };
   for (const Aktion& a : aktionen) {
     auto* act = new QAction(QString::fromUtf16(a.text), this);

@@ -98,7 +98,7 @@ void TSynEditDataModule1::MenusAufbauen() {
   };
 
   aktion(PopupMenu1, "Rueckgaengig1", BearbeitenEditUndo1, QStringLiteral("Rückgängig|Letzte Aktion rückgängig machen"));
-  eintrag(PopupMenu1, {"Wiederholen1", u"&Wiederholen\t\tStrg+Umsch+Z", -1, u"Wiederholen|Letzte Aktion wiederholen"});
+  eintrag(PopupMenu1, {"Wiederholen1", u"&Wiederholen\tStrg+Umsch+Z", -1, u"Wiederholen|Letzte Aktion wiederholen"});
   trenner(PopupMenu1, "N1");
   aktion(PopupMenu1, "Ausschneiden1", BearbeitenEditCut1);
   aktion(PopupMenu1, "Kopieren1", BearbeitenEditCopy1);
@@ -170,7 +170,7 @@ void TSynEditDataModule1::MenusAufbauen() {
   trenner(PopupMenu1, "N5");
   eintrag(PopupMenu1, {"EinstellungenfrEditor1", u"Einstellungen für Editor", -5, nullptr});
   trenner(PopupMenu1, "N9");
-  auto* abbrechen = PopupMenu1->addAction(QStringLiteral("Abbrechen\t\tEsc"));
+  auto* abbrechen = PopupMenu1->addAction(QStringLiteral("Abbrechen\tEsc"));
   abbrechen->setObjectName(QStringLiteral("Abbrechen1"));
   connect(PopupMenu1, &QMenu::aboutToShow, this, &TSynEditDataModule1::PopupMenu1Popup);
 

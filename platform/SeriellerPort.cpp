@@ -81,10 +81,16 @@ QList<SeriellesGeraetZurWahl> SerielleGeraeteZurWahl(const QString& dev) {
   const QDir byId(dev + QStringLiteral("/serial/by-id"));
   QStringList links = byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
   NatuerlichSortieren(links);
+  // "usb-<maker>_<model>_<serial>-if<nn>[-port<n>]": the serial number comes
+  // first, as it is what tells two adapters of one maker apart in a narrow field.
+  static const QRegularExpression usb(QStringLiteral("^usb-(.+)_([^_]+)-if\\d+(-port\\d+)?$"));
   for (const QString& l : links) {
     const QFileInfo info(byId.filePath(l));
     const QString ziel = info.symLinkTarget();
-    wahl.append({info.filePath(), ziel.isEmpty() ? l : l + QStringLiteral(" (") + ziel + u')'});
+    const QString geraet = ziel.isEmpty() ? QString() : QStringLiteral(" (") + QFileInfo(ziel).fileName() + u')';
+    const QRegularExpressionMatch m = usb.match(l);
+    const QString name = m.hasMatch() ? m.captured(2) + QStringLiteral(" \u2013 ") + QString(m.captured(1)).replace(u'_', u' ') : l;
+    wahl.append({info.filePath(), name + geraet});
   }
   for (const QStringList& gruppe : {Geraete(dev, {QStringLiteral("ttyUSB*")}), Geraete(dev, {QStringLiteral("ttyACM*")}),
                                     Geraete(dev, {QStringLiteral("ttyS*")})})

@@ -16,7 +16,8 @@ struct SeriellesGeraetZurWahl {
   QString anzeige;  // what the user reads
 };
 // The serial devices to choose from: the stable links of <dev>/serial/by-id
-// (shown by their names and the device they lead to), then <dev>/ttyUSB*,
+// (a USB adapter shown by its serial number, maker and model, any other by its
+// link's name; each with the device it leads to), then <dev>/ttyUSB*,
 // ttyACM* and ttyS*, each group in natural order.
 QList<SeriellesGeraetZurWahl> SerielleGeraeteZurWahl(const QString& dev = QStringLiteral("/dev"));
 // The port number of "COMn" or "\\.\COMn"; 0 for any other name.

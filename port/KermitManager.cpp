@@ -72,6 +72,7 @@ TKermitManager1::TKermitManager1(TKermitManagerUmgebung& Umgebung, QWidget* pare
     : QWidget(parent, Qt::Window), u(Umgebung) {
   setObjectName(QStringLiteral("KermitManager1"));
   setWindowTitle(QStringLiteral("Kermit Remote Maschinen Manager"));
+  setProperty("HelpContext", 6760);
   Aufbauen();
   resize(560, 520);
 }

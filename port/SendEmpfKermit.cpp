@@ -9,6 +9,7 @@
 #include "port/CommPortDriver.h"
 #include "port/EntfernterPfad.h"
 #include "port/KermitManager.h"
+#include "port/LSV2ManagerHilfen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,10 +157,16 @@ void TSendEmpf1::KermitManagerAnzeigen(bool Anzeigen) {
       };
       QList<QRect> monitore;
       for (QScreen* s : QGuiApplication::screens()) monitore.append(s->geometry());
-      KermitManager1->setGeometry(KermitManagerPlatz(lies("MaschinenManager-Oben", y() + kManagerAbstandOben),
-                                                     lies("MaschinenManager-Links", x() + kManagerAbstandLinks),
-                                                     lies("MaschinenManager-Breite", gross.width()),
-                                                     lies("MaschinenManager-Hoehe", gross.height()), monitore));
+      QRect platz = KermitManagerPlatz(lies("MaschinenManager-Oben", y() + kManagerAbstandOben),
+                                       lies("MaschinenManager-Links", x() + kManagerAbstandLinks),
+                                       lies("MaschinenManager-Breite", gross.width()),
+                                       lies("MaschinenManager-Hoehe", gross.height()), monitore);
+      // Whole on the screen it opens on: the default place below the main
+      // window runs off a small screen, as a size stored on a larger one does.
+      const QScreen* bildschirm = QGuiApplication::screenAt(platz.topLeft());
+      if (!bildschirm) bildschirm = screen();
+      if (bildschirm) platz = LSV2ManagerEingepasst(platz, bildschirm->availableGeometry());
+      KermitManager1->setGeometry(platz);
     }
     KermitManager1->EditEEmpfV->setText(DatenPfadS);
     KermitManager1->EditESendeV->setText(DatenPfadO);

@@ -1,4 +1,5 @@
 #include "transfer/EmpfangsSicherung.h"
+#include "common/OhneDateiname.h"
 
 #include "settings/DatenPfad.h"
 #include "settings/MaschinenEinstellungen.h"
@@ -271,7 +272,7 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
     zeigen();
     S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("Bitte noch Sichern!")), 3);
     S.SetzeEmpfangsStatus(kBereit);
-    if (E.KanalModus) S.HandSichernAuto(QStringLiteral("NoName"), E.DatenPfadS);
+    if (E.KanalModus) S.HandSichernAuto(kOhneDateiname, E.DatenPfadS);
     return;
   }
 
@@ -450,7 +451,7 @@ void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellun
     [&] {
       if (!autoName && !autoHand) {
         S.SetzeEmpfangsErgebnis(Beendet(n, QStringLiteral("Bitte noch Sichern!")), 3);
-        if (E.KanalModus) S.HandSichernAuto(QStringLiteral("NoName"), E.DatenPfadS);
+        if (E.KanalModus) S.HandSichernAuto(kOhneDateiname, E.DatenPfadS);
         S.LogfileEmpfangen(S.EmpfangsErgebnis());
         S.SetzeEmpfangsStatus(kBereit);
         return;

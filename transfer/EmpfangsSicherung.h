@@ -76,7 +76,7 @@ struct SicherungsEinstellungen {
   const THurcoZeichen* Hurco = nullptr;  // needed for Hurco names and conversions
   // A background channel: no XON/XOFF warning, no "(Bitte von Hand sichern)",
   // the overwrite question names the channel's settings, and without automatic
-  // names the save dialog opens at once with "NoName".
+  // names the save dialog opens at once with the name of a program without one.
   bool KanalModus = false;
   QString AktEinstellung;
 };

@@ -10,6 +10,7 @@
 #include "app/ProgrammStart.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -31,7 +32,7 @@ protected:
     SetzeDeutscheSprache();  // as the program starts: type names and numbers in German
     ProgrammFensterTest::SetUp();
     const QSize b = QGuiApplication::primaryScreen()->size();
-    m_ordner = QStringLiteral(MILLORA_TESTAUSGABE "/fenster/");
+    m_ordner = QStringLiteral(MILLORA_TESTAUSGABE "/") + ordnerName() + u'/';
     QDir(m_ordner).removeRecursively();
     m_standard = QStringLiteral("%1x%2").arg(b.width()).arg(b.height());
     QDir().mkpath(m_ordner + m_standard);
@@ -44,6 +45,7 @@ protected:
     ProgrammFensterTest::TearDown();
     QLocale::setDefault(QLocale::c());
   }
+  virtual QString ordnerName() const { return QStringLiteral("fenster"); }
 
   // Each page of the window's page controls in turn, inner ones within outer ones.
   void jedeSeite(QWidget* bereich, const QString& name, const std::function<void(const QString&)>& tue) {
@@ -122,6 +124,10 @@ TEST_F(FensterAnsicht, EveryWindowShowsWholeCaptionsAtBothSizes) {
   f().CheckBox21->setChecked(true);  // the terminal tab too
   f().CheckBox21Click();
   pruefeBeideGroessen(&f(), QStringLiteral("Hauptfenster"));
+  // The context menus that belong to no window (the editors' menu) speak German too.
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(t))
+      EXPECT_EQ(EnglischeTexte(m).join("; ").toStdString(), "") << m->objectName().toStdString();
   for (const ProgrammFenster& fe : fenster()) {
     if (fe.modal) {
       EXPECT_GT(BedieneModal(fe, [&](QWidget* d) { pruefeBeideGroessen(d, QLatin1String(fe.name), &fe); }), 0) << fe.name;
@@ -130,6 +136,51 @@ TEST_F(FensterAnsicht, EveryWindowShowsWholeCaptionsAtBothSizes) {
     QWidget* w = fe.oeffne();
     ASSERT_TRUE(w) << fe.name;
     pruefeBeideGroessen(w, QLatin1String(fe.name), &fe);
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+// Each window as it opens on a 1024x768 screen (ctest gives this suite one),
+// opened as the user opens it: whole on the screen, and at the size it opens
+// with no caption cut and no control over another.
+class FensterAnsichtKlein : public FensterAnsicht {
+protected:
+  QString ordnerName() const override { return QStringLiteral("fenster-klein"); }
+  void pruefeAufDemBildschirm(QWidget* w, const ProgrammFenster& fe) {
+    QApplication::processEvents();
+    const QRect bild = w->screen()->availableGeometry();
+    const QRect r = w->frameGeometry();
+    EXPECT_TRUE(bild.contains(r)) << fe.name << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    pruefeZustaende(w, QLatin1String(fe.name), m_standard, &fe);
+  }
+};
+
+// Off until the remote managers and the compare window fit the small screen with their frames.
+TEST_F(FensterAnsichtKlein, DISABLED_EveryWindowOpensWholeAtItsOwnSize) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 768)) << "ctest gives this suite a 1024x768 screen";
+  f().SynMemoS->setPlainText(QString::fromLatin1(LeseDatei(pfad("A.NC"))));
+  for (const ProgrammFenster& fe : fenster()) {
+    if (fe.modal) {
+      BedieneModal(fe, [&](QWidget* d) { pruefeAufDemBildschirm(d, fe); });
+      continue;
+    }
+    QWidget* w = fe.oeffne();
+    ASSERT_TRUE(w) << fe.name;
+    pruefeAufDemBildschirm(w, fe);
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      // A window that stays on top leaves the settings page's buttons free:
+      // choosing its protocol there is what opens it.
+      f().PageControl1->setCurrentWidget(f().TabSheet2);
+      QApplication::processEvents();
+      for (const char* name : {"BitBtn23", "BitBtn21", "BitBtn22", "BitBtn13"}) {
+        auto* b = f().findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(b && b->isVisible()) << name;
+        const QRect knopf(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_FALSE(w->frameGeometry().intersects(knopf)) << fe.name << " covers " << name;
+      }
+      f().PageControl1->setCurrentWidget(f().TabSheet3);
+    }
     w->close();
     QApplication::processEvents();
   }

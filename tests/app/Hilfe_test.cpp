@@ -3,9 +3,14 @@
 #include "SendEmpfTest.h"
 
 #include "app/HilfeFenster.h"
+#include "compare/Vergleichen.h"
+#include "editor/SatzEingabeDialog.h"
+#include "port/KermitManager.h"
+#include "port/LSV2Manager.h"
 #include "platform/QtDialoge.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +53,36 @@ protected:
     ziel = QApplication::focusWidget();
     QTest::keyClick(ziel ? ziel : static_cast<QWidget*>(&w), Qt::Key_F1);
   }
+  // F1 as the user presses it in a window: to the control that has the focus.
+  static void druckeF1In(QWidget* fenster) {
+    QApplication::setActiveWindow(fenster);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(fenster)) << fenster->objectName().toStdString();
+    QWidget* ziel = QApplication::focusWidget();
+    QTest::keyClick(ziel ? ziel : fenster, Qt::Key_F1);
+  }
+  // The page the help shows with its heading, as "page: heading".
+  static QString gezeigt(TSendEmpf1& w) {
+    if (!w.HilfeFenster || !w.HilfeFenster->isVisible()) return QStringLiteral("(keine Hilfe)");
+    return w.HilfeFenster->GezeigteSeite() + QStringLiteral(": ") + w.HilfeFenster->Browser->documentTitle();
+  }
+  // A dialog with a loop of its own: tue runs in it, then Esc closes it.
+  static void imDialog(const std::function<void()>& oeffne, const std::function<void(QWidget*)>& tue) {
+    bool gesehen = false;
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d || gesehen) return;
+      gesehen = true;
+      tue(d);
+      QTest::keyClick(d, Qt::Key_Escape);
+      if (d->isVisible()) d->close();
+    });
+    t.start();
+    oeffne();
+    t.stop();
+    EXPECT_TRUE(gesehen);
+  }
 };
 
 TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
@@ -78,9 +113,100 @@ TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
   }
   // One window serves every request.
   EXPECT_EQ(w.findChildren<THilfeFenster*>().size(), 1);
-  // "Hilfe (F1)" shows the main window's page, the contents of the first steps.
-  QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
-  EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), QStringLiteral("info.html"));
+  // "Hilfe (F1)" shows the page of the tab the user is on.
+  for (QWidget* seite : {w.TabSheet3, w.TabSheet5}) {
+    w.PageControl1->setCurrentWidget(seite);
+    QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), seite == w.TabSheet3 ? "senden.html" : "info.html");
+  }
+}
+
+// F1 and the "Hilfe" buttons in the windows besides the main window, each
+// opened as the user opens it: each shows the window's own German page.
+TEST_F(HilfeTest, F1AndHelpButtonsInTheOtherWindowsShowTheirOwnPage) {
+  TSendEmpf1& w = starte();
+  w.PageControl1->setCurrentWidget(w.TabSheet3);
+  w.SynMemoS->setPlainText(QStringLiteral("N10 G0 X0\r\nN20 M30\r\n"));  // something to print
+  struct Fall {
+    const char* name;
+    std::function<QWidget*()> oeffne;
+    const char* seite;
+  };
+  const Fall fenster[] = {
+      {"Taschenrechner",
+       [&] {
+         QTest::mouseClick(w.BitBtn12, Qt::LeftButton);
+         QWidget* r = nullptr;
+         for (QWidget* t : QApplication::topLevelWidgets())
+           if (t->objectName() == QLatin1String("TRechner") && t->isVisible()) r = t;
+         return r;
+       },
+       "rechner.html: Taschenrechner"},
+      {"Programmvergleich",
+       [&] {
+         QTest::mouseClick(w.BitBtn45, Qt::LeftButton);
+         QWidget* v = nullptr;
+         for (QWidget* t : QApplication::topLevelWidgets())
+           if (qobject_cast<TVergleichen1*>(t) && t->isVisible()) v = t;
+         return v;
+       },
+       "vergleichen.html: Programme und Ordner vergleichen"},
+      {"Kermit-Manager",
+       [&] {
+         w.KermitManagerAnzeigen(true);
+         return static_cast<QWidget*>(KermitManager1);
+       },
+       "kermit-manager.html: Kermit-Manager"},
+      {"LSV2-Manager",
+       [&] {
+         w.LSV2ManagerAnzeigen(true);
+         return static_cast<QWidget*>(LSV2Manager1);
+       },
+       "lsv2-manager.html: LSV2-Manager"},
+  };
+  for (const Fall& f : fenster) {
+    QWidget* fe = f.oeffne();
+    ASSERT_TRUE(fe) << f.name;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fe)) << f.name;
+    druckeF1In(fe);
+    EXPECT_EQ(gezeigt(w).toStdString(), f.seite) << f.name;
+    w.HilfeFenster->close();
+    if (auto* v = qobject_cast<TVergleichen1*>(fe)) {
+      QTest::mouseClick(v->BitBtnHilfe, Qt::LeftButton);
+      EXPECT_EQ(gezeigt(w).toStdString(), f.seite) << "Hilfe";
+      w.HilfeFenster->close();
+    }
+  }
+  // The dialogs with loops of their own: the print set-up and "Block Eingabe".
+  QString seite;
+  imDialog([&] { QTest::mouseClick(w.BitBtn30, Qt::LeftButton); },
+           [&](QWidget* d) {
+             druckeF1In(d);
+             seite = gezeigt(w);
+           });
+  EXPECT_EQ(seite.toStdString(), "druck.html: Druck einrichten, Vorschau und Export");
+  QString mitF1, mitKnopf;
+  imDialog([&] { w.SpeedButtonBlochEClick(); },
+           [&](QWidget* d) {
+             druckeF1In(d);
+             mitF1 = gezeigt(w);
+             w.HilfeFenster->close();
+             QTest::mouseClick(static_cast<TBlockEingabe1*>(d)->BitBtn4, Qt::LeftButton);
+             mitKnopf = gezeigt(w);
+           });
+  EXPECT_EQ(mitF1.toStdString(), "satzeingabe.html: Block Eingabe");
+  EXPECT_EQ(mitKnopf, mitF1);
+}
+
+// A program folder of its own (MILLORA_HOME) without help pages: the pages
+// shipped beside the program serve.
+TEST_F(HilfeTest, WithoutPagesInTheProgramFolderTheShippedOnesServe) {
+  QDir(pfad("HILFE")).removeRecursively();
+  TSendEmpf1& w = starte();
+  w.MitgelieferteHilfe = kQuelle;
+  w.PageControl1->setCurrentWidget(w.TabSheet3);
+  druckeF1(w);
+  EXPECT_EQ(gezeigt(w).toStdString(), "senden.html: Register Senden");
 }
 
 TEST_F(HilfeTest, EveryTopicAndEveryLinkLeadsToAPageThatExists) {
@@ -103,7 +229,7 @@ TEST_F(HilfeTest, TheHilfeButtonOfAMessageBoxShowsTheTopicAndKeepsTheBox) {
   QtDialoge echte;
   setzeDialoge(&echte);
   bool boxBliebOffen = false;
-  QString seite;
+  QString seite, html;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_TRUE(box);
@@ -117,7 +243,10 @@ TEST_F(HilfeTest, TheHilfeButtonOfAMessageBoxShowsTheTopicAndKeepsTheBox) {
     QTest::mouseClick(hilfe, Qt::LeftButton);
     QApplication::processEvents();
     boxBliebOffen = box->isVisible();
-    if (w.HilfeFenster) seite = w.HilfeFenster->GezeigteSeite();
+    if (w.HilfeFenster) {
+      seite = w.HilfeFenster->GezeigteSeite();
+      html = w.HilfeFenster->Browser->toHtml();
+    }
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   const int antwort = MessageDlg(QStringLiteral("Fehler (10) Die Programm-Optionen-Datei(INI) ist nicht vorhanden!"),
@@ -127,12 +256,13 @@ TEST_F(HilfeTest, TheHilfeButtonOfAMessageBoxShowsTheTopicAndKeepsTheBox) {
   EXPECT_TRUE(boxBliebOffen);
   EXPECT_EQ(seite, QStringLiteral("fehlermeldungen.html"));
   // That page leads on to the first steps.
-  EXPECT_TRUE(w.HilfeFenster->Browser->toHtml().contains(QLatin1String("erste-schritte.html")));
+  EXPECT_TRUE(html.contains(QLatin1String("erste-schritte.html")));
 }
 
 TEST_F(HilfeTest, WithoutHelpPagesAHelpRequestOpensNothing) {
   QDir(pfad("HILFE")).removeRecursively();
   TSendEmpf1& w = starte();
+  w.MitgelieferteHilfe = pfad("nirgends/");
   w.HilfeAnzeigen(6100);
   EXPECT_FALSE(w.HilfeFenster);
 }

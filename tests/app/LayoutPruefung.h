@@ -2,6 +2,7 @@
 // What a user sees wrong in a window's layout: controls that cover each other
 // and captions cut by a control narrower than its text.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -112,7 +113,9 @@ inline QStringList AbgeschnitteneTexte(QWidget* wurzel) {
 inline const QStringList kEnglisch = {"Cancel", "Open", "Save", "Save As", "Look in:", "File name:", "Files of type:",
                                "Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All", "Yes", "No", "Close",
                                "Apply", "Reset", "Help", "Press shortcut", "Detail View", "List View", "Back",
-                               "Forward", "Parent Directory", "Create New Folder", "Choose", "Del"};
+                               "Forward", "Parent Directory", "Create New Folder", "Choose", "Del",
+                               // and words of the program's own that were once English
+                               "Keep off", "NoName", "Begin"};
 
 // The English texts among those a window and its menus show.
 inline QStringList EnglischeTexte(QWidget* wurzel) {
@@ -121,7 +124,7 @@ inline QStringList EnglischeTexte(QWidget* wurzel) {
     t.remove(u'&');
     const qsizetype tab = t.indexOf(u'\t');  // a menu entry's key stands behind a tab
     if (tab >= 0) {
-      texte << t.mid(tab + 1);
+      texte << t.mid(tab + 1).trimmed();
       t.truncate(tab);
     }
     texte << t.trimmed();
@@ -132,6 +135,10 @@ inline QStringList EnglischeTexte(QWidget* wurzel) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) nimm(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) nimm(l->text());
     if (auto* e = qobject_cast<QLineEdit*>(w)) nimm(e->placeholderText());
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) nimm(c->itemText(i));
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model())
+      for (int i = 0; i < v->model()->columnCount(); ++i) nimm(v->model()->headerData(i, Qt::Horizontal).toString());
     for (QAction* a : w->actions()) nimm(a->text() + u'\t' + a->shortcut().toString(QKeySequence::NativeText));
   }
   QStringList out;

@@ -6,6 +6,7 @@
 
 #include "app/EditorModul.h"
 #include "app/HilfeFenster.h"
+#include "common/CFileListBox.h"
 #include "common/Doku_VAR.h"
 #include "common/VirtualStringTree.h"
 #include "compare/Vergleichen.h"
@@ -121,8 +122,20 @@ protected:
     return {
         {"Programmvergleich",
          [&w, this]() -> QWidget* {
-           TVergleichen1* v = w.ErzeugeDateiVergleich(nullptr);
-           w.DateiVergleichLaden(v, pfad("A.NC"), pfad("B.NC"));
+           // "Vergl." on the send tab with a program chosen in the list.
+           w.PageControl1->setCurrentWidget(w.TabSheet3);
+           w.DatenPfadO = m_dir.path();
+           w.SendeListeNachEinstellungen();
+           w.FilterComboBox1->setCurrentText(QStringLiteral("*.*"));
+           w.FileListBox1->SetMask(QStringLiteral("*.*"));
+           const auto treffer = w.FileListBox1->findItems(QStringLiteral("A.NC"), Qt::MatchExactly);
+           if (treffer.size() == 1) w.FileListBox1->setCurrentItem(treffer[0]);
+           QTest::mouseClick(w.BitBtn45, Qt::LeftButton);
+           TVergleichen1* v = neuestes<TVergleichen1>();
+           // With changed settings the main window keeps its settings tab, where "Vergl." opens nothing.
+           if (!v) v = w.ErzeugeDateiVergleich(nullptr);
+           // The sides as the user loads them (the first one too when settings typed into hide it from the list).
+           if (v) w.DateiVergleichLaden(v, treffer.size() == 1 ? QString() : pfad("A.NC"), pfad("B.NC"));
            return v;
          }},
         {"Hurco-Vergleich",
@@ -154,7 +167,9 @@ protected:
          }},
         {"Taschenrechner",
          [&w]() -> QWidget* {
-           w.BitBtn12Click();
+           // F8 in the main window.
+           QApplication::setActiveWindow(&w);
+           QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F8);
            return neuestes<QMainWindow>();
          }},
         {"LSV2-Manager",
@@ -181,7 +196,13 @@ protected:
            return w.ReplaceDialog1;
          }},
         {"Satzeingabe", [&w]() -> QWidget* { w.SpeedButtonBlochEClick(); return nullptr; }, true},
-        {"Druckeinrichtung", [&w]() -> QWidget* { w.BitBtn30Click(); return nullptr; }, true},
+        {"Druckeinrichtung",
+         [&w]() -> QWidget* {
+           w.PageControl1->setCurrentWidget(w.TabSheet3);
+           QTest::mouseClick(w.BitBtn30, Qt::LeftButton);
+           return nullptr;
+         },
+         true},
         {"Bemerkungssuche",
          [&w]() -> QWidget* {
            w.findChild<QPushButton*>(QStringLiteral("BitBtn43"))->click();

@@ -99,7 +99,7 @@ TEST_F(SendEmpfEinstellungsDateienTest, ChoosingAMachineEmptiesAnUnchangedProgra
     if (gesichert) {
       EXPECT_TRUE(dialoge().gezeigt.isEmpty());
       EXPECT_TRUE(f().SynMemoB->Text().isEmpty());
-      EXPECT_EQ(f().LabelBDateiName->text(), "NoName");
+      EXPECT_EQ(f().LabelBDateiName->text(), "Unbenannt");
     } else {
       ASSERT_EQ(dialoge().gezeigt.size(), 1);
       EXPECT_EQ(dialoge().gezeigt[0].typ, dlg::Typ::Warnung);

@@ -430,7 +430,7 @@ TEST_F(SendEmpfFunktionenTest, ANewProgramFromATemplateKeepsItsTextButNotItsName
   dialoge().antworteDatei(pfad("Vorlagen-Neu/Fraesen.NC"));
   f().BitBtn5Click(f().BitBtn5);
   EXPECT_EQ(editor()->Lines().Strings(1), "G17 G90");
-  EXPECT_EQ(f().LabelBDateiName->text(), "NoName");
+  EXPECT_EQ(f().LabelBDateiName->text(), "Unbenannt");
   EXPECT_TRUE(EditorGesichert);
 
   f().BitBtn5Click(f().BitBtn41);

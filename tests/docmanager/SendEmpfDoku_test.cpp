@@ -120,8 +120,8 @@ TEST_F(SendEmpfDoku, SichernOhneProgrammMeldet) {
   fenster();
   f().GeladenerBemerkungDateiName.clear();
   f().EmpfangenerDateiName.clear();
-  f().EditorDateiname = "NoName";
-  if (f().LabelBDateiName) f().LabelBDateiName->setText("NoName");
+  f().EditorDateiname = "Unbenannt";
+  if (f().LabelBDateiName) f().LabelBDateiName->setText("Unbenannt");
   f().BitBtn35Click();
   f().BitBtn36Click();
   f().BitBtn37Click();

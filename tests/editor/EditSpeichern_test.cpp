@@ -160,15 +160,15 @@ TEST_F(SpeichernAlsTest, ProposalNeverLiesOutsideTheReceiveFolder) {
   QFile::link(pfad("aussen"), s + "/LINK");
   NamensRegeln r;
 
-  EXPECT_EQ(SpeichernAlsVorschlag(Ermittle(kWelle), "NoName", false, r, s), s + "/TEIL1/WELLE.CNC");
+  EXPECT_EQ(SpeichernAlsVorschlag(Ermittle(kWelle), "Unbenannt", false, r, s), s + "/TEIL1/WELLE.CNC");
   // Climbing out is refused by the name search; a link out is dropped here.
   const EditNamensErgebnis hoch = Ermittle({"WKS.DIR\\..\\..\\ETC.WPD\\", "%_N_PASSWD_MPF"});
   EXPECT_NE(hoch.art, EditNamensErgebnis::Gefunden);
   EXPECT_EQ(SpeichernAlsVorschlag(hoch, "/x/ALT.CNC", true, r, s), s + "/ALT.CNC");
   const EditNamensErgebnis link = Ermittle({"WKS.DIR\\LINK.WPD\\", "%_N_PASSWD_MPF"});
   EXPECT_EQ(link.DateiPfad, "/LINK");
-  EXPECT_EQ(SpeichernAlsVorschlag(link, "NoName", false, r, s), s + "/PASSWD.CNC");
-  EXPECT_EQ(SpeichernAlsVorschlag({}, "NoName", false, r, s), s + "/.CNC");
+  EXPECT_EQ(SpeichernAlsVorschlag(link, "Unbenannt", false, r, s), s + "/PASSWD.CNC");
+  EXPECT_EQ(SpeichernAlsVorschlag({}, "Unbenannt", false, r, s), s + "/.CNC");
   r.AutoDateiname = false;
   EXPECT_EQ(SpeichernAlsVorschlag({}, "/x/ALT.cnc", true, r, s), "/x/ALT.cnc");
 }

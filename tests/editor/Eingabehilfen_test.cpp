@@ -69,7 +69,7 @@ TEST(Eingabehilfen, SearchTextChoosesTheEngineAndDirection) {
 TEST(Eingabehilfen, FileNameTextAndFontSize) {
   EXPECT_EQ(CNCDateinamenText("NC1.CNC", ".CNC"), "");
   EXPECT_EQ(CNCDateinamenText("WELLE12.CNC", ".CNC"), "welle12");
-  EXPECT_EQ(CNCDateinamenText("NoName", ".CNC"), "noname");
+  EXPECT_EQ(CNCDateinamenText("Unbenannt", ".CNC"), "unbenannt");
   EXPECT_EQ(SchriftGroesse(""), 10);
   EXPECT_EQ(SchriftGroesse("12"), 12);
 }

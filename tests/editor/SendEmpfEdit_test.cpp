@@ -193,7 +193,7 @@ TEST_F(EditTabTest, TemplatesStartInTheirFolderAndSavedProgramsReachTheSendList)
     EXPECT_TRUE(wahl.filter.startsWith("Alle Dateien (*)")) << wahl.filter.toStdString();
   }
   EXPECT_TRUE(QDir(pfad("Vorlagen-Neu")).exists());
-  EXPECT_EQ(f().LabelBDateiName->text(), "NoName");
+  EXPECT_EQ(f().LabelBDateiName->text(), "Unbenannt");
 
   f().DirectoryListBox1->SetDirectory(pfad("senden"));
   f().SynMemoB->SetText("%_N_NEU_MPF\r\nM30");
@@ -283,14 +283,14 @@ TEST_F(EditTabTest, LargeFilesAskBeforeTheyAreRead) {
   oeffne(pfad("senden/GROSS.CNC"));
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
   EXPECT_TRUE(dialoge().gezeigt[0].text.contains(QStringLiteral("Die Datei ist relativ gro\u00df! 97.656 KB ")));
-  EXPECT_EQ(f().LabelBDateiName->text(), "NoName");
-  EXPECT_EQ(f().EditorDateiname, "NoName");
+  EXPECT_EQ(f().LabelBDateiName->text(), "Unbenannt");
+  EXPECT_EQ(f().EditorDateiname, "Unbenannt");
   EXPECT_TRUE(zeilen().join("").isEmpty());
 }
 
 TEST_F(EditTabTest, AFileThatCannotBeReadIsReportedAndTheTabReset) {
   oeffne(pfad("senden/FEHLT.CNC"));
-  EXPECT_EQ(f().LabelBDateiName->text(), "NoName");
+  EXPECT_EQ(f().LabelBDateiName->text(), "Unbenannt");
   EXPECT_EQ(f().LabelPDateiStatus->text(), QStringLiteral("nicht ge\u00e4ndert"));
   EXPECT_TRUE(f().FehlerLog().Zeilen().join("\n").contains("Fehler (118) Daten-Laden"));
 }
@@ -300,7 +300,7 @@ TEST_F(EditTabTest, SendingAnUnsavedProgramAsksToSaveFirst) {
   f().SynMemoB->SetSelText("X");
   f().BitBtn10Click(f().BitBtn10);
   ASSERT_EQ(dialoge().gezeigt.size(), 1);
-  EXPECT_EQ(dialoge().gezeigt[0].text, "Programm \"NoName\" wurde noch nicht gesichert!\r\rBitte zuvor Sichern!");
+  EXPECT_EQ(dialoge().gezeigt[0].text, "Programm \"Unbenannt\" wurde noch nicht gesichert!\r\rBitte zuvor Sichern!");
   EXPECT_EQ(f().PageControl1->currentWidget(), f().TabSheet6);
 }
 

@@ -116,7 +116,7 @@ TEST_F(SendEmpfHurcoTest, LineEndWarningAndLargeFileQuestion) {
   EXPECT_EQ(oeffne(pfad("G.HD3")), -1);
   ASSERT_EQ(texte().size(), 1);
   EXPECT_TRUE(texte()[0].contains("Die Datei ist relativ groß! 9.766 KB "));
-  EXPECT_EQ(f().EditorDateiname, "NoName");
+  EXPECT_EQ(f().EditorDateiname, "Unbenannt");
 
   dialoge().reset();
   SchreibeDatei(pfad("G.HD3"), QByteArray(10'000'000, 'x'));

@@ -159,7 +159,7 @@ TEST_F(SendEmpfVergleichTest, QuitWithBothCompareWindowsOpenStoresTheirSettings)
 TEST_F(SendEmpfVergleichTest, EditTabComparesTheFileWithTheTextBeingEdited) {
   f().PageControl1->setCurrentWidget(f().TabSheet6);
   // A new, unchanged program opens nothing.
-  f().EditorDateiname = QStringLiteral("NoName");
+  f().EditorDateiname = QStringLiteral("Unbenannt");
   f().LabelPDateiStatus->setText(QStringLiteral("nicht geändert"));
   f().BitBtn45Click();
   EXPECT_TRUE(fenster<TVergleichen1>().isEmpty());

@@ -238,11 +238,25 @@ TEST_F(KontextMenu, EditorsShowTheModulesMenuAndHandDropsToIt) {
   e.SetText(QString());
   e.OnDropFiles(&e, 0, 0, {pfad("d.nc")});
   EXPECT_EQ(e.Text(), QStringLiteral("N5"));
-  EXPECT_EQ(eintrag("Rueckgaengig1")->text(), QStringLiteral("&Rückgängig\t\tStrg+Z"));
+  EXPECT_EQ(eintrag("Rueckgaengig1")->text(), QStringLiteral("&Rückgängig\tStrg+Z"));
   e.setFocus();
   QTest::keyClicks(&e, "X");
   klick("Rueckgaengig1");
   EXPECT_EQ(e.Text(), QStringLiteral("N5"));
+}
+
+// The edit entries name their keys in German, in the menu's own key column:
+// one tab before the key, as more would push it out of line with the others.
+TEST_F(KontextMenu, EditEntriesShowGermanKeysInOneColumn) {
+  m().PopupMenu1Popup();
+  const struct {
+    const char* name;
+    const char* text;
+  } faelle[] = {{"Ausschneiden1", "&Ausschneiden\tStrg+X"}, {"Kopieren1", "&Kopieren\tStrg+C"},
+                {"Einfgen1", "&Einfügen\tStrg+V"},     {"Lschen1", "&Löschen\tEntf"},
+                {"Wiederholen1", "&Wiederholen\tStrg+Umsch+Z"}};
+  for (const auto& f : faelle) EXPECT_EQ(eintrag(f.name)->text().toStdString(), f.text);
+  for (QAction* a : m().PopupMenu1->actions()) EXPECT_LE(a->text().count(u'\t'), 1) << a->text().toStdString();
 }
 
 } // namespace

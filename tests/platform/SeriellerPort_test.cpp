@@ -96,23 +96,31 @@ TEST_F(SeriellerPortTest, APseudoTerminalStoppedByXoffShowsTheHoldUntilXon) {
   EXPECT_EQ(pty.lies(1), "A");
 }
 
-// The choice lists the stable by-id links first, by their names and the device
-// they lead to, then the device nodes in natural order.
-TEST_F(SeriellerPortTest, DevicesToChooseFromShowByIdLinksByName) {
+// The choice lists the stable by-id links first, then the device nodes in
+// natural order. Two adapters of one maker differ at the start of their names:
+// a narrow field shows no more than that.
+TEST_F(SeriellerPortTest, DevicesToChooseFromShowByIdLinksSerialNumberFirst) {
   const QString dev = pfad(QStringLiteral("dev"));
   ASSERT_TRUE(QDir().mkpath(dev + QStringLiteral("/serial/by-id")));
   for (const char* n : {"ttyUSB10", "ttyUSB2", "ttyS0", "ttyACM0", "tty1", "null"})
     SchreibeDatei(dev + u'/' + QLatin1String(n), {});
-  const QString link = dev + QStringLiteral("/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
-  ASSERT_TRUE(QFile::link(dev + QStringLiteral("/ttyUSB2"), link));
+  const QString byId = dev + QStringLiteral("/serial/by-id/");
+  const QString a = byId + QStringLiteral("usb-FTDI_FT232R_USB_UART_A9XYZ123-if00-port0");
+  const QString b = byId + QStringLiteral("usb-FTDI_FT232R_USB_UART_B7QRS456-if00-port0");
+  const QString c = byId + QStringLiteral("pci-Moxa_CP-102E-if00");
+  ASSERT_TRUE(QFile::link(QStringLiteral("../../ttyUSB2"), a));
+  ASSERT_TRUE(QFile::link(QStringLiteral("../../ttyUSB10"), b));
+  ASSERT_TRUE(QFile::link(QStringLiteral("../../ttyS0"), c));
 
   QStringList pfade, anzeigen;
   for (const SeriellesGeraetZurWahl& g : SerielleGeraeteZurWahl(dev)) {
     pfade << g.pfad;
     anzeigen << g.anzeige;
   }
-  EXPECT_EQ(pfade, (QStringList{link, dev + "/ttyUSB2", dev + "/ttyUSB10", dev + "/ttyACM0", dev + "/ttyS0"}));
-  EXPECT_EQ(anzeigen.front(), QStringLiteral("usb-FTDI_FT232R_A1-if00-port0 (") + dev + QStringLiteral("/ttyUSB2)"));
+  EXPECT_EQ(pfade, (QStringList{c, a, b, dev + "/ttyUSB2", dev + "/ttyUSB10", dev + "/ttyACM0", dev + "/ttyS0"}));
+  EXPECT_EQ(anzeigen.mid(0, 3), (QStringList{QStringLiteral("pci-Moxa_CP-102E-if00 (ttyS0)"),
+                                              QStringLiteral("A9XYZ123 \u2013 FTDI FT232R USB UART (ttyUSB2)"),
+                                              QStringLiteral("B7QRS456 \u2013 FTDI FT232R USB UART (ttyUSB10)")}));
 }
 
 TEST_F(SeriellerPortTest, FailuresNameTheDeviceAndTheReason) {

@@ -103,7 +103,7 @@ TEST_F(KanalTest, SeveralProgramsOfOneReceptionAreLoggedInTheirColoursAndWithout
   EXPECT_EQ(farben, (QList<int>{2, 2, 2})) << "two programs and the sum";
   EXPECT_TRUE(wirt.info.back().second.contains(QStringLiteral("in 2 Dateien gesichert!")));
 
-  // Without automatic names the save window opens with NoName, and the line is red.
+  // Without automatic names the save window opens with "Unbenannt", and the line is red.
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nEmpfangAbschlusszeichen=$03\r\nAutoDateiname=0\r\n"
                                "MehrfacherkennungBeimEmpf=1\r\nMehrfacherkennungProgrammEnde=M30\r\n");
   k.ZuruecksetzenUndIniLesen();
@@ -132,7 +132,7 @@ TEST_F(KanalTest, SavingDifferencesOfTheChannel) {
   ASSERT_FALSE(wirt.info.isEmpty());
   EXPECT_EQ(wirt.info.back().first, 3) << "a text saying nicht gesichert is red";
 
-  // Without automatic names the save window opens at once with NoName.
+  // Without automatic names the save window opens at once with "Unbenannt".
   einstellung("Maschine1.CNC", "[Sonstiges]\r\nDatenPfad-S=E\r\nEmpfangAbschlusszeichen=$03\r\nAutoDateiname=0\r\n");
   k.ZuruecksetzenUndIniLesen();
   empfange(k, QStringLiteral("G1 X1\r\n\x03"));
