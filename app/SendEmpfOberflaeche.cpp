@@ -99,11 +99,8 @@ QWidget* TSendEmpf1::ErzeugeKopfzeile() {
     l->addWidget(w, w == ComboBox1 ? 1 : 0);
   connect(Trennen, &QPushButton::clicked, this, [this] { TrennenClick(Trennen); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { close(); });
-  // "Hilfe (F1)" explains what the window shows: the shown tab, down to its innermost page.
-  connect(BitBtn4, &QPushButton::clicked, this, [this] {
-    const int kontext = PageControl1 ? HilfeKontextVon(PageControl1->tabBar()) : 0;
-    HilfeAnzeigen(kontext ? kontext : 6300);
-  });
+  // "Hilfe (F1)" opens the main window's topic; F1 gives the topic of the focused control.
+  connect(BitBtn4, &QPushButton::clicked, this, [this] { HilfeAnzeigen(6300); });
   connect(BitBtn45, &QPushButton::clicked, this, [this] { BitBtn45Click(); });
   ComboBox1->setMaxVisibleItems(15);
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(ComboBox1); });

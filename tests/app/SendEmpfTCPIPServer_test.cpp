@@ -536,7 +536,7 @@ TEST_F(SendEmpfTCPIPServerTest, AnLSV2UploadInBlocksOfAFixedSizeIsSavedAsTheStre
 TEST_F(SendEmpfTCPIPServerTest, OversizedLSV2LengthsAreRefusedOrTimedOutAndTheConnectionIsServedOn) {
   using lsv2test::tcp;
   const quint16 port = serverStarten(pkmLSV2_H);
-  const auto upload = [](const QByteArray& name) {
+  const auto upload = [](const QByteArray& name) -> QByteArray {
     return tcp("C_FL", name + '\0') + tcp("S_FL", QByteArray("N10 G0 X1\0", 10)) + tcp("T_FD");
   };
   const auto meldungen = [&] { return fehlerDialoge().size(); };

@@ -224,7 +224,7 @@ TEST_F(SendEmpfTerminalTest, TheWindowShowsTheSameWhereverAReadEnds) {
     gesichert.append(LeseDatei(datei));
   }
   EXPECT_EQ(gesichert[1], gesichert[0]);
-  EXPECT_TRUE(gesichert[0].startsWith(QByteArray("A\x8A") + "0D\x8A" + "0A\r\nB")) << gesichert[0].constData();
+  EXPECT_TRUE(gesichert[0].startsWith(QByteArray(QByteArray("A\x8A") + "0D\x8A" + "0A\r\nB"))) << gesichert[0].constData();
 }
 
 TEST_F(SendEmpfTerminalTest, SavingTakesTheDataAsReceivedOrAsShown) {

@@ -267,7 +267,9 @@ TEST_F(SicherungTest, AReceptionOnAFullDiskIsNeverReportedAsSaved) {
       EXPECT_EQ(dateien(), vorhanden ? QStringList{"TEIL1.CNC"} : QStringList()) << fall;
       if (vorhanden) EXPECT_EQ(datei("TEIL1.CNC"), "alt") << fall;
       EXPECT_TRUE(S.gesichert.isEmpty()) << fall;
-      for (const QString& e : S.ergebnisse) EXPECT_FALSE(e.contains("gesichert!")) << fall << " " << e.toStdString();
+      // "nicht gesichert!" is the right word; a plain "gesichert!" would be the lie.
+      static const QRegularExpression gesichertGemeldet(QStringLiteral("(?<!nicht )gesichert!"));
+      for (const QString& e : S.ergebnisse) EXPECT_FALSE(e.contains(gesichertGemeldet)) << fall << " " << e.toStdString();
       EXPECT_EQ(S.farbe, 3) << fall;
       ASSERT_FALSE(S.fehler.isEmpty()) << fall;
       EXPECT_EQ(S.fehler.last().first, "Fehler (105) Sichern") << fall;
