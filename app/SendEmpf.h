@@ -1003,6 +1003,8 @@ private:
   void TerminalLFzumCR(bool Weiter);
   void TerminalListeUebernehmen(const QString& zeile);
   bool m_terminalSendet = false;         // a terminal send runs
+  // The last read as the plain view showed it: its data and the characters it added there.
+  qsizetype m_terminalLetzteLesung = 0, m_terminalLetzteAnzeige = 0;
 public:
 
 Q_SIGNALS:

@@ -241,14 +241,26 @@ void TSendEmpf1::TerminalDatenEmpfangen(const QString& Stri) {
     const auto wieder = qScopeGuard([this] { MemoTerminalE->setUpdatesEnabled(true); });
     const bool sichtbar = CheckBoxSzETerminal->isChecked();
     const qsizetype vorher = TerminalEmpfDaten.size() - Stri.size();
-    if (sichtbar && Stri.startsWith(u'\n') && vorher > 0 && TerminalEmpfDaten[vorher - 1] == u'\r') {
-      // A CR LF split between two reads ends one line, as it does in one read.
+    const bool crLfGeteilt = Stri.startsWith(u'\n') && vorher > 0 && TerminalEmpfDaten[vorher - 1] == u'\r';
+    const qsizetype zeichenVorher = MemoTerminalE->document()->characterCount();
+    // A CR LF split between two reads ends one line, as it does in one read.
+    if (crLfGeteilt && sichtbar) {
       TerminalLFzumCR(Stri.size() > 1);
       DatenAnMemoAnhaenghen(SZZeichen, 0, Stri.mid(1), MemoTerminalE);
+    } else if (crLfGeteilt) {
+      // The plain view shows the previous read again together with this one.
+      QTextCursor c(MemoTerminalE->document());
+      c.movePosition(QTextCursor::End);
+      c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, int(m_terminalLetzteAnzeige));
+      c.removeSelectedText();
+      DatenAnMemoAnhaenghen(SZZeichen, 1, TerminalEmpfDaten.mid(vorher - m_terminalLetzteLesung), MemoTerminalE);
     } else {
       DatenAnMemoAnhaenghen(SZZeichen, sichtbar ? 0 : 1, Stri, MemoTerminalE);
     }
     TerminalNeueZeileNachZeilenende();
+    const qsizetype zeichen = MemoTerminalE->document()->characterCount();
+    m_terminalLetzteAnzeige = crLfGeteilt && !sichtbar ? m_terminalLetzteAnzeige + zeichen - zeichenVorher : zeichen - zeichenVorher;
+    m_terminalLetzteLesung = crLfGeteilt && !sichtbar ? m_terminalLetzteLesung + Stri.size() : Stri.size();
     MemoTerminalE->moveCursor(QTextCursor::End);
     MemoTerminalE->ensureCursorVisible();
     TerminalZeigeZeilevonZeilen();
@@ -310,6 +322,7 @@ void TSendEmpf1::SpeedButtonTELoeschenClick() {
 void TSendEmpf1::CheckBoxSzETerminalClick() {
   MemoTerminalE->setUpdatesEnabled(false);
   MemoTerminalE->clear();
+  m_terminalLetzteLesung = m_terminalLetzteAnzeige = 0;  // shown anew as one read
   // Only the end of long data: the window would drop the rest again.
   qsizetype ab = qMax<qsizetype>(0, TerminalEmpfDaten.size() - kTerminalNeuZeichen);
   if (ab > 0) ab = TerminalEmpfDaten.indexOf(u'\n', ab) + 1;
