@@ -489,7 +489,7 @@ TEST_F(SendEmpfKermitTest, AReceptionWithoutAUsableNameIsRefusedAndLogged) {
   ASSERT_TRUE(maschine.offen());
   const QStringList vorher = QDir(daten).entryList(QDir::Files);
   int seq = 0;
-  for (const QByteArray& p : {paket('S', 0, "z' @-#Y1~"), paket('F', 1, ".."), paket('D', 2, "%PROG1\r\nG01\r\n"),
+  for (const QByteArray& p : {paket('S', 0, "z' @-#Y1~"), paket('F', 1, ".."), paket('D', 2, "%PROG1#M#JG01#M#J"),
                               paket('Z', 3, {}), paket('B', 4, {})}) {
     maschine.schreibe(p);
     ASSERT_TRUE(QTest::qWaitFor([&] { return maschine.gelesen.size() == seq + 1; }, 10000)) << seq;
