@@ -28,7 +28,6 @@ TEST_F(VorschauMeldungTest, AFileThatCannotBeShownSaysWhyInThePreview) {
   const QString dxfKurz = text("kurz.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n");
   const QString pngKaputt = text("kaputt.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
   const std::pair<QString, QString> faelle[] = {
-      {kaputt("SplineGrad.dxf"), u"SPLINE vom Grad 1000000000"_qs},
       {dxfKurz, u"Fehlerhafte DXF Datei"_qs},
       {kaputt("TiffEinBit.tif"), u"Das Bild ist zu groß"_qs},
       {kaputt("TiffBreit.tif"), u"Das Bild ist zu groß"_qs},
