@@ -555,7 +555,7 @@ bool zlibPacken(const QByteArray& roh, QByteArray& aus) {
   return true;
 }
 
-bool zlibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler) {
+bool zlibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler, qint64 hoechstens = -1) {
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gepackt.constData()));
@@ -568,6 +568,7 @@ bool zlibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler) 
     r = inflate(&zs, Z_NO_FLUSH);
     aus.append(block, static_cast<qsizetype>(sizeof block - zs.avail_out));
     if (r == Z_BUF_ERROR && zs.avail_in == 0) break;
+    if (hoechstens >= 0 && aus.size() > hoechstens) r = Z_MEM_ERROR;
   }
   inflateEnd(&zs);
   if (r != Z_STREAM_END) {
@@ -608,9 +609,9 @@ QStringList zeilenAus(const QByteArray& daten, TListenKodierung& kodierung) {
 void SetzeListenDateiFehler(std::function<bool(const QString&)> hook) { listenFehler() = std::move(hook); }
 
 bool ZLibPacken(const QByteArray& roh, QByteArray& aus) { return zlibPacken(roh, aus); }
-bool ZLibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler) {
+bool ZLibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler, qint64 hoechstens) {
   aus.clear();
-  return zlibEntpacken(gepackt, aus, fehler);
+  return zlibEntpacken(gepackt, aus, fehler, hoechstens);
 }
 
 bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler,

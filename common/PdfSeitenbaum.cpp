@@ -1,12 +1,11 @@
 #include "common/PdfSeitenbaum.h"
+#include "common/ZLibDaten.h"
 
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <zlib.h>
 
 namespace {
 
@@ -15,25 +14,6 @@ constexpr qint64 MaxEntpackt = 64 * 1024 * 1024;
 
 bool IstLeer(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; }
 bool IstZiffer(char c) { return c >= '0' && c <= '9'; }
-
-bool Entpacke(QByteArrayView ein, QByteArray& aus) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ein.data()));
-  z.avail_in = uInt(qMin<qsizetype>(ein.size(), std::numeric_limits<uInt>::max()));
-  aus.clear();
-  char puffer[65536];
-  int r = Z_OK;
-  while (r == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(puffer);
-    z.avail_out = sizeof puffer;
-    r = inflate(&z, Z_NO_FLUSH);
-    aus.append(puffer, qsizetype(sizeof puffer - z.avail_out));
-    if (aus.size() > MaxEntpackt) r = Z_MEM_ERROR;
-  }
-  inflateEnd(&z);
-  return r == Z_STREAM_END;
-}
 
 // The objects of the file by number, as text without their stream data; the
 // last definition in the file wins, as an incremental update means.
@@ -100,7 +80,8 @@ private:
     qsizetype ende = m_d.indexOf("endstream", daten);
     if (ende < 0) ende = m_d.size();
     QByteArray roh;
-    if (!Entpacke(QByteArrayView(m_d).sliced(daten, ende - daten), roh)) return;
+    QString fehler;
+    if (!ZLibEntpacken(m_d.sliced(daten, ende - daten), roh, fehler, MaxEntpackt)) return;
     const qint64 zahl = n.captured(1).toLongLong(), start = first.captured(1).toLongLong();
     if (start > roh.size() || zahl > roh.size()) return;
     const QList<QByteArray> kopf = roh.left(start).simplified().split(' ');

@@ -4,4 +4,5 @@
 #include <QString>
 
 bool ZLibPacken(const QByteArray& roh, QByteArray& aus);
-bool ZLibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler);
+// A stream that inflates beyond hoechstens bytes (when given) fails.
+bool ZLibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler, qint64 hoechstens = -1);
