@@ -595,10 +595,10 @@ TEST_F(SendEmpfTCPIPServerTest, AFloodIsHeldBackByTheConnectionNotByMemory) {
   f().CpDrv->PausePolling();  // the program is busy elsewhere
   faden->start();
   qsizetype hoechst = 0;
-  QTest::qWaitFor([&] {
+  EXPECT_TRUE(QTest::qWaitFor([&] {
     hoechst = std::max(hoechst, f().CpDrv->TCPIPAusstehend());
     return gestaut.load() || fertig.load() || hoechst > TCommPortDriver::kTCPIPEingangMax;
-  }, 20000);
+  }, 20000));
   EXPECT_TRUE(gestaut.load());
   EXPECT_LE(hoechst, TCommPortDriver::kTCPIPEingangMax);
   f().CpDrv->ContinuePolling();
