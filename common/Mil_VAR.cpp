@@ -15,7 +15,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -422,8 +421,7 @@ std::function<bool(const QString&)>& oeffnenFehler() {
 constexpr int kVersuche = 20;
 // A file opened for writing holds its name in m_datei and gathers the bytes in
 // m_puffer; the read position tells how they go to the disk on closing: all
-// at once through the one writer, so that a failure leaves the file as it was
-// (m_neu is no longer used).
+// at once through the one writer, so that a failure leaves the file as it was.
 constexpr qsizetype kErsetzen = -1;
 constexpr qsizetype kAnhaengen = -2;
 constexpr int kWarteGrundMs = 100;  // plus the attempt number
@@ -434,7 +432,7 @@ TextDatei::~TextDatei() { schliessen(); }
 
 void TextDatei::setzeOeffnenFehler(std::function<bool(const QString&)> hook) { oeffnenFehler() = std::move(hook); }
 
-bool TextDatei::istOffen() const { return m_datei || m_neu; }
+bool TextDatei::istOffen() const { return bool(m_datei); }
 
 bool TextDatei::oeffnenLesen(const QString& name) {
   schliessen();

@@ -15,7 +15,6 @@
 #include <stdexcept>
 
 class QPainter;
-class QSaveFile;
 
 // --- nested switches ---------------------------------------------------------
 void SetzeSanduhr(bool an);
@@ -110,7 +109,6 @@ public:
 
 private:
   std::unique_ptr<QFile> m_datei;
-  std::unique_ptr<QSaveFile> m_neu;
   QByteArray m_puffer;
   qsizetype m_lesePos = 0;
 };
