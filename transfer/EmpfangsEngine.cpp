@@ -102,14 +102,32 @@ QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) {
       m_zeilenendeOffen = false;
       m_nulZeilen = false;
       m_textZeilen = false;
+      m_paketZeilen = false;
+      m_offeneGrenzen.clear();
     }
     for (QChar c : daten) {
       if (c == QChar(0)) m_nulZeilen = true;
       else if (c == u'\r' || c == u'\n' || ze.contains(c)) m_textZeilen = true;
     }
+    // A packet without any line end tells nothing either, as a stream's first
+    // line can span many blocks: the line ends given at such borders go
+    // again once a packet shows that the machine ends its lines itself.
+    if (m_nulZeilen || m_textZeilen) {
+      for (qsizetype i = m_offeneGrenzen.size() - 1; i >= 0; --i)
+        if (QStringView(EmpfDaten).mid(m_offeneGrenzen[i], ze.size()) == ze) EmpfDaten.remove(m_offeneGrenzen[i], ze.size());
+      m_offeneGrenzen.clear();
+    }
     QString t;
     t.reserve(daten.size() + ze.size() * 2);
-    if (m_zeilenendeOffen && !m_nulZeilen && !m_textZeilen) t += ze;
+    if (m_zeilenendeOffen && !m_nulZeilen && !m_textZeilen) {
+      // So many packets without a line end make a machine that sends a line per packet.
+      if (!m_paketZeilen) m_offeneGrenzen.append(EmpfDaten.size());
+      if (m_offeneGrenzen.size() >= kOffeneGrenzenMax) {
+        m_paketZeilen = true;
+        m_offeneGrenzen.clear();
+      }
+      t += ze;
+    }
     m_zeilenendeOffen = false;
     qsizetype lauf = 0;
     for (qsizetype i = 0; i < daten.size(); ++i) {
@@ -412,6 +430,7 @@ void TEmpfangsEngine::ProtokollEnde() {
   if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler122, FehlerListenText());
   // The last line of a machine that ends its lines with NUL or not at all
   // ends with the transfer; a machine that writes its own line ends keeps its bytes.
+  m_offeneGrenzen.clear();
   if (m_zeilenendeOffen && !m_textZeilen) EmpfDaten += Drv.LSV2Zeilenende;
   m_zeilenendeOffen = false;
   S.EmpfDatenSichern();

@@ -148,6 +148,11 @@ private:
   // This reception's machine ends its lines itself: with NUL, with line-end characters.
   bool m_nulZeilen = false;
   bool m_textZeilen = false;
+  // Where in EmpfDaten line ends were given at the borders of packets that
+  // had none, while it is not known whether the machine ends lines itself.
+  QList<qsizetype> m_offeneGrenzen;
+  static constexpr qsizetype kOffeneGrenzenMax = 256;
+  bool m_paketZeilen = false;
   // The remote identifier was found in the data of this reception.
   bool m_remoteKennung = false;
   QString m_remoteKennungText;

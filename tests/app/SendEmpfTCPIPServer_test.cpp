@@ -516,6 +516,7 @@ TEST_F(SendEmpfTCPIPServerTest, AnLSV2UploadInBlocksOfAFixedSizeIsSavedAsTheStre
   const QByteArray nulZeilen("%\0N10 G01 X123.5 Y1\0N20 M30\0", 28);
   const Fall faelle[] = {
       {"STROM.H", programm(3), 16, programm(3)},
+      {"KLEIN.H", "N10 G01 X123.5 Y1\r\nN20 M30\r\n", 5, "N10 G01 X123.5 Y1\r\nN20 M30\r\n"},
       {"NUL.H", nulZeilen, 7, "%\r\nN10 G01 X123.5 Y1\r\nN20 M30\r\n"},
   };
   for (const Fall& fall : faelle) {
@@ -605,6 +606,8 @@ TEST_F(SendEmpfTCPIPServerTest, AFloodIsHeldBackByTheConnectionNotByMemory) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 60000));
   faden->wait();
   EXPECT_EQ(antwort.mid(4, 4), "T_OK");
+  // The box waits until the poll tick that found the fault is done.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !fehlerDialoge().isEmpty(); }, 10000));
   ASSERT_EQ(fehlerDialoge().size(), 1);
   EXPECT_EQ(fehlerDialoge()[0].text, QStringLiteral("Fehler (122) Empfang\r\rEmpfangs Buffer unerwartet voll"));
 }
