@@ -18,9 +18,12 @@ namespace {
 struct Fixture {
   QTemporaryDir dir;
   QString archiv, tar;
-  TSynEditDataModule1 modul;
+  // The fixture ends after the application object, when widgets can no longer
+  // be deleted: the window and the data module (which holds dialogs) are left
+  // to the process's end; the folder is still removed.
+  TSynEditDataModule1* modul = new TSynEditDataModule1;
   TMemIniFile ini{dir.filePath(QStringLiteral("Ardovin.INI"))};
-  std::unique_ptr<TDokuSuchen> fenster;
+  TDokuSuchen* fenster = nullptr;
   Fixture() {
     archiv = dir.filePath(QStringLiteral("gross.zip"));
     tar = dir.filePath(QStringLiteral("gross.tar"));
@@ -41,11 +44,11 @@ for i in range(100000):
     t.addfile(d, io.BytesIO(b'M30\n'))
 z.close()
 t.close())"), archiv, tar});
-    SynEditDataModule1 = &modul;
+    SynEditDataModule1 = modul;
     UserIni = &ini;
     DokuHaken haken;
     haken.DokuPfad = dir.filePath(QStringLiteral("Dokumente"));
-    fenster = std::make_unique<TDokuSuchen>(haken);
+    fenster = new TDokuSuchen(haken);
     fenster->show();
     fenster->TabelleZ->setVisible(true);
   }
