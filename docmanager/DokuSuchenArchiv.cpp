@@ -108,10 +108,9 @@ void TDokuSuchen::ZipProgress(qint64 Wert, int Stufe, const QString& Datei) {
         break;
       }
       case pszipRunning:
-        if (FProgressBar) {
-          FProgressBar->setValue(int(Wert));
-          FProgressBar->repaint();
-        }
+        // The bar redraws itself when its filled part grows by a pixel; a redraw
+        // for every entry of a large listing costs far more than the listing.
+        if (FProgressBar) FProgressBar->setValue(int(Wert));
         SetzeStatusText(2, Datei);
         break;
       case pszipEnding:

@@ -97,6 +97,9 @@ Qt::ItemFlags TTabelleZModell::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
   if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
+  // Without it the view's expandAll keeps every file as an expanded index,
+  // which each sort then has to move.
+  if (m_baum.knoten[Knoten(index)].satz.Typ == 0) f |= Qt::ItemNeverHasChildren;
   return f;
 }
 

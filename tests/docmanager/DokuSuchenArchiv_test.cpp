@@ -138,6 +138,56 @@ z.close())", d + "/viele.zip"});
   EXPECT_EQ(w.ZellenGemessen, 1500 + 200);
 }
 
+// A file row is never an opened row: the table's expandAll kept every file as
+// an expanded index, and each sort then moved all of them.
+TEST_F(DokuSuchenArchiv, NurOrdnerSindAufgeklappt) {
+  TDokuSuchen& w = oeffne();
+  const QString d = Ordner("d");
+  FuehreAus("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+z.writestr('oben.nc', 'M30\n')
+for o in ('leer/', 'a/', 'a/b/'): z.writestr(o, '')
+for i in range(3): z.writestr('a/b/O%d.nc' % i, 'M30\n')
+z.close())", d + "/klein.zip"});
+  w.TabelleZ->setVisible(true);
+  w.LeseArchivInTabelleZ(d + "/klein.zip");
+  const ZBaum& b = w.TabelleZModell->Baum();
+  ASSERT_EQ(b.knoten.size(), 7);
+  for (int k = 0; k < b.knoten.size(); ++k)
+    EXPECT_EQ(w.TabelleZ->isExpanded(w.TabelleZModell->IndexVon(k)), b.knoten[k].satz.Typ == 1) << b.knoten[k].satz.s[7].toStdString();
+}
+
+// Listing redraws the progress bar when its filled part grows, not once per
+// entry: 5,000 redraws of a shown window took longer than the listing.
+TEST_F(DokuSuchenArchiv, FortschrittZeichnetNichtJedenEintrag) {
+  TDokuSuchen& w = oeffne();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QString d = Ordner("d");
+  FuehreAus("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+for i in range(5000): z.writestr('O%d.nc' % i, 'M30\n')
+z.close())", d + "/viele.zip"});
+  struct Zaehler : QObject {
+    int bilder = 0, breite = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("FProgressBar")) {
+        ++bilder;
+        breite = std::max(breite, static_cast<QWidget*>(o)->width());
+      }
+      return false;
+    }
+  } zaehler;
+  qApp->installEventFilter(&zaehler);
+  w.LeseArchivInTabelleZ(d + "/viele.zip");
+  qApp->removeEventFilter(&zaehler);
+  ASSERT_EQ(w.TabelleZS.size(), 5000);
+  ASSERT_GT(zaehler.bilder, 0);
+  // At most one redraw for each pixel of the bar, and the start and the end.
+  EXPECT_LE(zaehler.bilder, zaehler.breite + 4);
+}
+
 // "Extrahiere in den Ordner" from the folder list gives what unzip and 7z give.
 TEST_F(DokuSuchenArchiv, ExtrahierenAusDerOrdnerlisteWieUnzipUnd7z) {
   Quelle("quelle");
