@@ -1,6 +1,7 @@
 // Entering and leaving the tabs, the idle update of buttons, menu items and
 // port lamps, and the layout rules of the window.
 #include "app/SendEmpf.h"
+#include "common/HilfeKontext.h"
 #include "transfer/OrdnerListe.h"
 
 #include "app/FensterLayout.h"
@@ -64,16 +65,6 @@ void fokus(QWidget* w) {
   if (w && w->isVisible() && w->isEnabled()) w->setFocus();
 }
 
-// The shown page of a page control, and of a page control on that page, down to the last.
-QWidget* tiefsteSeite(QTabWidget* tabs) {
-  QWidget* seite = tabs ? tabs->currentWidget() : nullptr;
-  while (seite) {
-    auto* innen = seite->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!innen || !innen->currentWidget()) break;
-    seite = innen->currentWidget();
-  }
-  return seite;
-}
 } // namespace
 
 // The settings sub-tabs exist only once the settings page is made; set again then.
@@ -221,7 +212,7 @@ void TSendEmpf1::PageControl1Change(QObject* Sender) {
         unter->setProperty("MitFokusRegel", true);
         connect(unter, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
       }
-      QWidget* unterSeite = tiefsteSeite(unter);
+      QWidget* unterSeite = InnersteSeite(unter);
       EinstellungsFokus(unterSeite);
       if (unter && unter->currentWidget() && unter->currentWidget()->objectName() == QLatin1String("TabSheet9"))
         SetTCPIPInfo(nullptr);
@@ -280,7 +271,7 @@ void TSendEmpf1::PageControl2Change() {
       if (port && ziel) port->setCurrentWidget(ziel);
       if (!com || !com->isChecked()) SetTCPIPInfo(nullptr);
     }
-    QWidget* tief = tiefsteSeite(unter);
+    QWidget* tief = InnersteSeite(unter);
     EinstellungsFokus(tief);
     if (tief && tief->objectName() == QLatin1String("TabSheet14")) Button3Click();
   } catch (...) {

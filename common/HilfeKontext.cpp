@@ -1,5 +1,6 @@
 #include "common/HilfeKontext.h"
 
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVariant>
@@ -7,6 +8,8 @@
 QWidget* InnersteSeite(const QTabWidget* tabs) {
   QWidget* seite = tabs ? tabs->currentWidget() : nullptr;
   while (seite) {
+    // A page that scrolls is the frame around the page the user sees.
+    if (auto* rahmen = qobject_cast<QScrollArea*>(seite); rahmen && rahmen->widget()) seite = rahmen->widget();
     auto* innen = seite->findChild<QTabWidget*>();
     if (!innen || !innen->currentWidget()) break;
     seite = innen->currentWidget();

@@ -1,8 +1,10 @@
 #include "compare/VergleichFensterPlatz.h"
 
-#include "common/Mil_VAR.h"
+#include "common/FensterPlatz.h"
 #include "platform/MemIniFile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -17,13 +19,11 @@ TVergleichFensterPlatz GespeicherterVergleichPlatz(const TMemIniFile& Ini, const
   return {QRect(left, top, w, h), Ini.ReadString(Abschnitt, QStringLiteral("WindowState"), QString())};
 }
 
-void SetzeVergleichPlatz(QWidget& Fenster, const TVergleichFensterPlatz& Platz) {
+void SetzeVergleichPlatz(QWidget& Fenster, const TVergleichFensterPlatz& Platz, const QRect& Bildschirm) {
   QRect r = Platz.Platz;
-  // The window is never smaller than its controls need: placed at the size it gets.
   r.setSize(r.size().expandedTo(Fenster.minimumSize()));
-  r.moveTo(std::min(r.left(), DesktopRechts() - r.width()), std::min(r.top(), DesktopUnten() - r.height()));
-  Fenster.resize(r.size());
-  Fenster.move(r.topLeft());
+  const QScreen* dort = QGuiApplication::screenAt(r.center());
+  Fenster.setGeometry(FensterImBildschirm(r, FensterRahmen(Fenster), dort ? dort->availableGeometry() : Bildschirm));
   if (Platz.Zustand == QLatin1String("wsMaximized")) Fenster.setWindowState(Fenster.windowState() | Qt::WindowMaximized);
   else if (Platz.Zustand == QLatin1String("wsNormal")) Fenster.setWindowState(Fenster.windowState() & ~Qt::WindowMaximized);
 }

@@ -2,7 +2,7 @@
 // Where a compare window opens: the size and place stored in its section of
 // the settings, the size no larger than the screen it opens on. Each window
 // has its own rule for a stored place that lies off the desktop; after it the
-// window is moved in whole, so its buttons stay on the screen.
+// window is moved in whole with its frame, so its buttons stay on the screen.
 #include <QRect>
 #include <QString>
 
@@ -18,6 +18,7 @@ struct TVergleichFensterPlatz {
 TVergleichFensterPlatz GespeicherterVergleichPlatz(const TMemIniFile& Ini, const QString& Abschnitt,
                                                    const QRect& Bildschirm);
 
-// Moves the place in so its right and bottom edges stay on the desktop, then
-// gives the window that place and the stored state.
-void SetzeVergleichPlatz(QWidget& Fenster, const TVergleichFensterPlatz& Platz);
+// Gives the window the place (its inner rectangle, never smaller than its
+// controls need) whole, frame included, on the screen the place lies on (else
+// on Bildschirm, an available geometry), and the stored state.
+void SetzeVergleichPlatz(QWidget& Fenster, const TVergleichFensterPlatz& Platz, const QRect& Bildschirm);

@@ -1,6 +1,7 @@
 #include "compare/Vergleichen.h"
 
 #include "compare/VergleichFensterPlatz.h"
+#include "common/FensterPlatz.h"
 #include "compare/VergleichenSeite.h"
 #include "common/CComboBox.h"
 #include "compare/VergleichsPane.h"
@@ -86,8 +87,9 @@ TVergleichen1::TVergleichen1(QWidget* parent) : QWidget(parent, Qt::Window) {
   }
   if (QScreen* s = screen()) {
     const QRect m = s->availableGeometry();
-    resize(QSize(m.width() / 4 * 3, m.height() / 4 * 3).expandedTo(minimumSize()).boundedTo(m.size()));
-    move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height() - 30) / 2);
+    QRect platz(QPoint(), QSize(m.width() / 4 * 3, m.height() / 4 * 3).expandedTo(minimumSize()));
+    platz.moveCenter(m.center());
+    setGeometry(FensterImBildschirm(platz, FensterRahmen(*this), m));
   }
   fVergleich.Expandiere = [this](const QString& z) { return ExpandiereAnzeigeText(z, SynMemo1->TabWidth()); };
   fVergleich.Abbruch = [] { return EscAbbruchFrage(QStringLiteral("Daten Vergleichen")); };
@@ -528,7 +530,7 @@ void TVergleichen1::showEvent(QShowEvent* e) {
     QRect& r = p.Platz;
     if (r.top() + r.height() - 50 < DesktopOben() || r.top() > DesktopUnten() - 50) r.moveTop(m.top());
     if (r.left() + r.width() - 50 < DesktopLinks() || r.left() > DesktopRechts() - 50) r.moveLeft(m.left());
-    SetzeVergleichPlatz(*this, p);
+    SetzeVergleichPlatz(*this, p, m);
   }
   FormResize();
   if (LastSynMemo) LastSynMemo->setFocus();

@@ -1,5 +1,6 @@
 #include "compare/VergleichenH.h"
 
+#include "common/FensterPlatz.h"
 #include "compare/VergleichFensterPlatz.h"
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
@@ -75,10 +76,11 @@ TVergleichenH1::TVergleichenH1(QWidget* parent) : QWidget(parent, Qt::Window) {
   fSeite1 = std::make_unique<Seite>(1, *this);
   fSeite3 = std::make_unique<Seite>(3, *this);
   OberflaecheAufbauen();
-  resize(777, 508);
   if (QScreen* sc = screen()) {
     const QRect m = sc->availableGeometry();
-    move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height() - 30) / 2);
+    QRect platz(0, 0, 777, 508);
+    platz.moveCenter(m.center());
+    setGeometry(FensterImBildschirm(platz, FensterRahmen(*this), m));
   }
   BitBtn1->setEnabled(false);
   qApp->installEventFilter(this);
@@ -341,7 +343,10 @@ void TVergleichenH1::showEvent(QShowEvent* e) {
     QRect& r = p.Platz;
     if (r.left() < 0 || r.left() >= DesktopRechts()) r.moveLeft(0);
     if (r.top() < 0 || r.top() >= DesktopUnten()) r.moveTop(0);
-    SetzeVergleichPlatz(*this, p);
+    // Stored is the place of the frame.
+    const QMargins rahmen = FensterRahmen(*this);
+    r.translate(rahmen.left(), rahmen.top());
+    SetzeVergleichPlatz(*this, p, m);
   }
   if (EditorVergleichKonvertierenTyp == 2) SetzeTabelleHVisible(true);
   FormResize();

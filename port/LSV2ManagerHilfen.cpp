@@ -55,9 +55,13 @@ QRect LSV2ManagerPlatz(QRect Platz, const QList<QRect>& Monitore) {
   return Platz;
 }
 
-QRect LSV2ManagerEingepasst(QRect Platz, const QRect& Bildschirm) {
-  Platz.setSize(Platz.size().boundedTo(Bildschirm.size()));
-  Platz.moveLeft(std::max(Bildschirm.left(), std::min(Platz.left(), Bildschirm.left() + Bildschirm.width() - Platz.width())));
-  Platz.moveTop(std::max(Bildschirm.top(), std::min(Platz.top(), Bildschirm.top() + Bildschirm.height() - Platz.height())));
-  return Platz;
+QRect LSV2ManagerNebenKnoepfen(QRect Rahmen, const QRect& Knoepfe, const QRect& Bildschirm) {
+  constexpr int kAbstand = 4;
+  if (Knoepfe.isEmpty() || !Rahmen.intersects(Knoepfe)) return Rahmen;
+  if (const int links = Knoepfe.left() - kAbstand - Rahmen.width(); links >= Bildschirm.left()) {
+    Rahmen.moveLeft(links);
+  } else if (const int oben = Knoepfe.top() - kAbstand - Rahmen.height(); oben >= Bildschirm.top()) {
+    Rahmen.moveTop(oben);
+  }
+  return Rahmen;
 }

@@ -24,7 +24,7 @@ QString LSV2LokalerDateiname(const QString& Name);
 // The window's place: a negative edge becomes 0, and so does a left (top) edge
 // at or beyond the largest right (bottom) edge of all monitors.
 QRect LSV2ManagerPlatz(QRect Platz, const QList<QRect>& Monitore);
-// The window within the screen it opens on: a size stored on a larger screen
-// shrinks to it, and a place that runs off it (the default place below the
-// main window on a small screen) moves in, so its last folder lines show.
-QRect LSV2ManagerEingepasst(QRect Platz, const QRect& Bildschirm);
+// The window's frame beside the buttons it must leave free (the settings
+// page's, where choosing LSV2 opens it), within Bildschirm: moved left of them,
+// else above them, else as it is.
+QRect LSV2ManagerNebenKnoepfen(QRect Rahmen, const QRect& Knoepfe, const QRect& Bildschirm);

@@ -3,6 +3,7 @@
 // window's life. The logic is in KermitServer and KermitManager; these methods
 // only connect it to the window.
 #include "app/SendEmpf.h"
+#include "common/FensterPlatz.h"
 #include "transfer/EmpfangsEngine.h"
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
@@ -161,11 +162,11 @@ void TSendEmpf1::KermitManagerAnzeigen(bool Anzeigen) {
                                        lies("MaschinenManager-Links", x() + kManagerAbstandLinks),
                                        lies("MaschinenManager-Breite", gross.width()),
                                        lies("MaschinenManager-Hoehe", gross.height()), monitore);
-      // Whole on the screen it opens on: the default place below the main
-      // window runs off a small screen, as a size stored on a larger one does.
+      // Whole on the screen it opens on, with its frame: the default place below
+      // the main window runs off a small screen, as a size stored on a larger one does.
       const QScreen* bildschirm = QGuiApplication::screenAt(platz.topLeft());
       if (!bildschirm) bildschirm = screen();
-      if (bildschirm) platz = LSV2ManagerEingepasst(platz, bildschirm->availableGeometry());
+      if (bildschirm) platz = FensterImBildschirm(platz, FensterRahmen(*KermitManager1), bildschirm->availableGeometry());
       KermitManager1->setGeometry(platz);
     }
     KermitManager1->EditEEmpfV->setText(DatenPfadS);

@@ -1,6 +1,7 @@
 // The main window's side of the LSV2 remote manager: it creates, places,
 // shows and frees the window and routes the file service's answers into it.
 #include "app/SendEmpf.h"
+#include "common/FensterPlatz.h"
 
 #include "platform/MemIniFile.h"
 #include "port/LSV2DateiDienst.h"
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QLayout>
+#include <QTabWidget>
 
 namespace {
 const QString kSonstiges = QStringLiteral("Sonstiges");
@@ -20,6 +23,24 @@ const QString kBreite = QStringLiteral("LSV2Manager-Breite");
 const QString kHoehe = QStringLiteral("LSV2Manager-Hoehe");
 constexpr int kAbstandOben = 310;  // default place below the main window's top, pixels
 constexpr int kAbstandLinks = 10;
+
+// The settings page's buttons on the screen; while another page is shown, the
+// settings page is laid out at that page's size to find them.
+QRect EinstellungsKnoepfe(TSendEmpf1& w) {
+  QWidget* seite = w.TabSheet2;
+  QWidget* gezeigt = w.PageControl1 ? w.PageControl1->currentWidget() : nullptr;
+  if (!seite || !gezeigt) return {};
+  if (seite != gezeigt && seite->geometry() != gezeigt->geometry()) {
+    seite->setGeometry(gezeigt->geometry());
+    if (seite->layout()) seite->layout()->activate();
+  }
+  QRect r;
+  for (const char* name : {"BitBtn23", "BitBtn21", "BitBtn22", "BitBtn13"})
+    if (auto* b = seite->findChild<QWidget*>(QLatin1String(name)); b && !b->isHidden())
+      r |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+  return r;
+}
+
 } // namespace
 
 void TSendEmpf1::LSV2ManagerNachEinstellungen() {
@@ -63,9 +84,15 @@ void TSendEmpf1::LSV2ManagerAnzeigen(bool Anzeigen) {
       if (!bildschirm) bildschirm = screen();
       // Its layout may need more than the stored size (larger fonts): that is the size to fit.
       platz.setSize(platz.size().expandedTo(LSV2Manager1->minimumSizeHint()));
-      if (bildschirm) platz = LSV2ManagerEingepasst(platz, bildschirm->availableGeometry());
-      LSV2Manager1->move(platz.topLeft());
-      LSV2Manager1->resize(platz.size());
+      // Stored is the place of the frame; whole on the screen with it.
+      const QMargins rahmen = FensterRahmen(*LSV2Manager1);
+      platz.translate(rahmen.left(), rahmen.top());
+      if (bildschirm) {
+        const QRect frei = bildschirm->availableGeometry();
+        platz = FensterImBildschirm(platz, rahmen, frei);
+        platz = LSV2ManagerNebenKnoepfen(platz.marginsAdded(rahmen), EinstellungsKnoepfe(*this), frei).marginsRemoved(rahmen);
+      }
+      LSV2Manager1->setGeometry(platz);
       if (LSV2Dienst) LSV2Dienst->DateiFilter = LSV2Manager1->ComboBoxFilter->currentText();
     }
     if (senden)

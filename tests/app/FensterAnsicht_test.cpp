@@ -156,8 +156,7 @@ protected:
   }
 };
 
-// Off until the remote managers and the compare window fit the small screen with their frames.
-TEST_F(FensterAnsichtKlein, DISABLED_EveryWindowOpensWholeAtItsOwnSize) {
+TEST_F(FensterAnsichtKlein, EveryWindowOpensWholeAtItsOwnSize) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 768)) << "ctest gives this suite a 1024x768 screen";
   f().SynMemoS->setPlainText(QString::fromLatin1(LeseDatei(pfad("A.NC"))));
   for (const ProgrammFenster& fe : fenster()) {

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -118,6 +119,55 @@ TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
     w.PageControl1->setCurrentWidget(seite);
     QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
     EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), "info.html");
+  }
+}
+
+// Right after a click on a settings sub-tab, before the focus has gone into its
+// page (it stays on the page's tabs or on a button beside them), F1 shows that
+// sub-tab's own page, not the settings page's general one.
+TEST_F(HilfeTest, F1RightAfterASubTabClickShowsThatTabsPage) {
+  TSendEmpf1& w = starte();
+  w.PageControl1->setCurrentWidget(w.TabSheet2);
+  QApplication::processEvents();
+  auto* aussen = w.findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+  auto* schnittstelle = w.findChild<QTabWidget*>(QStringLiteral("PageControl3"));
+  auto* uebernehmen = w.findChild<QWidget*>(QStringLiteral("BitBtn23"));
+  ASSERT_TRUE(aussen && schnittstelle && uebernehmen);
+  struct Fall {
+    QTabWidget* tabs;
+    const char* reiter;
+    const char* seite;
+  };
+  const Fall faelle[] = {
+      {aussen, "Protokoll", "einstellungen-protokoll.html"},
+      {aussen, "\u00dcbertragung", "einstellungen-uebertragung.html"},
+      {aussen, "Daten", "einstellungen-daten.html"},
+      {aussen, "Sonstiges", "einstellungen-sonstiges.html"},
+      {aussen, "Schnittstelle", nullptr},  // the page of the shown port tab, below
+      {schnittstelle, "TCP/IP", "einstellungen-tcpip.html"},
+      {schnittstelle, "COM/RS232", "einstellungen-schnittstelle.html"},
+  };
+  for (QWidget* fokus : {static_cast<QWidget*>(nullptr), uebernehmen}) {
+    for (const Fall& c : faelle) {
+      int i = 0;
+      while (i < c.tabs->count() && c.tabs->tabText(i).remove(u'&') != QString::fromUtf8(c.reiter)) ++i;
+      ASSERT_LT(i, c.tabs->count()) << c.reiter;
+      if (!c.tabs->isTabVisible(i)) c.tabs->setTabVisible(i, true);
+      QApplication::setActiveWindow(&w);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+      // The focus on the tabs (as after moving there by keys) or on a button beside them.
+      (fokus ? fokus : static_cast<QWidget*>(c.tabs->tabBar()))->setFocus(Qt::OtherFocusReason);
+      QTest::mouseClick(c.tabs->tabBar(), Qt::LeftButton, {}, c.tabs->tabBar()->tabRect(i).center());
+      ASSERT_EQ(c.tabs->currentIndex(), i) << c.reiter;
+      if (!c.seite) continue;
+      QWidget* ziel = QApplication::focusWidget();
+      QTest::keyClick(ziel ? ziel : static_cast<QWidget*>(&w), Qt::Key_F1);
+      ASSERT_TRUE(w.HilfeFenster) << c.reiter;
+      EXPECT_EQ(w.HilfeFenster->GezeigteSeite().toStdString(), c.seite)
+          << c.reiter << (fokus ? " (focus on a button)" : " (focus on the tabs)");
+      w.HilfeFenster->close();
+      QApplication::processEvents();
+    }
   }
 }
 

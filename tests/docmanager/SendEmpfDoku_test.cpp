@@ -1,8 +1,15 @@
 #include "app/SendEmpfTest.h"
+#include "app/EditorModul.h"
+#include "docmanager/DokuSuchen.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -17,6 +24,19 @@ protected:
     return f();
   }
   static QColor farbe(QPlainTextEdit* m) { return m->palette().color(QPalette::Text); }
+
+public:
+  // Closed as the user closes it, and gone.
+  void schliesseManager() {
+    QList<QPointer<TDokuSuchen>> offen;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TDokuSuchen*>(w)) offen << d;
+    for (const QPointer<TDokuSuchen>& d : offen) {
+      if (d) d->close();
+      if (d) delete d.data();
+    }
+  }
+  using SendEmpfTest::fenster_;
 };
 
 TEST_F(SendEmpfDoku, NamenDerBegleitdateien) {
@@ -154,6 +174,55 @@ TEST_F(SendEmpfDoku, ErweiternKnoepfe) {
   f().SpeedButtonEditEBemClick(nullptr);
   EXPECT_EQ(e->property("Tag").toInt(), 0);
   EXPECT_EQ(f().EditEBem->maximumHeight(), 52);
+}
+
+// A program without assignment: "create" opens the manager with the program
+// and its remark listed; saved there and closed, the page still offers
+// "create", and opening the manager again lists the saved file, each entry once.
+TEST_F(SendEmpfDoku, ZuordnungNachSichernUndWiederOeffnenEinmalGelistet) {
+  ErzeugeEditorModul();
+  struct ModulFrei {
+    SendEmpfDoku& t;
+    ~ModulFrei() {
+      t.schliesseManager();
+      t.fenster_.reset();
+      FreigebenEditorModul();
+    }
+  } frei{*this};
+  fenster();
+  f().show();
+  SchreibeDatei(pfad("P1.NC"), "%\r\nN10 G0 X0\r\n%");
+  SchreibeDatei(pfad("P1.DXF"), "0\nEOF\n");
+  f().SetzeDokuStatusUndDateiname(pfad("P1.NC"), f().EditSBem);
+  const auto oeffne = [this]() -> TDokuSuchen* {
+    if (f().BitBtn63->isHidden()) return nullptr;
+    QTest::mouseClick(f().BitBtn63, Qt::LeftButton);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TDokuSuchen*>(w); d && d->isVisible()) return d;
+    return nullptr;
+  };
+  const auto programme = [](TDokuSuchen& d) {
+    int n = 0;
+    for (const TMySatzB& s : d.TabelleB1->Eintraege()) n += s.s[0] == QLatin1String("Programm-P1");
+    return n;
+  };
+  TDokuSuchen* d = oeffne();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(programme(*d), 1);
+  // A drawing dropped from a file manager, then "Sichern", which comes alive
+  // with the window's next idle update.
+  QMimeData daten;
+  daten.setUrls({QUrl::fromLocalFile(pfad("P1.DXF"))});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, &daten, Qt::LeftButton, Qt::NoModifier);
+  d->TabelleB1DragDrop(&drop);
+  ASSERT_TRUE(QTest::qWaitFor([d] { return d->ToolButton8->isEnabled(); }, 5000));
+  QTest::mouseClick(d->ToolButton8, Qt::LeftButton);
+  ASSERT_TRUE(QFile::exists(f().GeladeneDokuDatei1)) << f().GeladeneDokuDatei1.toStdString();
+  EXPECT_TRUE(d->close());
+  schliesseManager();
+  d = oeffne();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(programme(*d), 1);
 }
 
 } // namespace

@@ -79,20 +79,18 @@ TEST(LSV2ManagerHilfen, PlaceOnAMonitorThatIsGoneStartsAtTheEdge) {
   EXPECT_EQ(LSV2ManagerPlatz(QRect(3199, 1079, 343, 525), monitore), QRect(3199, 1079, 343, 525));
 }
 
-TEST(LSV2ManagerHilfen, PlaceFitsTheScreenItOpensOn) {
-  const QRect klein(0, 0, 1024, 768), rechts(1920, 0, 1280, 1024);
+TEST(LSV2ManagerHilfen, TheWindowLeavesTheSettingsButtonsFree) {
+  const QRect klein(0, 0, 1024, 768), knoepfe(424, 656, 563, 22);
   const struct {
-    QRect platz, bildschirm, erwartet;
+    QRect rahmen, erwartet;
   } faelle[] = {
-      {QRect(100, 200, 343, 525), klein, QRect(100, 200, 343, 525)},
-      // The default place below a main window: the bottom runs off.
-      {QRect(10, 310, 343, 525), klein, QRect(10, 243, 343, 525)},
-      // Stored on a larger screen: shrinks and moves in.
-      {QRect(200, 200, 5000, 5000), klein, QRect(0, 0, 1024, 768)},
-      {QRect(900, 700, 343, 525), klein, QRect(681, 243, 343, 525)},
-      {QRect(3000, 900, 343, 525), rechts, QRect(2857, 499, 343, 525)},
+      {QRect(34, 234, 380, 534), QRect(34, 234, 380, 534)},  // clear of them
+      {QRect(34, 234, 401, 534), QRect(19, 234, 401, 534)},  // moves left
+      {QRect(34, 234, 430, 534), QRect(34, 118, 430, 534)},  // no room on the left: above them
+      {QRect(34, 60, 430, 700), QRect(34, 60, 430, 700)},  // no room anywhere: stays
   };
-  for (const auto& f : faelle) EXPECT_EQ(LSV2ManagerEingepasst(f.platz, f.bildschirm), f.erwartet) << f.platz.x() << ',' << f.platz.y();
+  for (const auto& f : faelle)
+    EXPECT_EQ(LSV2ManagerNebenKnoepfen(f.rahmen, knoepfe, klein), f.erwartet) << f.rahmen.width() << 'x' << f.rahmen.height();
 }
 
 // --- the window against a scripted control ------------------------------------------------------

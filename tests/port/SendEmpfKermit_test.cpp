@@ -161,7 +161,9 @@ TEST_F(SendEmpfKermitTest, ManagerKeepsItsPlaceInTheProgramOptions) {
   f().ProgIni->WriteInteger(QStringLiteral("Sonstiges"), QStringLiteral("MaschinenManager-Hoehe"), 470);
   f().KermitManagerAnzeigen(true);
   ASSERT_NE(KermitManager1, nullptr);
-  EXPECT_EQ(KermitManager1->geometry(), QRect(0, 120, 610, 470));
+  // A place left of the screen moves in with the window's frame.
+  const QRect r = KermitManager1->geometry();
+  EXPECT_EQ(QRect(KermitManager1->frameGeometry().left(), r.top(), r.width(), r.height()), QRect(0, 120, 610, 470));
   EXPECT_EQ(KermitManager1->EditESendeV->text(), daten);
   KermitManager1->setGeometry(30, 140, 600, 450);
   f().KermitManagerAnzeigen(false);

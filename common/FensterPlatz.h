@@ -1,0 +1,15 @@
+#pragma once
+// Windows placed whole on their screen, the frame of the window manager included.
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+// The frame around a window: its own once it is shown, before that the frame of
+// another shown window of the program (one window manager frames them all), or
+// none.
+QMargins FensterRahmen(const QWidget& Fenster);
+
+// The inner rectangle Platz moved, and shrunk where it must be, so that with the
+// frame Rahmen it lies within Bildschirm (a screen's available geometry).
+QRect FensterImBildschirm(QRect Platz, const QMargins& Rahmen, const QRect& Bildschirm);
