@@ -605,6 +605,10 @@ TEST_F(SendEmpfTCPIPServerTest, AFloodIsHeldBackByTheConnectionNotByMemory) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 60000));
   faden->wait();
   EXPECT_EQ(antwort.mid(4, 4), "T_OK");
+  // The box opens after the poll tick that found the error, which may still
+  // run when the answer has reached the peer.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fehlerDialoge().isEmpty(); }, 20000));
+  QTest::qWait(200);  // a second report would follow at once
   ASSERT_EQ(fehlerDialoge().size(), 1);
   EXPECT_EQ(fehlerDialoge()[0].text, QStringLiteral("Fehler (122) Empfang\r\rEmpfangs Buffer unerwartet voll"));
 }
