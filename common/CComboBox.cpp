@@ -1,6 +1,7 @@
 #include "common/CComboBox.h"
 
 #include "common/MruRegIniFile.h"
+#include "common/PfadTitel.h"
 #include "platform/Dialoge.h"
 
 #include <QAbstractItemView>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QStringListModel>
 
@@ -85,7 +87,11 @@ void TCComboBox::EditCreated() {
     le->installEventFilter(this);
     connect(le, &QLineEdit::textEdited, this, [this] { NachBenutzerAenderung(); });
     connect(le, &QLineEdit::textChanged, this, [this] { WendeCharCaseAn(); });
+    connect(le, &QLineEdit::textChanged, this, [this, le](const QString& t) {
+      if (FPfadAnzeige) le->setToolTip(t);
+    });
   }
+  if (FPfadAnzeige) le->setToolTip(le->text());
   SetAlignment(FAlignment);
   WendeCharCaseAn();
 }
@@ -113,6 +119,23 @@ void TCComboBox::SetStyle(TComboBoxStyle v) {
   if (editierbar == isEditable()) return;
   setEditable(editierbar);
   EditCreated();
+}
+
+void TCComboBox::SetPfadAnzeige(bool v) {
+  FPfadAnzeige = v;
+  // Room for a short folder name; the layout gives it the rest.
+  setSizeAdjustPolicy(v ? QComboBox::AdjustToMinimumContentsLengthWithIcon : QComboBox::AdjustToContentsOnFirstShow);
+  setMinimumContentsLength(v ? 16 : 0);
+  if (QLineEdit* le = lineEdit()) {
+    le->setToolTip(v ? le->text() : QString());
+    le->update();
+  }
+}
+
+bool TCComboBox::MaltUeberEdit() const { return FPfadAnzeige; }
+
+void TCComboBox::MaleUeberEdit(QPainter& p) {
+  if (FPfadAnzeige) MaleGekuerztenPfad(lineEdit(), p);
 }
 
 void TCComboBox::SetAlignment(TAlignment v) {
@@ -508,6 +531,14 @@ bool TCComboBox::eventFilter(QObject* o, QEvent* e) {
   }
   if (!le || o != le) return QComboBox::eventFilter(o, e);
   switch (e->type()) {
+  case QEvent::Paint:
+    if (!MaltUeberEdit()) break;
+    static_cast<QObject*>(le)->event(e);  // the field's own painting first
+    {
+      QPainter p(le);
+      MaleUeberEdit(p);
+    }
+    return true;
   case QEvent::KeyPress:
     // Keys the completion's list hands on arrive here without passing the box.
     if (FCompleter->popup()->isVisible() && TasteVerarbeiten(static_cast<QKeyEvent*>(e))) return true;

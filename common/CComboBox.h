@@ -16,6 +16,7 @@
 class QCompleter;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QStringListModel;
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
@@ -63,6 +64,11 @@ public:
   // A second source of suggestions: the names of the file system below the typed folder.
   bool AutoCompleteFileSystem() const { return FAutoCompleteFileSystem; }
   void SetAutoCompleteFileSystem(bool v) { FAutoCompleteFileSystem = v; }
+  // The box holds paths: it takes the width its layout gives it instead of its
+  // longest entry's, and shows a path that does not fit shortened in the
+  // middle while it has no focus, with the whole path as the hint.
+  bool PfadAnzeige() const { return FPfadAnzeige; }
+  void SetPfadAnzeige(bool v);
 
   TComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TComboBoxStyle v);
@@ -115,6 +121,9 @@ protected:
   virtual void DoExit();
   // The edit field was created anew (style change): hook it up.
   virtual void EditCreated();
+  // Paints over the edit field after its own painting; true: something to paint.
+  virtual bool MaltUeberEdit() const;
+  virtual void MaleUeberEdit(QPainter& p);
 
   // Searches: case-sensitive exact, case-insensitive exact, case-insensitive prefix.
   int IndexOfExact(const QString& s) const;
@@ -159,6 +168,7 @@ private:
   int FDropDownWidth = 0;
   bool FAutoUpdateMRUList = true;
   bool FAutoCompleteFileSystem = false;
+  bool FPfadAnzeige = false;
   TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
 
   bool FIsDisableAutoComplete = false;

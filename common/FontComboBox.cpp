@@ -250,15 +250,12 @@ void TCComboboxDraw::EditCreated() {
   }
 }
 
-bool TCComboboxDraw::eventFilter(QObject* o, QEvent* e) {
-  QLineEdit* le = lineEdit();
-  if (le && o == le && e->type() == QEvent::Paint && OnDrawEditBmp) {
-    static_cast<QObject*>(le)->event(e);  // the field's own painting first
-    QPainter p(le);
-    const QRect r(0, 0, 18, height());
-    p.fillRect(r, le->palette().color(QPalette::Base));
-    OnDrawEditBmp(this, p, r);
-    return true;
-  }
-  return TCComboBox::eventFilter(o, e);
+bool TCComboboxDraw::MaltUeberEdit() const { return OnDrawEditBmp || TCComboBox::MaltUeberEdit(); }
+
+void TCComboboxDraw::MaleUeberEdit(QPainter& p) {
+  TCComboBox::MaleUeberEdit(p);
+  if (!OnDrawEditBmp) return;
+  const QRect r(0, 0, 18, height());
+  p.fillRect(r, lineEdit()->palette().color(QPalette::Base));
+  OnDrawEditBmp(this, p, r);
 }

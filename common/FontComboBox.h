@@ -82,6 +82,7 @@ public:
   std::function<void(QWidget* sender, QPainter& painter, const QRect& rect)> OnDrawEditBmp;
 
 protected:
-  bool eventFilter(QObject* o, QEvent* e) override;
   void EditCreated() override;
+  bool MaltUeberEdit() const override;
+  void MaleUeberEdit(QPainter& p) override;
 };

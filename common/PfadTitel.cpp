@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
 #include <QVariant>
 
 #include <algorithm>
@@ -18,6 +20,11 @@ struct Teile {
   static constexpr const char* pfad = "PfadTitelPfad";
   static constexpr const char* hinten = "PfadTitelHinten";
 };
+
+// The rectangle a frameless edit field clips its text to: its contents less the text margins.
+QRect TextBereich(const QLineEdit* feld) { return feld->contentsRect().marginsRemoved(feld->textMargins()); }
+// The field keeps a gap of two pixels each side of its text.
+constexpr int kTextAbstand = 2;
 
 void Kuerzen(QGroupBox* box) {
   const QString vorn = box->property(Teile::vorn).toString();
@@ -55,4 +62,26 @@ void SetzePfadTitel(QGroupBox* box, const QString& vorn, const QString& pfad, co
 void ErgaenzePfadTitel(QGroupBox* box, const QString& mehr) {
   box->setProperty(Teile::hinten, QString(box->property(Teile::hinten).toString() + mehr));
   Kuerzen(box);
+}
+
+QString GekuerzterPfad(const QLineEdit* feld) {
+  if (feld->hasFocus()) return {};
+  const QString text = feld->text();
+  const QFontMetrics fm(feld->font());
+  const int platz = TextBereich(feld).width() - 2 * kTextAbstand;
+  if (fm.horizontalAdvance(text) <= platz) return {};
+  return fm.elidedText(text, Qt::ElideMiddle, std::max(0, platz));
+}
+
+void MaleGekuerztenPfad(QLineEdit* feld, QPainter& p) {
+  const QString kurz = GekuerzterPfad(feld);
+  if (kurz.isEmpty()) return;
+  const QRect r = TextBereich(feld);
+  p.save();
+  // Over all the field drew: a glyph of a scrolled text may reach into the margins.
+  p.fillRect(feld->contentsRect(), feld->palette().color(QPalette::Base));
+  p.setFont(feld->font());
+  p.setPen(feld->palette().color(feld->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  p.drawText(r.adjusted(kTextAbstand, 0, -kTextAbstand, 0), Qt::AlignVCenter | (feld->alignment() & Qt::AlignHorizontal_Mask), kurz);
+  p.restore();
 }

@@ -6,6 +6,7 @@
 #include "common/Doku_VAR.h"
 #include "common/FontComboBox.h"
 #include "common/Mil_VAR.h"
+#include "common/PfadTitel.h"
 #include "docmanager/DokuAnsicht.h"
 #include "docmanager/VorschauBereich.h"
 #include "editor/StatusBar.h"
@@ -311,8 +312,7 @@ bool TDokuSuchen::OrdnerExplorerVT3Gehe(const ShellPfad& ziel) {
   if (!pfad.endsWith(u'/')) pfad += u'/';
   if (!name.endsWith(u'/')) name += u'/';
   l->AktFolder = OrdnerExplorerVT3_Directory = pfad;
-  const QFontMetrics fm(GroupBoxVor->font());
-  GroupBoxVor->setTitle(u' ' + fm.elidedText(name, Qt::ElideMiddle, std::max(GroupBoxVor->width() - 10, 20)) + u' ');
+  SetzePfadTitel(GroupBoxVor, QStringLiteral(" "), name, QStringLiteral(" "));
   LetzteVorschauDatei = name;
   return true;
 }

@@ -4,6 +4,7 @@
 #include "common/FreeWinBitmap.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
+#include "common/PfadTitel.h"
 #include "docmanager/BildLaden.h"
 #include "docmanager/BildQuellen.h"
 #include "docmanager/BildZoomPanel.h"
@@ -645,8 +646,8 @@ void TVorschauBereich::Abfertigen(QObject* Sender) {
     SetzeBeschriftung(kKeineVorschau);
     return;
   }
-  SetzeBeschriftung(QStringLiteral(" Lade in Vorschau ") +
-                    (obj.IstOrdner ? obj.Objekt : QFileInfo(obj.Objekt).fileName()) + QStringLiteral(" ... "));
+  SetzePfadTitel(F.GroupBoxVor, QStringLiteral(" Lade in Vorschau "),
+                 obj.IstOrdner ? obj.Objekt : QFileInfo(obj.Objekt).fileName(), QStringLiteral(" ... "));
   WarteKurz();
   if (obj.IstOrdner) {
     geladen = ZeigeOrdner(obj);
@@ -1060,7 +1061,8 @@ void TVorschauBereich::SetzeVorschauButtonZurueck() {
   }
 }
 
-void TVorschauBereich::SetzeBeschriftung(const QString& text) { F.GroupBoxVor->setTitle(text); }
+// The title holds no path: nothing to shorten when the box changes its width.
+void TVorschauBereich::SetzeBeschriftung(const QString& text) { SetzePfadTitel(F.GroupBoxVor, text, {}, {}); }
 
 void TVorschauBereich::VorHoehe(int hoehe) {
   // The panel's rows are laid out by Qt: never lower than they need.
@@ -1068,8 +1070,7 @@ void TVorschauBereich::VorHoehe(int hoehe) {
 }
 
 void TVorschauBereich::SetzeObjektBeschriftung(const QString& pfad) {
-  const QFontMetrics fm(F.GroupBoxVor->font());
-  SetzeBeschriftung(u' ' + fm.elidedText(pfad, Qt::ElideMiddle, qMax(20, F.GroupBoxVor->width() - 10)) + u' ');
+  SetzePfadTitel(F.GroupBoxVor, QStringLiteral(" "), pfad, QStringLiteral(" "));
 }
 
 void TVorschauBereich::ToolButtonVAutoClick(QToolButton* Knopf) {

@@ -516,6 +516,7 @@ void TPathExplorerVT::wireComboBox() {
   TCComboboxDraw* box = ComboBoxVT;
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
+  box->SetPfadAnzeige(true);
   box->installEventFilter(this);
   m_pfadBoxEdit = box->lineEdit();
   m_pfadBoxListe = box->view();

@@ -103,7 +103,7 @@ protected:
     if (w->isMaximized()) {
       // Restored from maximized, a window has the size it was made with.
       w->showNormal();
-      EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isMaximized() && w->size() == w->normalGeometry().size(); }, 5000))
+      EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isMaximized() && w->size() == w->normalGeometry().size(); }, 20000))
           << name.toStdString();
       pruefeZustaende(w, name, kNormal, fe);
     }

@@ -1,6 +1,9 @@
 #pragma once
 // What a user sees wrong in a window's layout: controls that cover each other
 // and captions cut by a control narrower than its text.
+#include "common/CComboBox.h"
+#include "common/PfadTitel.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -95,8 +98,14 @@ inline QStringList AbgeschnitteneTexte(QWidget* wurzel) {
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
       if (!g->title().isEmpty()) melde(text(g->title()), fm.horizontalAdvance(text(g->title())) + 16, fm.height());
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-      // The text shown, beside the arrow.
-      if (!c->currentText().isEmpty()) melde(c->currentText(), fm.horizontalAdvance(c->currentText()) + 28, fm.height());
+      // The text shown, beside the arrow: a path box shows a long path shortened, whole in its hint.
+      QString gezeigt = c->currentText();
+      auto* pfadBox = qobject_cast<TCComboBox*>(c);
+      if (const QString kurz = pfadBox && pfadBox->PfadAnzeige() ? GekuerzterPfad(c->lineEdit()) : QString(); !kurz.isEmpty()) {
+        if (c->lineEdit()->toolTip() != c->currentText()) out << Beschreibe(w) + QStringLiteral(" zeigt den Pfad nicht ganz im Hinweis");
+        gezeigt = kurz;
+      }
+      if (!gezeigt.isEmpty()) melde(gezeigt, fm.horizontalAdvance(gezeigt) + 28, fm.height());
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
       // A field the user cannot type into shows its text whole; paths may scroll.
       if ((e->isReadOnly() || !e->isEnabled()) && !e->text().contains(u'/') && !qobject_cast<QComboBox*>(e->parentWidget()))

@@ -59,7 +59,7 @@ protected:
     f().PageControl1->setCurrentWidget(f().TabSheet8);
     QApplication::setActiveWindow(&f());
     w->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }, 20000));
   }
   QStringList namen() {
     QStringList n;

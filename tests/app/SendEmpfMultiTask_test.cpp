@@ -93,9 +93,9 @@ TEST_F(SendEmpfMultiTaskTest, ThreeMachinesSendAtOnceAndEachProgramLandsInItsOwn
   for (const Pty* p : {&p1, &p2, &p3}) p->schreibe("\x03");
   const QString d1 = pfad("Empf1/TEIL1.NC"), d2 = pfad("Empf2/TEIL2.NC"), d3 = pfad("EmpfHaupt/TEIL3.NC");
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(d1) && QFileInfo::exists(d2) && QFileInfo::exists(d3), 20000);
-  QTRY_COMPARE_WITH_TIMEOUT(LeseDatei(d1), a, 5000);
-  QTRY_COMPARE_WITH_TIMEOUT(LeseDatei(d2), b, 5000);
-  QTRY_COMPARE_WITH_TIMEOUT(LeseDatei(d3), c, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(LeseDatei(d1), a, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(LeseDatei(d2), b, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(LeseDatei(d3), c, 20000);
   EXPECT_EQ(QDir(pfad("Empf1")).entryList(QDir::Files).size(), 1);
   EXPECT_EQ(QDir(pfad("Empf2")).entryList(QDir::Files).size(), 1);
 

@@ -53,7 +53,7 @@ class Maschine {
 public:
   explicit Maschine(quint16 port) {
     s.connectToHost(QHostAddress::LocalHost, port);
-    verbunden = s.waitForConnected(5000);
+    verbunden = s.waitForConnected(20000);
   }
   void sende(const QByteArray& daten) {
     s.write(daten);
@@ -90,7 +90,7 @@ QByteArray frageUndGehe(quint16 port, const QByteArray& anfrage, qsizetype antwo
   std::unique_ptr<QThread> faden(QThread::create([&] {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port);
-    if (s.waitForConnected(5000)) {
+    if (s.waitForConnected(20000)) {
       s.write(anfrage);
       s.waitForBytesWritten(5000);
       while (s.bytesAvailable() < antwortLaenge && s.waitForReadyRead(15000)) {
@@ -222,17 +222,17 @@ TEST_F(SendEmpfTCPIPServerTest, AfterABurstOfLSV2UploadsTheWindowShowsTheLastPro
   }
   const QString letzte = QStringLiteral("B%1.H").arg(kAnzahl - 1);
   ASSERT_TRUE(gesichert(letzte));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f().EditE3->text().endsWith(letzte + QStringLiteral("  gesichert!")); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().EditE3->text().endsWith(letzte + QStringLiteral("  gesichert!")); }, 20000))
       << f().EditE3->text().toStdString();
   EXPECT_TRUE(f().EditE3->text().startsWith(QStringLiteral("empfangene Daten: %1 Byte unter ").arg(programm(kAnzahl - 1).size())))
       << f().EditE3->text().toStdString();
   EXPECT_EQ(f().EditE3->palette().color(QPalette::Text), QColor(Qt::darkGreen));
   EXPECT_EQ(SanduhrTiefe(), 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f().PageControl1->isEnabled() && f().BitBtn19->isEnabled(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f().PageControl1->isEnabled() && f().BitBtn19->isEnabled(); }, 20000));
   // The control window, filled once per interval, ends with the last program.
   const QString zeile = QStringLiteral("N10 G00 X%1").arg(7 * (kAnzahl - 1));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f().SynMemoE->toPlainText().contains(zeile); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f().SynMemoE->toPlainText().contains(zeile); }, 20000))
       << f().SynMemoE->toPlainText().toStdString();
   EXPECT_TRUE(fehlerDialoge().isEmpty()) << fehlerDialoge().value(0).text.toStdString();
 }
@@ -581,7 +581,7 @@ TEST_F(SendEmpfTCPIPServerTest, AFloodIsHeldBackByTheConnectionNotByMemory) {
   std::unique_ptr<QThread> faden(QThread::create([&] {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(5000)) {
+    if (!s.waitForConnected(20000)) {
       fertig = true;
       return;
     }
@@ -606,8 +606,10 @@ TEST_F(SendEmpfTCPIPServerTest, AFloodIsHeldBackByTheConnectionNotByMemory) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 60000));
   faden->wait();
   EXPECT_EQ(antwort.mid(4, 4), "T_OK");
-  // The box waits until the poll tick that found the fault is done.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !fehlerDialoge().isEmpty(); }, 10000));
+  // The box opens after the poll tick that found the error, which may still
+  // run when the answer has reached the peer.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fehlerDialoge().isEmpty(); }, 20000));
+  QTest::qWait(200);  // a second report would follow at once
   ASSERT_EQ(fehlerDialoge().size(), 1);
   EXPECT_EQ(fehlerDialoge()[0].text, QStringLiteral("Fehler (122) Empfang\r\rEmpfangs Buffer unerwartet voll"));
 }

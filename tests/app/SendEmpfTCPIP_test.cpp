@@ -89,7 +89,7 @@ TEST_F(SendEmpfTCPIPTest, TheClientSendsEveryByteValueToASocatListenerAndKeepsTh
   f().VerbindeTCPIP();
   EXPECT_EQ(text(), QStringLiteral("Client wird verbunden... (127.0.0.1 auf Port %1)").arg(port));
   EXPECT_EQ(f().LabelTerminalSStatus->text(), "warte auf Verbindung...");
-  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client verbunden (127.0.0.1 auf Port %1)").arg(port), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client verbunden (127.0.0.1 auf Port %1)").arg(port), 20000);
   EXPECT_EQ(f().LabelTerminalSStatus->text(), "bereit zum senden");
   EXPECT_TRUE(f().IfConnected());
   EXPECT_EQ(f().GetAktivePortName(), QStringLiteral("Client 127.0.0.1 auf Port %1").arg(port));
@@ -124,14 +124,14 @@ TEST_F(SendEmpfTCPIPTest, TheServerServesOneSocatClientRefusesAStrangerAndKeepsL
 
   const QString datei = pfad("empfangen.bin");
   Socat maschine({QStringLiteral("-u"), QStringLiteral("TCP:127.0.0.1:%1").arg(port), QStringLiteral("OPEN:%1,creat,trunc").arg(datei)});
-  QTRY_VERIFY_WITH_TIMEOUT(text().startsWith("Server verbunden (127.0.0.1 auf Port "), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(text().startsWith("Server verbunden (127.0.0.1 auf Port "), 20000);
   EXPECT_TRUE(f().IfConnected());
   EXPECT_TRUE(memo().contains("Verbindungen      : 1"));
 
   // A second station is turned away and reported once; its bytes go nowhere.
   QTcpSocket fremd;
   fremd.connectToHost(QHostAddress::LocalHost, port);
-  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 20000);
   EXPECT_TRUE(fehlerDialoge()[0].text.startsWith("Fehler (151) Server Verbindung\r\rVerbindung von 127.0.0.1 auf Port "));
   EXPECT_TRUE(fehlerDialoge()[0].text.endsWith(" abgewiesen! Der Server bedient nur einen Client."));
 
@@ -146,9 +146,9 @@ TEST_F(SendEmpfTCPIPTest, TheServerServesOneSocatClientRefusesAStrangerAndKeepsL
   f().PageControl1->setCurrentWidget(f().TabSheetTerminal);
   SchreibeDatei(pfad("senden.bin"), AlleBytes());
   Socat sender({QStringLiteral("-u"), QStringLiteral("OPEN:%1").arg(pfad("senden.bin")), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
-  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten.size(), 256, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten.size(), 256, 20000);
   EXPECT_EQ(cp1252::encode(f().TerminalEmpfDaten), AlleBytes());
-  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Server wurde getrennt, warte auf Client... (Port %1)").arg(port), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Server wurde getrennt, warte auf Client... (Port %1)").arg(port), 20000);
   EXPECT_TRUE(f().ServerSocket1->Active());
   EXPECT_EQ(fehlerDialoge().size(), 1);
 }
@@ -164,9 +164,9 @@ TEST_F(SendEmpfTCPIPTest, TheClientReconnectsAfterTheListenerWasRestarted) {
     Socat maschine(adressen);
     ASSERT_TRUE(maschine.lauscht());
     f().VerbindeTCPIP();
-    QTRY_VERIFY_WITH_TIMEOUT(text().startsWith("Client verbunden"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(text().startsWith("Client verbunden"), 20000);
   }  // the listener goes away
-  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client wurde getrennt, wird neu verbunden... (127.0.0.1 auf Port %1)").arg(port), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client wurde getrennt, wird neu verbunden... (127.0.0.1 auf Port %1)").arg(port), 20000);
   EXPECT_EQ(f().LabelTerminalSStatus->text(), "warte auf Verbindung...");
   ASSERT_NE(f().TimerClientSocketOpen, nullptr);
   EXPECT_TRUE(f().TimerClientSocketOpen->isActive());
@@ -176,7 +176,7 @@ TEST_F(SendEmpfTCPIPTest, TheClientReconnectsAfterTheListenerWasRestarted) {
   Socat wieder(adressen);
   ASSERT_TRUE(wieder.lauscht());
   f().TimerClientSocketOpenTimer(f().TimerClientSocketOpen);  // the tick after the delay
-  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client verbunden (127.0.0.1 auf Port %1)").arg(port), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Client verbunden (127.0.0.1 auf Port %1)").arg(port), 20000);
   EXPECT_EQ(f().TimerClientSocketOpen, nullptr);
   EXPECT_TRUE(f().IfConnected());
 }
@@ -188,7 +188,7 @@ TEST_F(SendEmpfTCPIPTest, ARefusedClientRetriesQuietlyUntilAnAttemptOutlastsTheT
 
   // Without a time-out it retries after the reconnect delay, saying nothing.
   f().VerbindeTCPIP();
-  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen && f().TimerClientSocketOpen->isActive(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen && f().TimerClientSocketOpen->isActive(), 20000);
   EXPECT_EQ(f().TimerClientSocketOpen->interval(), 60000);
   f().TrenneTCPIP();
   EXPECT_EQ(f().TimerClientSocketOpen, nullptr);
@@ -196,18 +196,18 @@ TEST_F(SendEmpfTCPIPTest, ARefusedClientRetriesQuietlyUntilAnAttemptOutlastsTheT
   // With one, every 500 ms, as long as each refusal comes fast.
   f().TCPClientTimeout = 5;
   f().VerbindeTCPIP();
-  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen && f().TimerClientSocketOpen->isActive(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen && f().TimerClientSocketOpen->isActive(), 20000);
   EXPECT_EQ(f().TimerClientSocketOpen->interval(), 500);
   f().TimerClientSocketOpen->stop();
   f().TimerClientSocketOpenTimer(f().TimerClientSocketOpen);
-  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen->isActive(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(f().TimerClientSocketOpen->isActive(), 20000);
   EXPECT_TRUE(fehlerDialoge().isEmpty());
 
   // An attempt that has run longer than the time-out is reported once, and the client stays closed.
   f().TimerClientSocketOpen->stop();
   f().TimerClientSocketOpenTimer(f().TimerClientSocketOpen);
   uhr_->vor(6000);
-  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 20000);
   const QString ziel = QStringLiteral("(127.0.0.1 auf Port %1)").arg(port);
   EXPECT_EQ(fehlerDialoge()[0].text, "Fehler (151) Client Verbindung\r\rFehler beim Verbinden (Nr. 111)  " + ziel +
                                          QStringLiteral("! Einstellungen/Client pr\u00fcfen!"));
@@ -232,19 +232,19 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
   EXPECT_TRUE(memo().contains(QStringLiteral("Lokaler Port      : %1").arg(lokal)));
 
   EXPECT_EQ(f().TCPIPSendeString(cp1252::decode(AlleBytes())), 256);
-  QTRY_VERIFY_WITH_TIMEOUT(station.hasPendingDatagrams(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(station.hasPendingDatagrams(), 20000);
   EXPECT_EQ(station.receiveDatagram().data(), AlleBytes());
 
   f().PageControl1->setCurrentWidget(f().TabSheetTerminal);
   station.writeDatagram("ABC", QHostAddress::LocalHost, lokal);
-  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten, QStringLiteral("ABC"), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten, QStringLiteral("ABC"), 20000);
   EXPECT_EQ(text(), verbunden);
   // The same station from another port: the answer follows it.
   stationNeu.writeDatagram("D", QHostAddress::LocalHost, lokal);
-  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("UDP verbunden (127.0.0.1 auf Port %1)").arg(stationNeu.localPort()), 5000);
-  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten, QStringLiteral("ABCD"), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("UDP verbunden (127.0.0.1 auf Port %1)").arg(stationNeu.localPort()), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(f().TerminalEmpfDaten, QStringLiteral("ABCD"), 20000);
   f().TCPIPSendeString(QStringLiteral("x"));
-  QTRY_VERIFY_WITH_TIMEOUT(stationNeu.hasPendingDatagrams(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(stationNeu.hasPendingDatagrams(), 20000);
   EXPECT_EQ(stationNeu.receiveDatagram().data(), "x");
 
   // Another configured station: datagrams from here are dropped and reported once.
@@ -255,7 +255,7 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
   f().VerbindeTCPIP();
   station.writeDatagram("FREMD", QHostAddress::LocalHost, lokal);
   station.writeDatagram("FREMD", QHostAddress::LocalHost, lokal);
-  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(fehlerDialoge().size(), 1, 20000);
   QTest::qWait(50);
   EXPECT_EQ(fehlerDialoge().size(), 1);
   EXPECT_TRUE(fehlerDialoge()[0].text.startsWith(

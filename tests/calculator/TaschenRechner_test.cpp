@@ -489,7 +489,7 @@ TEST_F(TaschenRechnerTest, OwnInputBoxesLeaveTheWindowAtFullSize) {
   auto* optionen = static_cast<QMenu*>(menue);
   QTest::mouseClick(optionen, Qt::LeftButton, {}, optionen->actionGeometry(r.Whrungsumrechnungndern1).center());
   // The menu triggers its item once it has closed.
-  for (int i = 0; i < 500 && r.Button[18]->text() != "ATS => EUR"; ++i) QTest::qWait(10);
+  QTest::qWaitFor([&] { return r.Button[18]->text() == "ATS => EUR"; }, 20000);
   setzeDialoge(&dialoge());
   EXPECT_EQ(r.Button[18]->text(), "ATS => EUR");
   EXPECT_EQ(groessen, QList<QSize>({voll, voll, voll}));

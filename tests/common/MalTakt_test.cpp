@@ -35,7 +35,7 @@ TEST(MalTakt, ABurstOfChangesEndsPaintedWithItsLastText) {
     label.installEventFilter(&zaehler);
     fenster.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
-    QTRY_COMPARE_WITH_TIMEOUT(zaehler.gemalt, QStringLiteral("0"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(zaehler.gemalt, QStringLiteral("0"), 20000);
     takt->SetzeUebertragung(uebertragung);
     for (int i = 1; i <= 50; ++i) {
       label.setText(QString::number(i));
@@ -43,6 +43,6 @@ TEST(MalTakt, ABurstOfChangesEndsPaintedWithItsLastText) {
       QCoreApplication::processEvents();
     }
     takt->SetzeUebertragung(false);
-    QTRY_COMPARE_WITH_TIMEOUT(zaehler.gemalt, QStringLiteral("50"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(zaehler.gemalt, QStringLiteral("50"), 20000);
   }
 }

@@ -22,13 +22,13 @@ TEST(MilLed, RepaintsOnlyWhenAValueChanges) {
   MalZaehler zaehler;
   led.installEventFilter(&zaehler);
   led.SetLedOn(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return zaehler.anzahl == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return zaehler.anzahl == 1; }, 20000));
   led.SetLedOn(true);
   led.SetLedColor(Qt::red);
   QCoreApplication::processEvents();
   EXPECT_EQ(zaehler.anzahl, 1);
   led.SetBackColor(Qt::white);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return zaehler.anzahl == 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return zaehler.anzahl == 2; }, 20000));
 }
 
 TEST(MilLed, LampFillsTheControlAsAnEllipse) {

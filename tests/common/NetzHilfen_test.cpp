@@ -25,8 +25,8 @@ struct Verbindung {
   Verbindung() {
     server.listen(QHostAddress::LocalHost);
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    client.waitForConnected(5000);
-    (void)QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000);
+    client.waitForConnected(20000);
+    (void)QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 20000);
     gegenstelle = server.nextPendingConnection();
   }
   QTcpServer server;

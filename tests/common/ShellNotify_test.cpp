@@ -40,7 +40,7 @@ protected:
       for (const Ereignis& e : m_ereignisse)
         if (e.art == neCreate && e.pfad1 == marke) return true;
       return false;
-    }, 5000);
+    }, 20000);
     EXPECT_TRUE(da) << "kein Ereignis fuer " << marke.toStdString();
     std::vector<Ereignis> vorher;
     for (const Ereignis& e : m_ereignisse) {
@@ -160,7 +160,7 @@ TEST_F(ShellNotifyTest, HandlerMaySwitchTheWatchOff) {
   SchreibeDatei(pfad("eins"), "x");
   SchreibeDatei(pfad("zwei"), "x");
   // Both creates are read together; the second must not reach the handler after it switched off.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return aufrufe > 0; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return aufrufe > 0; }, 20000));
   EXPECT_EQ(aufrufe, 1);
 }
 

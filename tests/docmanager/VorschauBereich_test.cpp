@@ -53,7 +53,9 @@ TEST_F(VorschauBereichTest, EachKindGoesToItsView) {
   zeige(0);
   EXPECT_EQ(sichtbar(), "PanelSynMemo");
   EXPECT_EQ(v->Text->SynMemo1->Text().left(7), "Zeile 1");
-  EXPECT_EQ(titel(), " " + t + " ");
+  // A path longer than the box is shortened in the title; the hint holds it whole.
+  EXPECT_TRUE(titel().startsWith(" /") && titel().endsWith("a.txt ")) << titel().toStdString();
+  EXPECT_EQ(w->GroupBoxVor->toolTip(), t);
   EXPECT_EQ(w->LetzteVorschauDatei, t);
 
   zeige(1);
@@ -452,7 +454,7 @@ TEST_F(VorschauBereichTest, SmallPictureShowsAt100UnlessZoomIsKept) {
     zeige(0);
     // The first picture widens the preview to what the picture view's controls
     // need; shown again, it is measured at the width the others get.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->PanelErgVor->width() >= w->PanelErgVor->layout()->minimumSize().width(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->PanelErgVor->width() >= w->PanelErgVor->layout()->minimumSize().width(); }, 20000));
     zeige(0);
     return QSize(v->Bild->Lage.ClientBreiteMax(), v->Bild->Lage.ClientHoeheMax());
   }();

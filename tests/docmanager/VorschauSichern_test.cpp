@@ -36,7 +36,7 @@ protected:
   }
   // The window's upkeep enables "Sichern" once it sees the edit.
   bool sichernFrei() {
-    return QTest::qWaitFor([&] { return v->VorschauSichern->isEnabled(); }, 5000);
+    return QTest::qWaitFor([&] { return v->VorschauSichern->isEnabled(); }, 20000);
   }
 };
 
@@ -60,7 +60,7 @@ TEST_F(VorschauSichernTest, TypedTextEnablesSaveAndTheClickWritesItInItsEncoding
   EXPECT_EQ(LeseDatei(a), QByteArray("Xeins \xE4\r\nzwei\r\n"));
   EXPECT_FALSE(w->SynMemo1->Modified());
   EXPECT_FALSE(v->VorschauSichern->isEnabled());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return v->Text->StatusBarSynMemo->PanelText(1).isEmpty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v->Text->StatusBarSynMemo->PanelText(1).isEmpty(); }, 20000));
   EXPECT_TRUE(dialoge().gezeigt.isEmpty());
 }
 

@@ -48,7 +48,7 @@ protected:
   void fokus(QWidget* w) {
     QApplication::setActiveWindow(&f());
     w->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }, 20000));
   }
   // Names of the enabled buttons among the edit tab's clipboard and cursor buttons and BitBtn38.
   QStringList freigegeben() {

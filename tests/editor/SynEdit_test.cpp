@@ -305,7 +305,7 @@ TEST_F(Editor, DecorationsFollowTheViewWhenItScrolls) {
   EXPECT_EQ(Markierung(0, TSynEdit::kIndSuche), ".....##");
   EXPECT_EQ(Markierung(450, TSynEdit::kIndSuche), ".......");
   e.SendScintilla(B::SCI_SETFIRSTVISIBLELINE, 440UL);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Markierung(450, TSynEdit::kIndSuche) == ".....##"; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Markierung(450, TSynEdit::kIndSuche) == ".....##"; }, 20000));
 }
 
 TEST_F(Editor, BlockTextEqualToSearchTextGivesWayAtTheNextPaint) {

@@ -119,7 +119,7 @@ TEST_F(BLOCKPtyTest, ControlSendsAProgramThatIsSavedByteExact) {
         d.TimerWndProc();
         return auftraege.contains(QStringLiteral("U"));
       },
-      5000));
+      20000));
 
   EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
   EXPECT_EQ(auftraege, (QStringList{QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("U")}));

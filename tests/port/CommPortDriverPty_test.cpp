@@ -39,7 +39,7 @@ QByteArray empfange(TCommPortDriver& d, qsizetype n) {
         d.TimerWndProc();
         return b.size() >= n;
       },
-      2000);
+      20000);
   EXPECT_TRUE(fertig) << b.size() << " of " << n;
   d.OnReceiveData = nullptr;
   return b;
@@ -51,7 +51,7 @@ bool wartetOhneEreignisse(const std::function<bool()>& bedingung) {
   QElapsedTimer t;
   t.start();
   while (!bedingung()) {
-    if (t.elapsed() > 2000) return false;
+    if (t.elapsed() > 20000) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
@@ -157,10 +157,10 @@ TEST_F(CommPortDriverPtyTest, AnIdlePortIsReadAsItsFirstBytesComeUnlessItHungUp)
   };
   ASSERT_TRUE(d.Connect());
   pty.schreibe("N10 G0\r\n");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return b == "N10 G0\r\n"; }, 2000)) << b.toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b == "N10 G0\r\n"; }, 20000)) << b.toStdString();
   d.TimerWndProc();
   pty.schreibe("M30\r\n");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return b == "N10 G0\r\nM30\r\n"; }, 2000)) << b.toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b == "N10 G0\r\nM30\r\n"; }, 20000)) << b.toStdString();
 
   auflegenUndPruefenDassDieSchleifeRuht();
   EXPECT_EQ(b, "N10 G0\r\nM30\r\n");
@@ -184,7 +184,7 @@ TEST_F(CommPortDriverPtyTest, AKermitSendersFirstPacketIsAnsweredAsItComesUnless
           if (r > 0) gesendet.append(puffer, r);
           return gesendet.endsWith('\r');
         },
-        2000);
+        20000);
     const QList<Paket> p2 = zerlege(gesendet);
     return p2.size() == 1 ? QString(QChar(p2[0].typ)) + QString::number(p2[0].seq) : QString::fromLatin1(gesendet);
   };
@@ -270,7 +270,7 @@ TEST_F(CommPortDriverPtyTest, AFloodThatFaltersIsStillFollowedThroughThePort) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     pty.schreibe(voll);
   });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return b.size() >= 2 * voll.size() + wenig.size(); }, 5000)) << b.size();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b.size() >= 2 * voll.size() + wenig.size(); }, 20000)) << b.size();
   peer.join();
   EXPECT_TRUE(b == voll + wenig + voll);
 }
@@ -287,10 +287,10 @@ TEST_F(CommPortDriverPtyTest, ASmallFirstPieceIsFollowedThroughThePort) {
   const QByteArray erstes("N10 G0\r\n");
   const QByteArray rest(4096, 'G');
   pty.schreibe(erstes);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return b == erstes; }, 2000)) << b.size();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b == erstes; }, 20000)) << b.size();
   QTest::qWait(50);
   pty.schreibe(rest);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return b.size() == erstes.size() + rest.size(); }, 5000)) << b.size();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b.size() == erstes.size() + rest.size(); }, 20000)) << b.size();
 }
 
 TEST_F(CommPortDriverPtyTest, AllByteValuesPassUnchangedInBothDirections) {

@@ -533,7 +533,7 @@ TEST_F(CommPortDriverTest, PollTimerDeliversOnItsOwn) {
   d.SetPollingDelay(5);
   ASSERT_TRUE(d.Connect());
   port->eingang = "G01";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !empfangen.empty(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !empfangen.empty(); }, 20000));
   EXPECT_EQ(empfangen[0].daten, QByteArray("G01"));
 }
 

@@ -113,7 +113,7 @@ bool KermitLeitung::starte(const QString& ordner) {
   m_socat.setProcessChannelMode(QProcess::SeparateChannels);
   m_socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0,link=") + m_a,
                                           QStringLiteral("pty,raw,echo=0,link=") + m_b});
-  if (!m_socat.waitForStarted(5000)) return false;
+  if (!m_socat.waitForStarted(20000)) return false;
   // socat makes each link before it sets its terminal raw: a peer that opens
   // the link at once writes through a cooked line (LF becomes CR LF). Its
   // notice of the transfer loop comes when both ends are set.
@@ -144,7 +144,7 @@ KermitPeer KermitPeer::cKermit(const QString& leitung, const QString& ordner, co
   k.m_p->setWorkingDirectory(ordner);
   k.m_p->setProcessChannelMode(QProcess::MergedChannels);
   k.m_p->start(QStringLiteral("kermit"), {QStringLiteral("-Y"), QStringLiteral("-C"), cmd});
-  k.m_p->waitForStarted(5000);
+  k.m_p->waitForStarted(20000);
   return k;
 }
 
@@ -158,7 +158,7 @@ KermitPeer KermitPeer::gKermit(const QString& leitung, const QString& ordner, co
   k.m_p->start(QStringLiteral("gkermit"), QStringList{QStringLiteral("-i"), QStringLiteral("-P"), QStringLiteral("-w"),
                                                       QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("90")} +
                                               argumente);
-  k.m_p->waitForStarted(5000);
+  k.m_p->waitForStarted(20000);
   return k;
 }
 

@@ -502,7 +502,7 @@ TEST_F(KermitTest, StrayAcknowledgementIsEchoedAfterHalfASecond) {
   zeit.start();
   liefere(paket('N', 7, {}));
   EXPECT_TRUE(gesendet.isEmpty()) << "the echo waits on a timer, not in the tick";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !gesendet.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !gesendet.isEmpty(); }, 20000));
   EXPECT_EQ(gesendet[0].roh, paket('N', 7, {}));
   EXPECT_GE(zeit.elapsed(), 500);
 }

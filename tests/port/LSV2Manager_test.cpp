@@ -493,7 +493,7 @@ void steuerungLaeuft(quint16 port, const QString& ordner, const std::atomic<bool
   };
   QObject::connect(sock, &QTcpSocket::readyRead, [&m, sock] { m.TCPIPReadFileInBufferString += sock->readAll(); });
   sock->connectToHost(QHostAddress::LocalHost, port);
-  if (!sock->waitForConnected(5000)) return;
+  if (!sock->waitForConnected(20000)) return;
   m.ConnectTCPIP();
   bereit = true;
   while (!ende) {

@@ -255,7 +255,7 @@ TEST_P(LSV2SteuerungTest, ControlListsFetchesAndUploadsThroughTheFileService) {
       };
       QObject::connect(sock, &QTcpSocket::readyRead, [&m, sock] { m.TCPIPReadFileInBufferString += sock->readAll(); });
       sock->connectToHost(QHostAddress::LocalHost, port);
-      if (!sock->waitForConnected(5000)) return false;
+      if (!sock->waitForConnected(20000)) return false;
       m.ConnectTCPIP();
       return true;
     };

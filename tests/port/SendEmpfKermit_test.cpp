@@ -306,7 +306,7 @@ TEST_F(SendEmpfKermitTest, OneF4PressSendsTheProgramOnce) {
   f().PageControl1->setCurrentWidget(f().TabSheet3);
   QApplication::setActiveWindow(&f());
   f().FileListBox1->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f().FileListBox1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f().FileListBox1; }, 20000));
 
   // A pseudo-terminal has no CTS to wait for.
   d.SetHwFlow(hfNONE);

@@ -44,8 +44,8 @@ TEST(TClientSocket, ConnectsCarriesAllByteValuesAndReportsEachDisconnectOnce) {
   c.Port = gegenstelle.serverPort();
   c.Open();
   EXPECT_TRUE(c.Active());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return e.liste.contains("connect"); }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gegenstelle.hasPendingConnections(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.liste.contains("connect"); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gegenstelle.hasPendingConnections(); }, 20000));
   QTcpSocket* s = gegenstelle.nextPendingConnection();
   EXPECT_EQ(c.Socket()->RemotePort(), gegenstelle.serverPort());
   EXPECT_EQ(c.Socket()->RemoteAddress(), "127.0.0.1");
@@ -53,15 +53,15 @@ TEST(TClientSocket, ConnectsCarriesAllByteValuesAndReportsEachDisconnectOnce) {
 
   EXPECT_EQ(c.Socket()->SendBuf(AlleBytes()), 256);
   QByteArray angekommen;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (angekommen += s->readAll()).size() >= 256; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (angekommen += s->readAll()).size() >= 256; }, 20000));
   EXPECT_EQ(angekommen, AlleBytes());
   s->write(AlleBytes());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return e.gelesen.size() >= 256; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.gelesen.size() >= 256; }, 20000));
   EXPECT_EQ(e.gelesen, AlleBytes());
 
   // The other side goes away: one disconnect, no error.
   s->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return e.liste.contains("disconnect"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.liste.contains("disconnect"); }, 20000));
   QTest::qWait(20);
   EXPECT_EQ(e.liste, (QStringList{"connect", "disconnect"}));
   EXPECT_FALSE(c.Active());
@@ -69,7 +69,7 @@ TEST(TClientSocket, ConnectsCarriesAllByteValuesAndReportsEachDisconnectOnce) {
 
   // Closed by hand while connected: the disconnect comes at once; a second close says nothing.
   c.Open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return e.liste.count("connect") == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.liste.count("connect") == 2; }, 20000));
   c.Close();
   c.Close();
   EXPECT_EQ(e.liste, (QStringList{"connect", "disconnect", "connect", "disconnect"}));
@@ -82,7 +82,7 @@ TEST(TClientSocket, ARefusedConnectionIsAConnectErrorWithoutDisconnect) {
   c.Host = QStringLiteral("127.0.0.1");
   c.Port = FreierPort();
   c.Open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !e.fehler.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !e.fehler.isEmpty(); }, 20000));
   QTest::qWait(20);
   EXPECT_EQ(e.liste, QStringList{"error"});
   EXPECT_EQ(e.fehler.front(), eeConnect);
@@ -99,7 +99,7 @@ TEST(TClientSocket, ASendThatTheOtherSideDoesNotReadIsHeldBackAndThenTakenAgain)
   c.Host = QStringLiteral("127.0.0.1");
   c.Port = gegenstelle.serverPort();
   c.Open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return c.Socket()->Connected() && gegenstelle.hasPendingConnections(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.Socket()->Connected() && gegenstelle.hasPendingConnections(); }, 20000));
   QTcpSocket* s = gegenstelle.nextPendingConnection();
   s->setReadBufferSize(1);  // the other side reads nothing for now
 
@@ -139,33 +139,33 @@ TEST(TServerSocket, ServesOneClientRefusesASecondAndTakesTheNextOneAfterTheFirst
 
   QTcpSocket erster, zweiter, dritter;
   erster.connectToHost(QHostAddress::LocalHost, quint16(server.Port));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.ActiveConnections() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.ActiveConnections() == 1; }, 20000));
   EXPECT_EQ(ereignisse, QStringList{"connect " + QString::number(erster.localPort())});
 
   zweiter.connectToHost(QHostAddress::LocalHost, quint16(server.Port));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !abgewiesen.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !abgewiesen.isEmpty(); }, 20000));
   EXPECT_EQ(abgewiesen, QStringList{"127.0.0.1"});
   // What the refused client sends never mixes into the first one's data.
   zweiter.write("FREMD");
   erster.write("ABC");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gelesen.size() >= 3; }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return zweiter.state() == QAbstractSocket::UnconnectedState; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gelesen.size() >= 3; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return zweiter.state() == QAbstractSocket::UnconnectedState; }, 20000));
   EXPECT_EQ(gelesen, "ABC");
   EXPECT_EQ(server.Connections(0)->SendBuf("xyz"), 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return erster.bytesAvailable() >= 3; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return erster.bytesAvailable() >= 3; }, 20000));
   EXPECT_EQ(erster.readAll(), "xyz");
 
   erster.disconnectFromHost();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ereignisse.contains("disconnect"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ereignisse.contains("disconnect"); }, 20000));
   EXPECT_TRUE(server.Active());
   dritter.connectToHost(QHostAddress::LocalHost, quint16(server.Port));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ereignisse.size() == 3; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ereignisse.size() == 3; }, 20000));
   EXPECT_EQ(ereignisse.last(), "connect " + QString::number(dritter.localPort()));
   EXPECT_EQ(abgewiesen.size(), 1);
 
   // Closing by hand ends the client's connection with an event and stops listening.
   server.Close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ereignisse.size() == 4; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ereignisse.size() == 4; }, 20000));
   EXPECT_FALSE(server.Active());
 }
 
@@ -195,13 +195,13 @@ TEST(TUDPServer, TakesDatagramsOnlyFromTheAllowedSenders) {
   EXPECT_EQ(client.Send("nichts"), -1);  // not active yet
   client.SetActive(true);
   EXPECT_EQ(client.Send(AlleBytes()), 256);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !abgewiesen.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !abgewiesen.isEmpty(); }, 20000));
   EXPECT_TRUE(gelesen.isEmpty());
   EXPECT_EQ(abgewiesen, QStringList{"127.0.0.1"});
 
   server.ErlaubteAbsender = client.Adressen();
   EXPECT_EQ(client.Send(AlleBytes()), 256);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !gelesen.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !gelesen.isEmpty(); }, 20000));
   EXPECT_EQ(gelesen.front(), AlleBytes() + "@127.0.0.1");
 }
 

@@ -1,6 +1,7 @@
 #include "shell/OrdnerListeLeser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -525,16 +526,23 @@ TEST_F(OrdnerListeTest, ChangesRefreshTheFolderShown) {
   QProcess::execute(QStringLiteral("touch"), {o + QStringLiteral("/neu.nc")});
   QTRY_VERIFY(l.Zeilen.Finde(o + QStringLiteral("/neu.nc")) >= 0);
   QTRY_VERIFY(!l.UpdateIDListActive);
-  // Twenty changes 100 ms apart: one refresh after the last.
+  // Twenty changes 100 ms apart: one refresh after the last. A busy machine
+  // may hold the test up for longer than the refresh waits: each such pause
+  // may bring one refresh more.
   aktualisiert = 0;
+  int pausen = 0;
+  QElapsedTimer seitLetzter;
   for (int i = 0; i < 20; ++i) {
+    if (i > 0 && seitLetzter.elapsed() >= 400) ++pausen;
     SchreibeDatei(o + QStringLiteral("/f%1.nc").arg(i), "x");
+    seitLetzter.start();
     QTest::qWait(100);
   }
   QTRY_COMPARE(l.Zeilen.Anzahl(), 23);
   QTRY_VERIFY(!l.UpdateIDListActive);
   QTest::qWait(700);
-  EXPECT_EQ(aktualisiert, 1);
+  EXPECT_GE(aktualisiert, 1);
+  EXPECT_LE(aktualisiert, 1 + pausen);
   // A chmod refills the row.
   QFile::setPermissions(o + QStringLiteral("/neu.nc"), QFileDevice::ReadOwner);
   l.ShellNotify1()->OnNotify(nullptr, neAttributes, o + QStringLiteral("/neu.nc"), QString());

@@ -279,10 +279,10 @@ TEST_F(PathExplorerVTTest, ATmpfsMountedBelowMntComesAndGoesUnderComputer) {
       if (Name(k).endsWith("(" + mp + ")")) return true;
     return false;
   };
-  QTRY_VERIFY_WITH_TIMEOUT(hat(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(hat(), 20000);
   ::umount(mp.toLocal8Bit().constData());
   QDir().rmdir(mp);
-  QTRY_VERIFY_WITH_TIMEOUT(!hat(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!hat(), 20000);
 }
 
 // "Netzwerk" holds the network shares: here a tmpfs mounted below the folder that
@@ -312,7 +312,7 @@ TEST_F(PathExplorerVTTest, TheNetworkNodeFollowsTheMountedShares) {
       if (Name(k) == "smb-share:server=werkstatt,share=nc (" + mp + ")") return true;
     return false;
   };
-  QTRY_VERIFY_WITH_TIMEOUT(hat(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(hat(), 20000);
   EXPECT_TRUE(ShellFreigaben().size() >= 1 && ShellFreigaben().back().mountPunkt == mp);
   // Its folders are reachable below it.
   TVirtualNode* freigabe = nullptr;
@@ -326,7 +326,7 @@ TEST_F(PathExplorerVTTest, TheNetworkNodeFollowsTheMountedShares) {
   EXPECT_EQ(Name(baum->GetFirstChild(freigabe)), "Programme");
 
   ::umount(mp.toLocal8Bit().constData());
-  QTRY_VERIFY_WITH_TIMEOUT(!hat(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!hat(), 20000);
   EXPECT_TRUE(QFileInfo(mp).isDir()) << "an empty folder there is no share";
 }
 

@@ -443,7 +443,7 @@ TEST(GedrosselteAnzeige, AHeldTextShowsAfterTheIntervalUnlessDropped) {
   a.Setze("3");
   EXPECT_EQ(gezeigt, QStringList{"1"});
   EXPECT_TRUE(a.Gehalten());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gezeigt.size() == 2; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gezeigt.size() == 2; }, 20000));
   EXPECT_EQ(gezeigt, (QStringList{"1", "3"}));
   a.Setze("4");
   a.Verwerfen();

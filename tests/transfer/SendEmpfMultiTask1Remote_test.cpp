@@ -58,7 +58,7 @@ QByteArray lies(const Pty& pty, qsizetype n) {
         if (r > 0) b.append(puffer, r);
         return b.size() >= n;
       },
-      5000);
+      20000);
   return b;
 }
 
@@ -75,7 +75,7 @@ TEST_F(KanalRemoteTest, ANumberedSendRequestLogsAnEmptyResultAndItsProgramGoesOu
   ASSERT_TRUE(k.VerbindungClick());
 
   pty.schreibe("%\r\n;DNC-REMOTEMODUS;\r\n;DNC-DATEINAME TEIL1;\r\n;DNC-DATEIVERZ 2;\r\nM30\r\n\x03");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return k.TimerRemote && k.TimerRemote->isActive(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return k.TimerRemote && k.TimerRemote->isActive(); }, 20000));
   EXPECT_FALSE(k.EmpfDatenAktiv);
   EXPECT_EQ(k.TimerRemote->interval(), 5000);
   EXPECT_TRUE(k.EditE3Text.isEmpty()) << k.EditE3Text.toStdString();

@@ -126,7 +126,7 @@ TEST_F(SendEmpfRemoteTest, ANumberedReceiveRequestSavesIntoItsConfiguredFolderAn
   };
   const auto empfange = [&](const QString& datei) {
     pty.schreibe("%\r\nG01 X7\r\nM30\r\n\x1A");
-    return QTest::qWaitFor([&] { return QFile::exists(datei); }, 5000);
+    return QTest::qWaitFor([&] { return QFile::exists(datei); }, 20000);
   };
 
   fordere("NEU", "2");

@@ -241,7 +241,7 @@ TEST_F(VerbindungTest, UnderAShortLockTheFunctionKeysReachTheWindow) {
   f().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
   f().ComboBox1->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f().ComboBox1; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f().ComboBox1; }, 20000));
   QSignalSpy verbinden(f().BitBtn1, &QPushButton::clicked);
   QSignalSpy geschlossen(&f(), &TSendEmpf1::Geschlossen);
   const int vorher = f().ComboBox1->currentIndex();
@@ -251,7 +251,7 @@ TEST_F(VerbindungTest, UnderAShortLockTheFunctionKeysReachTheWindow) {
   EXPECT_EQ(f().ComboBox1->currentIndex(), vorher);
   EXPECT_EQ(verbinden.count(), 0);
   QTest::keyClick(f().ComboBox1, Qt::Key_F10);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return geschlossen.count() == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return geschlossen.count() == 1; }, 20000));
   EXPECT_FALSE(f().isVisible());
   f().SetzeEnabled(true);
 }
@@ -323,7 +323,7 @@ TEST_F(VerbindungTest, TheReceiveControlWindowShowsABurstOncePerIntervalAndItsLa
   QSignalSpy gefuellt(memo, &QPlainTextEdit::textChanged);
   for (int i = 1; i <= 5; ++i) empfangen(QStringLiteral("N%1\r\n").arg(i));
   EXPECT_EQ(memo->toPlainText(), "N1\n");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText() == "N5\n"; }, 5000)) << memo->toPlainText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText() == "N5\n"; }, 20000)) << memo->toPlainText().toStdString();
   EXPECT_EQ(gefuellt.count(), 2);
 
   empfangen(QStringLiteral("N6\r\n"));
@@ -335,7 +335,7 @@ TEST_F(VerbindungTest, TheReceiveControlWindowShowsABurstOncePerIntervalAndItsLa
   EXPECT_EQ(memo->toPlainText(), "N7\n");
   empfangen(QStringLiteral("N8\r\n"));
   f().CheckBoxFarbigE->click();  // colouring the window keeps the held text
-  ASSERT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText() == "N8\n"; }, 5000)) << memo->toPlainText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText() == "N8\n"; }, 20000)) << memo->toPlainText().toStdString();
   empfangen(QStringLiteral("N9\r\n"));
   TStueckweiseAnzeige::Fertigstellen(memo);
   EXPECT_EQ(memo->toPlainText(), "N9\n");

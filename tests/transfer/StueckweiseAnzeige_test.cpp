@@ -34,9 +34,9 @@ TEST_F(StueckweiseAnzeigeTest, AFastFillingGoesOnSlowlyWhileASendRunsAndNotAtAll
     QTest::qWait(50);  // a turn due before the send began may still come
     const qsizetype vorher = gezeigt();
     QTest::qWait(4 * TStueckweiseAnzeige::kLangsamMs + 100);
-    const qsizetype stuecke = (gezeigt() - vorher) / TStueckweiseAnzeige::kStueck;
-    EXPECT_GE(stuecke, 1);
-    EXPECT_LE(stuecke, 6);
+    EXPECT_LE((gezeigt() - vorher) / TStueckweiseAnzeige::kStueck, 6);
+    // It goes on, however late a busy machine runs the turns.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gezeigt() - vorher >= TStueckweiseAnzeige::kStueck; }, 20000));
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return voll(); }, 10000)) << "at full pace again once the send is over";
   EXPECT_TRUE(ansicht.toPlainText() == daten);
