@@ -14,6 +14,8 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
+
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -555,16 +557,22 @@ bool Tiff(TSeitenBericht& b, const QString& datei, QString& fehler) {
     TFreeBitmap seite;
     seitenOk = seite.AusQImage(SeitenPixel(b, s).convertToFormat(QImage::Format_BGR888)) && multi.AppendPage(seite);
   }
-  const bool ok = multi.Close(kTiffDeflate) && seitenOk;
-  tmp.setFileName(name);
-  if (!ok || !QFile::exists(tmp.fileName())) {
-    QFile::remove(tmp.fileName());
-    fehler = QStringLiteral("TIFF");
-    return false;
+  bool ok = multi.Close(kTiffDeflate) && seitenOk && QFile::exists(name);
+  // FreeImage does not report every write it could not make (a full disk at
+  // its last buffer): the file replaces the target only when it reads back whole.
+  if (ok) {
+    try {
+      TFreeMultiBitmap probe;
+      TFreeBitmap seite;
+      ok = probe.OpenFromMemory(name) && probe.GetPageCount() == b.Seitenzahl() &&
+           probe.LockPage(b.Seitenzahl() - 1, seite);
+      if (seite.IsValid()) probe.UnlockPage(seite);
+    } catch (const std::exception&) {
+      ok = false;
+    }
   }
-  QFile::remove(datei);
-  if (!QFile::rename(tmp.fileName(), datei)) {
-    QFile::remove(tmp.fileName());
+  if (!ok || std::rename(QFile::encodeName(name).constData(), QFile::encodeName(datei).constData()) != 0) {
+    QFile::remove(name);
     fehler = QStringLiteral("TIFF");
     return false;
   }

@@ -2,6 +2,7 @@
 #include "drawing/BerichtExport.h"
 #include "drawing/BildEinrichten.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -189,3 +190,18 @@ TEST_F(Export, SavedReportRoundTripsAndADamagedOneIsRefused) {
 }
 
 } // namespace
+
+// FreeImage does not report every write it could not make: on a full disk a
+// TIFF export fails and the earlier export stays as it was.
+TEST_F(Export, ATiffOnAFullDiskFailsAndKeepsTheEarlierFile) {
+  VollesDateisystem voll;
+  if (!voll.Gemountet()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  TSeitenBericht b = dreiSeiten();
+  const QString datei = voll.Pfad("Plan.TIF");
+  ASSERT_TRUE(ExportiereBericht(b, ExpTIF, datei).Ok);
+  const QByteArray vorher = LeseDatei(datei);
+  voll.Fuelle();
+  EXPECT_FALSE(ExportiereBericht(b, ExpTIF, datei).Ok);
+  EXPECT_EQ(LeseDatei(datei), vorher);
+  EXPECT_EQ(QDir(voll.Ordner()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the file and the filler, no temporary file";
+}
