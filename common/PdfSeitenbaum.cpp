@@ -152,12 +152,78 @@ QString PruefePdfSeitenbaum(const QByteArray& daten) {
   return {};
 }
 
-QString PruefePdfSeitenbaumDatei(const QString& datei) {
+namespace {
+
+// The keyword "stream" at or after ab that opens a stream's data (not the end of "endstream").
+qsizetype NaechsterStrom(const QByteArray& d, qsizetype ab) {
+  for (qsizetype i = d.indexOf("stream", ab); i >= 0; i = d.indexOf("stream", i + 6)) {
+    const bool ende = i >= 3 && d[i - 3] == 'e' && d[i - 2] == 'n' && d[i - 1] == 'd';
+    if (!ende && i + 6 < d.size() && (d[i + 6] == '\r' || d[i + 6] == '\n')) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+QString PruefePdfStroeme(const QByteArray& d, const std::function<bool()>& abbruch) {
+  static const QRegularExpression filterRe(QStringLiteral("/Filter\\s*(\\[[^\\]]*\\]|/[A-Za-z0-9]+)"));
+  static const QRegularExpression nameRe(QStringLiteral("/([A-Za-z0-9]+)"));
+  static const QRegularExpression bildRe(QStringLiteral("/Subtype\\s*/Image\\b"));
+  constexpr qsizetype kKopfMax = 4096;  // a stream's dictionary, looked for this far back
+  int offen = 0;
+  // The first "endstream" at or after the last place looked from; -1: there is none
+  // after it. Reused while it lies ahead, so many streams without an end cost one pass.
+  qsizetype ende = -2;
+  for (qsizetype strom = NaechsterStrom(d, 0); strom >= 0;) {
+    if (abbruch && abbruch()) return {};
+    qsizetype daten = strom + 6;
+    if (daten < d.size() && d[daten] == '\r') ++daten;
+    if (daten < d.size() && d[daten] == '\n') ++daten;
+    const qsizetype naechster = NaechsterStrom(d, daten);
+    if (ende != -1 && ende < daten) ende = d.indexOf("endstream", daten);
+    const bool ohneEnde = ende < 0 || (naechster >= 0 && naechster < ende);
+    if (ohneEnde && ++offen > kPdfOffeneStroemeMax)
+      return QStringLiteral("Die Datei enthält mehr als %1 Datenströme ohne Ende; sie ist beschädigt.")
+          .arg(kPdfOffeneStroemeMax);
+    qsizetype schluss = ende < 0 ? d.size() : ende;
+    if (naechster >= 0 && naechster < schluss) schluss = naechster;
+
+    const qsizetype von = qMax<qsizetype>(0, strom - kKopfMax);
+    QByteArray kopf = d.mid(von, strom - von);
+    if (const qsizetype obj = kopf.lastIndexOf("obj"); obj >= 0) kopf = kopf.mid(obj + 3);
+    const QString kopfText = QString::fromLatin1(kopf);
+    const auto filter = filterRe.match(kopfText);
+    if (filter.hasMatch() && !bildRe.match(kopfText).hasMatch()) {
+      // Pictures are decoded by the library line by line to their stated size.
+      QByteArray stufe = QByteArray::fromRawData(d.constData() + daten, schluss - daten);
+      for (auto it = nameRe.globalMatch(filter.captured(1)); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (name != QStringLiteral("FlateDecode") && name != QStringLiteral("Fl")) break;  // left to the library
+        QByteArray aus;
+        QString fehler;
+        // A damaged stream gives what it has, as in the library.
+        ZLibEntpacken(stufe, aus, fehler, kPdfStromMaxBytes);
+        if (aus.size() > kPdfStromMaxBytes)
+          return QStringLiteral("Ein Datenstrom ab Byte %1 ist entpackt größer als %2 MB.")
+              .arg(daten)
+              .arg(kPdfStromMaxBytes / (1024 * 1024));
+        stufe = aus;
+      }
+    }
+    strom = naechster;
+  }
+  return {};
+}
+
+QString PruefePdfDatei(const QString& datei, const std::function<bool()>& abbruch) {
   QFile f(datei);
   if (!f.open(QIODevice::ReadOnly) || f.size() <= 0) return {};
   // Mapped, not read: a large PDF costs no copy.
+  QByteArray gelesen;
   const uchar* karte = f.map(0, f.size());
-  if (!karte) return PruefePdfSeitenbaum(f.readAll());
-  const QByteArray daten = QByteArray::fromRawData(reinterpret_cast<const char*>(karte), f.size());
-  return PruefePdfSeitenbaum(daten);
+  if (!karte) gelesen = f.readAll();
+  const QByteArray daten =
+      karte ? QByteArray::fromRawData(reinterpret_cast<const char*>(karte), f.size()) : gelesen;
+  if (QString grund = PruefePdfSeitenbaum(daten); !grund.isEmpty()) return grund;
+  return PruefePdfStroeme(daten, abbruch);
 }

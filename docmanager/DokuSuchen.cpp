@@ -555,6 +555,12 @@ void TDokuSuchen::FormDeactivate() {
 }
 
 void TDokuSuchen::closeEvent(QCloseEvent* e) {
+  // A preview waiting for the PDF reading thread gives up first; then the window closes.
+  if (VorschauBereich && VorschauBereich->Laeuft()) {
+    e->ignore();
+    VorschauBereich->SchliessenNachLauf();
+    return;
+  }
   if (!FormCloseQuery()) {
     e->ignore();
     return;

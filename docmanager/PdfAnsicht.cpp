@@ -1,9 +1,12 @@
 #include "docmanager/PdfAnsicht.h"
 
-#include "common/PdfSeitenbaum.h"
 #include "docmanager/BildZoom.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +15,9 @@
 #include <QPdfSelection>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -28,16 +34,7 @@ QPdfDocumentRenderOptions::Rotation Drehung(int grad) {
   }
 }
 
-QString PdfFehlerText(QPdfDocument::Error e) {
-  switch (e) {
-    case QPdfDocument::Error::None: return QStringLiteral("Die Datei enthält keine Seite");
-    case QPdfDocument::Error::FileNotFound: return QStringLiteral("Datei nicht gefunden");
-    case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("Keine gültige PDF-Datei");
-    case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("Passwort falsch oder nicht angegeben");
-    case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("Verschlüsselung wird nicht unterstützt");
-    default: return QStringLiteral("Die PDF-Datei ist nicht lesbar");
-  }
-}
+QString Millimeter(double punkte) { return QString::number(qRound64(punkte / 72.0 * 25.4)); }
 
 }  // namespace
 
@@ -50,47 +47,112 @@ TPdfAnsicht::TPdfAnsicht(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setSingleStep(20);
 }
 
-TPdfAnsicht::~TPdfAnsicht() = default;
+TPdfAnsicht::~TPdfAnsicht() { m_auftrag.Neu(); }
+
+bool TPdfAnsicht::Warte(const std::function<bool()>& fertig, const std::shared_ptr<std::atomic<bool>>& begonnen,
+                        QString* fehler) {
+  const QPointer<TPdfAnsicht> selbst(this);
+  const TPdfAuftrag auftrag = m_auftrag;
+  const int grenze = ZeitGrenzeMs;
+  const std::function<bool()> abbruch = Abbruch;
+  QElapsedTimer uhr;
+  uhr.start();
+  while (!fertig()) {
+    QString grund;
+    if (abbruch && abbruch()) grund = QStringLiteral("Die Vorschau wurde abgebrochen.");
+    else if (uhr.elapsed() > grenze)
+      grund = begonnen && !begonnen->load()
+                  ? QStringLiteral("Eine andere PDF-Datei wird noch gelesen; sie braucht länger als %1 s.")
+                        .arg(grenze / 1000.0)
+                  : QStringLiteral("Die PDF-Bibliothek braucht für die Datei länger als %1 s.").arg(grenze / 1000.0);
+    if (!grund.isEmpty()) {
+      auftrag.Stand->fetch_add(1);  // what the thread has not begun, it drops
+      if (fehler) *fehler = grund;
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!selbst) return false;
+    if (!fertig()) QThread::msleep(2);
+  }
+  return true;
+}
 
 bool TPdfAnsicht::LadeDatei(const QString& datei, const std::function<bool(QString&)>& passwort, QString* fehler) {
   Schliessen();
-  // The PDF library would walk a page tree that lists a node twice for minutes.
-  if (const QString grund = PruefePdfSeitenbaumDatei(datei); !grund.isEmpty()) {
-    if (fehler) *fehler = grund;
-    return false;
-  }
-  auto dok = std::make_shared<QPdfDocument>();
-  QPdfDocument::Error e = dok->load(datei);
-  if (e == QPdfDocument::Error::IncorrectPassword && passwort) {
+  const QPointer<TPdfAnsicht> selbst(this);
+  auto lade = [&](const QString& wort, TPdfGelesen& g) {
+    auto ergebnis = std::make_shared<std::optional<TPdfGelesen>>();
+    auto begonnen = std::make_shared<std::atomic<bool>>(false);
+    PdfLeser::Lade(this, datei, wort, m_auftrag, m_auftrag.Neu(), begonnen,
+                   [ergebnis](const TPdfGelesen& r) { *ergebnis = r; });
+    QString grund;
+    if (!Warte([ergebnis] { return ergebnis->has_value(); }, begonnen, &grund)) {
+      g.Fehler = grund;
+      return false;
+    }
+    g = **ergebnis;
+    return true;
+  };
+  TPdfGelesen g;
+  bool gelesen = lade(QString(), g);
+  if (gelesen && g.PasswortFalsch && passwort) {
     QString wort;
-    if (passwort(wort)) {
-      dok->setPassword(wort);
-      e = dok->load(datei);
-      // Used for this load only.
-      dok->setPassword(QString());
+    if (passwort(wort) && selbst) gelesen = lade(wort, g);
+  }
+  if (!selbst) return false;
+  if (gelesen && g.Dokument) {
+    // A page beyond any paper would be rendered at a scale of almost nothing, or at its size.
+    for (int i = 0; i < g.Seiten.size(); ++i) {
+      const QSizeF s = g.Seiten[i];
+      if (s.width() > kPdfSeiteMaxPunkte || s.height() > kPdfSeiteMaxPunkte) {
+        g.Fehler = QStringLiteral("Die Seite %1 ist %2 x %3 mm groß; so groß ist kein Papier.")
+                       .arg(i + 1)
+                       .arg(Millimeter(s.width()), Millimeter(s.height()));
+        g.Dokument.reset();
+        break;
+      }
     }
   }
-  if (e != QPdfDocument::Error::None || dok->pageCount() < 1) {
-    if (fehler) *fehler = PdfFehlerText(e);
+  if (!gelesen || !g.Dokument) {
+    if (fehler) *fehler = g.Fehler;
     return false;
   }
-  m_dok = std::move(dok);
+  m_dok = std::move(g.Dokument);
+  m_groessen = g.Seiten;
   m_seite = 0;
   Neu();
   return true;
 }
 
+bool TPdfAnsicht::WarteAufSeite(QString* fehler) {
+  if (!m_dok) return false;
+  const QPointer<TPdfAnsicht> selbst(this);
+  QString grund;
+  const bool fertig = Warte([selbst] { return !selbst || selbst->m_renderFertig; }, nullptr, &grund);
+  if (!selbst) return false;
+  if (!fertig) m_meldung = grund;
+  if (fehler) *fehler = m_meldung;
+  return fertig && m_meldung.isEmpty();
+}
+
 void TPdfAnsicht::Schliessen() {
+  m_auftrag.Neu();
   m_dok.reset();
+  m_groessen.clear();
   m_bild = QImage();
+  m_meldung.clear();
+  m_renderFertig = true;
+  if (m_renderUhr) m_renderUhr->stop();
   m_markSeite = -1;
   m_markiertText.clear();
+  m_markBoxen.clear();
   viewport()->update();
 }
 
 bool TPdfAnsicht::Aktiv() const { return m_dok && m_dok->status() == QPdfDocument::Status::Ready; }
-int TPdfAnsicht::SeitenAnzahl() const { return m_dok ? m_dok->pageCount() : 0; }
-QSizeF TPdfAnsicht::SeitenGroesse(int seite) const { return m_dok ? m_dok->pagePointSize(seite) : QSizeF(); }
+QSizeF TPdfAnsicht::SeitenGroesse(int seite) const {
+  return seite >= 0 && seite < m_groessen.size() ? m_groessen[seite] : QSizeF();
+}
 QString TPdfAnsicht::SeitenText(int seite) const { return m_dok ? m_dok->getAllText(seite).text() : QString(); }
 
 void TPdfAnsicht::SetzeSeite(int seite) {
@@ -129,12 +191,16 @@ double TPdfAnsicht::Skala() const {
   if (m_rotation == 90 || m_rotation == 270) punkte.transpose();
   if (punkte.isEmpty()) return 1;
   const QSize platz = viewport()->size() - QSize(2 * kRand, 2 * kRand);
+  double s = 1;
   switch (m_modus) {
-    case Modus::Fit: return qMax(0.01, qMin(platz.width() / punkte.width(), platz.height() / punkte.height()));
-    case Modus::FitBreite: return qMax(0.01, platz.width() / punkte.width());
-    case Modus::Prozent: return m_zoom / 100.0 * dpi / 72.0;
+    case Modus::Fit: s = qMin(platz.width() / punkte.width(), platz.height() / punkte.height()); break;
+    case Modus::FitBreite: s = platz.width() / punkte.width(); break;
+    case Modus::Prozent: s = m_zoom / 100.0 * dpi / 72.0; break;
   }
-  return 1;
+  // The image stays within its ceilings, whatever the zoom asks.
+  s = qMin(s, std::sqrt(double(kPdfSeitePixelMax) / (punkte.width() * punkte.height())));
+  s = qMin(s, kPdfSeiteKanteMax / qMax(punkte.width(), punkte.height()));
+  return s > 0 ? s : 1e-6;
 }
 
 double TPdfAnsicht::Zoom() const {
@@ -150,49 +216,82 @@ QSize TPdfAnsicht::SeitenPixel() const {
 
 void TPdfAnsicht::Neu() {
   if (!m_dok) return;
-  const QSize pixel = SeitenPixel();
+  const QSize pixel = SeitenPixel().expandedTo(QSize(1, 1));
   QPdfDocumentRenderOptions optionen;
   optionen.setRotation(Drehung(m_rotation));
-  // render() takes the size of the turned result.
-  QImage seite = pixel.isEmpty() ? QImage() : m_dok->render(m_seite, pixel, optionen);
-  m_bild = QImage(seite.size(), QImage::Format_ARGB32_Premultiplied);
-  if (!seite.isNull()) {
-    m_bild.fill(kSeite);
-    QPainter p(&m_bild);
-    p.drawImage(0, 0, seite);
+  // render() takes the size of the turned result. The page shown until it comes is the last one, stretched.
+  m_renderNummer = m_auftrag.Neu();
+  m_renderFertig = false;
+  m_meldung.clear();
+  const QPointer<TPdfAnsicht> selbst(this);
+  const int nummer = m_renderNummer;
+  PdfLeser::Rendere(this, m_dok, m_seite, pixel, optionen, m_auftrag, nummer, [selbst, nummer](const QImage& bild) {
+    if (!selbst || selbst->m_renderNummer != nummer) return;
+    selbst->m_renderFertig = true;
+    selbst->m_renderUhr->stop();
+    selbst->m_meldung = bild.isNull() ? QStringLiteral("Die Seite kann nicht gezeichnet werden.") : QString();
+    selbst->m_bild = bild;
+    selbst->viewport()->update();
+  });
+  if (!m_renderUhr) {
+    m_renderUhr = new QTimer(this);
+    m_renderUhr->setSingleShot(true);
+    connect(m_renderUhr, &QTimer::timeout, this, [this] {
+      if (m_renderFertig) return;
+      m_meldung = QStringLiteral("Die PDF-Bibliothek braucht für die Seite länger als %1 s.").arg(ZeitGrenzeMs / 1000.0);
+      viewport()->update();
+    });
   }
+  m_renderUhr->start(ZeitGrenzeMs);
   const QSize platz = viewport()->size();
-  horizontalScrollBar()->setRange(0, qMax(0, m_bild.width() + 2 * kRand - platz.width()));
+  horizontalScrollBar()->setRange(0, qMax(0, pixel.width() + 2 * kRand - platz.width()));
   horizontalScrollBar()->setPageStep(platz.width());
-  verticalScrollBar()->setRange(0, qMax(0, m_bild.height() + 2 * kRand - platz.height()));
+  verticalScrollBar()->setRange(0, qMax(0, pixel.height() + 2 * kRand - platz.height()));
   verticalScrollBar()->setPageStep(platz.height());
   viewport()->update();
 }
 
 QRect TPdfAnsicht::SeitenRechteck() const {
   const QSize platz = viewport()->size();
-  const int x = m_bild.width() + 2 * kRand < platz.width() ? (platz.width() - m_bild.width()) / 2
-                                                           : kRand - horizontalScrollBar()->value();
-  const int y = m_bild.height() + 2 * kRand < platz.height() ? (platz.height() - m_bild.height()) / 2
-                                                             : kRand - verticalScrollBar()->value();
-  return QRect(QPoint(x, y), m_bild.size());
+  const QSize seite = SeitenPixel();
+  const int x = seite.width() + 2 * kRand < platz.width() ? (platz.width() - seite.width()) / 2
+                                                          : kRand - horizontalScrollBar()->value();
+  const int y = seite.height() + 2 * kRand < platz.height() ? (platz.height() - seite.height()) / 2
+                                                            : kRand - verticalScrollBar()->value();
+  return QRect(QPoint(x, y), seite);
 }
 
 void TPdfAnsicht::Markiere(int seite, qsizetype index, qsizetype laenge) {
   m_markSeite = seite;
   m_markIndex = index;
   m_markLaenge = laenge;
-  m_markiertText = m_dok ? m_dok->getSelectionAtIndex(seite, int(index), int(laenge)).text() : QString();
+  m_markiertText.clear();
+  m_markBoxen.clear();
+  if (m_dok) {
+    const QPdfSelection auswahl = m_dok->getSelectionAtIndex(seite, int(index), int(laenge));
+    m_markiertText = auswahl.text();
+    m_markBoxen = auswahl.bounds();
+  }
   viewport()->update();
 }
 
 void TPdfAnsicht::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.fillRect(viewport()->rect(), kUmgebung);
-  if (m_bild.isNull()) return;
+  if (!m_meldung.isEmpty()) {
+    p.setPen(Qt::white);
+    p.drawText(viewport()->rect().adjusted(kRand, kRand, -kRand, -kRand), Qt::AlignCenter | Qt::TextWordWrap,
+               m_meldung);
+    return;
+  }
+  if (!m_dok) return;
   const QRect r = SeitenRechteck();
-  p.drawImage(r.topLeft(), m_bild);
-  if (m_markSeite != m_seite || !m_dok || m_markLaenge <= 0) return;
+  p.fillRect(r, kSeite);  // behind transparent page content
+  if (!m_bild.isNull()) {
+    if (m_bild.size() == r.size()) p.drawImage(r.topLeft(), m_bild);
+    else p.drawImage(r, m_bild);
+  }
+  if (m_markSeite != m_seite || m_markBoxen.isEmpty()) return;
   // The hit's boxes from points to the turned page's pixels.
   const double s = Skala();
   const QSizeF punkte = SeitenGroesse(m_seite);
@@ -208,8 +307,7 @@ void TPdfAnsicht::paintEvent(QPaintEvent*) {
   p.setTransform(t);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 120, 255, 90));
-  for (const QPolygonF& box : m_dok->getSelectionAtIndex(m_seite, int(m_markIndex), int(m_markLaenge)).bounds())
-    p.drawPolygon(box);
+  for (const QPolygonF& box : m_markBoxen) p.drawPolygon(box);
 }
 
 void TPdfAnsicht::resizeEvent(QResizeEvent* e) {

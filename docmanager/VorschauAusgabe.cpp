@@ -51,6 +51,9 @@ QSize PdfKopierGroesse(QSize s) {
 // ---------------------------------------------------------------------- printing
 
 bool TVorschauBereich::DateiDrucken(const QString& datei) {
+  if (m_laeuft) return false;
+  m_laeuft = true;
+  const auto ende = qScopeGuard([this] { LaufEnde(); });
   const QString k = VorschauSchluessel(datei);
   TSchrittErgebnis e = TSchrittErgebnis::Fehler;
   if (SchluesselIn(k, Filter.PDF)) {

@@ -208,6 +208,8 @@ void TVorschauBereich::Erzeugen() {
   PDFViewer1->setObjectName(QStringLiteral("PDFViewer1"));
   pdf->addWidget(PDFViewer1);
   PDFViewer1->SetzeFitBreite();
+  // A newer request or the closing window ends the wait for the PDF reading thread.
+  PDFViewer1->Abbruch = [this] { return m_wartet || m_schliessen; };
 
   auto* media = new QVBoxLayout(F.PanelMedia);
   media->setContentsMargins(0, 0, 0, 0);
@@ -446,14 +448,24 @@ void TVorschauBereich::BitBtn9Click(QObject* Sender) {
     return;
   }
   m_laeuft = true;
-  const auto ende = qScopeGuard([this] { m_laeuft = false; });
+  const auto ende = qScopeGuard([this] { LaufEnde(); });
   Abfertigen(Sender);
-  while (m_wartet) {
+  while (m_wartet && !m_schliessen) {
     m_wartet = false;
     QObject* naechster = m_wartenderOhneSender ? nullptr : m_wartenderSender.data();
     if (!m_wartenderOhneSender && !naechster) continue;  // its sender is gone
     Abfertigen(naechster);
   }
+}
+
+void TVorschauBereich::SchliessenNachLauf() { m_schliessen = true; }
+
+void TVorschauBereich::LaufEnde() {
+  m_laeuft = false;
+  if (m_schliessen)
+    QTimer::singleShot(0, &F, [f = QPointer<TDokuSuchen>(&F)] {
+      if (f) f->close();
+    });
 }
 
 QToolButton* TVorschauBereich::ArtKnopf() const {
@@ -911,6 +923,13 @@ TSchrittErgebnis TVorschauBereich::LadePdf(const QString& datei, QToolButton* kn
     w->setEnabled(true);
   PDFViewer1PageChange();
   SetzeZoom();
+  // The first page is shown or refused within the time limit, as the file was read.
+  if (!PDFViewer1->WarteAufSeite(&fehler)) {
+    MerkeGrund(fehler);
+    PDFViewer1->Schliessen();
+    F.PanelPDFViewer1->setVisible(false);
+    return TSchrittErgebnis::Fehler;
+  }
   LabelWinkel->setText(QString::number(PDFViewer1->Rotation()) + QStringLiteral("°"));
   PDFViewer1LabelBildGroese();
   return TSchrittErgebnis::Gezeigt;

@@ -47,6 +47,10 @@ public:
 
   // --- dispatcher --------------------------------------------------------------------
   void BitBtn9Click(QObject* Sender);
+  // A dispatch runs (it may wait for the PDF reading thread, the window going on meanwhile).
+  bool Laeuft() const { return m_laeuft; }
+  // Closes the window once the running dispatch has given up.
+  void SchliessenNachLauf();
   void SetzeVorschauZurueck();
   void SetzeVorschauButtonZurueck();
   void ToolButtonVAutoClick(QToolButton* Knopf);
@@ -205,6 +209,8 @@ private:
   TDokuSuchen& F;
   bool m_laeuft = false;
   bool m_wartet = false;
+  bool m_schliessen = false;
+  void LaufEnde();
   QPointer<QObject> m_wartenderSender;
   bool m_wartenderOhneSender = false;
   bool m_pdfSucheLaeuft = false;

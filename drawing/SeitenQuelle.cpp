@@ -74,7 +74,7 @@ std::unique_ptr<TSeitenQuelle> OeffneMehrseitenBild(const QString& datei) {
 }
 
 std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung) {
-  if (!PruefePdfSeitenbaumDatei(datei).isEmpty()) return nullptr;
+  if (!PruefePdfDatei(datei).isEmpty()) return nullptr;
   auto doc = std::make_unique<QPdfDocument>();
   if (doc->load(datei) != QPdfDocument::Error::None || doc->pageCount() < 1) return nullptr;
   return std::make_unique<TPdfSeiten>(std::move(doc), drehung);

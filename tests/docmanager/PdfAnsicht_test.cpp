@@ -1,6 +1,7 @@
 #include "docmanager/PdfAnsicht.h"
 #include "docmanager/PdfSuche.h"
 
+#include "support/PdfFeindlich.h"
 #include "support/TestHelpers.h"
 
 #include <QPainter>
@@ -60,6 +61,7 @@ TEST_F(PdfAnsichtTest, PagesSizeRotationAndSearch) {
   const QSize gerade = ansicht->SeitenPixel();
   ansicht->SetzeRotation(90);
   EXPECT_EQ(ansicht->SeitenPixel(), gerade.transposed());
+  ASSERT_TRUE(ansicht->WarteAufSeite());
   EXPECT_EQ(ansicht->GerenderteSeite().size(), gerade.transposed());
   ansicht->SetzeRotation(360);
   EXPECT_EQ(ansicht->Rotation(), 0);
@@ -96,6 +98,7 @@ TEST_F(PdfAnsichtTest, EncryptedDocumentAsksForThePassword) {
     return true;
   }));
   EXPECT_EQ(ansicht->SeitenAnzahl(), 5);
+  ASSERT_TRUE(ansicht->WarteAufSeite());
   EXPECT_FALSE(ansicht->GerenderteSeite().isNull());
   EXPECT_TRUE(ansicht->Dokument()->password().isEmpty());  // not kept
 
@@ -103,4 +106,31 @@ TEST_F(PdfAnsichtTest, EncryptedDocumentAsksForThePassword) {
   std::shared_ptr<QPdfDocument> geliehen = ansicht->Dokument();
   ansicht->Schliessen();
   EXPECT_EQ(geliehen->pageCount(), 5);
+}
+
+// A0 at 500 % renders at the largest scale within the ceiling; a plotter roll of
+// 10 m shows at the width of the view; a page longer than 100 m is no paper.
+TEST_F(PdfAnsichtTest, ARealLargeDrawingShowsAPageBeyondPaperIsRefused) {
+  const QByteArray linie = "0 0 m 2000 2000 l S\n";
+  SchreibeDatei(pfad("a0.pdf"), PdfEineSeite("0 0 2384 3370", linie));
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("a0.pdf"), {}));
+  ansicht->SetzeZoom(500);
+  const QSize pixel = ansicht->SeitenPixel();
+  EXPECT_LE(qint64(pixel.width()) * pixel.height(), kPdfSeitePixelMax);
+  EXPECT_GT(qint64(pixel.width()) * pixel.height(), kPdfSeitePixelMax * 99 / 100);
+  EXPECT_LT(ansicht->Zoom(), 500);
+  ASSERT_TRUE(ansicht->WarteAufSeite());
+  EXPECT_EQ(ansicht->GerenderteSeite().size(), pixel);
+
+  SchreibeDatei(pfad("rolle.pdf"), PdfEineSeite("0 0 2591 28346", linie));
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("rolle.pdf"), {}));
+  ansicht->SetzeFitBreite();
+  ASSERT_TRUE(ansicht->WarteAufSeite());
+  EXPECT_NEAR(ansicht->GerenderteSeite().width(), ansicht->viewport()->width() - 16, 30);
+
+  SchreibeDatei(pfad("weg.pdf"), PdfEineSeite("0 0 595 283500", linie));
+  QString fehler;
+  EXPECT_FALSE(ansicht->LadeDatei(pfad("weg.pdf"), {}, &fehler));
+  EXPECT_EQ(fehler, u"Die Seite 1 ist 210 x 100013 mm groß; so groß ist kein Papier."_qs);
+  EXPECT_EQ(ansicht->SeitenAnzahl(), 0);
 }

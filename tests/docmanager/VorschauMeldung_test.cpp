@@ -3,9 +3,12 @@
 
 #include "docmanager/BildZoomPanel.h"
 #include "docmanager/OleWandler.h"
+#include "docmanager/PdfAnsicht.h"
+#include "support/PdfFeindlich.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +37,9 @@ TEST_F(VorschauMeldungTest, AFileThatCannotBeShownSaysWhyInThePreview) {
       {kaputt("PngBombe.png"), u"Das Bild ist zu groß (16000 x 16000 Pixel)."_qs},
       {pngKaputt, QString()},
       {kaputt("PdfSeitenbaumZyklus.pdf"), u"Der Seitenbaum nennt den Knoten 2 mehrfach"_qs},
+      {kaputt("PdfSeiteRiesig.pdf"), u"so groß ist kein Papier."_qs},
+      {text("bombe.pdf", PdfEineSeite("0 0 595 842", PdfLinienInhalt(64 << 20))), u"entpackt größer als 24 MB"_qs},
+      {text("offen.pdf", PdfOffeneStroeme(5000)), u"Datenströme ohne Ende"_qs},
       {text("leer.pdf", "%PDF-1.4\n"), QString()},
   };
   QStringList dateien;
@@ -67,4 +73,31 @@ TEST_F(VorschauMeldungTest, ADrawingIsNotRenderedAtItsOwnSize) {
     EXPECT_TRUE(v->Bild->PaintBox1Bmp.isNull()) << i;
     EXPECT_LE(qint64(v->Bild->PaintBox1BmpStretch.width()) * v->Bild->PaintBox1BmpStretch.height(), 36'000'000) << i;
   }
+}
+
+// A page the PDF library renders for longer than the time limit is given up
+// with the reason while the window goes on; the next PDF waits for the reading
+// thread and shows; closing the window while a PDF loads closes it at once.
+TEST_F(VorschauMeldungTest, APdfTheLibraryChewsOnIsGivenUpWhileTheWindowGoesOn) {
+  const QString langsam = text("langsam.pdf", PdfEineSeite("0 0 595 842", PdfLinienInhalt(16 << 20)));
+  zuordnen({langsam, pdf("gut.pdf", 2)});
+  int takte = 0;
+  QTimer takt;
+  QObject::connect(&takt, &QTimer::timeout, [&] { ++takte; });
+  takt.start(20);
+  v->PDFViewer1->ZeitGrenzeMs = 300;
+  zeige(0);
+  EXPECT_EQ(sichtbar(), "");
+  EXPECT_TRUE(meldung().contains(u"braucht für die Datei länger als 0.3 s"_qs)) << meldung().toStdString();
+  EXPECT_GE(takte, 5);  // the window answered meanwhile
+
+  v->PDFViewer1->ZeitGrenzeMs = 600'000;
+  zeige(1);
+  EXPECT_EQ(sichtbar(), "PanelPDFViewer1") << meldung().toStdString();
+  EXPECT_FALSE(v->PDFViewer1->GerenderteSeite().isNull());
+
+  const QPointer<TDokuSuchen> fenster(w);
+  QTimer::singleShot(100, w, [this] { w->close(); });
+  zeige(0);
+  QTRY_VERIFY(fenster.isNull());
 }
