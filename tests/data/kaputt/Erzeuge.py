@@ -79,8 +79,8 @@ import subprocess
 subprocess.run(["qpdf", "--object-streams=generate", str(hier / "PdfSeitenbaumZyklus.pdf"),
                 str(hier / "PdfSeitenbaumGepackt.pdf")])
 
-# A page 2^31 points wide: rendered at its size, or at the smallest scale the view allows, it is 21 million pixels wide.
+# A page 2^31 points wide: at the smallest scale the view allowed it is 21 million pixels wide, 3 high.
 inhalt = zlib.compress(b"0 0 1 rg 0 0 100 3 re f\n")
 pdf("PdfSeiteRiesig.pdf", [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2147483648 3] /Contents 4 0 R >>",
+                           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2147483648 300] /Contents 4 0 R >>",
                            b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(inhalt) + inhalt + b"\nendstream"])
