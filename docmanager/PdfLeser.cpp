@@ -7,6 +7,8 @@
 #include <QPdfDocument>
 #include <QThread>
 
+#include <malloc.h>
+
 namespace {
 
 // Carries a result to its receiver's thread; the connection goes with the receiver.
@@ -40,9 +42,18 @@ QObject* Arbeiter() {
   return arbeiter;
 }
 
-// Freed in the reading thread, whoever lets go of it last.
+// Freed in the reading thread, whoever lets go of it last; what a large page
+// took goes back to the system, not only to the thread's heap.
 std::shared_ptr<QPdfDocument> Eigen(QPdfDocument* d) {
-  return std::shared_ptr<QPdfDocument>(d, [](QPdfDocument* x) { x->deleteLater(); });
+  return std::shared_ptr<QPdfDocument>(d, [](QPdfDocument* x) {
+    QMetaObject::invokeMethod(
+        Arbeiter(),
+        [x] {
+          delete x;
+          malloc_trim(0);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 QString PdfFehlerText(QPdfDocument::Error e) {
