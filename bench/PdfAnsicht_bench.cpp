@@ -1,9 +1,12 @@
-// A PDF page rendered 6000 pixels wide, and a search through 500 pages that
-// finds its word only on the last one.
+// A PDF page rendered 6000 pixels wide, a search through 500 pages that finds
+// its word only on the last one, and the load of 500 pages through the reading
+// thread and the look at the file before it, against the PDF library alone.
 #include "docmanager/PdfAnsicht.h"
 #include "docmanager/PdfSuche.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -31,6 +34,7 @@ void SeiteRendern6000(benchmark::State& state) {
   const double zoom = PdfZoomFuerPixel(6000, ansicht.SeitenGroesse(0).width(), ansicht.logicalDpiX());
   for (auto _ : state) {
     ansicht.SetzeZoom(zoom + (state.iterations() % 2) * 0.01);
+    ansicht.WarteAufSeite();
     benchmark::DoNotOptimize(ansicht.GerenderteSeite().width());
   }
 }
@@ -48,5 +52,29 @@ void Suche500Seiten(benchmark::State& state) {
   }
 }
 BENCHMARK(Suche500Seiten)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void Laden500Seiten(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString datei = Dokument(dir, 500);
+  double s = 0, ref = 0;
+  for (auto _ : state) {
+    QElapsedTimer uhr;
+    uhr.start();
+    {
+      QPdfDocument dok;
+      dok.load(datei);
+      for (int i = 0; i < dok.pageCount(); ++i) benchmark::DoNotOptimize(dok.pagePointSize(i));
+    }
+    ref += uhr.nsecsElapsed() / 1e9;
+    uhr.restart();
+    TPdfAnsicht ansicht;
+    ansicht.LadeDatei(datei, {});
+    s += uhr.nsecsElapsed() / 1e9;
+  }
+  state.counters["s"] = s / state.iterations();
+  state.counters["ref_s"] = ref / state.iterations();
+  state.counters["faktor"] = ref / s;
+}
+BENCHMARK(Laden500Seiten)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
