@@ -201,7 +201,7 @@ void TTCPIPSocketSatz::UDPOeffnen(const QString& host, int remotePort, int lokal
     melden(QStringLiteral("Fehler (102) UDP Empfang"),
            QString::number(anzahl) + QStringLiteral(" Datagramme verloren! Der Empfangspuffer (") +
                QString::number(IdUDPServer1 ? IdUDPServer1->EmpfangsPuffer() / 1024 : 0) +
-               QStringLiteral(" KB) war voll, die empfangenen Daten sind unvollst\u00e4ndig."),
+               QStringLiteral(" KB) war voll, die empfangenen Daten k\u00f6nnen unvollst\u00e4ndig sein."),
            0);
   };
   try {

@@ -308,7 +308,7 @@ TEST_F(SendEmpfTCPIPTest, AUDPFloodIsHeldBackByTheSystemsBufferNotByMemory) {
   EXPECT_LE(treiber->TCPIPAusstehend(), TCommPortDriver::kTCPIPEingangMax + TUDPServer::kDatagrammMax);
   const QRegularExpression verlust(QStringLiteral("^Fehler \\(102\\) UDP Empfang\r\r\\d+ Datagramme verloren! "
                                                   "Der Empfangspuffer \\(\\d+ KB\\) war voll, die empfangenen "
-                                                  "Daten sind unvollst\u00e4ndig\\.$"));
+                                                  "Daten k\u00f6nnen unvollst\u00e4ndig sein\\.$"));
   for (const QString& t : verlustMeldungen()) EXPECT_TRUE(verlust.match(t).hasMatch()) << t.toStdString();
 
   // The driver takes again: what the system kept follows into the reception.
