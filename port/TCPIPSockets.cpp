@@ -1,7 +1,6 @@
 #include "port/TCPIPSockets.h"
 
 #include <QHostInfo>
-#include <QNetworkDatagram>
 #include <QScopedValueRollback>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -370,16 +369,24 @@ void TUDPServer::PruefeVerlust() {
   if (OnVerloren) OnVerloren(this, neu);
 }
 
+void TUDPServer::Weiterlesen() { lesen(); }
+
 void TUDPServer::lesen() {
-  while (m_socket->hasPendingDatagrams()) {
-    const QNetworkDatagram d = m_socket->receiveDatagram();
-    if (!d.isValid()) break;
-    const QString adresse = adressText(d.senderAddress());
-    const int port = d.senderPort();
-    if (!AbsenderErlaubt(d.senderAddress(), ErlaubteAbsender)) {
-      if (OnAbgewiesen) OnAbgewiesen(this, adresse, port);
+  // A datagram left unread keeps the socket from reporting more until one is
+  // read: Weiterlesen does that once the owner has room. One that was read
+  // lets the socket report the rest in the next turn of the event loop.
+  for (int i = 0; i < kDatagrammeJeRunde; ++i) {
+    if (OnPlatz && !OnPlatz(this)) return;
+    if (!m_socket->hasPendingDatagrams()) return;
+    if (m_datagramm.size() < kDatagrammMax) m_datagramm.resize(kDatagrammMax);
+    QHostAddress absender;
+    quint16 port = 0;
+    const qint64 n = m_socket->readDatagram(m_datagramm.data(), m_datagramm.size(), &absender, &port);
+    if (n < 0) return;
+    if (!AbsenderErlaubt(absender, ErlaubteAbsender)) {
+      if (OnAbgewiesen) OnAbgewiesen(this, adressText(absender), port);
       continue;
     }
-    if (OnUDPRead) OnUDPRead(this, d.data(), adresse, port);
+    if (OnUDPRead) OnUDPRead(this, QByteArray(m_datagramm.constData(), n), adressText(absender), port);
   }
 }

@@ -204,6 +204,12 @@ public:
 
   TUDPReadEvent OnUDPRead;
   TAbgewiesenEvent OnAbgewiesen;
+  // Whether the owner takes another datagram now (unset: always). After a
+  // no the server reads nothing more until the owner calls Weiterlesen: what
+  // comes meanwhile waits in the system's receive buffer, which drops what
+  // does not fit, as UDP does.
+  std::function<bool(TUDPServer* Sender)> OnPlatz;
+  void Weiterlesen();
   // Datagrams the system dropped since the last report (its receive buffer was
   // full); looked at every kVerlustPruefenMs and when the server closes.
   std::function<void(QObject* Sender, qint64 Anzahl)> OnVerloren;
@@ -215,10 +221,16 @@ public:
 
   static constexpr int kEmpfangsPuffer = 8 * 1024 * 1024;
   static constexpr int kVerlustPruefenMs = 500;
+  // Datagrams read per turn of the event loop; a flood's rest follows in the
+  // next turn, so that the window's own events run in between.
+  static constexpr int kDatagrammeJeRunde = 64;
+  // The largest payload of a UDP datagram over IPv4 is 65,507 bytes.
+  static constexpr int kDatagrammMax = 64 * 1024;
 
 private:
   void lesen();
   QUdpSocket* m_socket;
+  QByteArray m_datagramm;  // room for one datagram, reused
   QTimer* m_verlustUhr;
   int m_puffer = 0;
   qint64 m_verlustBasis = -1;

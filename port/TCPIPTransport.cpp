@@ -108,6 +108,15 @@ void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket, boo
   });
 }
 
+bool UDPPlatzFuerDatagramm(TCommPortDriver* CpDrv, TUDPServer* Server) {
+  if (!CpDrv || CpDrv->TCPIPPlatz() > 0) return true;
+  QPointer<TUDPServer> s(Server);
+  CpDrv->TCPIPNachschubBeiPlatz([s] {
+    if (s) s->Weiterlesen();
+  });
+  return false;
+}
+
 // --- the socket set --------------------------------------------------------------------------------
 
 void TTCPIPSocketSatz::SocketSatzErzeugen(QObject* besitzer, TTCPIPEreignisse ereignisse) {
@@ -179,6 +188,7 @@ void TTCPIPSocketSatz::UDPOeffnen(const QString& host, int remotePort, int lokal
   // Only the configured station is heard, and so only it can be answered.
   IdUDPServer1->ErlaubteAbsender = IdUDPClient1->Adressen();
   IdUDPServer1->OnUDPRead = m_ereignisse.UDPLesen;
+  IdUDPServer1->OnPlatz = m_ereignisse.UDPPlatz;
   IdUDPServer1->OnAbgewiesen = [this](QObject*, const QString& adresse, int port) {
     abgewiesen(QStringLiteral("Fehler (151) UDP Empfang"),
                QStringLiteral("Daten von ") + adresse + QStringLiteral(" auf Port ") + QString::number(port) +
@@ -187,11 +197,11 @@ void TTCPIPSocketSatz::UDPOeffnen(const QString& host, int remotePort, int lokal
   };
   IdUDPServer1->OnVerloren = [this](QObject*, qint64 anzahl) {
     // UDP has no repeat: what the system dropped is missing in the program.
+    // The system counts the socket's drops, not whose datagrams they were.
     melden(QStringLiteral("Fehler (102) UDP Empfang"),
-           QString::number(anzahl) + QStringLiteral(" Datagramme von ") + m_udpHost +
-               QStringLiteral(" verloren! Der Empfangspuffer (") +
+           QString::number(anzahl) + QStringLiteral(" Datagramme verloren! Der Empfangspuffer (") +
                QString::number(IdUDPServer1 ? IdUDPServer1->EmpfangsPuffer() / 1024 : 0) +
-               QStringLiteral(" KB) war voll, die empfangenen Daten sind unvollst\u00e4ndig."),
+               QStringLiteral(" KB) war voll, die empfangenen Daten k\u00f6nnen unvollst\u00e4ndig sein."),
            0);
   };
   try {

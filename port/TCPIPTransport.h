@@ -55,6 +55,11 @@ QString SocketFehlerText(TErrorEvent ErrorEvent, int ErrorCode);
 // the driver's input, to be processed by its poll tick; as much as the
 // driver has room for, or with Alles (the connection ends) all of it.
 void SocketDatenUebergeben(TCommPortDriver* CpDrv, TCustomWinSocket* Socket, bool Alles = false);
+// The UDP server's question before each datagram: whether the driver has
+// room for it, as a socket's read-ahead is bounded. When not, the server reads
+// on once the tick has taken half of what waits; meanwhile the system's buffer
+// holds what comes and drops the rest.
+bool UDPPlatzFuerDatagramm(TCommPortDriver* CpDrv, TUDPServer* Server);
 
 // The pause before an error of the connection is reported.
 inline constexpr qint64 kTCPIPFehlerWarteMs = 1000;
@@ -64,6 +69,7 @@ struct TTCPIPEreignisse {
   TSocketNotifyEvent Verbunden, Getrennt, Lesen;
   TSocketErrorEvent Fehler;
   TUDPReadEvent UDPLesen;
+  std::function<bool(TUDPServer* Server)> UDPPlatz;
   // The owner's error report: refused senders (once per sender and connection)
   // and connection errors.
   std::function<void(const QString& Heading, const QString& Text)> Melden;
@@ -112,6 +118,7 @@ public:
     e.Lesen = [b](QObject* s, TCustomWinSocket* c) { b->ClientSocket1Read(s, c); };
     e.Fehler = [b](QObject* s, TCustomWinSocket* c, TErrorEvent ee, int& code) { b->ClientSocket1Error(s, c, ee, code); };
     e.UDPLesen = [b](QObject* s, const QByteArray& d, const QString& ip, int port) { b->IdUDPServer1UDPRead(s, d, ip, port); };
+    e.UDPPlatz = [b](TUDPServer* s) { return UDPPlatzFuerDatagramm(b->CpDrv, s); };
     e.Melden = [b](const QString& heading, const QString& text) { b->FehlerProdo(heading, text); };
     SocketSatzErzeugen(b, std::move(e));
   }

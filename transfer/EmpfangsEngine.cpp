@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -102,30 +103,20 @@ QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) {
       m_zeilenendeOffen = false;
       m_nulZeilen = false;
       m_textZeilen = false;
-      m_paketZeilen = false;
-      m_offeneGrenzen.clear();
+      m_offeneGrenzen = {};
     }
     for (QChar c : daten) {
       if (c == QChar(0)) m_nulZeilen = true;
       else if (c == u'\r' || c == u'\n' || ze.contains(c)) m_textZeilen = true;
     }
     // A packet without any line end tells nothing either, as a stream's first
-    // line can span many blocks: the line ends given at such borders go
-    // again once a packet shows that the machine ends its lines itself.
-    if (m_nulZeilen || m_textZeilen) {
-      for (qsizetype i = m_offeneGrenzen.size() - 1; i >= 0; --i)
-        if (QStringView(EmpfDaten).mid(m_offeneGrenzen[i], ze.size()) == ze) EmpfDaten.remove(m_offeneGrenzen[i], ze.size());
-      m_offeneGrenzen.clear();
-    }
+    // line can span any number of blocks: the line ends given at such borders
+    // go again once a packet shows that the machine ends its lines itself.
+    if (m_nulZeilen || m_textZeilen) OffeneGrenzenZuruecknehmen(ze);
     QString t;
     t.reserve(daten.size() + ze.size() * 2);
     if (m_zeilenendeOffen && !m_nulZeilen && !m_textZeilen) {
-      // So many packets without a line end make a machine that sends a line per packet.
-      if (!m_paketZeilen) m_offeneGrenzen.append(EmpfDaten.size());
-      if (m_offeneGrenzen.size() >= kOffeneGrenzenMax) {
-        m_paketZeilen = true;
-        m_offeneGrenzen.clear();
-      }
+      m_offeneGrenzen.push_back(EmpfDaten.size());
       t += ze;
     }
     m_zeilenendeOffen = false;
@@ -152,6 +143,27 @@ QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) {
   }
   t += daten.mid(lauf);
   return t;
+}
+
+// One pass over the text, however many borders there are: taking each line
+// end out on its own would move the rest of the text once per border.
+void TEmpfangsEngine::OffeneGrenzenZuruecknehmen(const QString& ze) {
+  if (m_offeneGrenzen.empty()) return;
+  const qsizetype n = EmpfDaten.size();
+  QChar* d = EmpfDaten.data();
+  qsizetype ziel = m_offeneGrenzen.front();
+  qsizetype von = ziel;
+  for (const qsizetype g : m_offeneGrenzen) {
+    // A border whose packet was not appended (an automatic answer) shares its place with the next.
+    if (g < von) continue;
+    std::memmove(d + ziel, d + von, std::size_t(g - von) * sizeof(QChar));
+    ziel += g - von;
+    von = g;
+    if (g + ze.size() <= n && QStringView(d + g, ze.size()) == ze) von += ze.size();
+  }
+  std::memmove(d + ziel, d + von, std::size_t(n - von) * sizeof(QChar));
+  EmpfDaten.truncate(ziel + n - von);
+  m_offeneGrenzen = {};
 }
 
 void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, quint32 Error) {
@@ -430,7 +442,7 @@ void TEmpfangsEngine::ProtokollEnde() {
   if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler122, FehlerListenText());
   // The last line of a machine that ends its lines with NUL or not at all
   // ends with the transfer; a machine that writes its own line ends keeps its bytes.
-  m_offeneGrenzen.clear();
+  m_offeneGrenzen = {};
   if (m_zeilenendeOffen && !m_textZeilen) EmpfDaten += Drv.LSV2Zeilenende;
   m_zeilenendeOffen = false;
   S.EmpfDatenSichern();

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // What the engine needs of its owner.
 class TEmpfangsSenke {
@@ -117,6 +118,8 @@ public:
 
 private:
   QString PaketText(const char16_t* DataPtr, quint32 DataSize);
+  // The machine ends its lines itself: the line ends given at open borders go.
+  void OffeneGrenzenZuruecknehmen(const QString& ze);
   void ProtokollEnde();
   void DatenAnhaengen(const QString& paket, TProtokollMode mode);
   void PlatzFuer(qsizetype dazu);
@@ -149,10 +152,10 @@ private:
   bool m_nulZeilen = false;
   bool m_textZeilen = false;
   // Where in EmpfDaten line ends were given at the borders of packets that
-  // had none, while it is not known whether the machine ends lines itself.
-  QList<qsizetype> m_offeneGrenzen;
-  static constexpr qsizetype kOffeneGrenzenMax = 256;
-  bool m_paketZeilen = false;
+  // had none, while it is not known whether the machine ends lines itself:
+  // one entry per such packet, so it grows with the data, and until the
+  // transfer ends, since a first line may span all of them.
+  std::vector<qsizetype> m_offeneGrenzen;
   // The remote identifier was found in the data of this reception.
   bool m_remoteKennung = false;
   QString m_remoteKennungText;

@@ -14,6 +14,7 @@
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -262,6 +263,70 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
       QStringLiteral("Fehler (151) UDP Empfang\r\rDaten von 127.0.0.1 auf Port %1 verworfen!").arg(station.localPort())));
   EXPECT_EQ(f().TerminalEmpfDaten, QStringLiteral("ABCD"));
   EXPECT_EQ(text(), QStringLiteral("UDP verbunden (192.0.2.1 auf Port %1)").arg(station.localPort()));
+}
+
+// A station that floods datagrams faster than the program takes them: the
+// program reads only as far ahead as over TCP and leaves the rest to the
+// system's buffer, which drops what does not fit and counts it for the
+// socket, not for a sender. The program's data then go on as before.
+TEST_F(SendEmpfTCPIPTest, AUDPFloodIsHeldBackByTheSystemsBufferNotByMemory) {
+  QUdpSocket station;
+  ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+  const quint16 lokal = FreierPort();
+  f().AktTCPProdokollType = ptUDP;
+  f().LokalerHostPort = QString::number(lokal);
+  f().RemoteHostPort = QString::number(station.localPort());
+  EmpfAbschlussZ.clear();
+  AutoEmpfEnde = 0;
+  f().VerbindeTCPIP();
+  auto* udp = f().IdUDPServer1->findChild<QUdpSocket*>();
+  ASSERT_NE(udp, nullptr);
+  // Nothing waits in the socket or the driver (whose count holds one for the connectionless stream).
+  const auto abgeholt = [&] { return treiber->TCPIPAusstehend() <= 1 && !udp->hasPendingDatagrams(); };
+
+  // A reception runs when the flood comes; meanwhile the driver takes nothing.
+  station.writeDatagram("%\r\nN10 ANFANG\r\n", QHostAddress::LocalHost, lokal);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Empfang->EmpfDatenAktiv; }, 20000));
+  treiber->PausePolling();
+  QProcess flut;
+  flut.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import socket,sys\ns=socket.socket(socket.AF_INET,socket.SOCK_DGRAM)\n"
+                             "for i in range(1000): s.sendto(b'x'*65507,('127.0.0.1',int(sys.argv[1])))\n"),
+              QString::number(lokal)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return flut.state() == QProcess::NotRunning; }, 60000));
+  EXPECT_EQ(flut.exitCode(), 0) << flut.readAllStandardError().toStdString();
+  // The loss is reported once the system's drops are looked at.
+  const auto verlustMeldungen = [&] {
+    QStringList t;
+    for (const Nachricht& n : fehlerDialoge())
+      if (n.text.startsWith(QStringLiteral("Fehler (102) UDP Empfang"))) t << n.text;
+    return t;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !verlustMeldungen().isEmpty(); }, 20000));
+  EXPECT_GE(treiber->TCPIPAusstehend(), TCommPortDriver::kTCPIPEingangMax - TUDPServer::kDatagrammMax);
+  EXPECT_LE(treiber->TCPIPAusstehend(), TCommPortDriver::kTCPIPEingangMax + TUDPServer::kDatagrammMax);
+  const QRegularExpression verlust(QStringLiteral("^Fehler \\(102\\) UDP Empfang\r\r\\d+ Datagramme verloren! "
+                                                  "Der Empfangspuffer \\(\\d+ KB\\) war voll, die empfangenen "
+                                                  "Daten k\u00f6nnen unvollst\u00e4ndig sein\\.$"));
+  for (const QString& t : verlustMeldungen()) EXPECT_TRUE(verlust.match(t).hasMatch()) << t.toStdString();
+
+  // The driver takes again: what the system kept follows into the reception.
+  treiber->ContinuePolling();
+  ASSERT_TRUE(QTest::qWaitFor(abgeholt, 60000));
+  const QString empfangen = f().Empfang->EmpfDaten;
+  EXPECT_TRUE(empfangen.startsWith(QStringLiteral("%\r\nN10 ANFANG\r\nxxx")));
+  EXPECT_GE(empfangen.size(), TCommPortDriver::kTCPIPEingangMax);
+  EXPECT_EQ(empfangen.size() % 65507, 15);
+
+  // A clean program afterwards arrives whole.
+  f().BitBtn27Click();
+  QByteArray programm = "%\r\n";
+  for (int i = 1; i <= 2000; ++i) programm += "N" + QByteArray::number(i * 10) + " G01 X" + QByteArray::number(i) + "\r\n";
+  programm += "M30\r\n";
+  for (qsizetype i = 0; i < programm.size(); i += 1400) station.writeDatagram(programm.mid(i, 1400), QHostAddress::LocalHost, lokal);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Empfang->EmpfDaten.size() >= programm.size(); }, 20000));
+  EXPECT_EQ(cp1252::encode(f().Empfang->EmpfDaten), programm);
 }
 
 TEST_F(SendEmpfTCPIPTest, APortThatIsTakenFailsTheConnectForTheCallerToReport) {

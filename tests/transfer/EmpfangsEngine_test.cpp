@@ -266,6 +266,52 @@ TEST_F(EmpfangsEngineTest, LineEndsOfLineProtocolsAcrossPackets) {
   }
 }
 
+// A stream's first line may span any number of blocks before its line end
+// shows that the machine ends its lines itself: the program is saved as it
+// was sent, however many borders had to wait for that.
+TEST_F(EmpfangsEngineTest, AFirstLineOverAnyNumberOfBlocksIsSavedAsSent) {
+  e.EmpfAbschlussZ.clear();
+  struct Fall {
+    int bloecke;  // blocks the first line spans
+    int groesse;  // characters per block
+  };
+  const Fall faelle[] = {{1, 7}, {2, 7}, {256, 7}, {257, 7}, {258, 7}, {300, 7}, {300, 1000}, {10000, 7}, {10000, 1000}};
+  for (const TProtokollMode mode : {pkmLSV2_H, pkmBLOCK_H}) {
+    for (const bool nul : {false, true}) {
+      for (const Fall& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 blocks of %3, line ends %4")
+                         .arg(mode == pkmLSV2_H ? "LSV2" : "BLOCK")
+                         .arg(f.bloecke)
+                         .arg(f.groesse)
+                         .arg(nul ? "NUL" : "CR LF")
+                         .toStdString());
+        drv.SetProtokollMode(mode);
+        const QString ende = nul ? QString(QChar(0)) : QStringLiteral("\r\n");
+        // The first line end falls into the last of the first line's blocks.
+        const QString erste = QString(qsizetype(f.bloecke - 1) * f.groesse + 3, u'X');
+        const QString strom = erste + ende + QStringLiteral("N20 M30") + ende;
+        for (qsizetype i = 0; i < strom.size(); i += f.groesse) paket(strom.mid(i, f.groesse));
+        uebertragungsEnde();
+        const QString gesichert = erste + QStringLiteral("\r\nN20 M30\r\n");
+        ASSERT_EQ(senke.gesichert.size(), 1);
+        EXPECT_EQ(senke.gesichert[0].size(), gesichert.size());
+        EXPECT_TRUE(senke.gesichert[0] == gesichert);
+        senke.gesichert.clear();
+      }
+    }
+  }
+  // A machine that ends no line itself sends a line per block, however many.
+  drv.SetProtokollMode(pkmBLOCK_H);
+  QString zeilen;
+  for (int i = 0; i < 10000; ++i) {
+    paket(QStringLiteral("N%1").arg(i));
+    zeilen += QStringLiteral("N%1\r\n").arg(i);
+  }
+  uebertragungsEnde();
+  ASSERT_EQ(senke.gesichert.size(), 1);
+  EXPECT_TRUE(senke.gesichert[0] == zeilen);
+}
+
 TEST_F(EmpfangsEngineTest, SilenceEndsAReceptionAsAutoEmpfEndeSays) {
   e.EmpfAbschlussZ.clear();
   paket("%\r\nG0\r\nM30\r\n");
