@@ -5,6 +5,7 @@
 #include "compare/VergleichenSeite.h"
 #include "common/CComboBox.h"
 #include "compare/VergleichsPane.h"
+#include "compare/VergleichsFortschritt.h"
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
@@ -815,6 +816,8 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     caretZeile = letzter->CaretY();
     caretSpalte = letzter->CaretX();
   }
+  VergleichsFortschritt fortschritt(PanelEsc);
+  fVergleich.Fortschritt = fortschritt.Meldung();
   try {
     // After a compare the placeholder rows are no rows of the files.
     // The line hashes come with the rows, made from the panes' bytes.
@@ -840,6 +843,7 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
                  QStringLiteral("Fehler beim Datei-Vergleich! ") + QString::fromLocal8Bit(ex.what()));
     SetzeVergleichInfo(InfoAbgebrochen, 0);
   }
+  fVergleich.Fortschritt = nullptr;
   SetzeSanduhr(false);
   for (TSynEdit* p : {SynMemo1, SynMemo2}) {
     p->SetCaretXY({caretSpalte, std::min(caretZeile, std::max(1, p->Lines().Count()))});
