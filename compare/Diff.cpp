@@ -93,6 +93,8 @@ bool TDiff::Execute(const QChar* chrs1, const QChar* chrs2, int len1, int len2) 
 
 template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, int len2) {
   const int savedLen = len1 - 1;
+  // A press of Esc before the run is none for it.
+  tastenStatus().gedruecktSeitLetzterAbfrage(Taste::Esc);
   fGesamt = qint64(len1) + len2;
   fErledigt = 0;
   fArbeit = 0;
@@ -162,7 +164,10 @@ bool TDiff::Abfrage(int offset1, int offset2, int len1, int len2, int D) {
     OnFortschritt(fErledigt, fGesamt);
   }
   QCoreApplication::processEvents();
-  if (tastenStatus().gedrueckt(Taste::Esc)) fCancelled = true;
+  // A short press between two looks counts as well: its release may come in
+  // the same batch of events.
+  TastenStatus& tasten = tastenStatus();
+  if (tasten.gedrueckt(Taste::Esc) || tasten.gedruecktSeitLetzterAbfrage(Taste::Esc)) fCancelled = true;
   return fCancelled;
 }
 

@@ -86,6 +86,17 @@ public:
   bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
 };
 
+// Esc tapped during the run: up again at every look, but pressed since the
+// last one (the first look is the run's own, at its start).
+class EscGetippt final : public TastenStatus {
+public:
+  EscGetippt() { setzeTastenStatus(this); }
+  ~EscGetippt() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste) override { return false; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return t == Taste::Esc && ++abfragen > 1; }
+  int abfragen = 0;
+};
+
 // Two sequences without a common element: the search passes many checks for events.
 std::pair<THashListe, THashListe> LangeFolgen(int n) {
   THashListe a, b;
@@ -204,11 +215,12 @@ TEST(TDiff, RefusesANestedRunAndFinishesTheFirst) {
 
 TEST(TDiff, CancelEscOrClearDuringARunEndsItEmpty) {
   const auto [a, b] = LangeFolgen(1200);
-  enum class Weg { Cancel, Clear, Esc };
-  for (Weg weg : {Weg::Cancel, Weg::Clear, Weg::Esc}) {
+  enum class Weg { Cancel, Clear, Esc, EscGetippt };
+  for (Weg weg : {Weg::Cancel, Weg::Clear, Weg::Esc, Weg::EscGetippt}) {
     TDiff d;
-    std::unique_ptr<EscGehalten> esc;
+    std::unique_ptr<TastenStatus> esc;
     if (weg == Weg::Esc) esc = std::make_unique<EscGehalten>();
+    else if (weg == Weg::EscGetippt) esc = std::make_unique<EscGetippt>();
     else QTimer::singleShot(0, [&d, weg] { weg == Weg::Cancel ? d.Cancel() : d.Clear(); });
     EXPECT_FALSE(d.Execute(a, b)) << int(weg);
     EXPECT_TRUE(d.Cancelled());
