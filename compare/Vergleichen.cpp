@@ -828,7 +828,10 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
     const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.Texte(), z2.Texte(), nurZeilen, mitHashes ? &h1 : nullptr,
                                                             mitHashes ? &h2 : nullptr);
-    if (!e.abgewiesen) {
+    if (!e.abgewiesen && (z1.Veraltet() || z2.Veraltet())) {
+      // A pane edited while the run let events through: the result fits it no more.
+      SetzeVergleichInfo(InfoAbgebrochen, 0);
+    } else if (!e.abgewiesen) {
       // The old placeholder rows go before the new ones come in at their rows.
       const bool altePlatzhalter = Verglichen;
       Verglichen = false;

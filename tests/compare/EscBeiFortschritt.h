@@ -1,7 +1,7 @@
 #pragma once
-// A compare run that lasts: a clock that moves on 100 ms at every look, and
-// Esc pressed through the application's key events once the window shows
-// its progress bar, as a user does who watches a long compare.
+// A compare run that lasts: a clock that moves on 100 ms at every look, and a
+// step taken once the window shows its progress bar (Esc pressed through the
+// application's key events, a pane edited), as a user does who watches a long compare.
 #include "platform/TastenVerfolger.h"
 #include "platform/Uhr.h"
 
@@ -11,6 +11,9 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <utility>
 
 class LaufendeUhr final : public Uhr {
 public:
@@ -24,31 +27,51 @@ private:
   qint64 m_tick = 0;
 };
 
-class EscBeiFortschritt {
+// Runs aktion once the window shows its progress bar, from the run's own
+// event processing.
+class BeimFortschritt {
 public:
-  explicit EscBeiFortschritt(QWidget* fenster) : m_fenster(fenster) { Warte(); }
-  // Esc up again.
-  void Loslassen() {
-    QKeyEvent los(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    if (m_fenster) QCoreApplication::sendEvent(m_fenster, &los);
+  BeimFortschritt(QWidget* fenster, std::function<void()> aktion) : m_fenster(fenster), m_aktion(std::move(aktion)) {
+    Warte();
   }
-  int balkenProzent = -1;  // what the bar showed when Esc went down; -1: never shown
+  int balkenProzent = -1;  // what the bar showed then; -1: never shown
 
 private:
   void Warte() {
-    QTimer::singleShot(0, &m_tasten, [this] {
+    QTimer::singleShot(0, &m_kontext, [this] {
       auto* balken = m_fenster ? m_fenster->findChild<QProgressBar*>(QStringLiteral("ProgressBarVergleich")) : nullptr;
       if (!balken || !balken->isVisible()) {
         if (m_fenster && m_warten++ < 100000) Warte();
         return;
       }
       balkenProzent = balken->value();
-      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QCoreApplication::sendEvent(m_fenster, &esc);
+      m_aktion();
     });
   }
   QPointer<QWidget> m_fenster;
-  TastenVerfolger m_tasten;
+  std::function<void()> m_aktion;
+  QObject m_kontext;
   LaufendeUhr m_uhr;
   int m_warten = 0;
+};
+
+// Esc pressed through the application's key events once the bar shows.
+class EscBeiFortschritt {
+public:
+  explicit EscBeiFortschritt(QWidget* fenster)
+      : m_fenster(fenster), m_beim(fenster, [this] {
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          if (m_fenster) QCoreApplication::sendEvent(m_fenster, &esc);
+        }) {}
+  // Esc up again.
+  void Loslassen() {
+    QKeyEvent los(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    if (m_fenster) QCoreApplication::sendEvent(m_fenster, &los);
+  }
+  int balkenProzent() const { return m_beim.balkenProzent; }
+
+private:
+  TastenVerfolger m_tasten;
+  QPointer<QWidget> m_fenster;
+  BeimFortschritt m_beim;
 };

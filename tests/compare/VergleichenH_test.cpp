@@ -426,7 +426,7 @@ TEST_F(VergleichenHTest, ALongCompareShowsProgressAndStopsAtEsc) {
     dialoge().reset();
     dialoge().antworte(dlg::Nein);  // "Den Vergleich abbrechen?"
     w->VergleichenClick();
-    EXPECT_GE(esc.balkenProzent, 0) << "no progress shown";
+    EXPECT_GE(esc.balkenProzent(), 0) << "no progress shown";
     EXPECT_EQ(w->LabelVergl->text(), "Noch kein Vergleich");
     EXPECT_EQ(w->RichEdit3->Lines().Count(), 7);  // no placeholders
     EXPECT_EQ(w->findChild<QProgressBar*>("ProgressBarVergleich"), nullptr);
