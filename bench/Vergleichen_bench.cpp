@@ -357,4 +357,70 @@ BENCHMARK(BM_ProgrammFensterSchritt)
     ->Args({989999, 200})
     ->Unit(benchmark::kMicrosecond);
 
+// Many equal rows against a short program that holds that row three times:
+// a script of as many changes as rows. Line ends CR (lf: LF, for GNU diff,
+// which reads only LF as a line end).
+const Paar& GleicheZeilen(int zeilen, bool lf) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<Paar>> paare;
+  auto& p = paare[{zeilen, lf}];
+  if (p) return *p;
+  p = std::make_unique<Paar>();
+  const QByteArray e = lf ? "\n" : "\r";
+  const QByteArray zeile = "G01 X10 Y10" + e;
+  QByteArray kurz;
+  for (const char* z : {"%", "O1000", "N10 G90 G54", "G01 X10 Y10", "N20 T1 M6", "N30 S2000 M3", "G01 X10 Y10",
+                        "N40 G0 X0 Y0", "N50 G1 Z-5 F200", "N60 X100", "G01 X10 Y10", "N110 M30", "%"})
+    kurz += z + e;
+  Schreibe(*p, zeile.repeated(zeilen), kurz);
+  return *p;
+}
+
+// Both compare windows on that pair until every mark stands (range(1): 0 the
+// file compare window, 1 the program compare window), one run after GNU
+// diff --minimal on the same rows.
+void BM_GleicheZeilenGegenKurzesProgramm(benchmark::State& state) {
+  static NeinDialoge nein;
+  setzeDialoge(&nein);
+  const int zeilen = int(state.range(0));
+  const Paar& p = GleicheZeilen(zeilen, false);
+  const Paar& referenz = GleicheZeilen(zeilen, true);
+  for (auto _ : state) {
+    if (state.range(1) == 0) {
+      auto f = std::make_unique<Fenster>();
+      FensterMessung m;
+      f->laden(p);
+      f->w->VergleichenClick();
+      if (f->w->SynMemo2->Lines().Count() != f->w->SynMemo1->Lines().Count() || f->w->SynMemo2->Lines().Count() < zeilen)
+        state.SkipWithError("nicht ausgerichtet");
+      m.Melden(state, referenz);
+      state.PauseTiming();
+      f.reset();
+      state.ResumeTiming();
+    } else {
+      auto* w = new TVergleichenH1;
+      w->resize(1200, 800);
+      w->show();
+      FensterMessung m;
+      w->OpenDialog1FileName = p.a;
+      w->BitBtn8Click(nullptr);
+      w->OpenDialog1FileName = p.b;
+      w->BitBtn5Click(nullptr);
+      w->VergleichenClick();
+      if (w->RichEdit3->Lines().Count() != w->RichEdit1->Lines().Count() || w->RichEdit3->Lines().Count() < zeilen)
+        state.SkipWithError("nicht ausgerichtet");
+      m.Melden(state, referenz);
+      state.PauseTiming();
+      delete w;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_GleicheZeilenGegenKurzesProgramm)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace

@@ -93,6 +93,11 @@ bool TDiff::Execute(const QChar* chrs1, const QChar* chrs2, int len1, int len2) 
 
 template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, int len2) {
   const int savedLen = len1 - 1;
+  // A press of Esc before the run is none for it.
+  tastenStatus().gedruecktSeitLetzterAbfrage(Taste::Esc);
+  fGesamt = qint64(len1) + len2;
+  fErledigt = 0;
+  fArbeit = 0;
   while (len1 > 0 && len2 > 0 && s1[len1 - 1] == s2[len2 - 1]) {
     --len1;
     --len2;
@@ -149,6 +154,23 @@ void TDiff::PrepareDiagonals(int M, int len1, int len2) {
   bDiag[len1 - len2] = len1 - 1;
 }
 
+bool TDiff::Abfrage(int offset1, int offset2, int len1, int len2, int D) {
+  fArbeit = 0;
+  if (OnFortschritt) {
+    // Sub-problems are solved left to right; the search in one of them ends
+    // by the time D reaches half its elements.
+    const qint64 schaetzung = qint64(offset1) + offset2 + std::min(2 * qint64(D), qint64(len1) + len2);
+    fErledigt = std::min(std::max(fErledigt, schaetzung), fGesamt);
+    OnFortschritt(fErledigt, fGesamt);
+  }
+  QCoreApplication::processEvents();
+  // A short press between two looks counts as well: its release may come in
+  // the same batch of events.
+  TastenStatus& tasten = tastenStatus();
+  if (tasten.gedrueckt(Taste::Esc) || tasten.gedruecktSeitLetzterAbfrage(Taste::Esc)) fCancelled = true;
+  return fCancelled;
+}
+
 template <class T>
 void TDiff::RecursiveDiff(const T* s1, const T* s2, int offset1, int offset2, int len1, int len2) {
   if constexpr (std::is_same_v<T, char16_t>) QCoreApplication::processEvents();
@@ -177,24 +199,28 @@ void TDiff::RecursiveDiff(const T* s1, const T* s2, int offset1, int offset2, in
   const int delta = len1 - len2;
   const bool deltaUngerade = (delta & 1) != 0;
 
+  // A path of D steps on diagonal k holds (D - k) / 2 adds and (D + k) / 2
+  // deletes (the backward one likewise from diagonal delta). Diagonals that
+  // would need more adds or deletes than the sequences hold are left out: a
+  // short sequence against a long one keeps every step as narrow as the short one.
+  const qint64 doppelt1 = 2 * qint64(len1), doppelt2 = 2 * qint64(len2);
   for (int D = 1; D <= M; ++D) {
-    if (D % kSchritteProAbfrage == 0) {
-      QCoreApplication::processEvents();
-      if (tastenStatus().gedrueckt(Taste::Esc)) fCancelled = true;
-      if (fCancelled) return;
-    }
+    if ((D % kSchritteProAbfrage == 0 || fArbeit >= kArbeitProAbfrage) && Abfrage(offset1, offset2, len1, len2, D))
+      return;
 
     // Forward: fDiag[k] is the last element of sequence 1 reached on diagonal
     // k = x1 - x2 (-1 = nothing consumed yet).
-    int k = D;
+    int k = int(std::min<qint64>(D, doppelt1 - D));
     while (k > len1) k -= 2;
-    for (const int unten = std::max(-D, -len2); k >= unten; k -= 2) {
+    for (const int unten = int(std::max<qint64>({-D, -len2, D - doppelt2})); k >= unten; k -= 2) {
       int x1 = fDiag[k - 1] < fDiag[k + 1] ? fDiag[k + 1] : fDiag[k - 1] + 1;
       int x2 = x1 - k;
+      const int x1Anfang = x1;
       while (x1 < len1 - 1 && x2 < len2 - 1 && e1[x1 + 1] == e2[x2 + 1]) {
         ++x1;
         ++x2;
       }
+      fArbeit += x1 - x1Anfang + 1;
       fDiag[k] = x1;
       if (deltaUngerade && bDiag[k] <= fDiag[k]) {
         const int s1Ende = x1 + 1, s2Ende = x2 + 1;
@@ -212,15 +238,18 @@ void TDiff::RecursiveDiff(const T* s1, const T* s2, int offset1, int offset2, in
 
     // Backward: bDiag[k] is the element of sequence 1 at which the backward
     // path on diagonal k stands; everything after it is consumed.
-    k = delta + D;
+    k = int(std::min<qint64>(qint64(delta) + D, qint64(delta) + doppelt2 - D));
     while (k > len1) k -= 2;
-    for (const int unten = std::max(delta - D, -len2); k >= unten; k -= 2) {
+    for (const int unten = int(std::max<qint64>({qint64(delta) - D, -len2, qint64(delta) + D - doppelt1})); k >= unten;
+         k -= 2) {
       int x1 = bDiag[k - 1] < bDiag[k + 1] ? bDiag[k - 1] : bDiag[k + 1] - 1;
       int x2 = x1 - k;
+      const int x1Anfang = x1;
       while (x1 >= 0 && x2 >= 0 && e1[x1] == e2[x2]) {
         --x1;
         --x2;
       }
+      fArbeit += x1Anfang - x1 + 1;
       bDiag[k] = x1;
       if (bDiag[k] <= fDiag[k]) {
         ++x1;

@@ -52,8 +52,15 @@ class TDiff {
 public:
   // Deepest search in diagonals; longer sequences may end in the "oops" error.
   static constexpr int kMaxDiagonale = 16777215;
-  // A long search looks at pending events and the Esc key every this many steps.
+  // A long search looks at pending events and the Esc key every this many steps,
   static constexpr int kSchritteProAbfrage = 500;
+  // and also after this many diagonals and snake steps, which a step of a
+  // search over two long sequences may take by the million.
+  static constexpr qint64 kArbeitProAbfrage = qint64(1) << 22;
+
+  // Told at every look at pending events how far the run is: roughly the
+  // elements of both sequences dealt with, of all of them.
+  std::function<void(qint64 erledigt, qint64 gesamt)> OnFortschritt;
 
   TDiff();
   ~TDiff();
@@ -89,6 +96,7 @@ private:
   template <class T> void RecordChanges(const T* s1, const T* s2, int offset1, int range, TChangeKind kind);
   template <class T> void RecordMatch(const T* s1, const T* s2);
   void PrepareDiagonals(int M, int len1, int len2);
+  bool Abfrage(int offset1, int offset2, int len1, int len2, int D);
   void LeereListe();
   void VergesseFolgen();
 
@@ -109,6 +117,9 @@ private:
   // (or delete) turns into a modify; keeps the pairing linear.
   std::size_t fPaarIndex = 0;
   TDiffStats fDiffStats;
+  qint64 fArbeit = 0;   // work since the last look at pending events
+  qint64 fGesamt = 0;   // elements of both sequences of the run
+  qint64 fErledigt = 0; // reported so far; the estimate never goes back
 };
 
 // What the hash of element i of sequence 1 (seite 0) or 2 (seite 1) was made

@@ -5,6 +5,7 @@
 #include "compare/VergleichenSeite.h"
 #include "common/CComboBox.h"
 #include "compare/VergleichsPane.h"
+#include "compare/VergleichsFortschritt.h"
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
@@ -815,6 +816,8 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     caretZeile = letzter->CaretY();
     caretSpalte = letzter->CaretX();
   }
+  VergleichsFortschritt fortschritt(PanelEsc);
+  fVergleich.Fortschritt = fortschritt.Meldung();
   try {
     // After a compare the placeholder rows are no rows of the files.
     // The line hashes come with the rows, made from the panes' bytes.
@@ -825,7 +828,10 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
     const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.Texte(), z2.Texte(), nurZeilen, mitHashes ? &h1 : nullptr,
                                                             mitHashes ? &h2 : nullptr);
-    if (!e.abgewiesen) {
+    if (!e.abgewiesen && (z1.Veraltet() || z2.Veraltet())) {
+      // A pane edited while the run let events through: the result fits it no more.
+      SetzeVergleichInfo(InfoAbgebrochen, 0);
+    } else if (!e.abgewiesen) {
       // The old placeholder rows go before the new ones come in at their rows.
       const bool altePlatzhalter = Verglichen;
       Verglichen = false;
@@ -840,6 +846,7 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
                  QStringLiteral("Fehler beim Datei-Vergleich! ") + QString::fromLocal8Bit(ex.what()));
     SetzeVergleichInfo(InfoAbgebrochen, 0);
   }
+  fVergleich.Fortschritt = nullptr;
   SetzeSanduhr(false);
   for (TSynEdit* p : {SynMemo1, SynMemo2}) {
     p->SetCaretXY({caretSpalte, std::min(caretZeile, std::max(1, p->Lines().Count()))});

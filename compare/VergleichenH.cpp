@@ -5,6 +5,7 @@
 #include "compare/Vergleichen.h"
 #include "compare/VergleichenHSeite.h"
 #include "compare/VergleichsPane.h"
+#include "compare/VergleichsFortschritt.h"
 #include "common/Mil_VAR.h"
 #include "editor/HurcoBaum.h"
 #include "editor/SteuerZeichen.h"
@@ -663,6 +664,8 @@ void TVergleichenH1::VergleichenClick() {
   VergleichBeginnen();
   SetzeSanduhr(true);
   RichEdWndProcAktive = true;
+  VergleichsFortschritt fortschritt(PanelEsc);
+  fVergleich.Fortschritt = fortschritt.Meldung();
   try {
     DifferenzenLoeschen();
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
@@ -717,6 +720,7 @@ void TVergleichenH1::VergleichenClick() {
     Fehler(QStringLiteral("Fehler Datei-Vergleich"),
            QStringLiteral("Fehler beim Datei-Vergleich! ") + QString::fromLocal8Bit(ex.what()));
   }
+  fVergleich.Fortschritt = nullptr;
   SetzeSanduhr(false);
   for (TSynEdit* p : {RichEdit1, RichEdit2, RichEdit3, RichEdit4}) p->SetCaretXY({1, 1});
   Verglichen = true;

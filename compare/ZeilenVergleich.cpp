@@ -12,23 +12,39 @@
 
 namespace {
 // Marks the run and empties the line engine on every way out: between runs
-// it holds nothing.
+// it holds nothing. The engine's progress goes to the window meanwhile.
 struct Lauf {
   TDiff& diff;
   bool& laeuft;
-  Lauf(TDiff& d, bool& l) : diff(d), laeuft(l) { laeuft = true; }
+  Lauf(TDiff& d, bool& l, const FortschrittMeldung& fortschritt) : diff(d), laeuft(l) {
+    laeuft = true;
+    if (fortschritt)
+      diff.OnFortschritt = [fortschritt](qint64 erledigt, qint64 gesamt) {
+        fortschritt(VergleichsAbschnitt::Suche, erledigt, gesamt);
+      };
+  }
   ~Lauf() {
     laeuft = false;
+    diff.OnFortschritt = nullptr;
     diff.Clear();
   }
 };
+
+// Tells the progress of a loop over gesamt rows every few thousand of them.
+void Takt(const FortschrittMeldung& fortschritt, VergleichsAbschnitt abschnitt, qint64 i, qint64 gesamt) {
+  if (fortschritt && (i & 4095) == 0) fortschritt(abschnitt, i, gesamt);
+}
 
 // Walks the engine's records in order: zeile(kind, i1, i2) for each, with -1
 // on the side a placeholder stands on; stops after the record where abbruch
 // says so. True when it came to the end; i1 and i2 are the rows passed.
 template <class Zeile>
-bool Ausrichtung(const TDiff& Diff, const AbbruchPruefung& abbruch, qsizetype& i1, qsizetype& i2, Zeile&& zeile) {
+bool Ausrichtung(const TDiff& Diff, const AbbruchPruefung& abbruch, const FortschrittMeldung& fortschritt,
+                 VergleichsAbschnitt abschnitt, qsizetype& i1, qsizetype& i2, Zeile&& zeile) {
+  const qint64 gesamt = Diff.Count();
+  qint64 j = 0;
   for (const TCompareRec& r : Diff.Compares()) {
+    Takt(fortschritt, abschnitt, j++, gesamt);
     switch (r.Kind) {
       case ckAdd: zeile(r.Kind, qsizetype(-1), i2++); break;
       case ckDelete: zeile(r.Kind, i1++, qsizetype(-1)); break;
@@ -79,7 +95,8 @@ QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile) {
 
 bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
                       QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch,
-                      bool verzeichnisModus, QVector<int>* platzhalter1, QVector<int>* platzhalter2) {
+                      bool verzeichnisModus, QVector<int>* platzhalter1, QVector<int>* platzhalter2,
+                      const FortschrittMeldung& fortschritt) {
   if (hashlist1.isEmpty() && hashlist2.isEmpty()) {
     Diff.Clear();
     return true;
@@ -96,7 +113,8 @@ bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe
   neu1.reserve(Diff.Count());
   neu2.reserve(Diff.Count());
   qsizetype i1 = 0, i2 = 0;
-  const bool fertig = Ausrichtung(Diff, abbruch, i1, i2, [&](TChangeKind, qsizetype a, qsizetype b) {
+  const bool fertig =
+      Ausrichtung(Diff, abbruch, fortschritt, VergleichsAbschnitt::Ausrichten, i1, i2, [&](TChangeKind, qsizetype a, qsizetype b) {
     if (a < 0 && platzhalter1) platzhalter1->append(int(neu1.size()));
     if (b < 0 && platzhalter2) platzhalter2->append(int(neu2.size()));
     neu1.append(a < 0 ? kZeileNichtVorhanden : zeilen1.value(a));
@@ -154,7 +172,7 @@ DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, c
     e.abgewiesen = true;
     return e;
   }
-  Lauf lauf(Diff, fLaeuft);
+  Lauf lauf(Diff, fLaeuft, Fortschritt);
   e.zeilen1 = zeilen1;
   e.zeilen2 = zeilen2;
   bool fertig;
@@ -165,7 +183,7 @@ DateiVergleichErgebnis DateiVergleich::Vergleichen(const QStringList& zeilen1, c
     const THashListe h1 = gegeben ? *hashes1 : HashListeAufbauen(zeilen1, VerzeichnisGeladen);
     const THashListe h2 = gegeben ? *hashes2 : HashListeAufbauen(zeilen2, VerzeichnisGeladen);
     fertig = !Abbrechen() && ZeilenAusrichten(Diff, h1, h2, e.zeilen1, e.zeilen2, Abbruch, VerzeichnisGeladen, &e.platzhalter1,
-                                                   &e.platzhalter2) && !Abbrechen() &&
+                                                   &e.platzhalter2, Fortschritt) && !Abbrechen() &&
              VergleicheZeilen(e);
   }
   if (!fertig) {
@@ -199,6 +217,7 @@ bool DateiVergleich::VergleicheZeilen(DateiVergleichErgebnis& e) {
   bool fertig = true;
   int j = 0;
   for (const TCompareRec& r : Diff.Compares()) {
+    Takt(Fortschritt, VergleichsAbschnitt::Markieren, j, Diff.Count());
     const QString& z1 = std::as_const(e.zeilen1)[j];
     const QString& z2 = std::as_const(e.zeilen2)[j];
     if (r.Kind == ckAdd || r.Kind == ckDelete) {
@@ -238,6 +257,7 @@ bool DateiVergleich::VergleicheNurZeilen(DateiVergleichErgebnis& e) {
   const int m = int(std::max(zeilen1.size(), zeilen2.size()));
   bool fertig = true;
   for (int j = 0; j < m; ++j) {
+    Takt(Fortschritt, VergleichsAbschnitt::Markieren, j, m);
     if (j >= zeilen1.size()) {
       e.marken2.append({j, MarkeNurHier});
       if (const int l = int(Angezeigt(zeilen2[j]).size()); l > 0) e.farben2.append({j, 1, l});
@@ -363,7 +383,7 @@ ProgrammVergleichErgebnis ProgrammVergleich::Vergleiche(const ZeilenQuelle& q1, 
     e.abgewiesen = true;
     return e;
   }
-  Lauf lauf(Diff, fLaeuft);
+  Lauf lauf(Diff, fLaeuft, Fortschritt);
   const QLocale gebiet;
   // In folder mode rows match by their name column without case.
   auto schluessel = [&](int seite, int i) {
@@ -394,7 +414,8 @@ ProgrammVergleichErgebnis ProgrammVergleich::Vergleiche(const ZeilenQuelle& q1, 
         e.zeilen1.reserve(Diff.Count());
         e.zeilen3.reserve(Diff.Count());
       }
-      e.ausgerichtet = Ausrichtung(Diff, Abbruch, i1, i3, [&](TChangeKind, qsizetype a, qsizetype b) {
+      e.ausgerichtet = Ausrichtung(Diff, Abbruch, Fortschritt, VergleichsAbschnitt::Ausrichten, i1, i3,
+                                   [&](TChangeKind, qsizetype a, qsizetype b) {
         if (a < 0) e.platzhalter1.append(zeilen);
         if (b < 0) e.platzhalter3.append(zeilen);
         if (mitListen) {
@@ -434,7 +455,8 @@ bool ProgrammVergleich::VergleicheZeilen(const ZeilenQuelle& q1, const ZeilenQue
   };
   int j = 0;
   qsizetype i1 = 0, i3 = 0;
-  const bool fertig = Ausrichtung(Diff, Abbruch, i1, i3, [&](TChangeKind k, qsizetype a, qsizetype b) {
+  const bool fertig = Ausrichtung(Diff, Abbruch, Fortschritt, VergleichsAbschnitt::Markieren, i1, i3,
+                                  [&](TChangeKind k, qsizetype a, qsizetype b) {
     const qsizetype l1 = a < 0 ? P : q1.Laenge(int(a)), l3 = b < 0 ? P : q3.Laenge(int(b));
     e.anfang1.append(p1);
     e.anfang3.append(p3);

@@ -18,6 +18,11 @@
 
 // Asked at every cancel point of a run; true stops it.
 using AbbruchPruefung = std::function<bool()>;
+// Steps of a compare run whose progress a window may show.
+enum class VergleichsAbschnitt { Suche, Ausrichten, Markieren };
+// How far a step is: erledigt of gesamt. Told at every look of the engine at
+// pending events and every few thousand rows of the steps after it.
+using FortschrittMeldung = std::function<void(VergleichsAbschnitt, qint64 erledigt, qint64 gesamt)>;
 // Esc is down right now (the program compare window stops on it without asking).
 bool EscGedrueckt();
 
@@ -42,7 +47,7 @@ QString DateiAusVerzeichnisZeile(const QString& ordner, const QString& zeile);
 bool ZeilenAusrichten(TDiff& Diff, const THashListe& hashlist1, const THashListe& hashlist2,
                       QStringList& zeilen1, QStringList& zeilen2, const AbbruchPruefung& abbruch,
                       bool verzeichnisModus = false, QVector<int>* platzhalter1 = nullptr,
-                      QVector<int>* platzhalter2 = nullptr);
+                      QVector<int>* platzhalter2 = nullptr, const FortschrittMeldung& fortschritt = {});
 
 // --- file compare window ------------------------------------------------------
 
@@ -114,6 +119,7 @@ public:
   // Asked before each step and after every row; the window asks whether to
   // cancel when Esc is down.
   AbbruchPruefung Abbruch;
+  FortschrittMeldung Fortschritt;
 
   // The rows of both panes without placeholder rows; nurZeilen compares row
   // by row without alignment (Shift). A start from the event processing of a
@@ -224,6 +230,7 @@ public:
   TDiff DiffW;
   bool VerzeichnisGeladen = false;
   AbbruchPruefung Abbruch = EscGedrueckt;
+  FortschrittMeldung Fortschritt;
 
   // The rows of both text panes without placeholder rows. A start from the
   // event processing of a running compare is turned away. Throws what the

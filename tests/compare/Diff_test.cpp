@@ -86,6 +86,17 @@ public:
   bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
 };
 
+// Esc tapped during the run: up again at every look, but pressed since the
+// last one (the first look is the run's own, at its start).
+class EscGetippt final : public TastenStatus {
+public:
+  EscGetippt() { setzeTastenStatus(this); }
+  ~EscGetippt() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste) override { return false; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return t == Taste::Esc && ++abfragen > 1; }
+  int abfragen = 0;
+};
+
 // Two sequences without a common element: the search passes many checks for events.
 std::pair<THashListe, THashListe> LangeFolgen(int n) {
   THashListe a, b;
@@ -204,11 +215,12 @@ TEST(TDiff, RefusesANestedRunAndFinishesTheFirst) {
 
 TEST(TDiff, CancelEscOrClearDuringARunEndsItEmpty) {
   const auto [a, b] = LangeFolgen(1200);
-  enum class Weg { Cancel, Clear, Esc };
-  for (Weg weg : {Weg::Cancel, Weg::Clear, Weg::Esc}) {
+  enum class Weg { Cancel, Clear, Esc, EscGetippt };
+  for (Weg weg : {Weg::Cancel, Weg::Clear, Weg::Esc, Weg::EscGetippt}) {
     TDiff d;
-    std::unique_ptr<EscGehalten> esc;
+    std::unique_ptr<TastenStatus> esc;
     if (weg == Weg::Esc) esc = std::make_unique<EscGehalten>();
+    else if (weg == Weg::EscGetippt) esc = std::make_unique<EscGetippt>();
     else QTimer::singleShot(0, [&d, weg] { weg == Weg::Cancel ? d.Cancel() : d.Clear(); });
     EXPECT_FALSE(d.Execute(a, b)) << int(weg);
     EXPECT_TRUE(d.Cancelled());
@@ -229,6 +241,31 @@ TEST(TDiff, SmallSearchesNeitherYieldNorWatchEsc) {
   EXPECT_FALSE(d.Cancelled());
 }
 
+namespace {
+// Lines that GNU diff --minimal marks as changed ("<" and ">") between two
+// line lists written as files.
+int GnuDiffZeilen(const QTemporaryDir& dir, const QStringList& l1, const QStringList& l2) {
+  const QString p1 = dir.filePath("a.nc"), p2 = dir.filePath("b.nc");
+  for (auto [pfad, l] : {std::pair{p1, &l1}, std::pair{p2, &l2}}) {
+    QByteArray daten;
+    for (const QString& z : *l) daten += z.toUtf8() + '\n';
+    SchreibeDatei(pfad, daten);
+  }
+  QProcess diff;
+  diff.start("diff", {"--minimal", p1, p2});
+  if (!diff.waitForFinished(600000) || diff.exitCode() > 1) return -1;
+  int gnu = 0;
+  for (const QByteArray& z : diff.readAllStandardOutput().split('\n'))
+    if (z.startsWith('<') || z.startsWith('>')) ++gnu;
+  return gnu;
+}
+
+int GeaenderteZeilen(const TDiff& d) {
+  const TDiffStats& s = d.DiffStats();
+  return s.adds + s.deletes + 2 * s.modifies;
+}
+} // namespace
+
 // GNU diff --minimal is the reference for a shortest line script.
 TEST(TDiff, CountsTheSameChangedLinesAsGnuDiff) {
   QTemporaryDir dir;
@@ -244,19 +281,67 @@ TEST(TDiff, CountsTheSameChangedLinesAsGnuDiff) {
       return l;
     };
     const QStringList l1 = liste(), l2 = liste();
-    const QString p1 = dir.filePath("a.nc"), p2 = dir.filePath("b.nc");
-    SchreibeDatei(p1, l1.isEmpty() ? QByteArray() : (l1.join('\n') + '\n').toUtf8());
-    SchreibeDatei(p2, l2.isEmpty() ? QByteArray() : (l2.join('\n') + '\n').toUtf8());
-    QProcess diff;
-    diff.start("diff", {"--minimal", p1, p2});
-    ASSERT_TRUE(diff.waitForFinished(30000));
-    ASSERT_LT(diff.exitCode(), 2) << diff.readAllStandardError().toStdString();
-    int gnu = 0;
-    for (const QByteArray& z : diff.readAllStandardOutput().split('\n'))
-      if (z.startsWith('<') || z.startsWith('>')) ++gnu;
-
+    const int gnu = GnuDiffZeilen(dir, l1, l2);
+    ASSERT_GE(gnu, 0);
     ASSERT_TRUE(d.Execute(HashListeAufbauen(l1, false), HashListeAufbauen(l2, false)));
-    const TDiffStats& s = d.DiffStats();
-    EXPECT_EQ(s.adds + s.deletes + 2 * s.modifies, gnu) << "Lauf " << lauf;
+    EXPECT_EQ(GeaenderteZeilen(d), gnu) << "Lauf " << lauf;
   }
+}
+
+// Many equal rows against a short program that holds that row or not, on
+// either side: the search stays as narrow as the short side, and the script
+// is as short as GNU diff --minimal's.
+TEST(TDiff, ManyEqualRowsAgainstAShortProgramCountLikeGnuDiff) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList kurz = {"%", "O1000", "N10 G90 G54", "G01 X10 Y10", "N20 T1 M6", "G01 X10 Y10", "G01 X10 Y10",
+                            "N30 X100", "N40 M30", "G01 X10 Y10", "%"};
+  struct Fall {
+    const char* zeile;
+    int anzahl;
+    bool kurzLinks;
+  };
+  const Fall faelle[] = {{"G01 X10 Y10", 20000, false}, {"G01 X10 Y10", 20000, true}, {"G01 X10 Y20", 20000, false},
+                         {"G01 X10 Y10", 1, false},     {"G01 X10 Y10", 7, true}};
+  for (const Fall& f : faelle) {
+    const QStringList viele(f.anzahl, QString::fromLatin1(f.zeile));
+    const QStringList& l1 = f.kurzLinks ? kurz : viele;
+    const QStringList& l2 = f.kurzLinks ? viele : kurz;
+    const int gnu = GnuDiffZeilen(dir, l1, l2);
+    ASSERT_GE(gnu, 0);
+    TDiff d;
+    ASSERT_TRUE(d.Execute(HashListeAufbauen(l1, false), HashListeAufbauen(l2, false)));
+    EXPECT_EQ(GeaenderteZeilen(d), gnu) << f.zeile << " " << f.anzahl << " " << f.kurzLinks;
+    PruefeErgebnis(d, HashListeAufbauen(l1, false), HashListeAufbauen(l2, false));
+  }
+}
+
+// A long run of equal elements with a few changes in it: every search ends
+// within a few hundred steps but follows long snakes. The run tells its
+// progress and lets events through, so a cancel from a handler reaches it.
+TEST(TDiff, LongSnakesBetweenFewChangesTellProgressAndCanBeCancelled) {
+  const THashListe a(1000000, quintptr(1));
+  THashListe b = a;
+  for (int i = 0; i < 100; ++i) b[i * 10000 + 5000] = quintptr(2);
+  TDiff d;
+  qint64 letzte = -1, gesamt = 0;
+  int meldungen = 0;
+  d.OnFortschritt = [&](qint64 erledigt, qint64 g) {
+    EXPECT_GE(erledigt, letzte);
+    EXPECT_LE(erledigt, g);
+    letzte = erledigt;
+    gesamt = g;
+    ++meldungen;
+  };
+  ASSERT_TRUE(d.Execute(a, b));
+  EXPECT_EQ(GeaenderteZeilen(d), 200);
+  EXPECT_GT(meldungen, 0);
+  EXPECT_EQ(gesamt, 2000000);
+
+  letzte = -1;
+  QObject kontext;  // a cancel that never came goes with the test
+  QTimer::singleShot(0, &kontext, [&d] { d.Cancel(); });
+  EXPECT_FALSE(d.Execute(a, b));
+  EXPECT_TRUE(d.Cancelled());
+  EXPECT_EQ(d.Count(), 0);
 }

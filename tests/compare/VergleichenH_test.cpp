@@ -28,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "EscBeiFortschritt.h"
+
 #include <functional>
 #include <tuple>
 
@@ -409,6 +411,34 @@ TEST_F(VergleichenHTest, FarAppartLineCountsAskFirst) {
   EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("Den Vergleich abbrechen?"));
   EXPECT_EQ(w->RichEdit1->Lines().Zeilen(), vorher);
   EXPECT_EQ(w->LabelVergl->text(), "Noch kein Vergleich");
+}
+
+// A long compare shows a progress bar under the Esc panel and stops at Esc,
+// the labels as before it; the next compare runs to its end.
+TEST_F(VergleichenHTest, ALongCompareShowsProgressAndStopsAtEsc) {
+  const QString a = pfad("a.nc"), b = pfad("b.nc");
+  SchreibeDatei(a, QByteArray("G01 X10 Y10\r\n").repeated(30000));
+  SchreibeDatei(b, "%\r\nO1000\r\nG01 X10 Y10\r\nN20 T1 M6\r\nG01 X10 Y10\r\nM30\r\n");
+  laden(1, a);
+  laden(3, b);
+  {
+    EscBeiFortschritt esc(w);
+    dialoge().reset();
+    dialoge().antworte(dlg::Nein);  // "Den Vergleich abbrechen?"
+    w->VergleichenClick();
+    EXPECT_GE(esc.balkenProzent(), 0) << "no progress shown";
+    EXPECT_EQ(w->LabelVergl->text(), "Noch kein Vergleich");
+    EXPECT_EQ(w->RichEdit3->Lines().Count(), 7);  // no placeholders
+    EXPECT_EQ(w->findChild<QProgressBar*>("ProgressBarVergleich"), nullptr);
+    EXPECT_TRUE(w->PanelEsc->isHidden());
+    esc.Loslassen();
+  }
+  dialoge().reset();
+  dialoge().antworte(dlg::Nein);
+  w->VergleichenClick();
+  // 30,001 and 7 rows (the last empty), three of them equal: 30,002 changed lines, two of them paired.
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich: nicht Identisch, 30000 Zeile/n ungleich, 3 gleich, 2 geändert");
+  EXPECT_EQ(w->RichEdit3->Lines().Count(), 30003);
 }
 
 TEST_F(VergleichenHTest, PanesMoveTogetherBeyond65535Rows) {

@@ -8,6 +8,7 @@
 #include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
 #include "PaneBild.h"
+#include "EscBeiFortschritt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,6 +123,53 @@ TEST_F(VergleichenTest, MarkedRowsMatchGnuDiffAndBothPanesSaveBackUnchanged) {
     EXPECT_EQ(LeseDatei(b), p.b) << n;
   }
   EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+}
+
+// A long compare (many equal rows against a short program, CR line ends)
+// shows a progress bar under the Esc panel; Esc stops it, the window says
+// so, and the next compare runs to its end.
+TEST_F(VergleichenTest, ALongCompareShowsProgressAndStopsAtEsc) {
+  const QString a = pfad("a.nc"), b = pfad("b.nc");
+  SchreibeDatei(a, QByteArray("G01 X10 Y10\r").repeated(30000));
+  SchreibeDatei(b, "%\rO1000\rG01 X10 Y10\rN20 T1 M6\rG01 X10 Y10\rM30\r");
+  laden(1, a);
+  laden(2, b);
+  {
+    EscBeiFortschritt esc(w);
+    dialoge().antworte(dlg::Ja);  // should Esc come after the search: "Vorgang Abbrechen?"
+    w->VergleichenClick();
+    EXPECT_GE(esc.balkenProzent(), 0) << "no progress shown";
+    EXPECT_EQ(w->PanelVInfo->text(), "Vergleich wurde abgebrochen!");
+    EXPECT_EQ(w->SynMemo2->Lines().Count(), 7);  // no placeholders (the last row is the empty one after the last CR)
+    EXPECT_EQ(w->findChild<QProgressBar*>("ProgressBarVergleich"), nullptr);
+    EXPECT_TRUE(w->PanelEsc->isHidden());
+    esc.Loslassen();
+  }
+  w->VergleichenClick();
+  EXPECT_EQ(w->PanelVInfo->text(), "Vergleich: nicht Identisch!");
+  EXPECT_EQ(w->SynMemo2->Lines().Count(), w->SynMemo1->Lines().Count());
+  // 30,001 and 7 rows (the last empty), three of them equal: 30,002 changed lines, as GNU diff counts.
+  EXPECT_EQ(markenZeilen(w->SynMemo1, {1, 3, 4}) + markenZeilen(w->SynMemo2, {1, 3, 4}), 30002);
+}
+
+// A pane edited while a long compare lets events through: the result fits it
+// no more, so none goes onto the panes and the window says the compare stopped.
+TEST_F(VergleichenTest, APaneEditedDuringALongCompareGetsNoResult) {
+  const QString a = pfad("a.nc"), b = pfad("b.nc");
+  SchreibeDatei(a, QByteArray("G01 X10 Y10\r").repeated(30000));
+  SchreibeDatei(b, "%\rO1000\rG01 X10 Y10\rN20 T1 M6\rG01 X10 Y10\rM30\r");
+  laden(1, a);
+  laden(2, b);
+  BeimFortschritt beim(w, [this] {
+    w->SynMemo2->SetCaretXY({1, 1});
+    w->SynMemo2->SetSelText("N5 ");
+  });
+  w->VergleichenClick();
+  ASSERT_GE(beim.balkenProzent, 0) << "no progress shown";
+  EXPECT_EQ(w->PanelVInfo->text(), "Vergleich wurde abgebrochen!");
+  EXPECT_EQ(w->SynMemo2->Lines().Count(), 7);
+  EXPECT_EQ(w->SynMemo2->Lines().Strings(0), "N5 %");
+  EXPECT_EQ(markenZeilen(w->SynMemo1, {1, 2, 3, 4}), 0);
 }
 
 // The panes after a compare as the user sees them: rows, marks, every marker

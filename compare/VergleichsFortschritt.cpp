@@ -1,0 +1,52 @@
+#include "compare/VergleichsFortschritt.h"
+
+#include "platform/Uhr.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace {
+// Share of the whole run each step stands for, in percent: the search is the
+// part whose length nobody can tell in advance.
+struct Anteil {
+  int ab, bis;
+};
+Anteil AnteilVon(VergleichsAbschnitt a) {
+  switch (a) {
+    case VergleichsAbschnitt::Suche: return {0, 60};
+    case VergleichsAbschnitt::Ausrichten: return {60, 80};
+    case VergleichsAbschnitt::Markieren: return {80, 100};
+  }
+  return {0, 100};
+}
+} // namespace
+
+VergleichsFortschritt::VergleichsFortschritt(QLabel* PanelEsc)
+    : fPanel(PanelEsc), fStart(uhr().tickMs()), fLetzteEreignisse(fStart) {}
+
+VergleichsFortschritt::~VergleichsFortschritt() { delete fBalken.data(); }
+
+void VergleichsFortschritt::Melde(VergleichsAbschnitt abschnitt, qint64 erledigt, qint64 gesamt) {
+  const Anteil a = AnteilVon(abschnitt);
+  const qint64 teil = gesamt > 0 ? std::clamp<qint64>(erledigt, 0, gesamt) * (a.bis - a.ab) / gesamt : 0;
+  fProzent = std::max(fProzent, int(a.ab + teil));
+  const qint64 jetzt = uhr().tickMs();
+  if (jetzt - fStart >= kAnzeigeAbMs && fPanel && fPanel->parentWidget()) {
+    if (!fBalken) {
+      fBalken = new QProgressBar(fPanel->parentWidget());
+      fBalken->setObjectName(QStringLiteral("ProgressBarVergleich"));
+      fBalken->setRange(0, 100);
+    }
+    fBalken->setGeometry(fPanel->x(), fPanel->y() + fPanel->height(), fPanel->width(), 20);
+    fBalken->setValue(fProzent);
+    fBalken->raise();
+    fBalken->show();
+  }
+  if (jetzt - fLetzteEreignisse >= kEreignisseAlleMs) {
+    QCoreApplication::processEvents();
+    fLetzteEreignisse = jetzt;
+  }
+}
