@@ -13,7 +13,9 @@ void ErsetzeAuswahl(QItemSelectionModel* auswahl, const QItemSelection& neu) {
     const QSignalBlocker still(auswahl);
     auswahl->clearSelection();
   }
-  auswahl->select(neu, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  // Without Rows: Qt would widen each range to its rows by merging it into the
+  // ranges before it (their square); the ranges given are whole rows already.
+  auswahl->select(neu, QItemSelectionModel::ClearAndSelect);
 }
 
 TZeilenAuswahl::TZeilenAuswahl(QAbstractItemView* ansicht) : QObject(ansicht), m_ansicht(ansicht) { folge(); }

@@ -15,7 +15,8 @@
 class QAbstractItemView;
 class QItemSelectionModel;
 
-// Makes neu (whole rows) the selection with one selectionChanged. Qt weighs
+// Makes neu the selection with one selectionChanged; its ranges must span
+// whole rows (all columns). Qt weighs
 // a new selection against the old one range by range, which costs the product
 // of their ranges; here the old one is emptied quietly first, so the signal
 // names the new ranges as selected and nothing as deselected: a listener that

@@ -350,8 +350,12 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
       Kopieren1Click();
       return true;
     }
-    // Ctrl+A selects on its release; the view's own selecting would be a second run.
-    if (ke == QKeySequence::SelectAll) return true;
+    // Ctrl+A: all entries, also those in closed folders (the view's own would
+    // take the open rows only); on the press, where the view would act.
+    if (ke == QKeySequence::SelectAll) {
+      TabelleZAlleAnwaehlen(false);
+      return true;
+    }
     const QString t = ke->text();
     if (ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
     if (t.size() == 1 && IstSuchTaste(t[0])) {
@@ -376,10 +380,7 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
   if (typ == QEvent::KeyRelease) {
     auto* ke = static_cast<QKeyEvent*>(ev);
     const bool strg = (ke->modifiers() & Qt::ControlModifier) && !(ke->modifiers() & Qt::AltModifier);
-    if (strg && ke->key() == Qt::Key_A) {
-      TabelleZAlleAnwaehlen(false);
-      return true;
-    }
+    if (strg && ke->key() == Qt::Key_A) return true;  // selected at the press
     if (ke->key() == Qt::Key_Space && VorschauAnzeigen) {
       VorschauAnzeigen(TabelleZ);
       return true;
