@@ -152,8 +152,11 @@ void BM_AuswahlBefehle(benchmark::State& state) {
          w.AlleAnW1Execute();
        }},
       {"UmkehrenNachTyp", [&] { w.Markierungumkehren1Click(); }},
+      {"AlleAbwaehlenNachTyp", [&] { w.AlleAbW1Execute(); }},
       {"StrgA",
        [&] {
+         QKeyEvent druck(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+         QApplication::sendEvent(w.TabelleZ, &druck);
          QKeyEvent los(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
          QApplication::sendEvent(w.TabelleZ, &los);
        }},
