@@ -5,9 +5,9 @@
 #include "docmanager/VorschauBereich.h"
 
 #include "common/Mil_VAR.h"
+#include "common/ZeilenAuswahl.h"
 #include "common/Zwischenablage.h"
 #include "docmanager/DokuTabelleB.h"
-#include "common/ZeilenAuswahl.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "docmanager/HexAnsicht.h"
 #include "platform/Dialoge.h"

@@ -852,8 +852,11 @@ TEST_F(VorschauBereichTest, AuswahlAktionenWirkenInDerHexAnsicht) {
   v->Hex->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == v->Hex; }));
   v->Hex->FokussiereZelle(3, 0);
+  w->StatusBar->SetPanelText(2, QString());
   w->AlleAnW1Execute();
   EXPECT_EQ(v->Hex->MarkierteZeilen().size(), 100);
+  // The view's click handler: the status line of the focused cell.
+  EXPECT_EQ(w->StatusBar->PanelText(2), "Hexvorschau: aktuelles Zeichen ist  \"x\"    Dez=120    Hex=78     Position: Dez=49   Hex=31");
   w->Markierungumkehren1Click();
   EXPECT_TRUE(v->Hex->MarkierteZeilen().isEmpty());
   w->Markierungumkehren1Click();
