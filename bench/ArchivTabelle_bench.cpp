@@ -1,17 +1,25 @@
 // An archive of 100,000 entries in 1,000 folders listed into the document
 // manager's archive table as the user opens it (tree view, columns fitted),
 // as a zip and as a tar of the same, against "7z l" on the same files; then
-// sorted by its date column.
+// sorted by its date column; and the selection commands on that table, with
+// the processor share of the idle window after each.
+#include "Warten.h"
 #include "common/Doku_VAR.h"
 #include "docmanager/DokuSuchen.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -96,5 +104,80 @@ void BM_NachDatumSortieren(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NachDatumSortieren)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+namespace {
+
+double ProzessSekunden() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Holds Shift down for "Alle anwählen" by type.
+struct UmschaltGehalten final : TastenStatus {
+  UmschaltGehalten() { setzeTastenStatus(this); }
+  ~UmschaltGehalten() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste t) override { return t == Taste::Umschalt; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
+};
+
+// The selection commands on the table of 100,000 entries (argument 0 the zip,
+// 1 the tar) as the window runs them with the table focused, each until its
+// repaint is done (`<Befehl>_s`), then the window left idle for a second with
+// its 50 ms action update: the processor share of the process
+// (`<Befehl>_leerlauf_prozent`).
+void BM_AuswahlBefehle(benchmark::State& state) {
+  Fixture& f = Daten();
+  f.fenster->LeseArchivInTabelleZ(state.range(0) ? f.tar : f.archiv);
+  TDokuSuchen& w = *f.fenster;
+  QApplication::setActiveWindow(&w);
+  w.TabelleZ->setFocus();
+  warteBis(5000, [&] { return QApplication::focusWidget() == w.TabelleZ; });
+  const ZBaum& b = w.TabelleZModell->Baum();
+  auto eineDatei = [&] {
+    w.TabelleZ->selectionModel()->setCurrentIndex(w.TabelleZModell->IndexVon(b.knoten[b.wurzeln[0]].kinder[0]),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  const std::pair<const char*, std::function<void()>> schritte[] = {
+      {"AlleAnwaehlen", [&] { w.AlleAnW1Execute(); }},
+      {"Umkehren", [&] { w.Markierungumkehren1Click(); }},
+      {"UmkehrenZurueck", [&] { w.Markierungumkehren1Click(); }},
+      {"AlleAbwaehlen", [&] { w.AlleAbW1Execute(); }},
+      {"UmschaltAlleAnwaehlen",
+       [&] {
+         eineDatei();
+         UmschaltGehalten u;
+         w.AlleAnW1Execute();
+       }},
+      {"UmkehrenNachTyp", [&] { w.Markierungumkehren1Click(); }},
+      {"AlleAbwaehlenNachTyp", [&] { w.AlleAbW1Execute(); }},
+      {"StrgA",
+       [&] {
+         QKeyEvent druck(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+         QApplication::sendEvent(w.TabelleZ, &druck);
+         QKeyEvent los(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+         QApplication::sendEvent(w.TabelleZ, &los);
+       }},
+  };
+  for (auto _ : state) {
+    for (const auto& [name, befehl] : schritte) {
+      QElapsedTimer uhr;
+      uhr.start();
+      befehl();
+      QApplication::processEvents();
+      state.counters[std::string(name) + "_s"] = double(uhr.nsecsElapsed()) / 1e9;
+      const double cpu = ProzessSekunden();
+      uhr.restart();
+      warteBis(1000, [] { return false; }, 100);
+      state.counters[std::string(name) + "_leerlauf_prozent"] =
+          100.0 * (ProzessSekunden() - cpu) / (double(uhr.nsecsElapsed()) / 1e9);
+    }
+  }
+  state.counters["markiert"] = double(w.TabelleZMarkiert().size());
+  state.counters["Knoten"] = double(b.knoten.size());
+}
+BENCHMARK(BM_AuswahlBefehle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "common/VirtualStringTree.h"
 
+#include "common/ZeilenAuswahl.h"
+
 #include "platform/TastenStatus.h"
 #include "platform/Uhr.h"
 
@@ -15,6 +17,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <algorithm>
+#include <unordered_set>
 
 bool TVirtualStringTree::SpaltenBreitenAufzeichnen = true;
 
@@ -237,6 +240,7 @@ TVirtualStringTree::TVirtualStringTree(QWidget* parent)
 
   m_modell = new TVirtualBaumModell(this);
   setModel(m_modell);
+  m_auswahl = new TZeilenAuswahl(this);
   setHeaderHidden(true);
   setUniformRowHeights(true);
   header()->setStretchLastSection(false);
@@ -854,13 +858,41 @@ void TVirtualStringTree::SetSelected(TVirtualNode* node, bool wert) {
   selectionModel()->select(i, f | QItemSelectionModel::Rows);
 }
 
-int TVirtualStringTree::SelectedCount() const { return int(selectionModel()->selectedRows().size()); }
+int TVirtualStringTree::SelectedCount() const { return m_auswahl->Anzahl(); }
 
 std::vector<TVirtualNode*> TVirtualStringTree::GetSortedSelection() const {
   std::vector<TVirtualNode*> auswahl;
-  for (TVirtualNode* n = GetFirst(); n; n = GetNext(n))
-    if (Selected(n)) auswahl.push_back(n);
+  const std::vector<TZeilenAuswahl::Lauf>& laeufe = m_auswahl->Laeufe();
+  auto knoten = [this](const TZeilenAuswahl::Lauf& l, int zeile) -> TVirtualNode* {
+    const TVirtualNode* p = l.eltern.isValid() ? NodeVon(l.eltern) : m_wurzel.get();
+    return p && zeile >= 0 && zeile < int(p->Kinder.size()) ? p->Kinder[size_t(zeile)] : nullptr;
+  };
+  // Top-level rows alone come in the list's order already.
+  if (std::none_of(laeufe.begin(), laeufe.end(), [](const auto& l) { return l.eltern.isValid(); })) {
+    for (const auto& l : laeufe)
+      for (int z = l.von; z <= l.bis; ++z)
+        if (TVirtualNode* n = knoten(l, z)) auswahl.push_back(n);
+    return auswahl;
+  }
+  std::unordered_set<const TVirtualNode*> markiert;
+  for (const auto& l : laeufe)
+    for (int z = l.von; z <= l.bis; ++z)
+      if (TVirtualNode* n = knoten(l, z)) markiert.insert(n);
+  for (TVirtualNode* n = GetFirst(); n && auswahl.size() < markiert.size(); n = GetNext(n))
+    if (markiert.count(n)) auswahl.push_back(n);
   return auswahl;
+}
+
+TVirtualNode* TVirtualStringTree::GetFirstSelected() const {
+  const std::vector<TZeilenAuswahl::Lauf>& laeufe = m_auswahl->Laeufe();
+  if (laeufe.empty()) return nullptr;
+  // Top-level rows alone: the first run starts at the first of them.
+  if (std::none_of(laeufe.begin(), laeufe.end(), [](const auto& l) { return l.eltern.isValid(); })) {
+    const int z = laeufe.front().von;
+    return z < int(m_wurzel->Kinder.size()) ? m_wurzel->Kinder[size_t(z)] : nullptr;
+  }
+  const std::vector<TVirtualNode*> auswahl = GetSortedSelection();
+  return auswahl.empty() ? nullptr : auswahl.front();
 }
 
 void TVirtualStringTree::ClearSelection() { selectionModel()->clearSelection(); }

@@ -24,6 +24,7 @@ class QLineEdit;
 class QTimer;
 class TVirtualStringTree;
 class TVirtualBaumModell;
+class TZeilenAuswahl;
 
 // A check box in front of the title of a header's first section. It keeps its
 // state; a left click on it toggles the state and calls OnKlick, and the header
@@ -159,8 +160,12 @@ public:
   void SetFocusedNode(TVirtualNode* node);
   bool Selected(const TVirtualNode* node) const;
   void SetSelected(TVirtualNode* node, bool wert);
+  // Counts and walks read the selection once per change (see TZeilenAuswahl).
   int SelectedCount() const;
   std::vector<TVirtualNode*> GetSortedSelection() const;
+  // The first selected node in tree order, or none.
+  TVirtualNode* GetFirstSelected() const;
+  const TZeilenAuswahl& Auswahl() const { return *m_auswahl; }
   void ClearSelection();
   void ScrollIntoView(TVirtualNode* node, bool zentriert);
   TVirtualNode* GetNodeAt(const QPoint& viewportPunkt) const;
@@ -253,6 +258,7 @@ private:
   static bool standardAktionVon(QKeyEvent* e, TStandardAktion& aktion);
 
   TVirtualBaumModell* m_modell;
+  TZeilenAuswahl* m_auswahl;
   std::unique_ptr<TVirtualNode> m_wurzel;
   int m_anzahl = 0;
   int m_updateZaehler = 0;

@@ -25,9 +25,9 @@ QList<int> ZBaum::Baumreihenfolge(qsizetype hoechstens) const {
 namespace {
 int neuerKnoten(ZBaum& b, int eltern, const TMySatzZ& satz) {
   const int i = int(b.knoten.size());
-  b.knoten.append(ZKnoten{satz, eltern, {}});
-  if (eltern < 0) b.wurzeln.append(i);
-  else b.knoten[eltern].kinder.append(i);
+  const int zeile = int((eltern < 0 ? b.wurzeln : b.knoten[eltern].kinder).size());
+  b.knoten.append(ZKnoten{satz, eltern, {}, zeile});
+  (eltern < 0 ? b.wurzeln : b.knoten[eltern].kinder).append(i);
   return i;
 }
 
@@ -226,6 +226,7 @@ int SortiereArchivBaum(ZBaum& baum, int spalte, int richtung, int datumsModus) {
                                gelesen.empty() ? &kNichts : &gelesen[size_t(y)]);
       return richtung == 2 ? c > 0 : c < 0;
     });
+    for (qsizetype z = 0; z < liste.size(); ++z) baum.knoten[liste[z]].zeile = int(z);
   };
   sortiere(baum.wurzeln);
   for (ZKnoten& k : baum.knoten) sortiere(k.kinder);

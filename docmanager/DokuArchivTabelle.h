@@ -25,6 +25,7 @@ struct ZKnoten {
   TMySatzZ satz;
   int eltern = -1;
   QList<int> kinder;
+  int zeile = 0;  // position among its parent's children (or the top-level nodes)
 };
 
 struct ZBaum {

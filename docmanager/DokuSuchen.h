@@ -10,6 +10,7 @@
 #include "docmanager/DokuZuordnung.h"
 
 #include <QIcon>
+#include <QItemSelection>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -48,6 +49,8 @@ class QScrollArea;
 class ShellPfad;
 struct TShellItem;
 class TTabelleZModell;
+class TZeilenAuswahl;
+class THexAnsicht;
 class TVorschauBereich;
 
 // What the window needs of the main window; the opener fills it.
@@ -160,6 +163,11 @@ public:
   void alleKnotenErweitern1Click();
   // The selected nodes of the archive table.
   QSet<int> TabelleZMarkiert() const;
+  // "Alle anwählen" of the table: every node, or (nachTyp) every node of a
+  // type among the selected ones; "Markierung umkehren": every node toggled.
+  // Each sets the selection in one step and runs the click handler once.
+  void TabelleZAlleAnwaehlen(bool nachTyp);
+  void TabelleZMarkierungUmkehren();
   // Fits a column to its text, measuring at most so many nodes in tree order.
   void PasseSpalteAn(int spalte, int hoechstens);
   int ZellenGemessen = 0;  // nodes measured by PasseSpalteAn, for tests
@@ -401,6 +409,17 @@ private:
   QList<int> m_b1BreitenVorAnpassung;
   QList<int> m_zBreitenEntwurf;
   int m_zSortRichtung = 0;
+  TZeilenAuswahl* m_zAuswahl = nullptr;
+  bool m_zAuswahlSetzen = false;  // a selection command runs: the status follows once, after it
+  void SetzeTabelleZAuswahl(const QItemSelection& neu);
+  // The hex view when it has the focus.
+  THexAnsicht* FokusHexAnsicht() const;
+  // The node when exactly one is selected, else -1.
+  int TabelleZEinzigMarkiert() const;
+  // What the idle update asks of the archive table, read once per change of its selection.
+  mutable quint64 m_zFaktenStand = 0;
+  mutable int m_zFaktenMarkiert = 0;
+  mutable bool m_zFaktenNurDateien = false;
   int m_b1SortRichtung = 0;  // direction the list was last sorted in
   void ErzeugeVorschauBereich();
   void FormCreate();

@@ -5,10 +5,13 @@
 #include "docmanager/VorschauBereich.h"
 
 #include "common/Mil_VAR.h"
+#include "common/ZeilenAuswahl.h"
 #include "common/Zwischenablage.h"
 #include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuTabelleZ.h"
+#include "docmanager/HexAnsicht.h"
 #include "platform/Dialoge.h"
+#include "platform/TastenStatus.h"
 #include "shell/MenuContext.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
@@ -153,15 +156,19 @@ AktionsFakten TDokuSuchen::AktuelleFakten() const {
     f.bearbeitet = bearbeitet(TabelleB1, aktiv);
   } else if (aktiv == TabelleZ) {
     f.element = AktivesElement::ArchivTabelle;
-    const QSet<int> m = TabelleZMarkiert();
-    f.markiert = int(m.size());
-    f.nurDateien = TabelleZnurDateienMarkiert(TabelleZModell->Baum(), m);
+    if (const quint64 stand = m_zAuswahl->Stand(); stand != m_zFaktenStand) {
+      m_zFaktenStand = stand;
+      m_zFaktenMarkiert = TabelleZModell->AnzahlMarkiert();
+      m_zFaktenNurDateien = TabelleZnurDateienMarkiert(TabelleZModell->Baum(), TabelleZMarkiert());
+    }
+    f.markiert = m_zFaktenMarkiert;
+    f.nurDateien = m_zFaktenNurDateien;
   } else if (TOrdnerExplorerVT* l = AktiveOrdnerListe()) {
     f.element = AktivesElement::OrdnerListe;
     f.markiert = l->SelectedCount();
     f.bearbeitet = l->IsEditing();
-    const std::vector<TVirtualNode*> auswahl = l->GetSortedSelection();
-    const TShellItem* erstes = auswahl.empty() ? nullptr : l->Item(auswahl.front());
+    const TVirtualNode* erster = l->GetFirstSelected();
+    const TShellItem* erstes = erster ? l->Item(erster) : nullptr;
     f.ersteArt = erstes ? erstes->Typ : -1;
     f.auswahlBrauchbar = erstes && f.markiert > 0 && !(f.markiert == 1 && erstes->Typ > 2);
     f.baumKannEinfuegen = PathExplorerVT1->AktCanPaste;
@@ -208,24 +215,19 @@ void TDokuSuchen::ActionListAUpdate() {
   }
 }
 
+THexAnsicht* TDokuSuchen::FokusHexAnsicht() const {
+  QWidget* aktiv = QApplication::focusWidget();
+  return aktiv && aktiv == TabelleH ? qobject_cast<THexAnsicht*>(aktiv) : nullptr;
+}
+
 void TDokuSuchen::AlleAnW1Execute() {
   SetzeSanduhr(true);
   if (OrdnerListeBefehl(2)) {
   } else if (QApplication::focusWidget() == TabelleZ) {
-    QItemSelectionModel* auswahl = TabelleZ->selectionModel();
-    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
-      // With Shift: every entry of the selected entries' types.
-      QSet<QString> typen;
-      for (int k : TabelleZMarkiert()) typen.insert(TabelleZModell->Baum().knoten[k].satz.s[1]);
-      auswahl->clearSelection();
-      const ZBaum& b = TabelleZModell->Baum();
-      for (int k = 0; k < b.knoten.size(); ++k)
-        if (typen.isEmpty() || typen.contains(b.knoten[k].satz.s[1]))
-          auswahl->select(TabelleZModell->IndexVon(k), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    } else {
-      TabelleZ->selectAll();
-    }
-    TabelleZClick();
+    // With Shift (held now, as the folder lists ask): every entry of the selected entries' types.
+    TabelleZAlleAnwaehlen(tastenStatus().gedrueckt(Taste::Umschalt));
+  } else if (THexAnsicht* hex = FokusHexAnsicht()) {
+    hex->AlleAnwaehlen();
   }
   SetzeSanduhr(false);
 }
@@ -234,8 +236,10 @@ void TDokuSuchen::AlleAbW1Execute() {
   SetzeSanduhr(true);
   if (OrdnerListeBefehl(3)) {
   } else if (QApplication::focusWidget() == TabelleZ) {
-    TabelleZ->clearSelection();
+    SetzeTabelleZAuswahl({});
     TabelleZClick();
+  } else if (THexAnsicht* hex = FokusHexAnsicht()) {
+    hex->AlleAbwaehlen();
   }
   SetzeSanduhr(false);
 }
@@ -244,11 +248,9 @@ void TDokuSuchen::Markierungumkehren1Click() {
   SetzeSanduhr(true);
   if (OrdnerListeBefehl(4)) {
   } else if (QApplication::focusWidget() == TabelleZ) {
-    const ZBaum& b = TabelleZModell->Baum();
-    for (int k = 0; k < b.knoten.size(); ++k)
-      TabelleZ->selectionModel()->select(TabelleZModell->IndexVon(k),
-                                         QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
-    TabelleZClick();
+    TabelleZMarkierungUmkehren();
+  } else if (THexAnsicht* hex = FokusHexAnsicht()) {
+    hex->MarkierungUmkehren();
   }
   SetzeSanduhr(false);
 }
@@ -341,15 +343,13 @@ void TDokuSuchen::PopupMenuTPopup() {
   for (QAction* a : {Kopieren1, OeffnenmitParameter1, alleKnotenReduzieren1, alleKnotenErweitern1}) a->setEnabled(false);
   QString archivDatei, archivOrdner;
   if (LastFocus == TabelleZ) {
-    const QModelIndexList m = TabelleZ->selectionModel()->selectedRows();
-    if (!m.isEmpty()) {
+    if (TabelleZModell->AnzahlMarkiert() > 0) {
       Kopieren1->setEnabled(true);
-      if (m.size() == 1) {
-        const int k = TabelleZModell->Knoten(m.first());
+      if (const int k = TabelleZEinzigMarkiert(); k >= 0) {
         const TMySatzZ& s = TabelleZModell->Baum().knoten[k].satz;
         OeffnenmitParameter1->setEnabled(s.Typ == 0 && s.s[0].endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive));
         if (!TabelleZModell->Baum().knoten[k].kinder.isEmpty()) {
-          const bool offen = TabelleZ->isExpanded(m.first());
+          const bool offen = TabelleZ->isExpanded(TabelleZModell->IndexVon(k));
           alleKnotenErweitern1->setEnabled(!offen);
           alleKnotenReduzieren1->setEnabled(offen);
         }

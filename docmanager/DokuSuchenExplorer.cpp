@@ -27,13 +27,6 @@
 #include <QToolButton>
 
 namespace {
-// The rows of a folder list in order, with their items.
-template <typename F>
-void jedeZeile(TOrdnerExplorerVT* l, F f) {
-  int zeile = 0;
-  for (TVirtualNode* n = l->GetFirst(); n; n = l->GetNextSibling(n), ++zeile) f(n, zeile, l->Item(n));
-}
-
 // A link of the desktop (a symbolic link or a ".desktop" file) whose target is
 // an existing folder gives that folder; anything else gives nothing.
 QString LinkZielOrdner(const QString& pfad) {
@@ -185,14 +178,12 @@ void TDokuSuchen::SetzeFilterStringVT(TOrdnerExplorerVT* liste) {
 OrdnerListenZustand TDokuSuchen::OrdnerListeZustand(TOrdnerExplorerVT* liste) const {
   OrdnerListenZustand z;
   z.zeilen = liste->TotalCount();
-  TShellItem* einzeln = nullptr;
-  jedeZeile(liste, [&](TVirtualNode* n, int zeile, TShellItem* item) {
-    if (n == liste->FocusedNode()) z.fokus = zeile;
-    if (!liste->Selected(n)) return;
-    z.markiert.append(zeile);
-    einzeln = item;
-  });
-  if (z.markiert.size() == 1 && einzeln) z.einzelTexte = einzeln->ShellData;
+  // Node i is row i of the list.
+  if (const TVirtualNode* f = liste->FocusedNode()) z.fokus = f->Index;
+  const std::vector<TVirtualNode*> auswahl = liste->GetSortedSelection();
+  for (const TVirtualNode* n : auswahl) z.markiert.append(n->Index);
+  if (auswahl.size() == 1)
+    if (const TShellItem* einzeln = liste->Item(auswahl.front())) z.einzelTexte = einzeln->ShellData;
   // The free space follows the count when the folder is the root of its file system.
   const QString ordner = liste->AktFolder;
   if (!ordner.isEmpty() && (z.fokus < 0 || z.markiert.isEmpty())) {
@@ -456,22 +447,10 @@ bool TDokuSuchen::OrdnerListeBefehl(int Befehl) {
   TOrdnerExplorerVT* l = AktiveOrdnerListe();
   if (!l) return false;
   switch (Befehl) {
-    case 2: {  // select all; with Shift only the types among the selected
-      QSet<int> typen;
-      if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
-        for (const TShellItem* i : OrdnerListeMarkiert(l)) typen.insert(i->Typ);
-      jedeZeile(l, [&](TVirtualNode* n, int, TShellItem* i) {
-        if (i && i->Typ < 3) l->SetSelected(n, typen.isEmpty() || typen.contains(i->Typ));
-        else if (i && !typen.isEmpty()) l->SetSelected(n, false);
-      });
-      break;
-    }
-    case 3: l->ClearSelection(); break;
-    case 4:
-      jedeZeile(l, [&](TVirtualNode* n, int, TShellItem* i) {
-        if (i && i->Typ < 3) l->SetSelected(n, !l->Selected(n));
-      });
-      break;
+    // The list's own selection commands; each runs the list's click handler, which is ours.
+    case 2: l->ShellMenuItem2Click(); return true;
+    case 3: l->ShellMenuItem3Click(); return true;
+    case 4: l->ShellMenuItem4Click(); return true;
     case 5:
     case 6: {
       QStringList texte;

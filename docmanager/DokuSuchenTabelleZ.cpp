@@ -5,6 +5,7 @@
 #include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
 #include "common/VirtualStringTree.h"
+#include "common/ZeilenAuswahl.h"
 #include "docmanager/DokuListen.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "editor/StatusBar.h"
@@ -26,6 +27,9 @@
 #include <QStatusTipEvent>
 #include <QToolTip>
 #include <QTreeView>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kMessenSpalte0 = 1500;
@@ -71,7 +75,8 @@ void TDokuSuchen::TabelleZEinrichten() {
     if (an) AlleAnW1Execute();
     else AlleAbW1Execute();
   };
-  TabelleZModell->SetzeAuswahl(TabelleZ->selectionModel());
+  m_zAuswahl = new TZeilenAuswahl(TabelleZ);
+  TabelleZModell->SetzeAuswahl(m_zAuswahl);
   TabelleZ->setSelectionMode(QAbstractItemView::ExtendedSelection);
   TabelleZ->setUniformRowHeights(true);
   TabelleZ->setDragEnabled(true);
@@ -88,9 +93,9 @@ void TDokuSuchen::TabelleZEinrichten() {
   connect(TabelleZ->header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
     TabelleZHeaderClick(spalte, Qt::LeftButton, QApplication::keyboardModifiers());
   });
-  connect(TabelleZ->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+  connect(m_zAuswahl, &TZeilenAuswahl::AuswahlGeaendert, this, [this] {
     TabelleZ->viewport()->update();  // the check marks follow the selection
-    TabelleZClick();
+    if (!m_zAuswahlSetzen) TabelleZClick();
   });
   connect(TabelleZ->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { TabelleZClick(); });
   auto breite = [this] {
@@ -156,20 +161,58 @@ void TDokuSuchen::ListenansichtClick() {
 
 QSet<int> TDokuSuchen::TabelleZMarkiert() const {
   QSet<int> m;
-  for (const QModelIndex& i : TabelleZ->selectionModel()->selectedRows()) m.insert(TabelleZModell->Knoten(i));
+  const std::vector<char>& markiert = TabelleZModell->Markiert();
+  m.reserve(TabelleZModell->AnzahlMarkiert());
+  for (size_t k = 0; k < markiert.size(); ++k)
+    if (markiert[k]) m.insert(int(k));
   return m;
+}
+
+int TDokuSuchen::TabelleZEinzigMarkiert() const {
+  if (TabelleZModell->AnzahlMarkiert() != 1) return -1;
+  const std::vector<char>& m = TabelleZModell->Markiert();
+  return int(std::find(m.begin(), m.end(), 1) - m.begin());
+}
+
+void TDokuSuchen::SetzeTabelleZAuswahl(const QItemSelection& neu) {
+  const bool vorher = std::exchange(m_zAuswahlSetzen, true);
+  ErsetzeAuswahl(TabelleZ->selectionModel(), neu);
+  m_zAuswahlSetzen = vorher;
+  TabelleZ->viewport()->update();
+}
+
+void TDokuSuchen::TabelleZAlleAnwaehlen(bool nachTyp) {
+  const ZBaum& b = TabelleZModell->Baum();
+  QSet<QString> typen;
+  if (nachTyp) {
+    const std::vector<char>& markiert = TabelleZModell->Markiert();
+    for (qsizetype k = 0; k < b.knoten.size(); ++k)
+      if (markiert[size_t(k)]) typen.insert(b.knoten[k].satz.s[1]);
+  }
+  std::vector<char> neu(size_t(b.knoten.size()));
+  for (qsizetype k = 0; k < b.knoten.size(); ++k) neu[size_t(k)] = typen.isEmpty() || typen.contains(b.knoten[k].satz.s[1]);
+  SetzeTabelleZAuswahl(TabelleZModell->AuswahlVon(neu));
+  TabelleZClick();
+}
+
+void TDokuSuchen::TabelleZMarkierungUmkehren() {
+  std::vector<char> neu = TabelleZModell->Markiert();
+  for (char& m : neu) m = !m;
+  SetzeTabelleZAuswahl(TabelleZModell->AuswahlVon(neu));
+  TabelleZClick();
 }
 
 void TDokuSuchen::TabelleZClick() {
   LastFocus = TabelleZ;
   const ZBaum& b = TabelleZModell->Baum();
-  const QSet<int> markiert = TabelleZMarkiert();
+  const int markiert = TabelleZModell->AnzahlMarkiert();
   if (TabelleZKopfKasten && !TabelleZKopfKasten->KlickLaeuft())
-    TabelleZKopfKasten->SetzeAn(!b.knoten.isEmpty() && markiert.size() == b.knoten.size());
+    TabelleZKopfKasten->SetzeAn(!b.knoten.isEmpty() && markiert == b.knoten.size());
   const int fokus = TabelleZModell->Knoten(TabelleZ->currentIndex());
   const int position = fokus < 0 ? 0 : int(b.Baumreihenfolge().indexOf(fokus)) + 1;
-  const TMySatzZ* einzeln = markiert.size() == 1 && fokus >= 0 ? &b.knoten[*markiert.begin()].satz : nullptr;
-  StatusBar->SetPanelText(2, ArchivStatusText(position, int(b.knoten.size()), int(markiert.size()), einzeln));
+  const int allein = TabelleZEinzigMarkiert();
+  const TMySatzZ* einzeln = allein >= 0 && fokus >= 0 ? &b.knoten[allein].satz : nullptr;
+  StatusBar->SetPanelText(2, ArchivStatusText(position, int(b.knoten.size()), markiert, einzeln));
 }
 
 void TDokuSuchen::TabelleZHeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten) {
@@ -255,15 +298,14 @@ void TDokuSuchen::TabelleZSpaltenAuswahl(int Auswahl) {
 
 void TDokuSuchen::alleKnotenReduzieren1Click() {
   if (LastFocus != TabelleZ || !TabelleZ->isVisible()) return;
-  const QModelIndexList m = TabelleZ->selectionModel()->selectedRows();
-  if (m.size() == 1) TabelleZ->collapse(m.first());
+  const int allein = TabelleZEinzigMarkiert();
+  if (allein >= 0) TabelleZ->collapse(TabelleZModell->IndexVon(allein));
   else TabelleZ->collapseAll();
 }
 
 void TDokuSuchen::alleKnotenErweitern1Click() {
   if (LastFocus != TabelleZ || !TabelleZ->isVisible()) return;
-  const QModelIndexList m = TabelleZ->selectionModel()->selectedRows();
-  const int start = m.size() == 1 ? TabelleZModell->Knoten(m.first()) : -1;
+  const int start = TabelleZEinzigMarkiert();
   const ZBaum& b = TabelleZModell->Baum();
   const auto darunter = [&](int k) {
     for (int e = k; e >= 0 && start >= 0; e = b.knoten[e].eltern)
@@ -308,6 +350,12 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
       Kopieren1Click();
       return true;
     }
+    // Ctrl+A: all entries, also those in closed folders (the view's own would
+    // take the open rows only); on the press, where the view would act.
+    if (ke == QKeySequence::SelectAll) {
+      TabelleZAlleAnwaehlen(false);
+      return true;
+    }
     const QString t = ke->text();
     if (ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
     if (t.size() == 1 && IstSuchTaste(t[0])) {
@@ -332,10 +380,7 @@ bool TDokuSuchen::TabelleZEreignis(QObject* obj, QEvent* ev) {
   if (typ == QEvent::KeyRelease) {
     auto* ke = static_cast<QKeyEvent*>(ev);
     const bool strg = (ke->modifiers() & Qt::ControlModifier) && !(ke->modifiers() & Qt::AltModifier);
-    if (strg && ke->key() == Qt::Key_A) {
-      TabelleZ->selectAll();
-      return true;
-    }
+    if (strg && ke->key() == Qt::Key_A) return true;  // selected at the press
     if (ke->key() == Qt::Key_Space && VorschauAnzeigen) {
       VorschauAnzeigen(TabelleZ);
       return true;

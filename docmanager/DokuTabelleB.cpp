@@ -175,13 +175,6 @@ TVirtualNode* TTabelleB1::Zeile(int row) const {
   return row >= 0 && row < ChildCount(nullptr) ? RootNode()->Kinder[size_t(row)] : nullptr;
 }
 
-TVirtualNode* TTabelleB1::GetFirstSelected() const {
-  TVirtualNode* erster = nullptr;
-  for (const QModelIndex& i : selectionModel()->selectedRows())
-    if (TVirtualNode* n = NodeVon(i); n && (!erster || n->Index < erster->Index)) erster = n;
-  return erster;
-}
-
 void TTabelleB1::FokussiereAllein(TVirtualNode* node) {
   if (!node) return;
   ClearSelection();

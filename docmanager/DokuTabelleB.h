@@ -38,8 +38,6 @@ public:
   TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
   // The entry in that row, or none.
   TVirtualNode* Zeile(int row) const;
-  // The first selected entry in the list's order, or none.
-  TVirtualNode* GetFirstSelected() const;
   // Makes node the focused and only selected entry.
   void FokussiereAllein(TVirtualNode* node);
   // The entry's icon, looked up once; the red cross when the document is missing.

@@ -1,5 +1,6 @@
 #include "docmanager/DokuTabelleZ.h"
 
+#include "common/ZeilenAuswahl.h"
 #include "docmanager/DokuTabelleB.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QPalette>
+
+#include <algorithm>
 
 TTabelleZModell::TTabelleZModell(QObject* parent) : QAbstractItemModel(parent) {}
 
@@ -20,9 +23,8 @@ QModelIndex TTabelleZModell::index(int row, int column, const QModelIndex& paren
 
 QModelIndex TTabelleZModell::IndexVon(int knoten, int spalte) const {
   if (knoten < 0 || knoten >= m_baum.knoten.size()) return {};
-  const int e = m_baum.knoten[knoten].eltern;
-  const QList<int>& reihe = e < 0 ? m_baum.wurzeln : m_baum.knoten[e].kinder;
-  return createIndex(int(reihe.indexOf(knoten)), spalte, quintptr(knoten));
+  // The row is kept in the node: views ask for parents all the time.
+  return createIndex(m_baum.knoten[knoten].zeile, spalte, quintptr(knoten));
 }
 
 QModelIndex TTabelleZModell::parent(const QModelIndex& child) const {
@@ -70,7 +72,7 @@ QVariant TTabelleZModell::data(const QModelIndex& index, int role) const {
   case Qt::TextAlignmentRole:
     return (c == 4 || c == 5) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   case Qt::ForegroundRole: {
-    if (c != 0 || (m_auswahl && m_auswahl->isSelected(index))) return {};
+    if (c != 0 || Markiert()[size_t(k)]) return {};
     QVariant farbe;
     if (s.s[6].contains(u'R')) farbe = QColor(0x80, 0, 0);  // maroon
     if (s.s[6].contains(u'H')) farbe = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
@@ -79,16 +81,16 @@ QVariant TTabelleZModell::data(const QModelIndex& index, int role) const {
   }
   case Qt::CheckStateRole:
     if (c != 0) return {};
-    return m_auswahl && m_auswahl->isSelected(index) ? Qt::Checked : Qt::Unchecked;
+    return Markiert()[size_t(k)] ? Qt::Checked : Qt::Unchecked;
   default: return {};
   }
 }
 
 bool TTabelleZModell::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || !index.isValid() || !m_auswahl) return false;
+  if (role != Qt::CheckStateRole || !index.isValid() || !m_auswahl || !m_auswahl->AuswahlModell()) return false;
   // Ticking adds the row to the selection, unticking removes it.
   const bool an = value.toInt() == Qt::Checked;
-  m_auswahl->select(index, (an ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+  m_auswahl->AuswahlModell()->select(index, (an ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
   Q_EMIT dataChanged(index, index.siblingAtColumn(7));
   return true;
 }
@@ -141,4 +143,67 @@ void TTabelleZModell::Sortiere(int spalte, int richtung, int datumsModus) {
   for (const auto& [k, c] : knoten) neu.append(IndexVon(k, c));
   changePersistentIndexList(alt, neu);
   Q_EMIT layoutChanged();
+}
+
+void TTabelleZModell::SetzeAuswahl(TZeilenAuswahl* auswahl) {
+  m_auswahl = auswahl;
+  m_markiertStand = 0;
+}
+
+const std::vector<char>& TTabelleZModell::Markiert() const {
+  const quint64 stand = m_auswahl ? m_auswahl->Stand() : 0;
+  if (m_markiert.size() == size_t(m_baum.knoten.size()) && stand == m_markiertStand) return m_markiert;
+  m_markiertStand = stand;
+  m_markiert.assign(size_t(m_baum.knoten.size()), 0);
+  m_anzahlMarkiert = 0;
+  if (!m_auswahl) return m_markiert;
+  for (const TZeilenAuswahl::Lauf& l : m_auswahl->Laeufe()) {
+    const int e = Knoten(l.eltern);
+    if (l.eltern.isValid() && (e < 0 || e >= m_baum.knoten.size())) continue;
+    const QList<int>& reihe = e < 0 ? m_baum.wurzeln : m_baum.knoten[e].kinder;
+    for (int z = std::max(0, l.von); z <= l.bis && z < reihe.size(); ++z) {
+      char& m = m_markiert[size_t(reihe[z])];
+      m_anzahlMarkiert += m ? 0 : 1;
+      m = 1;
+    }
+  }
+  return m_markiert;
+}
+
+int TTabelleZModell::AnzahlMarkiert() const {
+  Markiert();
+  return m_anzahlMarkiert;
+}
+
+QItemSelection TTabelleZModell::AuswahlVon(const std::vector<char>& markiert) const {
+  QItemSelection auswahl;
+  auto lauf = [&](int eltern, int von, int bis) {
+    const QModelIndex e = IndexVon(eltern);
+    auswahl.append(QItemSelectionRange(index(von, 0, e), index(bis, columnCount() - 1, e)));
+  };
+  // Depth first without recursion (archives may nest deeply): a stretch of
+  // siblings ends at an unmarked one or at the end of its list.
+  struct Rahmen {
+    int eltern, pos, anfang;
+  };
+  std::vector<Rahmen> stapel{{-1, 0, -1}};
+  while (!stapel.empty()) {
+    Rahmen& r = stapel.back();
+    const QList<int>& reihe = r.eltern < 0 ? m_baum.wurzeln : m_baum.knoten[r.eltern].kinder;
+    if (r.pos >= reihe.size()) {
+      if (r.anfang >= 0) lauf(r.eltern, r.anfang, r.pos - 1);
+      stapel.pop_back();
+      continue;
+    }
+    const int k = reihe[r.pos];
+    const bool an = size_t(k) < markiert.size() && markiert[size_t(k)];
+    if (an && r.anfang < 0) r.anfang = r.pos;
+    if (!an && r.anfang >= 0) {
+      lauf(r.eltern, r.anfang, r.pos - 1);
+      r.anfang = -1;
+    }
+    ++r.pos;
+    if (!m_baum.knoten[k].kinder.isEmpty()) stapel.push_back({k, 0, -1});
+  }
+  return auswahl;
 }

@@ -6,9 +6,12 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
-#include <QItemSelectionModel>
+#include <QItemSelection>
 #include <QPointer>
 #include <functional>
+#include <vector>
+
+class TZeilenAuswahl;
 
 class TTabelleZModell : public QAbstractItemModel {
   Q_OBJECT
@@ -37,8 +40,14 @@ public:
   void Sortiere(int spalte, int richtung, int datumsModus);
   int Knoten(const QModelIndex& i) const { return i.isValid() ? int(i.internalId()) : -1; }
   QModelIndex IndexVon(int knoten, int spalte = 0) const;
-  // The check marks follow this selection.
-  void SetzeAuswahl(QItemSelectionModel* auswahl) { m_auswahl = auswahl; }
+  // The check marks follow this selection (the view's).
+  void SetzeAuswahl(TZeilenAuswahl* auswahl);
+  // Per node whether it is selected, and how many are; read once per change of the selection.
+  const std::vector<char>& Markiert() const;
+  int AnzahlMarkiert() const;
+  // The selection of exactly the nodes marked (one flag per node) as whole
+  // rows: one range for each stretch of neighbouring siblings, in tree order.
+  QItemSelection AuswahlVon(const std::vector<char>& markiert) const;
   // Icons looked up, for tests.
   int SymbolSuchen = 0;
 
@@ -48,5 +57,8 @@ private:
   QHash<int, QVariant> m_kopfBilder;
   mutable QList<QIcon> m_symbole;
   mutable QHash<QString, int> m_symbolJeEndung;
-  QPointer<QItemSelectionModel> m_auswahl;
+  QPointer<TZeilenAuswahl> m_auswahl;
+  mutable quint64 m_markiertStand = 0;
+  mutable std::vector<char> m_markiert;
+  mutable int m_anzahlMarkiert = 0;
 };

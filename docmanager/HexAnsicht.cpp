@@ -2,6 +2,7 @@
 
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
+#include "common/ZeilenAuswahl.h"
 #include "platform/Dialoge.h"
 
 #include <QApplication>
@@ -122,6 +123,7 @@ THexAnsicht::THexAnsicht(QWidget* parent) : QTableView(parent) {
   setObjectName(QStringLiteral("TabelleH"));
   Modell = new THexModell(Puffer, this);
   setModel(Modell);
+  m_auswahl = new TZeilenAuswahl(this);
   setItemDelegate(new THexDelegate(this));
   QFont schrift(QStringLiteral("Courier New"));
   schrift.setPixelSize(11);
@@ -194,13 +196,13 @@ int THexAnsicht::FokusSpalte() const { return currentIndex().isValid() ? current
 
 QList<int> THexAnsicht::MarkierteZeilen() const {
   QList<int> zeilen;
-  if (!selectionModel()) return zeilen;
-  for (const QItemSelectionRange& r : selectionModel()->selection())
-    for (int z = r.top(); z <= r.bottom(); ++z) zeilen.append(z);
-  std::sort(zeilen.begin(), zeilen.end());
-  zeilen.erase(std::unique(zeilen.begin(), zeilen.end()), zeilen.end());
+  zeilen.reserve(m_auswahl->Anzahl());
+  for (const TZeilenAuswahl::Lauf& l : m_auswahl->Laeufe())
+    for (int z = l.von; z <= l.bis; ++z) zeilen.append(z);
   return zeilen;
 }
+
+int THexAnsicht::AnzahlMarkiert() const { return m_auswahl->Anzahl(); }
 
 void THexAnsicht::FokussiereZelle(int zeile, int spalte) {
   const QModelIndex idx = Modell->index(zeile, spalte);
@@ -231,7 +233,7 @@ void THexAnsicht::Geaendert(int zeile) {
 
 void THexAnsicht::Tippen(QChar zeichen) {
   const int zeile = FokusZeile(), spalte = FokusSpalte();
-  if (zeile < 0 || MarkierteZeilen().size() != 1 || spalte >= THexPuffer::kSpalteOffset) return;
+  if (zeile < 0 || AnzahlMarkiert() != 1 || spalte >= THexPuffer::kSpalteOffset) return;
   const THexPuffer::TippErgebnis e = Puffer.Tippe(zeile, spalte, zeichen);
   if (e.piep) Beep();
   if (!e.geaendert) return;
@@ -251,7 +253,7 @@ void THexAnsicht::Tippen(QChar zeichen) {
 
 void THexAnsicht::ZwischenablageTaste(bool einfuegen) {
   const int zeile = FokusZeile(), spalte = FokusSpalte();
-  if (zeile < 0 || MarkierteZeilen().size() != 1) {
+  if (zeile < 0 || AnzahlMarkiert() != 1) {
     Beep();
     return;
   }

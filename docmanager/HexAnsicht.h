@@ -9,6 +9,7 @@
 #include <functional>
 
 class QMenu;
+class TZeilenAuswahl;
 
 class THexModell : public QAbstractTableModel {
   Q_OBJECT
@@ -45,6 +46,7 @@ public:
   int FokusZeile() const;
   int FokusSpalte() const;
   QList<int> MarkierteZeilen() const;
+  int AnzahlMarkiert() const;
   // Focuses and solely selects a row at a column.
   void FokussiereZelle(int zeile, int spalte);
   void HEXZeigeZeilevonZeilen();
@@ -79,4 +81,5 @@ private:
   void ZwischenablageTaste(bool einfuegen);
   void Geaendert(int zeile);
   int m_hot = -1;
+  TZeilenAuswahl* m_auswahl = nullptr;
 };

@@ -890,6 +890,7 @@ TSchrittErgebnis TVorschauBereich::LadeHex(const QString& datei) {
     w->setVisible(true);
   DruckAusg->setEnabled(true);
   Hex->OnZeilenLabel = [this](const QString& t) { LabelBildGroese->setText(t); };
+  Hex->OnStatusText = [this](const QString& t) { F.StatusBar->SetPanelText(2, t); };
   Hex->SetzeTabelleHAnzahlZeilen();
   Hex->HEXZeigeZeilevonZeilen();
   return TSchrittErgebnis::Gezeigt;

@@ -13,6 +13,7 @@
 
 #include "common/Mil_VAR.h"
 #include "common/ShellNotify.h"
+#include "common/ZeilenAuswahl.h"
 #include "platform/MemIniFile.h"
 
 namespace {
@@ -320,7 +321,7 @@ void TOrdnerExplorerVT::AuswahlAnwenden() {
     auswahl.select(model()->index(i, 0), model()->index(bis, letzteSpalte));
     i = bis + 1;
   }
-  selectionModel()->select(auswahl, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ErsetzeAuswahl(selectionModel(), auswahl);
   const int fokus = Leser.Zeilen.fokus;
   selectionModel()->setCurrentIndex(fokus >= 0 && fokus < int(z.size()) ? model()->index(fokus, 0) : QModelIndex(),
                                     QItemSelectionModel::NoUpdate);

@@ -1,4 +1,5 @@
 #include "common/VirtualStringTree.h"
+#include "common/ZeilenAuswahl.h"
 #include "platform/TastenStatus.h"
 #include "support/TestHelpers.h"
 
@@ -226,6 +227,48 @@ TEST_F(VirtualStringTreeTest, NodesSortAndDeleteWithTheirRecordsFreed) {
   EXPECT_EQ(freigegeben, QStringList({"c1", "c"}));
   EXPECT_EQ(baum.TotalCount(), 2);
   baum.OnFreeNode = nullptr;  // the list goes before the tree
+}
+
+// The count and the selected nodes in tree order come from the selection's
+// ranges, read once per change, and follow every change of the nodes.
+TEST_F(VirtualStringTreeTest, SelectionIsReadOncePerChangeAndFollowsTheNodes) {
+  baum.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  baum.OnCompareNodes = [](TVirtualStringTree*, TVirtualNode* a, TVirtualNode* b, int) {
+    return TVirtualStringTree::GetNodeData<TextDaten>(a)->text.compare(TVirtualStringTree::GetNodeData<TextDaten>(b)->text);
+  };
+  TVirtualNode* c = Neu(nullptr, "c");
+  TVirtualNode* c1 = Neu(c, "c1");
+  TVirtualNode* a = Neu(nullptr, "a");
+  TVirtualNode* b = Neu(nullptr, "b");
+  baum.SetExpanded(c, true);
+  auto markiert = [&] {
+    QStringList l;
+    for (TVirtualNode* n : baum.GetSortedSelection()) l << TVirtualStringTree::GetNodeData<TextDaten>(n)->text;
+    return l;
+  };
+  for (TVirtualNode* n : {b, c1, a}) baum.SetSelected(n, true);
+  EXPECT_EQ(baum.SelectedCount(), 3);
+  EXPECT_EQ(markiert(), QStringList({"c1", "a", "b"}));
+  EXPECT_EQ(baum.GetFirstSelected(), c1);
+  const int gelesen = baum.Auswahl().Gelesen();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(baum.SelectedCount(), 3);
+    EXPECT_EQ(baum.GetFirstSelected(), c1);
+  }
+  EXPECT_EQ(baum.Auswahl().Gelesen(), gelesen);
+
+  baum.DeleteNode(a);
+  EXPECT_EQ(baum.SelectedCount(), 2);
+  EXPECT_EQ(markiert(), QStringList({"c1", "b"}));
+  baum.Sort(nullptr, 0, Qt::AscendingOrder);
+  EXPECT_EQ(markiert(), QStringList({"b", "c1"}));
+  EXPECT_EQ(baum.GetFirstSelected(), b);
+  baum.SetSelected(c1, false);
+  EXPECT_EQ(baum.SelectedCount(), 1);
+  EXPECT_EQ(baum.GetFirstSelected(), b);
+  baum.Clear();
+  EXPECT_EQ(baum.SelectedCount(), 0);
+  EXPECT_EQ(baum.GetFirstSelected(), nullptr);
 }
 
 TEST_F(VirtualStringTreeTest, HeaderCheckBoxTogglesRaisesItsEventAndDoesNotSort) {

@@ -1,16 +1,21 @@
 #include "DokuSuchenTest.h"
 
+#include "common/ZeilenAuswahl.h"
 #include "docmanager/DokuTabelleB.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "editor/StatusBar.h"
+#include "platform/TastenStatus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
+#include <functional>
 
 using namespace doku;
 
@@ -28,6 +33,26 @@ protected:
     return {e("fotos", 1, "0"), e("fotos/Bild.png", 0, "1,500"), e("fotos/a.txt", 0, "0,100"),
             e("liesmich.txt", 0, "2,000")};
   }
+  // Folders of NC programs, each followed by its text sheet: a selection of
+  // one type is one range per entry.
+  static QList<TMyASatzZ1> ProgrammeMitBlaettern(int ordner, int jeOrdner) {
+    QList<TMyASatzZ1> l;
+    for (int o = 0; o < ordner; ++o) {
+      const QString d = QStringLiteral("ordner%1").arg(o);
+      l.append(ArchivEintragAusPfad(d, true));
+      for (int i = 0; i < jeOrdner; ++i)
+        l.append(ArchivEintragAusPfad(d + QStringLiteral("/O%1.%2").arg(i).arg(i % 2 ? "txt" : "nc"), false));
+    }
+    return l;
+  }
+};
+
+// Holds Shift down for the commands that ask the keyboard.
+struct UmschaltGehalten final : TastenStatus {
+  UmschaltGehalten() { setzeTastenStatus(this); }
+  ~UmschaltGehalten() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste t) override { return t == Taste::Umschalt; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
 };
 
 TEST_F(DokuSuchenAktionen, ArchivTabelle) {
@@ -84,6 +109,78 @@ TEST_F(DokuSuchenAktionen, ArchivTabelle) {
   w.TabelleZ->selectAll();
   w.DateinameKopieren1Click();
   EXPECT_EQ(QApplication::clipboard()->text().split("\r\n").size(), 3);
+}
+
+// Each selection command of the archive table changes the selection in one
+// step: a toggle per node meant a selection change and a status run per node,
+// each reading the selection whole (the cube of the entries).
+TEST_F(DokuSuchenAktionen, AuswahlBefehleDerArchivTabelleInEinemSchritt) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleZ->setVisible(true);
+  w.TabelleZS = ProgrammeMitBlaettern(20, 100);
+  w.LeseTabelleZVorschau(true);
+  const ZBaum& b = w.TabelleZModell->Baum();
+  ASSERT_EQ(b.knoten.size(), 2020);
+  w.TabelleZ->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.TabelleZ; }));
+  auto knoten = [&](const std::function<bool(const TMySatzZ&)>& passt) {
+    QSet<int> s;
+    for (int k = 0; k < b.knoten.size(); ++k)
+      if (passt(b.knoten[k].satz)) s.insert(k);
+    return s;
+  };
+  const QSet<int> alle = knoten([](const TMySatzZ&) { return true; });
+  const QSet<int> blaetter = knoten([](const TMySatzZ& s) { return s.s[1] == "txt-Datei"; });
+  const QSet<int> ohneBlaetter = alle - blaetter;
+  // One text sheet selected to start with; the last folder closed: "all" means every entry.
+  const int blatt = *std::min_element(blaetter.begin(), blaetter.end());
+  w.TabelleZ->selectionModel()->setCurrentIndex(w.TabelleZModell->IndexVon(blatt),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w.TabelleZ->collapse(w.TabelleZModell->IndexVon(b.wurzeln.last()));
+
+  QSignalSpy wechsel(w.TabelleZ->selectionModel(), &QItemSelectionModel::selectionChanged);
+  struct Schritt {
+    const char* name;
+    std::function<void()> befehl;
+    QSet<int> erwartet;
+  };
+  const Schritt schritte[] = {
+      {"Shift + Alle anwaehlen: every text sheet, no folder", [&] { UmschaltGehalten u; w.AlleAnW1Execute(); }, blaetter},
+      {"Markierung umkehren: folders and programs", [&] { w.Markierungumkehren1Click(); }, ohneBlaetter},
+      {"Alle abwaehlen", [&] { w.AlleAbW1Execute(); }, {}},
+      {"Alle anwaehlen, also inside the closed folder", [&] { w.AlleAnW1Execute(); }, alle},
+      {"Markierung umkehren of all: none", [&] { w.Markierungumkehren1Click(); }, {}},
+      {"Shift + Alle anwaehlen without a selection: all", [&] { UmschaltGehalten u; w.AlleAnW1Execute(); }, alle},
+      {"Alle abwaehlen, then Ctrl+A", [&] {
+         w.AlleAbW1Execute();
+         wechsel.clear();
+         QTest::keyClick(w.TabelleZ, Qt::Key_A, Qt::ControlModifier);
+       }, alle},
+  };
+  for (const Schritt& s : schritte) {
+    SCOPED_TRACE(s.name);
+    wechsel.clear();
+    s.befehl();
+    EXPECT_EQ(w.TabelleZMarkiert(), s.erwartet);
+    EXPECT_EQ(wechsel.count(), 1);
+    const QString status = w.StatusBar->PanelText(2);
+    EXPECT_EQ(status.contains(QStringLiteral("(%1 markiert)").arg(s.erwartet.size())), s.erwartet.size() > 1)
+        << status.toStdString();
+    EXPECT_EQ(w.TabelleZKopfKasten->An(), s.erwartet.size() == alle.size());
+  }
+
+  // The idle update answers from counts read once per change of the selection.
+  const TZeilenAuswahl* auswahl = w.TabelleZ->findChild<TZeilenAuswahl*>();
+  ASSERT_TRUE(auswahl);
+  const int gelesen = auswahl->Gelesen();
+  for (int i = 0; i < 20; ++i) w.ActionListAUpdate();
+  EXPECT_LE(auswahl->Gelesen() - gelesen, 1);
+  EXPECT_TRUE(w.Kopieren->isEnabled());
+  EXPECT_FALSE(w.OeffnenStAnwendung->isEnabled()) << "folders among the selection";
+  w.TabelleZ->selectionModel()->setCurrentIndex(w.TabelleZModell->IndexVon(blatt),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w.ActionListAUpdate();
+  EXPECT_TRUE(w.OeffnenStAnwendung->isEnabled() && w.OeffnenMit->isEnabled());
 }
 
 TEST_F(DokuSuchenAktionen, ZuordnungslisteTastenUndMenue) {

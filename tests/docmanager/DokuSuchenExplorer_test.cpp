@@ -8,6 +8,7 @@
 #include "shell/MenuContext.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
+#include "platform/TastenStatus.h"
 
 #include <QToolBar>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <QWindow>
 #include <functional>
@@ -361,6 +363,66 @@ TEST_F(DokuSuchenExplorer, KopfKastenFolgtDerAuswahl) {
   l->SetSelected(Zeile(l, 1), true);
   w.OrdnerExplorerVT1Click(l);
   EXPECT_FALSE(l->HeaderChecked());
+}
+
+// The selection actions in a folder list run the list's own commands: Shift
+// takes the type texts of the selected items, the back rows stay out, and
+// each command changes the selection once (not once per item).
+TEST_F(DokuSuchenExplorer, AuswahlAktionenDerOrdnerliste) {
+  const QString o = Ordner("auswahl");
+  QStringList programme, blaetter;
+  for (int i = 0; i < 150; ++i) {
+    programme << QStringLiteral("T%1.nc").arg(i);
+    blaetter << QStringLiteral("T%1.txt").arg(i);
+    SchreibeDatei(o + "/" + programme.last(), "M30");
+    SchreibeDatei(o + "/" + blaetter.last(), "Blatt");
+  }
+  TDokuSuchen& w = oeffne();
+  TOrdnerExplorerVT* l = w.OrdnerExplorerVT1;
+  ASSERT_TRUE(w.PathExplorerVT1->SetPathFromName(false, o));
+  WarteAufListe(w, o, programme + blaetter);
+  l->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == l; }));
+  Markiere(l, Name(l, "T7.txt"));
+  auto markiert = [&] {
+    QStringList n;
+    for (TVirtualNode* k = l->GetFirst(); k; k = l->GetNextSibling(k))
+      if (l->Selected(k)) n << l->Item(k)->DisplayName;
+    n.sort();
+    return n;
+  };
+  struct Umschalt final : TastenStatus {
+    Umschalt() { setzeTastenStatus(this); }
+    ~Umschalt() override { setzeTastenStatus(nullptr); }
+    bool gedrueckt(Taste t) override { return t == Taste::Umschalt; }
+    bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
+  };
+  QStringList alle = programme + blaetter;
+  alle.sort();
+  programme.sort();
+  blaetter.sort();
+  QSignalSpy wechsel(l->selectionModel(), &QItemSelectionModel::selectionChanged);
+  const struct {
+    const char* name;
+    std::function<void()> befehl;
+    QStringList erwartet;
+  } schritte[] = {
+      {"Shift + Alle anwaehlen: the text files", [&] { Umschalt u; w.AlleAnW1Execute(); }, blaetter},
+      {"Markierung umkehren: the programs", [&] { w.Markierungumkehren1Click(); }, programme},
+      {"Alle abwaehlen", [&] { w.AlleAbW1Execute(); }, {}},
+      {"Alle anwaehlen", [&] { w.AlleAnW1Execute(); }, alle},
+      {"Markierung umkehren of all", [&] { w.Markierungumkehren1Click(); }, {}},
+  };
+  for (const auto& s : schritte) {
+    SCOPED_TRACE(s.name);
+    wechsel.clear();
+    s.befehl();
+    EXPECT_EQ(markiert(), s.erwartet);
+    EXPECT_EQ(wechsel.count(), 1);
+    EXPECT_EQ(w.StatusBar->PanelText(2).contains(QStringLiteral("%1 markiert").arg(s.erwartet.size())),
+              s.erwartet.size() > 1)
+        << w.StatusBar->PanelText(2).toStdString();
+  }
 }
 
 // Space in the folder list hands the focused item to the preview, also a kind

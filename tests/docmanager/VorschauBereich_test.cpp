@@ -841,3 +841,26 @@ TEST_F(VorschauBereichTest, TheTimedPreviewStaysStoppableWhereverTheFocusGoes) {
   w->ActionListAUpdate();
   EXPECT_FALSE(w->BitBtnZeitVorschau->isEnabled());
 }
+
+// With the hex view focused, the window's selection actions act on its rows.
+TEST_F(VorschauBereichTest, AuswahlAktionenWirkenInDerHexAnsicht) {
+  w->ToolButtonVHex->setChecked(true);
+  w->ToolButtonVAuto->setChecked(false);
+  zuordnen({text("daten.bin", QByteArray(100 * 16, 'x'))});
+  zeige(0);
+  ASSERT_TRUE(v->Hex->isVisibleTo(w));
+  v->Hex->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == v->Hex; }));
+  v->Hex->FokussiereZelle(3, 0);
+  w->StatusBar->SetPanelText(2, QString());
+  w->AlleAnW1Execute();
+  EXPECT_EQ(v->Hex->MarkierteZeilen().size(), 100);
+  // The view's click handler: the status line of the focused cell.
+  EXPECT_EQ(w->StatusBar->PanelText(2), "Hexvorschau: aktuelles Zeichen ist  \"x\"    Dez=120    Hex=78     Position: Dez=49   Hex=31");
+  w->Markierungumkehren1Click();
+  EXPECT_TRUE(v->Hex->MarkierteZeilen().isEmpty());
+  w->Markierungumkehren1Click();
+  EXPECT_EQ(v->Hex->MarkierteZeilen().size(), 100);
+  w->AlleAbW1Execute();
+  EXPECT_TRUE(v->Hex->MarkierteZeilen().isEmpty());
+}
