@@ -506,3 +506,47 @@ TEST_F(SendEmpfKermitTest, AReceptionWithoutAUsableNameIsRefusedAndLogged) {
   EXPECT_EQ(QDir(daten).entryList(QDir::Files), vorher);
   d.Disconnect();
 }
+
+// A sender whose parameters differ from ours hears why in an E, and so does
+// the user: the error log and the receive result name the parameter. The
+// same holds for a client's I packet.
+TEST_F(SendEmpfKermitTest, AReceptionRefusedForItsParametersIsLoggedWithTheParameter) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  SchreibeDatei(peer + QStringLiteral("/P3.H"), "G01\r\n");
+  struct Fall {
+    const char* gegenstelle;
+    QString einstellung;  // of C-Kermit; empty: an I packet of a client
+    QString parameter;
+  };
+  const Fall faelle[] = {
+      {"C-Kermit without repeat counts", QStringLiteral("set repeat counts off"), QStringLiteral("Vorsetzzeichen Wdhl.")},
+      {"C-Kermit with CRC", QStringLiteral("set block-check 3"), QStringLiteral("Block Pruefung Typ")},
+      {"a client offering CRC", QString(), QStringLiteral("Block Pruefung Typ")},
+  };
+  for (const Fall& fall : faelle) {
+    const QString text = QStringLiteral("Empfangener Parameter (") + fall.parameter + QStringLiteral(") unterschiedlich!");
+    const qsizetype vorher = f().FehlerLog().Zeilen().size();
+    std::optional<KermitPeer> ck;
+    std::unique_ptr<PaketSchreiber> client;
+    if (!fall.einstellung.isEmpty()) {
+      ck.emplace(KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("send P3.H"), fall.einstellung));
+    } else {
+      client = std::make_unique<PaketSchreiber>(leitung.seiteB());
+      ASSERT_TRUE(client->offen());
+      client->schreibe(paket('I', 0, "z' @-#Y3~"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !client->gelesen.isEmpty(); }, 10000));
+      EXPECT_EQ(client->gelesen[0].typ, 'E');
+      EXPECT_EQ(client->gelesen[0].daten, text.toLatin1());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return neueFehler(vorher).contains(text); }, 20000))
+        << fall.gegenstelle << ": " << neueFehler(vorher).toStdString();
+    EXPECT_TRUE(f().EditE3->text().contains(text)) << fall.gegenstelle << ": " << f().EditE3->text().toStdString();
+    if (ck) ck->endet();
+    d.ResetKermit();
+  }
+  EXPECT_FALSE(QFile::exists(daten + QStringLiteral("/P3.H")));
+  d.Disconnect();
+}
