@@ -389,8 +389,9 @@ TEST_F(SendEmpfKermitTest, ASendThatFailsBeforeItsFirstCharacterLeavesNoFileAtTh
 
 // A send from the send tab that the other side breaks off, in the middle of a
 // program larger than a packet: a silent peer, one that answers every data
-// packet with N, one whose parameters differ and one that keeps its own copy.
-// Each leaves its reason in the error log and a red result.
+// packet with N or with E, one whose parameters differ and one that keeps its
+// own copy. Each leaves its reason in the error log and a red result, and its
+// error box is open before the send returns.
 TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) {
   KermitLeitung leitung;
   QString peer;
@@ -411,6 +412,7 @@ TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) 
   const Fall faelle[] = {
       {"silent after the first data packet", QStringLiteral("Daten-Antwort: Timeout!")},
       {"N to every data packet", QStringLiteral("Daten-Antwort: Anzahl Negative Quittung ueberschritten!")},
+      {"E to the first data packet", QStringLiteral("Daten-Antwort: Antwort = Abbruch/Fehler! Kein Platz")},
       {"C-Kermit without repeat counts", QStringLiteral("Init-Antwort: Empfangener Parameter (Vorsetzzeichen Wdhl.) unterschiedlich!")},
       {"C-Kermit keeping its copy", QStringLiteral("Daten-Antwort: Datei vom Empfaenger abgelehnt!")},
   };
@@ -428,17 +430,21 @@ TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) 
       maschine = std::make_unique<PaketSchreiber>(leitung.seiteB());
       ASSERT_TRUE(maschine->offen());
       const bool stumm = wer.startsWith(QLatin1String("silent"));
-      maschine->antwort = [stumm](const Paket& p) {
-        if (p.typ == 'D') return stumm ? QByteArray() : paket('N', p.seq, {});
+      const bool abbruch = wer.startsWith(QLatin1String("E "));
+      maschine->antwort = [stumm, abbruch](const Paket& p) {
+        if (p.typ == 'D') return stumm ? QByteArray() : abbruch ? paket('E', p.seq, "Kein Platz") : paket('N', p.seq, {});
         if (p.typ == 'E') return QByteArray();
         return paket('Y', p.seq, p.typ == 'S' ? p.daten : QByteArray());
       };
     }
     const qsizetype vorher = f().FehlerLog().Zeilen().size();
+    const qsizetype boxen = fehlerDialoge().size();
     f().BitBtn33Click(f().BitBtn33);
     EXPECT_TRUE(neueFehler(vorher).contains(QStringLiteral("Fehler beim Senden (") + fall.fehler +
                                             QStringLiteral(") Datei: P2.H")))
         << fall.gegenstelle << ": " << neueFehler(vorher).toStdString();
+    ASSERT_EQ(fehlerDialoge().size(), boxen + 1) << fall.gegenstelle;
+    EXPECT_TRUE(fehlerDialoge().last().text.contains(fall.fehler)) << fall.gegenstelle;
     EXPECT_EQ(f().EditS3->text(), QStringLiteral("Fehler beim senden")) << fall.gegenstelle;
     const QColor farbe = f().EditS3->palette().color(QPalette::Text);
     EXPECT_TRUE(farbe.red() > 150 && farbe.green() < 100) << fall.gegenstelle;
