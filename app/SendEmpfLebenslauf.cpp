@@ -6,6 +6,7 @@
 #include "transfer/MultiTaskKanal.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
 #include "platform/Uhr.h"
@@ -306,12 +307,16 @@ void TSendEmpf1::SichereProgrammOptionen() {
   }
   const QString name = ProgIni->FileName();
   bool gesichert = false;
+  QString grund;
   try {
     ProgrammOptionenSchreiben();
     if (m_96DpiGemerkt) ProgIni->WriteBool(kDialogmeldungen, kMeldung96DPI, true);
     ManagerFensterSchliessen();
     // A write-protected file is refused as the file system would refuse it to a user.
-    gesichert = !DateiIstSchreibgeschuetzt(name) && ProgIni->UpdateFile();
+    if (DateiIstSchreibgeschuetzt(name))
+      grund = SchreibschutzGrund(name);
+    else
+      gesichert = ProgIni->UpdateFile(&grund);
   } catch (...) {
     gesichert = false;
   }
@@ -320,7 +325,8 @@ void TSendEmpf1::SichereProgrammOptionen() {
   if (!gesichert)
     MessageDlg(QStringLiteral("Das sichern der allgemeinen Einstellungen ist nicht m\u00f6glich!\r\n\r\n"
                               "Pr\u00fcfen Sie bitte, ob Sie auf den Ordner und Datei\r\n\r\n") +
-                   name + QStringLiteral("\r\n\r\nschreibrechte haben?"),
+                   name + QStringLiteral("\r\n\r\nschreibrechte haben?") +
+                   (grund.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + grund),
                dlg::Typ::Fehler, dlg::OK);
 }
 

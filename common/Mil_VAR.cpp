@@ -529,9 +529,14 @@ bool OeffneTextDateiAnhaengen(TextDatei& datei, const QString& name) {
 
 bool OeffneTextDateiSchreiben(TextDatei& datei, const QString& name) {
   if (mitVersuchen([&] { return datei.oeffnenSchreiben(name); })) return true;
-  MessageDlg(QStringLiteral("Datei-Erstellen/\u00dcberschreiben!\r\n\r\nFehler (106) beim Sichern der Datei:\r\n") + name,
-             dlg::Typ::Fehler, dlg::OK);
+  MeldeDateiSichernFehler(name);
   return false;
+}
+
+void MeldeDateiSichernFehler(const QString& name, const QString& grund) {
+  MessageDlg(QStringLiteral("Datei-Erstellen/\u00dcberschreiben!\r\n\r\nFehler (106) beim Sichern der Datei:\r\n") + name +
+                 (grund.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + grund),
+             dlg::Typ::Fehler, dlg::OK);
 }
 
 // --- string lists ------------------------------------------------------------------

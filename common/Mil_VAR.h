@@ -116,6 +116,9 @@ private:
 bool OeffneTextDateiLesen(TextDatei& datei, const QString& name);
 bool OeffneTextDateiAnhaengen(TextDatei& datei, const QString& name);
 bool OeffneTextDateiSchreiben(TextDatei& datei, const QString& name);
+// The error box of a file that could not be created or overwritten; the
+// system's reason, when known, is its last line.
+void MeldeDateiSichernFehler(const QString& name, const QString& grund = {});
 
 // --- string lists ------------------------------------------------------------------
 // Lists are ANSI (cp1252) text; a file that begins with a byte-order mark is

@@ -47,9 +47,7 @@ bool TDokuSuchen::TabelleBSichern() {
       SchreibeZuordnungsDatei(GeladeneDokuDatei, TabelleB1->Eintraege(), Haken.DokuPfad, fehler);
   SetzeSanduhr(false);
   if (r == ZuordnungGeschrieben::Fehler) {
-    MessageDlg(QStringLiteral("Datei-Erstellen/\u00dcberschreiben!\r\n\r\nFehler (106) beim Sichern der Datei:\r\n") +
-                   GeladeneDokuDatei,
-               dlg::Typ::Fehler, dlg::OK);
+    MeldeDateiSichernFehler(GeladeneDokuDatei, fehler);
     return false;
   }
   ZuordnungGeaendert = false;

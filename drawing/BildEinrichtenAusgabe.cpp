@@ -359,6 +359,7 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
     if (datei.isEmpty()) return;
   }
   bool ok;
+  QString grund;
   if (!datei.isEmpty()) {
     // A file gets the exact page size in points, as PDF viewers expect it.
     TDateiSchreiber ziel(datei);
@@ -371,6 +372,7 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
       ok = bericht.Drucke(pdf, von, bis);
     }
     ok = ok && ziel.commit();
+    if (!ok) grund = ziel.Fehler();
   } else {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
@@ -387,7 +389,8 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
   }
   if (!ok && FehlerProdo)
     FehlerProdo(QStringLiteral("Fehler Drucken"),
-                QStringLiteral("Der Ausdruck auf \"") + name + QStringLiteral("\" ist fehlgeschlagen!"));
+                QStringLiteral("Der Ausdruck auf \"") + name + QStringLiteral("\" ist fehlgeschlagen!") +
+                    (grund.isEmpty() ? QString() : QStringLiteral("\r\n") + grund));
 }
 
 void TBildEinrichten::Wiederherstellen() {

@@ -95,6 +95,9 @@ int ExportFormatFuerDatei(QString& datei, int typ, int anzahl) {
   return typ == ExpHTML ? ExpHTML : format;
 }
 
+// The reason of a failed export as the message's last line.
+QString GrundZeile(const QString& grund) { return grund.isEmpty() ? QString() : QStringLiteral("\r\n") + grund; }
+
 } // namespace
 
 // --- export -----------------------------------------------------------------------------------------
@@ -130,7 +133,8 @@ void TBildEinrichten::SpeichernClick(bool oeffnen) {
   }
   AusgabeLaeuft = false;
   if (!e.Ok)
-    MessageDlg(QStringLiteral("Fehler beim Erstellen der Datei: ") + datei + QStringLiteral(" !"), dlg::Typ::Fehler, dlg::OK);
+    MessageDlg(QStringLiteral("Fehler beim Erstellen der Datei: ") + datei + QStringLiteral(" !") + GrundZeile(e.Fehler),
+               dlg::Typ::Fehler, dlg::OK);
   else if (oeffnen)
     DateienOeffnen(QString());
   Wiederherstellen();
@@ -174,7 +178,8 @@ void TBildEinrichten::VorschauSpeichern(TSeitenBericht& bericht, bool oeffnen) {
     bericht.Seite.RandLinks = bericht.Seite.RandRechts = bericht.Seite.RandOben = bericht.Seite.RandUnten = 0;
   const TExportErgebnis e = ExportiereBericht(bericht, format, datei);
   if (!e.Ok) {
-    MessageDlg(QStringLiteral("Fehler beim erstellen der Datei: ") + datei + QStringLiteral(" !"), dlg::Typ::Fehler, dlg::OK);
+    MessageDlg(QStringLiteral("Fehler beim erstellen der Datei: ") + datei + QStringLiteral(" !") + GrundZeile(e.Fehler),
+               dlg::Typ::Fehler, dlg::OK);
     return;
   }
   if (!oeffnen) return;

@@ -226,3 +226,9 @@ bool HaengeAnDatei(const QString& datei, const QByteArray& daten, QString* fehle
   if (nr != 0 && fehler) *fehler = SystemFehlerText(nr);
   return nr == 0;
 }
+
+QString SchreibschutzGrund(const QString& datei) {
+  if (const int nr = Eingespielt(SchreibSchritt::Oeffnen, datei)) return SystemFehlerText(nr);
+  if (::access(QFile::encodeName(datei).constData(), W_OK) != 0) return SystemFehlerText(errno);
+  return SystemFehlerText(EACCES);
+}

@@ -63,7 +63,12 @@ bool SichereDatei(const QString& datei, const std::function<bool(QIODevice&)>& s
 // half an entry. False with the reason in fehler.
 bool HaengeAnDatei(const QString& datei, const QByteArray& daten, QString* fehler = nullptr);
 
+// Why the system refuses writing over datei, for a file found write-protected
+// before the writer is asked: a read-only file system, no right to it; a file
+// whose mode denies its owner writing is refused for root too.
+QString SchreibschutzGrund(const QString& datei);
+
 // Test seam: the hook is asked before each step for the file being written
 // (the target's name) and returns the errno to fail it with, or 0. An append
-// is asked for Oeffnen, Schreiben and Sync.
+// is asked for Oeffnen, Schreiben and Sync, SchreibschutzGrund for Oeffnen.
 void SetzeDateiSchreiberFehler(std::function<int(SchreibSchritt, const QString& datei)> hook);

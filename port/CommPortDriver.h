@@ -517,7 +517,8 @@ private:
   void KermitEmpfangsEnde(quint32 Fehler);
   void KermitEchoSenden();
   void KermitEchoVerwerfen();
-  void KermitEmpfangAblehnen(const QString& Grund, int BlockNr, quint32 Fehler);
+  // Selektor: the packet the E answers (its check type).
+  void KermitEmpfangAblehnen(const QString& Grund, int BlockNr, quint32 Fehler, char16_t Selektor = u'E');
   // CommPortDriverLSV2.cpp
   bool LSV2SendChar(quint8 Value);
   bool LSV2DateiBlockSenden(const QString& Daten);

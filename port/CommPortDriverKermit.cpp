@@ -939,8 +939,8 @@ void TCommPortDriver::KermitEchoVerwerfen() {
   KermitEchoRest.clear();
 }
 
-void TCommPortDriver::KermitEmpfangAblehnen(const QString& Grund, int BlockNr, quint32 Fehler) {
-  KermitPaketSenden(u'E', u'E', alsBytes(Grund), BlockNr);
+void TCommPortDriver::KermitEmpfangAblehnen(const QString& Grund, int BlockNr, quint32 Fehler, char16_t Selektor) {
+  KermitPaketSenden(Selektor, u'E', alsBytes(Grund), BlockNr);
   KermitEmpfangAbgelehnt = true;
   FKermitEmpfangsFehler = Grund;
   FProtokollUebertragungsEnde = false;
@@ -1038,7 +1038,8 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
     FKermitInit.truncate(9);
     const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
     if (!unterschied.isEmpty()) {
-      KermitPaketSenden(u'E', u'E', alsBytes(unterschied), blockNr);
+      // The owner learns why nothing arrives, as for a refused name.
+      KermitEmpfangAblehnen(unterschied, blockNr, Fehler);
       return;
     }
     KermitPaketSenden(u'S', u'Y', KermitPartnerLang ? QString(FKermitInit + kermit::langePaketeFelder()) : FKermitInit, blockNr);
@@ -1048,7 +1049,7 @@ void TCommPortDriver::KermitPaketBehandeln(quint32 Fehler) {
     FKermitInit.truncate(9);
     const QString unterschied = kermit::parameterVergleichen(FKermitInit, FKermitSendInit);
     if (!unterschied.isEmpty()) {
-      KermitPaketSenden(u'I', u'E', alsBytes(unterschied), blockNr);
+      KermitEmpfangAblehnen(unterschied, blockNr, Fehler, u'I');
       return;
     }
     KermitPaketSenden(u'I', u'Y', KermitPartnerLang ? QString(FKermitInit + kermit::langePaketeFelder()) : FKermitInit, blockNr);

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DateiSchreiber.h"
+#include "platform/SystemFehler.h"
 #include "platform/Uhr.h"
 #include "transfer/HurcoKonvertierung.h"
 
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <stdexcept>
@@ -206,18 +208,27 @@ bool TOrdnerUeberwachung::Verschiebe(const QString& Ordner, const QString& Ziel,
   return QFile::rename(von, nach);
 }
 
+namespace {
+// The system's reason, when known, is the message's last line.
+void ExportKopierenFehler(const QString& Ziel, const QString& Grund, const TransferUmgebung& U) {
+  U.meldeFehler(QStringLiteral("Fehler Export-Kopieren"),
+                QStringLiteral("Fehler beim Export-Kopieren der Daten (") + Ziel + QStringLiteral(")!") +
+                    (Grund.isEmpty() ? QString() : QStringLiteral("\r\n") + Grund));
+}
+} // namespace
+
 bool ExportHurco(const THurcoZeichen& Tabelle, QString Daten, const QString& Ziel, const TransferUmgebung& U) {
   KonvertiereDatenEmpfangen(Tabelle, 2, Daten, U);
   TDateiSchreiber f(Ziel);
   if (f.open(QIODevice::WriteOnly) && f.write(cp1252::encode(Daten)) >= 0 && f.commit()) return true;
-  U.meldeFehler(QStringLiteral("Fehler Export-Kopieren"),
-                QStringLiteral("Fehler beim Export-Kopieren der Daten (") + Ziel + QStringLiteral(")!"));
+  ExportKopierenFehler(Ziel, f.Fehler(), U);
   return false;
 }
 
 bool ExportKopieren(const QString& Quelle, const QString& Ziel, const TransferUmgebung& U) {
   QFile q(Quelle);
   TDateiSchreiber f(Ziel);
+  errno = 0;  // a failed read leaves its number
   if (q.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly)) {
     bool ok = true;
     while (ok && !q.atEnd()) {
@@ -226,8 +237,7 @@ bool ExportKopieren(const QString& Quelle, const QString& Ziel, const TransferUm
     }
     if (ok && f.commit()) return true;
   }
-  U.meldeFehler(QStringLiteral("Fehler Export-Kopieren"),
-                QStringLiteral("Fehler beim Export-Kopieren der Daten (") + Ziel + QStringLiteral(")!"));
+  ExportKopierenFehler(Ziel, q.error() != QFileDevice::NoError ? DateiFehlerGrund(q) : f.Fehler(), U);
   return false;
 }
 

@@ -93,7 +93,7 @@ ProgrammSchreibErgebnis SchreibeGeprueft(const QString& Datei, const SicherungsR
   // The rename of the temporary file would replace a read-only program; a
   // write protection must hold as it does for every other writer.
   if (IstDateiSchreibgeschuetzt(Datei)) {
-    e.Fehler = QStringLiteral("Zugriff verweigert");
+    e.Fehler = QStringLiteral("Zugriff verweigert\r\n") + SchreibschutzGrund(Datei);
     return e;
   }
   // The system reads a name only up to a NUL: it would write another file.

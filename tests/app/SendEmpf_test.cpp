@@ -10,6 +10,7 @@
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "platform/ProgPfad.h"
+#include "support/VollesDateisystem.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -120,7 +121,7 @@ TEST_F(SendEmpfTest, AWriteProtectedOptionsFileIsReportedAndTheWindowStillCloses
   EXPECT_EQ(fehlerDialoge()[0].text,
             "Das sichern der allgemeinen Einstellungen ist nicht m\u00f6glich!\r\n\r\n"
             "Pr\u00fcfen Sie bitte, ob Sie auf den Ordner und Datei\r\n\r\n" +
-                pfad("Millora.INI") + "\r\n\r\nschreibrechte haben?");
+                pfad("Millora.INI") + "\r\n\r\nschreibrechte haben?\r\n\r\nKeine Berechtigung");
   EXPECT_EQ(LeseDatei(pfad("Millora.INI")), "[Programm-Status]\r\nEinstellung=Alt.CNC\r\n");
   EXPECT_EQ(geschlossen.count(), 1);
   EXPECT_TRUE(kanalFrei);
@@ -128,6 +129,23 @@ TEST_F(SendEmpfTest, AWriteProtectedOptionsFileIsReportedAndTheWindowStillCloses
   EXPECT_EQ(w.ProgIni, nullptr);
   EXPECT_EQ(w.ShellNotifyD, nullptr);
   EXPECT_TRUE(QFile::exists(pfad("FehlerProtokoll.TXT")));
+}
+
+// On a full disk the rights are fine: the message at the end names what the system said.
+TEST_F(SendEmpfTest, AFullDiskAtTheEndIsNamedInTheOptionsMessage) {
+  SchreibeDatei(pfad("Millora.INI"), "[Programm-Status]\r\nEinstellung=Alt.CNC\r\n");
+  TSendEmpf1& w = starte();
+  {
+    SchreibFehlerBeim voll(SchreibSchritt::Leeren);
+    EXPECT_TRUE(w.close());
+  }
+  QStringList texte;
+  for (const Nachricht& n : fehlerDialoge()) texte << n.text;
+  EXPECT_TRUE(texte.contains("Das sichern der allgemeinen Einstellungen ist nicht m\u00f6glich!\r\n\r\n"
+                             "Pr\u00fcfen Sie bitte, ob Sie auf den Ordner und Datei\r\n\r\n" +
+                             pfad("Millora.INI") + "\r\n\r\nschreibrechte haben?\r\n\r\n" + kKeinPlatz))
+      << texte.join(u'|').toStdString();
+  EXPECT_EQ(LeseDatei(pfad("Millora.INI")), "[Programm-Status]\r\nEinstellung=Alt.CNC\r\n");
 }
 
 TEST_F(SendEmpfTest, TheProgramOptionsAreWrittenBackAtClose) {

@@ -8,6 +8,7 @@
 #include "platform/MemIniFile.h"
 #include "shell/MenuContext.h"
 #include "DokuSuchenTest.h"
+#include "support/VollesDateisystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +124,22 @@ TEST_F(DokuSuchen, SchliessenFragtNachUngesichertenAenderungen) {
   // No: closes without saving.
   dialoge().antworte(dlg::Nein);
   EXPECT_TRUE(w.close());
+}
+
+// A save that finds the disk full names that as the last line of its message.
+TEST_F(DokuSuchen, AFailedAssignmentSaveNamesTheSystemsReason) {
+  SchreibeDatei(pfad("TEIL1.NC"), "%\r\n");
+  TDokuSuchen& w = oeffne(true);
+  w.TabelleBAddEintrag(pfad("TEIL1.NC"), QStringLiteral("Eigen-"));
+  w.GeladeneDokuDatei = pfad("TEIL1.DZO");
+  {
+    SchreibFehlerBeim voll(SchreibSchritt::Sync);
+    EXPECT_FALSE(w.ToolButton8Click());
+  }
+  ASSERT_FALSE(dialoge().gezeigt.isEmpty());
+  EXPECT_EQ(dialoge().gezeigt.last().text, "Datei-Erstellen/\u00dcberschreiben!\r\n\r\nFehler (106) beim Sichern der Datei:\r\n" +
+                                               pfad("TEIL1.DZO") + "\r\n\r\n" + kKeinPlatz);
+  EXPECT_FALSE(QFile::exists(pfad("TEIL1.DZO")));
 }
 
 // Ctrl+C in the assignment list puts the selected documents on the clipboard

@@ -205,3 +205,21 @@ TEST_F(Export, ATiffOnAFullDiskFailsAndKeepsTheEarlierFile) {
   EXPECT_EQ(LeseDatei(datei), vorher);
   EXPECT_EQ(QDir(voll.Ordner()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the file and the filler, no temporary file";
 }
+
+// An export that finds the disk full says so, from the set-up and from the preview alike.
+TEST_F(Export, AFailedExportNamesTheSystemsReason) {
+  TBildEinrichten* f = fenster();
+  TSeitenBericht b = dreiSeiten();
+  {
+    SchreibFehlerBeim voll(SchreibSchritt::Sync);
+    speichern(f, "Plan.txt", ExpTXT);
+    ASSERT_FALSE(dialoge().gezeigt.isEmpty());
+    EXPECT_EQ(dialoge().gezeigt.last().text, "Fehler beim Erstellen der Datei: " + pfad("Plan.txt") + " !\r\n" + kKeinPlatz);
+    dialoge().antworteDatei(pfad("Plan.pdf"));
+    dialoge().antworteDateiTyp(ExpPDF);
+    f->VorschauSpeichern(b, false);
+    EXPECT_EQ(dialoge().gezeigt.last().text, "Fehler beim erstellen der Datei: " + pfad("Plan.pdf") + " !\r\n" + kKeinPlatz);
+  }
+  EXPECT_FALSE(QFile::exists(pfad("Plan.txt")));
+  EXPECT_FALSE(QFile::exists(pfad("Plan.pdf")));
+}

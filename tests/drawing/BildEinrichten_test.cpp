@@ -4,6 +4,7 @@
 #include "platform/DruckDialog.h"
 #include "platform/MemIniFile.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 
 #include <deque>
 
@@ -253,6 +254,21 @@ TEST_F(BildEinrichten, PrintsTheMemoOverPagesIntoAPdf) {
   EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.28)? x 84(1\\.89|2) pts \\(A4\\)"))) << info.toStdString();
   const QString text = QString::fromUtf8(FuehreAus("pdftotext", {"-layout", f->DruckDatei, "-"}));
   for (const char* s : {"Seite 1", "Seite 2", "Seite 3", "Zeile 150"}) EXPECT_TRUE(text.contains(s)) << s;
+}
+
+// Printing into a file on a full disk names the reason and leaves no file.
+TEST_F(BildEinrichten, APrintIntoAFileOnAFullDiskNamesTheReason) {
+  TBildEinrichten* f = textFenster();
+  QStringList fehler;
+  f->FehlerProdo = [&](const QString& a, const QString& b) { fehler << a + u'|' + b; };
+  f->DruckDatei = pfad("druck.pdf");
+  {
+    SchreibFehlerBeim voll(SchreibSchritt::Sync);
+    f->DruckAusgClick(false);
+  }
+  ASSERT_EQ(fehler.size(), 1);
+  EXPECT_TRUE(fehler[0].endsWith("\" ist fehlgeschlagen!\r\n" + kKeinPlatz)) << fehler[0].toStdString();
+  EXPECT_FALSE(QFile::exists(f->DruckDatei));
 }
 
 TEST_F(BildEinrichten, AlignmentButtonsAndStickyFlags) {

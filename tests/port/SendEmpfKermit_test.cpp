@@ -389,8 +389,9 @@ TEST_F(SendEmpfKermitTest, ASendThatFailsBeforeItsFirstCharacterLeavesNoFileAtTh
 
 // A send from the send tab that the other side breaks off, in the middle of a
 // program larger than a packet: a silent peer, one that answers every data
-// packet with N, one whose parameters differ and one that keeps its own copy.
-// Each leaves its reason in the error log and a red result.
+// packet with N or with E, one whose parameters differ and one that keeps its
+// own copy. Each leaves its reason in the error log and a red result, and its
+// error box is open before the send returns.
 TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) {
   KermitLeitung leitung;
   QString peer;
@@ -411,6 +412,7 @@ TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) 
   const Fall faelle[] = {
       {"silent after the first data packet", QStringLiteral("Daten-Antwort: Timeout!")},
       {"N to every data packet", QStringLiteral("Daten-Antwort: Anzahl Negative Quittung ueberschritten!")},
+      {"E to the first data packet", QStringLiteral("Daten-Antwort: Antwort = Abbruch/Fehler! Kein Platz")},
       {"C-Kermit without repeat counts", QStringLiteral("Init-Antwort: Empfangener Parameter (Vorsetzzeichen Wdhl.) unterschiedlich!")},
       {"C-Kermit keeping its copy", QStringLiteral("Daten-Antwort: Datei vom Empfaenger abgelehnt!")},
   };
@@ -428,17 +430,21 @@ TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) 
       maschine = std::make_unique<PaketSchreiber>(leitung.seiteB());
       ASSERT_TRUE(maschine->offen());
       const bool stumm = wer.startsWith(QLatin1String("silent"));
-      maschine->antwort = [stumm](const Paket& p) {
-        if (p.typ == 'D') return stumm ? QByteArray() : paket('N', p.seq, {});
+      const bool abbruch = wer.startsWith(QLatin1String("E "));
+      maschine->antwort = [stumm, abbruch](const Paket& p) {
+        if (p.typ == 'D') return stumm ? QByteArray() : abbruch ? paket('E', p.seq, "Kein Platz") : paket('N', p.seq, {});
         if (p.typ == 'E') return QByteArray();
         return paket('Y', p.seq, p.typ == 'S' ? p.daten : QByteArray());
       };
     }
     const qsizetype vorher = f().FehlerLog().Zeilen().size();
+    const qsizetype boxen = fehlerDialoge().size();
     f().BitBtn33Click(f().BitBtn33);
     EXPECT_TRUE(neueFehler(vorher).contains(QStringLiteral("Fehler beim Senden (") + fall.fehler +
                                             QStringLiteral(") Datei: P2.H")))
         << fall.gegenstelle << ": " << neueFehler(vorher).toStdString();
+    ASSERT_EQ(fehlerDialoge().size(), boxen + 1) << fall.gegenstelle;
+    EXPECT_TRUE(fehlerDialoge().last().text.contains(fall.fehler)) << fall.gegenstelle;
     EXPECT_EQ(f().EditS3->text(), QStringLiteral("Fehler beim senden")) << fall.gegenstelle;
     const QColor farbe = f().EditS3->palette().color(QPalette::Text);
     EXPECT_TRUE(farbe.red() > 150 && farbe.green() < 100) << fall.gegenstelle;
@@ -504,5 +510,49 @@ TEST_F(SendEmpfKermitTest, AReceptionWithoutAUsableNameIsRefusedAndLogged) {
       10000))
       << f().FehlerLog().Zeilen().join(u'|').toStdString();
   EXPECT_EQ(QDir(daten).entryList(QDir::Files), vorher);
+  d.Disconnect();
+}
+
+// A sender whose parameters differ from ours hears why in an E, and so does
+// the user: the error log and the receive result name the parameter. The
+// same holds for a client's I packet.
+TEST_F(SendEmpfKermitTest, AReceptionRefusedForItsParametersIsLoggedWithTheParameter) {
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  SchreibeDatei(peer + QStringLiteral("/P3.H"), "G01\r\n");
+  struct Fall {
+    const char* gegenstelle;
+    QString einstellung;  // of C-Kermit; empty: an I packet of a client
+    QString parameter;
+  };
+  const Fall faelle[] = {
+      {"C-Kermit without repeat counts", QStringLiteral("set repeat counts off"), QStringLiteral("Vorsetzzeichen Wdhl.")},
+      {"C-Kermit with CRC", QStringLiteral("set block-check 3"), QStringLiteral("Block Pruefung Typ")},
+      {"a client offering CRC", QString(), QStringLiteral("Block Pruefung Typ")},
+  };
+  for (const Fall& fall : faelle) {
+    const QString text = QStringLiteral("Empfangener Parameter (") + fall.parameter + QStringLiteral(") unterschiedlich!");
+    const qsizetype vorher = f().FehlerLog().Zeilen().size();
+    std::optional<KermitPeer> ck;
+    std::unique_ptr<PaketSchreiber> client;
+    if (!fall.einstellung.isEmpty()) {
+      ck.emplace(KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("send P3.H"), fall.einstellung));
+    } else {
+      client = std::make_unique<PaketSchreiber>(leitung.seiteB());
+      ASSERT_TRUE(client->offen());
+      client->schreibe(paket('I', 0, "z' @-#Y3~"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !client->gelesen.isEmpty(); }, 10000));
+      EXPECT_EQ(client->gelesen[0].typ, 'E');
+      EXPECT_EQ(client->gelesen[0].daten, text.toLatin1());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return neueFehler(vorher).contains(text); }, 20000))
+        << fall.gegenstelle << ": " << neueFehler(vorher).toStdString();
+    EXPECT_TRUE(f().EditE3->text().contains(text)) << fall.gegenstelle << ": " << f().EditE3->text().toStdString();
+    if (ck) ck->endet();
+    d.ResetKermit();
+  }
+  EXPECT_FALSE(QFile::exists(daten + QStringLiteral("/P3.H")));
   d.Disconnect();
 }

@@ -238,16 +238,44 @@ TEST_F(SicherungTest, DecliningTheOverwriteLeavesTheProgramAndLsv2NeverAsks) {
   EXPECT_EQ(datei("TEIL1.CNC"), kTeil1.toLatin1());
 }
 
-TEST_F(SicherungTest, AReadOnlyProgramIsReportedAndKept) {
-  SchreibeDatei(pfad("E/TEIL1.CNC"), "alt");
-  QFile::setPermissions(pfad("E/TEIL1.CNC"), QFileDevice::ReadOwner);
-  sichere(kTeil1);
-  EXPECT_EQ(datei("TEIL1.CNC"), "alt");
-  ASSERT_FALSE(S.fehler.isEmpty());
-  EXPECT_EQ(S.fehler.last().first, "Fehler (105) Sichern");
-  EXPECT_TRUE(S.fehler.last().second.startsWith("Fehler beim Sichern der Daten (" + pfad("E/TEIL1.CNC") +
-                                                ") , Datei ist Schreibgesch\u00fctzt! "));
-  EXPECT_EQ(S.farbe, 3);
+// The message names why the system refuses the file: no right to it, or a
+// file system mounted read-only (through the writer's seam, and for real on a
+// tmpfs of its own where the test may mount one).
+TEST_F(SicherungTest, AReadOnlyProgramIsReportedWithTheSystemsReasonAndKept) {
+  VollesDateisystem tmpfs("1m");
+  struct Fall {
+    const char* name;
+    int seam;  // errno the writer's seam gives, or 0
+    bool gemountet;
+    QString grund;
+  };
+  const Fall faelle[] = {
+      {"read-only file", 0, false, QStringLiteral("Keine Berechtigung")},
+      {"read-only file system (seam)", EROFS, false, QStringLiteral("Das Dateisystem ist nur lesbar")},
+      {"read-only file system (tmpfs)", 0, true, QStringLiteral("Das Dateisystem ist nur lesbar")},
+  };
+  for (const Fall& fall : faelle) {
+    // The last row: the rows before it have run.
+    if (fall.gemountet && !tmpfs.Gemountet()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    E.DatenPfadS = fall.gemountet ? tmpfs.Ordner() : pfad("E");
+    const QString p = E.DatenPfadS + QStringLiteral("/TEIL1.CNC");
+    SchreibeDatei(p, "alt");
+    if (fall.gemountet)
+      ASSERT_EQ(::mount(nullptr, QFile::encodeName(tmpfs.Ordner()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    else
+      QFile::setPermissions(p, QFileDevice::ReadOwner);
+    S = SicherungsSenke();
+    SetzeDateiSchreiberFehler([&](SchreibSchritt, const QString&) { return fall.seam; });
+    sichere(kTeil1);
+    SetzeDateiSchreiberFehler({});
+    EXPECT_EQ(LeseDatei(p), "alt") << fall.name;
+    ASSERT_FALSE(S.fehler.isEmpty()) << fall.name;
+    EXPECT_EQ(S.fehler.last().first, "Fehler (105) Sichern") << fall.name;
+    EXPECT_EQ(S.fehler.last().second, "Fehler beim Sichern der Daten (" + p +
+                                          ") , Datei ist Schreibgesch\u00fctzt! Zugriff verweigert\r\n" + fall.grund)
+        << fall.name;
+    EXPECT_EQ(S.farbe, 3) << fall.name;
+  }
 }
 
 // A full disk: under a new name or over an old program, small or large, the

@@ -2,6 +2,7 @@
 // a pass takes, feeding the reception, job lists and what becomes of a file.
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
+#include "support/VollesDateisystem.h"
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/OrdnerUeberwachung.h"
 
@@ -280,8 +281,19 @@ TEST_F(ExportTest, ACopyReplacesTheTargetAndAFailedCopyIsLogged) {
   EXPECT_TRUE(ExportKopieren(pfad("a.nc"), pfad("b.nc"), u));
   EXPECT_EQ(LeseDatei(pfad("b.nc")), "neu");
   EXPECT_FALSE(ExportKopieren(pfad("fehlt.nc"), pfad("c.nc"), u));
-  EXPECT_EQ(fehler, QStringList{"Fehler Export-Kopieren|Fehler beim Export-Kopieren der Daten (" + pfad("c.nc") + ")!"});
+  EXPECT_EQ(fehler, QStringList{"Fehler Export-Kopieren|Fehler beim Export-Kopieren der Daten (" + pfad("c.nc") +
+                                ")!\r\nDatei oder Verzeichnis nicht gefunden"});
   EXPECT_FALSE(QFile::exists(pfad("c.nc")));
+  // A full disk: the message names it, and the old target stays.
+  fehler.clear();
+  {
+    SchreibFehlerBeim voll(SchreibSchritt::Sync);
+    EXPECT_FALSE(ExportKopieren(pfad("a.nc"), pfad("b.nc"), u));
+    EXPECT_FALSE(ExportHurco(THurcoZeichen{}, "%\r\nG0\r\n", pfad("b.nc"), u));
+  }
+  const QString voll = "Fehler Export-Kopieren|Fehler beim Export-Kopieren der Daten (" + pfad("b.nc") + ")!\r\n" + kKeinPlatz;
+  EXPECT_EQ(fehler, QStringList({voll, voll}));
+  EXPECT_EQ(LeseDatei(pfad("b.nc")), "neu");
 }
 
 } // namespace
