@@ -44,10 +44,12 @@ bool gleicherOrdner(const QString& a, const QString& b) {
   return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
-// Windows of other subsystems that write their settings into the options
-// objects when they close (the compare windows) offer "SchliessenBeimBeenden"
-// and their close question "FormCloseQuery"; the main window reaches them
-// without knowing their classes.
+// Windows of other subsystems that may hold unsaved work or write their
+// settings into the options objects when they close (the compare windows, the
+// document manager) offer their close question "FormCloseQuery" and
+// "SchliessenBeimBeenden", which closes them without asking again; the main
+// window reaches them without knowing their classes. They are asked before
+// anything of the main window's end runs, so that "cancel" leaves all as it was.
 bool SchliesstBeimBeenden(const QWidget* w) {
   return w->metaObject()->indexOfMethod("SchliessenBeimBeenden()") >= 0;
 }

@@ -555,7 +555,7 @@ void TDokuSuchen::FormDeactivate() {
 }
 
 void TDokuSuchen::closeEvent(QCloseEvent* e) {
-  if (!FormCloseQuery()) {
+  if (!m_ohneFrage && !FormCloseQuery()) {
     e->ignore();
     return;
   }
@@ -589,6 +589,11 @@ bool TDokuSuchen::FormCloseQuery() {
   } catch (...) {
   }
   return true;
+}
+
+void TDokuSuchen::SchliessenBeimBeenden() {
+  m_ohneFrage = true;
+  close();
 }
 
 void TDokuSuchen::FormClose() {
