@@ -97,7 +97,7 @@ TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
       {"bearbeiten.html", "Register Bearbeiten"},  {"farben-listen.html", "Register Farben/Listen"},
       {"funktionen.html", "Register Funktionen"},  {"terminal.html", "Register Terminal"},
       {"einstellungen-schnittstelle.html", "Einstellungen: Schnittstelle"},
-      {"logfile.html", "Register Logfile"},        {"info.html", "Register Info"},
+      {"logfile.html", "Register Logfile"},        {"hauptfenster.html", "Register Info"},
   };
   ASSERT_EQ(w.PageControl1->count(), int(std::size(faelle)));
   for (int i = 0; i < w.PageControl1->count(); ++i) {
@@ -114,11 +114,18 @@ TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
   }
   // One window serves every request.
   EXPECT_EQ(w.findChildren<THilfeFenster*>().size(), 1);
-  // "Hilfe (F1)" shows the main window's page whatever tab is shown.
+  // "Hilfe (F1)" shows the main window's page whatever tab is shown: what the
+  // window is, a link to each tab's page, and the info tab.
   for (QWidget* seite : {w.TabSheet3, w.TabSheet5}) {
     w.PageControl1->setCurrentWidget(seite);
     QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
-    EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), "info.html");
+    EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), "hauptfenster.html");
+    EXPECT_EQ(w.HilfeFenster->Browser->documentTitle(), "Das Hauptfenster");
+    const QString html = w.HilfeFenster->Browser->toHtml();
+    for (const char* tab : {"senden.html", "empfangen.html", "bearbeiten.html", "farben-listen.html", "funktionen.html",
+                            "terminal.html", "einstellungen.html", "logfile.html"})
+      EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(QLatin1String(tab)))) << tab;
+    EXPECT_TRUE(w.HilfeFenster->Browser->toPlainText().contains("Register Info"));
   }
 }
 
