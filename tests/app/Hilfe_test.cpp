@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -227,12 +228,25 @@ TEST_F(HilfeTest, F1AndHelpButtonsInTheOtherWindowsShowTheirOwnPage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fe)) << f.name;
     druckeF1In(fe);
     EXPECT_EQ(gezeigt(w).toStdString(), f.seite) << f.name;
+    // In front of the window it was asked from, also of one that stays on top.
+    ASSERT_TRUE(w.HilfeFenster->windowHandle()) << f.name;
+    EXPECT_EQ(w.HilfeFenster->windowHandle()->transientParent(), fe->windowHandle()) << f.name;
+    EXPECT_EQ(w.HilfeFenster->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+              fe->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        << f.name;
     w.HilfeFenster->close();
     if (auto* v = qobject_cast<TVergleichen1*>(fe)) {
       QTest::mouseClick(v->BitBtnHilfe, Qt::LeftButton);
       EXPECT_EQ(gezeigt(w).toStdString(), f.seite) << "Hilfe";
       w.HilfeFenster->close();
     }
+  }
+  // The remote managers open as tool windows of the main window: they stay in
+  // front of it while the focus goes back there.
+  for (QWidget* m : {static_cast<QWidget*>(KermitManager1), static_cast<QWidget*>(LSV2Manager1)}) {
+    ASSERT_TRUE(m && m->windowHandle());
+    EXPECT_EQ(m->windowHandle()->transientParent(), w.windowHandle()) << m->objectName().toStdString();
+    EXPECT_EQ(m->windowType(), Qt::Tool) << m->objectName().toStdString();
   }
   // The dialogs with loops of their own: the print set-up and "Block Eingabe".
   QString seite;
