@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 int VorschauZoomSchritt(int z, bool vergroessern) {
   if (vergroessern) {
@@ -634,7 +635,7 @@ void TQRStandardPreview::PrintClick() {
     ExitButton->setEnabled(true);
     m_drucktGerade = false;
     // A close asked for meanwhile is carried out now.
-    if (m_schliessenNachDruck) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (std::exchange(m_schliessenNachDruck, false)) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   };
   try {
     Drucken(*m_bericht);
