@@ -18,7 +18,7 @@ struct Thema {
 const Thema kThemen[] = {
     {6100, "senden.html"},
     {6200, "empfangen.html"},
-    {6300, "info.html"},
+    {6300, "hauptfenster.html"},
     {6500, "empfang-sichern.html"},
     {6550, "bemerkungen-suchen.html"},
     {6650, "terminal.html"},

@@ -45,10 +45,12 @@ bool gleicherOrdner(const QString& a, const QString& b) {
   return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
-// Windows of other subsystems that write their settings into the options
-// objects when they close (the compare windows) offer "SchliessenBeimBeenden"
-// and their close question "FormCloseQuery"; the main window reaches them
-// without knowing their classes.
+// Windows of other subsystems that may hold unsaved work or write their
+// settings into the options objects when they close (the compare windows, the
+// document manager) offer their close question "FormCloseQuery" and
+// "SchliessenBeimBeenden", which closes them without asking again; the main
+// window reaches them without knowing their classes. They are asked before
+// anything of the main window's end runs, so that "cancel" leaves all as it was.
 bool SchliesstBeimBeenden(const QWidget* w) {
   return w->metaObject()->indexOfMethod("SchliessenBeimBeenden()") >= 0;
 }
@@ -433,15 +435,22 @@ void TSendEmpf1::HilfeAnzeigen(int kontext) {
   }
   const QString ordner = HilfeOrdnerFinden(ProgPfad + QStringLiteral("HILFE/"), MitgelieferteHilfe);
   if (ordner.isEmpty()) return;
-  // Asked from a modal dialog, the help belongs to it: any other window would
-  // stay locked behind the dialog while the user reads.
-  QWidget* eltern = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  // The help belongs to the window it is asked from, so that it opens in front
+  // of it (a window that stays on top would cover it otherwise); asked from a
+  // modal dialog, any other window would stay locked behind the dialog.
+  QWidget* eltern = QApplication::activeModalWidget();
+  if (!eltern) eltern = QApplication::activeWindow();
+  if (eltern && eltern == HilfeFenster) eltern = HilfeFenster->parentWidget();
+  if (!eltern) eltern = this;
   if (HilfeFenster && HilfeFenster->parentWidget() != eltern) {
     // Later: the key or click that asks may be on its way through that window.
     HilfeFenster->hide();
     HilfeFenster->deleteLater();
     HilfeFenster = nullptr;
   }
-  if (!HilfeFenster) HilfeFenster = new THilfeFenster(ordner, eltern);
+  if (!HilfeFenster) {
+    HilfeFenster = new THilfeFenster(ordner, eltern);
+    HilfeFenster->setWindowFlag(Qt::WindowStaysOnTopHint, eltern->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  }
   HilfeFenster->ZeigeThema(kontext);
 }

@@ -559,9 +559,11 @@ void TDokuSuchen::closeEvent(QCloseEvent* e) {
   if (VorschauBereich && VorschauBereich->Laeuft()) {
     e->ignore();
     VorschauBereich->SchliessenNachLauf();
+    // The program ends: let go of what the main window frees now; the window follows.
+    if (m_ohneFrage) FormClose();
     return;
   }
-  if (!FormCloseQuery()) {
+  if (!m_ohneFrage && !FormCloseQuery()) {
     e->ignore();
     return;
   }
@@ -595,6 +597,11 @@ bool TDokuSuchen::FormCloseQuery() {
   } catch (...) {
   }
   return true;
+}
+
+void TDokuSuchen::SchliessenBeimBeenden() {
+  m_ohneFrage = true;
+  close();
 }
 
 void TDokuSuchen::FormClose() {

@@ -83,6 +83,12 @@ public:
   // The opener's steps after showing: caption, layout, wiring, automatic entries.
   void Oeffne(const DokuOeffnenDaten& d);
 
+  // Quitting the program asks this window before the main window changes
+  // anything, then closes it without asking again (the main window reaches
+  // both by name, as it does the compare windows').
+  Q_INVOKABLE bool FormCloseQuery();
+  Q_INVOKABLE void SchliessenBeimBeenden();
+
   // --- frame --------------------------------------------------------------------
   void SetzeDaten(QObject* Sender);
   void SetzeLastFocus();
@@ -426,7 +432,6 @@ private:
   void FormShow();
   void FormActivate();
   void FormDeactivate();
-  bool FormCloseQuery();
   void FormClose();
   void SetzeStatusText(int panel, const QString& text);
   void DirektHilfePopup(QWidget* Sender, const QPoint& globalPos);
@@ -434,6 +439,7 @@ private:
   QRect NormalesRechteck() const;
   bool m_gezeigt = false;
   bool m_geschlossen = false;
+  bool m_ohneFrage = false;  // asked already: the program ends
   QMetaObject::Connection m_fokusWechsel;  // the options panel closing when the focus leaves it
   // The wheel over the options panels scrolls ScrollBox2.
   void OptionenRad(QWheelEvent* e);

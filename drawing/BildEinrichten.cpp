@@ -687,8 +687,11 @@ void ZeigeBildEinrichten(const std::function<void(TBildEinrichten&)>& fuellen, c
 // --- closing -------------------------------------------------------------------------------
 
 void TBildEinrichten::closeEvent(QCloseEvent* e) {
-  // No second output may start, and none may be cut off by closing.
+  // No second output may start, and none may be cut off by closing: a close
+  // asked for meanwhile (the window manager's may come while the preview's
+  // run is still ending) is carried out when the output is done.
   if (AusgabeLaeuft) {
+    m_schliessenNachAusgabe = true;
     e->ignore();
     return;
   }

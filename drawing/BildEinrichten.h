@@ -290,6 +290,7 @@ private:
   QString m_dateiname;
   double m_gesicherterUntererRand = 0;
   TAusgabeZiel m_ausgabeZiel = TAusgabeZiel::Drucker;
+  bool m_schliessenNachAusgabe = false;  // closed during an output: closes when it is done
   QImage m_hintergrund;
   int m_ansichtZoom = 35;
 };

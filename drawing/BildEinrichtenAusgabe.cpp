@@ -399,6 +399,11 @@ void TBildEinrichten::Wiederherstellen() {
   SetzePaintBox1Memo2();
   PaintBox1->update();
   DummyImageEditSetFocus();
+  // Every output ends here; the close comes once it has returned to the window's loop.
+  if (m_schliessenNachAusgabe) {
+    m_schliessenNachAusgabe = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 // --- screen preview ------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 int VorschauZoomSchritt(int z, bool vergroessern) {
   if (vergroessern) {
@@ -630,21 +631,33 @@ void TQRStandardPreview::PrintClick() {
   if (!Drucken || m_drucktGerade) return;
   m_drucktGerade = true;
   ExitButton->setEnabled(false);
+  const auto fertig = [this] {
+    ExitButton->setEnabled(true);
+    m_drucktGerade = false;
+    // A close asked for meanwhile is carried out now.
+    if (std::exchange(m_schliessenNachDruck, false)) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  };
   try {
     Drucken(*m_bericht);
   } catch (...) {
-    ExitButton->setEnabled(true);
-    m_drucktGerade = false;
+    fertig();
     throw;
   }
-  ExitButton->setEnabled(true);
-  m_drucktGerade = false;
+  fertig();
 }
 
+// A close request is never lost: it ends a preparation that still runs, as
+// "Reportgenerierung abbrechen" does, and waits for a print to end, which it
+// may not cut off.
 void TQRStandardPreview::closeEvent(QCloseEvent* e) {
-  if (m_vorbereiten || m_drucktGerade) {
+  if (m_drucktGerade) {
+    m_schliessenNachDruck = true;
     e->ignore();
     return;
+  }
+  if (m_vorbereiten) {
+    m_timer->stop();
+    m_vorbereiten = false;
   }
   SchreibeEinstellungen();
   m_schliesst = true;

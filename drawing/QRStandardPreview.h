@@ -106,6 +106,7 @@ private:
   QString m_titel;
   int m_zoom = 100, m_seite = 1, m_fertig = 0, m_gesamt = 0, m_letzterFortschritt = 0;
   bool m_vorbereiten = false, m_drucktGerade = false, m_schliesst = false, m_auswahlIntern = false;
+  bool m_schliessenNachDruck = false;  // closed while printing: closes when the print is done
   bool m_gesucht = false;
   enum class Modus { Fit, Breite, Hundert, Andere } m_modus = Modus::Fit;
   friend class TVorschauSeitenBild;

@@ -69,7 +69,7 @@ QRect KermitManagerPlatz(int Oben, int Links, int Breite, int Hoehe, const QList
 }
 
 TKermitManager1::TKermitManager1(TKermitManagerUmgebung& Umgebung, QWidget* parent)
-    : QWidget(parent, Qt::Window), u(Umgebung) {
+    : QWidget(parent, parent ? Qt::Tool : Qt::Window), u(Umgebung) {
   setObjectName(QStringLiteral("KermitManager1"));
   setWindowTitle(QStringLiteral("Kermit Remote Maschinen Manager"));
   setProperty("HelpContext", 6760);
@@ -77,7 +77,10 @@ TKermitManager1::TKermitManager1(TKermitManagerUmgebung& Umgebung, QWidget* pare
   resize(560, 520);
 }
 
-TKermitManager1::~TKermitManager1() { TrenneSteuerelemente(*this); }
+TKermitManager1::~TKermitManager1() {
+  TrenneSteuerelemente(*this);
+  if (KermitManager1 == this) KermitManager1 = nullptr;
+}
 
 void TKermitManager1::Aufbauen() {
   auto* haupt = new QVBoxLayout(this);

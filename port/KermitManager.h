@@ -42,6 +42,7 @@ public:
 class TKermitManager1 : public QWidget {
   Q_OBJECT
 public:
+  // With a parent (the main window) it is a tool window that stays in front of it.
   explicit TKermitManager1(TKermitManagerUmgebung& Umgebung, QWidget* parent = nullptr);
   ~TKermitManager1() override;
 

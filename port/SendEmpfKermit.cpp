@@ -151,7 +151,9 @@ void TSendEmpf1::KermitManagerAnzeigen(bool Anzeigen) {
       return;
     }
     if (!KermitManager1) {
-      KermitManager1 = new TKermitManager1(g_umgebung);
+      // A tool window of the main window: it stays in front of it while the
+      // focus goes back there, as the LSV2 manager does.
+      KermitManager1 = new TKermitManager1(g_umgebung, this);
       const QSize gross = KermitManager1->size();
       const auto lies = [this](const char* schluessel, int standard) {
         return ProgIni ? ProgIni->ReadInteger(kSonstiges, QString::fromLatin1(schluessel), standard) : standard;

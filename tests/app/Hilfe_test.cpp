@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
       {"bearbeiten.html", "Register Bearbeiten"},  {"farben-listen.html", "Register Farben/Listen"},
       {"funktionen.html", "Register Funktionen"},  {"terminal.html", "Register Terminal"},
       {"einstellungen-schnittstelle.html", "Einstellungen: Schnittstelle"},
-      {"logfile.html", "Register Logfile"},        {"info.html", "Register Info"},
+      {"logfile.html", "Register Logfile"},        {"hauptfenster.html", "Register Info"},
   };
   ASSERT_EQ(w.PageControl1->count(), int(std::size(faelle)));
   for (int i = 0; i < w.PageControl1->count(); ++i) {
@@ -114,11 +115,18 @@ TEST_F(HilfeTest, F1OnEachTabShowsItsGermanPage) {
   }
   // One window serves every request.
   EXPECT_EQ(w.findChildren<THilfeFenster*>().size(), 1);
-  // "Hilfe (F1)" shows the main window's page whatever tab is shown.
+  // "Hilfe (F1)" shows the main window's page whatever tab is shown: what the
+  // window is, a link to each tab's page, and the info tab.
   for (QWidget* seite : {w.TabSheet3, w.TabSheet5}) {
     w.PageControl1->setCurrentWidget(seite);
     QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
-    EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), "info.html");
+    EXPECT_EQ(w.HilfeFenster->GezeigteSeite(), "hauptfenster.html");
+    EXPECT_EQ(w.HilfeFenster->Browser->documentTitle(), "Das Hauptfenster");
+    const QString html = w.HilfeFenster->Browser->toHtml();
+    for (const char* tab : {"senden.html", "empfangen.html", "bearbeiten.html", "farben-listen.html", "funktionen.html",
+                            "terminal.html", "einstellungen.html", "logfile.html"})
+      EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(QLatin1String(tab)))) << tab;
+    EXPECT_TRUE(w.HilfeFenster->Browser->toPlainText().contains("Register Info"));
   }
 }
 
@@ -220,12 +228,25 @@ TEST_F(HilfeTest, F1AndHelpButtonsInTheOtherWindowsShowTheirOwnPage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fe)) << f.name;
     druckeF1In(fe);
     EXPECT_EQ(gezeigt(w).toStdString(), f.seite) << f.name;
+    // In front of the window it was asked from, also of one that stays on top.
+    ASSERT_TRUE(w.HilfeFenster->windowHandle()) << f.name;
+    EXPECT_EQ(w.HilfeFenster->windowHandle()->transientParent(), fe->windowHandle()) << f.name;
+    EXPECT_EQ(w.HilfeFenster->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+              fe->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        << f.name;
     w.HilfeFenster->close();
     if (auto* v = qobject_cast<TVergleichen1*>(fe)) {
       QTest::mouseClick(v->BitBtnHilfe, Qt::LeftButton);
       EXPECT_EQ(gezeigt(w).toStdString(), f.seite) << "Hilfe";
       w.HilfeFenster->close();
     }
+  }
+  // The remote managers open as tool windows of the main window: they stay in
+  // front of it while the focus goes back there.
+  for (QWidget* m : {static_cast<QWidget*>(KermitManager1), static_cast<QWidget*>(LSV2Manager1)}) {
+    ASSERT_TRUE(m && m->windowHandle());
+    EXPECT_EQ(m->windowHandle()->transientParent(), w.windowHandle()) << m->objectName().toStdString();
+    EXPECT_EQ(m->windowType(), Qt::Tool) << m->objectName().toStdString();
   }
   // The dialogs with loops of their own: the print set-up and "Block Eingabe".
   QString seite;

@@ -1,6 +1,11 @@
 #include "app/SendEmpfTest.h"
 #include "app/EditorModul.h"
 #include "docmanager/DokuSuchen.h"
+#include "docmanager/DokuTabelleB.h"
+#include "docmanager/VorschauBereich.h"
+#include "editor/SynEdit.h"
+#include "port/CommPortDriver.h"
+#include "port/Pty.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -9,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -223,6 +229,99 @@ TEST_F(SendEmpfDoku, ZuordnungNachSichernUndWiederOeffnenEinmalGelistet) {
   d = oeffne();
   ASSERT_TRUE(d);
   EXPECT_EQ(programme(*d), 1);
+}
+
+// F10 while a document manager holds an unsaved edit in its preview: the
+// manager asks before the main window changes anything. "Ja" (cancel the
+// close) leaves every window, the connection and the logs as they were;
+// "Nein" ends the program.
+TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnything) {
+  ErzeugeEditorModul();
+  struct ModulFrei {
+    SendEmpfDoku& t;
+    ~ModulFrei() {
+      t.schliesseManager();
+      t.fenster_.reset();
+      FreigebenEditorModul();
+    }
+  } frei{*this};
+  TSendEmpf1& w = starte();
+  Pty pty;
+  ASSERT_FALSE(pty.pfad.isEmpty());
+  w.CpDrv->SetPortName(pty.pfad);
+  w.CpDrv->SetPollingDelay(5);
+  w.BitBtn1->click();
+  ASSERT_TRUE(w.IfConnected());
+  w.FehlerProdo(QStringLiteral("Test"), QStringLiteral("ein Eintrag vor dem Beenden"));
+  const QStringList logs{"FehlerProtokoll.TXT", "LogfileSenden.TXT", "LogfileEmpfangen.TXT", "Millora.INI"};
+  const auto logInhalte = [&] {
+    QStringList s;
+    for (const QString& l : logs) s << QString::fromLatin1(LeseDatei(pfad(l)).toBase64());
+    return s;
+  };
+
+  SchreibeDatei(pfad("P1.NC"), "%\r\nN10 G0 X0\r\n%");
+  const QByteArray text("eins\r\nzwei\r\n");
+  SchreibeDatei(pfad("T.TXT"), text);
+  w.SetzeDokuStatusUndDateiname(pfad("P1.NC"), w.EditSBem);
+  ASSERT_FALSE(w.BitBtn63->isHidden());
+  QTest::mouseClick(w.BitBtn63, Qt::LeftButton);
+  QPointer<TDokuSuchen> d;
+  for (QWidget* x : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<TDokuSuchen*>(x); m && m->isVisible()) d = m;
+  ASSERT_TRUE(d);
+  // The text in the preview, as Space in the assignment list shows it, edited.
+  d->TabelleBAddEintrag(pfad("T.TXT"), QString());
+  TTabelleB1* liste = d->TabelleB1;
+  TVirtualNode* zeile = nullptr;
+  for (int i = 0; i < liste->Eintraege().size(); ++i)
+    if (TTabelleB1::Satz(liste->Zeile(i))->s[1].endsWith(QStringLiteral("T.TXT"))) zeile = liste->Zeile(i);
+  ASSERT_TRUE(zeile);
+  liste->ClearSelection();
+  liste->SetSelected(zeile, true);
+  liste->SetFocusedNode(zeile);
+  d->LastFocus = liste;
+  d->ActionListAUpdate();
+  d->BitBtn9Click(liste);
+  ASSERT_TRUE(d->SynMemo1->isVisible());
+  d->SynMemo1->setFocus();
+  QTest::keyClick(d->SynMemo1, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClicks(d->SynMemo1, QStringLiteral("X"));
+  ASSERT_TRUE(d->SynMemo1->Modified());
+
+  const QStringList vorher = logInhalte();
+  const auto ende = [&w] {
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWidget* z = QApplication::focusWidget();
+    QTest::keyClick(z && z->window() == &w ? z : static_cast<QWidget*>(&w), Qt::Key_F10);
+  };
+
+  // "Ja": the close is cancelled, nothing of the main window's end has run.
+  dialoge().gezeigt.clear();
+  dialoge().antworte(dlg::Ja);
+  ende();
+  ASSERT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(dialoge().gezeigt[0].text.contains(QStringLiteral("Fenster schlie\u00dfen abbrechen?")));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.IfConnected());
+  EXPECT_EQ(logInhalte(), vorher);
+  ASSERT_TRUE(d && d->isVisible());
+  EXPECT_TRUE(d->SynMemo1->Modified());
+
+  // "Nein" drops the edit, the assignment is not saved either, the program ends.
+  dialoge().antworte(dlg::Nein);
+  dialoge().antworte(dlg::Nein);
+  QObject::connect(&w, &TSendEmpf1::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  QTimer::singleShot(0, &w, ende);
+  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });  // upper bound only
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(w.IfConnected());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(d);
+  EXPECT_EQ(LeseDatei(pfad("T.TXT")), text);
+  EXPECT_FALSE(QFile::exists(w.GeladeneDokuDatei1));
 }
 
 } // namespace

@@ -105,12 +105,11 @@ TEST_F(Vorschau, OnePageKeepsTheSidePanelHiddenAndClosingHandsBackTheSettings) {
   EXPECT_EQ(m_einstellungen.ZoomModus, TVorschauEinstellungen::Zoom::Width);
 }
 
-TEST_F(Vorschau, ProgressMovesInStepsOfFiveAndClosingWaitsForThePages) {
+TEST_F(Vorschau, ProgressMovesInStepsOfFiveAndCancelEndsThePreparation) {
   bericht(30);
   m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
   TQRStandardPreview& v = *m_fenster;
   EXPECT_FALSE(v.Bereit());
-  EXPECT_FALSE(v.close()); // still preparing
   EXPECT_TRUE(v.CancelButton->isEnabled());
   EXPECT_FALSE(v.Print->isEnabled());
   v.QRPreviewProgressUpdate(3);
@@ -125,6 +124,41 @@ TEST_F(Vorschau, ProgressMovesInStepsOfFiveAndClosingWaitsForThePages) {
   EXPECT_TRUE(v.Bereit());
   EXPECT_TRUE(v.Print->isEnabled());
   EXPECT_TRUE(v.close());
+}
+
+// A close request while the pages are still prepared is honoured: it ends the
+// preparation as the cancel button does, and the window closes at once.
+TEST_F(Vorschau, ClosingWhilePreparingEndsThePreparationAndCloses) {
+  bericht(30);
+  m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
+  TQRStandardPreview& v = *m_fenster;
+  v.SeitenProSchritt = 1;
+  v.show();
+  ASSERT_FALSE(v.Bereit());
+  EXPECT_TRUE(v.close());
+  EXPECT_FALSE(v.isVisible());
+  EXPECT_TRUE(v.Bereit());
+  const int seiten = v.Seitenzahl();
+  QTest::qWait(50);  // no slice runs after the close
+  EXPECT_EQ(v.Seitenzahl(), seiten);
+}
+
+// A close request while a print runs (its dialog's loop lets one through)
+// does not cut the print off: the window closes once the print is done.
+TEST_F(Vorschau, ClosingDuringAPrintClosesWhenThePrintIsDone) {
+  bericht(3);
+  m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
+  TQRStandardPreview& v = *m_fenster;
+  v.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v.Bereit(); }, 5000));
+  bool offenWaehrendDesDrucks = false;
+  v.Drucken = [&](TSeitenBericht&) {
+    v.close();
+    offenWaehrendDesDrucks = v.isVisible();
+  };
+  v.PrintClick();
+  EXPECT_TRUE(offenWaehrendDesDrucks);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !v.isVisible(); }, 5000));
 }
 
 } // namespace

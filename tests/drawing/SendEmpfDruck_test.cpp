@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -28,6 +29,22 @@ void Sobald(QObject* kontext, std::function<bool()> zustand, std::function<void(
   });
   t->start();
 }
+
+// A close request as a window manager or a task bar sends it: queued for the
+// window and handled by whichever event loop runs next, possibly in one batch
+// with the requests queued before it.
+void SchliessenWieFensterManager(QWidget* w) { QWindowSystemInterface::handleCloseEvent(w->windowHandle()); }
+
+// Runs Tue for every window as it shows, before its event loop runs.
+struct BeimZeigen : QObject {
+  BeimZeigen() { qApp->installEventFilter(this); }
+  ~BeimZeigen() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && Tue) Tue(o);
+    return false;
+  }
+  std::function<void(QObject*)> Tue;
+};
 
 TQRStandardPreview* OffeneVorschau() {
   auto* v = qobject_cast<TQRStandardPreview*>(QApplication::activeModalWidget());
@@ -75,6 +92,111 @@ TEST_F(SendEmpfDruck, PreviewClosedByEscOrByItsWindowLeavesTheMainWindowAnswerin
     QTest::keyClick(w.windowHandle(), Qt::Key_F10);
     EXPECT_FALSE(w.isVisible());
     fenster_.reset();
+  }
+}
+
+// The print preview, its set-up and the main window each get one close
+// request from the window manager, in the orders a user, a task bar or a
+// script sends them: every window closes on its first request, the program
+// ends on the first one to the main window.
+TEST_F(SendEmpfDruck, EachCloseRequestOfTheWindowManagerIsHonouredTheFirstTime) {
+  enum class Art {
+    VorschauNochInVorbereitung,  // the preview is asked as it shows, before its pages are ready
+    EinrichtungGleichDahinter,   // the set-up's request in one batch with the preview's
+    EscUndEinrichtungDahinter,   // Esc in the preview, the set-up's request right behind it
+    HauptfensterGleichDahinter,  // the main window's request in one batch with the set-up's
+  };
+  struct Fall {
+    const char* name;
+    Art art;
+  };
+  const Fall faelle[] = {
+      {"Vorschau noch in Vorbereitung", Art::VorschauNochInVorbereitung},
+      {"Einrichtung gleich dahinter", Art::EinrichtungGleichDahinter},
+      {"Esc und Einrichtung dahinter", Art::EscUndEinrichtungDahinter},
+      {"Hauptfenster gleich dahinter", Art::HauptfensterGleichDahinter},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    TSendEmpf1& w = starte();
+    bool beendet = false;
+    QObject::connect(&w, &TSendEmpf1::Geschlossen, &w, [&beendet] { beendet = true; });
+    w.PageControl1->setCurrentWidget(w.TabSheet3);
+    QStringList zeilen;
+    for (int i = 1; i <= 400; ++i) zeilen << QStringLiteral("N%1 G1 X%2 Y%3").arg(i * 10).arg(i).arg(i % 7);
+    w.SynMemoS->setPlainText(zeilen.join(u'\n'));
+    QPointer<TBildEinrichten> einrichten;
+    QPointer<TQRStandardPreview> vorschau;
+    bool einrichtungWiederDa = false;
+    BeimZeigen beimZeigen;
+    Sobald(&w, [] { return BildEinrichten && BildEinrichten->isVisible(); }, [&] {
+      einrichten = BildEinrichten.data();
+      if (fall.art == Art::VorschauNochInVorbereitung) {
+        // Asked as it shows, one page per slice: the preparation still runs when the request comes.
+        beimZeigen.Tue = [&](QObject* o) {
+          auto* v = qobject_cast<TQRStandardPreview*>(o);
+          if (!v || vorschau) return;
+          vorschau = v;
+          v->SeitenProSchritt = 1;
+          EXPECT_FALSE(v->Bereit());
+          SchliessenWieFensterManager(v);
+        };
+      } else {
+        Sobald(&w, [] { return OffeneVorschau() != nullptr; }, [&] {
+          vorschau = OffeneVorschau();
+          if (fall.art == Art::EscUndEinrichtungDahinter) {
+            QTest::keyClick(vorschau->windowHandle(), Qt::Key_Escape);
+          } else {
+            SchliessenWieFensterManager(vorschau);
+          }
+          if (fall.art != Art::HauptfensterGleichDahinter && fall.art != Art::VorschauNochInVorbereitung)
+            SchliessenWieFensterManager(einrichten);
+        });
+      }
+      QTest::mouseClick(einrichten->BitBtn12, Qt::LeftButton);
+      if (fall.art == Art::HauptfensterGleichDahinter || fall.art == Art::VorschauNochInVorbereitung) {
+        Sobald(&w, [&] { return einrichten && einrichten->isVisible(); }, [&] {
+          einrichtungWiederDa = true;
+          SchliessenWieFensterManager(einrichten);
+          if (fall.art == Art::HauptfensterGleichDahinter) SchliessenWieFensterManager(&w);
+        });
+      }
+    });
+    // Bounded: a request that is not honoured leaves its window open, which the
+    // expectations below report, and the test closes it the way that works.
+    QTimer notbremse;
+    notbremse.setSingleShot(true);
+    QObject::connect(&notbremse, &QTimer::timeout, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) m->close();
+      if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    notbremse.start(20000);
+    QTest::mouseClick(w.BitBtn30, Qt::LeftButton);
+    const bool rechtzeitig = notbremse.isActive();
+    notbremse.stop();
+    EXPECT_TRUE(rechtzeitig) << "a window stayed open after its close request";
+    if (fall.art == Art::HauptfensterGleichDahinter || fall.art == Art::VorschauNochInVorbereitung) {
+      EXPECT_TRUE(einrichtungWiederDa);
+    }
+    EXPECT_TRUE(BildEinrichten.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(einrichten.isNull());
+    EXPECT_TRUE(vorschau.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (fall.art != Art::HauptfensterGleichDahinter) {
+      // The main window answers again: its calculator opens by a click.
+      QTest::mouseClick(w.BitBtn12, Qt::LeftButton);
+      EXPECT_TRUE(QTest::qWaitFor([] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+          if (t->objectName() == QLatin1String("TRechner") && t->isVisible()) return true;
+        return false;
+      }, 5000));
+      SchliessenWieFensterManager(&w);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beendet; }, 20000));
+    EXPECT_FALSE(w.isVisible());
+    fenster_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
