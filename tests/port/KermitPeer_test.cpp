@@ -263,7 +263,8 @@ TEST_F(KermitPeerTest, CKermitSendsSeveralFilesAndEachEndsUnderItsOwnName) {
   KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peerOrdner, QStringLiteral("send m*.bin"),
                                       QStringLiteral("set transfer mode manual"));
   EXPECT_TRUE(ck.warteEnde()) << ck.ausgabe().constData();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return namen.size() >= 2; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return namen.size() >= 2; }, 20000))
+      << namen.join(QLatin1Char('|')).toStdString() << " / " << ck.ausgabe().constData();
   EXPECT_EQ(namen, QStringList({QStringLiteral("mA.bin"), QStringLiteral("mB.bin")}));
   EXPECT_EQ(inhalte, QList<QByteArray>({alleBytes(2), QByteArray("G01 X1\r\n")}));
 }
