@@ -301,6 +301,7 @@ bool TSendEmpf1::Geladen() const { return BitBtn33 && !BitBtn33->testAttribute(Q
 
 void TSendEmpf1::DatenSenden(QObject* Sender) {
   Senden->TCPIPSendeBlocklaenge = TCPIPSendeBlocklaenge;
+  Senden->TCPIPStrom = AktTCPProdokollType != ptUDP && !TCPIPBaudrateEmulieren;
   Senden->SendFensterZuruecksetzen = SendFensterZuruecksetzen;
   Senden->SendenKonvertierenTyp = SendenKonvertierenTyp;
   // A Kermit send gives the events a pass only while a packet travels: the
