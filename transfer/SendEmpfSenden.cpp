@@ -29,7 +29,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -490,11 +489,6 @@ void TSendEmpf1::FileListBox1DblClick() { BitBtn31Click(nullptr); }
 // --- loading -------------------------------------------------------------------------------
 
 namespace {
-// Between two passes of the events while a program is read: a 100 MB
-// program takes half a second and more (most of it the kernel clearing the
-// text's fresh pages), which the window would otherwise stand still for.
-constexpr qint64 kLesenNachrichtenMs = 20;
-
 // The file's text as the machine sees it: one byte per character. The read
 // passes the events, but not the user's keys and clicks, which wait for its
 // end: none of them can start a second load or send inside this one.
@@ -504,13 +498,10 @@ QString leseProgramm(TSendEmpf1& W, const QString& FileName) {
   QString text;
   const bool vorher = std::exchange(W.SendeDatenLaden, true);
   const auto fertig = qScopeGuard([&W, vorher] { W.SendeDatenLaden = vorher; });
-  QElapsedTimer seit;
-  seit.start();
-  const auto zwischendurch = [&seit] {
-    if (seit.elapsed() < kLesenNachrichtenMs) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    seit.restart();
-  };
+  // A pass after each megabyte: a 100 MB program takes half a second and
+  // more (most of it the kernel clearing the text's fresh pages), which the
+  // window would otherwise stand still for.
+  const auto zwischendurch = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   if (!cp1252::decodeGelesen(f, text, zwischendurch))
     throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
   return text;
