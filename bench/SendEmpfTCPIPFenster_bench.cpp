@@ -42,6 +42,7 @@
 #include "port/TCPIPSockets.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,6 +52,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -322,6 +324,8 @@ void BM_Fenster100MBGegenSocat(benchmark::State& state) {
     if (!warteMitSchleife(10000, [&] { return f.w->IfConnected() && senke.verbindung >= 0; }))
       return state.SkipWithError("verbinden"), -1.0;
     if (!remote) {
+      // F4 sends from the send tab.
+      f.w->PageControl1->setCurrentWidget(f.w->TabSheet3);
       f.w->DatenLadenZumSenden(datei);
       if (f.w->SendDaten().size() != groesse) return state.SkipWithError("nicht geladen"), -1.0;
     }
@@ -337,14 +341,16 @@ void BM_Fenster100MBGegenSocat(benchmark::State& state) {
       if (::send(senke.verbindung, anfrage.constData(), size_t(anfrage.size()), 0) != anfrage.size())
         return state.SkipWithError("Anfrage"), -1.0;
     } else {
-      QTest::keyClick(f.w.get(), Qt::Key_F4);
+      // As typed: to the control that has the focus.
+      QWidget* fokus = QApplication::focusWidget();
+      QTest::keyClick(fokus ? fokus : f.w.get(), Qt::Key_F4);
     }
     warteMitSchleife(kGrenzeMs, [&] { return senke.gelesen >= groesse; });
     const double s = double(t.nsecsElapsed()) / 1e9;
     latenz.Ausklingen(200);
     latenzMax = std::max(latenzMax, latenz.MaxMs());
     if (senke.gelesen != groesse || f.w->DatenSendenFehler)
-      return state.SkipWithError(f.w->EditS3->text().toStdString().c_str()), -1.0;
+      return state.SkipWithError(QString(QStringLiteral("gelesen ") + QString::number(senke.gelesen) + u' ' + f.w->EditS3->text()).toStdString().c_str()), -1.0;
     erste.push_back(double(senke.erstesNs - start) / 1e9 - (remote ? kAntwortVerzoegerungS : 0));
     return s;
   };
