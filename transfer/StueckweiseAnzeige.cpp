@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 
 #include <utility>
@@ -118,7 +120,7 @@ void TStueckweiseAnzeige::Abbrechen() {
   m_teile.clear();
   m_teil = 0;
   m_pos = 0;
-  m_cr.clear();
+  m_rest.clear();
 }
 
 void TStueckweiseAnzeige::Breite(QStringView Text) {
@@ -127,24 +129,50 @@ void TStueckweiseAnzeige::Breite(QStringView Text) {
   m_ansicht->setProperty("MaxScrollWidth", int(std::min<qsizetype>(b, INT_MAX)));
 }
 
+namespace {
+// A paint shapes each line it shows anew unless the line's layout keeps its
+// glyphs: for a line of binary data (hundreds of kilobytes between two CR LF)
+// that costs as much as laying it out, at every paint. Long lines from b on
+// keep theirs; short ones cost next to nothing to shape again.
+void BehalteFormung(QTextBlock b) {
+  for (; b.isValid(); b = b.next())
+    if (b.length() > TStueckweiseAnzeige::kStueck) b.layout()->setCacheEnabled(true);
+}
+
+// Where the last whole line of a rendered text ends (0: none ends in it). A
+// CR at the very end is not yet a line end: the LF that may follow it belongs
+// to the same break.
+qsizetype NachLetztemUmbruch(QStringView text) {
+  qsizetype i = text.size();
+  if (i > 0 && text[i - 1] == u'\r') --i;
+  while (i > 0 && text[i - 1] != u'\n' && text[i - 1] != u'\r') --i;
+  return i;
+}
+} // namespace
+
 QString TStueckweiseAnzeige::NaechsterText(bool ganz) {
-  QString text = std::exchange(m_cr, QString());
+  QString text = std::exchange(m_rest, QString());
   while (m_teil < m_teile.size()) {
     Teil& t = m_teile[m_teil];
     const qsizetype ende = ganz ? t.daten.size() : StueckEnde(t.daten, m_pos, t.form.trenner);
-    text += t.form.darstellen(QStringView(t.daten).mid(m_pos, ende - m_pos));
+    const QString neu = t.form.darstellen(QStringView(t.daten).mid(m_pos, ende - m_pos));
+    text += neu;
     m_pos = ende;
     if (m_pos >= t.daten.size()) {
       ++m_teil;
       m_pos = 0;
     }
-    if (!ganz && text.size() >= kStueck) break;
+    // A piece ends with a whole line: the window lays out a line whole each
+    // time text is added to it, which for a line of binary data (hundreds of
+    // kilobytes between two CR LF) would cost more with every piece.
+    if (!ganz && text.size() >= kStueck && NachLetztemUmbruch(neu) > 0) break;
   }
   // The window shows lines broken by LF only.
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (m_teil < m_teile.size() && text.endsWith(u'\r')) {
-    m_cr = QStringLiteral("\r");
-    text.chop(1);
+  if (m_teil < m_teile.size()) {
+    const qsizetype ganzeZeilen = NachLetztemUmbruch(text);
+    m_rest = text.mid(ganzeZeilen);
+    text.truncate(ganzeZeilen);
   }
   return text;
 }
@@ -161,6 +189,7 @@ void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
     const QScopedValueRollback schreibt(m_schreibt, true);
     m_ansicht->setPlainText(erstes);
   }
+  BehalteFormung(m_ansicht->document()->firstBlock());
   if (m_teil >= m_teile.size()) {
     Abbrechen();
     return;
@@ -176,10 +205,17 @@ bool TStueckweiseAnzeige::NaechstesStueck() {
   const QString text = NaechsterText(false);
   Breite(text);
   QTextCursor c(d);
-  c.movePosition(QTextCursor::End);
   {
     const QScopedValueRollback schreibt(m_schreibt, true);
+    // Inside an edit block the cursor does not work out its place on the
+    // screen, which would lay out the line it stands in.
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::End);
+    const QTextBlock neu = c.block();
     c.insertText(text);
+    // Before the edit ends, when the window lays out what is new.
+    BehalteFormung(neu);
+    c.endEditBlock();
   }
   m_zeichen = d->characterCount();
   return m_teil < m_teile.size();

@@ -18,7 +18,8 @@ class QPlainTextEdit;
 
 class TStueckweiseAnzeige final : public QObject {
 public:
-  // About this many characters of the data a piece.
+  // About this many characters of the data a piece; a piece always ends
+  // with a whole line of the view, so a long line comes in one.
   static constexpr qsizetype kStueck = 16 * 1024;
   // Data up to this long show at once.
   static constexpr qsizetype kGanzBis = 128 * 1024;
@@ -88,7 +89,8 @@ private:
   std::vector<Teil> m_teile;
   size_t m_teil = 0;
   qsizetype m_pos = 0;
-  QString m_cr;  // a CR that ended the last piece: its LF may begin the next
+  // The rendered text after the last whole line: it begins the next piece.
+  QString m_rest;
   // The view's character count after the last piece: anything else means the
   // text was changed by someone else.
   int m_zeichen = 0;
