@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -57,8 +58,6 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
       return;
     }
     const bool langsam = g_langsam > 0;
-    const int abstand = langsam ? kLangsamMs : 0;
-    if (m_timer.interval() != abstand) m_timer.setInterval(abstand);
     QElapsedTimer schritt;
     schritt.start();
     do {
@@ -67,6 +66,11 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
         return;
       }
     } while (!langsam && schritt.elapsed() < kSchrittMs);
+    // While a send runs, a piece that took long (a long line of binary data
+    // laid out) is followed by a pause of kLangsamAnteil times its cost, so
+    // the send keeps most of the time.
+    const int abstand = langsam ? int(std::max<qint64>(kLangsamMs, kLangsamAnteil * schritt.elapsed())) : 0;
+    if (m_timer.interval() != abstand) m_timer.setInterval(abstand);
   });
 }
 

@@ -62,6 +62,8 @@ public:
   // pieces outlasts on a fast line; the view still fills faster than a
   // serial line sends.
   static constexpr int kLangsamMs = 250;
+  // ... or this many times as long as the last piece took, whichever is longer.
+  static constexpr int kLangsamAnteil = 4;
   class Langsam {
   public:
     Langsam();
