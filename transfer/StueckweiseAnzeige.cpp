@@ -191,9 +191,19 @@ void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
   Breite(erstes);
   {
     const QScopedValueRollback schreibt(m_schreibt, true);
-    m_ansicht->setPlainText(erstes);
+    // In one edit, as a setPlainText would, but the long lines keep their
+    // shaping from their first layout on: the cursor's place on the screen
+    // would shape the first line once more.
+    QTextCursor c(m_ansicht->document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.insertText(erstes);
+    BehalteFormung(m_ansicht->document()->firstBlock());
+    c.endEditBlock();
+    m_ansicht->document()->clearUndoRedoStacks();
+    m_ansicht->document()->setModified(false);
+    m_ansicht->moveCursor(QTextCursor::Start);
   }
-  BehalteFormung(m_ansicht->document()->firstBlock());
   if (m_teil >= m_teile.size()) {
     Abbrechen();
     return;
