@@ -31,7 +31,10 @@
 // BM_FensterSendenUDPGegenTCP/<block>/<pairs>: 5 MB loaded onto the send tab
 // and sent with the send button over UDP to a station that reads everything;
 // the reference is the same send over a TCP connection. "faktor" is TCP's time
-// over UDP's (the goal: at least 0.5), "angekommen" UDP's share that arrived.
+// over UDP's, "angekommen" UDP's share that arrived. A UDP block is one
+// datagram of the block length, while TCP writes 64 KB pieces: UDP's goal is
+// set against the send loop alone with the same datagrams (bench_TCPIPSenden
+// BM_SendenUDP/128, see bench/README.md).
 #include "Hauptfenster.h"
 #include "Latenz.h"
 #include "Paarweise.h"
