@@ -596,6 +596,8 @@ public:
   bool VonSperreErfasst(const QWidget* w) const;
   bool CTSTimeout = false;
   bool DatenSendenAktiv = false;
+  // A program is being read for sending; its read passes the events, but no send starts meanwhile.
+  bool SendeDatenLaden = false;
   QString EmpfDatenVerz;
   QString EmpfangenerDateiName;
   std::unique_ptr<TEmpfangsSenke> EmpfangsSenke;

@@ -17,11 +17,26 @@
 // sees it (LSV2 manager shown, every paint through the X server):
 //   xvfb-run -a -s '-screen 0 1600x1200x24' env QT_QPA_PLATFORM=xcb build/bench/bench_SendEmpfTCPIPFenster
 //
+// BM_Fenster100MBGegenSocat/<weg>/<zufall>/<pairs>: 100 MB loaded from a file
+// and sent by the shown window as a TCP client (default settings, blocks of
+// 128) to a station that reads everything: <weg> 0 F4 with the program on the
+// send tab, 1 a DNC remote request the station sends (answer delay 0, which
+// is 1 s; the file is loaded for the answer). <zufall> 0 NC text, 1 random
+// bytes. The reference is `socat -u OPEN:file TCP:...` sending the same file
+// to the same kind of station, from its start. "s" runs from F4 or the
+// request until the station has every byte; "erst_s" the first byte after
+// the request (less the answer delay); "latenz_max_ms" the longest a posted
+// event waited in the window (Latenz.h) over all pairs.
+//
 // BM_FensterSendenUDPGegenTCP/<block>/<pairs>: 5 MB loaded onto the send tab
 // and sent with the send button over UDP to a station that reads everything;
 // the reference is the same send over a TCP connection. "faktor" is TCP's time
-// over UDP's (the goal: at least 0.5), "angekommen" UDP's share that arrived.
+// over UDP's, "angekommen" UDP's share that arrived. A UDP block is one
+// datagram of the block length, while TCP writes 64 KB pieces: UDP's goal is
+// set against the send loop alone with the same datagrams (bench_TCPIPSenden
+// BM_SendenUDP/128, see bench/README.md).
 #include "Hauptfenster.h"
+#include "Latenz.h"
 #include "Paarweise.h"
 #include "Socketsenke.h"
 
@@ -30,6 +45,7 @@
 #include "port/TCPIPSockets.h"
 #include "transfer/EmpfangsEngine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +55,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +269,105 @@ void BM_FensterSendenUDPGegenTCP(benchmark::State& state) {
     paarweise(state, int(state.range(1)), groesse, [&] { return senden(ptTCPClient); }, [&] { return senden(ptUDP); });
   state.counters["angekommen"] = angekommen;
 }
+void BM_Fenster100MBGegenSocat(benchmark::State& state) {
+  const qint64 groesse = 100 * kMB;
+  const bool remote = state.range(0) == 1;
+  const bool zufall = state.range(1) == 1;
+  QTemporaryDir dir;
+  const QString datei = dir.filePath(QStringLiteral("GROSS.CNC"));
+  {
+    QByteArray daten;
+    if (zufall) {
+      daten.resize(groesse);
+      quint64 x = 88172645463325252ull;
+      for (qint64 i = 0; i < groesse; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        daten[i] = char(x >> 24);
+      }
+    } else {
+      daten = programm(groesse);
+    }
+    QFile f(datei);
+    f.open(QIODevice::WriteOnly);
+    f.write(daten);
+  }
+  constexpr double kAntwortVerzoegerungS = 1.0;  // RemoteSendeVerz 0
+  double latenzMax = 0;
+  std::vector<double> erste;
+  const auto referenz = [&]() -> double {
+    Socketsenke senke(SOCK_STREAM);
+    senke.starte();
+    QElapsedTimer t;
+    t.start();
+    QProcess socat;
+    socat.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("OPEN:") + datei,
+                                          QStringLiteral("TCP:127.0.0.1:%1").arg(senke.port())});
+    warteMitSchleife(kGrenzeMs, [&] { return senke.gelesen >= groesse; });
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    socat.waitForFinished();
+    if (senke.gelesen != groesse) return state.SkipWithError("socat"), -1.0;
+    return s;
+  };
+  const auto eigen = [&]() -> double {
+    Socketsenke senke(SOCK_STREAM);
+    senke.starte();
+    schreibeEinstellung({{"Schnittstelle", "AktSchnittstType", QStringLiteral("1")},
+                         {"Schnittstelle", "AktTCPProdokollType", QString::number(ptTCPClient)},
+                         {"Schnittstelle", "RemoteHostIPName", QStringLiteral("127.0.0.1")},
+                         {"Schnittstelle", "RemoteHostPort", QString::number(senke.port())},
+                         {"Sonstiges", "DatenPfad", dir.path()},
+                         {"Sonstiges", "DatenPfad-S", dir.path()},
+                         {"Sonstiges", "RemoteSenden", QStringLiteral("1")},
+                         {"Sonstiges", "RemoteSendeVerz", QStringLiteral("0")},
+                         {"Sonstiges", "EmpfangAbschlusszeichen", QStringLiteral("$03")},
+                         {"Sonstiges", "DatenEXTSichern", QStringLiteral(".CNC")}});
+    LaufendesFenster f(dir.path());
+    if (!warteMitSchleife(10000, [&] { return f.w->IfConnected() && senke.verbindung >= 0; }))
+      return state.SkipWithError("verbinden"), -1.0;
+    if (!remote) {
+      // F4 sends from the send tab.
+      f.w->PageControl1->setCurrentWidget(f.w->TabSheet3);
+      f.w->DatenLadenZumSenden(datei);
+      if (f.w->SendDaten().size() != groesse) return state.SkipWithError("nicht geladen"), -1.0;
+    }
+    warteMitSchleife(500, [] { return false; });
+    LatenzMesser latenz;
+    latenz.Start();
+    QElapsedTimer t;
+    t.start();
+    const qint64 start = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (remote) {
+      const QByteArray anfrage = ";DNC-REMOTEMODUS;\r\n;DNC-DATEIVERZ ;\r\n;DNC-DATEINAME GROSS;\r\n\x03";
+      if (::send(senke.verbindung, anfrage.constData(), size_t(anfrage.size()), 0) != anfrage.size())
+        return state.SkipWithError("Anfrage"), -1.0;
+    } else {
+      // As typed: to the control that has the focus.
+      QWidget* fokus = QApplication::focusWidget();
+      QTest::keyClick(fokus ? fokus : f.w.get(), Qt::Key_F4);
+    }
+    warteMitSchleife(kGrenzeMs, [&] { return senke.gelesen >= groesse; });
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    latenz.Ausklingen(200);
+    latenzMax = std::max(latenzMax, latenz.MaxMs());
+    if (senke.gelesen != groesse || f.w->DatenSendenFehler)
+      return state.SkipWithError(QString(QStringLiteral("gelesen ") + QString::number(senke.gelesen) + u' ' + f.w->EditS3->text()).toStdString().c_str()), -1.0;
+    erste.push_back(double(senke.erstesNs - start) / 1e9 - (remote ? kAntwortVerzoegerungS : 0));
+    return s;
+  };
+  for (auto _ : state) paarweise(state, int(state.range(2)), groesse, referenz, eigen);
+  state.counters["erst_s"] = median(erste);
+  state.counters["latenz_max_ms"] = latenzMax;
+  state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+BENCHMARK(BM_Fenster100MBGegenSocat)
+    ->ArgsProduct({{0, 1}, {0, 1}, {3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_FensterSendenUDPGegenTCP)->Args({128, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

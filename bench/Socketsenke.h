@@ -4,6 +4,7 @@
 // thread of its own that counts the bytes.
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -13,15 +14,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Reads fd (a socket or a terminal) until stop is set, adding what came to gelesen.
-inline void leere(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen) {
+// Reads fd (a socket or a terminal) until stop is set, adding what came to
+// gelesen; erstesNs, when given, gets the steady clock's nanoseconds of the
+// first byte.
+inline void leereMitErstem(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen,
+                           std::atomic<qint64>* erstesNs) {
   std::vector<char> puffer(1 << 16);
   while (!stop) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 20) <= 0) continue;
     const ssize_t r = ::read(fd, puffer.data(), puffer.size());
+    if (r > 0 && erstesNs && *erstesNs < 0)
+      *erstesNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch()).count();
     if (r > 0) gelesen += r;
   }
+}
+inline void leere(int fd, std::atomic<bool>& stop, std::atomic<qint64>& gelesen) {
+  leereMitErstem(fd, stop, gelesen, nullptr);
 }
 
 // A socket of the type (SOCK_STREAM listening, SOCK_DGRAM bound) on a free loopback port.
@@ -61,12 +71,15 @@ public:
         }
         if (stop) return;
         fd = m_verbindung = ::accept(m_hoerer, nullptr, nullptr);
+        verbindung = fd;
       }
-      leere(fd, stop, gelesen);
+      leereMitErstem(fd, stop, gelesen, &erstesNs);
     });
   }
   std::atomic<bool> stop{false};
   std::atomic<qint64> gelesen{0};
+  std::atomic<qint64> erstesNs{-1};  // steady clock of the first byte read
+  std::atomic<int> verbindung{-1};   // the accepted TCP connection, to answer on
 
 private:
   int m_typ;

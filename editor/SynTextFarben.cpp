@@ -74,14 +74,18 @@ QList<QTextLayout::FormatRange> TSynTextFarben::Bereiche(const QString& text) co
   return bereiche;
 }
 
-void TSynTextFarben::FaerbeSichtbare() {
-  if (m_ansicht->document() != document()) return;
+std::pair<QTextBlock, int> TSynTextFarben::ImBild() const {
   // The view scrolls by lines: its first line and the screen's height in
   // lines, without a hit test, which shapes the line under the point on every
   // paint (a long line of binary data, tens of milliseconds).
-  QTextBlock b = document()->findBlockByLineNumber(m_ansicht->verticalScrollBar()->value());
+  const QTextBlock b = document()->findBlockByLineNumber(m_ansicht->verticalScrollBar()->value());
   const int hoehe = QFontMetrics(document()->defaultFont()).lineSpacing();
-  const int zeilen = std::min(m_ansicht->viewport()->height() / std::max(hoehe, 1) + 1, kSichtbareZeilenMax);
+  return {b, std::min(m_ansicht->viewport()->height() / std::max(hoehe, 1) + 1, kSichtbareZeilenMax)};
+}
+
+void TSynTextFarben::FaerbeSichtbare() {
+  if (m_ansicht->document() != document()) return;
+  auto [b, zeilen] = ImBild();
   const QScopedValueRollback<bool> an(m_faerben, true);
   // A line coloured as before is left as it is: colouring it again would lay
   // it out and ask for a paint, which would colour it again, without end.
@@ -90,7 +94,15 @@ void TSynTextFarben::FaerbeSichtbare() {
 }
 
 void TSynTextFarben::highlightBlock(const QString& text) {
-  if (!m_faerben) return;
+  // A line that changes in view is coloured with the change, before the
+  // window lays it out: coloured at the next paint, it would be laid out
+  // twice, which for a long line of binary data is most of the paint's time.
+  if (!m_faerben) {
+    if (!m_ansicht || m_ansicht->document() != document()) return;
+    const auto [oben, zeilen] = ImBild();
+    const int n = currentBlock().blockNumber() - oben.blockNumber();
+    if (!oben.isValid() || n < 0 || n >= zeilen) return;
+  }
   QVector<TSynCNCScanner::Lauf> laeufe;
   m_scanner.Laeufe(text, laeufe);
   for (const TSynCNCScanner::Lauf& l : laeufe) setFormat(l.von, l.laenge, FormatVon(l.farbe));

@@ -112,7 +112,7 @@ QString decode(const char* daten, qsizetype laenge) {
   return s;
 }
 
-bool decodeGelesen(QIODevice& quelle, QString& text) {
+bool decodeGelesen(QIODevice& quelle, QString& text, const std::function<void()>& zwischendurch) {
   constexpr qint64 kStueck = 1 << 20;
   const qint64 groesse = quelle.isSequential() ? 0 : qMax<qint64>(0, quelle.size() - quelle.pos());
   text.clear();
@@ -128,6 +128,7 @@ bool decodeGelesen(QIODevice& quelle, QString& text) {
     auto* out = reinterpret_cast<char16_t*>(text.data()) + alt;
     const auto* in = reinterpret_cast<const unsigned char*>(stueck.constData());
     for (qint64 i = 0; i < n; ++i) out[i] = zeichenHier(in[i]);
+    if (zwischendurch) zwischendurch();
   }
 }
 

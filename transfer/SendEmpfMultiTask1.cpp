@@ -9,6 +9,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/Uhr.h"
 #include "port/CommPortDriver.h"
+#include "port/TCPIPTransport.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/FilterDaten.h"
 #include "transfer/IntervallTimer.h"
@@ -286,6 +287,7 @@ void TSendEmpfMultiTask1::IniLesen(const TMemIniFile& Ini) {
     }
     if (Senden) {
       Senden->TCPIPSendeBlocklaenge = Einst.F.TCPIPSendeBlocklaenge;
+      Senden->TCPIPStrom = Einst.F.AktTCPProdokollType != ptUDP && !Einst.F.TCPIPBaudrateEmulieren;
       Senden->SendenKonvertierenTyp = Einst.F.SendenKonvertierenTyp;
     }
     if (Timer1) Timer1->setInterval(EmpfangsEndeIntervallMs(Einst.U.AutoEmpfEnde));

@@ -44,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -301,6 +302,7 @@ bool TSendEmpf1::Geladen() const { return BitBtn33 && !BitBtn33->testAttribute(Q
 
 void TSendEmpf1::DatenSenden(QObject* Sender) {
   Senden->TCPIPSendeBlocklaenge = TCPIPSendeBlocklaenge;
+  Senden->TCPIPStrom = AktTCPProdokollType != ptUDP && !TCPIPBaudrateEmulieren;
   Senden->SendFensterZuruecksetzen = SendFensterZuruecksetzen;
   Senden->SendenKonvertierenTyp = SendenKonvertierenTyp;
   // A Kermit send gives the events a pass only while a packet travels: the
@@ -384,8 +386,10 @@ static bool ProtokollAbschluss(TSendEmpf1& W, const QString& Kopf) {
 }
 
 void TSendEmpf1::BitBtn33Click(QObject* Sender) {
-  // A second send on the same port would interleave with the first (function keys are not locked).
-  if (DatenSendenAktiv) return;
+  // A second send on the same port would interleave with the first (function
+  // keys are not locked), and one from a timer inside a load would send a
+  // program that is only half read.
+  if (DatenSendenAktiv || SendeDatenLaden) return;
   auto verzeichnisFehlt = [this](QLineEdit* aktVerz) {
     if (!aktVerz || !aktVerz->text().isEmpty()) return false;
     LoescheDialogBeiMaus();
@@ -485,12 +489,21 @@ void TSendEmpf1::FileListBox1DblClick() { BitBtn31Click(nullptr); }
 // --- loading -------------------------------------------------------------------------------
 
 namespace {
-// The file's text as the machine sees it: one byte per character.
-QString leseProgramm(const QString& FileName) {
+// The file's text as the machine sees it: one byte per character. The read
+// passes the events, but not the user's keys and clicks, which wait for its
+// end: none of them can start a second load or send inside this one.
+QString leseProgramm(TSendEmpf1& W, const QString& FileName) {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
   QString text;
-  if (!cp1252::decodeGelesen(f, text)) throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
+  const bool vorher = std::exchange(W.SendeDatenLaden, true);
+  const auto fertig = qScopeGuard([&W, vorher] { W.SendeDatenLaden = vorher; });
+  // A pass after each megabyte: a 100 MB program takes half a second and
+  // more (most of it the kernel clearing the text's fresh pages), which the
+  // window would otherwise stand still for.
+  const auto zwischendurch = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  if (!cp1252::decodeGelesen(f, text, zwischendurch))
+    throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
   return text;
 }
 } // namespace
@@ -526,7 +539,7 @@ void TSendEmpf1::DatenLadenZumSenden(const QString& FileName) {
   EditS3->clear();
   SetzeFarbeEdit(1, EditS3);
   try {
-    SendDaten() = leseProgramm(FileName);
+    SendDaten() = leseProgramm(*this, FileName);
     if (ChecksummeDeckelDialog11) FillNcChecksum(SendDaten());
     LabelBakInfo->clear();
     ZeigeGeladen(*this, FileName);
@@ -580,7 +593,7 @@ void TSendEmpf1::BitBtn29Click(QObject* Sender) {
   BitBtn33->setEnabled(false);
   BitBtn44->setEnabled(false);
   try {
-    SendDaten() = leseProgramm(datei);
+    SendDaten() = leseProgramm(*this, datei);
     ZeigeGeladen(*this, datei);
     ProgBemLesen(datei, EditSBem);
   } catch (const std::exception& e) {

@@ -391,13 +391,14 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
 
 // Offers the piece until all of it is taken; false when the wait for the
 // other side gave up (the flag CTSTimeout then tells a time-out).
-bool TSendeEngine::StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig) {
+bool TSendeEngine::StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig,
+                                qsizetype Fortschritt) {
   while (!Stueck.isEmpty()) {
     const int n = qMax(0, S.TCPIPSendeString(Stueck));
     if (n >= Stueck.size()) {
       S.StoppeTimerCTSTimeout();
       m_gesendet += Stueck.size();
-      Anzeigen(-1, false);
+      Anzeigen(Fortschritt, false);
       return true;
     }
     m_gesendet += n;
@@ -436,21 +437,26 @@ void TSendeEngine::BlockPfad(QObject* Sender) {
       throw Abgebrochen{};
     }
     S.Nachrichten();
-    const qsizetype block = qMax(1, TCPIPSendeBlocklaenge);
+    // On a TCP stream without pauses the blocks of the setting would only
+    // multiply the writes: the text goes out in pieces as large as the
+    // character path's. Over UDP a block is a datagram, and a paced write
+    // sleeps after each one, so there the blocks stay as set.
+    const qsizetype block = TCPIPOhneBlockgrenzen() ? kSendeBlock : qMax(1, TCPIPSendeBlocklaenge);
     const qsizetype bloecke = daten.size() / block;
     S.SetzeFortschritt(1);
     S.SetzeFortschritt(0);
     S.ZeigeFortschritt(true);
     S.SetzeFortschrittMax(int(bloecke));
     for (qsizetype i = 0; i <= bloecke; ++i) {
-      S.SetzeFortschritt(int(i));
-      S.SetzeFortschritt(int(i - 1));
       S.StoppeTimerCTSTimeout();
       const QString stueck = daten.mid(i * block, block);
       const qsizetype blockEnde = i * block + stueck.size();
+      // The bar follows the status line (at most every kAnzeigeAbstandMs): set
+      // for every block it would be looked at, and often painted, a million
+      // times for a large program.
       const bool ok = StueckSenden(stueck, [&](const QString& rest) {
         return E.ZeichenSendEndeIgnorieren && NurUnwichtigeZeichen(QStringView(daten).mid(blockEnde - rest.size()));
-      });
+      }, i == bloecke ? -1 : i + 1);
       if (!ok) {
         S.StoppeTimerCTSTimeout();
         if (S.CTSTimeout()) {

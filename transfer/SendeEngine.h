@@ -68,6 +68,9 @@ public:
   QString SendDaten;
   // Owner settings held outside the machine variables.
   int TCPIPSendeBlocklaenge = 128;
+  // The owner's connection is a TCP stream whose writes are not paced (no
+  // baud-rate emulation): the machine sees no block borders there.
+  bool TCPIPStrom = false;
   bool SendFensterZuruecksetzen = false;
   int SendenKonvertierenTyp = -1;
   // A background channel reports every wait for CTS or XON that ends without
@@ -85,6 +88,9 @@ public:
   static constexpr int kPufferLeerenWarteMs = 200;
   // Characters of one write when no pause lies between them.
   static constexpr qsizetype kSendeBlock = 65536;
+  // Whether the block path may write in pieces of kSendeBlock: a TCP stream
+  // without any pause between the characters.
+  bool TCPIPOhneBlockgrenzen() const { return TCPIPStrom && E.SendeVerzoegerung <= 0; }
 
 private:
   enum class Phase { Beginn, Daten, Abschluss };
@@ -104,7 +110,9 @@ private:
   qsizetype BlockSchreiben(QStringView Block);
   bool Abbruch();
   TWarteEnde Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text);
-  bool StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig);
+  // Fortschritt: the bar's position once the piece is out (-1: leave it).
+  bool StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig,
+                    qsizetype Fortschritt = -1);
   void Erfolg(QObject* Sender);
   void Aufraeumen(bool ZeichenPfad);
   void Fehler(const QString& Kopf, const QString& Text, const QString& Ergebnis);

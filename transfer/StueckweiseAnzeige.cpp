@@ -3,9 +3,12 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -55,8 +58,6 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
       return;
     }
     const bool langsam = g_langsam > 0;
-    const int abstand = langsam ? kLangsamMs : 0;
-    if (m_timer.interval() != abstand) m_timer.setInterval(abstand);
     QElapsedTimer schritt;
     schritt.start();
     do {
@@ -65,6 +66,11 @@ TStueckweiseAnzeige::TStueckweiseAnzeige(QPlainTextEdit* Ansicht)
         return;
       }
     } while (!langsam && schritt.elapsed() < kSchrittMs);
+    // While a send runs, a piece that took long (a long line of binary data
+    // laid out) is followed by a pause of kLangsamAnteil times its cost, so
+    // the send keeps most of the time.
+    const int abstand = langsam ? int(std::max<qint64>(kLangsamMs, kLangsamAnteil * schritt.elapsed())) : 0;
+    if (m_timer.interval() != abstand) m_timer.setInterval(abstand);
   });
 }
 
@@ -118,7 +124,7 @@ void TStueckweiseAnzeige::Abbrechen() {
   m_teile.clear();
   m_teil = 0;
   m_pos = 0;
-  m_cr.clear();
+  m_rest.clear();
 }
 
 void TStueckweiseAnzeige::Breite(QStringView Text) {
@@ -127,24 +133,50 @@ void TStueckweiseAnzeige::Breite(QStringView Text) {
   m_ansicht->setProperty("MaxScrollWidth", int(std::min<qsizetype>(b, INT_MAX)));
 }
 
+namespace {
+// A paint shapes each line it shows anew unless the line's layout keeps its
+// glyphs: for a line of binary data (hundreds of kilobytes between two CR LF)
+// that costs as much as laying it out, at every paint. Long lines from b on
+// keep theirs; short ones cost next to nothing to shape again.
+void BehalteFormung(QTextBlock b) {
+  for (; b.isValid(); b = b.next())
+    if (b.length() > TStueckweiseAnzeige::kStueck) b.layout()->setCacheEnabled(true);
+}
+
+// Where the last whole line of a rendered text ends (0: none ends in it). A
+// CR at the very end is not yet a line end: the LF that may follow it belongs
+// to the same break.
+qsizetype NachLetztemUmbruch(QStringView text) {
+  qsizetype i = text.size();
+  if (i > 0 && text[i - 1] == u'\r') --i;
+  while (i > 0 && text[i - 1] != u'\n' && text[i - 1] != u'\r') --i;
+  return i;
+}
+} // namespace
+
 QString TStueckweiseAnzeige::NaechsterText(bool ganz) {
-  QString text = std::exchange(m_cr, QString());
+  QString text = std::exchange(m_rest, QString());
   while (m_teil < m_teile.size()) {
     Teil& t = m_teile[m_teil];
     const qsizetype ende = ganz ? t.daten.size() : StueckEnde(t.daten, m_pos, t.form.trenner);
-    text += t.form.darstellen(QStringView(t.daten).mid(m_pos, ende - m_pos));
+    const QString neu = t.form.darstellen(QStringView(t.daten).mid(m_pos, ende - m_pos));
+    text += neu;
     m_pos = ende;
     if (m_pos >= t.daten.size()) {
       ++m_teil;
       m_pos = 0;
     }
-    if (!ganz && text.size() >= kStueck) break;
+    // A piece ends with a whole line: the window lays out a line whole each
+    // time text is added to it, which for a line of binary data (hundreds of
+    // kilobytes between two CR LF) would cost more with every piece.
+    if (!ganz && text.size() >= kStueck && NachLetztemUmbruch(neu) > 0) break;
   }
   // The window shows lines broken by LF only.
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (m_teil < m_teile.size() && text.endsWith(u'\r')) {
-    m_cr = QStringLiteral("\r");
-    text.chop(1);
+  if (m_teil < m_teile.size()) {
+    const qsizetype ganzeZeilen = NachLetztemUmbruch(text);
+    m_rest = text.mid(ganzeZeilen);
+    text.truncate(ganzeZeilen);
   }
   return text;
 }
@@ -159,7 +191,18 @@ void TStueckweiseAnzeige::Setze(std::vector<Teil> Teile) {
   Breite(erstes);
   {
     const QScopedValueRollback schreibt(m_schreibt, true);
-    m_ansicht->setPlainText(erstes);
+    // In one edit, as a setPlainText would, but the long lines keep their
+    // shaping from their first layout on: the cursor's place on the screen
+    // would shape the first line once more.
+    QTextCursor c(m_ansicht->document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.insertText(erstes);
+    BehalteFormung(m_ansicht->document()->firstBlock());
+    c.endEditBlock();
+    m_ansicht->document()->clearUndoRedoStacks();
+    m_ansicht->document()->setModified(false);
+    m_ansicht->moveCursor(QTextCursor::Start);
   }
   if (m_teil >= m_teile.size()) {
     Abbrechen();
@@ -176,10 +219,17 @@ bool TStueckweiseAnzeige::NaechstesStueck() {
   const QString text = NaechsterText(false);
   Breite(text);
   QTextCursor c(d);
-  c.movePosition(QTextCursor::End);
   {
     const QScopedValueRollback schreibt(m_schreibt, true);
+    // Inside an edit block the cursor does not work out its place on the
+    // screen, which would lay out the line it stands in.
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::End);
+    const QTextBlock neu = c.block();
     c.insertText(text);
+    // Before the edit ends, when the window lays out what is new.
+    BehalteFormung(neu);
+    c.endEditBlock();
   }
   m_zeichen = d->characterCount();
   return m_teil < m_teile.size();

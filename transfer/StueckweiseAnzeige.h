@@ -18,7 +18,8 @@ class QPlainTextEdit;
 
 class TStueckweiseAnzeige final : public QObject {
 public:
-  // About this many characters of the data a piece.
+  // About this many characters of the data a piece; a piece always ends
+  // with a whole line of the view, so a long line comes in one.
   static constexpr qsizetype kStueck = 16 * 1024;
   // Data up to this long show at once.
   static constexpr qsizetype kGanzBis = 128 * 1024;
@@ -61,6 +62,8 @@ public:
   // pieces outlasts on a fast line; the view still fills faster than a
   // serial line sends.
   static constexpr int kLangsamMs = 250;
+  // ... or this many times as long as the last piece took, whichever is longer.
+  static constexpr int kLangsamAnteil = 4;
   class Langsam {
   public:
     Langsam();
@@ -88,7 +91,8 @@ private:
   std::vector<Teil> m_teile;
   size_t m_teil = 0;
   qsizetype m_pos = 0;
-  QString m_cr;  // a CR that ended the last piece: its LF may begin the next
+  // The rendered text after the last whole line: it begins the next piece.
+  QString m_rest;
   // The view's character count after the last piece: anything else means the
   // text was changed by someone else.
   int m_zeichen = 0;

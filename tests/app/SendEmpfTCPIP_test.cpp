@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -68,6 +69,12 @@ protected:
     SendEmpfTest::TearDown();
   }
   QString text() { return f().Edit1->text(); }
+  // The send engine works on the window's own driver.
+  void eigenerTreiber() {
+    f().CpDrv = f().findChild<TCommPortDriver*>(QStringLiteral("CpDrv"));
+    f().CpDrv->SetPollingDelay(TCommPortDriver::kPollingDelayMin);
+    f().CpDrv->SetSchnittstType(stTCPIP);
+  }
   // What the memo shows once the user looks at it.
   QString memo() { return StatusTextBeimZeigen(f().MemoTCPIPInfo); }
 
@@ -362,6 +369,70 @@ TEST_F(SendEmpfTCPIPTest, TheBaudRateEmulationPacesEachSend) {
   SendeVerzoegerung = 2;
   EXPECT_EQ(f().TCPIPSendeString(QString(10, u'x')), 10);
   EXPECT_EQ(uhr_->geschlafen, 160 + 12 + 20);  // 12.5 ms rounds to the even 12
+}
+
+TEST_F(SendEmpfTCPIPTest, ALargeProgramReachesASocatListenerAsItIsWithoutABarStepForEveryBlock) {
+  const quint16 port = FreierPort();
+  const QString datei = pfad("empfangen.bin");
+  Socat maschine({QStringLiteral("-u"), QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                  QStringLiteral("OPEN:%1,creat,trunc").arg(datei)});
+  ASSERT_TRUE(maschine.lauscht());
+  eigenerTreiber();
+  f().AktTCPProdokollType = ptTCPClient;
+  f().RemoteHostPort = QString::number(port);
+  f().VerbindeTCPIP();
+  QTRY_VERIFY_WITH_TIMEOUT(f().IfConnected(), 20000);
+  SendBeginnZ.clear();
+  SendAbschlussZ.clear();
+  // Two megabytes of every byte value: 16,384 blocks of the setting.
+  QByteArray bytes;
+  while (bytes.size() < 2 * 1024 * 1024) bytes += AlleBytes();
+  f().SendDaten() = cp1252::decode(bytes);
+  int schritte = 0;
+  QObject::connect(f().ProgressBarSendestatus1, &QProgressBar::valueChanged, [&] { ++schritte; });
+  f().DatenSenden(nullptr);
+  EXPECT_FALSE(f().DatenSendenFehler) << f().EditS3->text().toStdString();
+  EXPECT_LT(schritte, 100);
+  f().TrenneTCPIP();
+  ASSERT_TRUE(maschine.fertig());
+  QFile empfangen(datei);
+  ASSERT_TRUE(empfangen.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(empfangen.readAll() == bytes);
+}
+
+TEST_F(SendEmpfTCPIPTest, WithTheBaudRateEmulatedEveryBlockOfTheSettingKeepsItsPace) {
+  QTcpServer maschine;
+  ASSERT_TRUE(maschine.listen(QHostAddress::LocalHost, 0));
+  eigenerTreiber();
+  f().AktTCPProdokollType = ptTCPClient;
+  f().RemoteHostPort = QString::number(maschine.serverPort());
+  f().VerbindeTCPIP();
+  QTRY_VERIFY_WITH_TIMEOUT(f().IfConnected(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(maschine.hasPendingConnections(), 20000);
+  QTcpSocket* gegenstelle = maschine.nextPendingConnection();
+  SendBeginnZ.clear();
+  SendAbschlussZ.clear();
+  f().TCPIPBaudrateEmulieren = true;
+  f().CpDrv->SetBaudRateValue(115200);
+  // 128 characters take 13.3 ms at 115200 baud, rounded for each write to
+  // 13; one write of the 512 would take 53.
+  struct Fall {
+    int verzoegerung;
+    qint64 ms;
+  };
+  for (const Fall& fall : {Fall{0, 4 * 13}, Fall{2, 4 * (13 + 2 * 128)}}) {
+    SCOPED_TRACE(fall.verzoegerung);
+    SendeVerzoegerung = fall.verzoegerung;
+    f().SendDaten() = QString(512, u'x');
+    uhr_->geschlafen = 0;
+    f().DatenSenden(nullptr);
+    EXPECT_FALSE(f().DatenSendenFehler);
+    EXPECT_EQ(uhr_->geschlafen, fall.ms);
+    QByteArray an;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (an += gegenstelle->readAll()).size() >= 512; }, 20000));
+    EXPECT_EQ(an, QByteArray(512, 'x'));
+  }
+  SendeVerzoegerung = 0;
 }
 
 TEST_F(SendEmpfTCPIPTest, ReceivedChunksGoToTheProtocolBufferTheTerminalOrThePlainReception) {

@@ -61,3 +61,26 @@ TEST(SynTextFarben, ColouredLinesShowOnceAndTheViewThenRests) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(zaehler.anzahl, 0);
 }
+
+// A line added in view is coloured as it comes, before the window lays it
+// out: coloured at the next paint instead, a long line of binary data was
+// laid out twice, plain and coloured, and held the window twice as long.
+TEST(SynTextFarben, ALineAddedInViewIsColouredBeforeItIsLaidOut) {
+  TSynCNCScanner scanner;
+  scanner.AddKeyWord("g", clNone, clRed, 0);
+  QPlainTextEdit ansicht;
+  ansicht.resize(400, 300);
+  new TSynTextFarben(scanner, &ansicht);
+  ansicht.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ansicht));
+  QTextCursor c(ansicht.document());
+  c.insertText(QStringLiteral("N1 G01 X1\n"));
+  const QTextBlock neu = ansicht.document()->firstBlock();
+  EXPECT_FALSE(neu.layout()->formats().isEmpty()) << "the new line in view is not coloured";
+  // Far below the view a line stays plain until it is shown.
+  QString viele;
+  for (int i = 0; i < 500; ++i) viele += QStringLiteral("N%1 G01 X12.5\n").arg(i);
+  c.movePosition(QTextCursor::End);
+  c.insertText(viele);
+  EXPECT_TRUE(ansicht.document()->lastBlock().previous().layout()->formats().isEmpty());
+}

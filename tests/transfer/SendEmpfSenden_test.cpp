@@ -4,6 +4,7 @@
 #include "app/SendEmpfTest.h"
 #include "settings/SendEmpfVariablen.h"
 #include "common/CFileListBox.h"
+#include "platform/Cp1252.h"
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"
 #include "port/Pty.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -107,6 +109,25 @@ TEST_F(SendenTest, ATypedNameIsFoundLoadedAndSentWithStartAndEndCharacters) {
   SendAbschlussZ.clear();
   f().BitBtn33->click();
   EXPECT_EQ(pty.lies(4), QByteArray("G2\r\n"));
+}
+
+TEST_F(SendenTest, ALargeProgramLoadsWithTheEventsPassingButNoSendStartsInsideIt) {
+  QByteArray inhalt;
+  for (int n = 1; inhalt.size() < 8 * 1024 * 1024; ++n) inhalt += "N" + QByteArray::number(n) + " G01 X12.5 Y-3 F200\r\n";
+  programm(QStringLiteral("GROSS.MPF"), inhalt);
+  // A timer that comes due during the load, as the remote answer or the
+  // folder pass would, and the send it tries.
+  bool waehrendDesLadens = false;
+  QTimer::singleShot(0, &f(), [&] {
+    waehrendDesLadens = f().SendDaten().isEmpty();
+    f().BitBtn33Click(nullptr);
+  });
+  f().DatenLadenZumSenden(ordner + QStringLiteral("/GROSS.MPF"));
+  EXPECT_TRUE(waehrendDesLadens);
+  EXPECT_TRUE(f().SendDaten() == cp1252::decode(inhalt));
+  EXPECT_TRUE(f().Geladen());
+  // Not connected: a send that had started would have logged so.
+  EXPECT_TRUE(fehlerTexte().isEmpty()) << fehlerTexte().join(u'\n').toStdString();
 }
 
 TEST_F(SendenTest, TypingWithoutAMatchClearsTheSelectionAndAnEmptyEditDeselectsAll) {

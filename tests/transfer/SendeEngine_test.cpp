@@ -20,7 +20,7 @@ struct TestSenke final : TSendeSenke {
   bool timeout = false;
   QString sendeStatus, empfStatus, ergebnis, info = QStringLiteral("P1.MPF (4 Byte)  01.02.2026 10:00:00");
   QStringList statusVerlauf, logs, manager;
-  int farbe = 0, zurueckgesetzt = 0;
+  int farbe = 0, zurueckgesetzt = 0, fortschritte = 0;
   QList<QPair<QString, QString>> fehler;
   bool lampe = true;
   // How much the network takes of each offer; empty: everything.
@@ -60,7 +60,7 @@ struct TestSenke final : TSendeSenke {
   void SetzeCTSLampe(bool an) override { lampe = an; }
   void ZeigeFortschritt(bool) override {}
   void SetzeFortschrittMax(int) override {}
-  void SetzeFortschritt(int) override {}
+  void SetzeFortschritt(int) override { ++fortschritte; }
   void SetzeLSV2ManagerStatus(const QString& t) override { manager << t; }
   void FehlerProdo(const QString& a, const QString& b) override { fehler.append({a, b}); }
   void LogfileSenden(const QString& t) override { logs << t; }
@@ -302,6 +302,41 @@ TEST_F(SendeEngineTest, OverTCPIPTheTextGoesOutInBlocksWithAnEmptyLastOne) {
     for (const QString& b : senke.bloecke) groessen << b.size();
     EXPECT_EQ(groessen, f.bloecke);
     EXPECT_TRUE(senke.ergebnis.startsWith(QString::number(f.laenge) + " Byte gesendet"));
+  }
+}
+
+TEST_F(SendeEngineTest, OverATCPStreamWithoutPausesTheTextGoesOutInLargeWritesAsItIs) {
+  tcpip();
+  engine.TCPIPSendeBlocklaenge = 128;
+  // Every byte value, a megabyte of them: over 8,000 blocks of the setting.
+  QString daten;
+  for (int i = 0; daten.size() < 1024 * 1024 + 77; ++i) daten += QChar(cp1252::zeichen(static_cast<unsigned char>(i * 7)));
+  struct Fall {
+    const char* name;
+    bool strom;
+    int verzoegerung;
+    qsizetype groessteSchrift;
+  };
+  // A paced write (a send delay; the baud-rate emulation lies in the
+  // owner's write) and UDP, where a block is a datagram, keep the blocks.
+  const Fall faelle[] = {{"Strom", true, 0, TSendeEngine::kSendeBlock},
+                         {"Strom mit Sendeverzoegerung", true, 1, 128},
+                         {"UDP oder Baudrate", false, 0, 128}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    engine.TCPIPStrom = f.strom;
+    e.SendeVerzoegerung = f.verzoegerung;
+    senke.bloecke.clear();
+    senke.fortschritte = 0;
+    sende(daten);
+    EXPECT_FALSE(fehler);
+    EXPECT_TRUE(senke.bloecke.join(QString()) == daten);
+    qsizetype groesste = 0;
+    for (const QString& b : senke.bloecke) groesste = std::max(groesste, b.size());
+    EXPECT_EQ(groesste, f.groessteSchrift);
+    EXPECT_EQ(senke.bloecke.size(), (daten.size() + f.groessteSchrift - 1) / f.groessteSchrift);
+    // The bar follows the status line, not every block (the clock stands still here).
+    EXPECT_LE(senke.fortschritte, 3);
   }
 }
 
