@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 
 namespace {
 
@@ -39,6 +41,52 @@ QString titelFuer(dlg::Typ typ) {
   }
   return QApplication::applicationName();
 }
+
+// A box listens only to keys pressed while it stands. A key still held from
+// before (a Return held, a keyboard that repeats) would otherwise answer each
+// box within milliseconds with its auto-repeat or its release, and the user
+// never learns what the box said.
+class NurFrischeTasten final : public QObject {
+public:
+  explicit NurFrischeTasten(QWidget* box) : m_box(box) { qApp->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    const QEvent::Type art = ev->type();
+    if (art != QEvent::KeyPress && art != QEvent::KeyRelease && art != QEvent::ShortcutOverride) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != m_box) return false;
+    auto* k = static_cast<QKeyEvent*>(ev);
+    const int taste = k->key();
+    bool gehalten = false;
+    if (art == QEvent::KeyRelease) {
+      gehalten = k->isAutoRepeat() || !m_gedrueckt.contains(taste);
+      if (gehalten) {
+        m_losgelassen = taste;
+        m_losgelassenUm = k->timestamp();
+      } else {
+        m_gedrueckt.remove(taste);
+      }
+    } else {
+      // Without detectable auto-repeat the window system repeats a key as a
+      // release and a press of the same moment (0: a moment not known).
+      gehalten = k->isAutoRepeat() ||
+                 (taste == m_losgelassen && m_losgelassenUm != 0 && k->timestamp() == m_losgelassenUm);
+      if (!gehalten && art == QEvent::KeyPress) m_gedrueckt.insert(taste);
+    }
+    if (!gehalten) return false;
+    // An accepted override keeps the accelerators from firing; the press that
+    // follows ends here too.
+    ev->accept();
+    return true;
+  }
+
+private:
+  QWidget* m_box;
+  QSet<int> m_gedrueckt;
+  int m_losgelassen = 0;
+  quint64 m_losgelassenUm = 0;
+};
 
 } // namespace
 
@@ -92,6 +140,7 @@ int QtDialoge::zeige(Nachricht& n) {
   } else if (n.mitPosition) {
     box.move(n.position);
   }
+  NurFrischeTasten frischeTasten(&box);
   box.exec();
   if (merken) n.merken = merken->isChecked();
   return ergebnis.value(box.clickedButton(), dlg::Kein);

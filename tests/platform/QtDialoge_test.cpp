@@ -1,0 +1,77 @@
+// A message box answers only keys pressed while it stands: a key held from
+// before (auto-repeat, then its release) must leave it open for the user.
+#include "platform/QtDialoge.h"
+
+#include "support/QtWarten.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Sende(QWidget* box, QEvent::Type art, int taste, const QString& text, bool wiederholt, quint64 zeit) {
+  QWidget* ziel = box->focusWidget() ? box->focusWidget() : box;
+  QKeyEvent k(art, taste, Qt::NoModifier, text, wiederholt);
+  k.setTimestamp(zeit);
+  QApplication::sendEvent(ziel, &k);
+}
+
+TEST(QtDialogeTest, KeyHeldBeforeTheBoxOpenedLeavesItOpenAndAFreshPressAnswers) {
+  struct Fall {
+    const char* name;
+    int knoepfe;
+    int taste;
+    QString text;
+    int erwartet;
+  } faelle[] = {
+      {"Return presses the default", dlg::OK, Qt::Key_Return, "\r", dlg::OK},
+      {"Space presses the focused button", dlg::Ja | dlg::Nein, Qt::Key_Space, " ", dlg::Ja},
+      {"Escape presses cancel", dlg::Ja | dlg::Nein | dlg::Abbrechen, Qt::Key_Escape, "\x1b", dlg::Abbrechen},
+      {"the accelerator letter presses its button", dlg::Ja | dlg::Nein, Qt::Key_N, "n", dlg::Nein},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    QPointer<QWidget> box;
+    bool offenNachGehaltener = false;
+    QTimer takt;
+    takt.setInterval(5);
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+      auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!b || !b->isVisible() || box) return;
+      box = b;
+      QApplication::setActiveWindow(b);
+      // The key went down before the box: the box sees its repeats, then a
+      // release and a press of one moment (a repeat without detectable
+      // auto-repeat), then the release of the key.
+      for (int i = 0; i < 5; ++i) {
+        Sende(b, QEvent::KeyRelease, f.taste, f.text, true, 1000 + i);
+        Sende(b, QEvent::KeyPress, f.taste, f.text, true, 1000 + i);
+      }
+      Sende(b, QEvent::KeyRelease, f.taste, f.text, false, 2000);
+      Sende(b, QEvent::KeyPress, f.taste, f.text, false, 2000);
+      Sende(b, QEvent::KeyRelease, f.taste, f.text, false, 2030);
+      // A button pressed by its letter clicks 100 ms later.
+      QTest::qWait(300);
+      offenNachGehaltener = b->isVisible();
+      if (offenNachGehaltener) QTest::keyClick(b->focusWidget() ? b->focusWidget() : b, Qt::Key(f.taste));
+    });
+    takt.start();
+    Nachricht n;
+    n.text = QStringLiteral("Fehler beim senden");
+    n.typ = dlg::Typ::Fehler;
+    n.knoepfe = f.knoepfe;
+    QtDialoge echt;
+    const int antwort = echt.zeige(n);
+    EXPECT_TRUE(offenNachGehaltener);
+    EXPECT_EQ(antwort, f.erwartet);
+  }
+}
+
+} // namespace
