@@ -612,7 +612,7 @@ void TSynEdit::FaerbeBereich(long von, long bis) {
 // The part of a long line that shows: from the left end of its first row in view
 // to the right end of its last, and a margin each side, so that a small scroll
 // finds it decorated still.
-void TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) const {
+void TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) {
   const long anfang = m_liste->ZeilenAnfang(zeile);
   const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
   const long reihen = sci(SCI_LINESONSCREEN);
@@ -620,6 +620,9 @@ void TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) const {
   von = ende;
   bis = anfang;
   if (reihen > 0 && hoehe > 0 && isVisible()) {
+    // Asking where characters show lays the line out: it is styled first, or
+    // Scintilla would lay it out again once it is.
+    if (lexer() && sci(SCI_GETENDSTYLED) < ende) FaerbeBereich(anfang, ende);
     const long erste = sci(SCI_GETFIRSTVISIBLELINE);
     const long breite = viewport()->width();
     for (long r = 0; r <= reihen; ++r) {

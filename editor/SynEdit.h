@@ -319,7 +319,7 @@ private:
   // Decorations made so far no longer hold (text, colouring or highlights changed).
   void DekorationenVeraltet() { ++m_dekoStand; }
   // The part of a long line that shows, with a margin each side (Scintilla positions).
-  void SichtbarerTeil(int zeile, long& von, long& bis) const;
+  void SichtbarerTeil(int zeile, long& von, long& bis);
   void DekoriereTeil(class TSynDekoration& pass, int zeile, long von, long bis, long selVon, long selBis);
   // Document lines in view (0-based, inclusive); at least one line.
   void SichtbareZeilen(int& von, int& bis) const;

@@ -162,7 +162,11 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);
-  sci(QsciScintillaBase::SCI_GOTOPOS, 0);
+  // The caret to the start without asking where it shows: that would lay the
+  // first line out before it is styled, and a line of megabytes twice.
+  sci(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0);
+  sci(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0);
+  sci(QsciScintillaBase::SCI_SETXOFFSET, 0);
   return ok;
 }
 
