@@ -65,6 +65,8 @@ constexpr int kZeilenOhneAnsicht = 100;
 constexpr long kGanzeZeileBytes = 8192;
 // Characters decorated beyond each side of a long line's part that shows.
 constexpr long kRandZeichen = 512;
+// On a line longer than this the caret does not blink.
+constexpr long kCaretRuhigBytes = 256 << 10;
 
 constexpr int kIndikatoren[] = {TSynEdit::kIndSteuerzeichen, TSynEdit::kIndSpeziellHintergrund,
                                 TSynEdit::kIndSpeziellText, TSynEdit::kIndBlock, TSynEdit::kIndSuche};
@@ -81,6 +83,7 @@ TSynEdit::TSynEdit(QWidget* parent)
   // the lines in view, not only the caret's, so that a line of megabytes is laid
   // out once rather than at every paint.
   sci(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+  m_caretPeriode = sci(SCI_GETCARETPERIOD);
   sci(SCI_SETPASTECONVERTENDINGS, 1);
 
   // Control characters show as boxes with their two hex digits.
@@ -222,7 +225,19 @@ TBufferCoord TSynEdit::CaretXY() const {
   return c.xy;
 }
 
-void TSynEdit::SetCaretXY(TBufferCoord p) { sci(SCI_GOTOPOS, PositionVon(p)); }
+void TSynEdit::SetCaretXY(TBufferCoord p) {
+  const long pos = PositionVon(p);
+  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, pos)));
+  sci(SCI_GOTOPOS, pos);
+}
+
+// Scintilla lays a line out whole to find where a character shows, and again
+// once the line is styled: a long line is styled before it is asked.
+void TSynEdit::FaerbenVorLayout(int zeile) {
+  const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  const long anfang = m_liste->ZeilenAnfang(zeile);
+  if (lexer() && ende - anfang > kGanzeZeileBytes && sci(SCI_GETENDSTYLED) < ende) FaerbeBereich(anfang, ende);
+}
 
 bool TSynEdit::SelAvail() const { return sci(SCI_GETSELECTIONSTART) != sci(SCI_GETSELECTIONEND); }
 
@@ -600,7 +615,13 @@ void TSynEdit::paintEvent(QPaintEvent* e) {
     SichtbareZeilen(von, bis);
     cnc->FaerbeUebersprungene(this, m_liste->ZeilenAnfang(von), sci(SCI_GETLINEENDPOSITION, bis));
   }
+  m_zeichnet = true;
   QsciScintilla::paintEvent(e);
+  if (m_dekorationNachholen) {
+    m_dekorationNachholen = false;
+    AktualisiereDekorationen();
+  }
+  m_zeichnet = false;
 }
 
 void TSynEdit::FaerbeBereich(long von, long bis) {
@@ -612,7 +633,7 @@ void TSynEdit::FaerbeBereich(long von, long bis) {
 // The part of a long line that shows: from the left end of its first row in view
 // to the right end of its last, and a margin each side, so that a small scroll
 // finds it decorated still.
-void TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) {
+bool TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) {
   const long anfang = m_liste->ZeilenAnfang(zeile);
   const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
   const long reihen = sci(SCI_LINESONSCREEN);
@@ -620,9 +641,13 @@ void TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) {
   von = ende;
   bis = anfang;
   if (reihen > 0 && hoehe > 0 && isVisible()) {
-    // Asking where characters show lays the line out: it is styled first, or
-    // Scintilla would lay it out again once it is.
-    if (lexer() && sci(SCI_GETENDSTYLED) < ende) FaerbeBereich(anfang, ende);
+    if (!m_zeichnet) {
+      // Asked now, the line would be laid out once more before it is painted.
+      m_dekorationNachholen = true;
+      viewport()->update();
+      return false;
+    }
+    FaerbenVorLayout(zeile);
     const long erste = sci(SCI_GETFIRSTVISIBLELINE);
     const long breite = viewport()->width();
     for (long r = 0; r <= reihen; ++r) {
@@ -636,6 +661,7 @@ void TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) {
   von = qMax(anfang, sci(SCI_POSITIONRELATIVE, von, -kRandZeichen));
   const long weiter = sci(SCI_POSITIONRELATIVE, bis, kRandZeichen);
   bis = weiter > 0 ? qMin(ende, weiter) : ende;
+  return true;
 }
 
 // Decorates the characters [von, bis) of a line, which begin and end at characters.
@@ -729,8 +755,11 @@ void TSynEdit::AktualisiereDekorationen() {
     const long anfang = m_liste->ZeilenAnfang(z);
     const long ende = sci(SCI_GETLINEENDPOSITION, z);
     long teilVon = anfang, teilBis = ende;
-    if (ende - anfang > kGanzeZeileBytes) SichtbarerTeil(z, teilVon, teilBis);
     auto alt = std::find_if(vorher.cbegin(), vorher.cend(), [z](const TDekoriert& d) { return d.zeile == z; });
+    if (ende - anfang > kGanzeZeileBytes && !SichtbarerTeil(z, teilVon, teilBis)) {
+      if (alt != vorher.cend()) m_dekoriert.append(*alt);
+      continue;
+    }
     if (alt != vorher.cend() && alt->von <= teilVon && alt->bis >= teilBis) {
       m_dekoriert.append(*alt);  // decorated for this state already
       continue;
@@ -817,6 +846,13 @@ int TSynEdit::RandStellen() const {
 }
 
 void TSynEdit::UiAktualisiert(int) {
+  // Scintilla walks a line whole at every paint of its row, also for each blink
+  // of the caret: on a line of megabytes the caret stands still, so that the
+  // window idles.
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
+  const bool ruhig = sci(SCI_GETLINEENDPOSITION, zeile) - m_liste->ZeilenAnfang(zeile) > kCaretRuhigBytes;
+  const long periode = ruhig ? 0 : m_caretPeriode;
+  if (sci(SCI_GETCARETPERIOD) != periode) sci(SCI_SETCARETPERIOD, periode);
   AktualisiereDekorationen();
   if (OnStatusChange) OnStatusChange();
 }

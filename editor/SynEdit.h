@@ -318,8 +318,10 @@ private:
   void DekorationenNeu();
   // Decorations made so far no longer hold (text, colouring or highlights changed).
   void DekorationenVeraltet() { ++m_dekoStand; }
-  // The part of a long line that shows, with a margin each side (Scintilla positions).
-  void SichtbarerTeil(int zeile, long& von, long& bis);
+  // The part of a long line that shows, with a margin each side (Scintilla positions);
+  // false when it is known only once the line is painted (the decorations follow then).
+  bool SichtbarerTeil(int zeile, long& von, long& bis);
+  void FaerbenVorLayout(int zeile);
   void DekoriereTeil(class TSynDekoration& pass, int zeile, long von, long bis, long selVon, long selBis);
   // Document lines in view (0-based, inclusive); at least one line.
   void SichtbareZeilen(int& von, int& bis) const;
@@ -364,6 +366,11 @@ private:
   bool m_geaendertErzwungen = false;
   int m_zeilenEndeFormat = -1;
   bool m_dekorationLaeuft = false;
+  // Where a long line shows is asked of Scintilla only while and right after it
+  // paints: it lays the line out then anyway, and styled.
+  bool m_zeichnet = false;
+  long m_caretPeriode = 500;  // the caret's blink where lines are short
+  bool m_dekorationNachholen = false;
   // What the decorations in view stand for: a part of each line that shows was
   // decorated for this state, and is not again while the state holds.
   struct TDekoriert {
