@@ -79,10 +79,6 @@ TSynEdit::TSynEdit(QWidget* parent)
   Q_UNUSED(zugang);
   setUtf8(true);
   sci(SCI_SETEOLMODE, SC_EOL_LF);
-  // Scintilla lays out a line whole to show any of it; it keeps the layouts of
-  // the lines in view, not only the caret's, so that a line of megabytes is laid
-  // out once rather than at every paint.
-  sci(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   m_caretPeriode = sci(SCI_GETCARETPERIOD);
   sci(SCI_SETPASTECONVERTENDINGS, 1);
 
