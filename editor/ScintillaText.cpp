@@ -52,3 +52,18 @@ QString VonScintilla(const char* daten, qsizetype laenge) {
   if (laenge > 0 && memchr(daten, 0xEE, size_t(laenge))) InhaltZurueck(s.data(), s.data() + s.size());
   return s;
 }
+
+int AnzeigeSpalteNach(const char* daten, qsizetype laenge, int spalte, int tabBreite) {
+  const int tab = tabBreite > 0 ? tabBreite : 1;
+  const auto* p = reinterpret_cast<const unsigned char*>(daten);
+  for (qsizetype i = 0; i < laenge; ++i) {
+    const unsigned char b = p[i];
+    if (b >= 0x20 && b < 0x80) ++spalte;
+    else if (b == 9) spalte += tab - (spalte - 1) % tab;
+    else if (b < 0x20) spalte += 3;
+    else if (b >= 0xF0) spalte += 2;  // outside the BMP: two UTF-16 units
+    else if (b == 0xEE && i + 2 < laenge && p[i + 1] == 0x80 && (p[i + 2] == 0x8D || p[i + 2] == 0x8A)) spalte += 3;
+    else if (b >= 0xC0) ++spalte;
+  }
+  return spalte;
+}

@@ -27,6 +27,11 @@ QByteArray ZuScintilla(QStringView text);
 // The content back from UTF-8; the stand-ins become CR and LF again.
 QString VonScintilla(const char* daten, qsizetype laenge);
 inline QString VonScintilla(const QByteArray& b) { return VonScintilla(b.constData(), b.size()); }
+// Display column (1-based) after the document bytes of a line that begin at
+// display column spalte: control characters (content CR and LF among them)
+// three columns wide, a TAB up to the next stop, any other character as many
+// columns as it has UTF-16 units; counted without decoding the text.
+int AnzeigeSpalteNach(const char* daten, qsizetype laenge, int spalte, int tabBreite);
 // Bytes of one character in UTF-8 (a surrogate pair counts 4 on its first half, 0 on its second).
 inline int Utf8Laenge(char16_t c) {
   if (c < 0x80) return 1;

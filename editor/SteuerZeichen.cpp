@@ -68,10 +68,10 @@ int AnzeigeZuBufferSpalte(QStringView zeile, int spalte, int tabBreite) {
   return int(zeile.size()) + 1 + qMax(0, spalte - s);
 }
 
-QVector<int> AnzeigeSpalten(QStringView zeile, int tabBreite) {
+QVector<int> AnzeigeSpalten(QStringView zeile, int tabBreite, int ersteSpalte) {
   const int tab = TabBreite(tabBreite);
   QVector<int> spalten(zeile.size() + 1);
-  int s = 1;
+  int s = ersteSpalte;
   for (qsizetype i = 0; i < zeile.size(); ++i) {
     spalten[i] = s;
     s += Breite(zeile[i], s, tab);

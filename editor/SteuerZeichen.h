@@ -30,8 +30,9 @@ int BufferZuAnzeigeSpalte(QStringView zeile, int zeichen, int tabBreite);
 int AnzeigeZuBufferSpalte(QStringView zeile, int spalte, int tabBreite);
 
 // The display column (1-based) where each character of the line begins, and as
-// last entry the column after the line.
-QVector<int> AnzeigeSpalten(QStringView zeile, int tabBreite);
+// last entry the column after the line. For a piece of a line, ersteSpalte is
+// the column its first character begins at.
+QVector<int> AnzeigeSpalten(QStringView zeile, int tabBreite, int ersteSpalte = 1);
 
 // The buffer characters [von, bis) (0-based, bis exclusive) whose display cells
 // touch the display range start..ende (1-based, inclusive); von == bis when none.

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -59,6 +60,14 @@ constexpr int kLesezeichenRand = 1;  // the symbol margin
 // Lines decorated when the control cannot tell how many it shows (not laid out yet).
 constexpr int kZeilenOhneAnsicht = 100;
 
+// A line longer than this is decorated in its part that shows, not whole: the
+// decorations of a line of megabytes would cost that much at every update.
+constexpr long kGanzeZeileBytes = 8192;
+// Characters decorated beyond each side of a long line's part that shows.
+constexpr long kRandZeichen = 512;
+// On a line longer than this the caret does not blink.
+constexpr long kCaretRuhigBytes = 256 << 10;
+
 constexpr int kIndikatoren[] = {TSynEdit::kIndSteuerzeichen, TSynEdit::kIndSpeziellHintergrund,
                                 TSynEdit::kIndSpeziellText, TSynEdit::kIndBlock, TSynEdit::kIndSuche};
 
@@ -70,6 +79,7 @@ TSynEdit::TSynEdit(QWidget* parent)
   Q_UNUSED(zugang);
   setUtf8(true);
   sci(SCI_SETEOLMODE, SC_EOL_LF);
+  m_caretPeriode = sci(SCI_GETCARETPERIOD);
   sci(SCI_SETPASTECONVERTENDINGS, 1);
 
   // Control characters show as boxes with their two hex digits.
@@ -122,6 +132,7 @@ TSynEdit::TSynEdit(QWidget* parent)
   });
   // Colouring changed through the buffer: show it.
   m_liste->BeiAenderung = [this] {
+    DekorationenVeraltet();
     AenderungenMelden();
     AktualisiereDekorationen();
   };
@@ -192,9 +203,37 @@ TBufferCoord TSynEdit::KoordinateVon(long position) const {
   return {int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), position)) + 1, zeile + 1};
 }
 
-TBufferCoord TSynEdit::CaretXY() const { return KoordinateVon(sci(SCI_GETCURRENTPOS)); }
+// Counted anew only when caret or text moved: the status bars ask for it at every
+// update, and the column at the end of a line of megabytes costs its length.
+TBufferCoord TSynEdit::CaretXY() const {
+  const long pos = sci(SCI_GETCURRENTPOS);
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
+  const long anfang = m_liste->ZeilenAnfang(zeile);
+  const long laenge = sci(SCI_GETLENGTH);
+  auto& c = m_caretXY;
+  if (c.position != pos || c.zeilenAnfang != anfang || c.laenge != laenge || c.stand != m_dekoStand) {
+    c.position = pos;
+    c.zeilenAnfang = anfang;
+    c.laenge = laenge;
+    c.stand = m_dekoStand;
+    c.xy = {int(sci(SCI_COUNTCHARACTERS, anfang, pos)) + 1, zeile + 1};
+  }
+  return c.xy;
+}
 
-void TSynEdit::SetCaretXY(TBufferCoord p) { sci(SCI_GOTOPOS, PositionVon(p)); }
+void TSynEdit::SetCaretXY(TBufferCoord p) {
+  const long pos = PositionVon(p);
+  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, pos)));
+  sci(SCI_GOTOPOS, pos);
+}
+
+// Scintilla lays a line out whole to find where a character shows, and again
+// once the line is styled: a long line is styled before it is asked.
+void TSynEdit::FaerbenVorLayout(int zeile) {
+  const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  const long anfang = m_liste->ZeilenAnfang(zeile);
+  if (lexer() && ende - anfang > kGanzeZeileBytes && sci(SCI_GETENDSTYLED) < ende) FaerbeBereich(anfang, ende);
+}
 
 bool TSynEdit::SelAvail() const { return sci(SCI_GETSELECTIONSTART) != sci(SCI_GETSELECTIONEND); }
 
@@ -448,6 +487,7 @@ void TSynEdit::StileAnwenden() {
 
 void TSynEdit::SetTabWidth(int breite) {
   m_tabBreite = qMax(1, breite);
+  DekorationenVeraltet();
   setTabWidth(m_tabBreite);
   m_liste->SetTabWidth(m_tabBreite);
 }
@@ -546,6 +586,7 @@ void TSynEdit::SetBlockTextOptions(TSynSearchOptions optionen) {
 }
 
 void TSynEdit::DekorationenNeu() {
+  DekorationenVeraltet();
   const long laenge = sci(SCI_GETLENGTH);
   for (int ind : kIndikatoren) {
     sci(SCI_SETINDICATORCURRENT, ind);
@@ -570,13 +611,115 @@ void TSynEdit::paintEvent(QPaintEvent* e) {
     SichtbareZeilen(von, bis);
     cnc->FaerbeUebersprungene(this, m_liste->ZeilenAnfang(von), sci(SCI_GETLINEENDPOSITION, bis));
   }
+  m_zeichnet = true;
   QsciScintilla::paintEvent(e);
+  if (m_dekorationNachholen) {
+    m_dekorationNachholen = false;
+    AktualisiereDekorationen();
+  }
+  m_zeichnet = false;
 }
 
 void TSynEdit::FaerbeBereich(long von, long bis) {
   if (!lexer()) return;
   sci(SCI_COLOURISE, von, bis);
   if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) cnc->FaerbeUebersprungene(this, von, bis);
+}
+
+// The part of a long line that shows: from the left end of its first row in view
+// to the right end of its last, and a margin each side, so that a small scroll
+// finds it decorated still.
+bool TSynEdit::SichtbarerTeil(int zeile, long& von, long& bis) {
+  const long anfang = m_liste->ZeilenAnfang(zeile);
+  const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  const long reihen = sci(SCI_LINESONSCREEN);
+  const int hoehe = int(sci(SCI_TEXTHEIGHT, zeile));
+  von = ende;
+  bis = anfang;
+  if (reihen > 0 && hoehe > 0 && isVisible()) {
+    if (!m_zeichnet) {
+      // Asked now, the line would be laid out once more before it is painted.
+      m_dekorationNachholen = true;
+      viewport()->update();
+      return false;
+    }
+    FaerbenVorLayout(zeile);
+    const long erste = sci(SCI_GETFIRSTVISIBLELINE);
+    const long breite = viewport()->width();
+    for (long r = 0; r <= reihen; ++r) {
+      if (sci(SCI_DOCLINEFROMVISIBLE, erste + r) != zeile) continue;
+      const long y = r * hoehe + hoehe / 2;
+      von = qMin(von, sci(SCI_POSITIONFROMPOINT, 0, y));
+      bis = qMax(bis, sci(SCI_POSITIONFROMPOINT, breite, y));
+    }
+  }
+  if (bis < von) von = bis = anfang;  // no row in view to ask: the line's start
+  von = qMax(anfang, sci(SCI_POSITIONRELATIVE, von, -kRandZeichen));
+  const long weiter = sci(SCI_POSITIONRELATIVE, bis, kRandZeichen);
+  bis = weiter > 0 ? qMin(ende, weiter) : ende;
+  return true;
+}
+
+// Decorates the characters [von, bis) of a line, which begin and end at characters.
+void TSynEdit::DekoriereTeil(TSynDekoration& pass, int zeile, long von, long bis, long selVon, long selBis) {
+  for (int ind : kIndikatoren) {
+    sci(SCI_SETINDICATORCURRENT, ind);
+    sci(SCI_INDICATORCLEARRANGE, von, bis - von);
+  }
+  if (bis <= von) return;
+  auto fuelle = [&](int ind, long a, long b, long wert) {
+    if (b <= a) return;
+    sci(SCI_SETINDICATORCURRENT, ind);
+    sci(SCI_SETINDICATORVALUE, wert);
+    sci(SCI_INDICATORFILLRANGE, a, b - a);
+  };
+  const char* daten = reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, bis - von));
+  const QString text = VonScintilla(daten, bis - von);
+  const int n = int(text.size());
+  QVector<long> bytes(n + 1);
+  long b = von;
+  for (int i = 0; i < n; ++i) {
+    bytes[i] = b;
+    const char16_t c = text[i].unicode();
+    b += (c == 13 || c == 10) ? 3 : Utf8Laenge(c);
+  }
+  bytes[n] = b;
+  auto zeichenBei = [&](long pos) { return int(std::lower_bound(bytes.begin(), bytes.end(), pos) - bytes.begin()); };
+  const bool inAuswahl = selVon < bis && selBis > von;
+  const int sv = inAuswahl ? zeichenBei(qMax(selVon, von)) : 0;
+  const int sb = inAuswahl ? zeichenBei(qMin(selBis, bis)) : 0;
+
+  // A run of control characters looks the same as its characters one by one.
+  for (int i = 0; i < n;) {
+    if (!IstSteuerZeichen(text[i])) {
+      ++i;
+      continue;
+    }
+    int k = i + 1;
+    while (k < n && IstSteuerZeichen(text[k])) ++k;
+    fuelle(kIndSteuerzeichen, bytes[i], bytes[k], 1);
+    i = k;
+  }
+  const TSynEditSpecial* special = m_liste->GetSpecial(zeile);
+  const long anfang = m_liste->ZeilenAnfang(zeile);
+  // A piece further in the line needs the column it begins at, where columns count.
+  int ersteSpalte = 1;
+  if (von > anfang && ((special && !special->SpecialDrawArray.isEmpty()) || pass.SucheAktiv() || pass.BlockAktiv() ||
+                       text.contains(u'\t')))
+    ersteSpalte = AnzeigeSpalteNach(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, von - anfang)),
+                                    von - anfang, 1, m_tabBreite);
+  for (const TDekoLauf& l : pass.Zeile(text, m_tabBreite, special, sv, sb, ersteSpalte)) {
+    const long a = bytes[l.von], e = bytes[l.bis];
+    switch (l.art) {
+    case TDekoArt::Speziell:
+      if (l.Hintergrund != clNone) fuelle(kIndSpeziellHintergrund, a, e, long(l.Hintergrund) | SC_INDICVALUEBIT);
+      if (l.TextFarbe != clNone) fuelle(kIndSpeziellText, a, e, long(l.TextFarbe) | SC_INDICVALUEBIT);
+      break;
+    case TDekoArt::Block: fuelle(kIndBlock, a, e, 1); break;
+    case TDekoArt::Suche: fuelle(kIndSuche, a, e, 1); break;
+    case TDekoArt::Keine: break;
+    }
+  }
 }
 
 void TSynEdit::AktualisiereDekorationen() {
@@ -587,56 +730,39 @@ void TSynEdit::AktualisiereDekorationen() {
   const int zeilen = m_liste->DokumentZeilen();
   int von, bis;
   SichtbareZeilen(von, bis);
+  // The owner's colouring of the rows in view may change them (and the state below).
   if (VorDekoration && zeilen > 0) VorDekoration(von, bis);
-  const long bereichVon = m_liste->ZeilenAnfang(von);
-  const long bereichBis = sci(SCI_GETLINEENDPOSITION, bis);
-  for (int ind : kIndikatoren) {
-    sci(SCI_SETINDICATORCURRENT, ind);
-    sci(SCI_INDICATORCLEARRANGE, bereichVon, bereichBis - bereichVon);
-  }
-  auto fuelle = [&](int ind, long a, long b, long wert) {
-    if (b <= a) return;
-    sci(SCI_SETINDICATORCURRENT, ind);
-    sci(SCI_SETINDICATORVALUE, wert);
-    sci(SCI_INDICATORFILLRANGE, a, b - a);
-  };
 
-  TSynDekoration pass(m_suche, m_block);
-  const long selVon = sci(SCI_GETSELECTIONSTART);
-  const long selBis = sci(SCI_GETSELECTIONEND);
-  QVector<long> bytes;
+  TDekoGrundlage grundlage;
+  grundlage.stand = m_dekoStand;
+  grundlage.laenge = sci(SCI_GETLENGTH);
+  grundlage.zeilen = zeilen;
+  grundlage.selVon = sci(SCI_GETSELECTIONSTART);
+  grundlage.selBis = sci(SCI_GETSELECTIONEND);
+  if (grundlage.selVon == grundlage.selBis) grundlage.selVon = grundlage.selBis = -1;  // a caret hides nothing
+  grundlage.tab = m_tabBreite;
+  QVector<TDekoriert> vorher;
+  if (grundlage == m_dekoGrundlage) vorher.swap(m_dekoriert);
+  m_dekoGrundlage = grundlage;
+  m_dekoriert.clear();
+
+  std::optional<TSynDekoration> pass;
   for (int z = von; z <= bis; ++z) {
-    const QString text = m_liste->Strings(z);
-    const int n = int(text.size());
     const long anfang = m_liste->ZeilenAnfang(z);
-    bytes.resize(n + 1);
-    long b = anfang;
-    for (int i = 0; i < n; ++i) {
-      bytes[i] = b;
-      const char16_t c = text[i].unicode();
-      b += (c == 13 || c == 10) ? 3 : Utf8Laenge(c);
+    const long ende = sci(SCI_GETLINEENDPOSITION, z);
+    long teilVon = anfang, teilBis = ende;
+    auto alt = std::find_if(vorher.cbegin(), vorher.cend(), [z](const TDekoriert& d) { return d.zeile == z; });
+    if (ende - anfang > kGanzeZeileBytes && !SichtbarerTeil(z, teilVon, teilBis)) {
+      if (alt != vorher.cend()) m_dekoriert.append(*alt);
+      continue;
     }
-    bytes[n] = b;
-    auto zeichenBei = [&](long pos) {
-      return int(std::lower_bound(bytes.begin(), bytes.end(), pos) - bytes.begin());
-    };
-    const int sv = selVon < b && selBis > anfang ? zeichenBei(qMax(selVon, anfang)) : 0;
-    const int sb = selVon < b && selBis > anfang ? zeichenBei(qMin(selBis, b)) : 0;
-
-    for (int i = 0; i < n; ++i)
-      if (IstSteuerZeichen(text[i])) fuelle(kIndSteuerzeichen, bytes[i], bytes[i + 1], 1);
-    for (const TDekoLauf& l : pass.Zeile(text, m_tabBreite, m_liste->GetSpecial(z), sv, sb)) {
-      const long a = bytes[l.von], e = bytes[l.bis];
-      switch (l.art) {
-      case TDekoArt::Speziell:
-        if (l.Hintergrund != clNone) fuelle(kIndSpeziellHintergrund, a, e, long(l.Hintergrund) | SC_INDICVALUEBIT);
-        if (l.TextFarbe != clNone) fuelle(kIndSpeziellText, a, e, long(l.TextFarbe) | SC_INDICVALUEBIT);
-        break;
-      case TDekoArt::Block: fuelle(kIndBlock, a, e, 1); break;
-      case TDekoArt::Suche: fuelle(kIndSuche, a, e, 1); break;
-      case TDekoArt::Keine: break;
-      }
+    if (alt != vorher.cend() && alt->von <= teilVon && alt->bis >= teilBis) {
+      m_dekoriert.append(*alt);  // decorated for this state already
+      continue;
     }
+    if (!pass) pass.emplace(m_suche, m_block);
+    DekoriereTeil(*pass, z, teilVon, teilBis, grundlage.selVon, grundlage.selBis);
+    m_dekoriert.append({z, teilVon, teilBis});
   }
   m_dekorationLaeuft = false;
 }
@@ -654,6 +780,7 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
 void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   // The edit before this one is done by now.
   AenderungenMelden();
+  DekorationenVeraltet();
   // An assistive technology that came up since wants the after-notices.
   if (QAccessible::isActive() != m_nachherMelden) {
     m_nachherMelden = !m_nachherMelden;
@@ -715,6 +842,13 @@ int TSynEdit::RandStellen() const {
 }
 
 void TSynEdit::UiAktualisiert(int) {
+  // Scintilla walks a line whole at every paint of its row, also for each blink
+  // of the caret: on a line of megabytes the caret stands still, so that the
+  // window idles.
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
+  const bool ruhig = sci(SCI_GETLINEENDPOSITION, zeile) - m_liste->ZeilenAnfang(zeile) > kCaretRuhigBytes;
+  const long periode = ruhig ? 0 : m_caretPeriode;
+  if (sci(SCI_GETCARETPERIOD) != periode) sci(SCI_SETCARETPERIOD, periode);
   AktualisiereDekorationen();
   if (OnStatusChange) OnStatusChange();
 }

@@ -316,6 +316,13 @@ private:
   void UiAktualisiert(int was);
   void DoppelKlick(int position, int zeile, int tasten);
   void DekorationenNeu();
+  // Decorations made so far no longer hold (text, colouring or highlights changed).
+  void DekorationenVeraltet() { ++m_dekoStand; }
+  // The part of a long line that shows, with a margin each side (Scintilla positions);
+  // false when it is known only once the line is painted (the decorations follow then).
+  bool SichtbarerTeil(int zeile, long& von, long& bis);
+  void FaerbenVorLayout(int zeile);
+  void DekoriereTeil(class TSynDekoration& pass, int zeile, long von, long bis, long selVon, long selBis);
   // Document lines in view (0-based, inclusive); at least one line.
   void SichtbareZeilen(int& von, int& bis) const;
   void ZeilenEndeAnzeige();
@@ -359,6 +366,34 @@ private:
   bool m_geaendertErzwungen = false;
   int m_zeilenEndeFormat = -1;
   bool m_dekorationLaeuft = false;
+  // Where a long line shows is asked of Scintilla only while and right after it
+  // paints: it lays the line out then anyway, and styled.
+  bool m_zeichnet = false;
+  long m_caretPeriode = 500;  // the caret's blink where lines are short
+  bool m_dekorationNachholen = false;
+  // What the decorations in view stand for: a part of each line that shows was
+  // decorated for this state, and is not again while the state holds.
+  struct TDekoriert {
+    int zeile;
+    long von, bis;
+  };
+  struct TDekoGrundlage {
+    quint64 stand = 0;
+    long laenge = -1;
+    int zeilen = -1;
+    long selVon = -1, selBis = -1;
+    int tab = 0;
+    friend bool operator==(const TDekoGrundlage&, const TDekoGrundlage&) = default;
+  };
+  quint64 m_dekoStand = 0;
+  TDekoGrundlage m_dekoGrundlage;
+  QVector<TDekoriert> m_dekoriert;
+  // The caret's coordinate as last counted (a long line's column costs its length).
+  mutable struct {
+    long position = -1, zeilenAnfang = -1, laenge = -1;
+    quint64 stand = 0;
+    TBufferCoord xy;
+  } m_caretXY;
   // textChanged (and linesChanged) owed for edits the buffer followed; a notice is posted.
   bool m_textMeldung = false;
   bool m_zeilenMeldung = false;

@@ -30,17 +30,47 @@ bool TSynDekoration::Suche(TSynTextHervorhebung& h, const QString& anzeige) {
   }
 }
 
+namespace {
+
+// The display text of a piece of a line whose characters begin at the given
+// columns: control characters as marker groups, TABs as blanks up to their stop.
+QString AnzeigeTextDesStuecks(const QString& stueck, const QVector<int>& spalten) {
+  QString s = stueck;
+  ExpandControlCharacter(s);
+  if (!stueck.contains(u'\t')) return s;
+  QString aus;
+  aus.reserve(s.size());
+  int k = 0;
+  for (qsizetype i = 0; i < stueck.size(); ++i) {
+    if (stueck[i] == u'\t') {
+      aus.append(QString(spalten[i + 1] - spalten[i], u' '));
+      ++k;
+    } else {
+      const int breite = IstSteuerZeichen(stueck[i]) ? 3 : 1;
+      aus.append(QStringView(s).mid(k, breite));
+      k += breite;
+    }
+  }
+  return aus;
+}
+
+} // namespace
+
 QVector<TDekoLauf> TSynDekoration::Zeile(const QString& zeile, int tabBreite, const TSynEditSpecial* special,
-                                         int selVon, int selBis) {
+                                         int selVon, int selBis, int ersteSpalte) {
   QVector<TDekoLauf> laeufe;
-  const QString anzeige = ExpandiereAnzeigeText(zeile, tabBreite);
+  const bool speziell = special && !special->SpecialDrawArray.isEmpty();
+  if (!speziell && !SucheAktiv() && !BlockAktiv()) return laeufe;
+  const QVector<int> spalten = AnzeigeSpalten(zeile, tabBreite, ersteSpalte);
+  const QString anzeige =
+      ersteSpalte == 1 ? ExpandiereAnzeigeText(zeile, tabBreite) : AnzeigeTextDesStuecks(zeile, spalten);
   const bool suche = Suche(m_suche, anzeige);
   const bool block = Suche(m_block, anzeige);
-  const bool speziell = special && !special->SpecialDrawArray.isEmpty();
   if (!suche && !block && !speziell) return laeufe;
 
   const int n = int(zeile.size());
-  const QVector<int> spalten = AnzeigeSpalten(zeile, tabBreite);
+  // Match positions count in the piece's display text, ranges in the line's.
+  const int versatz = ersteSpalte - 1;
   QVector<TDekoLauf> zeichen(n);
   auto setze = [&](int start, int ende, TDekoArt art, TColor hg, TColor text) {
     const TZeichenBereich b = AnzeigeBereichZuZeichen(spalten, start, ende);
@@ -51,11 +81,11 @@ QVector<TDekoLauf> TSynDekoration::Zeile(const QString& zeile, int tabBreite, co
       setze(d.Start, d.Ende, TDekoArt::Speziell, d.BackgroundColor, d.TextColor);
   if (block)
     for (int i = 0; i < m_block.Engine->ResultCount(); ++i)
-      setze(m_block.Engine->Results(i), m_block.Engine->Results(i) + m_block.Engine->Lengths(i) - 1,
+      setze(versatz + m_block.Engine->Results(i), versatz + m_block.Engine->Results(i) + m_block.Engine->Lengths(i) - 1,
             TDekoArt::Block, m_block.Hintergrund, clNone);
   if (suche)
     for (int i = 0; i < m_suche.Engine->ResultCount(); ++i)
-      setze(m_suche.Engine->Results(i), m_suche.Engine->Results(i) + m_suche.Engine->Lengths(i) - 1,
+      setze(versatz + m_suche.Engine->Results(i), versatz + m_suche.Engine->Results(i) + m_suche.Engine->Lengths(i) - 1,
             TDekoArt::Suche, m_suche.Hintergrund, clNone);
   for (int k = qMax(0, selVon); k < qMin(n, selBis); ++k) zeichen[k].art = TDekoArt::Keine;
 

@@ -41,8 +41,10 @@ class TSynDekoration {
 public:
   TSynDekoration(TSynTextHervorhebung& suche, TSynTextHervorhebung& block);
   // The runs of one line; the selection is [selVon, selBis) in buffer characters.
+  // A piece of a long line is given with the display column its first character
+  // begins at; matches are then looked for in the piece alone.
   QVector<TDekoLauf> Zeile(const QString& zeile, int tabBreite, const TSynEditSpecial* special,
-                           int selVon = 0, int selBis = 0);
+                           int selVon = 0, int selBis = 0, int ersteSpalte = 1);
   bool SucheAktiv() const { return Aktiv(m_suche); }
   bool BlockAktiv() const { return Aktiv(m_block); }
 

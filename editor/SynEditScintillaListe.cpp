@@ -13,6 +13,8 @@ namespace {
 
 // Bytes handed to the document at a time while a whole text is loaded.
 constexpr qsizetype kLadeBlockBytes = 4 << 20;
+// A first line longer than this is styled before the caret is shown on it.
+constexpr long kLangeErsteZeile = 8192;
 // Room left in the document after loading, for the first edits.
 constexpr qsizetype kLuecke = 64 << 10;
 
@@ -162,6 +164,11 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);
+  // Showing the caret lays its line out; a long first line is styled before,
+  // or it would be laid out twice, the second time when it is painted.
+  const long ersteZeile = ZeilenEnde(0);
+  if (ersteZeile > kLangeErsteZeile && sci(QsciScintillaBase::SCI_GETLEXER) == QsciScintillaBase::SCLEX_CONTAINER)
+    sci(QsciScintillaBase::SCI_COLOURISE, 0, ersteZeile);
   sci(QsciScintillaBase::SCI_GOTOPOS, 0);
   return ok;
 }

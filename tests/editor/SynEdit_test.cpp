@@ -308,6 +308,91 @@ TEST_F(Editor, DecorationsFollowTheViewWhenItScrolls) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Markierung(450, TSynEdit::kIndSuche) == ".....##"; }, 20000));
 }
 
+namespace {
+
+// Counts the indicator changes Scintilla makes while it lives.
+class IndikatorAenderungen {
+public:
+  explicit IndikatorAenderungen(TSynEdit& e) : m_e(e), m_maske(e.SendScintilla(B::SCI_GETMODEVENTMASK)) {
+    e.SendScintilla(B::SCI_SETMODEVENTMASK, m_maske | B::SC_MOD_CHANGEINDICATOR);
+    m_verbindung = QObject::connect(&e, &QsciScintillaBase::SCN_MODIFIED, &e, [this](int, int art) {
+      if (art & B::SC_MOD_CHANGEINDICATOR) ++anzahl;
+    });
+  }
+  ~IndikatorAenderungen() {
+    QObject::disconnect(m_verbindung);
+    m_e.SendScintilla(B::SCI_SETMODEVENTMASK, m_maske);
+  }
+  int anzahl = 0;
+
+private:
+  TSynEdit& m_e;
+  long m_maske;
+  QMetaObject::Connection m_verbindung;
+};
+
+// Shows the caret's place and waits until the control has painted it.
+void ZeigeCaret(TSynEdit& e, TBufferCoord p) {
+  e.SetCaretXY(p);
+  e.ensureCursorVisible();
+  QCoreApplication::processEvents();
+  e.viewport()->repaint();
+}
+
+} // namespace
+
+TEST_F(Editor, DecoratesALongLineOnlyWhereItShowsAndItsControlCharactersAsOneRun) {
+  const int n = 1 << 20;
+  IndikatorAenderungen aenderungen(e);
+  e.SetText(QString(n, QChar(0)));
+  ZeigeCaret(e, {1, 1});
+  e.AktualisiereDekorationen();
+  // One range for the run of NUL bytes in view, not one a character, and not the whole line.
+  EXPECT_LT(aenderungen.anzahl, 20);
+  EXPECT_EQ(e.SendScintilla(B::SCI_INDICATORVALUEAT, TSynEdit::kIndSteuerzeichen, 0L), 1);
+  const long lauf = e.SendScintilla(B::SCI_INDICATOREND, TSynEdit::kIndSteuerzeichen, 0L);
+  EXPECT_GT(lauf, 100);
+  EXPECT_LT(lauf, n / 2);
+
+  // Nothing changed: the lines in view are not decorated again.
+  const int vorher = aenderungen.anzahl;
+  e.AktualisiereDekorationen();
+  e.viewport()->repaint();
+  EXPECT_EQ(aenderungen.anzahl, vorher);
+
+  // The end of the line in view is decorated when it comes into view.
+  ZeigeCaret(e, {n + 1, 1});
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return e.SendScintilla(B::SCI_INDICATORVALUEAT, TSynEdit::kIndSteuerzeichen, long(n - 1)) == 1; }, 20000));
+  EXPECT_LT(aenderungen.anzahl, vorher + 20);
+  ASSERT_TRUE(e.SaveToFile(pfad("nul.nc")));
+  EXPECT_EQ(LeseDatei(pfad("nul.nc")), QByteArray(n, '\0'));
+}
+
+TEST_F(Editor, APieceOfALongLineKeepsTheColumnsOfItsColouringAndMatches) {
+  TSynEditSearch suche;
+  // TAB to column 9, the control character three wide: the run of a begins in column 12.
+  const int a = 30000;
+  const QString zeile = QString("\t") + QChar(1) + QString(a, u'a') + "ZIEL" + QString(50, u'b');
+  e.SetText(zeile);
+  e.SetSearchTextEngine(&suche);
+  e.SetSearchTextHighlight("ZIEL");
+  const int spalteZ = 12 + a;
+  e.Lines().AddSpecialDraw(0, {spalteZ - 1, spalteZ - 1, 0x00FFFFB7, clBlue});
+  e.Lines().AddSpecialDraw(0, {spalteZ + 4, spalteZ + 4, 0x00FFFFB7, clBlue});
+  ZeigeCaret(e, {int(zeile.size()) + 1, 1});
+  // The characters from the last a to the first b.
+  auto markierung = [&](int indikator) {
+    QString bild;
+    for (int i = 2 + a - 1; i <= 2 + a + 4; ++i)
+      bild += e.SendScintilla(B::SCI_INDICATORVALUEAT, indikator, e.PositionVon({i + 1, 1})) ? u'#' : u'.';
+    return bild;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return markierung(TSynEdit::kIndSuche) == ".####."; }, 20000))
+      << markierung(TSynEdit::kIndSuche).toStdString();
+  EXPECT_EQ(markierung(TSynEdit::kIndSpeziellHintergrund), "#....#");
+}
+
 TEST_F(Editor, BlockTextEqualToSearchTextGivesWayAtTheNextPaint) {
   TSynEditSearch suche, block;
   e.SetText("G0 X1 G0");
