@@ -254,6 +254,8 @@ TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnythin
   w.BitBtn1->click();
   ASSERT_TRUE(w.IfConnected());
   w.FehlerProdo(QStringLiteral("Test"), QStringLiteral("ein Eintrag vor dem Beenden"));
+  // The error log follows shortly after the report; what is compared is the written file.
+  QTRY_VERIFY(LeseDatei(pfad("FehlerProtokoll.TXT")).contains("ein Eintrag vor dem Beenden"));
   const QStringList logs{"FehlerProtokoll.TXT", "LogfileSenden.TXT", "LogfileEmpfangen.TXT", "Millora.INI"};
   const auto logInhalte = [&] {
     QStringList s;
