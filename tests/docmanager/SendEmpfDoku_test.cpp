@@ -6,6 +6,7 @@
 #include "editor/SynEdit.h"
 #include "port/CommPortDriver.h"
 #include "port/Pty.h"
+#include "support/PdfFeindlich.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -253,6 +254,8 @@ TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnythin
   w.BitBtn1->click();
   ASSERT_TRUE(w.IfConnected());
   w.FehlerProdo(QStringLiteral("Test"), QStringLiteral("ein Eintrag vor dem Beenden"));
+  // The error log follows shortly after the report; what is compared is the written file.
+  QTRY_VERIFY(LeseDatei(pfad("FehlerProtokoll.TXT")).contains("ein Eintrag vor dem Beenden"));
   const QStringList logs{"FehlerProtokoll.TXT", "LogfileSenden.TXT", "LogfileEmpfangen.TXT", "Millora.INI"};
   const auto logInhalte = [&] {
     QStringList s;
@@ -322,6 +325,61 @@ TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnythin
   EXPECT_FALSE(d);
   EXPECT_EQ(LeseDatei(pfad("T.TXT")), text);
   EXPECT_FALSE(QFile::exists(w.GeladeneDokuDatei1));
+}
+
+// F10 while the preview waits for a PDF the library chews on: the program ends
+// with the wait given up, the options stored, and the manager gone.
+TEST_F(SendEmpfDoku, QuitWhileThePreviewWaitsForAPdfEndsTheProgram) {
+  ErzeugeEditorModul();
+  struct ModulFrei {
+    SendEmpfDoku& t;
+    ~ModulFrei() {
+      t.schliesseManager();
+      t.fenster_.reset();
+      FreigebenEditorModul();
+    }
+  } frei{*this};
+  TSendEmpf1& w = starte();
+  SchreibeDatei(pfad("P1.NC"), "%\r\nN10 G0 X0\r\n%");
+  SchreibeDatei(pfad("langsam.pdf"), PdfEineSeite("0 0 595 842", PdfLinienInhalt(16 << 20)));
+  w.SetzeDokuStatusUndDateiname(pfad("P1.NC"), w.EditSBem);
+  QTest::mouseClick(w.BitBtn63, Qt::LeftButton);
+  QPointer<TDokuSuchen> d;
+  for (QWidget* x : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<TDokuSuchen*>(x); m && m->isVisible()) d = m;
+  ASSERT_TRUE(d);
+  d->TabelleBAddEintrag(pfad("langsam.pdf"), QString());
+  TTabelleB1* liste = d->TabelleB1;
+  TVirtualNode* zeile = nullptr;
+  for (int i = 0; i < liste->Eintraege().size(); ++i)
+    if (TTabelleB1::Satz(liste->Zeile(i))->s[1].endsWith(QStringLiteral("langsam.pdf"))) zeile = liste->Zeile(i);
+  ASSERT_TRUE(zeile);
+  liste->ClearSelection();
+  liste->SetSelected(zeile, true);
+  liste->SetFocusedNode(zeile);
+  d->LastFocus = liste;
+  d->ActionListAUpdate();
+
+  dialoge().antworte(dlg::Nein);  // the new assignment is not saved
+  QObject::connect(&w, &TSendEmpf1::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  bool wartete = false;
+  QTimer::singleShot(0, d, [&] {
+    QTimer::singleShot(300, &w, [&] {
+      wartete = d && d->VorschauBereich->Laeuft();
+      w.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+      QWidget* z = QApplication::focusWidget();
+      QTest::keyClick(z && z->window() == &w ? z : static_cast<QWidget*>(&w), Qt::Key_F10);
+    });
+    d->BitBtn9Click(liste);
+  });
+  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });  // upper bound only
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(wartete);
+  EXPECT_FALSE(w.isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(d);
+  EXPECT_TRUE(LeseDatei(pfad("Millora.INI")).contains("["));
 }
 
 } // namespace
