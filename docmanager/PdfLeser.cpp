@@ -68,21 +68,22 @@ QString PdfFehlerText(QPdfDocument::Error e) {
 }
 
 // Runs arbeit in the reading thread and hands what it returns to fertig in empfaenger's thread.
+// The messenger lives in the reading thread and is freed there once it has
+// sent, so that it is not left over when the receiver is gone first.
 template <typename T>
 void Auftrag(QObject* empfaenger, std::function<T()> arbeit, std::function<void(T)> fertig) {
+  QObject* arbeiter = Arbeiter();
   auto* bote = new TPdfBote;
   QObject::connect(
-      bote, &TPdfBote::Erledigt, empfaenger,
-      [bote](const std::function<void()>& aufruf) {
-        bote->deleteLater();
-        aufruf();
-      },
+      bote, &TPdfBote::Erledigt, empfaenger, [](const std::function<void()>& aufruf) { aufruf(); },
       Qt::QueuedConnection);
+  bote->moveToThread(arbeiter->thread());
   QMetaObject::invokeMethod(
-      Arbeiter(),
+      arbeiter,
       [bote, arbeit = std::move(arbeit), fertig = std::move(fertig)] {
         T ergebnis = arbeit();
         Q_EMIT bote->Erledigt([fertig, ergebnis] { fertig(ergebnis); });
+        delete bote;
       },
       Qt::QueuedConnection);
 }
