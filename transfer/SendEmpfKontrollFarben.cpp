@@ -63,3 +63,10 @@ void TSendEmpf1::CheckBoxDatenFarbigFClick(QObject* Sender) {
   faerbe(SynMemoS, CheckBoxFarbigS->isChecked());
   faerbe(SynMemoE, CheckBoxFarbigE->isChecked());
 }
+
+QsciLexer* TSendEmpf1::KontrollFensterHighlighter(const QWidget* Ansicht) const {
+  const auto* memo = qobject_cast<const QPlainTextEdit*>(Ansicht);
+  if (!memo || !SynEditDataModule1) return nullptr;
+  const bool gefaerbt = memo->document()->findChild<TSynTextFarben*>(QString(), Qt::FindDirectChildrenOnly);
+  return gefaerbt ? SynEditDataModule1->SynCNCSyn1 : nullptr;
+}
