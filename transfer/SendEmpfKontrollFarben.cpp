@@ -65,8 +65,8 @@ void TSendEmpf1::CheckBoxDatenFarbigFClick(QObject* Sender) {
 }
 
 QsciLexer* TSendEmpf1::KontrollFensterHighlighter(const QWidget* Ansicht) const {
-  const auto* memo = qobject_cast<const QPlainTextEdit*>(Ansicht);
-  if (!memo || !SynEditDataModule1) return nullptr;
-  const bool gefaerbt = memo->document()->findChild<TSynTextFarben*>(QString(), Qt::FindDirectChildrenOnly);
-  return gefaerbt ? SynEditDataModule1->SynCNCSyn1 : nullptr;
+  // By the window's box: the colouring itself may wait for the editor services.
+  const QCheckBox* box = Ansicht == SynMemoS ? CheckBoxFarbigS : Ansicht == SynMemoE ? CheckBoxFarbigE : nullptr;
+  if (!box || !box->isChecked() || !SynEditDataModule1) return nullptr;
+  return SynEditDataModule1->SynCNCSyn1;
 }
