@@ -261,7 +261,10 @@ void TSynEdit::TeileInLaeufe(long anfang, long ende) {
   long laufAnfang = 0;
   for (long i = 1; i < ende - anfang; ++i) {
     const unsigned char c = text[i];
-    if ((c & 0xC0) == 0x80) continue;  // inside a character
+    if ((c & 0xC0) == 0x80) {  // inside a character: its style
+      stile[i] = stil;
+      continue;
+    }
     const bool leer = c == ' ' || c == '\t';
     const bool wortAnfang = !leer && (text[i - 1] == ' ' || text[i - 1] == '\t');
     if (wortAnfang || i - laufAnfang >= kLaufBytes) {

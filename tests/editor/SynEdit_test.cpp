@@ -383,6 +383,8 @@ TEST_F(Editor, ALongPlainLineIsStyledInShortRunsThatLookAlike) {
   long laengster = 0, laeufe = 0;
   for (long pos = anfang, lauf = anfang; pos <= ende; ++pos)
     if (pos == ende || stil(pos) != stil(lauf)) {
+      // Runs change only where a character begins.
+      EXPECT_NE(e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xC0, 0x80) << pos;
       laengster = qMax(laengster, pos - lauf);
       ++laeufe;
       lauf = pos;
