@@ -86,6 +86,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QsciLexer;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -525,6 +526,8 @@ public:
   // "Daten Farbig formatieren" sets both from the settings.
   void KontrollFarbenEinrichten();
   void CheckBoxDatenFarbigFClick(QObject* Sender);
+  // The highlighter a control window colours with (the CNC one while it is coloured), else none.
+  QsciLexer* KontrollFensterHighlighter(const QWidget* Ansicht) const;
   // Document assignments of programs (document manager); EditFeld names the page to reset.
   void LoescheDokuDatei(const QString& Datei, QWidget* EditFeld = nullptr);
 

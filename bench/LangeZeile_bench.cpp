@@ -1,7 +1,9 @@
 // A program of one long line in the file compare window and in the document
 // manager's text preview: the file opened until the window has painted it, the
 // caret taken to the line's end and shown, and a key typed there. Argument 0:
-// 7 MB of NC text without a line end; 1: 1 MB of NUL bytes.
+// 7 MB of NC text without a line end; 1: 1 MB of NUL bytes. Second argument:
+// 0 with the highlighter the editor services pick for ".CNC", 1 as plain text
+// ("Text", "Farbig" not ticked).
 #include "compare/Vergleichen.h"
 #include "docmanager/VorschauText.h"
 #include "editor/SynEdit.h"
@@ -67,6 +69,7 @@ void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
 void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
   if (!SynEditDataModule1) SynEditDataModule1 = new TSynEditDataModule1;
   const QString& pfad = Datei(int(state.range(0)));
+  SynEditDataModule1->SynEditFormatierungAuto = state.range(1) == 0;
   for (auto _ : state) {
     auto w = std::make_unique<TVergleichen1>();
     w->resize(1200, 800);
@@ -85,11 +88,12 @@ void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_VergleichsFensterLangeZeile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VergleichsFensterLangeZeile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_VorschauLangeZeile(benchmark::State& state) {
   if (!SynEditDataModule1) SynEditDataModule1 = new TSynEditDataModule1;
   const QString& pfad = Datei(int(state.range(0)));
+  SynEditDataModule1->SynEditFormatierungAuto = state.range(1) == 0;
   for (auto _ : state) {
     auto t = std::make_unique<TVorschauText>();
     t->resize(800, 600);
@@ -106,6 +110,6 @@ void BM_VorschauLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_VorschauLangeZeile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VorschauLangeZeile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -102,6 +102,10 @@ TVergleichen1* TSendEmpf1::ErzeugeDateiVergleich(QWidget* quelle) {
   if (auto* e = qobject_cast<TSynEdit*>(quelle)) {
     h = e->Highlighter();
     schrift = e->Font();
+  } else {
+    // The send and receive tabs show their data in plain text views, coloured
+    // by the CNC highlighter while "Farbig" is ticked.
+    h = KontrollFensterHighlighter(quelle);
   }
   v->DefaultHighlighter1 = v->DefaultHighlighter2 = h;
   v->SynMemo1->SetHighlighter(h);

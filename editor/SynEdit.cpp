@@ -65,6 +65,8 @@ constexpr int kZeilenOhneAnsicht = 100;
 constexpr long kGanzeZeileBytes = 8192;
 // Characters decorated beyond each side of a long line's part that shows.
 constexpr long kRandZeichen = 512;
+// The style that long plain lines alternate with the text style (0).
+constexpr char kTextZwilling = 1;
 // On a line longer than this the caret does not blink.
 constexpr long kCaretRuhigBytes = 256 << 10;
 
@@ -126,6 +128,13 @@ TSynEdit::TSynEdit(QWidget* parent)
             Modifiziert(pos, art, laenge);
           });
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::UiAktualisiert);
+  // Without a highlighter Scintilla asks for styles before it lays lines out.
+  connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int) {
+    if (lexer()) return;
+    int von, bis;
+    SichtbareZeilen(von, bis);
+    for (int z = von; z <= bis; ++z) FaerbenVorLayout(z);
+  });
   connect(this, &QsciScintillaBase::SCN_DOUBLECLICK, this, &TSynEdit::DoppelKlick);
   connect(this, &QsciScintilla::textChanged, this, [this] {
     if (OnChange) OnChange();
@@ -232,7 +241,60 @@ void TSynEdit::SetCaretXY(TBufferCoord p) {
 void TSynEdit::FaerbenVorLayout(int zeile) {
   const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
   const long anfang = m_liste->ZeilenAnfang(zeile);
-  if (lexer() && ende - anfang > kGanzeZeileBytes && sci(SCI_GETENDSTYLED) < ende) FaerbeBereich(anfang, ende);
+  if (ende - anfang <= kGanzeZeileBytes || sci(SCI_GETENDSTYLED) >= ende) return;
+  if (lexer()) FaerbeBereich(anfang, ende);
+  else TeileInLaeufe(anfang, ende);
+}
+
+// Scintilla measures a line in pieces between style changes and keeps the
+// widths of short pieces only: plain text in one style is measured anew in
+// pieces of about 100 characters, each through Qt's text layout. A long line
+// without a highlighter is therefore styled in short runs, words and at most
+// kLaufBytes, alternately in the text style and its identical twin; repeated
+// runs then come from the cache.
+void TSynEdit::TeileInLaeufe(long anfang, long ende) {
+  constexpr long kLaufBytes = 24;
+  const auto* text = reinterpret_cast<const unsigned char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang));
+  if (!text) return;
+  QByteArray stile(ende - anfang, '\0');
+  char stil = 0;
+  long laufAnfang = 0;
+  for (long i = 1; i < ende - anfang; ++i) {
+    const unsigned char c = text[i];
+    if ((c & 0xC0) == 0x80) {  // inside a character: its style
+      stile[i] = stil;
+      continue;
+    }
+    const bool leer = c == ' ' || c == '\t';
+    const bool wortAnfang = !leer && (text[i - 1] == ' ' || text[i - 1] == '\t');
+    if (wortAnfang || i - laufAnfang >= kLaufBytes) {
+      stil ^= kTextZwilling;
+      laufAnfang = i;
+    }
+    stile[i] = stil;
+  }
+  sci(SCI_STARTSTYLING, anfang, 0xFF);
+  SendScintilla(SCI_SETSTYLINGEX, stile.size(), stile.constData());
+}
+
+// The twin of the text style that long plain lines are styled with looks the same.
+void TSynEdit::TextStilAngleichen() {
+  char schrift[128] = {};
+  SendScintilla(SCI_STYLEGETFONT, 0, static_cast<void*>(schrift));
+  SendScintilla(SCI_STYLESETFONT, kTextZwilling, static_cast<const char*>(schrift));
+  for (const auto& [lesen, setzen] : {std::pair{SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLESETSIZEFRACTIONAL},
+                                      {SCI_STYLEGETWEIGHT, SCI_STYLESETWEIGHT},
+                                      {SCI_STYLEGETITALIC, SCI_STYLESETITALIC},
+                                      {SCI_STYLEGETUNDERLINE, SCI_STYLESETUNDERLINE},
+                                      {SCI_STYLEGETFORE, SCI_STYLESETFORE},
+                                      {SCI_STYLEGETBACK, SCI_STYLESETBACK},
+                                      {SCI_STYLEGETCHARACTERSET, SCI_STYLESETCHARACTERSET},
+                                      {SCI_STYLEGETEOLFILLED, SCI_STYLESETEOLFILLED},
+                                      {SCI_STYLEGETCASE, SCI_STYLESETCASE},
+                                      {SCI_STYLEGETVISIBLE, SCI_STYLESETVISIBLE},
+                                      {SCI_STYLEGETCHANGEABLE, SCI_STYLESETCHANGEABLE},
+                                      {SCI_STYLEGETHOTSPOT, SCI_STYLESETHOTSPOT}})
+    sci(setzen, kTextZwilling, sci(lesen, 0));
 }
 
 bool TSynEdit::SelAvail() const { return sci(SCI_GETSELECTIONSTART) != sci(SCI_GETSELECTIONEND); }
@@ -478,6 +540,7 @@ void TSynEdit::StileAnwenden() {
     setFont(m_schrift);
     setColor(ZuQColor(m_schriftFarbe));
     setPaper(ZuQColor(m_farbe));
+    TextStilAngleichen();
   }
   setMarginsBackgroundColor(ZuQColor(m_gutter.Color));
   setMarginsForegroundColor(ZuQColor(m_gutter.UseFontStyle ? m_gutter.FontColor : m_schriftFarbe));

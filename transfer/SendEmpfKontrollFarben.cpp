@@ -63,3 +63,10 @@ void TSendEmpf1::CheckBoxDatenFarbigFClick(QObject* Sender) {
   faerbe(SynMemoS, CheckBoxFarbigS->isChecked());
   faerbe(SynMemoE, CheckBoxFarbigE->isChecked());
 }
+
+QsciLexer* TSendEmpf1::KontrollFensterHighlighter(const QWidget* Ansicht) const {
+  // By the window's box: the colouring itself may wait for the editor services.
+  const QCheckBox* box = Ansicht == SynMemoS ? CheckBoxFarbigS : Ansicht == SynMemoE ? CheckBoxFarbigE : nullptr;
+  if (!box || !box->isChecked() || !SynEditDataModule1) return nullptr;
+  return SynEditDataModule1->SynCNCSyn1;
+}

@@ -14,6 +14,8 @@
 #include "editor/HurcoProgramm.h"
 #include "editor/SuchDialoge.h"
 #include "editor/SynEdit.h"
+#include "editor/SynEditDataModule.h"
+#include "editor/SynHighlighterCNC.h"
 #include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 
@@ -96,6 +98,32 @@ TEST_F(SendEmpfVergleichTest, SendTabComparesAProgramWithItsBackupEitherWay) {
   f().EmpfangenerDateiName.clear();
   f().BitBtn45Click();
   EXPECT_TRUE(fenster<TVergleichen1>().isEmpty());
+}
+
+// The send tab's view shows the program with the CNC highlighter while
+// "Farbig" is ticked: the compare panes take it, a one-line program of 7 MB as
+// any other; unticked they show plain text.
+TEST_F(SendEmpfVergleichTest, SendTabCompareColoursAsTheSendViewDoes) {
+  f().DatenEXTLaden = ".CNC";
+  QByteArray zeile;
+  for (int i = 0; zeile.size() < 7 * 1024 * 1024; ++i) zeile += "N" + QByteArray::number(i) + " G1 X1.5 Y-2 F300 ";
+  SchreibeDatei(pfad("LANG.CNC"), zeile + "\r\n");
+  SchreibeDatei(pfad("KURZ.CNC"), "N10 G0\r\n");
+  f().PageControl1->setCurrentWidget(f().TabSheet3);
+  for (const auto& [farbig, datei, laenge] : {std::tuple{true, "LANG.CNC", zeile.size()}, std::tuple{false, "KURZ.CNC", qsizetype(6)}}) {
+    waehleSendeDatei(QString::fromLatin1(datei));
+    f().CheckBoxFarbigS->setChecked(farbig);
+    f().CheckBoxDatenFarbigFClick(f().CheckBoxFarbigS);
+    f().BitBtn45Click();
+    const QList<TVergleichen1*> v = fenster<TVergleichen1>();
+    ASSERT_EQ(v.size(), 1);
+    QsciLexer* erwartet = farbig ? SynEditDataModule1->SynCNCSyn1 : nullptr;
+    EXPECT_EQ(v[0]->SynMemo1->Highlighter(), erwartet) << datei;
+    EXPECT_EQ(v[0]->SynMemo1->Lines().Strings(0).size(), laenge) << datei;
+    EXPECT_EQ(v[0]->CComboBoxHighlighter1->currentText(),
+              farbig ? QStringLiteral("CNC Numeric") : QStringLiteral("Text"));
+    delete v[0];
+  }
 }
 
 // Quitting with F10 while both compare windows are open: their settings land

@@ -369,6 +369,39 @@ TEST_F(Editor, DecoratesALongLineOnlyWhereItShowsAndItsControlCharactersAsOneRun
   EXPECT_EQ(LeseDatei(pfad("nul.nc")), QByteArray(n, '\0'));
 }
 
+// A long line without a highlighter is styled in short runs of two styles that
+// look the same (Scintilla keeps the widths of short runs only); a short line stays in one style.
+TEST_F(Editor, ALongPlainLineIsStyledInShortRunsThatLookAlike) {
+  const QString kurz = QStringLiteral("N10 G0 X1 Y2");
+  const QString lang = QString(QStringLiteral("\u016000")).repeated(20000) + QStringLiteral(" N10 G01 X12.345 Y-6.789").repeated(2000);
+  e.SetText(kurz + "\r\n" + lang);
+  ZeigeCaret(e, {1, 2});
+  e.viewport()->repaint();
+  auto stil = [&](long pos) { return e.SendScintilla(B::SCI_GETSTYLEAT, pos); };
+  const long anfang = e.SendScintilla(B::SCI_POSITIONFROMLINE, 1L);
+  const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L);
+  long laengster = 0, laeufe = 0;
+  for (long pos = anfang, lauf = anfang; pos <= ende; ++pos)
+    if (pos == ende || stil(pos) != stil(lauf)) {
+      // Runs change only where a character begins.
+      EXPECT_NE(e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xC0, 0x80) << pos;
+      laengster = qMax(laengster, pos - lauf);
+      ++laeufe;
+      lauf = pos;
+    }
+  EXPECT_LE(laengster, 24);
+  EXPECT_GT(laeufe, (ende - anfang) / 25);
+  for (long pos = 0; pos < anfang; ++pos) ASSERT_EQ(stil(pos), 0) << pos;
+  // The second style looks like the first.
+  for (int nachricht : {B::SCI_STYLEGETFORE, B::SCI_STYLEGETBACK, B::SCI_STYLEGETSIZEFRACTIONAL, B::SCI_STYLEGETWEIGHT,
+                        B::SCI_STYLEGETITALIC})
+    EXPECT_EQ(e.SendScintilla(nachricht, 1UL), e.SendScintilla(nachricht, 0UL)) << nachricht;
+  char schrift0[128] = {}, schrift1[128] = {};
+  e.SendScintilla(B::SCI_STYLEGETFONT, 0UL, static_cast<void*>(schrift0));
+  e.SendScintilla(B::SCI_STYLEGETFONT, 1UL, static_cast<void*>(schrift1));
+  EXPECT_STREQ(schrift1, schrift0);
+}
+
 TEST_F(Editor, APieceOfALongLineKeepsTheColumnsOfItsColouringAndMatches) {
   TSynEditSearch suche;
   // TAB to column 9, the control character three wide: the run of a begins in column 12.
