@@ -601,6 +601,8 @@ public:
   bool DatenSendenAktiv = false;
   // A program is being read for sending; its read passes the events, but no send starts meanwhile.
   bool SendeDatenLaden = false;
+  // The send side is taken: a send runs or its program is being read.
+  bool SendeSeiteBelegt() const { return DatenSendenAktiv || SendeDatenLaden; }
   QString EmpfDatenVerz;
   QString EmpfangenerDateiName;
   std::unique_ptr<TEmpfangsSenke> EmpfangsSenke;

@@ -21,7 +21,7 @@ class FensterOrdnerUeberwSenke final : public TOrdnerUeberwSenkeVon<TSendEmpf1> 
 public:
   using TOrdnerUeberwSenkeVon::TOrdnerUeberwSenkeVon;
   // A program being read for sending counts as a send: the pass waits for it.
-  bool DatenSendenAktiv() override { return W.DatenSendenAktiv || W.SendeDatenLaden; }
+  bool DatenSendenAktiv() override { return W.SendeSeiteBelegt(); }
   bool TrennenClickAktiv() override { return W.TrennenClickAktiv; }
   void DurchgangBeginnt(int Dann) override {
     // Receptions started by the pass neither restore nor raise the window.

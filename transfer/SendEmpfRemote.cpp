@@ -133,7 +133,7 @@ public:
     if (!QFileInfo::exists(bem) || !LadeStringsAusDatei(false, zeilen, bem, fehler)) return QString();
     return zeilen.join(QStringLiteral("\r\n"));
   }
-  bool SendetGerade() const override { return W.DatenSendenAktiv || W.SendeDatenLaden; }
+  bool SendetGerade() const override { return W.SendeSeiteBelegt(); }
   void Warten(int ms) override { uhr().schlafe(ms); }
   void SetzeKermitStatus(const QString& Text) override {
     if (KermitManager1 && KermitManager1->EditS) KermitManager1->EditS->setText(Text);

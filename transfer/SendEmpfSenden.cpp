@@ -389,7 +389,7 @@ void TSendEmpf1::BitBtn33Click(QObject* Sender) {
   // A second send on the same port would interleave with the first (function
   // keys are not locked), and one from a timer inside a load would send a
   // program that is only half read.
-  if (DatenSendenAktiv || SendeDatenLaden) return;
+  if (SendeSeiteBelegt()) return;
   auto verzeichnisFehlt = [this](QLineEdit* aktVerz) {
     if (!aktVerz || !aktVerz->text().isEmpty()) return false;
     LoescheDialogBeiMaus();
