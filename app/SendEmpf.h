@@ -99,6 +99,7 @@ class TEmpfangsEngine;
 class TEmpfangsSenke;
 class TSicherungsSenke;
 class TIntervallTimer;
+struct TKontrollDaten;
 class TRemoteSenke;
 class TRemoteBearbeitung;
 class MultiTaskKanal;
@@ -494,7 +495,7 @@ public:
   void BitBtn29Click(QObject* Sender);    // "&Hand-Laden"
   void BitBtn28Click(QObject* Sender);    // "&Zurücksetzen" of the send tab
   void BitBtn32Click();                   // "Datei-Löschen"
-  QString& SendDaten();
+  QByteArray& SendDaten();
   // A program is loaded for sending: the send button's own state, also while the window is locked.
   bool Geladen() const;
   // --- send-tab file list (transfer/SendEmpfSendeListe.cpp) ---------------------------
@@ -705,6 +706,7 @@ public:
 
   // === TCP/IP and UDP transport (port/SendEmpfTCPIP.cpp) ====================================
   int TCPIPSendeString(const QString& Stri);
+  int TCPIPSendeBytes(const QByteArray& Bytes);
   bool IfConnected();
   void TCPIPDatenEmpfangen(const QString& Stri);
   QString GetAktivePortName();
@@ -775,6 +777,8 @@ public:
   // Gedrosselt: a reception's data; a short program shows at most once per
   // interval (TStueckweiseAnzeige::ZeigeGedrosselt), a large one at once.
   void DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo, bool Gedrosselt = false);
+  void DatenAnSynMemo(QChar SZ1, int Art, const QByteArray& Bytes, QWidget* AnMemo, bool Gedrosselt = false);
+  void DatenAnSynMemo(QChar SZ1, int Art, const TKontrollDaten& Daten, QWidget* AnMemo, bool Gedrosselt);
   void SetzeDokuStatusUndDateiname(const QString& Dateiname, QWidget* Edit);
 
   // === tabs, keys, idle update and layout (SendEmpfTabs.cpp, SendEmpfFunktionstasten.cpp) ===

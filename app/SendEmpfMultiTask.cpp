@@ -284,11 +284,11 @@ void TSendEmpf1::BitBtn47Click() {
       };
       if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
         GewaehlteDateienLaden([&] {
-          fuettern(SendDaten());
+          fuettern(cp1252::decode(SendDaten()));
           return true;
         });
       } else {
-        fuettern(SendDaten());
+        fuettern(cp1252::decode(SendDaten()));
       }
     }
   } catch (...) {

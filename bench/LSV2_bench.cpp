@@ -171,11 +171,11 @@ void BM_DLETransparenz(benchmark::State& state) {
 BENCHMARK(BM_DLETransparenz)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_FillNcChecksum(benchmark::State& state) {
-  QString block = QStringLiteral("%") + QString(900, u'G') + QStringLiteral("\r\n?\r\n0000\r\n");
-  QString text;
+  const QByteArray block = "%" + QByteArray(900, 'G') + "\r\n?\r\n0000\r\n";
+  QByteArray text;
   while (text.size() < state.range(0)) text += block;
   for (auto _ : state) {
-    QString t = text;
+    QByteArray t = text;
     FillNcChecksum(t);
     benchmark::DoNotOptimize(t.data());
   }

@@ -42,7 +42,7 @@ void BM_Senden(benchmark::State& state) {
     StilleSenke senke;
     bool aktiv = false, fehler = false;
     TSendeEngine engine(senke, e, drv, aktiv, fehler);
-    engine.SendDaten = cp1252::decode(daten);
+    engine.SendDaten = daten;
     Leser leser(leitung.seiteB(), groesse);
     engine.DatenSenden(nullptr);
     const double s = leser.sekunden();

@@ -13,8 +13,7 @@ struct StilleSenke : TSendeSenke {
   void Nachrichten() override { QCoreApplication::processEvents(); }
   bool IfConnected() override { return true; }
   bool EscGedrueckt() override { return false; }
-  int TCPIPSendeString(const QString& s) override {
-    const QByteArray b = s.toLatin1();
+  int TCPIPSendeBytes(const QByteArray& b) override {
     const ssize_t n = ::send(socket, b.constData(), size_t(b.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
     return n > 0 ? int(n) : 0;
   }
@@ -41,11 +40,11 @@ struct StilleSenke : TSendeSenke {
   int farbe = 0;
 };
 
-// A program of n characters of NC lines.
-inline QString SendeProgramm(qsizetype n) {
-  QString p;
+// A program of n bytes of NC lines.
+inline QByteArray SendeProgramm(qsizetype n) {
+  QByteArray p;
   p.reserve(n);
-  while (p.size() < n) p += QStringLiteral("N10 G01 X12.5 Y-3 F200\r\n");
+  while (p.size() < n) p += "N10 G01 X12.5 Y-3 F200\r\n";
   p.truncate(n);
   return p;
 }

@@ -31,7 +31,7 @@ struct Satz : QObject, TTCPIPSocketSatz {
 struct SatzSenke : StilleSenke {
   Satz* satz = nullptr;
   int art = ptTCPClient;
-  int TCPIPSendeString(const QString& s) override { return satz->SendeString(art, s, false, 0, 0); }
+  int TCPIPSendeBytes(const QByteArray& b) override { return satz->SendeBytes(art, b, false, 0, 0); }
 };
 
 void senden(benchmark::State& state, int art) {

@@ -224,18 +224,18 @@ void EntferneNullzeichenAmEnde(QString& Text) {
   Text.truncate(n);
 }
 
-void FillNcChecksum(QString& Text) {
-  static const QString kBlock = QStringLiteral("?\r\n0000");
+void FillNcChecksum(QByteArray& Text) {
+  constexpr QByteArrayView kBlock("?\r\n0000");
   quint32 summe = 0;
   bool zaehlen = false;
   for (qsizetype i = 0; i < Text.size(); ++i) {
-    const quint8 code = byteVon(Text[i]);
+    const quint8 code = quint8(Text.at(i));
     if (code < 33) continue;  // control characters and the blank do not count
     if (code == '%') zaehlen = true;
     if (zaehlen && code == '?') {
-      if (QStringView(Text).mid(i, kBlock.size()) == kBlock) {
-        const QString hex = QStringLiteral("%1").arg(summe, 4, 16, QChar(u'0')).toUpper();
-        Text.replace(i + 3, 4, hex);
+      if (QByteArrayView(Text).sliced(i).startsWith(kBlock)) {
+        const QByteArray hex = QByteArray::number(summe, 16).toUpper().rightJustified(4, '0');
+        std::copy(hex.begin(), hex.end(), Text.begin() + i + 3);
       }
       summe = 0;
       zaehlen = false;

@@ -72,4 +72,4 @@ void EntferneNullzeichenAmEnde(QString& Text);
 
 // Writes the 16-bit sum of each "%" ... "?" stretch into the "0000" of the
 // "?" CR LF "0000" block that ends it (controls that check their programs).
-void FillNcChecksum(QString& Text);
+void FillNcChecksum(QByteArray& Text);

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 
 namespace cp1252 {
@@ -128,6 +129,37 @@ bool decodeGelesen(QIODevice& quelle, QString& text, const std::function<void()>
     auto* out = reinterpret_cast<char16_t*>(text.data()) + alt;
     const auto* in = reinterpret_cast<const unsigned char*>(stueck.constData());
     for (qint64 i = 0; i < n; ++i) out[i] = zeichenHier(in[i]);
+    if (zwischendurch) zwischendurch();
+  }
+}
+
+bool leseGanz(QIODevice& quelle, QByteArray& bytes, const std::function<void()>& zwischendurch) {
+  constexpr qint64 kStueck = 1 << 20;
+  const qint64 groesse = quelle.isSequential() ? 0 : qMax<qint64>(0, quelle.size() - quelle.pos());
+  bytes.clear();
+  bytes.reserve(groesse);
+  if (std::size_t(bytes.capacity()) >= grossspeicher::GrossSpeicherAb)
+    grossspeicher::GrosseSeitenAnraten(bytes.constData(), std::size_t(bytes.capacity()));
+  for (;;) {
+    const qsizetype alt = bytes.size();
+    const qint64 platz = bytes.capacity() - alt;
+    if (platz == 0) {
+      // As long as the size said: only a file that grew, or a device of
+      // unknown size, needs more room.
+      char probe = 0;
+      const qint64 n = quelle.read(&probe, 1);
+      if (n < 0) return false;
+      if (n == 0) return quelle.atEnd() || quelle.isSequential();
+      bytes.reserve(alt + std::max<qsizetype>(alt / 2, kStueck));
+      bytes.append(probe);
+      continue;
+    }
+    const qint64 stueck = std::min(platz, kStueck);
+    bytes.resize(alt + stueck);  // within the room: no copy
+    const qint64 n = quelle.read(bytes.data() + alt, stueck);
+    bytes.resize(alt + qMax<qint64>(0, n));
+    if (n < 0) return false;
+    if (n == 0) return quelle.atEnd() || quelle.isSequential();
     if (zwischendurch) zwischendurch();
   }
 }

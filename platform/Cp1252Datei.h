@@ -1,5 +1,6 @@
 #pragma once
 // Reading a whole file or device as Windows-1252 text.
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -14,5 +15,8 @@ namespace cp1252 {
 // given, runs after each piece (a megabyte), so a caller can keep its window
 // answering while a large file comes in.
 bool decodeGelesen(QIODevice& quelle, QString& text, const std::function<void()>& zwischendurch = {});
+// As decodeGelesen, but keeps the bytes as they are: one byte a character,
+// half the room of the text.
+bool leseGanz(QIODevice& quelle, QByteArray& bytes, const std::function<void()>& zwischendurch = {});
 
 } // namespace cp1252

@@ -153,9 +153,11 @@ void TSendEmpf1::TrenneTCPIP() {
 
 // --- sending and the connection test -----------------------------------------------------------
 
-int TSendEmpf1::TCPIPSendeString(const QString& Stri) {
-  return SendeString(AktTCPProdokollType, Stri, TCPIPBaudrateEmulieren, CpDrv ? CpDrv->BaudRateValue() : 0,
-                     SendeVerzoegerung);
+int TSendEmpf1::TCPIPSendeString(const QString& Stri) { return TCPIPSendeBytes(cp1252::encode(Stri)); }
+
+int TSendEmpf1::TCPIPSendeBytes(const QByteArray& Bytes) {
+  return SendeBytes(AktTCPProdokollType, Bytes, TCPIPBaudrateEmulieren, CpDrv ? CpDrv->BaudRateValue() : 0,
+                    SendeVerzoegerung);
 }
 
 bool TSendEmpf1::IfConnected() { return PortVerbunden(CpDrv, AktTCPProdokollType); }

@@ -277,20 +277,23 @@ QString TTCPIPSocketSatz::ClientZiel() const {
 }
 
 int TTCPIPSocketSatz::SendeString(int art, const QString& Stri, bool baudEmulieren, quint32 baud, int sendeVerzoegerung) {
-  if (Stri.isEmpty()) return 0;
+  return SendeBytes(art, cp1252::encode(Stri), baudEmulieren, baud, sendeVerzoegerung);
+}
+
+int TTCPIPSocketSatz::SendeBytes(int art, const QByteArray& Bytes, bool baudEmulieren, quint32 baud, int sendeVerzoegerung) {
+  if (Bytes.isEmpty()) return 0;
   qint64 n = 0;
   try {
     switch (art) {
     case ptTCPClient:
-      if (ClientSocket1) n = ClientSocket1->Socket()->SendBuf(cp1252::encode(Stri));
+      if (ClientSocket1) n = ClientSocket1->Socket()->SendBuf(Bytes);
       break;
     case ptTCPServer:
-      if (ServerSocket1 && ServerSocket1->ActiveConnections() > 0)
-        n = ServerSocket1->Connections(0)->SendBuf(cp1252::encode(Stri));
+      if (ServerSocket1 && ServerSocket1->ActiveConnections() > 0) n = ServerSocket1->Connections(0)->SendBuf(Bytes);
       break;
     case ptUDP:
       // A datagram that could not go out counts as nothing sent.
-      if (IdUDPClient1 && IdUDPClient1->Send(cp1252::encode(Stri)) >= 0) n = Stri.size();
+      if (IdUDPClient1 && IdUDPClient1->Send(Bytes) >= 0) n = Bytes.size();
       break;
     }
   } catch (...) {

@@ -150,6 +150,8 @@ public:
   // Sends by the protocol kind in the machine's code page; waits as a serial line
   // of that baud rate would when baudEmulieren. Returns the bytes taken, 0 when none.
   int SendeString(int art, const QString& Stri, bool baudEmulieren, quint32 baud, int sendeVerzoegerung);
+  // As SendeString, with bytes that are already in the code page.
+  int SendeBytes(int art, const QByteArray& Bytes, bool baudEmulieren, quint32 baud, int sendeVerzoegerung);
 
   // Whether the current attempt has outlasted a connection time-out of timeoutS s (0: none).
   bool VerbindungsZeitUm(int timeoutS) const;

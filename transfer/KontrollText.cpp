@@ -121,24 +121,27 @@ namespace {
 constexpr qsizetype kUmbruchSuche = 4096;
 }
 
-KontrollAusschnitt KontrollAusschnittVon(QStringView Stri) {
-  KontrollAusschnitt a;
+template <class View> static KontrollAusschnittAus<View> ausschnitt(View Stri) {
+  KontrollAusschnittAus<View> a;
   if (Stri.size() <= kKontrollAnzeigeMax) {
     a.kopf = Stri;
     return a;
   }
   const qsizetype teil = kKontrollAnzeigeMax / 2;
   qsizetype kopfEnde = teil;
-  const qsizetype lf = Stri.mid(teil, kUmbruchSuche).indexOf(u'\n');
+  const qsizetype lf = Stri.sliced(teil, std::min(kUmbruchSuche, Stri.size() - teil)).indexOf('\n');
   if (lf >= 0) kopfEnde = teil + lf + 1;
   qsizetype schwanzAnfang = Stri.size() - teil;
-  const qsizetype lf2 = Stri.mid(schwanzAnfang, kUmbruchSuche).indexOf(u'\n');
+  const qsizetype lf2 = Stri.sliced(schwanzAnfang, std::min(kUmbruchSuche, Stri.size() - schwanzAnfang)).indexOf('\n');
   if (lf2 >= 0) schwanzAnfang += lf2 + 1;
-  a.kopf = Stri.left(kopfEnde);
-  a.schwanz = Stri.mid(schwanzAnfang);
+  a.kopf = Stri.first(kopfEnde);
+  a.schwanz = Stri.sliced(schwanzAnfang);
   a.ausgelassen = schwanzAnfang - kopfEnde;
   return a;
 }
+
+KontrollAusschnitt KontrollAusschnittVon(QStringView Stri) { return ausschnitt(Stri); }
+KontrollAusschnittAus<QByteArrayView> KontrollAusschnittVon(QByteArrayView Bytes) { return ausschnitt(Bytes); }
 
 QString KontrollHinweisAusgelassen(qsizetype ausgelassen) {
   return QStringLiteral("\r\n[... ") + QString::number(ausgelassen) +

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the control windows: raw transfer data rendered for display,
 // never changed themselves.
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -50,11 +51,14 @@ inline constexpr int kKontrollScrollMin = 256;
 // show as their head and tail with a note between them. The data stay whole.
 inline constexpr qsizetype kKontrollAnzeigeMax = 1 << 20;
 
-struct KontrollAusschnitt {
-  QStringView kopf, schwanz;  // schwanz is empty when the data show whole
+template <class View> struct KontrollAusschnittAus {
+  View kopf, schwanz;         // schwanz is empty when the data show whole
   qsizetype ausgelassen = 0;  // characters between head and tail
 };
+using KontrollAusschnitt = KontrollAusschnittAus<QStringView>;
 // Head and tail end and begin at a line break where one lies near the cut.
 KontrollAusschnitt KontrollAusschnittVon(QStringView Stri);
+// The same cut of data held as their bytes (one a character).
+KontrollAusschnittAus<QByteArrayView> KontrollAusschnittVon(QByteArrayView Bytes);
 // The note that stands between head and tail, on lines of its own.
 QString KontrollHinweisAusgelassen(qsizetype ausgelassen);

@@ -288,7 +288,7 @@ void TSendEmpf1::Button6Click() {
   try {
     // Filter, conversion, start and end characters as a send would apply them.
     const auto fuettern = [this] {
-      EmpfangFuettern(*this, OrdnerUeberwKern().SendeText(OrdnerUeberwEinstellungenFenster(), SendDaten()));
+      EmpfangFuettern(*this, OrdnerUeberwKern().SendeText(OrdnerUeberwEinstellungenFenster(), cp1252::decode(SendDaten())));
     };
     if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
       GewaehlteDateienLaden([&] {

@@ -160,7 +160,7 @@ void TSendEmpf1::BitBtnExportClick() {
                    dlg::Typ::Information, dlg::OK);
         return;
       }
-      ExportHurco(HurcoZeichen, SendDaten(), D + N, u);
+      ExportHurco(HurcoZeichen, cp1252::decode(SendDaten()), D + N, u);
     } else {
       ExportKopieren(S + N, D + N, u);
     }

@@ -4,6 +4,7 @@
 
 #include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
+#include "platform/Cp1252.h"
 #include "platform/MemIniFile.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/HurcoKonvertierung.h"
@@ -82,11 +83,34 @@ void TSendEmpf1::KontrollfensterEinstellungenAnwenden() {
   CheckBoxDatenFarbigFClick(nullptr);
 }
 
+// The data's head and tail (the whole when short), already as text.
+struct TKontrollDaten {
+  qsizetype laenge = 0;
+  QString kopf, schwanz;
+  qsizetype ausgelassen = 0;
+};
+
 void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget* AnMemo, bool Gedrosselt) {
+  const KontrollAusschnitt a = KontrollAusschnittVon(Stri);
+  // A program shown whole shares the caller's text instead of a copy of it.
+  DatenAnSynMemo(SZ1, Art, {Stri.size(), a.kopf.size() == Stri.size() ? Stri : a.kopf.toString(), a.schwanz.toString(),
+                            a.ausgelassen},
+                 AnMemo, Gedrosselt);
+}
+
+void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QByteArray& Bytes, QWidget* AnMemo, bool Gedrosselt) {
+  // Only what shows becomes text.
+  const auto a = KontrollAusschnittVon(QByteArrayView(Bytes));
+  DatenAnSynMemo(SZ1, Art, {Bytes.size(), cp1252::decode(a.kopf.data(), a.kopf.size()),
+                            cp1252::decode(a.schwanz.data(), a.schwanz.size()), a.ausgelassen},
+                 AnMemo, Gedrosselt);
+}
+
+void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const TKontrollDaten& Daten, QWidget* AnMemo, bool Gedrosselt) {
   auto* memo = qobject_cast<QPlainTextEdit*>(AnMemo);
   if (!memo) return;
   // A short program is shown before a wait cursor would reach the display.
-  const bool sanduhr = Stri.size() > TStueckweiseAnzeige::kStueck;
+  const bool sanduhr = Daten.laenge > TStueckweiseAnzeige::kStueck;
   if (sanduhr) SetzeSanduhr(true);
   const auto aus = qScopeGuard([sanduhr] {
     if (sanduhr) SetzeSanduhr(false);
@@ -97,7 +121,7 @@ void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget
   };
   try {
     QCheckBox* umbruch = memo == SynMemoS ? CheckBox2 : memo == SynMemoE ? CheckBox1 : nullptr;
-    if (umbruch && umbruch->isChecked() && Stri.size() > kKontrollUmbruchMax) {
+    if (umbruch && umbruch->isChecked() && Daten.laenge > kKontrollUmbruchMax) {
       memo->clear();
       umbruch->setChecked(false);
       umbruch == CheckBox2 ? CheckBox2Click() : CheckBox1Click();
@@ -135,15 +159,13 @@ void TSendEmpf1::DatenAnSynMemo(QChar SZ1, int Art, const QString& Stri, QWidget
       break;
     default: return;
     }
-    const KontrollAusschnitt a = KontrollAusschnittVon(Stri);
     std::vector<TStueckweiseAnzeige::Teil> teile;
-    // A program shown whole shares the caller's text instead of a copy of it.
-    teile.push_back({a.kopf.size() == Stri.size() ? Stri : a.kopf.toString(), form(a.kopf)});
-    if (a.ausgelassen > 0) {
+    teile.push_back({Daten.kopf, form(Daten.kopf)});
+    if (Daten.ausgelassen > 0) {
       KontrollForm hinweis;
       hinweis.darstellen = [](QStringView t) { return t.toString(); };
-      teile.push_back({KontrollHinweisAusgelassen(a.ausgelassen), hinweis});
-      teile.push_back({a.schwanz.toString(), form(a.schwanz)});
+      teile.push_back({KontrollHinweisAusgelassen(Daten.ausgelassen), hinweis});
+      teile.push_back({Daten.schwanz, form(Daten.schwanz)});
     }
     zeige(std::move(teile));
   } catch (...) {

@@ -147,7 +147,7 @@ public:
   void Nachrichten() override { QCoreApplication::processEvents(); }
   bool IfConnected() override { return K.IfConnected(); }
   bool EscGedrueckt() override { return false; }
-  int TCPIPSendeString(const QString& Stri) override { return K.TCPIPSendeString(Stri); }
+  int TCPIPSendeBytes(const QByteArray& Bytes) override { return K.TCPIPSendeBytes(Bytes); }
   void StarteTimerCTSTimeout() override { m_starteCTS(); }
   void StoppeTimerCTSTimeout() override {
     if (K.TimerCTSTimeout) K.TimerCTSTimeout->stop();
@@ -346,8 +346,7 @@ bool TSendEmpfMultiTask1::DatenLadenZumSenden(const QString& Pfad) {
   try {
     QFile f(Pfad);
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toLocal8Bit().constData());
-    const QByteArray daten = f.readAll();
-    Senden->SendDaten = cp1252::decode(daten);
+    Senden->SendDaten = f.readAll();
     const QFileInfo info(Pfad);
     Label18Caption = info.fileName() + QStringLiteral(" (") + QString::number(info.size()) + QStringLiteral(" Byte)  ") +
                      GebeDateiDatumText(Pfad);

@@ -87,6 +87,7 @@ public:
   // TCP/IP and UDP: the one send call (bytes taken, 0 when none), what the
   // sockets deliver, and their events.
   int TCPIPSendeString(const QString& Stri);
+  int TCPIPSendeBytes(const QByteArray& Bytes);
   void TCPIPDatenEmpfangen(const QString& Stri);
   void ClientSocket1Read(QObject* Sender, TCustomWinSocket* Socket);
   void ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket);

@@ -71,7 +71,7 @@ public:
   void SendeSeiteVorbereiten() override {}
   void SendeSeiteFokus() override {}
   void SetzeSendDaten(const QString& Daten, const QString& DateiInfo) override {
-    if (K.Senden) K.Senden->SendDaten = Daten;
+    if (K.Senden) K.Senden->SendDaten = cp1252::encode(Daten);
     K.Label18Caption = DateiInfo;
   }
   bool DatenLadenZumSenden(const QString& Datei) override { return K.DatenLadenZumSenden(Datei); }

@@ -152,9 +152,11 @@ QString TSendEmpfMultiTask1::GetAktivePortName() const { return PortName(CpDrv, 
 
 // --- sending ------------------------------------------------------------------------------------
 
-int TSendEmpfMultiTask1::TCPIPSendeString(const QString& Stri) {
-  return SendeString(Einst.F.AktTCPProdokollType, Stri, Einst.F.TCPIPBaudrateEmulieren,
-                     CpDrv ? CpDrv->BaudRateValue() : 0, Einst.U.SendeVerzoegerung);
+int TSendEmpfMultiTask1::TCPIPSendeString(const QString& Stri) { return TCPIPSendeBytes(cp1252::encode(Stri)); }
+
+int TSendEmpfMultiTask1::TCPIPSendeBytes(const QByteArray& Bytes) {
+  return SendeBytes(Einst.F.AktTCPProdokollType, Bytes, Einst.F.TCPIPBaudrateEmulieren,
+                    CpDrv ? CpDrv->BaudRateValue() : 0, Einst.U.SendeVerzoegerung);
 }
 
 // --- what arrives ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // Controls of the send tab are found by their names, so the answers show
 // there once the tab has them.
 #include "app/SendEmpf.h"
+#include "platform/Cp1252.h"
 
 #include "settings/SendEmpfVariablen.h"
 #include "common/Mil_VAR.h"
@@ -95,10 +96,11 @@ public:
       if (auto* liste = W.findChild<QWidget*>(QStringLiteral("DirectoryListBox1"))) liste->setFocus();
   }
   void SetzeSendDaten(const QString& Daten, const QString& DateiInfo) override {
-    W.SendDaten() = Daten;
+    // Held and shown as the bytes that go out.
+    W.SendDaten() = cp1252::encode(Daten);
     if (auto* memo = W.findChild<QWidget*>(QStringLiteral("SynMemoS"))) {
       auto* ansicht = W.findChild<QComboBox*>(QStringLiteral("ComboBoxS"));
-      W.DatenAnSynMemo(u'$', ansicht ? ansicht->currentIndex() : 0, Daten, memo);
+      W.DatenAnSynMemo(u'$', ansicht ? ansicht->currentIndex() : 0, W.SendDaten(), memo);
     }
     m_dateiInfo = DateiInfo;
     if (auto* label = W.findChild<QLabel*>(QStringLiteral("Label18"))) label->setText(DateiInfo);

@@ -67,7 +67,7 @@ public:
   void Nachrichten() override { nachrichten(); }
   bool IfConnected() override { return W.IfConnected(); }
   bool EscGedrueckt() override { return W.TerminalEscGedrueckt(); }
-  int TCPIPSendeString(const QString& Stri) override { return W.TCPIPSendeString(Stri); }
+  int TCPIPSendeBytes(const QByteArray& Bytes) override { return W.TCPIPSendeBytes(Bytes); }
   void StarteTimerCTSTimeout() override {
     if (!W.CTSTimer->isActive()) W.StarteTimerCTSTimeout();
   }
@@ -294,7 +294,7 @@ void TSendEmpf1::SendenEinrichten() {
   BLOCKEinrichten();
 }
 
-QString& TSendEmpf1::SendDaten() { return Senden->SendDaten; }
+QByteArray& TSendEmpf1::SendDaten() { return Senden->SendDaten; }
 
 bool TSendEmpf1::Geladen() const { return BitBtn33 && !BitBtn33->testAttribute(Qt::WA_ForceDisabled); }
 
@@ -492,17 +492,17 @@ namespace {
 // The file's text as the machine sees it: one byte per character. The read
 // passes the events, but not the user's keys and clicks, which wait for its
 // end: none of them can start a second load or send inside this one.
-QString leseProgramm(TSendEmpf1& W, const QString& FileName) {
+QByteArray leseProgramm(TSendEmpf1& W, const QString& FileName) {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
-  QString text;
+  QByteArray text;
   const bool vorher = std::exchange(W.SendeDatenLaden, true);
   const auto fertig = qScopeGuard([&W, vorher] { W.SendeDatenLaden = vorher; });
-  // A pass after each megabyte: a 100 MB program takes half a second and
-  // more (most of it the kernel clearing the text's fresh pages), which the
-  // window would otherwise stand still for.
+  // A pass after each megabyte: a 100 MB program takes a quarter of a second
+  // and more (most of it the kernel clearing fresh pages), which the window
+  // would otherwise stand still for.
   const auto zwischendurch = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-  if (!cp1252::decodeGelesen(f, text, zwischendurch))
+  if (!cp1252::leseGanz(f, text, zwischendurch))
     throw std::runtime_error(f.errorString().toLocal8Bit().toStdString());
   return text;
 }

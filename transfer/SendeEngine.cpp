@@ -31,6 +31,12 @@ bool NurUnwichtigeZeichen(QStringView Rest) {
   return true;
 }
 
+bool NurUnwichtigeZeichen(QByteArrayView Rest) {
+  for (const char c : Rest)
+    if (c != 0 && c != 10 && c != 13) return false;
+  return true;
+}
+
 TSendeEngine::TSendeEngine(TSendeSenke& Senke, const MaschinenVariablen& Einstellungen, TCommPortDriver& CpDrv,
                            bool& DatenSendenAktiv, bool& DatenSendenFehler)
     : S(Senke), E(Einstellungen), Drv(CpDrv), Aktiv(DatenSendenAktiv), Fehlerhaft(DatenSendenFehler) {}
@@ -105,17 +111,23 @@ void TSendeEngine::Ausnahme(const QString& Meldung) {
   S.SetzeSendeErgebnis(QStringLiteral("Allgemeiner Fehler beim Senden! Datei: ") + info, 3);
 }
 
-QString TSendeEngine::Vorbereiten() {
-  QString daten = SendDaten;
-  if (E.FilterSendenAktiv) {
-    S.SetzeSendeStatus(QStringLiteral("setze Filter Daten zum Senden"));
-    S.Nachrichten();
-    S.SetzeFilterDaten(E.FilterSendenSuchen, E.FilterSendenErsetzen, daten);
-  }
-  if (SendenKonvertierenTyp > 0) {
-    S.SetzeSendeStatus(QStringLiteral("Konvertiere Daten zum Senden"));
-    S.Nachrichten();
-    S.KonvertiereDatenSenden(SendenKonvertierenTyp, daten);
+QByteArray TSendeEngine::Vorbereiten() {
+  QByteArray daten = SendDaten;
+  // Filters and conversions work on text; what they give goes out as bytes
+  // again, a character without one as '?', as the line would take it.
+  if (E.FilterSendenAktiv || SendenKonvertierenTyp > 0) {
+    QString text = cp1252::decode(SendDaten);
+    if (E.FilterSendenAktiv) {
+      S.SetzeSendeStatus(QStringLiteral("setze Filter Daten zum Senden"));
+      S.Nachrichten();
+      S.SetzeFilterDaten(E.FilterSendenSuchen, E.FilterSendenErsetzen, text);
+    }
+    if (SendenKonvertierenTyp > 0) {
+      S.SetzeSendeStatus(QStringLiteral("Konvertiere Daten zum Senden"));
+      S.Nachrichten();
+      S.KonvertiereDatenSenden(SendenKonvertierenTyp, text);
+    }
+    daten = cp1252::encode(text);
   }
   m_start = uhr().tickMs();
   m_letzteAnzeige = m_start;
@@ -240,15 +252,17 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
   }
 }
 
-qsizetype TSendeEngine::BlockLaenge(QStringView Daten, qsizetype Ab) const {
+qsizetype TSendeEngine::BlockLaenge(QByteArrayView Daten, qsizetype Ab) const {
   const qsizetype laenge = std::min(Daten.size() - Ab, kSendeBlock);
   if (!E.NullZeichenSendEntfernen) return laenge;
-  const qsizetype nul = Daten.mid(Ab, laenge).indexOf(QChar(0));
+  const qsizetype nul = Daten.sliced(Ab, laenge).indexOf('\0');
   return nul >= 0 ? nul : laenge;
 }
 
-qsizetype TSendeEngine::BlockSchreiben(QStringView Block) {
-  m_block = cp1252::alsLeitungsBytes(Block);
+qsizetype TSendeEngine::BlockSchreiben(QByteArrayView Block) {
+  // The driver takes line bytes one per 16-bit element.
+  m_block.resize(size_t(Block.size()));
+  std::transform(Block.begin(), Block.end(), m_block.begin(), [](char b) { return char16_t(quint8(b)); });
   return qsizetype(Drv.SendData(m_block.data(), quint32(m_block.size())));
 }
 
@@ -299,7 +313,7 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
       if (!Drv.SendChar(QChar(0))) throw Abgebrochen{};
     }
 
-    const QString daten = Vorbereiten();
+    const QByteArray daten = Vorbereiten();
     if (!E.SendBeginnZ.isEmpty()) {
       for (const QChar c : S.HEXStriToStri(E.SendBeginnZ)) {
         if (ZeichenSchritt(c, Phase::Beginn, 0, {}) == Schritt::Fehler) throw Abgebrochen{};
@@ -327,13 +341,13 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
     qsizetype i = 0;
     // Made once: a function object per character costs a heap allocation.
     const std::function<bool()> restUnwichtig = [&] {
-      return ohneRest && NurUnwichtigeZeichen(QStringView(daten).mid(i));
+      return ohneRest && NurUnwichtigeZeichen(QByteArrayView(daten).sliced(i));
     };
     for (; i < laenge; ++i) {
       bool abgelehnt = false;
-      if (bloecke && !(E.NullZeichenSendEntfernen && daten[i].unicode() == 0)) {
+      if (bloecke && !(E.NullZeichenSendEntfernen && daten[i] == '\0')) {
         const qsizetype block = BlockLaenge(daten, i);
-        const qsizetype n = BlockSchreiben(QStringView(daten).mid(i, block));
+        const qsizetype n = BlockSchreiben(QByteArrayView(daten).sliced(i, block));
         m_gesendet += n;
         if (n == block) {
           i += n - 1;
@@ -347,7 +361,7 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
       }
       const qsizetype pos = i + 1;
       if ((pos % 100 == 0 && !kermit) || pos == laenge) fortschritt(pos);
-      const QChar c = daten[i];
+      const QChar c = cp1252::zeichen(quint8(daten[i]));
       if (E.NullZeichenSendEntfernen && c.unicode() == 0) continue;
       const Schritt s = ZeichenSchritt(c, Phase::Daten, pos, restUnwichtig, abgelehnt);
       if (s == Schritt::Fehler) throw Abgebrochen{};
@@ -391,10 +405,10 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
 
 // Offers the piece until all of it is taken; false when the wait for the
 // other side gave up (the flag CTSTimeout then tells a time-out).
-bool TSendeEngine::StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig,
+bool TSendeEngine::StueckSenden(QByteArray Stueck, const std::function<bool(QByteArrayView Rest)>& RestUnwichtig,
                                 qsizetype Fortschritt) {
   while (!Stueck.isEmpty()) {
-    const int n = qMax(0, S.TCPIPSendeString(Stueck));
+    const int n = qMax(0, S.TCPIPSendeBytes(Stueck));
     if (n >= Stueck.size()) {
       S.StoppeTimerCTSTimeout();
       m_gesendet += Stueck.size();
@@ -431,8 +445,8 @@ void TSendeEngine::BlockPfad(QObject* Sender) {
     Fehler(kopf, QStringLiteral("Timeout beim Senden!"), kTimeout);
   };
   try {
-    const QString daten = Vorbereiten();
-    if (!E.SendBeginnZ.isEmpty() && !StueckSenden(S.HEXStriToStri(E.SendBeginnZ), {})) {
+    const QByteArray daten = Vorbereiten();
+    if (!E.SendBeginnZ.isEmpty() && !StueckSenden(cp1252::encode(S.HEXStriToStri(E.SendBeginnZ)), {})) {
       timeoutFehler(QStringLiteral("Fehler (106.19) Senden (Beginn)"));
       throw Abgebrochen{};
     }
@@ -449,13 +463,13 @@ void TSendeEngine::BlockPfad(QObject* Sender) {
     S.SetzeFortschrittMax(int(bloecke));
     for (qsizetype i = 0; i <= bloecke; ++i) {
       S.StoppeTimerCTSTimeout();
-      const QString stueck = daten.mid(i * block, block);
+      const QByteArray stueck = daten.mid(i * block, block);
       const qsizetype blockEnde = i * block + stueck.size();
       // The bar follows the status line (at most every kAnzeigeAbstandMs): set
       // for every block it would be looked at, and often painted, a million
       // times for a large program.
-      const bool ok = StueckSenden(stueck, [&](const QString& rest) {
-        return E.ZeichenSendEndeIgnorieren && NurUnwichtigeZeichen(QStringView(daten).mid(blockEnde - rest.size()));
+      const bool ok = StueckSenden(stueck, [&](QByteArrayView rest) {
+        return E.ZeichenSendEndeIgnorieren && NurUnwichtigeZeichen(QByteArrayView(daten).sliced(blockEnde - rest.size()));
       }, i == bloecke ? -1 : i + 1);
       if (!ok) {
         S.StoppeTimerCTSTimeout();
@@ -471,7 +485,7 @@ void TSendeEngine::BlockPfad(QObject* Sender) {
     }
     S.Nachrichten();
     if (!E.SendAbschlussZ.isEmpty()) {
-      const bool ok = StueckSenden(S.HEXStriToStri(E.SendAbschlussZ), [this](const QString& rest) {
+      const bool ok = StueckSenden(cp1252::encode(S.HEXStriToStri(E.SendAbschlussZ)), [this](QByteArrayView rest) {
         return E.ZeichenSendEndeIgnorieren && NurUnwichtigeZeichen(rest);
       });
       if (!ok) {

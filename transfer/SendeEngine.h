@@ -8,6 +8,7 @@
 #include "port/CommPortDriver.h"
 #include "port/SendeWarten.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <string>
@@ -22,8 +23,8 @@ public:
   virtual bool IfConnected() = 0;
   // Esc is held down while the owner's window is active.
   virtual bool EscGedrueckt() = 0;
-  // Puts text on the network connection; the number of characters taken.
-  virtual int TCPIPSendeString(const QString& Stri) = 0;
+  // Puts bytes on the network connection; the number taken.
+  virtual int TCPIPSendeBytes(const QByteArray& Bytes) = 0;
   // The CTS/XON time-out: arm it (a running one keeps running), stop it, and its flag.
   virtual void StarteTimerCTSTimeout() = 0;
   virtual void StoppeTimerCTSTimeout() = 0;
@@ -65,7 +66,9 @@ public:
   // the block protocol's test send, which first announces the file.
   void DatenSenden(QObject* Sender, bool TestBlock = false);
 
-  QString SendDaten;
+  // The loaded program as its bytes go on the line (Windows-1252): a large
+  // program is held once at its file's size, and sent without a copy.
+  QByteArray SendDaten;
   // Owner settings held outside the machine variables.
   int TCPIPSendeBlocklaenge = 128;
   // The owner's connection is a TCP stream whose writes are not paced (no
@@ -98,20 +101,21 @@ private:
 
   void ZeichenPfad(QObject* Sender, bool TestBlock);
   void BlockPfad(QObject* Sender);
-  QString Vorbereiten();
+  // SendDaten after the send filter and conversion (shared when neither applies).
+  QByteArray Vorbereiten();
   // Abgelehnt: the character was refused already (by a block write), so the
   // step starts with the reason and sends it again only once that is cleared.
   Schritt ZeichenSchritt(QChar c, Phase p, qsizetype Nr, const std::function<bool()>& RestUnwichtig,
                          bool Abgelehnt = false);
   // The characters from Ab on that go out in one write: up to the block size
   // or the next one left out (a NUL that is not sent).
-  qsizetype BlockLaenge(QStringView Daten, qsizetype Ab) const;
+  qsizetype BlockLaenge(QByteArrayView Daten, qsizetype Ab) const;
   // One write; the number of characters the port took.
-  qsizetype BlockSchreiben(QStringView Block);
+  qsizetype BlockSchreiben(QByteArrayView Block);
   bool Abbruch();
   TWarteEnde Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text);
   // Fortschritt: the bar's position once the piece is out (-1: leave it).
-  bool StueckSenden(QString Stueck, const std::function<bool(const QString& Rest)>& RestUnwichtig,
+  bool StueckSenden(QByteArray Stueck, const std::function<bool(QByteArrayView Rest)>& RestUnwichtig,
                     qsizetype Fortschritt = -1);
   void Erfolg(QObject* Sender);
   void Aufraeumen(bool ZeichenPfad);
@@ -136,3 +140,4 @@ private:
 
 // Control characters that may stay unsent at the end of a program.
 bool NurUnwichtigeZeichen(QStringView Rest);
+bool NurUnwichtigeZeichen(QByteArrayView Rest);

@@ -176,7 +176,7 @@ TEST_F(SendEmpfMultiTaskTest, TheDeveloperTestFeedsTheLoadedProgramToTheFirstCha
   QString programm = QStringLiteral("%_N_SIM_MPF\r\n");
   while (programm.size() < 250) programm += QStringLiteral("G1 X\u00c4\r\n");
   programm.truncate(250);
-  f().SendDaten() = programm;
+  f().SendDaten() = cp1252::encode(programm);
   SendAbschlussZ = QStringLiteral("$03");
   f().BitBtn47Click();
   EXPECT_EQ(LeseDatei(pfad("Empf1/SIM.NC")), cp1252::encode(programm));

@@ -387,7 +387,7 @@ TEST_F(SendEmpfTCPIPTest, ALargeProgramReachesASocatListenerAsItIsWithoutABarSte
   // Two megabytes of every byte value: 16,384 blocks of the setting.
   QByteArray bytes;
   while (bytes.size() < 2 * 1024 * 1024) bytes += AlleBytes();
-  f().SendDaten() = cp1252::decode(bytes);
+  f().SendDaten() = bytes;
   int schritte = 0;
   QObject::connect(f().ProgressBarSendestatus1, &QProgressBar::valueChanged, [&] { ++schritte; });
   f().DatenSenden(nullptr);
@@ -423,7 +423,7 @@ TEST_F(SendEmpfTCPIPTest, WithTheBaudRateEmulatedEveryBlockOfTheSettingKeepsItsP
   for (const Fall& fall : {Fall{0, 4 * 13}, Fall{2, 4 * (13 + 2 * 128)}}) {
     SCOPED_TRACE(fall.verzoegerung);
     SendeVerzoegerung = fall.verzoegerung;
-    f().SendDaten() = QString(512, u'x');
+    f().SendDaten() = QByteArray(512, 'x');
     uhr_->geschlafen = 0;
     f().DatenSenden(nullptr);
     EXPECT_FALSE(f().DatenSendenFehler);

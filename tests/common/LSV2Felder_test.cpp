@@ -193,30 +193,30 @@ TEST_F(LSV2FelderTest, TrailingNulsAreRemovedOnlyAtTheEnd) {
 TEST_F(LSV2FelderTest, ChecksumFillSumsFromPercentToQuestionMark) {
   struct Fall {
     const char* name;
-    QString vorher;
-    QString nachher;
+    QByteArray vorher;
+    QByteArray nachher;
   };
   const Fall faelle[] = {
-      {"Beispiel", QStringLiteral("%A\r\n?\r\n0000"), QStringLiteral("%A\r\n?\r\n0066")},
+      {"Beispiel", QByteArray("%A\r\n?\r\n0000"), QByteArray("%A\r\n?\r\n0066")},
       {"zweiter Block zaehlt erst ab dem naechsten %",
-       QStringLiteral("%A\r\n?\r\n0000\r\nZZ\r\n%B\r\n?\r\n0000"),
-       QStringLiteral("%A\r\n?\r\n0066\r\nZZ\r\n%B\r\n?\r\n0067")},
-      {"Blank und Steuerzeichen zaehlen nicht", QStringLiteral("% A\t\r\n?\r\n0000"),
-       QStringLiteral("% A\t\r\n?\r\n0066")},
-      {"? ohne Block verwirft die Summe", QStringLiteral("%A?B%C\r\n?\r\n0000"),
-       QStringLiteral("%A?B%C\r\n?\r\n0068")},
-      {"Zeichen ueber 127 mit ihrem Byte", QStringLiteral("%") + QChar(0x20AC) + QStringLiteral("\r\n?\r\n0000"),
-       QStringLiteral("%") + QChar(0x20AC) + QStringLiteral("\r\n?\r\n00A5")},
-      {"ohne %", QStringLiteral("A\r\n?\r\n0000"), QStringLiteral("A\r\n?\r\n0000")},
-      {"leer", QString(), QString()},
+       QByteArray("%A\r\n?\r\n0000\r\nZZ\r\n%B\r\n?\r\n0000"),
+       QByteArray("%A\r\n?\r\n0066\r\nZZ\r\n%B\r\n?\r\n0067")},
+      {"Blank und Steuerzeichen zaehlen nicht", QByteArray("% A\t\r\n?\r\n0000"),
+       QByteArray("% A\t\r\n?\r\n0066")},
+      {"? ohne Block verwirft die Summe", QByteArray("%A?B%C\r\n?\r\n0000"),
+       QByteArray("%A?B%C\r\n?\r\n0068")},
+      {"Zeichen ueber 127 mit ihrem Byte", QByteArray("%\x80" "\r\n?\r\n0000"),
+       QByteArray("%\x80" "\r\n?\r\n00A5")},
+      {"ohne %", QByteArray("A\r\n?\r\n0000"), QByteArray("A\r\n?\r\n0000")},
+      {"leer", QByteArray(), QByteArray()},
   };
   for (const Fall& f : faelle) {
-    QString t = f.vorher;
+    QByteArray t = f.vorher;
     FillNcChecksum(t);
     EXPECT_EQ(t, f.nachher) << f.name;
   }
   // The sum wraps at 16 bits.
-  QString gross = QStringLiteral("%") + QString(700, u'z') + QStringLiteral("?\r\n0000");
+  QByteArray gross = QByteArray("%") + QByteArray(700, 'z') + QByteArray("?\r\n0000");
   FillNcChecksum(gross);
-  EXPECT_TRUE(gross.endsWith(QStringLiteral("%1").arg((37 + 700 * 122) % 65536, 4, 16, QChar(u'0')).toUpper()));
+  EXPECT_TRUE(gross.endsWith(QByteArray::number((37 + 700 * 122) % 65536, 16).toUpper().rightJustified(4, '0')));
 }

@@ -1,6 +1,7 @@
 #include "app/SendEmpfTest.h"
 
 #include "app/EditorModul.h"
+#include "platform/Cp1252.h"
 #include "settings/SendEmpfVariablen.h"
 #include "editor/StatusBar.h"
 #include "editor/SuchDialoge.h"
@@ -475,7 +476,7 @@ TEST_F(EditTabTest, ShowsAColouredProgram) {
 TEST_F(EditTabTest, TheControlWindowColoursTheLinesItShows) {
   QString daten;
   for (int n = 1; n <= 20000; ++n) daten += QStringLiteral("N%1 G01 X1.5\r\n").arg(n);
-  f().SendDaten() = daten;
+  f().SendDaten() = cp1252::encode(daten);
   f().PageControl1->setCurrentWidget(f().TabSheet3);
   f().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));

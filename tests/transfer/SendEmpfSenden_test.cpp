@@ -124,7 +124,7 @@ TEST_F(SendenTest, ALargeProgramLoadsWithTheEventsPassingButNoSendStartsInsideIt
   });
   f().DatenLadenZumSenden(ordner + QStringLiteral("/GROSS.MPF"));
   EXPECT_TRUE(waehrendDesLadens);
-  EXPECT_TRUE(f().SendDaten() == cp1252::decode(inhalt));
+  EXPECT_TRUE(f().SendDaten() == inhalt);
   EXPECT_TRUE(f().Geladen());
   // Not connected: a send that had started would have logged so.
   EXPECT_TRUE(fehlerTexte().isEmpty()) << fehlerTexte().join(u'\n').toStdString();
@@ -250,7 +250,7 @@ TEST_F(SendenTest, ABlockProtocolRequestLoadsFromTheSendFolderOrIsRefused) {
 }
 
 TEST_F(SendenTest, TheSendControlWindowFollowsItsViewFormAndDropsTheWrapForHugeData) {
-  f().SendDaten() = QStringLiteral("A\tB\r\n");
+  f().SendDaten() = "A\tB\r\n";
   struct Fall {
     int form;
     QString erwartet;
@@ -285,7 +285,7 @@ TEST_F(SendenTest, ALargeControlTextFillsInPiecesAndEndsWholeOrCleared) {
   // CR LF lines with a lone LF, a CR CR and a TAB among them.
   for (int n = 1; daten.size() < 3 * 1024 * 1024; ++n)
     daten += n % 5000 == 0 ? QStringLiteral("N%1\tX1\n\r\r").arg(n) : QStringLiteral("N%1 X1\r\n").arg(n);
-  f().SendDaten() = daten;
+  f().SendDaten() = cp1252::encode(daten);
   QStringList gedruckt;
   f().DruckEinrichtungZeigen = [&](const LogDruckAuftrag& a) { gedruckt = a.QRMemo1; };
   const KontrollAusschnitt a = KontrollAusschnittVon(daten);

@@ -128,7 +128,7 @@ TEST_F(VerbindungTest, SimulatedReceptionTakesTheProgramAsASendWouldPrepareIt) {
   FilterSendenErsetzen = QStringLiteral("G1");
   SendBeginnZ = QStringLiteral("$25$0D$0A");
   SendAbschlussZ = QStringLiteral("$1A");
-  f().SendDaten() = QStringLiteral("_N_TEIL4_MPF\r\nG0 X1\r\n");
+  f().SendDaten() = "_N_TEIL4_MPF\r\nG0 X1\r\n";
   f().BitBtn44->setEnabled(true);
   f().BitBtn44->click();
   EXPECT_EQ(f().Empfang->EmpfDaten, "%\r\n_N_TEIL4_MPF\r\nG1 X1\r\n\x1A");

@@ -37,7 +37,8 @@ struct TestSenke final : TSendeSenke {
   }
   bool IfConnected() override { return verbunden; }
   bool EscGedrueckt() override { return esc; }
-  int TCPIPSendeString(const QString& s) override {
+  int TCPIPSendeBytes(const QByteArray& b) override {
+    const QString s = cp1252::decode(b);
     const int n = netz ? netz(s) : int(s.size());
     if (n > 0) bloecke << s.left(n);
     return n;
@@ -89,7 +90,7 @@ protected:
     MilloraTest::TearDown();
   }
   void sende(const QString& daten) {
-    engine.SendDaten = daten;
+    engine.SendDaten = cp1252::encode(daten);
     engine.DatenSenden(nullptr);
   }
   void tcpip() {
@@ -455,7 +456,7 @@ protected:
 
 TEST_F(XonXoffPtyTest, XoffHoldsTheSendUntilXonAndNothingIsLost) {
   startePeer(3000);
-  engine.SendDaten = daten;
+  engine.SendDaten = cp1252::encode(daten);
   engine.DatenSenden(nullptr);
   EXPECT_TRUE(senke.fehler.isEmpty()) << senke.fehler.value(0).second.toStdString();
   EXPECT_FALSE(fehler);
@@ -468,7 +469,7 @@ TEST_F(XonXoffPtyTest, WithoutXonTheTimeOutEndsTheSendAs10611) {
   senke.beiNachrichten = [this] {
     if (senke.sendeStatus.contains("warte auf XON")) senke.timeout = true;
   };
-  engine.SendDaten = daten;
+  engine.SendDaten = cp1252::encode(daten);
   engine.DatenSenden(nullptr);
   ASSERT_EQ(senke.fehler.size(), 1);
   EXPECT_EQ(senke.fehler[0].first, "Fehler (106.11) Senden (Daten)");
