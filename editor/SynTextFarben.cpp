@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCharFormat>
 
@@ -16,12 +15,23 @@
 namespace {
 // More lines than any screen shows: a bound should the view report nonsense.
 constexpr int kSichtbareZeilenMax = 2000;
-}
+// The state of a line that holds formats of the colouring: asked without
+// laying the line out.
+constexpr int kGefaerbt = 0x46415242;
+} // namespace
 
 TSynTextFarben::TSynTextFarben(TSynCNCScanner& Scanner, QPlainTextEdit* Ansicht)
-    : QSyntaxHighlighter(Ansicht->document()), m_scanner(Scanner), m_ansicht(Ansicht) {
+    : QObject(Ansicht->document()), m_scanner(Scanner), m_ansicht(Ansicht), m_dokument(Ansicht->document()) {
   Ansicht->viewport()->installEventFilter(this);
+  connect(Ansicht->document(), &QTextDocument::contentsChange, this, &TSynTextFarben::Geaendert);
   Ansicht->viewport()->update();
+}
+
+TSynTextFarben::~TSynTextFarben() {
+  // Gone with its document, there is nothing to leave plain.
+  if (!m_dokument) return;
+  for (QTextBlock b = m_dokument->begin(); b.isValid(); b = b.next())
+    if (b.userState() == kGefaerbt) Setze(b, {});
 }
 
 bool TSynTextFarben::eventFilter(QObject* Objekt, QEvent* Ereignis) {
@@ -78,32 +88,48 @@ std::pair<QTextBlock, int> TSynTextFarben::ImBild() const {
   // The view scrolls by lines: its first line and the screen's height in
   // lines, without a hit test, which shapes the line under the point on every
   // paint (a long line of binary data, tens of milliseconds).
-  const QTextBlock b = document()->findBlockByLineNumber(m_ansicht->verticalScrollBar()->value());
-  const int hoehe = QFontMetrics(document()->defaultFont()).lineSpacing();
+  const QTextDocument* dokument = m_ansicht->document();
+  const QTextBlock b = dokument->findBlockByLineNumber(m_ansicht->verticalScrollBar()->value());
+  const int hoehe = QFontMetrics(dokument->defaultFont()).lineSpacing();
   return {b, std::min(m_ansicht->viewport()->height() / std::max(hoehe, 1) + 1, kSichtbareZeilenMax)};
 }
 
-void TSynTextFarben::FaerbeSichtbare() {
-  if (m_ansicht->document() != document()) return;
-  auto [b, zeilen] = ImBild();
-  const QScopedValueRollback<bool> an(m_faerben, true);
-  // A line coloured as before is left as it is: colouring it again would lay
-  // it out and ask for a paint, which would colour it again, without end.
-  for (int n = 0; b.isValid() && n < zeilen; n += std::max(b.lineCount(), 1), b = b.next())
-    if (b.layout() && b.layout()->formats() != Bereiche(b.text())) rehighlightBlock(b);
+void TSynTextFarben::Setze(QTextBlock Zeile, const QList<QTextLayout::FormatRange>& Formate) {
+  Zeile.layout()->setFormats(Formate);
+  Zeile.setUserState(Formate.isEmpty() ? -1 : kGefaerbt);
+  m_dokument->markContentsDirty(Zeile.position(), Zeile.length());
 }
 
-void TSynTextFarben::highlightBlock(const QString& text) {
+void TSynTextFarben::FaerbeSichtbare() {
+  if (!m_ansicht || m_ansicht->document() != m_dokument) return;
+  auto [b, zeilen] = ImBild();
+  // A line coloured as before is left as it is: colouring it again would lay
+  // it out and ask for a paint, which would colour it again, without end.
+  for (int n = 0; b.isValid() && n < zeilen; n += std::max(b.lineCount(), 1), b = b.next()) {
+    const QList<QTextLayout::FormatRange> formate = Bereiche(b.text());
+    if (b.layout()->formats() != formate) Setze(b, formate);
+  }
+}
+
+void TSynTextFarben::Geaendert(int Von, int, int Hinzu) {
+  if (!m_ansicht || m_ansicht->document() != m_dokument) return;
+  QTextDocument* dokument = m_ansicht->document();
   // A line that changes in view is coloured with the change, before the
   // window lays it out: coloured at the next paint, it would be laid out
   // twice, which for a long line of binary data is most of the paint's time.
-  if (!m_faerben) {
-    if (!m_ansicht || m_ansicht->document() != document()) return;
-    const auto [oben, zeilen] = ImBild();
-    const int n = currentBlock().blockNumber() - oben.blockNumber();
-    if (!oben.isValid() || n < 0 || n >= zeilen) return;
+  // A coloured line that changes out of sight becomes plain until it shows.
+  auto [oben, zeilen] = ImBild();
+  const int ersteSichtbare = oben.isValid() ? oben.blockNumber() : 0;
+  const int letzteSichtbare = ersteSichtbare + zeilen - 1;
+  const QTextBlock ende = dokument->findBlock(Von + Hinzu);
+  for (QTextBlock b = dokument->findBlock(Von); b.isValid(); b = b.next()) {
+    const int nr = b.blockNumber();
+    if (nr >= ersteSichtbare && nr <= letzteSichtbare) {
+      const QList<QTextLayout::FormatRange> formate = Bereiche(b.text());
+      if (!formate.isEmpty() || b.userState() == kGefaerbt) Setze(b, formate);
+    } else if (b.userState() == kGefaerbt) {
+      Setze(b, {});
+    }
+    if (b == ende) break;
   }
-  QVector<TSynCNCScanner::Lauf> laeufe;
-  m_scanner.Laeufe(text, laeufe);
-  for (const TSynCNCScanner::Lauf& l : laeufe) setFormat(l.von, l.laenge, FormatVon(l.farbe));
 }
