@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 const QString kAbbruchHinweis = QStringLiteral(" (Abbruch mit \"Trennen\" oder \"Esc\" Taste)");
@@ -127,6 +128,10 @@ QByteArray TSendeEngine::Vorbereiten() {
       S.Nachrichten();
       S.KonvertiereDatenSenden(SendenKonvertierenTyp, text);
     }
+    // A protocol takes bytes only: a character the line cannot carry stops
+    // the send, now before its first character.
+    if (Drv.ProtokollMode() != pkmNone && !cp1252::darstellbar(text))
+      throw std::out_of_range("Fehler bei Bereichspr\u00fcfung");
     daten = cp1252::encode(text);
   }
   m_start = uhr().tickMs();

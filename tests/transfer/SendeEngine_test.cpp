@@ -369,6 +369,25 @@ TEST_F(SendeEngineTest, APeerThatTakesPartOfABlockGetsTheRestUntilTheTimeOut) {
   EXPECT_EQ(senke.fehler[0].second, "Verbindung zur Schnittstelle wurde getrennt! (Zeichen Nr.: 4 ) Datei: " + senke.info);
 }
 
+// What a filter makes goes out as bytes: on a plain line a character without
+// one is a '?', while a protocol refuses it before the first character.
+TEST_F(SendeEngineTest, AFilteredCharacterWithoutAByteIsAQuestionMarkOrStopsAProtocolSend) {
+  e.FilterSendenAktiv = true;
+  e.FilterSendenSuchen = QStringLiteral("X");
+  e.FilterSendenErsetzen = QString(QChar(0x03A9));
+  sende(QStringLiteral("G0X1"));
+  EXPECT_EQ(port->geschrieben, QByteArray("G0?1"));
+  EXPECT_FALSE(fehler);
+
+  drv.SetProtokollMode(pkmKermit);
+  sende(QStringLiteral("G0X1"));
+  EXPECT_TRUE(fehler);
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (107) Senden");
+  EXPECT_TRUE(senke.fehler[0].second.contains(QStringLiteral("Bereichspr\u00fcfung"))) << senke.fehler[0].second.toStdString();
+  EXPECT_TRUE(drv.FKermitSendError.isEmpty()) << "the protocol was started";
+}
+
 TEST_F(SendeEngineTest, AKermitErrorInTheDriverEndsWithoutAMessageOfItsOwn) {
   drv.SetProtokollMode(pkmKermit);
   drv.KermitTimeoutSend = 10;
