@@ -400,10 +400,10 @@ constexpr int kSendeTimeoutS = 5;
 constexpr int kStationPuffer = 4096;
 constexpr int kNachlaufMs = 3000;
 
-// The entry's heading of the last send error in the error log ("Wo  : Fehler (106...").
-QString letzterSendeFehler(TSendEmpf1& w) {
+// The heading of the newest error log entry whose heading begins so ("Wo  : " + heading + "  (Einstellung: ...)").
+QString fehlerKopf(TSendEmpf1& w, const QString& anfang) {
   for (const QString& z : w.FehlerLog().Zeilen())
-    if (z.startsWith(QStringLiteral("Wo  : Fehler (106"))) return z.mid(6).section(QStringLiteral("  ("), 0, 0);
+    if (z.startsWith(QStringLiteral("Wo  : ") + anfang)) return z.mid(6).section(QStringLiteral("  ("), 0, 0);
   return {};
 }
 
@@ -432,8 +432,7 @@ void BM_Fenster100MBStationLiestNicht(benchmark::State& state) {
       return state.SkipWithError("Anfrage");
     // The answer's own report closes it, after the send's error or a failed load.
     const bool beendet = warteMitSchleife(kGrenzeMs, [&] {
-      return !f.w->SendeSeiteBelegt() &&
-             f.w->FehlerLog().Zeilen().join(u'\n').contains(QStringLiteral("Wo  : Remote-Senden"));
+      return !f.w->SendeSeiteBelegt() && !fehlerKopf(*f.w, QStringLiteral("Remote-Senden")).isEmpty();
     });
     const double s = double(t.nsecsElapsed()) / 1e9;
     warteMitSchleife(kNachlaufMs, [] { return false; });
@@ -442,7 +441,7 @@ void BM_Fenster100MBStationLiestNicht(benchmark::State& state) {
     const double spitzeMB = speicher.ZuwachsMB();
     latenz.Ausklingen(200);
     if (!beendet) return state.SkipWithError("die Antwort endet nicht");
-    const QString ende = letzterSendeFehler(*f.w) + QStringLiteral(": ") + f.w->EditS3->text();
+    const QString ende = fehlerKopf(*f.w, QStringLiteral("Fehler (106")) + QStringLiteral(": ") + f.w->EditS3->text();
     // What the window shows of the loaded file: its name and size.
     if (!f.w->Label18->text().contains(QString::number(groesse) + QStringLiteral(" Byte)")) || !f.w->DatenSendenFehler)
       return state.SkipWithError(QString(QStringLiteral("geladen: ") + f.w->Label18->text() + QStringLiteral("; ") + ende)
