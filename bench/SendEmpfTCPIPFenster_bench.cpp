@@ -28,6 +28,17 @@
 // the request (less the answer delay); "latenz_max_ms" the longest a posted
 // event waited in the window (Latenz.h) over all pairs.
 //
+// BM_Fenster100MBStationLiestNicht: the same remote request for the 100 MB
+// NC program from a station that, after the request, reads nothing at all
+// (a receive buffer of 4 KB), until the send gives up after its time-out
+// ("CTSSendeTimeout" 5 s, error 106.20) and a few seconds more. Memory of
+// the whole process (Spitzenspeicher.h): "rss_vorher_mb" resident before the
+// request, "spitze_mb" the peak growth over it until the end (and
+// "spitze_je_datei" over the file's size), "danach_mb" the growth 3 s after
+// the failure with the heap's free pages handed back; "latenz_max_ms" the
+// longest a posted event waited over the whole run, "s" the request until
+// the answer gave up. The label gives the send's error heading and result line.
+//
 // BM_FensterSendenUDPGegenTCP/<block>/<pairs>: 5 MB loaded onto the send tab
 // and sent with the send button over UDP to a station that reads everything;
 // the reference is the same send over a TCP connection. "faktor" is TCP's time
@@ -39,6 +50,7 @@
 #include "Latenz.h"
 #include "Paarweise.h"
 #include "Socketsenke.h"
+#include "Spitzenspeicher.h"
 
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
@@ -52,6 +64,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -221,6 +234,48 @@ QByteArray programm(qint64 groesse) {
   return p;
 }
 
+// The program the station asks for: NC text or random bytes, in the data folder.
+void schreibeGrossesProgramm(const QString& datei, qint64 groesse, bool zufall) {
+  QByteArray daten;
+  if (zufall) {
+    daten.resize(groesse);
+    quint64 x = 88172645463325252ull;
+    for (qint64 i = 0; i < groesse; ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      daten[i] = char(x >> 24);
+    }
+  } else {
+    daten = programm(groesse);
+  }
+  QFile f(datei);
+  f.open(QIODevice::WriteOnly);
+  f.write(daten);
+}
+
+// A TCP client to the station on the port, answering its DNC remote requests
+// from the folder (answer delay 0, which is 1 s); a value in weitere wins.
+void schreibeFernClientEinstellung(quint16 port, const QString& ordner,
+                                   const QList<std::tuple<const char*, const char*, QString>>& weitere = {}) {
+  schreibeEinstellung(QList<std::tuple<const char*, const char*, QString>>{
+                          {"Schnittstelle", "AktSchnittstType", QStringLiteral("1")},
+                          {"Schnittstelle", "AktTCPProdokollType", QString::number(ptTCPClient)},
+                          {"Schnittstelle", "RemoteHostIPName", QStringLiteral("127.0.0.1")},
+                          {"Schnittstelle", "RemoteHostPort", QString::number(port)},
+                          {"Sonstiges", "DatenPfad", ordner},
+                          {"Sonstiges", "DatenPfad-S", ordner},
+                          {"Sonstiges", "RemoteSenden", QStringLiteral("1")},
+                          {"Sonstiges", "RemoteSendeVerz", QStringLiteral("0")},
+                          {"Sonstiges", "EmpfangAbschlusszeichen", QStringLiteral("$03")},
+                          {"Sonstiges", "DatenEXTSichern", QStringLiteral(".CNC")}} +
+                      weitere);
+}
+constexpr double kAntwortVerzoegerungS = 1.0;  // RemoteSendeVerz 0
+
+// The station's DNC remote request for GROSS.CNC, ended by ETX.
+const QByteArray kFernAnfrage = ";DNC-REMOTEMODUS;\r\n;DNC-DATEIVERZ ;\r\n;DNC-DATEINAME GROSS;\r\n\x03";
+
 void BM_FensterSendenUDPGegenTCP(benchmark::State& state) {
   const qint64 groesse = 5 * kMB;
   const int block = int(state.range(0));
@@ -275,25 +330,7 @@ void BM_Fenster100MBGegenSocat(benchmark::State& state) {
   const bool zufall = state.range(1) == 1;
   QTemporaryDir dir;
   const QString datei = dir.filePath(QStringLiteral("GROSS.CNC"));
-  {
-    QByteArray daten;
-    if (zufall) {
-      daten.resize(groesse);
-      quint64 x = 88172645463325252ull;
-      for (qint64 i = 0; i < groesse; ++i) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        daten[i] = char(x >> 24);
-      }
-    } else {
-      daten = programm(groesse);
-    }
-    QFile f(datei);
-    f.open(QIODevice::WriteOnly);
-    f.write(daten);
-  }
-  constexpr double kAntwortVerzoegerungS = 1.0;  // RemoteSendeVerz 0
+  schreibeGrossesProgramm(datei, groesse, zufall);
   double latenzMax = 0;
   std::vector<double> erste;
   const auto referenz = [&]() -> double {
@@ -313,16 +350,7 @@ void BM_Fenster100MBGegenSocat(benchmark::State& state) {
   const auto eigen = [&]() -> double {
     Socketsenke senke(SOCK_STREAM);
     senke.starte();
-    schreibeEinstellung({{"Schnittstelle", "AktSchnittstType", QStringLiteral("1")},
-                         {"Schnittstelle", "AktTCPProdokollType", QString::number(ptTCPClient)},
-                         {"Schnittstelle", "RemoteHostIPName", QStringLiteral("127.0.0.1")},
-                         {"Schnittstelle", "RemoteHostPort", QString::number(senke.port())},
-                         {"Sonstiges", "DatenPfad", dir.path()},
-                         {"Sonstiges", "DatenPfad-S", dir.path()},
-                         {"Sonstiges", "RemoteSenden", QStringLiteral("1")},
-                         {"Sonstiges", "RemoteSendeVerz", QStringLiteral("0")},
-                         {"Sonstiges", "EmpfangAbschlusszeichen", QStringLiteral("$03")},
-                         {"Sonstiges", "DatenEXTSichern", QStringLiteral(".CNC")}});
+    schreibeFernClientEinstellung(senke.port(), dir.path());
     LaufendesFenster f(dir.path());
     if (!warteMitSchleife(10000, [&] { return f.w->IfConnected() && senke.verbindung >= 0; }))
       return state.SkipWithError("verbinden"), -1.0;
@@ -340,8 +368,7 @@ void BM_Fenster100MBGegenSocat(benchmark::State& state) {
     const qint64 start = std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::steady_clock::now().time_since_epoch()).count();
     if (remote) {
-      const QByteArray anfrage = ";DNC-REMOTEMODUS;\r\n;DNC-DATEIVERZ ;\r\n;DNC-DATEINAME GROSS;\r\n\x03";
-      if (::send(senke.verbindung, anfrage.constData(), size_t(anfrage.size()), 0) != anfrage.size())
+      if (::send(senke.verbindung, kFernAnfrage.constData(), size_t(kFernAnfrage.size()), 0) != kFernAnfrage.size())
         return state.SkipWithError("Anfrage"), -1.0;
     } else {
       // As typed: to the control that has the focus.
@@ -367,6 +394,68 @@ BENCHMARK(BM_Fenster100MBGegenSocat)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// The station stops reading; the send gives up after this time-out.
+constexpr int kSendeTimeoutS = 5;
+constexpr int kStationPuffer = 4096;
+constexpr int kNachlaufMs = 3000;
+
+// The heading of the newest error log entry whose heading begins so ("Wo  : " + heading + "  (Einstellung: ...)").
+QString fehlerKopf(TSendEmpf1& w, const QString& anfang) {
+  for (const QString& z : w.FehlerLog().Zeilen())
+    if (z.startsWith(QStringLiteral("Wo  : ") + anfang)) return z.mid(6).section(QStringLiteral("  ("), 0, 0);
+  return {};
+}
+
+void BM_Fenster100MBStationLiestNicht(benchmark::State& state) {
+  const qint64 groesse = 100 * kMB;
+  QTemporaryDir dir;
+  const QString datei = dir.filePath(QStringLiteral("GROSS.CNC"));
+  schreibeGrossesProgramm(datei, groesse, false);
+  for (auto _ : state) {
+    Socketsenke station(SOCK_STREAM);
+    station.kleinerEmpfangsPuffer(kStationPuffer);
+    station.starte(false);
+    schreibeFernClientEinstellung(station.port(), dir.path(),
+                                  {{"Sonstiges", "CTSSendeTimeout", QString::number(kSendeTimeoutS)}});
+    LaufendesFenster f(dir.path());
+    if (!warteMitSchleife(10000, [&] { return f.w->IfConnected() && station.verbindung >= 0; }))
+      return state.SkipWithError("verbinden");
+    warteMitSchleife(500, [] { return false; });
+    spitze::FreienSpeicherAbgeben();
+    const spitze::Messung speicher;
+    LatenzMesser latenz;
+    latenz.Start();
+    QElapsedTimer t;
+    t.start();
+    if (::send(station.verbindung, kFernAnfrage.constData(), size_t(kFernAnfrage.size()), 0) != kFernAnfrage.size())
+      return state.SkipWithError("Anfrage");
+    // The answer's own report closes it, after the send's error or a failed load.
+    const bool beendet = warteMitSchleife(kGrenzeMs, [&] {
+      return !f.w->SendeSeiteBelegt() && !fehlerKopf(*f.w, QStringLiteral("Remote-Senden")).isEmpty();
+    });
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    warteMitSchleife(kNachlaufMs, [] { return false; });
+    spitze::FreienSpeicherAbgeben();
+    const double danach = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
+    const double spitzeMB = speicher.ZuwachsMB();
+    latenz.Ausklingen(200);
+    if (!beendet) return state.SkipWithError("die Antwort endet nicht");
+    const QString ende = fehlerKopf(*f.w, QStringLiteral("Fehler (106")) + QStringLiteral(": ") + f.w->EditS3->text();
+    // What the window shows of the loaded file: its name and size.
+    if (!f.w->Label18->text().contains(QString::number(groesse) + QStringLiteral(" Byte)")) || !f.w->DatenSendenFehler)
+      return state.SkipWithError(QString(QStringLiteral("geladen: ") + f.w->Label18->text() + QStringLiteral("; ") + ende)
+                                     .toStdString().c_str());
+    state.counters["s"] = s;
+    state.counters["rss_vorher_mb"] = speicher.VorherMB();
+    state.counters["spitze_mb"] = spitzeMB;
+    state.counters["spitze_je_datei"] = spitzeMB * kMB / double(groesse);
+    state.counters["danach_mb"] = danach;
+    state.counters["latenz_max_ms"] = latenz.MaxMs();
+    state.SetLabel(QString(QGuiApplication::platformName() + QStringLiteral(", ") + ende).toStdString());
+  }
+}
+BENCHMARK(BM_Fenster100MBStationLiestNicht)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK(BM_FensterSendenUDPGegenTCP)->Args({128, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -51,6 +51,7 @@ inline int lauscher(int typ, quint16& port) {
 }
 
 // The station: for TCP the first connection is read, for UDP every datagram.
+// A TCP station that stops reading (starte with lesen false) only accepts.
 class Socketsenke {
 public:
   explicit Socketsenke(int typ) : m_typ(typ) { m_hoerer = lauscher(typ, m_port); }
@@ -61,9 +62,12 @@ public:
     ::close(m_hoerer);
   }
   quint16 port() const { return m_port; }
+  // A small receive buffer, so that a sender stalls after a few kilobytes
+  // once nothing is read; before the connection, which takes it over.
+  void kleinerEmpfangsPuffer(int bytes) { ::setsockopt(m_hoerer, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes); }
   // Starts reading; TCP: after accepting its connection in the thread.
-  void starte() {
-    m_leser = std::thread([this] {
+  void starte(bool lesen = true) {
+    m_leser = std::thread([this, lesen] {
       int fd = m_hoerer;
       if (m_typ == SOCK_STREAM) {
         pollfd p{m_hoerer, POLLIN, 0};
@@ -73,6 +77,7 @@ public:
         fd = m_verbindung = ::accept(m_hoerer, nullptr, nullptr);
         verbindung = fd;
       }
+      if (!lesen) return;
       leereMitErstem(fd, stop, gelesen, &erstesNs);
     });
   }

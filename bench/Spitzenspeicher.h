@@ -40,6 +40,8 @@ public:
     }
     m_vorher = StatusMB("VmRSS:");
   }
+  // The resident memory at the start, in MB.
+  double VorherMB() const { return m_vorher; }
   // Peak growth over the resident memory at the start, in MB.
   double ZuwachsMB() const { return StatusMB("VmHWM:") - m_vorher; }
   // Puts the growth and its ratio to the data into the benchmark's counters.
