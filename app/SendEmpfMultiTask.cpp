@@ -274,9 +274,9 @@ void TSendEmpf1::BitBtn47Click() {
     if (kanal) {
       const QString abschluss = SendAbschlussZ.isEmpty() ? QString() : HEXStriToStri(SendAbschlussZ);
       // Whole pieces as the port would deliver them, then the rest with the end characters.
-      const auto fuettern = [&](const QString& text) {
+      const auto fuettern = [&](const QByteArray& programm) {
         constexpr size_t stueck = TEmpfangsEngine::kSimulationsStueck;
-        const std::u16string daten = cp1252::alsLeitungsBytes(text);
+        const std::u16string daten = cp1252::alsLeitungsBytes(programm);
         const size_t ganze = daten.size() - daten.size() % stueck;
         for (size_t i = 0; i < ganze; i += stueck) kanal->CpDrvReceiveData(daten.data() + i, stueck, 0);
         const std::u16string rest = daten.substr(ganze) + cp1252::alsLeitungsBytes(abschluss);
@@ -284,11 +284,11 @@ void TSendEmpf1::BitBtn47Click() {
       };
       if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
         GewaehlteDateienLaden([&] {
-          fuettern(cp1252::decode(SendDaten()));
+          fuettern(SendDaten());
           return true;
         });
       } else {
-        fuettern(cp1252::decode(SendDaten()));
+        fuettern(SendDaten());
       }
     }
   } catch (...) {

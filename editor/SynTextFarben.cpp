@@ -113,7 +113,6 @@ void TSynTextFarben::FaerbeSichtbare() {
 
 void TSynTextFarben::Geaendert(int Von, int, int Hinzu) {
   if (!m_ansicht || m_ansicht->document() != m_dokument) return;
-  QTextDocument* dokument = m_ansicht->document();
   // A line that changes in view is coloured with the change, before the
   // window lays it out: coloured at the next paint, it would be laid out
   // twice, which for a long line of binary data is most of the paint's time.
@@ -121,8 +120,8 @@ void TSynTextFarben::Geaendert(int Von, int, int Hinzu) {
   auto [oben, zeilen] = ImBild();
   const int ersteSichtbare = oben.isValid() ? oben.blockNumber() : 0;
   const int letzteSichtbare = ersteSichtbare + zeilen - 1;
-  const QTextBlock ende = dokument->findBlock(Von + Hinzu);
-  for (QTextBlock b = dokument->findBlock(Von); b.isValid(); b = b.next()) {
+  const QTextBlock ende = m_dokument->findBlock(Von + Hinzu);
+  for (QTextBlock b = m_dokument->findBlock(Von); b.isValid(); b = b.next()) {
     const int nr = b.blockNumber();
     if (nr >= ersteSichtbare && nr <= letzteSichtbare) {
       const QList<QTextLayout::FormatRange> formate = Bereiche(b.text());

@@ -190,6 +190,12 @@ std::u16string alsLeitungsBytes(QStringView text) {
   return b;
 }
 
+std::u16string alsLeitungsBytes(QByteArrayView bytes) {
+  std::u16string b(size_t(bytes.size()), u'\0');
+  std::transform(bytes.begin(), bytes.end(), b.begin(), [](char c) { return char16_t(quint8(c)); });
+  return b;
+}
+
 bool darstellbar(const QString& text) {
   for (QChar c : text)
     if (byteVon(c.unicode()) < 0) return false;

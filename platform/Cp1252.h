@@ -30,6 +30,8 @@ void encodeAppend(QStringView text, QByteArray& ziel);
 // them) as text, and text as such elements; the two boundaries of every port.
 QString ausLeitungsBytes(const char16_t* bytes, qsizetype anzahl);
 std::u16string alsLeitungsBytes(QStringView text);
+// Bytes already in the code page as such elements.
+std::u16string alsLeitungsBytes(QByteArrayView bytes);
 // True when every character of the text has a byte in the code page.
 bool darstellbar(const QString& text);
 

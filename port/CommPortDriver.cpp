@@ -461,8 +461,7 @@ quint32 TCommPortDriver::SendeOhneStatus(const char16_t* DataPtr, quint32 DataSi
 }
 
 quint32 TCommPortDriver::SendeBytes(const QByteArray& bytes) {
-  std::vector<char16_t> zeichen(size_t(bytes.size()));
-  for (qsizetype i = 0; i < bytes.size(); ++i) zeichen[size_t(i)] = quint8(bytes[i]);
+  const std::u16string zeichen = cp1252::alsLeitungsBytes(bytes);
   return SendData(zeichen.data(), quint32(zeichen.size()));
 }
 

@@ -125,8 +125,7 @@ void TCommPortDriver::ResetLSV2() {
 
 void TCommPortDriver::LSV2LogBytes(const QString& Art, const QByteArray& Bytes) {
   if (!OnLSV2Logfile || !LSV2LogfileActive) return;
-  std::vector<char16_t> z(Bytes.begin(), Bytes.end());
-  for (auto& c : z) c = quint8(c);
+  const std::u16string z = cp1252::alsLeitungsBytes(Bytes);
   OnLSV2Logfile(this, Art, z.data(), quint32(z.size()));
 }
 

@@ -265,9 +265,7 @@ qsizetype TSendeEngine::BlockLaenge(QByteArrayView Daten, qsizetype Ab) const {
 }
 
 qsizetype TSendeEngine::BlockSchreiben(QByteArrayView Block) {
-  // The driver takes line bytes one per 16-bit element.
-  m_block.resize(size_t(Block.size()));
-  std::transform(Block.begin(), Block.end(), m_block.begin(), [](char b) { return char16_t(quint8(b)); });
+  m_block = cp1252::alsLeitungsBytes(Block);
   return qsizetype(Drv.SendData(m_block.data(), quint32(m_block.size())));
 }
 
