@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -44,6 +45,51 @@ public:
     }
   }
   using SendEmpfTest::fenster_;
+
+  // The editor services for a test that runs the main window; at its end the
+  // managers go first, then the window, then the services.
+  struct EditorModul {
+    SendEmpfDoku& t;
+    explicit EditorModul(SendEmpfDoku& test) : t(test) { ErzeugeEditorModul(); }
+    ~EditorModul() {
+      t.schliesseManager();
+      t.fenster_.reset();
+      FreigebenEditorModul();
+    }
+  };
+
+  // The manager as the send tab's button opens it; null when it does not open.
+  TDokuSuchen* oeffneManager() {
+    if (f().BitBtn63->isHidden()) return nullptr;
+    QTest::mouseClick(f().BitBtn63, Qt::LeftButton);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TDokuSuchen*>(w); d && d->isVisible()) return d;
+    return nullptr;
+  }
+
+  // The file added to the assignment list and its row chosen, as a click leaves it.
+  static TVirtualNode* waehleZuordnung(TDokuSuchen& d, const QString& datei) {
+    d.TabelleBAddEintrag(datei, QString());
+    TTabelleB1* liste = d.TabelleB1;
+    TVirtualNode* zeile = nullptr;
+    for (int i = 0; i < liste->Eintraege().size(); ++i)
+      if (TTabelleB1::Satz(liste->Zeile(i))->s[1].endsWith(QFileInfo(datei).fileName())) zeile = liste->Zeile(i);
+    if (!zeile) return nullptr;
+    liste->ClearSelection();
+    liste->SetSelected(zeile, true);
+    liste->SetFocusedNode(zeile);
+    d.LastFocus = liste;
+    d.ActionListAUpdate();
+    return zeile;
+  }
+
+  // F10 typed into the main window.
+  static void drueckeF10(TSendEmpf1& w) {
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWidget* z = QApplication::focusWidget();
+    QTest::keyClick(z && z->window() == &w ? z : static_cast<QWidget*>(&w), Qt::Key_F10);
+  }
 };
 
 TEST_F(SendEmpfDoku, NamenDerBegleitdateien) {
@@ -187,33 +233,18 @@ TEST_F(SendEmpfDoku, ErweiternKnoepfe) {
 // and its remark listed; saved there and closed, the page still offers
 // "create", and opening the manager again lists the saved file, each entry once.
 TEST_F(SendEmpfDoku, ZuordnungNachSichernUndWiederOeffnenEinmalGelistet) {
-  ErzeugeEditorModul();
-  struct ModulFrei {
-    SendEmpfDoku& t;
-    ~ModulFrei() {
-      t.schliesseManager();
-      t.fenster_.reset();
-      FreigebenEditorModul();
-    }
-  } frei{*this};
+  const EditorModul modul(*this);
   fenster();
   f().show();
   SchreibeDatei(pfad("P1.NC"), "%\r\nN10 G0 X0\r\n%");
   SchreibeDatei(pfad("P1.DXF"), "0\nEOF\n");
   f().SetzeDokuStatusUndDateiname(pfad("P1.NC"), f().EditSBem);
-  const auto oeffne = [this]() -> TDokuSuchen* {
-    if (f().BitBtn63->isHidden()) return nullptr;
-    QTest::mouseClick(f().BitBtn63, Qt::LeftButton);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<TDokuSuchen*>(w); d && d->isVisible()) return d;
-    return nullptr;
-  };
   const auto programme = [](TDokuSuchen& d) {
     int n = 0;
     for (const TMySatzB& s : d.TabelleB1->Eintraege()) n += s.s[0] == QLatin1String("Programm-P1");
     return n;
   };
-  TDokuSuchen* d = oeffne();
+  TDokuSuchen* d = oeffneManager();
   ASSERT_TRUE(d);
   EXPECT_EQ(programme(*d), 1);
   // A drawing dropped from a file manager, then "Sichern", which comes alive
@@ -227,7 +258,7 @@ TEST_F(SendEmpfDoku, ZuordnungNachSichernUndWiederOeffnenEinmalGelistet) {
   ASSERT_TRUE(QFile::exists(f().GeladeneDokuDatei1)) << f().GeladeneDokuDatei1.toStdString();
   EXPECT_TRUE(d->close());
   schliesseManager();
-  d = oeffne();
+  d = oeffneManager();
   ASSERT_TRUE(d);
   EXPECT_EQ(programme(*d), 1);
 }
@@ -237,15 +268,7 @@ TEST_F(SendEmpfDoku, ZuordnungNachSichernUndWiederOeffnenEinmalGelistet) {
 // close) leaves every window, the connection and the logs as they were;
 // "Nein" ends the program.
 TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnything) {
-  ErzeugeEditorModul();
-  struct ModulFrei {
-    SendEmpfDoku& t;
-    ~ModulFrei() {
-      t.schliesseManager();
-      t.fenster_.reset();
-      FreigebenEditorModul();
-    }
-  } frei{*this};
+  const EditorModul modul(*this);
   TSendEmpf1& w = starte();
   Pty pty;
   ASSERT_FALSE(pty.pfad.isEmpty());
@@ -267,25 +290,11 @@ TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnythin
   const QByteArray text("eins\r\nzwei\r\n");
   SchreibeDatei(pfad("T.TXT"), text);
   w.SetzeDokuStatusUndDateiname(pfad("P1.NC"), w.EditSBem);
-  ASSERT_FALSE(w.BitBtn63->isHidden());
-  QTest::mouseClick(w.BitBtn63, Qt::LeftButton);
-  QPointer<TDokuSuchen> d;
-  for (QWidget* x : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<TDokuSuchen*>(x); m && m->isVisible()) d = m;
+  const QPointer<TDokuSuchen> d = oeffneManager();
   ASSERT_TRUE(d);
   // The text in the preview, as Space in the assignment list shows it, edited.
-  d->TabelleBAddEintrag(pfad("T.TXT"), QString());
-  TTabelleB1* liste = d->TabelleB1;
-  TVirtualNode* zeile = nullptr;
-  for (int i = 0; i < liste->Eintraege().size(); ++i)
-    if (TTabelleB1::Satz(liste->Zeile(i))->s[1].endsWith(QStringLiteral("T.TXT"))) zeile = liste->Zeile(i);
-  ASSERT_TRUE(zeile);
-  liste->ClearSelection();
-  liste->SetSelected(zeile, true);
-  liste->SetFocusedNode(zeile);
-  d->LastFocus = liste;
-  d->ActionListAUpdate();
-  d->BitBtn9Click(liste);
+  ASSERT_TRUE(waehleZuordnung(*d, pfad("T.TXT")));
+  d->BitBtn9Click(d->TabelleB1);
   ASSERT_TRUE(d->SynMemo1->isVisible());
   d->SynMemo1->setFocus();
   QTest::keyClick(d->SynMemo1, Qt::Key_Home, Qt::ControlModifier);
@@ -293,12 +302,7 @@ TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnythin
   ASSERT_TRUE(d->SynMemo1->Modified());
 
   const QStringList vorher = logInhalte();
-  const auto ende = [&w] {
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    QWidget* z = QApplication::focusWidget();
-    QTest::keyClick(z && z->window() == &w ? z : static_cast<QWidget*>(&w), Qt::Key_F10);
-  };
+  const auto ende = [&w] { drueckeF10(w); };
 
   // "Ja": the close is cancelled, nothing of the main window's end has run.
   dialoge().gezeigt.clear();
@@ -330,35 +334,14 @@ TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnythin
 // F10 while the preview waits for a PDF the library chews on: the program ends
 // with the wait given up, the options stored, and the manager gone.
 TEST_F(SendEmpfDoku, QuitWhileThePreviewWaitsForAPdfEndsTheProgram) {
-  ErzeugeEditorModul();
-  struct ModulFrei {
-    SendEmpfDoku& t;
-    ~ModulFrei() {
-      t.schliesseManager();
-      t.fenster_.reset();
-      FreigebenEditorModul();
-    }
-  } frei{*this};
+  const EditorModul modul(*this);
   TSendEmpf1& w = starte();
   SchreibeDatei(pfad("P1.NC"), "%\r\nN10 G0 X0\r\n%");
   SchreibeDatei(pfad("langsam.pdf"), PdfEineSeite("0 0 595 842", PdfLinienInhalt(16 << 20)));
   w.SetzeDokuStatusUndDateiname(pfad("P1.NC"), w.EditSBem);
-  QTest::mouseClick(w.BitBtn63, Qt::LeftButton);
-  QPointer<TDokuSuchen> d;
-  for (QWidget* x : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<TDokuSuchen*>(x); m && m->isVisible()) d = m;
+  const QPointer<TDokuSuchen> d = oeffneManager();
   ASSERT_TRUE(d);
-  d->TabelleBAddEintrag(pfad("langsam.pdf"), QString());
-  TTabelleB1* liste = d->TabelleB1;
-  TVirtualNode* zeile = nullptr;
-  for (int i = 0; i < liste->Eintraege().size(); ++i)
-    if (TTabelleB1::Satz(liste->Zeile(i))->s[1].endsWith(QStringLiteral("langsam.pdf"))) zeile = liste->Zeile(i);
-  ASSERT_TRUE(zeile);
-  liste->ClearSelection();
-  liste->SetSelected(zeile, true);
-  liste->SetFocusedNode(zeile);
-  d->LastFocus = liste;
-  d->ActionListAUpdate();
+  ASSERT_TRUE(waehleZuordnung(*d, pfad("langsam.pdf")));
 
   dialoge().antworte(dlg::Nein);  // the new assignment is not saved
   QObject::connect(&w, &TSendEmpf1::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -366,12 +349,9 @@ TEST_F(SendEmpfDoku, QuitWhileThePreviewWaitsForAPdfEndsTheProgram) {
   QTimer::singleShot(0, d, [&] {
     QTimer::singleShot(300, &w, [&] {
       wartete = d && d->VorschauBereich->Laeuft();
-      w.activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-      QWidget* z = QApplication::focusWidget();
-      QTest::keyClick(z && z->window() == &w ? z : static_cast<QWidget*>(&w), Qt::Key_F10);
+      drueckeF10(w);
     });
-    d->BitBtn9Click(liste);
+    d->BitBtn9Click(d->TabelleB1);
   });
   QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });  // upper bound only
   EXPECT_EQ(QApplication::exec(), 0);
