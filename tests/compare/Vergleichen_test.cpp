@@ -52,6 +52,14 @@ protected:
     (nr == 1 ? w->GeladenerDateiName1 : w->GeladenerDateiName2) = datei;
     nr == 1 ? w->BitBtnDOeffnen1Click(nullptr) : w->BitBtnDOeffnen2Click(nullptr);
   }
+  // A compare long enough to show progress: 30,000 equal rows (CR line ends)
+  // on the left, a short program that holds that row twice on the right.
+  void ladeGleicheZeilenGegenKurzesProgramm() {
+    SchreibeDatei(pfad("a.nc"), QByteArray("G01 X10 Y10\r").repeated(30000));
+    SchreibeDatei(pfad("b.nc"), "%\rO1000\rG01 X10 Y10\rN20 T1 M6\rG01 X10 Y10\rM30\r");
+    laden(1, pfad("a.nc"));
+    laden(2, pfad("b.nc"));
+  }
   void liste(int nr, const QString& ordner) {
     (nr == 1 ? w->VerzeichnisGeLadenPfad1 : w->VerzeichnisGeLadenPfad2) = ordner;
     nr == 1 ? w->BitBtnVOeffnen1Click(nullptr) : w->BitBtnVOeffnen2Click(nullptr);
@@ -129,11 +137,7 @@ TEST_F(VergleichenTest, MarkedRowsMatchGnuDiffAndBothPanesSaveBackUnchanged) {
 // shows a progress bar under the Esc panel; Esc stops it, the window says
 // so, and the next compare runs to its end.
 TEST_F(VergleichenTest, ALongCompareShowsProgressAndStopsAtEsc) {
-  const QString a = pfad("a.nc"), b = pfad("b.nc");
-  SchreibeDatei(a, QByteArray("G01 X10 Y10\r").repeated(30000));
-  SchreibeDatei(b, "%\rO1000\rG01 X10 Y10\rN20 T1 M6\rG01 X10 Y10\rM30\r");
-  laden(1, a);
-  laden(2, b);
+  ladeGleicheZeilenGegenKurzesProgramm();
   {
     EscBeiFortschritt esc(w);
     dialoge().antworte(dlg::Ja);  // should Esc come after the search: "Vorgang Abbrechen?"
@@ -155,11 +159,7 @@ TEST_F(VergleichenTest, ALongCompareShowsProgressAndStopsAtEsc) {
 // A pane edited while a long compare lets events through: the result fits it
 // no more, so none goes onto the panes and the window says the compare stopped.
 TEST_F(VergleichenTest, APaneEditedDuringALongCompareGetsNoResult) {
-  const QString a = pfad("a.nc"), b = pfad("b.nc");
-  SchreibeDatei(a, QByteArray("G01 X10 Y10\r").repeated(30000));
-  SchreibeDatei(b, "%\rO1000\rG01 X10 Y10\rN20 T1 M6\rG01 X10 Y10\rM30\r");
-  laden(1, a);
-  laden(2, b);
+  ladeGleicheZeilenGegenKurzesProgramm();
   BeimFortschritt beim(w, [this] {
     w->SynMemo2->SetCaretXY({1, 1});
     w->SynMemo2->SetSelText("N5 ");
