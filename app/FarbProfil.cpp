@@ -81,19 +81,23 @@ std::optional<QString> LeseFarbProfil(const TMemIniFile& ini, TFarbProfil& p) {
     ziel = *f;
     return true;
   };
-  const QString schwarz = QStringLiteral("clBlack");
+  // A missing key takes the colour a fresh start writes for it: black for
+  // every key would paint the background black under black text.
+  const TFarbProfil standard = StandardFarbProfil();
   for (int i = 0; i < 256; ++i) {
     const QString k = Schluessel("Farbe-", i);
-    if (!lese(kFarbenBearbeiten, k, schwarz, p.ZFarben[i])) return k;
+    if (!lese(kFarbenBearbeiten, k, FarbeZuText(standard.ZFarben[i]), p.ZFarben[i])) return k;
   }
   p.ZFarben[kLeerzeichen] = p.ZFarben[kA];
-  if (!lese(kFarbenBearbeiten, Schluessel("Farbe-", kDollar), QStringLiteral("clRed"), p.ZFarben[kMarker]))
+  if (!lese(kFarbenBearbeiten, Schluessel("Farbe-", kDollar), FarbeZuText(standard.ZFarben[kMarker]),
+            p.ZFarben[kMarker]))
     return Schluessel("Farbe-", kDollar);
   if (!lese(kFarbenBearbeiten, QStringLiteral("Farbe-HV"), FarbeZuText(p.ZFarbenHV), p.ZFarbenHV))
     return QStringLiteral("Farbe-HV");
   for (int i = 1; i <= kAnzahlZeichenfolgen; ++i) {
     const QString k = Schluessel("Farbe-", i);
-    if (!lese(kFarbenZeichenfolge, k, schwarz, p.ZFarbenZeichenfolge[i])) return k;
+    if (!lese(kFarbenZeichenfolge, k, FarbeZuText(standard.ZFarbenZeichenfolge[i]), p.ZFarbenZeichenfolge[i]))
+      return k;
   }
   for (int i = 1; i <= kAnzahlZeichenfolgen; ++i)
     p.Zeichenfolge[i] = GebeIniTextmitLehrzeichen(ini.ReadString(kFarbenZeichenfolge, Schluessel("Text-", i), QString()));

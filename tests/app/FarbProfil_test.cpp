@@ -32,16 +32,31 @@ TEST(FarbProfil, ColourTextsRoundTripInTheStoredForms) {
     EXPECT_FALSE(TextZuFarbe(QLatin1String(schlecht)).has_value()) << schlecht;
 }
 
-TEST(FarbProfil, AFileWithoutColourSectionsGivesBlackAndARedMarkerAndKeepsTheBackground) {
-  TFarbProfil p = StandardFarbProfil();
+TEST(FarbProfil, MissingColourKeysTakeTheStandardColoursSoTheEditorStaysReadable) {
+  const TFarbProfil standard = StandardFarbProfil();
+  // No colour section at all, as in a hand-made or trimmed settings file.
+  TFarbProfil p;
+  p.ZFarben.fill(clBlack);
+  p.ZFarbenZeichenfolge.fill(clWhite);
   p.ZFarbenHV = 0x00123456;
   EXPECT_FALSE(LeseFarbProfil(ini({}), p).has_value());
   for (int c = 0; c < 256; ++c)
-    if (c != 138) EXPECT_EQ(p.ZFarben[c], clBlack) << c;
+    if (c != ' ') EXPECT_EQ(p.ZFarben[c], standard.ZFarben[c]) << c;
+  EXPECT_EQ(p.ZFarben[fkHintergrund], clWhite);
+  EXPECT_NE(p.ZFarben['N'], p.ZFarben[fkHintergrund]);
   EXPECT_EQ(p.ZFarben[138], clRed);
+  for (int i = 1; i <= kAnzahlZeichenfolgen; ++i) EXPECT_EQ(p.ZFarbenZeichenfolge[i], standard.ZFarbenZeichenfolge[i]);
   EXPECT_EQ(p.ZFarbenHV, 0x00123456u);
   EXPECT_EQ(p.Groese, "9");
   EXPECT_TRUE(p.Fett);
+
+  // Keys that are there keep their colour; only the missing ones are filled in.
+  TFarbProfil teil;
+  EXPECT_FALSE(LeseFarbProfil(ini({"[Farben-Bearbeiten]", "Farbe-22=clYellow", "Farbe-78=clMaroon"}), teil).has_value());
+  EXPECT_EQ(teil.ZFarben[fkHintergrund], clYellow);
+  EXPECT_EQ(teil.ZFarben['N'], clMaroon);
+  EXPECT_EQ(teil.ZFarben['0'], standard.ZFarben['0']);
+  EXPECT_EQ(teil.ZFarben[fkKommentar], standard.ZFarben[fkKommentar]);
 }
 
 TEST(FarbProfil, BlankTakesTheColourOfAAndDollarSharesTheMarkerColour) {
