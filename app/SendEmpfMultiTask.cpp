@@ -6,6 +6,7 @@
 #include "transfer/MultiTaskKanal.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "common/CFileListBox.h"
 #include "platform/MemIniFile.h"
 #include "transfer/EmpfSichern.h"
@@ -62,9 +63,10 @@ public:
   // Every call opens a window of its own, so that several channels can save by hand at once.
   QString HandSichern(TSendEmpfMultiTask1& K, const QString& DateiName, const QString& DateiPfad) override {
     const QString abgebrochen = QStringLiteral(", von Hand nicht gesichert!");
-    if (!QFileInfo(DateiPfad).isDir() && !QDir().mkpath(DateiPfad))
+    if (QString grund; !QFileInfo(DateiPfad).isDir() && !ErstelleOrdner(DateiPfad, &grund))
       K.FehlerProdo(QStringLiteral("Fehler (104) Hand-Sichern"), QStringLiteral("Fehler beim Hand-Sichern, Verzeichnis ") +
-                                                                   DateiPfad + QStringLiteral(" kann nicht erstellt werden"));
+                                                                   DateiPfad + QStringLiteral(" kann nicht erstellt werden! ") +
+                                                                   grund);
     TransferUmgebung u = K.Umgebung();
     auto* d = new TEmpfSichern1(u, nullptr);
     d->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -5,6 +5,7 @@
 #include "port/LSV2DateiDienst.h"
 
 #include "common/Mil_VAR.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/MemIniFile.h"
 
 #include <QCheckBox>
@@ -140,7 +141,7 @@ bool TSendEmpf1::ProgIniSichern() {
   if (ProgIni && !DateiIstSchreibgeschuetzt(name) && ProgIni->UpdateFile(&fehler)) return true;
   FehlerProdo(QStringLiteral("Fehler (112) Fehler beim Sichern der Einstellungen"),
               QStringLiteral("Fehler beim Sichern der Einstellungen (") + name +
-                  (fehler.isEmpty() ? QStringLiteral(") , Datei ist Schreibgesch\u00fctzt!")
+                  (fehler.isEmpty() ? QStringLiteral(") , Datei ist Schreibgesch\u00fctzt! ") + SchreibschutzGrund(name)
                                     : QStringLiteral(")!\r\n") + fehler));
   return false;
 }

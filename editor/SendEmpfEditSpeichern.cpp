@@ -7,6 +7,7 @@
 #include "editor/EditSpeichern.h"
 #include "editor/SendEmpfEditIntern.h"
 #include "editor/SynEdit.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "transfer/HurcoKonvertierung.h"
 #include "transfer/Sicherungskopie.h"
@@ -80,7 +81,7 @@ bool TSendEmpf1::ProgrammSichern() {
     if (IstDateiSchreibgeschuetzt(EditorDateiname)) {
       FehlerProdo(QStringLiteral("Fehler (119) Daten-Sichern"),
                   QStringLiteral("Fehler beim Programm-Sichern der Datei (") + EditorDateiname +
-                      QStringLiteral(") , Datei ist Schreibgesch\u00fctzt! "));
+                      QStringLiteral(") , Datei ist Schreibgesch\u00fctzt! ") + SchreibschutzGrund(EditorDateiname));
       return false;
     }
     SchreibeProgrammZeilen(this, SynMemoB->Lines(), EditorDateiname, EditorZeilenende,

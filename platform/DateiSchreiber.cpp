@@ -227,6 +227,32 @@ bool HaengeAnDatei(const QString& datei, const QByteArray& daten, QString* fehle
   return nr == 0;
 }
 
+bool ErstelleOrdner(const QString& ordner, QString* fehler) {
+  const auto scheitert = [fehler](int nr) {
+    if (fehler) *fehler = SystemFehlerText(nr);
+    return false;
+  };
+  if (ordner.isEmpty()) return scheitert(ENOENT);
+  const QString absolut = QFileInfo(ordner).absoluteFilePath();
+  // Each level from the top, so that the failing one gives its own reason.
+  qsizetype ab = 1;
+  for (;;) {
+    const qsizetype ende = absolut.indexOf(u'/', ab);
+    const QString stufe = ende < 0 ? absolut : absolut.left(ende);
+    if (!stufe.isEmpty() && !stufe.endsWith(u'/')) {
+      const QByteArray name = QFile::encodeName(stufe);
+      if (::mkdir(name.constData(), 0777) != 0) {
+        const int nr = errno;
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) return scheitert(nr);
+        if (!S_ISDIR(st.st_mode)) return scheitert(ENOTDIR);
+      }
+    }
+    if (ende < 0) return true;
+    ab = ende + 1;
+  }
+}
+
 QString SchreibschutzGrund(const QString& datei) {
   if (const int nr = Eingespielt(SchreibSchritt::Oeffnen, datei)) return SystemFehlerText(nr);
   if (::access(QFile::encodeName(datei).constData(), W_OK) != 0) return SystemFehlerText(errno);

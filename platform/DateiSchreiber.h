@@ -68,6 +68,11 @@ bool HaengeAnDatei(const QString& datei, const QByteArray& daten, QString* fehle
 // whose mode denies its owner writing is refused for root too.
 QString SchreibschutzGrund(const QString& datei);
 
+// Creates ordner with the folders above it, as QDir::mkpath does, but keeps
+// the system's reason when it cannot (a file in the way, no right, a full or
+// read-only disk). An existing folder is success.
+bool ErstelleOrdner(const QString& ordner, QString* fehler = nullptr);
+
 // Test seam: the hook is asked before each step for the file being written
 // (the target's name) and returns the errno to fail it with, or 0. An append
 // is asked for Oeffnen, Schreiben and Sync, SchreibschutzGrund for Oeffnen.

@@ -4,6 +4,7 @@
 #include "common/CFileListBox.h"
 #include "common/Mil_VAR.h"
 #include "common/NeuesElement.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "transfer/ProgrammSchreiben.h"
 
@@ -290,12 +291,13 @@ void TEmpfSichern1::Button1Click() {
   QString name;
   if (InputQuery(QStringLiteral("Verzeichnis Eingabedialog"), QStringLiteral("Verzeichnis:"), name)) {
     const QString neu = m_verzeichnis + u'/' + name;
-    if (!name.isEmpty() && QDir().mkpath(neu)) {
+    QString grund;
+    if (!name.isEmpty() && ErstelleOrdner(neu, &grund)) {
       Aktualisieren();
     } else {
       FehlerProdo(QStringLiteral("Fehler (115) Verzeichnis erstellen"),
                   QStringLiteral("Fehler beim Verzeichnis erstellen, Verzeichnis ") + neu +
-                      QStringLiteral(" kann nicht erstellt werden"));
+                      QStringLiteral(" kann nicht erstellt werden") + (grund.isEmpty() ? QString() : QStringLiteral("! ") + grund));
     }
   }
   DirectoryListBox1->setFocus();

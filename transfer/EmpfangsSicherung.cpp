@@ -6,6 +6,7 @@
 #include "common/HexCodeText.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
+#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/Uhr.h"
 #include "port/DateinameImOrdner.h"
@@ -140,10 +141,10 @@ Schreiben SchreibeEinProgramm(TSicherungsSenke& S, const SicherungsEinstellungen
                               const QString& P, const QString& Ordner, const QString& N, const QString& X,
                               const TransferUmgebung& U, bool& ordnerFehler) {
   ordnerFehler = false;
-  if (!QDir().mkpath(Ordner)) {
+  if (QString grund; !ErstelleOrdner(Ordner, &grund)) {
     ordnerFehler = true;
-    U.meldeFehler(kFehler104,
-                  QStringLiteral("Fehler beim Sichern, Verzeichnis ") + Ordner + QStringLiteral(" kann nicht erstellt werden"));
+    U.meldeFehler(kFehler104, QStringLiteral("Fehler beim Sichern, Verzeichnis ") + Ordner +
+                                  QStringLiteral(" kann nicht erstellt werden! ") + grund);
     return Schreiben::Fehler;
   }
   if (E.AutoSichernRueckfrage && mode != pkmLSV2_H && QFileInfo::exists(P)) {

@@ -6,6 +6,7 @@
 #include "common/EingabeHilfen.h"
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/DateiSchreiber.h"
 #include "transfer/EmpfangsEngine.h"
 #include "transfer/EmpfangsSicherung.h"
 #include "transfer/EmpfSichern.h"
@@ -196,10 +197,10 @@ void TSendEmpf1::EmpfDatenMehrfacherkennungSichern() {
 void TSendEmpf1::HandSichernAuto(const QString& DateiName, const QString& DateiPfad) {
   try {
     EditE2->setText(QStringLiteral("nicht bereit"));
-    if (!QFileInfo(DateiPfad).isDir() && !QDir().mkpath(DateiPfad))
+    if (QString grund; !QFileInfo(DateiPfad).isDir() && !ErstelleOrdner(DateiPfad, &grund))
       FehlerProdo(QStringLiteral("Fehler (104) Hand-Sichern"), QStringLiteral("Fehler beim Hand-Sichern, Verzeichnis ") +
                                                                    DateiPfad +
-                                                                   QStringLiteral(" kann nicht erstellt werden"));
+                                                                   QStringLiteral(" kann nicht erstellt werden! ") + grund);
     if (!EmpfSichern1) {
       EmpfSichern1 = new TEmpfSichern1(EmpfSichernUmgebung(), this);
       QObject::connect(EmpfSichern1, &QObject::destroyed, [] { EmpfSichern1 = nullptr; });

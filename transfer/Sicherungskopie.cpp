@@ -124,8 +124,8 @@ SicherungsErgebnis ErstelleBAKDatei(const QString& Datei, const SicherungsRegeln
     if (QFileInfo(Datei).isFile()) {
       const QString kopieOrdner = QFileInfo(n.Kopie).absolutePath();
       QString fehler;
-      if (!QDir().mkpath(kopieOrdner)) {
-        fehler = QStringLiteral("Verzeichnis ") + kopieOrdner + QStringLiteral(" kann nicht erstellt werden");
+      if (QString grund; !ErstelleOrdner(kopieOrdner, &grund)) {
+        fehler = QStringLiteral("Verzeichnis ") + kopieOrdner + QStringLiteral(" kann nicht erstellt werden! ") + grund;
       } else if (KopiereErsetzend(Datei, n.Kopie, fehler)) {
         ergebnis = SicherungsErgebnis::Erstellt;
       }

@@ -263,7 +263,8 @@ TEST_F(EditTabTest, AFailedSaveLeavesTheProgramUnsavedAndTheFileIntact) {
   EXPECT_FALSE(EditorGesichert);
   EXPECT_NE(f().LabelPDateiStatus->text(), "gesichert");
   EXPECT_EQ(LeseDatei(pfad("senden/A.CNC")), "G0\r\n");
-  EXPECT_TRUE(f().FehlerLog().Zeilen().join("\n").contains(QStringLiteral("Datei ist Schreibgesch\u00fctzt!")));
+  // The message gives the system's reason, not only that the file is protected.
+  EXPECT_TRUE(f().FehlerLog().Zeilen().join("\n").contains(QStringLiteral("Datei ist Schreibgesch\u00fctzt! Keine Berechtigung")));
 
   // A replace that fails at its last step keeps the old file as well.
   SetzeProgrammSchreibenFehler([](const QString&) { return true; });

@@ -146,3 +146,23 @@ TEST_F(DateiSchreiberTest, AFullFileSystemLosesNothing) {
   EXPECT_TRUE(SichereDatei(name, Bytes(5000)));
   EXPECT_EQ(QFileInfo(name).size(), 5000);
 }
+
+// A folder made with the folders above it, or the system's reason why not.
+TEST_F(DateiSchreiberTest, AFolderIsMadeWithItsParentsOrTheReasonIsGiven) {
+  const QString tief = m_dir.filePath(QStringLiteral("a/b/c"));
+  QString grund;
+  EXPECT_TRUE(ErstelleOrdner(tief, &grund));
+  EXPECT_TRUE(QFileInfo(tief).isDir());
+  EXPECT_TRUE(ErstelleOrdner(tief, &grund)) << "an existing folder is no failure";
+
+  QFile f(m_dir.filePath(QStringLiteral("datei")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_FALSE(ErstelleOrdner(m_dir.filePath(QStringLiteral("datei")), &grund));
+  EXPECT_EQ(grund, QStringLiteral("Ist kein Verzeichnis"));
+  EXPECT_FALSE(ErstelleOrdner(m_dir.filePath(QStringLiteral("datei/unter")), &grund));
+  EXPECT_EQ(grund, QStringLiteral("Ist kein Verzeichnis"));
+  EXPECT_FALSE(ErstelleOrdner(QStringLiteral("/proc/millora-test"), &grund));
+  EXPECT_FALSE(grund.isEmpty());
+}
+

@@ -278,6 +278,19 @@ TEST_F(SicherungTest, AReadOnlyProgramIsReportedWithTheSystemsReasonAndKept) {
   }
 }
 
+// A receive folder that cannot be made says why: here a file stands in its place.
+TEST_F(SicherungTest, AReceiveFolderThatCannotBeMadeIsReportedWithTheSystemsReason) {
+  QDir(pfad("E")).removeRecursively();
+  SchreibeDatei(pfad("E"), "keine Ablage");
+  sichere(kTeil1);
+  ASSERT_FALSE(S.fehler.isEmpty());
+  EXPECT_EQ(S.fehler.last().first, "Fehler (104) Sichern");
+  EXPECT_EQ(S.fehler.last().second, "Fehler beim Sichern, Verzeichnis " + pfad("E") +
+                                        " kann nicht erstellt werden! Ist kein Verzeichnis");
+  EXPECT_EQ(S.farbe, 3);
+  EXPECT_EQ(LeseDatei(pfad("E")), "keine Ablage");
+}
+
 // A full disk: under a new name or over an old program, small or large, the
 // reception is reported as not saved with the reason, and nothing is lost.
 TEST_F(SicherungTest, AReceptionOnAFullDiskIsNeverReportedAsSaved) {
