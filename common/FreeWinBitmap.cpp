@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImageReader>
@@ -160,6 +161,16 @@ bool DibGroesseErlaubt(FIBITMAP* dib) {
   return TFreeBitmap::GroesseErlaubt(int(breite), int(hoehe), int(FreeImage_GetBPP(dib)));
 }
 
+// The size of one picture of the bytes by Qt's reader, which reads headers
+// only (GIF among them, whose pixels FreeImage cannot skip); an invalid size
+// when it cannot tell.
+QSize QtKopfGroesse(QIODevice& quelle, int seite = 0) {
+  QImageReader leser(&quelle);
+  leser.setDecideFormatFromContent(true);
+  if (seite > 0 && !leser.jumpToImage(seite)) return {};
+  return leser.size();
+}
+
 // The size from the header alone: FreeImage where its reader can skip the
 // pixels, else Qt's reader; an invalid size when neither can tell.
 QSize KopfGroesse(FREE_IMAGE_FORMAT fif, const QString& dateiName, int flags, int& bpp) {
@@ -175,9 +186,9 @@ QSize KopfGroesse(FREE_IMAGE_FORMAT fif, const QString& dateiName, int flags, in
       return g;
     }
   }
-  QImageReader leser(dateiName);
-  leser.setDecideFormatFromContent(true);
-  return leser.size();
+  QFile datei(dateiName);
+  if (!datei.open(QIODevice::ReadOnly)) return {};
+  return QtKopfGroesse(datei);
 }
 }  // namespace
 
@@ -212,6 +223,11 @@ bool TFreeBitmap::LoadFromMemory(const QByteArray& daten, int flags) {
         ok = DibGroesseErlaubt(kopf);
         FreeImage_Unload(kopf);
       }
+    } else {
+      QBuffer puffer(const_cast<QByteArray*>(&daten));
+      puffer.open(QIODevice::ReadOnly);
+      const QSize kopf = QtKopfGroesse(puffer);
+      ok = !kopf.isValid() || GroesseErlaubt(kopf.width(), kopf.height(), 32);
     }
     FreeImage_SeekMemory(mem, 0, SEEK_SET);
     if (ok) dib = FreeImage_LoadFromMemory(fif, mem, flags);
@@ -455,7 +471,20 @@ void TFreeMultiBitmap::GibSpeicherFrei() {
 
 bool TFreeMultiBitmap::SeiteErlaubt(int page) const {
   const auto fif = FREE_IMAGE_FORMAT(FFormat);
-  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(fif)) return true;
+  if (fif == FIF_UNKNOWN) return true;
+  if (!FreeImage_FIFSupportsNoPixels(fif)) {
+    // FreeImage would decode the whole page to learn its size: ask Qt's header reader.
+    QSize kopf;
+    if (!FMStream.isEmpty()) {
+      QBuffer puffer(const_cast<QByteArray*>(&FMStream));
+      puffer.open(QIODevice::ReadOnly);
+      kopf = QtKopfGroesse(puffer, page);
+    } else if (!FDateiName.isEmpty()) {
+      QFile datei(QFile::decodeName(FDateiName));
+      if (datei.open(QIODevice::ReadOnly)) kopf = QtKopfGroesse(datei, page);
+    }
+    return !kopf.isValid() || TFreeBitmap::GroesseErlaubt(kopf.width(), kopf.height(), 32);
+  }
   // A second view of the same bytes that reads headers only.
   FIMEMORY* mem = nullptr;
   FIMULTIBITMAP* kopf = nullptr;

@@ -35,6 +35,7 @@ TEST_F(VorschauMeldungTest, AFileThatCannotBeShownSaysWhyInThePreview) {
       {kaputt("TiffEinBit.tif"), u"Das Bild ist zu groß"_qs},
       {kaputt("TiffBreit.tif"), u"Das Bild ist zu groß"_qs},
       {kaputt("PngBombe.png"), u"Das Bild ist zu groß (16000 x 16000 Pixel)."_qs},
+      {kaputt("GifRiesig.gif"), u"Das Bild ist zu groß"_qs},
       {pngKaputt, QString()},
       {kaputt("PdfSeitenbaumZyklus.pdf"), u"Der Seitenbaum nennt den Knoten 2 mehrfach"_qs},
       {kaputt("PdfSeiteRiesig.pdf"), u"so groß ist kein Papier."_qs},

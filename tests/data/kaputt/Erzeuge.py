@@ -53,6 +53,16 @@ def png(name, breite, hoehe):
 png("PngBombe.png", 16000, 16000)
 
 
+def gif(name, breite, hoehe):
+    # Two colours, one frame as large as the screen, pixel data of one code.
+    schirm = struct.pack("<6sHHBBB", b"GIF89a", breite, hoehe, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff"
+    bild = struct.pack("<BHHHHB", 0x2C, 0, 0, breite, hoehe, 0) + b"\x02\x02\x44\x01\x00"
+    (hier / name).write_bytes(schirm + bild + b"\x3b")
+
+
+gif("GifRiesig.gif", 65535, 65535)
+
+
 def pdf(name, objekte):
     text = b"%PDF-1.4\n"
     lagen = []
