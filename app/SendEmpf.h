@@ -338,6 +338,8 @@ public:
   void CpDrvKermitReceiveDirectory(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
   void SetzteKermitEmpfVerzeichnisDaten();
   void KermitManagerAnzeigen(bool Anzeigen);
+  // Where the main window's buttons and status fields lie on the screen.
+  QList<QRect> KermitManagerFreihalten();
   TKermitServerEinstellungen KermitServer;     // from the machine settings
   TKermitVerzeichnisEmpfang KermitVerzeichnis; // EmpfVerzeichnisAktiv, EmpfDatenVerz, ...
   int ToolHelpContext = 0;

@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -134,6 +136,24 @@ void TSendEmpf1::SetzteKermitEmpfVerzeichnisDaten() {
                                    CpDrv ? CpDrv->FKermitDirectory : QString());
 }
 
+QList<QRect> TSendEmpf1::KermitManagerFreihalten() {
+  // The send page is laid out, shown or not, so that its places are known.
+  if (TabSheet3->layout()) TabSheet3->layout()->activate();
+  QList<QRect> frei;
+  const auto merke = [&](QWidget* w) {
+    // On the send page, or in the frame around the pages; not on the other pages.
+    QWidget* seite = nullptr;
+    for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+      if (p->parentWidget() && p->parentWidget()->parentWidget() == PageControl1) seite = p;
+    if (seite ? seite == TabSheet3 && w->isVisibleTo(seite) : w->isVisibleTo(this))
+      frei << QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  };
+  for (QPushButton* b : findChildren<QPushButton*>()) merke(b);
+  for (QWidget* status : std::initializer_list<QWidget*>{Edit1, EditS2, EditS3})
+    if (status) merke(status);
+  return frei;
+}
+
 void TSendEmpf1::KermitManagerAnzeigen(bool Anzeigen) {
   try {
     if (!Anzeigen) {
@@ -168,7 +188,17 @@ void TSendEmpf1::KermitManagerAnzeigen(bool Anzeigen) {
       // the main window runs off a small screen, as a size stored on a larger one does.
       const QScreen* bildschirm = QGuiApplication::screenAt(platz.topLeft());
       if (!bildschirm) bildschirm = screen();
-      if (bildschirm) platz = FensterImBildschirm(platz, FensterRahmen(*KermitManager1), bildschirm->availableGeometry());
+      const QMargins rahmen = FensterRahmen(*KermitManager1);
+      if (bildschirm) platz = FensterImBildschirm(platz, rahmen, bildschirm->availableGeometry());
+      // The place no one chose yet keeps the main window's buttons and status
+      // fields in sight: the send result must not hide under the manager.
+      const bool gespeichert = ProgIni && ProgIni->ValueExists(kSonstiges, QStringLiteral("MaschinenManager-Oben")) &&
+                               ProgIni->ValueExists(kSonstiges, QStringLiteral("MaschinenManager-Links"));
+      if (bildschirm && !gespeichert) {
+        const QSize mindest = KermitManager1->minimumSizeHint().grownBy(rahmen);
+        platz = FreierPlatz(platz.marginsAdded(rahmen), mindest, KermitManagerFreihalten(), bildschirm->availableGeometry())
+                    .marginsRemoved(rahmen);
+      }
       KermitManager1->setGeometry(platz);
     }
     KermitManager1->EditEEmpfV->setText(DatenPfadS);

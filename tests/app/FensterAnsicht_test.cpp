@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -115,6 +116,22 @@ protected:
     pruefeZustaende(w, name, QStringLiteral("1024x768"), fe);
   }
 
+  // The Kermit manager opens where the send page's buttons and status fields stay in sight.
+  void pruefeSendeSeiteFrei(QWidget* w, const ProgrammFenster& fe) {
+    if (QLatin1String(fe.name) != QLatin1String("Kermit-Manager")) return;
+    f().PageControl1->setCurrentWidget(f().TabSheet3);
+    QApplication::processEvents();
+    QList<QWidget*> frei{f().EditS2, f().EditS3};
+    for (QPushButton* b : f().findChildren<QPushButton*>())
+      if (b->isVisible() && b->window() == &f()) frei << b;
+    for (QWidget* x : frei) {
+      const QRect r(x->mapToGlobal(QPoint(0, 0)), x->size());
+      EXPECT_FALSE(w->frameGeometry().intersects(r)) << fe.name << " covers " << x->objectName().toStdString() << " "
+                                                     << x->property("text").toString().toStdString();
+    }
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    w->grab().save(m_ordner + m_standard + QStringLiteral("/Kermit-Manager-Platz.png"));
+  }
   QString m_ordner;
   QString m_standard;
 };
@@ -135,6 +152,7 @@ TEST_F(FensterAnsicht, EveryWindowShowsWholeCaptionsAtBothSizes) {
     }
     QWidget* w = fe.oeffne();
     ASSERT_TRUE(w) << fe.name;
+    pruefeSendeSeiteFrei(w, fe);
     pruefeBeideGroessen(w, QLatin1String(fe.name), &fe);
     w->close();
     QApplication::processEvents();
@@ -166,6 +184,7 @@ TEST_F(FensterAnsichtKlein, EveryWindowOpensWholeAtItsOwnSize) {
     }
     QWidget* w = fe.oeffne();
     ASSERT_TRUE(w) << fe.name;
+    pruefeSendeSeiteFrei(w, fe);
     pruefeAufDemBildschirm(w, fe);
     if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
       // A window that stays on top leaves the settings page's buttons free:

@@ -27,3 +27,29 @@ TEST(FensterPlatz, TheWindowWithItsFrameFitsTheScreenItOpensOn) {
   for (const auto& f : faelle)
     EXPECT_EQ(FensterImBildschirm(f.platz, f.rahmen, f.bildschirm), f.erwartet) << f.platz.x() << ',' << f.platz.y();
 }
+
+// A tool window kept off the rectangles to keep free: where it already is, at
+// the nearest free place, smaller where only a smaller one fits, and where it
+// was when nothing fits.
+TEST(FensterPlatz, AToolWindowKeepsTheGivenRectanglesFree) {
+  const QRect bildschirm(0, 0, 1000, 800);
+  // A main window's buttons on the right, its status line across the bottom.
+  const QList<QRect> frei{QRect(700, 100, 250, 400), QRect(0, 600, 1000, 30)};
+  const QSize mindest(300, 200);
+  const struct {
+    const char* fall;
+    QRect wunsch, erwartet;
+  } faelle[] = {
+      {"already free", QRect(50, 100, 400, 300), QRect(50, 100, 400, 300)},
+      {"over the buttons: moved left", QRect(500, 100, 400, 300), QRect(296, 100, 400, 300)},
+      {"over the status line: moved up", QRect(50, 400, 400, 300), QRect(50, 296, 400, 300)},
+      {"too tall for any gap: lower", QRect(50, 300, 400, 700), QRect(50, 8, 400, 588)},
+      {"too wide and too tall: the largest that fits", QRect(0, 0, 900, 780), QRect(0, 0, 692, 588)},
+  };
+  for (const auto& f : faelle) {
+    const QRect platz = FreierPlatz(f.wunsch, mindest, frei, bildschirm);
+    EXPECT_EQ(platz, f.erwartet) << f.fall;
+  }
+  const QList<QRect> ueberall{QRect(0, 0, 1000, 800)};
+  EXPECT_EQ(FreierPlatz(QRect(10, 10, 400, 300), mindest, ueberall, bildschirm), QRect(10, 10, 400, 300));
+}
