@@ -86,6 +86,14 @@ enum : uint32_t {
   kpidAttrib = 9, kpidCTime = 10, kpidATime = 11, kpidMTime = 12, kpidEncrypted = 15,
   kpidIsAnti = 21, kpidPosixAttrib = 53, kpidHardLink = 90
 };
+// Archive properties: what the handler found wrong with the archive as a whole.
+enum : uint32_t { kpidErrorFlags = 71, kpidWarningFlags = 72 };
+enum : uint32_t {
+  kpvIsNotArc = 1u << 0, kpvHeadersError = 1u << 1, kpvEncryptedHeadersError = 1u << 2,
+  kpvUnavailableStart = 1u << 3, kpvUnconfirmedStart = 1u << 4, kpvUnexpectedEnd = 1u << 5,
+  kpvDataAfterEnd = 1u << 6, kpvUnsupportedMethod = 1u << 7, kpvUnsupportedFeature = 1u << 8,
+  kpvDataError = 1u << 9, kpvCrcError = 1u << 10
+};
 // Handler properties.
 enum : uint32_t { kHandlerName = 0, kHandlerClassID = 1, kHandlerExtension = 2 };
 // Ask modes and per-item results of extraction.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/DateiSchreiber.h"
@@ -397,6 +398,41 @@ QDateTime T7zInArchive::EntryModified(uint32_t index) const {
   return FileTimeZuUtc(wert.filetime);
 }
 
+QString T7zInArchive::ArchivSchaden(bool* gebaut) const {
+  static const struct {
+    uint32_t flagge;
+    bool gebaut;
+    const char16_t* text;
+  } kSchaeden[] = {
+      {sz::kpvIsNotArc, true, u"kein gültiges Archiv"},
+      {sz::kpvHeadersError, true, u"Kopfdaten fehlerhaft"},
+      {sz::kpvEncryptedHeadersError, true, u"verschlüsselte Kopfdaten fehlerhaft"},
+      {sz::kpvUnavailableStart, true, u"Anfang des Archivs fehlt"},
+      {sz::kpvUnconfirmedStart, true, u"Anfang des Archivs nicht bestätigt"},
+      {sz::kpvUnexpectedEnd, true, u"unerwartetes Ende des Archivs"},
+      {sz::kpvDataAfterEnd, false, u"Daten nach dem Ende des Archivs"},
+      {sz::kpvUnsupportedMethod, false, u"nicht unterstützte Methode"},
+      {sz::kpvUnsupportedFeature, false, u"nicht unterstützte Eigenschaft"},
+      {sz::kpvDataError, false, u"Daten fehlerhaft"},
+      {sz::kpvCrcError, false, u"CRC-Fehler"},
+  };
+  uint32_t flaggen = 0;
+  for (const uint32_t id : {sz::kpidErrorFlags, sz::kpidWarningFlags}) {
+    sz::PROPVARIANT wert{};
+    if (handler()->GetArchiveProperty(id, &wert) == sz::S_OK) flaggen |= uint32_t(Zahl(wert));
+    m_plugin->VariantClear(&wert);
+  }
+  QStringList texte;
+  bool bau = false;
+  for (const auto& s : kSchaeden) {
+    if (!(flaggen & s.flagge)) continue;
+    texte << QString::fromUtf16(s.text);
+    bau = bau || s.gebaut;
+  }
+  if (gebaut) *gebaut = bau;
+  return texte.isEmpty() ? QString() : QStringLiteral("Archiv beschädigt: ") + texte.join(QStringLiteral(", "));
+}
+
 QString T7zInArchive::EntryName(uint32_t index) const {
   sz::PROPVARIANT wert = Eigenschaft(index, sz::kpidName);
   const QString text = wert.vt == sz::VT_BSTR ? m_plugin->BstrText(wert.bstrVal) : QString();
@@ -416,6 +452,21 @@ QString SichererEintragsPfad(const QString& name) {
     if (teil != QLatin1String(".")) teile << teil;
   }
   return teile.join(QLatin1Char('/'));
+}
+
+QString EintragsPfadZuLang(const QString& wurzel, const QString& relativ) {
+  for (const QString& teil : relativ.split(QLatin1Char('/')))
+    if (QFile::encodeName(teil).size() > NAME_MAX) return QStringLiteral("Name zu lang abgewiesen");
+  if (QFile::encodeName(wurzel + QLatin1Char('/') + relativ).size() >= PATH_MAX)
+    return QStringLiteral("Pfad zu lang abgewiesen");
+  return {};
+}
+
+QString EintragImText(const QString& name) {
+  constexpr qsizetype kAnfang = 120, kEnde = 60;
+  if (name.size() <= kAnfang + kEnde + 1) return name;
+  return name.left(kAnfang) + QStringLiteral("…") + name.right(kEnde) +
+         QStringLiteral(" (%1 Zeichen)").arg(name.size());
 }
 
 bool EintragIstLink(uint32_t attribute) {
@@ -611,7 +662,7 @@ public:
   sz::HRESULT GetStream(uint32_t index, sz::ISequentialOutStream** aus, int32_t modus) override {
     *aus = nullptr;
     Abgebrochen();
-    m_name = m_archiv->EntryPath(index);
+    m_name = EintragImText(m_archiv->EntryPath(index));
     if (modus != sz::kExtract || !m_zielGeber) return sz::S_OK;
     QString text;
     const sz::HRESULT code = m_zielGeber(index, m_ziel, text);
@@ -692,6 +743,8 @@ QStringList T7zInArchive::ExtractAllToFolder(const QString& ordner) {
       fehler = AusserhalbText();
       return sz::S_OK;
     }
+    fehler = EintragsPfadZuLang(wurzel, rel);
+    if (!fehler.isEmpty()) return sz::S_OK;
     z = T7zDateiZiel::Anlegen(wurzel, rel, false, 0, fehler);
     return sz::S_OK;
   };

@@ -103,6 +103,11 @@ using T7zGetStreamCallBack =
 // An entry name as a relative path below a target folder ("\" and "/" both
 // separate); empty when the name is absolute, has a drive prefix, ".." or NUL.
 QString SichererEintragsPfad(const QString& name);
+// Why a safe relative path cannot be a file below wurzel: a name longer than
+// a file system keeps, or a path longer than the system takes; empty when it can.
+QString EintragsPfadZuLang(const QString& wurzel, const QString& relativ);
+// An entry name as messages show it: a very long one cut in the middle.
+QString EintragImText(const QString& name);
 
 // The safe way to write an extracted file: the folders on the way are made
 // below the (canonical) root only, the data go to a new file beside the target
@@ -160,6 +165,12 @@ public:
   QString EntryUebergangen(uint32_t index) const;
   // Modification time in UTC; invalid when the archive keeps none.
   QDateTime EntryModified(uint32_t index) const;
+
+  // What the handler found wrong with the archive as a whole (cut short, a
+  // damaged header, ...), as German text; empty for a sound archive. Gebaut
+  // is true when the damage touches what the entries are (names, kinds,
+  // sizes): then no entry can be written as it was stored.
+  QString ArchivSchaden(bool* gebaut = nullptr) const;
 
   // Extracts every file entry below the folder. Names with "..", absolute
   // names and drive prefixes are refused, symlink entries are skipped, no path

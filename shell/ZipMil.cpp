@@ -128,6 +128,16 @@ std::unique_ptr<T7zInArchive> TzipMil::Oeffnen() {
   return archiv;
 }
 
+std::unique_ptr<T7zInArchive> TzipMil::ZumEntpackenOeffnen() {
+  auto archiv = Oeffnen();
+  // A cut or damaged header leaves names, kinds and sizes in doubt (a link
+  // read as a file of its text, a name cut short): nothing is written then.
+  bool gebaut = false;
+  const QString schaden = archiv->ArchivSchaden(&gebaut);
+  if (gebaut) throw EArchivFehler(schaden + QStringLiteral("; nichts entpackt"));
+  return archiv;
+}
+
 QString TzipMil::ZielWurzel() const {
   if (!QDir().mkpath(m_zielverzeichnis))
     throw EArchivFehler(m_zielverzeichnis + QStringLiteral(": Ordner kann nicht angelegt werden"));
@@ -182,6 +192,7 @@ TArchivEintrag ArchivEintragAusPfad(const QString& pfad, bool ordner) {
 }
 
 void TzipMil::DecompressFileNames() {
+  ListenSchaden.clear();
   if (!RequireArchivname()) return;
   std::unique_ptr<T7zInArchive> archiv;
   try {
@@ -211,8 +222,10 @@ void TzipMil::DecompressFileNames() {
       }
       if (Fileliste) Fileliste->append(e);
     }
-  } catch (const EArchivFehler&) {
-    // A listing that fails keeps the records made so far.
+    ListenSchaden = archiv->ArchivSchaden();
+  } catch (const EArchivFehler& f) {
+    // A listing that fails keeps the records made so far, and says why.
+    ListenSchaden = f.text();
   }
   if (archiv) {
     DoProgress(archiv.get(), nullptr, AnzahlOderNull(archiv.get()), pszipEnding, m_archivname);
@@ -226,7 +239,7 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
   QStringList fehler;
   QString abbruch;
   try {
-    archiv = Oeffnen();
+    archiv = ZumEntpackenOeffnen();
     DoProgress(archiv.get(), nullptr, archiv->EntryCount(), pszipStarting, m_archivname);
     const QString wurzel = ZielWurzel();
     const QString anzeige = MitSchraegstrich(m_zielverzeichnis);
@@ -241,6 +254,8 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
           text = QStringLiteral("Name außerhalb des Zielordners abgewiesen");
         return sz::S_OK;
       }
+      text = EintragsPfadZuLang(wurzel, rel);
+      if (!text.isEmpty()) return sz::S_OK;
       const QString zielPfad = anzeige + rel;
       if (a->EntryIsFolder(index)) {
         if (Attribute) DoProgress(a, nullptr, index, pszipRunning, zielPfad);
@@ -260,6 +275,7 @@ void TzipMil::DecompressAll(bool Ueberschreiben, bool Attribute) {
       return DateiZiel(a, index, wurzel, rel, Attribute, z, text);
     };
     fehler = archiv->ExtractAllEntries(false, ziel);
+    if (const QString schaden = archiv->ArchivSchaden(); !schaden.isEmpty()) fehler << schaden;
   } catch (const EArchivFehler& f) {
     abbruch = f.text();
   }
@@ -272,7 +288,7 @@ void TzipMil::DecompressAtStringList(bool Ueberschreiben, bool Attribute) {
   QStringList fehler;
   QString abbruch;
   try {
-    archiv = Oeffnen();
+    archiv = ZumEntpackenOeffnen();
     const uint32_t anzahl = archiv->EntryCount();
     DoProgress(archiv.get(), nullptr, anzahl, pszipStarting, m_archivname);
     QSet<QString> gesucht;
@@ -290,14 +306,18 @@ void TzipMil::DecompressAtStringList(bool Ueberschreiben, bool Attribute) {
       const QString rel = SichererEintragsPfad(roh);
       if (rel.isEmpty()) {
         if (!(archiv->EntryIsFolder(i) && EintragIstZielOrdner(roh)))
-          fehler << roh + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
+          fehler << EintragImText(roh) + QStringLiteral(": Name außerhalb des Zielordners abgewiesen");
+        continue;
+      }
+      if (const QString zuLang = EintragsPfadZuLang(wurzel, rel); !zuLang.isEmpty()) {
+        fehler << EintragImText(roh) + QStringLiteral(": ") + zuLang;
         continue;
       }
       const QString zielPfad = anzeige + rel;
       DoProgress(archiv.get(), nullptr, i, pszipRunning, zielPfad);
       if (archiv->EntryIsFolder(i)) {
         QString text;
-        if (!OrdnerUnterWurzel(wurzel, rel, text)) fehler << roh + QStringLiteral(": ") + text;
+        if (!OrdnerUnterWurzel(wurzel, rel, text)) fehler << EintragImText(roh) + QStringLiteral(": ") + text;
         continue;
       }
       if (!Ueberschreiben && QFileInfo::exists(zielPfad)) {
@@ -318,6 +338,7 @@ void TzipMil::DecompressAtStringList(bool Ueberschreiben, bool Attribute) {
       return DateiZiel(a, index, wurzel, SichererEintragsPfad(EintragsPfad(a->EntryPath(index))), Attribute, z, text);
     };
     fehler << archiv->ExtractEntries(auswahl, false, ziel);
+    if (const QString schaden = archiv->ArchivSchaden(); !schaden.isEmpty()) fehler << schaden;
   } catch (const EArchivFehler& f) {
     abbruch = f.text();
   }

@@ -62,8 +62,11 @@ public:
   // The library file; tests point it elsewhere.
   QString Bibliothek = QString::fromLatin1(k7zBibliothek);
 
-  // Appends one record per entry of `Archivname` to `Fileliste`; silent on any failure.
+  // Appends one record per entry of `Archivname` to `Fileliste`, as far as it
+  // can be read; what was wrong with the archive goes to `ListenSchaden`.
   void DecompressFileNames();
+  // Why the last listing is incomplete or in doubt (a damaged or cut archive); empty when sound.
+  QString ListenSchaden;
   // Extracts every entry below `Zielverzeichnis`.
   void DecompressAll(bool Ueberschreiben, bool Attribute);
   // The same for the entries whose path `StringList` holds (any case); Cancel
@@ -79,6 +82,8 @@ private:
   bool RequireArchivname() const;
   bool RequireZielverzeichnis() const;
   std::unique_ptr<T7zInArchive> Oeffnen();
+  // Opened for extraction: an archive whose headers are damaged raises the archive error.
+  std::unique_ptr<T7zInArchive> ZumEntpackenOeffnen();
   QString ZielWurzel() const;
   sz::HRESULT DateiZiel(T7zInArchive* a, uint32_t index, const QString& wurzel, const QString& rel, bool attribute,
                         std::unique_ptr<T7zEintragsZiel>& z, QString& text) const;

@@ -1,6 +1,7 @@
 #include "shell/ZipMil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -564,4 +565,97 @@ z.close())"), archiv});
   ASSERT_EQ(Meldungen().size(), 1);
   EXPECT_TRUE(Meldungen()[0].endsWith(QStringLiteral("gross.bin: Datei zu groß"))) << Meldungen()[0].toStdString();
   EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("klein.txt")});
+}
+
+// Archives cut short or with damaged headers, made by the real tools: the
+// extraction says so and writes nothing, the listing keeps why; the same
+// archives whole extract as before.
+TEST_F(ZipMilTest, ACutOrDamagedArchiveIsToldAndLeavesNoFile) {
+  const QString q = Quelle();
+  QFile::link(QStringLiteral("O1234.nc"), q + QStringLiteral("/link.nc"));
+  FuehreAus(QStringLiteral("tar"), {QStringLiteral("-C"), q, QStringLiteral("-cf"), pfad("ganz.tar"), QStringLiteral(".")});
+  FuehreAus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && zip -qry \"$2\" ."),
+                                    QStringLiteral("sh"), q, pfad("ganz.zip")});
+  const auto geschnitten = [this](const char* ganz, const char* name, qint64 laenge) {
+    QByteArray b = LeseDatei(pfad(ganz));
+    b.truncate(laenge < 0 ? b.size() + laenge : laenge);
+    SchreibeDatei(pfad(name), b);
+    return pfad(name);
+  };
+  const qint64 zentral = LeseDatei(pfad("ganz.zip")).indexOf(QByteArray("PK\x01\x02", 4));
+  ASSERT_GT(zentral, 0);
+  struct Fall {
+    QString archiv;
+    const char* schaden;
+  };
+  const Fall faelle[] = {
+      // GNU tar: "Unexpected EOF in archive".
+      {geschnitten("ganz.tar", "kurz.tar", 2048 + 700), "unerwartetes Ende des Archivs"},
+      // unzip: "End-of-central-directory signature not found"; the links would come out as files of their text.
+      {geschnitten("ganz.zip", "kurz.zip", zentral), "Archiv beschädigt"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.archiv.toStdString());
+    ScriptedDialogs::aktiv().gezeigt.clear();
+    const QString ziel = pfad(QStringLiteral("ziel-") + QFileInfo(f.archiv).fileName());
+    TzipMil zip;
+    zip.SetArchivname(f.archiv);
+    zip.SetZielverzeichnis(ziel);
+    zip.DecompressAll(true, false);
+    ASSERT_EQ(Meldungen().size(), 1);
+    EXPECT_TRUE(Meldungen()[0].contains(QString::fromUtf8(f.schaden))) << Meldungen()[0].toStdString();
+    QDirIterator alles(ziel, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    EXPECT_FALSE(alles.hasNext()) << alles.next().toStdString();
+    QList<TArchivEintrag> liste;
+    zip.Fileliste = &liste;
+    zip.DecompressFileNames();
+    EXPECT_TRUE(zip.ListenSchaden.contains(QString::fromUtf8(f.schaden))) << zip.ListenSchaden.toStdString();
+  }
+  // Whole, both extract silently, the link passed over as before.
+  for (const char* ganz : {"ganz.tar", "ganz.zip"}) {
+    ScriptedDialogs::aktiv().gezeigt.clear();
+    TzipMil zip;
+    zip.SetArchivname(pfad(ganz));
+    zip.SetZielverzeichnis(pfad(QStringLiteral("ganz-") + ganz));
+    zip.DecompressAll(true, false);
+    EXPECT_EQ(LeseDatei(pfad(QStringLiteral("ganz-") + ganz + "/doc/tief/unten/O1.nc")), "%\nO1\nM30\n%\n") << ganz;
+    ASSERT_EQ(Meldungen().size(), 1) << ganz;
+    EXPECT_TRUE(Meldungen()[0].endsWith(QStringLiteral("link.nc: symbolischer Link übergangen"))) << Meldungen()[0].toStdString();
+    EXPECT_FALSE(Meldungen()[0].contains(QStringLiteral("beschädigt"))) << ganz;
+    QList<TArchivEintrag> liste;
+    zip.Fileliste = &liste;
+    zip.DecompressFileNames();
+    EXPECT_EQ(zip.ListenSchaden, QString()) << ganz;
+  }
+}
+
+// Names longer than a file system keeps: a POSIX tar holds them whole and the
+// entry is refused by name; a GNU tar's reader cuts them, so the archive is.
+TEST_F(ZipMilTest, OverLongNamesAreRefusedWithAMessage) {
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import io, sys, tarfile
+for fmt, name in ((tarfile.PAX_FORMAT, sys.argv[1]), (tarfile.GNU_FORMAT, sys.argv[2])):
+    with tarfile.open(name, 'w', format=fmt) as t:
+        for n in ['a' * 100000, 'b' * 203 + '.nc', 'c.nc']:
+            i = tarfile.TarInfo(n); d = b'N10 G01 X1\r\n'; i.size = len(d); t.addfile(i, io.BytesIO(d)))"),
+                                        pfad("pax.tar"), pfad("gnu.tar")});
+  {
+    TzipMil zip;
+    zip.SetArchivname(pfad("pax.tar"));
+    zip.SetZielverzeichnis(pfad("pax"));
+    zip.DecompressAll(true, false);
+    ASSERT_EQ(Meldungen().size(), 1);
+    EXPECT_TRUE(Meldungen()[0].contains(QStringLiteral("(100000 Zeichen): Name zu lang abgewiesen"))) << Meldungen()[0].toStdString();
+    EXPECT_LT(Meldungen()[0].size(), 1000);
+    EXPECT_EQ(QDir(pfad("pax")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QString(203, u'b') + QStringLiteral(".nc"), QStringLiteral("c.nc")}));
+  }
+  ScriptedDialogs::aktiv().gezeigt.clear();
+  TzipMil zip;
+  zip.SetArchivname(pfad("gnu.tar"));
+  zip.SetZielverzeichnis(pfad("gnu"));
+  zip.DecompressAll(true, false);
+  ASSERT_EQ(Meldungen().size(), 1);
+  EXPECT_TRUE(Meldungen()[0].contains(QStringLiteral("Kopfdaten fehlerhaft"))) << Meldungen()[0].toStdString();
+  EXPECT_TRUE(QDir(pfad("gnu")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
