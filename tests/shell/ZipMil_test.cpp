@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -658,4 +659,67 @@ for fmt, name in ((tarfile.PAX_FORMAT, sys.argv[1]), (tarfile.GNU_FORMAT, sys.ar
   ASSERT_EQ(Meldungen().size(), 1);
   EXPECT_TRUE(Meldungen()[0].contains(QStringLiteral("Kopfdaten fehlerhaft"))) << Meldungen()[0].toStdString();
   EXPECT_TRUE(QDir(pfad("gnu")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Mutants of real archives, the byte flips and cuts of a damaged download or
+// disk: whatever "7z t" finds damaged is told, and every file that comes out
+// of an archive that can tell (checksums, or a cut) is one of its files, whole.
+TEST_F(ZipMilTest, EveryMutantThatSevenZipFindsDamagedIsToldAndLeavesOnlyWholeFiles) {
+  const QString q = pfad(QStringLiteral("quelle"));
+  QMap<QString, QByteArray> original;
+  QRandomGenerator zufall(20261217);
+  for (int i = 0; i < 6; ++i) {
+    QByteArray inhalt;
+    for (int z = 0, n = int(zufall.bounded(5, 300)); z < n; ++z)
+      inhalt += QStringLiteral("N%1 G01 X%2 Y%3\r\n").arg(z * 10).arg(zufall.bounded(1000)).arg(zufall.bounded(1000)).toLatin1();
+    const QString name = (i % 2 ? QStringLiteral("sub/") : QString()) + QStringLiteral("P%1.NC").arg(i);
+    QDir().mkpath(QFileInfo(q + u'/' + name).path());
+    SchreibeDatei(q + u'/' + name, inhalt);
+    original.insert(name, inhalt);
+  }
+  FuehreAus(QStringLiteral("tar"), {QStringLiteral("-C"), q, QStringLiteral("-cf"), pfad("m.tar"), QStringLiteral("P0.NC"),
+                                     QStringLiteral("sub"), QStringLiteral("P2.NC"), QStringLiteral("P4.NC")});
+  FuehreAus(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && zip -qr \"$2\" . && 7z a -bd -bso0 \"$3\" ."),
+                                    QStringLiteral("sh"), q, pfad("m.zip"), pfad("m.7z")});
+  int gemeldet = 0, beschaedigt = 0;
+  for (const char* endung : {"tar", "zip", "7z"}) {
+    const QByteArray ganz = LeseDatei(pfad(QStringLiteral("m.") + endung));
+    ASSERT_FALSE(ganz.isEmpty()) << endung;
+    for (int m = 0; m < 100; ++m) {
+      QByteArray b = ganz;
+      if (m % 3 == 0) {
+        b.truncate(zufall.bounded(qsizetype(1), b.size()));
+      } else {
+        for (int k = 0, n = 1 + m % 4; k < n; ++k) b[zufall.bounded(b.size())] = char(zufall.bounded(256));
+      }
+      const QString archiv = pfad(QStringLiteral("mutant%1.%2").arg(m).arg(endung));
+      SchreibeDatei(archiv, b);
+      int code = 0;
+      Ausgabe(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-bd"), archiv}, &code);
+      const QString ziel = pfad(QStringLiteral("ziel%1%2").arg(m).arg(endung));
+      ScriptedDialogs::aktiv().gezeigt.clear();
+      TzipMil zip;
+      zip.SetArchivname(archiv);
+      zip.SetZielverzeichnis(ziel);
+      zip.DecompressAll(true, false);
+      const std::string fall = archiv.toStdString();
+      if (code != 0) {
+        ++beschaedigt;
+        EXPECT_FALSE(Meldungen().isEmpty()) << fall << " is damaged to 7z and extracted without a word";
+      }
+      gemeldet += !Meldungen().isEmpty();
+      // A tar keeps no checksum of its data: a flipped byte there is no damage any reader sees.
+      if (QLatin1String(endung) == QLatin1String("tar") && m % 3 != 0) continue;
+      QDirIterator alles(ziel, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+      while (alles.hasNext()) {
+        const QString datei = alles.next();
+        const QByteArray inhalt = LeseDatei(datei);
+        const QString rel = QDir(ziel).relativeFilePath(datei);
+        // A flipped byte in a name may rename a file; its bytes are still one of the originals.
+        EXPECT_TRUE(original.value(rel) == inhalt || original.values().contains(inhalt)) << fall << ": " << rel.toStdString();
+      }
+    }
+  }
+  EXPECT_GT(beschaedigt, 100);
+  std::printf("%d Mutanten beschädigt nach 7z t, %d mit Meldung\n", beschaedigt, gemeldet);
 }
