@@ -78,6 +78,8 @@ void TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv) {
     LastSortZ = LastSortedZ;
     TabelleZHeaderClick(LastSortedZ, Qt::NoButton, Qt::NoModifier);
   }
+  // A cut or damaged archive lists what could be read; the status bar says what is wrong.
+  if (!zip1.ListenSchaden.isEmpty()) SetzeStatusText(2, zip1.ListenSchaden);
 }
 
 QString TDokuSuchen::ArchivOrdner() const { return FuegeBackslashAn(QFileInfo(LetzteVorschauDatei).absolutePath()); }

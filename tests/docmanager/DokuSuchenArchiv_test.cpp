@@ -615,3 +615,21 @@ TEST_F(DokuSuchenArchiv, StrgCDerTabelleKopiertDieEintraege) {
       << w.TabelleZMarkiert().size() << ", last focus " << (w.LastFocus == w.TabelleZ);
   EXPECT_EQ(LeseDatei(DokuTempPfad + "_Copy_/liesmich.txt"), "l");
 }
+
+// A tar cut short lists what could be read, and the status bar says it is damaged.
+TEST_F(DokuSuchenArchiv, EinAbgeschnittenesArchivNenntDenSchaden) {
+  TDokuSuchen& w = oeffne();
+  const QString q = Ordner("q");
+  SchreibeDatei(q + "/A.NC", QByteArray(3000, 'A'));
+  SchreibeDatei(q + "/B.NC", QByteArray(3000, 'B'));
+  const QString d = Ordner("d");
+  Laufe(q, "tar", {"-cf", d + "/ganz.tar", "A.NC", "B.NC"});
+  QByteArray b = LeseDatei(d + "/ganz.tar");
+  b.truncate(512 + 3000 + 100);
+  SchreibeDatei(d + "/kurz.tar", b);
+  w.TabelleZ->setVisible(true);
+  w.LeseArchivInTabelleZ(d + "/kurz.tar");
+  EXPECT_TRUE(w.StatusBar->PanelText(2).startsWith(u"Archiv beschädigt"_qs)) << w.StatusBar->PanelText(2).toStdString();
+  w.LeseArchivInTabelleZ(d + "/ganz.tar");
+  EXPECT_FALSE(w.StatusBar->PanelText(2).contains(u"beschädigt"_qs));
+}
