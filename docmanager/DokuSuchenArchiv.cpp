@@ -5,6 +5,7 @@
 #include "docmanager/DokuSuchen.h"
 
 #include "common/Doku_VAR.h"
+#include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
 #include "docmanager/DokuTabelleZ.h"
 #include "docmanager/DokuZLib.h"
@@ -102,6 +103,7 @@ void TDokuSuchen::ZipProgress(qint64 Wert, int Stufe, const QString& Datei) {
         const int breite = panels.isEmpty() ? 500 : panels.first()->width();
         FProgressBar->setGeometry(kFortschrittRand, kFortschrittRand, breite,
                                   std::max(StatusBar->height() - 6, 4));
+        FProgressBar->setProperty("bytes", false);
         FProgressBar->setRange(0, std::max(int(Wert), 0));
         FProgressBar->setValue(0);
         FProgressBar->show();
@@ -112,7 +114,8 @@ void TDokuSuchen::ZipProgress(qint64 Wert, int Stufe, const QString& Datei) {
       case pszipRunning:
         // The bar redraws itself when its filled part grows by a pixel; a redraw
         // for every entry of a large listing costs far more than the listing.
-        if (FProgressBar) FProgressBar->setValue(int(Wert));
+        // Once bytes are reported, they move the bar; the entries name the file only.
+        if (FProgressBar && !FProgressBar->property("bytes").toBool()) FProgressBar->setValue(int(Wert));
         SetzeStatusText(2, Datei);
         break;
       case pszipEnding:
@@ -126,6 +129,16 @@ void TDokuSuchen::ZipProgress(qint64 Wert, int Stufe, const QString& Datei) {
         }
         SetzeStatusText(2, QString());
         zeichne();
+        break;
+      case pszipBytes:
+        // One large entry: the bar follows its bytes, the window paints, Esc ends it.
+        if (FProgressBar) {
+          FProgressBar->setProperty("bytes", true);
+          FProgressBar->setRange(0, 1000);
+          FProgressBar->setValue(int(Wert));
+        }
+        zeichne();
+        if (EscAbbruchFrage(QStringLiteral("Archiv entpacken"))) zip1.Abbruch = true;
         break;
       default: break;
     }

@@ -1,6 +1,7 @@
 #include "shell/ZipMil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
@@ -128,8 +129,26 @@ std::unique_ptr<T7zInArchive> TzipMil::Oeffnen() {
   return archiv;
 }
 
+void TzipMil::BytesMelden(T7zInArchive& archiv) {
+  Abbruch = false;
+  auto gesamt = std::make_shared<qint64>(0);
+  auto takt = std::make_shared<QElapsedTimer>();
+  archiv.AssignProgressCallback([this, a = &archiv, gesamt, takt](bool istGesamt, qint64 wert) {
+    if (istGesamt) {
+      *gesamt = wert;
+      return sz::S_OK;
+    }
+    if (!takt->isValid() || takt->elapsed() >= 100) {
+      takt->start();
+      DoProgress(a, nullptr, *gesamt > 0 ? qBound(qint64(0), wert * 1000 / *gesamt, qint64(1000)) : 0, pszipBytes, m_archivname);
+    }
+    return Abbruch ? sz::E_ABORT : sz::S_OK;
+  });
+}
+
 std::unique_ptr<T7zInArchive> TzipMil::ZumEntpackenOeffnen() {
   auto archiv = Oeffnen();
+  BytesMelden(*archiv);
   // A cut or damaged header leaves names, kinds and sizes in doubt (a link
   // read as a file of its text, a name cut short): nothing is written then.
   bool gebaut = false;
@@ -162,8 +181,10 @@ void TzipMil::Abschliessen(std::unique_ptr<T7zInArchive>& archiv, QStringList fe
     DoProgress(archiv.get(), nullptr, AnzahlOderNull(archiv.get()), pszipEnding, m_archivname);
     archiv->CloseArchive();
   }
-  if (!abbruch.isEmpty()) fehler.prepend(abbruch);
+  // The user who ended it knows; what failed before is still told.
+  if (!abbruch.isEmpty() && !Abbruch) fehler.prepend(abbruch);
   if (!fehler.isEmpty()) EntpackenMelden(fehler.join(kZeile));
+  Abbruch = false;
 }
 
 int TzipMil::UeberschreibenFragen(const QString& eintrag) const {

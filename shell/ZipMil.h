@@ -26,7 +26,9 @@ struct TArchivEintrag {
 // folder, type text and path; sizes, date and attributes stay empty.
 TArchivEintrag ArchivEintragAusPfad(const QString& pfad, bool ordner);
 
-enum TzipProgressStage { pszipStarting, pszipRunning, pszipEnding };
+// pszipBytes reports an extraction's bytes in thousandths (0..1000), at most
+// every 100 ms: one large entry moves the bar too.
+enum TzipProgressStage { pszipStarting, pszipRunning, pszipEnding, pszipBytes };
 
 class TzipMil;
 using TtipProgressEvent = std::function<void(TzipMil* sender, T7zInArchive* archiveIn, T7zOutArchive* archiveOut,
@@ -57,6 +59,9 @@ public:
   QList<TArchivEintrag>* Fileliste = nullptr;
   QStringList* StringList = nullptr;
   TtipProgressEvent OnProgress;
+  // Set (from the progress event) to end a running extraction: the entry
+  // being written is dropped, entries finished before stay, no message.
+  bool Abbruch = false;
   // With attributes: whether an entry's execute bit is taken over too.
   bool AusfuehrbarUebernehmen = true;
   // The library file; tests point it elsewhere.
@@ -84,6 +89,8 @@ private:
   std::unique_ptr<T7zInArchive> Oeffnen();
   // Opened for extraction: an archive whose headers are damaged raises the archive error.
   std::unique_ptr<T7zInArchive> ZumEntpackenOeffnen();
+  // Reports the bytes of the extraction and passes on an abort.
+  void BytesMelden(T7zInArchive& archiv);
   QString ZielWurzel() const;
   sz::HRESULT DateiZiel(T7zInArchive* a, uint32_t index, const QString& wurzel, const QString& rel, bool attribute,
                         std::unique_ptr<T7zEintragsZiel>& z, QString& text) const;

@@ -723,3 +723,41 @@ TEST_F(ZipMilTest, EveryMutantThatSevenZipFindsDamagedIsToldAndLeavesOnlyWholeFi
   EXPECT_GT(beschaedigt, 100);
   std::printf("%d Mutanten beschädigt nach 7z t, %d mit Meldung\n", beschaedigt, gemeldet);
 }
+
+// One large entry: its bytes move the progress as they come, and an abort
+// from the progress event ends the extraction without a message or a part of
+// the file; entries finished before it stay.
+TEST_F(ZipMilTest, ALargeEntryReportsItsBytesAndAnAbortLeavesNoPartOfIt) {
+  FuehreAus(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('A.NC', 'N10 G01 X1\r\n')
+    with z.open('gross.bin', 'w', force_zip64=True) as f:
+        block = bytes(1 << 20)
+        for _ in range(400): f.write(block))"),
+                                    pfad("gross.zip")});
+  for (const bool abbrechen : {false, true}) {
+    SCOPED_TRACE(abbrechen ? "abgebrochen" : "ganz");
+    const QString ziel = pfad(abbrechen ? "ab" : "ganz");
+    TzipMil zip;
+    QList<qint64> tausendstel;
+    zip.OnProgress = [&](TzipMil* z, T7zInArchive*, T7zOutArchive*, qint64 wert, TzipProgressStage stufe, const QString&) {
+      if (stufe != pszipBytes) return;
+      tausendstel << wert;
+      if (abbrechen && wert > 0) z->Abbruch = true;
+    };
+    zip.SetArchivname(pfad("gross.zip"));
+    zip.SetZielverzeichnis(ziel);
+    zip.DecompressAll(true, false);
+    ASSERT_FALSE(tausendstel.isEmpty());
+    EXPECT_TRUE(std::is_sorted(tausendstel.begin(), tausendstel.end()));
+    EXPECT_TRUE(Meldungen().isEmpty()) << Meldungen().join('|').toStdString();
+    if (abbrechen) {
+      EXPECT_LT(tausendstel.last(), 1000);
+      EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("A.NC")});
+    } else {
+      EXPECT_EQ(QFileInfo(ziel + QStringLiteral("/gross.bin")).size(), 400 << 20);
+    }
+    std::printf("%d Meldungen der Bytes\n", int(tausendstel.size()));
+  }
+}
