@@ -463,9 +463,9 @@ z.writestr('2.txt', '2')
 z.close())"), archiv});
   TzipMil erste, zweite;
   int beiErster = 0;
-  erste.OnProgress = [&](TzipMil* s, T7zInArchive*, T7zOutArchive*, qint64, TzipProgressStage, const QString&) {
+  erste.OnProgress = [&](TzipMil* s, T7zInArchive*, T7zOutArchive*, qint64, TzipProgressStage stufe, const QString&) {
     EXPECT_EQ(s, &erste);
-    ++beiErster;
+    beiErster += stufe != pszipBytes;  // the bytes come as often as the time allows
   };
   Beobachte(zweite);
   erste.SetArchivname(archiv);
