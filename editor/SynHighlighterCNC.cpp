@@ -7,8 +7,9 @@
 
 namespace {
 
-// Scintilla keeps styles 32 to 39 for itself: 248 remain.
-constexpr int kStileMoeglich = 248;
+// Scintilla keeps styles 32 to 39 for itself, and the upper half are the twins
+// that long lines are styled with (kStilZwilling): 120 remain.
+constexpr int kStileMoeglich = 120;
 // Style bytes handed to Scintilla at a time.
 constexpr qsizetype kStilBlockBytes = 1 << 20;
 // A request that reaches this many lines beyond the styled ones styles only
@@ -44,6 +45,7 @@ int TSynCNCSyn::StilNummer(int index) { return index < 32 ? index : index + 8; }
 int TSynCNCSyn::StilIndex(int stil) { return stil < 32 ? stil : stil - 8; }
 
 QString TSynCNCSyn::description(int style) const {
+  style &= ~kStilZwilling;
   if (style >= 32 && style < 40) return QString();
   const int i = StilIndex(style);
   if (i < 0 || i >= m_stilFarben.size()) return QString();
@@ -51,18 +53,21 @@ QString TSynCNCSyn::description(int style) const {
 }
 
 QColor TSynCNCSyn::defaultColor(int style) const {
+  style &= ~kStilZwilling;
   const int i = StilIndex(style);
   return (style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size() ? ZuQColor(m_stilFarben[i].Foreground)
                                                                         : QColor(Qt::black);
 }
 
 QColor TSynCNCSyn::defaultPaper(int style) const {
+  style &= ~kStilZwilling;
   const int i = StilIndex(style);
   const TColor hg = (style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size() ? m_stilFarben[i].Background : clNone;
   return ZuQColor(hg == clNone ? m_hintergrund : hg);
 }
 
 QFont TSynCNCSyn::defaultFont(int style) const {
+  style &= ~kStilZwilling;
   QFont f = m_schrift;
   const int i = StilIndex(style);
   if ((style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size()) {
@@ -77,10 +82,12 @@ QFont TSynCNCSyn::defaultFont(int style) const {
 
 void TSynCNCSyn::StilAnwenden(int index) {
   const int nr = StilNummer(index);
-  setColor(defaultColor(nr), nr);
-  setPaper(defaultPaper(nr), nr);
-  setFont(defaultFont(nr), nr);
-  setEolFill(false, nr);
+  for (int stil : {nr, nr | kStilZwilling}) {
+    setColor(defaultColor(nr), stil);
+    setPaper(defaultPaper(nr), stil);
+    setFont(defaultFont(nr), stil);
+    setEolFill(false, stil);
+  }
 }
 
 void TSynCNCSyn::StileZuruecksetzen() {
@@ -121,14 +128,16 @@ int TSynCNCSyn::Stil(const TZeichenFarbe& farbe) {
 void TSynCNCSyn::SetzeSchrift(const QFont& schrift) {
   m_schrift = schrift;
   setDefaultFont(schrift);
-  for (int i = 0; i < m_stilFarben.size(); ++i) setFont(defaultFont(StilNummer(i)), StilNummer(i));
+  for (int i = 0; i < m_stilFarben.size(); ++i)
+    for (int stil : {StilNummer(i), StilNummer(i) | kStilZwilling}) setFont(defaultFont(stil), stil);
 }
 
 void TSynCNCSyn::SetzeHintergrund(TColor farbe) {
   m_hintergrund = farbe;
   setDefaultPaper(ZuQColor(farbe));
   for (int i = 0; i < m_stilFarben.size(); ++i)
-    if (m_stilFarben[i].Background == clNone) setPaper(ZuQColor(farbe), StilNummer(i));
+    if (m_stilFarben[i].Background == clNone)
+      for (int stil : {StilNummer(i), StilNummer(i) | kStilZwilling}) setPaper(ZuQColor(farbe), stil);
 }
 
 TSynCNCSyn::Stand TSynCNCSyn::AktuellerStand() const {
@@ -242,6 +251,10 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
     }
     // Exactly the line's bytes, whatever the decoding made of malformed ones.
     stile.resize(anfang + bytes, 0);
+    if (bytes > kLangeZeileBytes) {
+      const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
+      ZeichenEinzelnStilen(p, stile.data() + anfang, bytes, false);
+    }
     stile.append(naechste - inhaltEnde, 0);
     pos = naechste;
     ++zeile;
