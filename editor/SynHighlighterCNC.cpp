@@ -161,6 +161,7 @@ void TSynCNCSyn::styleText(int start, int end) {
     m_stand = AktuellerStand();
     m_standGueltig = true;
     StileZuruecksetzen();
+    m_langeZeile = {};
     start = 0;
   }
   using B = QsciScintillaBase;
@@ -220,11 +221,31 @@ void TSynCNCSyn::FaerbeUebersprungene(const QsciScintilla* fuer, long von, long 
   if (gefaerbt) startStyling(int(gestylt));
 }
 
+long TSynCNCSyn::NeuAb(const QsciScintilla* e, long zeilenAnfang) {
+  using B = QsciScintillaBase;
+  LangeZeile& l = m_langeZeile;
+  if (l.editor != e || l.anfang != zeilenAnfang || l.laeufe.isEmpty()) return zeilenAnfang;
+  // A keyword or file name mark that begins before the edit may reach into it:
+  // the run to start from lies that far before (three bytes a character at most).
+  qsizetype reicht = FilenameChars.size();
+  for (const TSynKeyWord& k : std::as_const(KeyWords)) reicht = qMax(reicht, k.Wort.size());
+  const long unveraendert = e->SendScintilla(B::SCI_GETENDSTYLED) - zeilenAnfang - 3 * (reicht + 1);
+  const auto it = std::lower_bound(l.laeufe.begin(), l.laeufe.end(), unveraendert);
+  if (it == l.laeufe.begin()) {
+    l.laeufe.clear();
+    return zeilenAnfang;
+  }
+  const long ab = *(it - 1);
+  l.laeufe.erase(it - 1, l.laeufe.end());
+  return zeilenAnfang + ab;
+}
+
 void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
   using B = QsciScintillaBase;
   const long laenge = e->SendScintilla(B::SCI_GETLENGTH);
   const int zeilen = int(e->SendScintilla(B::SCI_GETLINECOUNT));
-  long pos = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
+  const long zeilenAnfang = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
+  long pos = NeuAb(e, zeilenAnfang);
   startStyling(int(pos));
   QByteArray stile;
   stile.reserve(qMin<qsizetype>(bis - pos, kStilBlockBytes) + 4096);
@@ -238,22 +259,31 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
     const long naechste = zeile + 1 < zeilen ? e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile + 1) : laenge;
     const long bytes = inhaltEnde - pos;
     const qsizetype anfang = stile.size();
+    const long zeileAb = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
+    const bool lang = inhaltEnde - zeileAb > kLangeZeileBytes;
+    if (pos == zeileAb && m_langeZeile.anfang == zeileAb) m_langeZeile = {};  // styled whole: its runs anew
+    if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
     if (bytes > 0) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
       const QString text = QString::fromUtf8(p, bytes);
       Laeufe(text, m_laeufe);
       const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
       for (const Lauf& l : std::as_const(m_laeufe)) {
+        if (lang) m_langeZeile.laeufe.append(pos - zeileAb + (stile.size() - anfang));
         qsizetype n = 0;
         for (int i = l.von; i < l.von + l.laenge; ++i) n += Utf8Laenge(z[i]);
         stile.append(n, char(Stil(l.farbe)));
       }
+      // Malformed bytes decode to other lengths: no runs to start from then.
+      if (lang && stile.size() - anfang != bytes) m_langeZeile = {};
     }
     // Exactly the line's bytes, whatever the decoding made of malformed ones.
     stile.resize(anfang + bytes, 0);
-    if (bytes > kLangeZeileBytes) {
+    if (lang && bytes > 0) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
-      ZeichenEinzelnStilen(p, stile.data() + anfang, bytes, false);
+      const bool zwillingZuerst =
+          pos > zeileAb && !(e->SendScintilla(B::SCI_GETSTYLEAT, pos - 1) & kStilZwilling);
+      ZeichenEinzelnStilen(p, stile.data() + anfang, bytes, zwillingZuerst);
     }
     stile.append(naechste - inhaltEnde, 0);
     pos = naechste;
