@@ -1,9 +1,12 @@
 // A program of one long line in the file compare window and in the document
 // manager's text preview: the file opened until the window has painted it, the
 // caret taken to the line's end and shown, and a key typed there. Argument 0:
-// 7 MB of NC text without a line end; 1: 1 MB of NUL bytes. Second argument:
-// 0 with the highlighter the editor services pick for ".CNC", 1 as plain text
-// ("Text", "Farbig" not ticked).
+// 7 MB of random coordinates "X%.3f Y%.3f " without a line end; 1: 1 MB of NUL
+// bytes; 2: 7 MB of random printable bytes; 3: "N10 G01 " and 7 MB of random
+// coordinates without blanks. Second argument: 0 with the highlighter the
+// editor services pick for ".CNC", 1 as plain text ("Text", "Farbig" not
+// ticked). The text varies as real programs do: a repeated block would let
+// Scintilla take every width from its cache.
 #include "compare/Vergleichen.h"
 #include "docmanager/VorschauText.h"
 #include "editor/SynEdit.h"
@@ -17,30 +20,51 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <ctime>
 #include <memory>
+#include <random>
 
 namespace {
 
 QByteArray Inhalt(int art) {
   if (art == 1) return QByteArray(1 << 20, '\0');
-  const QByteArray satz = "N10 G01 X12.345 Y-6.789 Z0.5 F1000 ";
+  std::mt19937 zufall(4711 + art);
+  std::uniform_real_distribution<double> wert(-999.0, 999.0);
+  std::uniform_int_distribution<int> druckbar(32, 126);
   QByteArray b;
-  b.reserve(7 << 20);
-  while (b.size() < (7 << 20)) b += satz;
+  b.reserve((7 << 20) + 64);
+  if (art == 3) b += "N10 G01 ";
+  char stueck[64];
+  while (b.size() < (7 << 20)) {
+    if (art == 2) {
+      b += char(druckbar(zufall));
+      continue;
+    }
+    const int n = std::snprintf(stueck, sizeof stueck, art == 3 ? "X%.3fY%.3f" : "X%.3f Y%.3f ", wert(zufall), wert(zufall));
+    b.append(stueck, n);
+  }
   b.truncate(7 << 20);
   return b;
 }
 
 const QString& Datei(int art) {
   static QTemporaryDir dir;
-  static QString pfade[2];
+  static QString pfade[4];
   QString& p = pfade[art];
   if (p.isEmpty()) {
-    p = dir.filePath(art == 1 ? "NUL1M.CNC" : "LANG7M.CNC");
+    p = dir.filePath(QStringLiteral("LANG%1.CNC").arg(art));
     QFile f(p);
     if (f.open(QIODevice::WriteOnly)) f.write(Inhalt(art));
   }
   return p;
+}
+
+// Processor seconds of this thread: on a busy machine wall time says little.
+double Prozessor() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 // Lets the window handle what is pending and paint itself.
@@ -54,16 +78,20 @@ void Zeichnen(QWidget* w) {
 void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
   QElapsedTimer uhr;
   uhr.start();
+  double cpu = Prozessor();
   e->setFocus();
   QKeyEvent ende(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
   QApplication::sendEvent(e, &ende);
   Zeichnen(fenster);
   state.counters["Ende_s"] = uhr.nsecsElapsed() / 1e9;
+  state.counters["Ende_cpu"] = Prozessor() - cpu;
   uhr.restart();
+  cpu = Prozessor();
   QKeyEvent taste(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
   QApplication::sendEvent(e, &taste);
   Zeichnen(fenster);
   state.counters["Taste_s"] = uhr.nsecsElapsed() / 1e9;
+  state.counters["Taste_cpu"] = Prozessor() - cpu;
 }
 
 void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
@@ -77,10 +105,12 @@ void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
     Zeichnen(w.get());
     QElapsedTimer uhr;
     uhr.start();
+    const double cpu = Prozessor();
     w->GeladenerDateiName1 = pfad;
     w->BitBtnDOeffnen1Click(nullptr);
     Zeichnen(w.get());
     state.counters["s"] = uhr.nsecsElapsed() / 1e9;
+    state.counters["cpu"] = Prozessor() - cpu;
     EndeUndTaste(state, w->SynMemo1, w.get());
     state.PauseTiming();
     w->SynMemo1->SetModified(false);
@@ -88,7 +118,7 @@ void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_VergleichsFensterLangeZeile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VergleichsFensterLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_VorschauLangeZeile(benchmark::State& state) {
   if (!SynEditDataModule1) SynEditDataModule1 = new TSynEditDataModule1;
@@ -101,15 +131,17 @@ void BM_VorschauLangeZeile(benchmark::State& state) {
     Zeichnen(t.get());
     QElapsedTimer uhr;
     uhr.start();
+    const double cpu = Prozessor();
     t->LadeTextvonDateiInSynMemo(pfad);
     Zeichnen(t.get());
     state.counters["s"] = uhr.nsecsElapsed() / 1e9;
+    state.counters["cpu"] = Prozessor() - cpu;
     EndeUndTaste(state, t->SynMemo1, t.get());
     state.PauseTiming();
     t.reset();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_VorschauLangeZeile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VorschauLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

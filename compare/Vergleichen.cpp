@@ -818,6 +818,7 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
   }
   VergleichsFortschritt fortschritt(PanelEsc);
   fVergleich.Fortschritt = fortschritt.Meldung();
+  bool ohneErgebnis = false;
   try {
     // After a compare the placeholder rows are no rows of the files.
     // The line hashes come with the rows, made from the panes' bytes.
@@ -838,8 +839,21 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
       for (TSynEdit* p : {SynMemo1, SynMemo2}) {
         if (altePlatzhalter) PlatzhalterZeilenEntfernen(*p);
         LoescheVergleichsDarstellung(p);
+        fortschritt.Melde(VergleichsAbschnitt::Anzeigen, 0, 1);
       }
-      ErgebnisAnzeigen(e);
+      if (!ErgebnisAnzeigen(e)) {
+        // Stopped while the result went in: told at once, then the panes
+        // get back their rows only.
+        SetzeVergleichInfo(InfoAbgebrochen, 0);
+        PanelEsc->hide();
+        fortschritt.Verbergen();
+        repaint();
+        for (TSynEdit* p : {SynMemo1, SynMemo2}) {
+          PlatzhalterZeilenEntfernen(*p);
+          LoescheVergleichsDarstellung(p);
+        }
+        ohneErgebnis = true;
+      }
     }
   } catch (const std::exception& ex) {
     FehlerMelden(QStringLiteral("Fehler Datei-Vergleich"),
@@ -853,33 +867,64 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     p->setFirstVisibleLine(oben);
     p->SendScintilla(QsciScintilla::SCI_SETXOFFSET, links);
   }
-  Verglichen = true;
-  Uebergeben = true;
+  Verglichen = !ohneErgebnis;
+  Uebergeben = !ohneErgebnis;
   setToolTip(QString());
   PanelEsc->hide();
   fLaeuft = false;
   AktualisierungAnstossen();
 }
 
-void TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e) {
+bool TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e) {
+  // Large results take seconds to go in: the bar goes on, and Esc, held or
+  // tapped, stops it after any piece as it stops the search.
+  constexpr int kStueck = 1 << 14;
+  const qint64 gesamt = qint64(e.platzhalter1.size()) + e.platzhalter2.size() + e.marken1.size() + e.marken2.size() +
+                        e.farben1.size() + e.farben2.size();
+  qint64 erledigt = 0;
+  auto melde = [&] {
+    if (fVergleich.Fortschritt) fVergleich.Fortschritt(VergleichsAbschnitt::Anzeigen, erledigt, gesamt);
+  };
+  auto weiter = [&](qint64 dazu) {
+    erledigt += dazu;
+    melde();
+    return !EscSeitLetzterFrage();
+  };
   // The panes show the rows the run was given; only the new placeholders go in.
   for (auto [p, zeilen, platzhalter] : {std::tuple{SynMemo1, &e.zeilen1, &e.platzhalter1},
                                         std::tuple{SynMemo2, &e.zeilen2, &e.platzhalter2}}) {
-    PlatzhalterZeilenEinfuegen(*p, *platzhalter);
+    const qint64 vorher = erledigt;
+    PlatzhalterZeilenEinfuegen(*p, *platzhalter, [&](qint64 drin, qint64) {
+      erledigt = vorher + drin;
+      melde();
+    });
+    erledigt = vorher + platzhalter->size();
     if (p->Lines().Count() != zeilen->size()) {
       PaneZeilenSetzen(*p, *zeilen);
       for (int z : *platzhalter) SetzePlatzhalterZustand(*p, z, true);
     }
+    if (!weiter(0)) return false;
   }
   for (TSynEdit* p : {SynMemo1, SynMemo2}) {
     const auto& marken = p == SynMemo1 ? e.marken1 : e.marken2;
     const auto& farben = p == SynMemo1 ? e.farben1 : e.farben2;
-    for (const ::ZeilenMarke& m : marken) SetzeZeilenMarke(p, m.zeile + 1, m.art, false);
+    for (qsizetype i = 0; i < marken.size(); ++i) {
+      SetzeZeilenMarke(p, marken[i].zeile + 1, marken[i].art, false);
+      if ((i + 1) % kStueck == 0 && !weiter(kStueck)) return false;
+    }
+    if (!weiter(marken.size() % kStueck)) return false;
     TSynEditStringList& l = p->Lines();
     l.BeginUpdate();
-    for (const FarbBereich& f : farben)
+    for (qsizetype i = 0; i < farben.size(); ++i) {
+      const FarbBereich& f = farben[i];
       if (f.zeile < l.Count()) SetzeHindergrundFarbeZeichen(f.zeile, f.ab, f.bis, p);
+      if ((i + 1) % kStueck == 0 && !weiter(kStueck)) {
+        l.EndUpdate();
+        return false;
+      }
+    }
     l.EndUpdate();
+    if (!weiter(farben.size() % kStueck)) return false;
   }
   SetzeVergleichInfo(e.infoTyp, e.infoAnzahl);
   if (e.infoTyp == InfoUngleich) {
@@ -893,4 +938,5 @@ void TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e) {
         CComboBoxFileFormat1->currentIndex() != CComboBoxFileFormat2->currentIndex());
     for (const QString& h : hinweise) MessageDlg(h, dlg::Typ::Warnung, dlg::OK);
   }
+  return true;
 }

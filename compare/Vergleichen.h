@@ -204,7 +204,8 @@ private:
   QString GroessenDatumText(const QString& datei) const;
 
   // Compare results on the panes
-  void ErgebnisAnzeigen(const DateiVergleichErgebnis& e);
+  // False when the user stopped it with Esc; the panes then hold part of it.
+  bool ErgebnisAnzeigen(const DateiVergleichErgebnis& e);
   void LoescheVergleichsDarstellung(TSynEdit* pane);
   void LoescheHindergrundFarbeZeile(int Zeile, TSynEdit* SynMemo);
   void SetzeHindergrundFarbeZeichen(int Zeile, int AbZeichen, int BisZeichen, TSynEdit* SynMemo);

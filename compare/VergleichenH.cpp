@@ -683,13 +683,22 @@ void TVergleichenH1::VergleichenClick() {
     }
     if (!e.abgewiesen) {
       if (e.ausgerichtet) {
-        PlatzhalterSetzen(*fSeite1, e.platzhalter1);
-        PlatzhalterSetzen(*fSeite3, e.platzhalter3);
-        for (auto [s, rechts] : {std::pair{fSeite1.get(), false}, std::pair{fSeite3.get(), true}})
+        // The result goes into the panes in steps under the bar; the
+        // placeholder rows, the bulk of a large result, in pieces.
+        const qint64 platzhalter = qint64(e.platzhalter1.size()) + e.platzhalter3.size();
+        const qint64 gesamt = platzhalter + 4;
+        auto schritt = [&](qint64 erledigt) { fortschritt.Melde(VergleichsAbschnitt::Anzeigen, erledigt, gesamt); };
+        PlatzhalterSetzen(*fSeite1, e.platzhalter1, [&](qint64 drin, qint64) { schritt(drin); });
+        PlatzhalterSetzen(*fSeite3, e.platzhalter3,
+                          [&](qint64 drin, qint64) { schritt(e.platzhalter1.size() + drin); });
+        qint64 erledigt = platzhalter;
+        for (auto [s, rechts] : {std::pair{fSeite1.get(), false}, std::pair{fSeite3.get(), true}}) {
           if (!NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts)) {
             SetzeZeilenNummern(*s, e.zeilen);
             NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts);
           }
+          schritt(++erledigt);
+        }
         const Zeilenanfaenge a1{e.anfang1}, a3{e.anfang3};
         for (const TextBereich& b : e.hintergrund1)
           a1.Teile(b, [&](int z, int ab, int n) { fSeite1->differenz[z].append({ab, n, Farben.ZFarbenHV}); });
@@ -704,6 +713,7 @@ void TVergleichenH1::VergleichenClick() {
               l.PutSpecial(f.zeile, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, breite, clNone, clRed}}}));
           }
           l.EndUpdate();
+          schritt(++erledigt);
         }
         CheckBox7Click(nullptr);
       }

@@ -4,6 +4,7 @@
 // window (error log, remarks, the Hurco conversions, a new compare, help)
 // comes through hooks that its creator sets.
 #include "compare/ProgrammAnzeige.h"
+#include "compare/VergleichsPane.h"
 #include "compare/ZeilenVergleich.h"
 
 #include <QHash>
@@ -228,7 +229,7 @@ private:
   void SeiteFuellen(Seite& s, const std::function<void()>& fuellen, const QVector<bool>& geteilt);
   // The placeholder rows of a compare into a side that shows the rows the
   // compare was given (and, after a compare, its old placeholders).
-  void PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter);
+  void PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter, const EinfuegeSchritt& schritt = {});
   void SetzeZeilenNummern(Seite& s, int anzahl);
   void AndereSeiteZurueck(Seite& s);
   // The side without placeholders, backgrounds and flags, its numbers rebuilt.

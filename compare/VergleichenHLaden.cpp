@@ -71,7 +71,7 @@ void TVergleichenH1::SeiteFuellen(Seite& s, const std::function<void()>& fuellen
   s.generation += 16;
 }
 
-void TVergleichenH1::PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter) {
+void TVergleichenH1::PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter, const EinfuegeSchritt& schritt) {
   s.marken->EigeneAenderung();
   TSynEdit& p = *s.text;
   TSynEditStringList& l = p.Lines();
@@ -83,7 +83,7 @@ void TVergleichenH1::PlatzhalterSetzen(Seite& s, const QVector<int>& platzhalter
     l.EndUpdate();
   }
   if (Verglichen) PlatzhalterZeilenEntfernen(p);
-  PlatzhalterZeilenEinfuegen(p, platzhalter);
+  PlatzhalterZeilenEinfuegen(p, platzhalter, schritt);
   // Each row keeps its split mark (it moved with the row) and its placeholder
   // mark; the marks of the colouring passes go.
   constexpr long bleibt = 1L | kPlatzhalterZustand;

@@ -16,9 +16,10 @@ struct Anteil {
 };
 Anteil AnteilVon(VergleichsAbschnitt a) {
   switch (a) {
-    case VergleichsAbschnitt::Suche: return {0, 60};
-    case VergleichsAbschnitt::Ausrichten: return {60, 80};
-    case VergleichsAbschnitt::Markieren: return {80, 100};
+    case VergleichsAbschnitt::Suche: return {0, 50};
+    case VergleichsAbschnitt::Ausrichten: return {50, 65};
+    case VergleichsAbschnitt::Markieren: return {65, 80};
+    case VergleichsAbschnitt::Anzeigen: return {80, 100};
   }
   return {0, 100};
 }
@@ -28,6 +29,11 @@ VergleichsFortschritt::VergleichsFortschritt(QLabel* PanelEsc)
     : fPanel(PanelEsc), fStart(uhr().tickMs()), fLetzteEreignisse(fStart) {}
 
 VergleichsFortschritt::~VergleichsFortschritt() { delete fBalken.data(); }
+
+void VergleichsFortschritt::Verbergen() {
+  delete fBalken.data();
+  fPanel = nullptr;
+}
 
 void VergleichsFortschritt::Melde(VergleichsAbschnitt abschnitt, qint64 erledigt, qint64 gesamt) {
   const Anteil a = AnteilVon(abschnitt);

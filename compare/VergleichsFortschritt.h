@@ -23,6 +23,8 @@ public:
   VergleichsFortschritt& operator=(const VergleichsFortschritt&) = delete;
 
   void Melde(VergleichsAbschnitt abschnitt, qint64 erledigt, qint64 gesamt);
+  // The run was stopped: no bar from now on.
+  void Verbergen();
   // The hook for a compare, calling Melde.
   FortschrittMeldung Meldung() {
     return [this](VergleichsAbschnitt a, qint64 erledigt, qint64 gesamt) { Melde(a, erledigt, gesamt); };

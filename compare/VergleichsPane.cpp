@@ -54,10 +54,13 @@ void Ersetze(TSynEdit& p, long von, long bis, const QByteArray& text) {
   p.AenderungenMelden();  // the told edit, at once as before
 }
 
+// Runs of at most this many rows: a piece goes into the pane in well under a second.
+constexpr int kLaufZeilen = 1 << 16;
+
 QVector<Lauf> Laeufe(const QVector<int>& zeilen) {
   QVector<Lauf> l;
   for (int z : zeilen) {
-    if (!l.isEmpty() && l.last().zeile + l.last().anzahl == z) ++l.last().anzahl;
+    if (!l.isEmpty() && l.last().zeile + l.last().anzahl == z && l.last().anzahl < kLaufZeilen) ++l.last().anzahl;
     else l.append({z, 1});
   }
   return l;
@@ -143,7 +146,7 @@ void PaneZeilenSetzen(TSynEdit& pane, const QStringList& zeilen) {
   pane.SetModified(geaendert);
 }
 
-void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen) {
+void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen, const EinfuegeSchritt& schritt) {
   if (zeilen.isEmpty()) return;
   const QVector<Lauf> laeufe = Laeufe(zeilen);
   const QByteArray& ph = PlatzhalterBytes();
@@ -178,6 +181,7 @@ void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen) {
     // A new row took the state of the row it pushed down.
     const int erste = std::min(zeile, vorhanden);
     for (int z = erste; z < erste + l.anzahl; ++z) pane.SendScintilla(S::SCI_SETLINESTATE, z, kPlatzhalterZustand);
+    if (schritt) schritt(zeilen.size() - darueber, zeilen.size());
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -35,9 +36,12 @@ QVector<bool> PlatzhalterZeilen(const TSynEdit& pane);
 // The pane's rows but its placeholder rows, joined by CR LF.
 QString TextOhnePlatzhalter(const TSynEdit& pane);
 
+// Told how many rows of how many are in so far.
+using EinfuegeSchritt = std::function<void(qint64 erledigt, qint64 gesamt)>;
 // Inserts a placeholder row at each of the given rows (ascending; the rows the
 // placeholders have once all are in). A new row has the placeholder state only.
-void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen);
+// Large runs go in in pieces, each told to schritt.
+void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen, const EinfuegeSchritt& schritt = {});
 // Takes every placeholder row out of the pane; false when it had none.
 bool PlatzhalterZeilenEntfernen(TSynEdit& pane);
 

@@ -19,12 +19,15 @@
 // Asked at every cancel point of a run; true stops it.
 using AbbruchPruefung = std::function<bool()>;
 // Steps of a compare run whose progress a window may show.
-enum class VergleichsAbschnitt { Suche, Ausrichten, Markieren };
+// Anzeigen: the result goes into the panes (placeholder rows, marks, colours).
+enum class VergleichsAbschnitt { Suche, Ausrichten, Markieren, Anzeigen };
 // How far a step is: erledigt of gesamt. Told at every look of the engine at
 // pending events and every few thousand rows of the steps after it.
 using FortschrittMeldung = std::function<void(VergleichsAbschnitt, qint64 erledigt, qint64 gesamt)>;
 // Esc is down right now (the program compare window stops on it without asking).
 bool EscGedrueckt();
+// Esc is down, or was pressed and let go since the last ask (a tap between two looks).
+bool EscSeitLetzterFrage();
 
 // Folder mode: the name column of a listing line, that is the text before the
 // " (" that opens its date part; empty for a line without one.

@@ -67,3 +67,15 @@ int AnzeigeSpalteNach(const char* daten, qsizetype laenge, int spalte, int tabBr
   }
   return spalte;
 }
+
+void ZeichenEinzelnStilen(const char* text, char* stile, qsizetype laenge, bool zwillingZuerst) {
+  bool zwilling = !zwillingZuerst;
+  char stil = 0;
+  for (qsizetype i = 0; i < laenge; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      zwilling = !zwilling;
+      stil = char(zwilling ? stile[i] | kStilZwilling : stile[i] & ~kStilZwilling);
+    }
+    stile[i] = stil;
+  }
+}

@@ -1,6 +1,7 @@
 #include "editor/SynEdit.h"
 
 #include "editor/ScintillaText.h"
+#include "editor/SynHighlighterListe.h"
 #include "editor/SteuerZeichen.h"
 #include "editor/SynEditScintillaListe.h"
 #include "editor/SynHighlighterCNC.h"
@@ -60,13 +61,10 @@ constexpr int kLesezeichenRand = 1;  // the symbol margin
 // Lines decorated when the control cannot tell how many it shows (not laid out yet).
 constexpr int kZeilenOhneAnsicht = 100;
 
-// A line longer than this is decorated in its part that shows, not whole: the
-// decorations of a line of megabytes would cost that much at every update.
-constexpr long kGanzeZeileBytes = 8192;
+// A line longer than kLangeZeileBytes is decorated in its part that shows, not
+// whole: the decorations of a line of megabytes would cost that much at every update.
 // Characters decorated beyond each side of a long line's part that shows.
 constexpr long kRandZeichen = 512;
-// The style that long plain lines alternate with the text style (0).
-constexpr char kTextZwilling = 1;
 // On a line longer than this the caret does not blink.
 constexpr long kCaretRuhigBytes = 256 << 10;
 
@@ -128,9 +126,9 @@ TSynEdit::TSynEdit(QWidget* parent)
             Modifiziert(pos, art, laenge);
           });
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::UiAktualisiert);
-  // Without a highlighter Scintilla asks for styles before it lays lines out.
+  // Without colours Scintilla asks for styles before it lays lines out.
   connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int) {
-    if (lexer()) return;
+    if (!OhneFarben()) return;
     int von, bis;
     SichtbareZeilen(von, bis);
     for (int z = von; z <= bis; ++z) FaerbenVorLayout(z);
@@ -241,39 +239,25 @@ void TSynEdit::SetCaretXY(TBufferCoord p) {
 void TSynEdit::FaerbenVorLayout(int zeile) {
   const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
   const long anfang = m_liste->ZeilenAnfang(zeile);
-  if (ende - anfang <= kGanzeZeileBytes || sci(SCI_GETENDSTYLED) >= ende) return;
-  if (lexer()) FaerbeBereich(anfang, ende);
-  else TeileInLaeufe(anfang, ende);
+  if (ende - anfang <= kLangeZeileBytes || sci(SCI_GETENDSTYLED) >= ende) return;
+  if (OhneFarben()) TeileInLaeufe(anfang, ende);
+  else FaerbeBereich(anfang, ende);
 }
 
-// Scintilla measures a line in pieces between style changes and keeps the
-// widths of short pieces only: plain text in one style is measured anew in
-// pieces of about 100 characters, each through Qt's text layout. A long line
-// without a highlighter is therefore styled in short runs, words and at most
-// kLaufBytes, alternately in the text style and its identical twin; repeated
-// runs then come from the cache.
+// No highlighter, or one that colours nothing ("Text").
+bool TSynEdit::OhneFarben() const { return !lexer() || qobject_cast<const TSynPlainSyn*>(lexer()); }
+
+// A long line without colours, from where styling stopped (an edit leaves
+// the part before it styled) to its end: each character a piece of its own.
 void TSynEdit::TeileInLaeufe(long anfang, long ende) {
-  constexpr long kLaufBytes = 24;
-  const auto* text = reinterpret_cast<const unsigned char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang));
+  long von = qBound(anfang, sci(SCI_GETENDSTYLED), ende);
+  const auto* text = reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang));
   if (!text) return;
-  QByteArray stile(ende - anfang, '\0');
-  char stil = 0;
-  long laufAnfang = 0;
-  for (long i = 1; i < ende - anfang; ++i) {
-    const unsigned char c = text[i];
-    if ((c & 0xC0) == 0x80) {  // inside a character: its style
-      stile[i] = stil;
-      continue;
-    }
-    const bool leer = c == ' ' || c == '\t';
-    const bool wortAnfang = !leer && (text[i - 1] == ' ' || text[i - 1] == '\t');
-    if (wortAnfang || i - laufAnfang >= kLaufBytes) {
-      stil ^= kTextZwilling;
-      laufAnfang = i;
-    }
-    stile[i] = stil;
-  }
-  sci(SCI_STARTSTYLING, anfang, 0xFF);
+  while (von > anfang && (static_cast<unsigned char>(text[von - anfang]) & 0xC0) == 0x80) --von;
+  const bool zwillingZuerst = von > anfang && !(sci(SCI_GETSTYLEAT, von - 1) & kStilZwilling);
+  QByteArray stile(ende - von, '\0');
+  ZeichenEinzelnStilen(text + (von - anfang), stile.data(), stile.size(), zwillingZuerst);
+  sci(SCI_STARTSTYLING, von, 0xFF);
   SendScintilla(SCI_SETSTYLINGEX, stile.size(), stile.constData());
 }
 
@@ -281,7 +265,7 @@ void TSynEdit::TeileInLaeufe(long anfang, long ende) {
 void TSynEdit::TextStilAngleichen() {
   char schrift[128] = {};
   SendScintilla(SCI_STYLEGETFONT, 0, static_cast<void*>(schrift));
-  SendScintilla(SCI_STYLESETFONT, kTextZwilling, static_cast<const char*>(schrift));
+  SendScintilla(SCI_STYLESETFONT, kStilZwilling, static_cast<const char*>(schrift));
   for (const auto& [lesen, setzen] : {std::pair{SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLESETSIZEFRACTIONAL},
                                       {SCI_STYLEGETWEIGHT, SCI_STYLESETWEIGHT},
                                       {SCI_STYLEGETITALIC, SCI_STYLESETITALIC},
@@ -294,7 +278,7 @@ void TSynEdit::TextStilAngleichen() {
                                       {SCI_STYLEGETVISIBLE, SCI_STYLESETVISIBLE},
                                       {SCI_STYLEGETCHANGEABLE, SCI_STYLESETCHANGEABLE},
                                       {SCI_STYLEGETHOTSPOT, SCI_STYLESETHOTSPOT}})
-    sci(setzen, kTextZwilling, sci(lesen, 0));
+    sci(setzen, kStilZwilling, sci(lesen, 0));
 }
 
 bool TSynEdit::SelAvail() const { return sci(SCI_GETSELECTIONSTART) != sci(SCI_GETSELECTIONEND); }
@@ -535,6 +519,7 @@ void TSynEdit::StileAnwenden() {
       l->setFont(m_schrift);
       l->setDefaultPaper(ZuQColor(m_farbe));
       l->setPaper(ZuQColor(m_farbe));
+      if (OhneFarben()) TextStilAngleichen();
     }
   } else {
     setFont(m_schrift);
@@ -815,7 +800,7 @@ void TSynEdit::AktualisiereDekorationen() {
     const long ende = sci(SCI_GETLINEENDPOSITION, z);
     long teilVon = anfang, teilBis = ende;
     auto alt = std::find_if(vorher.cbegin(), vorher.cend(), [z](const TDekoriert& d) { return d.zeile == z; });
-    if (ende - anfang > kGanzeZeileBytes && !SichtbarerTeil(z, teilVon, teilBis)) {
+    if (ende - anfang > kLangeZeileBytes && !SichtbarerTeil(z, teilVon, teilBis)) {
       if (alt != vorher.cend()) m_dekoriert.append(*alt);
       continue;
     }

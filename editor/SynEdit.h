@@ -322,6 +322,7 @@ private:
   // false when it is known only once the line is painted (the decorations follow then).
   bool SichtbarerTeil(int zeile, long& von, long& bis);
   void FaerbenVorLayout(int zeile);
+  bool OhneFarben() const;
   void TeileInLaeufe(long anfang, long ende);
   void TextStilAngleichen();
   void DekoriereTeil(class TSynDekoration& pass, int zeile, long von, long bis, long selVon, long selBis);

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Scintilla keeps styles 32 to 39 for itself: 248 remain.
-constexpr int kStileMoeglich = 248;
+// Scintilla keeps styles 32 to 39 for itself, and the upper half are the twins
+// that long lines are styled with (kStilZwilling): 120 remain.
+constexpr int kStileMoeglich = 120;
 // Style bytes handed to Scintilla at a time.
 constexpr qsizetype kStilBlockBytes = 1 << 20;
 // A request that reaches this many lines beyond the styled ones styles only
@@ -44,6 +45,7 @@ int TSynCNCSyn::StilNummer(int index) { return index < 32 ? index : index + 8; }
 int TSynCNCSyn::StilIndex(int stil) { return stil < 32 ? stil : stil - 8; }
 
 QString TSynCNCSyn::description(int style) const {
+  style &= ~kStilZwilling;
   if (style >= 32 && style < 40) return QString();
   const int i = StilIndex(style);
   if (i < 0 || i >= m_stilFarben.size()) return QString();
@@ -51,18 +53,21 @@ QString TSynCNCSyn::description(int style) const {
 }
 
 QColor TSynCNCSyn::defaultColor(int style) const {
+  style &= ~kStilZwilling;
   const int i = StilIndex(style);
   return (style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size() ? ZuQColor(m_stilFarben[i].Foreground)
                                                                         : QColor(Qt::black);
 }
 
 QColor TSynCNCSyn::defaultPaper(int style) const {
+  style &= ~kStilZwilling;
   const int i = StilIndex(style);
   const TColor hg = (style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size() ? m_stilFarben[i].Background : clNone;
   return ZuQColor(hg == clNone ? m_hintergrund : hg);
 }
 
 QFont TSynCNCSyn::defaultFont(int style) const {
+  style &= ~kStilZwilling;
   QFont f = m_schrift;
   const int i = StilIndex(style);
   if ((style < 32 || style >= 40) && i >= 0 && i < m_stilFarben.size()) {
@@ -77,10 +82,12 @@ QFont TSynCNCSyn::defaultFont(int style) const {
 
 void TSynCNCSyn::StilAnwenden(int index) {
   const int nr = StilNummer(index);
-  setColor(defaultColor(nr), nr);
-  setPaper(defaultPaper(nr), nr);
-  setFont(defaultFont(nr), nr);
-  setEolFill(false, nr);
+  for (int stil : {nr, nr | kStilZwilling}) {
+    setColor(defaultColor(nr), stil);
+    setPaper(defaultPaper(nr), stil);
+    setFont(defaultFont(nr), stil);
+    setEolFill(false, stil);
+  }
 }
 
 void TSynCNCSyn::StileZuruecksetzen() {
@@ -121,14 +128,16 @@ int TSynCNCSyn::Stil(const TZeichenFarbe& farbe) {
 void TSynCNCSyn::SetzeSchrift(const QFont& schrift) {
   m_schrift = schrift;
   setDefaultFont(schrift);
-  for (int i = 0; i < m_stilFarben.size(); ++i) setFont(defaultFont(StilNummer(i)), StilNummer(i));
+  for (int i = 0; i < m_stilFarben.size(); ++i)
+    for (int stil : {StilNummer(i), StilNummer(i) | kStilZwilling}) setFont(defaultFont(stil), stil);
 }
 
 void TSynCNCSyn::SetzeHintergrund(TColor farbe) {
   m_hintergrund = farbe;
   setDefaultPaper(ZuQColor(farbe));
   for (int i = 0; i < m_stilFarben.size(); ++i)
-    if (m_stilFarben[i].Background == clNone) setPaper(ZuQColor(farbe), StilNummer(i));
+    if (m_stilFarben[i].Background == clNone)
+      for (int stil : {StilNummer(i), StilNummer(i) | kStilZwilling}) setPaper(ZuQColor(farbe), stil);
 }
 
 TSynCNCSyn::Stand TSynCNCSyn::AktuellerStand() const {
@@ -152,6 +161,7 @@ void TSynCNCSyn::styleText(int start, int end) {
     m_stand = AktuellerStand();
     m_standGueltig = true;
     StileZuruecksetzen();
+    m_langeZeile = {};
     start = 0;
   }
   using B = QsciScintillaBase;
@@ -211,11 +221,31 @@ void TSynCNCSyn::FaerbeUebersprungene(const QsciScintilla* fuer, long von, long 
   if (gefaerbt) startStyling(int(gestylt));
 }
 
+long TSynCNCSyn::NeuAb(const QsciScintilla* e, long zeilenAnfang) {
+  using B = QsciScintillaBase;
+  LangeZeile& l = m_langeZeile;
+  if (l.editor != e || l.anfang != zeilenAnfang || l.laeufe.isEmpty()) return zeilenAnfang;
+  // A keyword or file name mark that begins before the edit may reach into it:
+  // the run to start from lies that far before (three bytes a character at most).
+  qsizetype reicht = FilenameChars.size();
+  for (const TSynKeyWord& k : std::as_const(KeyWords)) reicht = qMax(reicht, k.Wort.size());
+  const long unveraendert = e->SendScintilla(B::SCI_GETENDSTYLED) - zeilenAnfang - 3 * (reicht + 1);
+  const auto it = std::lower_bound(l.laeufe.begin(), l.laeufe.end(), unveraendert);
+  if (it == l.laeufe.begin()) {
+    l.laeufe.clear();
+    return zeilenAnfang;
+  }
+  const long ab = *(it - 1);
+  l.laeufe.erase(it - 1, l.laeufe.end());
+  return zeilenAnfang + ab;
+}
+
 void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
   using B = QsciScintillaBase;
   const long laenge = e->SendScintilla(B::SCI_GETLENGTH);
   const int zeilen = int(e->SendScintilla(B::SCI_GETLINECOUNT));
-  long pos = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
+  const long zeilenAnfang = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
+  long pos = NeuAb(e, zeilenAnfang);
   startStyling(int(pos));
   QByteArray stile;
   stile.reserve(qMin<qsizetype>(bis - pos, kStilBlockBytes) + 4096);
@@ -229,19 +259,32 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
     const long naechste = zeile + 1 < zeilen ? e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile + 1) : laenge;
     const long bytes = inhaltEnde - pos;
     const qsizetype anfang = stile.size();
+    const long zeileAb = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
+    const bool lang = inhaltEnde - zeileAb > kLangeZeileBytes;
+    if (pos == zeileAb && m_langeZeile.anfang == zeileAb) m_langeZeile = {};  // styled whole: its runs anew
+    if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
     if (bytes > 0) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
       const QString text = QString::fromUtf8(p, bytes);
       Laeufe(text, m_laeufe);
       const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
       for (const Lauf& l : std::as_const(m_laeufe)) {
+        if (lang) m_langeZeile.laeufe.append(pos - zeileAb + (stile.size() - anfang));
         qsizetype n = 0;
         for (int i = l.von; i < l.von + l.laenge; ++i) n += Utf8Laenge(z[i]);
         stile.append(n, char(Stil(l.farbe)));
       }
+      // Malformed bytes decode to other lengths: no runs to start from then.
+      if (lang && stile.size() - anfang != bytes) m_langeZeile = {};
     }
     // Exactly the line's bytes, whatever the decoding made of malformed ones.
     stile.resize(anfang + bytes, 0);
+    if (lang && bytes > 0) {
+      const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
+      const bool zwillingZuerst =
+          pos > zeileAb && !(e->SendScintilla(B::SCI_GETSTYLEAT, pos - 1) & kStilZwilling);
+      ZeichenEinzelnStilen(p, stile.data() + anfang, bytes, zwillingZuerst);
+    }
     stile.append(naechste - inhaltEnde, 0);
     pos = naechste;
     ++zeile;

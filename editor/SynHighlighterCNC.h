@@ -76,4 +76,16 @@ private:
   Stand m_stand;
   bool m_standGueltig = false;
   QVector<Lauf> m_laeufe;
+  // The last long line styled: where its runs begin, in bytes from its start.
+  // A token ends where the next begins whatever follows, so an edit in the
+  // line is styled anew from a run that begins well before it.
+  struct LangeZeile {
+    const QsciScintilla* editor = nullptr;
+    long anfang = -1;
+    QVector<long> laeufe;
+  };
+  LangeZeile m_langeZeile;
+  // Where styling of line zeile may start again: its start, or a run of the
+  // last long line before the part an edit changed.
+  long NeuAb(const QsciScintilla* e, long zeilenAnfang);
 };

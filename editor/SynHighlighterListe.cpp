@@ -135,7 +135,8 @@ void SetzeHighlighterTexte(QsciLexer* h, const QString& language, const QString&
   h->setProperty(kFilter, filter);
 }
 
-int TSynPlainSyn::lexerId() const { return QsciScintillaBase::SCLEX_NULL; }
+// Styled by the editor, which gives long lines their pieces (TSynEdit::TeileInLaeufe).
+int TSynPlainSyn::lexerId() const { return QsciScintillaBase::SCLEX_CONTAINER; }
 
 QString TSynPlainSyn::description(int style) const { return style == 0 ? QStringLiteral("Standard") : QString(); }
 

@@ -156,6 +156,24 @@ TEST_F(VergleichenTest, ALongCompareShowsProgressAndStopsAtEsc) {
   EXPECT_EQ(markenZeilen(w->SynMemo1, {1, 3, 4}) + markenZeilen(w->SynMemo2, {1, 3, 4}), 30002);
 }
 
+// The result of a long compare goes into the panes under the bar still, and a
+// tap on Esc there stops it: the panes keep their rows only.
+TEST_F(VergleichenTest, ATapOnEscWhileTheResultGoesInStopsIt) {
+  ladeGleicheZeilenGegenKurzesProgramm();
+  EscBeiFortschritt esc(w, 81, true);
+  w->VergleichenClick();
+  EXPECT_GE(esc.balkenProzent(), 81) << "no progress shown while the result goes in";
+  EXPECT_EQ(w->PanelVInfo->text(), "Vergleich wurde abgebrochen!");
+  EXPECT_EQ(w->SynMemo2->Lines().Count(), 7);
+  EXPECT_EQ(markenZeilen(w->SynMemo1, {1, 2, 3, 4}) + markenZeilen(w->SynMemo2, {1, 2, 3, 4}), 0);
+  EXPECT_EQ(w->findChild<QProgressBar*>("ProgressBarVergleich"), nullptr);
+  EXPECT_TRUE(w->PanelEsc->isHidden());
+  // Nothing stays half: the next compare runs to its end.
+  w->VergleichenClick();
+  EXPECT_EQ(w->PanelVInfo->text(), "Vergleich: nicht Identisch!");
+  EXPECT_EQ(w->SynMemo2->Lines().Count(), w->SynMemo1->Lines().Count());
+}
+
 // A pane edited while a long compare lets events through: the result fits it
 // no more, so none goes onto the panes and the window says the compare stopped.
 TEST_F(VergleichenTest, APaneEditedDuringALongCompareGetsNoResult) {

@@ -1,6 +1,8 @@
 #include "editor/ScintillaText.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditSearch.h"
+#include "editor/SynHighlighterCNC.h"
+#include "editor/SynHighlighterListe.h"
 #include "platform/Cp1252.h"
 #include "support/TestHelpers.h"
 
@@ -9,6 +11,8 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <random>
 
 namespace {
 
@@ -369,37 +373,63 @@ TEST_F(Editor, DecoratesALongLineOnlyWhereItShowsAndItsControlCharactersAsOneRun
   EXPECT_EQ(LeseDatei(pfad("nul.nc")), QByteArray(n, '\0'));
 }
 
-// A long line without a highlighter is styled in short runs of two styles that
-// look the same (Scintilla keeps the widths of short runs only); a short line stays in one style.
-TEST_F(Editor, ALongPlainLineIsStyledInShortRunsThatLookAlike) {
+// Scintilla keeps the widths of short pieces only, and measures the rest through
+// Qt's text layout at every edit: a long line of varied text is styled with each
+// character a piece of its own, its style and a twin that looks the same by
+// turns, plain or coloured. The saved bytes stay the text's.
+TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
+  std::mt19937 zufall(17);
+  std::uniform_real_distribution<double> wert(-999.0, 999.0);
+  QString lang = QStringLiteral("N10 G01 ");
+  while (lang.size() < 40000)
+    lang += QStringLiteral("X%1 Y%2 \u0160%3 ").arg(wert(zufall), 0, 'f', 3).arg(wert(zufall), 0, 'f', 3).arg(int(wert(zufall)));
   const QString kurz = QStringLiteral("N10 G0 X1 Y2");
-  const QString lang = QString(QStringLiteral("\u016000")).repeated(20000) + QStringLiteral(" N10 G01 X12.345 Y-6.789").repeated(2000);
-  e.SetText(kurz + "\r\n" + lang);
-  ZeigeCaret(e, {1, 2});
-  e.viewport()->repaint();
-  auto stil = [&](long pos) { return e.SendScintilla(B::SCI_GETSTYLEAT, pos); };
-  const long anfang = e.SendScintilla(B::SCI_POSITIONFROMLINE, 1L);
-  const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L);
-  long laengster = 0, laeufe = 0;
-  for (long pos = anfang, lauf = anfang; pos <= ende; ++pos)
-    if (pos == ende || stil(pos) != stil(lauf)) {
-      // Runs change only where a character begins.
-      EXPECT_NE(e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xC0, 0x80) << pos;
-      laengster = qMax(laengster, pos - lauf);
-      ++laeufe;
-      lauf = pos;
-    }
-  EXPECT_LE(laengster, 24);
-  EXPECT_GT(laeufe, (ende - anfang) / 25);
-  for (long pos = 0; pos < anfang; ++pos) ASSERT_EQ(stil(pos), 0) << pos;
-  // The second style looks like the first.
-  for (int nachricht : {B::SCI_STYLEGETFORE, B::SCI_STYLEGETBACK, B::SCI_STYLEGETSIZEFRACTIONAL, B::SCI_STYLEGETWEIGHT,
-                        B::SCI_STYLEGETITALIC})
-    EXPECT_EQ(e.SendScintilla(nachricht, 1UL), e.SendScintilla(nachricht, 0UL)) << nachricht;
-  char schrift0[128] = {}, schrift1[128] = {};
-  e.SendScintilla(B::SCI_STYLEGETFONT, 0UL, static_cast<void*>(schrift0));
-  e.SendScintilla(B::SCI_STYLEGETFONT, 1UL, static_cast<void*>(schrift1));
-  EXPECT_STREQ(schrift1, schrift0);
+  TSynPlainSyn text;
+  TSynCNCSyn cnc;
+  for (QsciLexer* highlighter : std::initializer_list<QsciLexer*>{nullptr, &text, &cnc}) {
+    SCOPED_TRACE(highlighter ? highlighter->language() : "ohne");
+    e.SetHighlighter(highlighter);
+    e.SetText(kurz + "\r\n" + lang);
+    const long anfang = e.SendScintilla(B::SCI_POSITIONFROMLINE, 1L);
+    auto pruefe = [&](const QString& erwartet) {
+      ZeigeCaret(e, {1, 2});
+      e.viewport()->repaint();
+      ZeigeCaret(e, {int(erwartet.size()) + 1, 2});
+      e.viewport()->repaint();
+      const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L);
+      ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), ende);
+      QSet<int> stile;
+      int vorher = -1;
+      for (long pos = anfang; pos < ende; ++pos) {
+        const int stil = int(e.SendScintilla(B::SCI_GETSTYLEAT, pos) & 0xFF);
+        if ((e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xC0) == 0x80) ASSERT_EQ(stil, vorher) << pos;
+        else if (pos > anfang) ASSERT_NE(stil & kStilZwilling, vorher & kStilZwilling) << pos;
+        stile.insert(stil);
+        vorher = stil;
+      }
+      for (long pos = 0; pos < anfang; ++pos) ASSERT_LT(e.SendScintilla(B::SCI_GETSTYLEAT, pos) & 0xFF, kStilZwilling) << pos;
+      for (int stil : std::as_const(stile)) {
+        for (int nachricht : {B::SCI_STYLEGETFORE, B::SCI_STYLEGETBACK, B::SCI_STYLEGETSIZEFRACTIONAL,
+                              B::SCI_STYLEGETWEIGHT, B::SCI_STYLEGETITALIC, B::SCI_STYLEGETUNDERLINE})
+          EXPECT_EQ(e.SendScintilla(nachricht, uintptr_t(stil)), e.SendScintilla(nachricht, uintptr_t(stil & 0x7F)))
+              << stil << " " << nachricht;
+        char schrift[128] = {}, grund[128] = {};
+        e.SendScintilla(B::SCI_STYLEGETFONT, uintptr_t(stil), static_cast<void*>(schrift));
+        e.SendScintilla(B::SCI_STYLEGETFONT, uintptr_t(stil & 0x7F), static_cast<void*>(grund));
+        EXPECT_STREQ(schrift, grund) << stil;
+      }
+      EXPECT_EQ(e.Lines()[1], erwartet);
+      ASSERT_TRUE(e.SaveToFile(pfad("lang.nc")));
+      EXPECT_EQ(LeseDatei(pfad("lang.nc")), cp1252::encode(kurz + "\r\n" + erwartet));
+    };
+    pruefe(lang);
+    // A key typed in the middle: the part behind it is styled anew, in turns still.
+    const int mitte = int(lang.size() / 2);
+    e.SetCaretXY({mitte, 2});
+    QTest::keyClick(&e, Qt::Key_7);
+    pruefe(lang.left(mitte - 1) + u'7' + lang.mid(mitte - 1));
+    e.SetHighlighter(nullptr);
+  }
 }
 
 TEST_F(Editor, APieceOfALongLineKeepsTheColumnsOfItsColouringAndMatches) {

@@ -153,21 +153,63 @@ TEST_F(CncLexer, SharesStylesOnceEveryStyleIsTaken) {
   cnc.KeyWords.clear();
   cnc.CommentChars.clear();
   for (int c = 0; c < 256; ++c) cnc.ZFarben[c] = {clNone, TColor(c * 0x010101), 0};
+  // Ten italic keywords first, then more characters of their own colour than
+  // styles are left (the upper half are the twins of long lines), then another keyword.
   QString text;
-  for (int c = 33; c < 256; ++c) text += QChar(c);
-  for (int k = 0; k < 100; ++k) {
+  for (int k = 0; k < 11; ++k) {
     const QString wort = QStringLiteral("~%1%2").arg(QChar('a' + k / 26)).arg(QChar('a' + k % 26));
     cnc.AddKeyWord(wort, clNone, 0x00AA0000 + TColor(k), fsItalic);
-    text += u' ' + wort;
+    if (k < 10) text += wort + u' ';
   }
+  for (int c = 33; c < 256; ++c) text += QChar(c);
+  text += QStringLiteral(" ~ak");
   e.SetText(text);
   cnc.Aktualisieren();
   Faerbe();
-  EXPECT_EQ(cnc.AnzahlStile(), 248);
+  EXPECT_EQ(cnc.AnzahlStile(), 120);
   const int letzte = StilBei(int(text.size()), 1);
   EXPECT_GT(letzte, 0);
+  EXPECT_LT(letzte, 128);
   // A record without a style of its own takes the nearest one of the same font style.
   EXPECT_EQ(cnc.FarbeVonStil(letzte).Style, fsItalic);
+}
+
+// A key typed into a long line styles it anew from a run well before the key
+// only; the line then has the styles of the whole line styled afresh.
+TEST_F(CncLexer, AnEditInALongLineGivesTheStylesOfTheWholeLine) {
+  cnc.AddKeyWord("G01X", clNone, clRed, 0);
+  QString lang;
+  for (int i = 0; lang.size() < 30000; ++i) lang += QStringLiteral("G0%1Y%2 X-%3.5 (%4) ").arg(i % 3).arg(i).arg(i * 7).arg(i % 10);
+  e.SetText(lang);
+  e.resize(600, 300);
+  e.show();
+  auto stile = [](TSynEdit& ed) {
+    ed.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    QByteArray s;
+    const long n = ed.SendScintilla(B::SCI_GETLENGTH);
+    for (long i = 0; i < n; ++i) s += char(ed.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F);
+    return s;
+  };
+  stile(e);
+  // Keys that make a keyword of what was none, break one, open a comment and close it.
+  const struct {
+    int spalte;
+    QString text;
+  } tasten[] = {{20000, "X"}, {20001, "G01"}, {15003, "1"}, {25000, "("}, {100, ")"}, {29990, "G01X"}};
+  for (const auto& t : tasten) {
+    e.SetCaretXY({t.spalte, 1});
+    e.SetSelText(t.text);
+    lang.insert(t.spalte - 1, t.text);
+    TSynEdit frisch;
+    TSynCNCSyn cncFrisch;
+    cncFrisch.KeyWords = cnc.KeyWords;
+    frisch.SetText(lang);
+    frisch.SetHighlighter(&cncFrisch);
+    const QByteArray nachher = stile(e), erwartet = stile(frisch);
+    ASSERT_EQ(nachher.size(), erwartet.size());
+    for (qsizetype i = 0; i < nachher.size(); ++i)
+      ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << t.spalte << " " << i;
+  }
 }
 
 // A jump to the end of a long program styles the lines before the end only;
