@@ -1,6 +1,8 @@
 // Reception of a large program in 1 KB packets: the cost per packet must not
 // grow with what was received before (end-character and remote-identifier
-// checks look at the tail only).
+// checks look at the tail only). Over a line protocol the same holds for the
+// borders of blocks without a line end, whether they turn out a stream's cut
+// (a first line over every block) or a line per block.
 #include "transfer/EmpfangsEngine.h"
 
 #include <QCoreApplication>
@@ -71,4 +73,48 @@ BENCHMARK(BM_EmpfangInPaketen)
     ->Arg(100 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// LSV2 reception, range(0) characters. Stream: blocks of 1 KB without a line
+// end, then one with CR LF and more behind it, which takes every border back.
+// Lines: a line per block, 20 to 59 characters, no line end.
+void BM_LSV2Bloecke(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  const qint64 gesamt = state.range(0);
+  const bool strom = state.range(1) == 0;
+  QList<QString> bloecke;
+  if (strom) {
+    bloecke << QString(kPaket, u'X') << QString(kPaket, u'X');
+    bloecke[1].replace(3, 2, QStringLiteral("\r\n"));
+  } else {
+    for (int i = 0; i < 40; ++i) bloecke << QString(20 + i, u'G');
+  }
+  MaschinenVariablen e;
+  TCommPortDriver drv;
+  drv.SetProtokollMode(pkmLSV2_H);
+  QTimer timer1;
+  LeereSenke senke;
+  for (auto _ : state) {
+    TEmpfangsEngine engine(senke, e, drv, &timer1);
+    senke.engine = &engine;
+    qint64 zeichen = 0;
+    for (qint64 i = 0; zeichen < gesamt; ++i) {
+      const QString& b = strom ? bloecke[zeichen + 2 * kPaket > gesamt ? 1 : 0] : bloecke[i % bloecke.size()];
+      engine.PaketEmpfangen(reinterpret_cast<const char16_t*>(b.utf16()), quint32(b.size()), 0);
+      zeichen += b.size();
+    }
+    drv.FProtokollUebertragungsEnde = true;
+    engine.PaketEmpfangen(nullptr, 0, 0);
+    drv.FProtokollUebertragungsEnde = false;
+    benchmark::DoNotOptimize(senke.gesichert);
+  }
+  state.SetBytesProcessed(state.iterations() * gesamt);
+  state.SetComplexityN(gesamt);
+}
+BENCHMARK(BM_LSV2Bloecke)
+    ->ArgNames({"Zeichen", "Zeilen"})
+    ->ArgsProduct({{10 << 20, 100 << 20}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 } // namespace

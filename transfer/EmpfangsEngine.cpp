@@ -85,41 +85,61 @@ void TEmpfangsEngine::MerkeFehler(const QString& Text) {
   if (!Text.isEmpty() && !ReceiveDataErrorList.contains(Text)) ReceiveDataErrorList.append(Text);
 }
 
+// The line ends of a block of a line protocol: NUL, LF and the configured
+// line end. A lone CR is none (a comment may hold one) unless it is the
+// configured line end. An empty block is an empty line.
+TEmpfangsEngine::BlockZeilenenden TEmpfangsEngine::ZeilenendenImBlock(QStringView daten, QStringView ze) {
+  BlockZeilenenden b;
+  if (daten.isEmpty()) {
+    b.hat = b.endet = true;
+    return b;
+  }
+  for (qsizetype i = 0; i < daten.size(); ++i) {
+    const QChar c = daten[i];
+    qsizetype laenge = 0;
+    if (!ze.isEmpty() && c == ze.front() && daten.sliced(i).startsWith(ze)) laenge = ze.size();
+    else if (c == QChar(0) || c == u'\n') laenge = 1;
+    if (laenge == 0) continue;
+    const bool nul = laenge == 1 && c == QChar(0);
+    b.text = b.text || !nul;
+    if (!b.hat) {
+      b.hat = true;
+      b.nul = nul;
+      b.folgtMehr = i + laenge < daten.size();
+    }
+    b.endet = i + laenge == daten.size();
+    i += laenge - 1;
+  }
+  return b;
+}
+
 // The packet's characters after the per-mode filters, built in runs.
 QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) {
   const TProtokollMode mode = Drv.ProtokollMode();
   const QString text = cp1252::ausLeitungsBytes(DataPtr, qsizetype(DataSize));
   const QStringView daten(text);
   if (mode == pkmLSV2_H || mode == pkmBLOCK_H) {
-    // Every NUL is a line end. The end of a packet ends a line only for a
-    // machine that sends one line per packet and ends none itself: one that
-    // ends its lines with NUL or with line-end characters may split a line
-    // (or its line end) over two packets, as one that sends a file as a byte
-    // stream in blocks of a fixed size does. Which kind of machine sent the
-    // packet is known when the next packet or the end of the transfer comes,
-    // so the decision waits for it (ZeilenendeOffen).
+    // Every NUL is a line end. Whether the end of a block ends a line depends
+    // on the machine: one that sends a line per block ends its lines nowhere
+    // or at the end of a block, one that sends its file as a byte stream cut
+    // into blocks of one size has lines (and line ends) across borders. Until
+    // the blocks tell which (BlockGrenzenEntscheiden), the borders of blocks
+    // without a line end are given one, to be taken back for a stream.
     const QString& ze = Drv.LSV2Zeilenende;
     if (!EmpfDatenAktiv) {
       m_zeilenendeOffen = false;
-      m_nulZeilen = false;
       m_textZeilen = false;
-      m_offeneGrenzen = {};
+      m_grenzArt = TGrenzArt::Unentschieden;
+      m_laufBloecke = 0;
     }
-    for (QChar c : daten) {
-      if (c == QChar(0)) m_nulZeilen = true;
-      else if (c == u'\r' || c == u'\n' || ze.contains(c)) m_textZeilen = true;
-    }
-    // A packet without any line end tells nothing either, as a stream's first
-    // line can span any number of blocks: the line ends given at such borders
-    // go again once a packet shows that the machine ends its lines itself.
-    if (m_nulZeilen || m_textZeilen) OffeneGrenzenZuruecknehmen(ze);
+    const BlockZeilenenden b = ZeilenendenImBlock(daten, ze);
+    m_textZeilen = m_textZeilen || b.text;
+    // A reception's first packet goes into emptied data.
+    const qsizetype basis = EmpfDatenAktiv ? EmpfDaten.size() : 0;
+    BlockGrenzenEntscheiden(b, daten.size(), basis, ze);
     QString t;
     t.reserve(daten.size() + ze.size() * 2);
-    if (m_zeilenendeOffen && !m_nulZeilen && !m_textZeilen) {
-      m_offeneGrenzen.push_back(EmpfDaten.size());
-      t += ze;
-    }
-    m_zeilenendeOffen = false;
+    if (m_zeilenendeOffen && m_grenzArt != TGrenzArt::Strom) t += ze;
     qsizetype lauf = 0;
     for (qsizetype i = 0; i < daten.size(); ++i) {
       if (daten[i] != QChar(0)) continue;
@@ -129,7 +149,8 @@ QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) {
     }
     t += daten.mid(lauf);
     if (daten.isEmpty()) t += ze;  // an empty telegram is an empty line
-    else m_zeilenendeOffen = daten.back() != QChar(0);
+    m_zeilenendeOffen = !b.endet;
+    if (m_laufBloecke > 0) m_laufEnde = basis + t.size();
     return t;
   }
   if (!E.NullZeichenEmpfEntfernen || !daten.contains(QChar(0))) return text;
@@ -145,25 +166,52 @@ QString TEmpfangsEngine::PaketText(const char16_t* DataPtr, quint32 DataSize) {
   return t;
 }
 
-// One pass over the text, however many borders there are: taking each line
-// end out on its own would move the rest of the text once per border.
-void TEmpfangsEngine::OffeneGrenzenZuruecknehmen(const QString& ze) {
-  if (m_offeneGrenzen.empty()) return;
-  const qsizetype n = EmpfDaten.size();
-  QChar* d = EmpfDaten.data();
-  qsizetype ziel = m_offeneGrenzen.front();
-  qsizetype von = ziel;
-  for (const qsizetype g : m_offeneGrenzen) {
-    // A border whose packet was not appended (an automatic answer) shares its place with the next.
-    if (g < von) continue;
-    std::memmove(d + ziel, d + von, std::size_t(g - von) * sizeof(QChar));
-    ziel += g - von;
-    von = g;
-    if (g + ze.size() <= n && QStringView(d + g, ze.size()) == ze) von += ze.size();
+// The first block with a line end after a run of blocks without one decides
+// how the run's borders end: a stream is cut into blocks of one size, so its
+// line ends fall anywhere in a block of that size, or in its shorter last
+// block with more behind them; a NUL-ended machine continues a long line over
+// blocks without NUL. A block of another size that ends with its only line
+// end ("%" CR LF, a last line with its CR LF) closes a line per block, as
+// does a run of blocks of varied size. The decision holds for the rest of
+// the reception; a run is kept as its start, its block size and count only.
+void TEmpfangsEngine::BlockGrenzenEntscheiden(const BlockZeilenenden& b, qsizetype groesse, qsizetype basis,
+                                              const QString& ze) {
+  if (m_grenzArt != TGrenzArt::Unentschieden) return;
+  if (m_laufBloecke > 0 && basis != m_laufEnde) {
+    // A packet of the run was not appended (an automatic answer): its borders stay as lines.
+    m_grenzArt = TGrenzArt::Zeilen;
+  } else if (!b.hat) {
+    if (m_laufBloecke == 0) {
+      m_laufAnfang = basis;
+      m_laufGroesse = groesse;
+    } else if (groesse != m_laufGroesse) {
+      m_grenzArt = TGrenzArt::Zeilen;
+    }
+  } else if (m_laufBloecke == 0) {
+    // A first block that is one line with its line end tells nothing yet.
+    if (b.folgtMehr) m_grenzArt = TGrenzArt::Strom;
+  } else if (b.folgtMehr || b.nul || groesse == m_laufGroesse) {
+    m_grenzArt = TGrenzArt::Strom;
+    LaufGrenzenZuruecknehmen(ze);
+  } else {
+    m_grenzArt = TGrenzArt::Zeilen;
   }
-  std::memmove(d + ziel, d + von, std::size_t(n - von) * sizeof(QChar));
-  EmpfDaten.truncate(ziel + n - von);
-  m_offeneGrenzen = {};
+  if (m_grenzArt == TGrenzArt::Unentschieden && !b.hat) ++m_laufBloecke;
+  else m_laufBloecke = 0;
+}
+
+// The run lies at its start as blocks of its size with a line end between
+// each two: one pass moves the blocks together.
+void TEmpfangsEngine::LaufGrenzenZuruecknehmen(const QString& ze) {
+  QChar* d = EmpfDaten.data();
+  qsizetype ziel = m_laufAnfang + m_laufGroesse;
+  qsizetype von = ziel + ze.size();
+  for (qsizetype k = 1; k < m_laufBloecke; ++k) {
+    std::memmove(d + ziel, d + von, std::size_t(m_laufGroesse) * sizeof(QChar));
+    ziel += m_laufGroesse;
+    von += m_laufGroesse + ze.size();
+  }
+  EmpfDaten.truncate(ziel);
 }
 
 void TEmpfangsEngine::PaketEmpfangen(const char16_t* DataPtr, quint32 DataSize, quint32 Error) {
@@ -440,10 +488,10 @@ void TEmpfangsEngine::ProtokollEnde() {
   if (EmpfRemoteDateiAktiv && (mode == pkmKermit || mode == pkmLSV2_H))
     S.SetzeManagerStatus(mode == pkmKermit, QStringLiteral("Datei-Anforderung: beendet!"));
   if (!ReceiveDataErrorList.isEmpty()) S.FehlerProdo(kFehler122, FehlerListenText());
-  // The last line of a machine that ends its lines with NUL or not at all
-  // ends with the transfer; a machine that writes its own line ends keeps its bytes.
-  m_offeneGrenzen = {};
-  if (m_zeilenendeOffen && !m_textZeilen) EmpfDaten += Drv.LSV2Zeilenende;
+  // The last line of a machine that ends its lines with NUL, at the end of
+  // its blocks or not at all ends with the transfer; a stream whose machine
+  // writes its own line ends keeps its bytes.
+  if (m_zeilenendeOffen && !(m_grenzArt == TGrenzArt::Strom && m_textZeilen)) EmpfDaten += Drv.LSV2Zeilenende;
   m_zeilenendeOffen = false;
   S.EmpfDatenSichern();
   S.LogfileEmpfangen(S.EmpfangsErgebnis());

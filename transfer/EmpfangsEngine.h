@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 // What the engine needs of its owner.
 class TEmpfangsSenke {
@@ -117,9 +116,20 @@ public:
   static constexpr qsizetype kEmpfangsVorrat = 32 << 20;  // characters reserved once it outgrows that
 
 private:
+  // Where a block of a line protocol has line ends.
+  struct BlockZeilenenden {
+    bool hat = false;        // it has one
+    bool nul = false;        // the first is a NUL
+    bool folgtMehr = false;  // characters follow the first
+    bool endet = false;      // the block ends with one
+    bool text = false;       // one is not a NUL
+  };
+  static BlockZeilenenden ZeilenendenImBlock(QStringView daten, QStringView ze);
+
   QString PaketText(const char16_t* DataPtr, quint32 DataSize);
-  // The machine ends its lines itself: the line ends given at open borders go.
-  void OffeneGrenzenZuruecknehmen(const QString& ze);
+  // Whether the borders of blocks without a line end are line ends.
+  void BlockGrenzenEntscheiden(const BlockZeilenenden& b, qsizetype groesse, qsizetype basis, const QString& ze);
+  void LaufGrenzenZuruecknehmen(const QString& ze);
   void ProtokollEnde();
   void DatenAnhaengen(const QString& paket, TProtokollMode mode);
   void PlatzFuer(qsizetype dazu);
@@ -145,17 +155,21 @@ private:
   // The engine holds one level of the owner's lock from the start of a
   // reception to its end, and releases only what it took.
   bool m_gesperrt = false;
-  // Line protocols: the last packet did not end in NUL; whether its end was
-  // a line end is decided by the next packet or the end of the transfer.
+  // Line protocols: the last block did not end with a line end; whether its
+  // border is one is decided by the blocks (TGrenzArt).
   bool m_zeilenendeOffen = false;
-  // This reception's machine ends its lines itself: with NUL, with line-end characters.
-  bool m_nulZeilen = false;
+  // This reception's machine writes line ends of its own (not NUL).
   bool m_textZeilen = false;
-  // Where in EmpfDaten line ends were given at the borders of packets that
-  // had none, while it is not known whether the machine ends lines itself:
-  // one entry per such packet, so it grows with the data, and until the
-  // transfer ends, since a first line may span all of them.
-  std::vector<qsizetype> m_offeneGrenzen;
+  // The borders of blocks without a line end: not known yet, no line ends
+  // (a stream), line ends (a line per block).
+  enum class TGrenzArt { Unentschieden, Strom, Zeilen };
+  TGrenzArt m_grenzArt = TGrenzArt::Unentschieden;
+  // The blocks without a line end since the last one, while undecided: all
+  // of one size, with a line end given between each two.
+  qsizetype m_laufAnfang = 0;
+  qsizetype m_laufGroesse = 0;
+  qsizetype m_laufBloecke = 0;
+  qsizetype m_laufEnde = 0;  // where the data end after the run's last block
   // The remote identifier was found in the data of this reception.
   bool m_remoteKennung = false;
   QString m_remoteKennungText;

@@ -531,6 +531,47 @@ TEST_F(SendEmpfTCPIPServerTest, AnLSV2UploadInBlocksOfAFixedSizeIsSavedAsTheStre
   }
 }
 
+// A machine that sends a line per block, over LSV2 or the block protocol, has
+// each block saved as a line, whatever its last or a middle block holds.
+TEST_F(SendEmpfTCPIPServerTest, ALinePerBlockUploadKeepsItsLinesWhateverALaterBlockHolds) {
+  using lsv2test::tcp;
+  QList<QByteArray> zeilen;
+  for (int i = 1; i <= 300; ++i) zeilen << "N" + QByteArray::number(i * 10) + " G01 X" + QByteArray::number(i);
+  QList<QByteArray> prozent = zeilen, eigenesEnde = zeilen, crImKommentar = zeilen;
+  prozent << "%\r\n";
+  eigenesEnde.last() += "\r\n";
+  crImKommentar[150] += " (SPANNEN\rLOESEN)";
+  const QList<QByteArray> faelle[] = {prozent, eigenesEnde, crImKommentar};
+  for (const TProtokollMode mode : {pkmLSV2_H, pkmBLOCK_H}) {
+    const quint16 port = serverStarten(mode);
+    for (int nr = 0; nr < 3; ++nr) {
+      const QList<QByteArray>& bloecke = faelle[nr];
+      QByteArray erwartet;
+      for (const QByteArray& b : bloecke) erwartet += b.endsWith("\r\n") ? b : b + "\r\n";
+      QString name;
+      QByteArray daten;
+      if (mode == pkmLSV2_H) {
+        name = QStringLiteral("ZEILEN%1.H").arg(nr);
+        daten = tcp("A_LG", QByteArray("FILE\0", 5)) + tcp("C_FL", name.toLatin1() + '\0');
+        for (const QByteArray& b : bloecke) daten += tcp("S_FL", b);
+        daten += tcp("T_FD");
+      } else {
+        name = QStringLiteral("%1.H").arg(nr + 100);
+        daten = blockTelegramm(SOH, "H" + QByteArray::number(nr + 100) + "A");
+        for (const QByteArray& b : bloecke) daten += blockTelegramm(STX, b);
+        daten += QByteArray(1, ETX) + QByteArray(1, EOT);
+      }
+      SCOPED_TRACE(name.toStdString());
+      Maschine m(port);
+      ASSERT_TRUE(m.verbunden);
+      m.sendeUndSchliesse(daten);
+      ASSERT_TRUE(gesichert(name));
+      EXPECT_EQ(LeseDatei(datei(name)), erwartet);
+    }
+    f().TrennenClick(nullptr);
+  }
+}
+
 // A length no telegram has is refused when it arrives, and the connection is
 // served on; a telegram too long to keep is skipped, but a peer that stops in
 // the middle of it is not waited for without end.

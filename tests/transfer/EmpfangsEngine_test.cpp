@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -247,7 +248,7 @@ TEST_F(EmpfangsEngineTest, LineEndsOfLineProtocolsAcrossPackets) {
        {"N10 G01 X12", QString::fromUtf16(u"3.5 Y1\0N20\0", 11)}, "N10 G01 X123.5 Y1\r\nN20\r\n"},
       {"stream of small blocks, the first line over three", pkmLSV2_H, {"N10 G01", " X123.5", " Y1\r\nN20", " M30\r\n"},
        "N10 G01 X123.5 Y1\r\nN20 M30\r\n"},
-      {"NUL-ended stream, the first line over three", pkmLSV2_H, {"N10 G0", "1 X12", QString::fromUtf16(u"3.5\0", 4)},
+      {"NUL-ended stream, the first line over three", pkmLSV2_H, {"N10 G0", "1 X123", QString::fromUtf16(u".5\0", 3)},
        "N10 G01 X123.5\r\n"},
       {"NUL-ended line split over two telegrams", pkmLSV2_H,
        {QString::fromUtf16(u"N10\0N20 X1", 10), QString::fromUtf16(u"2.5\0", 4)}, "N10\r\nN20 X12.5\r\n"},
@@ -255,6 +256,8 @@ TEST_F(EmpfangsEngineTest, LineEndsOfLineProtocolsAcrossPackets) {
        {QString::fromUtf16(u"N1\0", 3), QString::fromUtf16(u"N2\0", 3)}, "N1\r\nN2\r\n"},
       {"a line per telegram without line ends", pkmBLOCK_H, {"N1", "N2", "N3"}, "N1\r\nN2\r\nN3\r\n"},
       {"a line with its CR LF per telegram", pkmBLOCK_H, {"N1\r\n", "N2\r\n"}, "N1\r\nN2\r\n"},
+      {"a first line with its CR LF, then lines without", pkmBLOCK_H, {"%\r\n", "N10 G01 X1", "N20 G1 Y2"},
+       "%\r\nN10 G01 X1\r\nN20 G1 Y2\r\n"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -310,6 +313,90 @@ TEST_F(EmpfangsEngineTest, AFirstLineOverAnyNumberOfBlocksIsSavedAsSent) {
   uebertragungsEnde();
   ASSERT_EQ(senke.gesichert.size(), 1);
   EXPECT_TRUE(senke.gesichert[0] == zeilen);
+}
+
+// A machine that sends a line per block keeps a line per block, however many
+// blocks without a line end came first, whatever a later block holds: a last
+// "%" with its CR LF, the last line's own CR LF, a CR in a comment. The same
+// programs sent as a stream in blocks of one size are saved as they were.
+TEST_F(EmpfangsEngineTest, ALinePerBlockStaysALinePerBlockAndAStreamStaysAStream) {
+  e.EmpfAbschlussZ.clear();
+  // The same few lengths at the start, as "N10 G01 X1" to "N90 G01 X9" have.
+  const auto gleich = [](int i) { return QStringLiteral("N%1 G01 X%2").arg((i + 1) * 10).arg(i + 1); };
+  // A workpiece program, lines of many lengths.
+  const auto werkstueck = [](int i) -> QString {
+    if (i == 0) return QStringLiteral("%");
+    if (i == 1) return QStringLiteral("O4711 (HALTER LINKS)");
+    const int z = (i * 7919) % 9973;
+    const QString n = QStringLiteral("N%1 ").arg(i * 10);
+    switch (i % 4) {
+    case 0: return n + QStringLiteral("G1 X%1 Y-%2 F%3").arg(z / 100.0).arg(z % 97).arg(100 + z % 400);
+    case 1: return n + QStringLiteral("G2 X%1 Y%2 I%3 J0").arg(z % 311).arg(z / 1000.0).arg(z % 13);
+    case 2: return n + QStringLiteral("Z-%1").arg(z % 7);
+    default: return n + QStringLiteral("T%1 M6").arg(z % 20);
+    }
+  };
+  const std::function<QString(int)> programme[] = {gleich, werkstueck};
+  enum Schluss { Prozent, EigenesZeilenende, CRImKommentar };
+  for (const TProtokollMode mode : {pkmLSV2_H, pkmBLOCK_H}) {
+    drv.SetProtokollMode(mode);
+    for (int prog = 0; prog < 2; ++prog) {
+      for (const int anzahl : {1, 2, 3, 9, 10, 256, 257, 300, 3000, 10000}) {
+        QStringList zeilen;
+        for (int i = 0; i < anzahl; ++i) zeilen << programme[prog](i);
+        for (const Schluss schluss : {Prozent, EigenesZeilenende, CRImKommentar}) {
+          SCOPED_TRACE(QStringLiteral("%1, program %2, %3 lines, end %4")
+                           .arg(mode == pkmLSV2_H ? "LSV2" : "BLOCK")
+                           .arg(prog)
+                           .arg(anzahl)
+                           .arg(int(schluss))
+                           .toStdString());
+          QStringList bloecke = zeilen;
+          if (schluss == Prozent) bloecke << QStringLiteral("%");
+          if (schluss == CRImKommentar) bloecke[anzahl / 2] += QStringLiteral(" (SPANNEN\rLOESEN)");
+          const QString gesichert = bloecke.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+          if (schluss != CRImKommentar) bloecke.last() += QStringLiteral("\r\n");
+          for (const QString& b : bloecke) paket(b);
+          uebertragungsEnde();
+          ASSERT_EQ(senke.gesichert.size(), 1);
+          EXPECT_EQ(senke.gesichert[0].size(), gesichert.size());
+          EXPECT_TRUE(senke.gesichert[0] == gesichert);
+          senke.gesichert.clear();
+        }
+      }
+    }
+    // The same program as a stream, cut into blocks of one size.
+    const QString ze[] = {QStringLiteral("\r\n"), QString(QChar(0))};
+    for (int prog = 0; prog < 2; ++prog) {
+      for (const QString& ende : ze) {
+        for (const int groesse : {3, 7, 16, 1000}) {
+          SCOPED_TRACE(QStringLiteral("stream of program %1 in blocks of %2").arg(prog).arg(groesse).toStdString());
+          QStringList zeilen;
+          for (int i = 0; i < 3000; ++i) zeilen << programme[prog](i);
+          const QString strom = zeilen.join(ende) + ende;
+          for (qsizetype i = 0; i < strom.size(); i += groesse) paket(strom.mid(i, groesse));
+          uebertragungsEnde();
+          const QString gesichert = zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+          ASSERT_EQ(senke.gesichert.size(), 1);
+          EXPECT_EQ(senke.gesichert[0].size(), gesichert.size());
+          EXPECT_TRUE(senke.gesichert[0] == gesichert);
+          senke.gesichert.clear();
+        }
+      }
+    }
+  }
+}
+
+// A block answered and consumed amid blocks without a line end leaves the
+// borders around it as lines, the text whole.
+TEST_F(EmpfangsEngineTest, AnAnsweredBlockAmidBlocksWithoutLineEndsLeavesLines) {
+  e.EmpfAbschlussZ.clear();
+  e.BeimEmpfVon = QStringLiteral("$0D$0AXXXX");
+  drv.SetProtokollMode(pkmLSV2_H);
+  for (const QString& b : {"AAAA", "XXXX", "AAAB", "CC\r\nDD"}) paket(b);
+  uebertragungsEnde();
+  ASSERT_EQ(senke.gesichert.size(), 1);
+  EXPECT_EQ(senke.gesichert[0], "AAAA\r\nAAAB\r\nCC\r\nDD\r\n");
 }
 
 TEST_F(EmpfangsEngineTest, SilenceEndsAReceptionAsAutoEmpfEndeSays) {
