@@ -7,12 +7,14 @@
 #include "common/Doku_VAR.h"
 #include "docmanager/DokuSuchen.h"
 #include "docmanager/DokuTabelleZ.h"
+#include "docmanager/HexAnsicht.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/MemIniFile.h"
 #include "platform/TastenStatus.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -142,6 +144,7 @@ void BM_AuswahlBefehle(benchmark::State& state) {
   };
   const std::pair<const char*, std::function<void()>> schritte[] = {
       {"AlleAnwaehlen", [&] { w.AlleAnW1Execute(); }},
+      {"KopfKlickAlleMarkiert", [&] { w.TabelleZHeaderClick(0, Qt::LeftButton, Qt::NoModifier); }},
       {"Umkehren", [&] { w.Markierungumkehren1Click(); }},
       {"UmkehrenZurueck", [&] { w.Markierungumkehren1Click(); }},
       {"AlleAbwaehlen", [&] { w.AlleAbW1Execute(); }},
@@ -151,6 +154,7 @@ void BM_AuswahlBefehle(benchmark::State& state) {
          UmschaltGehalten u;
          w.AlleAnW1Execute();
        }},
+      {"KopfKlickNachTyp", [&] { w.TabelleZHeaderClick(3, Qt::LeftButton, Qt::NoModifier); }},
       {"UmkehrenNachTyp", [&] { w.Markierungumkehren1Click(); }},
       {"AlleAbwaehlenNachTyp", [&] { w.AlleAbW1Execute(); }},
       {"StrgA",
@@ -179,5 +183,47 @@ void BM_AuswahlBefehle(benchmark::State& state) {
   state.counters["Knoten"] = double(b.knoten.size());
 }
 BENCHMARK(BM_AuswahlBefehle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// The hex view of a file of the argument's megabytes, shown: "Alle anwählen",
+// "Markierung umkehren" twice, "Alle anwählen" again, each until the view and
+// its titles are drawn (`<Befehl>_s`), then the window widened by 8 pixels
+// with every row selected (`Breiter_s`).
+void BM_HexAuswahl(benchmark::State& state) {
+  const qint64 groesse = state.range(0) << 20;
+  THexAnsicht ansicht;
+  ansicht.resize(800, 600);
+  ansicht.show();
+  ansicht.Puffer.SetzeBytes(QByteArray(groesse, 'x'));
+  ansicht.SetzeTabelleHAnzahlZeilen();
+  ansicht.FokussiereZelle(0, 0);
+  QApplication::processEvents();
+  auto gezeichnet = [&] {
+    ansicht.viewport()->repaint();
+    ansicht.horizontalHeader()->viewport()->repaint();
+  };
+  const std::pair<const char*, std::function<void()>> schritte[] = {
+      {"AlleAnwaehlen", [&] { ansicht.AlleAnwaehlen(); }},
+      {"Umkehren", [&] { ansicht.MarkierungUmkehren(); }},
+      {"UmkehrenZurueck", [&] { ansicht.MarkierungUmkehren(); }},
+      {"AlleAnwaehlenNochmals", [&] { ansicht.AlleAnwaehlen(); }},
+      {"Breiter", [&] { ansicht.resize(ansicht.width() + 8, ansicht.height()); }},
+  };
+  for (auto _ : state) {
+    for (const auto& [name, befehl] : schritte) {
+      QElapsedTimer uhr;
+      uhr.start();
+      befehl();
+      QApplication::processEvents();
+      gezeichnet();
+      state.counters[std::string(name) + "_s"] = double(uhr.nsecsElapsed()) / 1e9;
+    }
+  }
+  state.counters["markiert"] = ansicht.AnzahlMarkiert();
+}
+BENCHMARK(BM_HexAuswahl)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QStyleOption>
 #include <QTimer>
@@ -51,6 +52,9 @@ public:
   }
   QModelIndex parent(const QModelIndex& child) const override {
     if (!child.isValid()) return {};
+    // A list has no node below the top: views ask for parents of every range
+    // of a selection at each paint, and the nodes lie all over the heap.
+    if (m_baum->m_unterKnoten == 0) return {};
     TVirtualNode* p = node(child)->Parent;
     if (!p || p == m_baum->m_wurzel.get()) return {};
     return createIndex(p->Index, 0, p);
@@ -84,7 +88,7 @@ public:
     }
     case Qt::DecorationRole: {
       if (!m_baum->OnGetImage) return {};
-      const bool ausgewaehlt = m_baum->selectionModel() && m_baum->selectionModel()->isSelected(i);
+      const bool ausgewaehlt = m_baum->m_auswahl && m_baum->m_auswahl->Enthaelt(i);
       QIcon bild = m_baum->OnGetImage(m_baum, n, i.column(), ausgewaehlt ? TBildArt::Ausgewaehlt : TBildArt::Normal);
       return bild.isNull() ? QVariant() : QVariant(bild);
     }
@@ -107,7 +111,7 @@ public:
       return ausrichtung(i.column());
     case Qt::CheckStateRole:
       if (!m_baum->CheckSupport() || i.column() != 0) return {};
-      return m_baum->selectionModel() && m_baum->selectionModel()->isSelected(i) ? Qt::Checked : Qt::Unchecked;
+      return m_baum->m_auswahl && m_baum->m_auswahl->Enthaelt(i) ? Qt::Checked : Qt::Unchecked;
     default:
       return {};
     }
@@ -151,6 +155,7 @@ public:
   }
   void fuegeEin(TVirtualNode* parent, int pos, std::unique_ptr<TVirtualNode> n) {
     beginInsertRows(indexVon(parent, 0), pos, pos);
+    if (parent != m_baum->m_wurzel.get()) ++m_baum->m_unterKnoten;
     n->Parent = parent;
     parent->Kinder.insert(parent->Kinder.begin() + pos, n.release());
     nummeriere(parent, size_t(pos));
@@ -178,6 +183,7 @@ public:
     if (neu.empty()) return;
     const int ab = int(p->Kinder.size());
     beginInsertRows(indexVon(p, 0), ab, ab + int(neu.size()) - 1);
+    if (p != m_baum->m_wurzel.get()) m_baum->m_unterKnoten += int(neu.size());
     p->Kinder.reserve(p->Kinder.size() + neu.size());
     for (auto& n : neu) {
       n->Parent = p;
@@ -188,6 +194,16 @@ public:
   }
   template <class Vergleich> void sortiere(TVirtualNode* p, Vergleich vergleich) {
     if (p->Kinder.size() < 2) return;
+    // The selection goes through the sort as its nodes and comes back as one
+    // range per stretch of neighbours: Qt would hold a persistent index per
+    // selected cell and move each.
+    QItemSelectionModel* auswahl = m_baum->selectionModel();
+    std::vector<TVirtualNode*> markiert;
+    if (auswahl && auswahl->hasSelection()) {
+      markiert = m_baum->GetSortedSelection();
+      const QSignalBlocker still(auswahl);
+      auswahl->clearSelection();
+    }
     const QModelIndex pi = indexVon(p, 0);
     Q_EMIT layoutAboutToBeChanged({QPersistentModelIndex(pi)}, QAbstractItemModel::VerticalSortHint);
     std::stable_sort(p->Kinder.begin(), p->Kinder.end(), vergleich);
@@ -201,7 +217,27 @@ public:
       neu << createIndex(n->Index, i.column(), n);
     }
     changePersistentIndexList(alt, neu);
+    if (!markiert.empty()) {
+      // Before layoutChanged, which tells every reader of the selection.
+      const QSignalBlocker still(auswahl);
+      auswahl->select(zeilenVon(markiert), QItemSelectionModel::ClearAndSelect);
+    }
     Q_EMIT layoutChanged({QPersistentModelIndex(pi)}, QAbstractItemModel::VerticalSortHint);
+  }
+  // Whole rows of the nodes, one range for each stretch of neighbouring siblings.
+  QItemSelection zeilenVon(std::vector<TVirtualNode*> knoten) const {
+    std::sort(knoten.begin(), knoten.end(), [](const TVirtualNode* a, const TVirtualNode* b) {
+      return a->Parent != b->Parent ? std::less<>()(a->Parent, b->Parent) : a->Index < b->Index;
+    });
+    QItemSelection zeilen;
+    const int letzte = columnCount() - 1;
+    for (size_t i = 0; i < knoten.size();) {
+      size_t j = i;
+      while (j + 1 < knoten.size() && knoten[j + 1]->Parent == knoten[i]->Parent && knoten[j + 1]->Index == knoten[j]->Index + 1) ++j;
+      zeilen.append(QItemSelectionRange(indexVon(knoten[i], 0), indexVon(knoten[j], letzte)));
+      i = j + 1;
+    }
+    return zeilen;
   }
   void setzeSpalten(const std::vector<QString>& texte) {
     const int alt = columnCount(), neu = std::max(1, int(texte.size()));
@@ -710,6 +746,7 @@ TVirtualNode* TVirtualStringTree::InsertNode(TVirtualNode* parent, int position,
 
 void TVirtualStringTree::freigeben(TVirtualNode* node) {
   for (TVirtualNode* k : node->Kinder) freigeben(k);
+  if (node->Parent && node->Parent != m_wurzel.get()) --m_unterKnoten;
   node->Kinder.clear();
   if (OnFreeNode) OnFreeNode(this, node);
   --m_anzahl;

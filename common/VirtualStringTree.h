@@ -261,6 +261,7 @@ private:
   TZeilenAuswahl* m_auswahl;
   std::unique_ptr<TVirtualNode> m_wurzel;
   int m_anzahl = 0;
+  int m_unterKnoten = 0;  // nodes below the top level
   int m_updateZaehler = 0;
   bool m_checkSupport = false;
   bool m_ziehenErlaubt = true;        // the press that may start a drag allowed one

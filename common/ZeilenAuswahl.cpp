@@ -75,6 +75,7 @@ void TZeilenAuswahl::lies() const {
   m_gelesenBei = m_stand;
   ++m_gelesen;
   m_laeufe.clear();
+  m_jeEltern.clear();
   m_anzahl = 0;
   if (!m_auswahl) return;
   // The row stretches of each parent, sorted and joined where they touch or overlap.
@@ -104,4 +105,21 @@ void TZeilenAuswahl::lies() const {
     }
   }
   for (const Lauf& l : m_laeufe) m_anzahl += l.bis - l.von + 1;
+  m_jeEltern.clear();
+  for (size_t i = 0; i < m_laeufe.size(); ++i) {
+    auto it = m_jeEltern.find(m_laeufe[i].eltern);
+    if (it == m_jeEltern.end()) m_jeEltern.insert(m_laeufe[i].eltern, {i, i + 1});
+    else it->second = i + 1;
+  }
+}
+
+bool TZeilenAuswahl::Enthaelt(const QModelIndex& index) const {
+  if (!index.isValid()) return false;
+  lies();
+  const auto it = m_jeEltern.constFind(index.parent());
+  if (it == m_jeEltern.constEnd()) return false;
+  const auto anfang = m_laeufe.begin() + long(it->first), ende = m_laeufe.begin() + long(it->second);
+  // The last run that starts at or before the row.
+  const auto nach = std::upper_bound(anfang, ende, index.row(), [](int zeile, const Lauf& l) { return zeile < l.von; });
+  return nach != anfang && std::prev(nach)->bis >= index.row();
 }

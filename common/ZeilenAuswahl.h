@@ -6,6 +6,7 @@
 // an idle update may ask as often as it likes.
 // A row counts as selected when a range covers it: the program's views select
 // whole rows.
+#include <QHash>
 #include <QItemSelection>
 #include <QModelIndex>
 #include <QObject>
@@ -41,6 +42,9 @@ public:
   // The selected rows, one run per stretch of neighbouring rows, ordered by
   // row within each parent; the parents in the order the selection names them.
   const std::vector<Lauf>& Laeufe() const;
+  // Whether a range covers the row of index: a search in the runs of its
+  // parent, where the selection model tries every range in turn.
+  bool Enthaelt(const QModelIndex& index) const;
   // Rises with every change of the selection or the model: what a caller
   // derived from the rows at one Stand holds while the Stand does.
   quint64 Stand() const;
@@ -65,4 +69,5 @@ private:
   mutable int m_anzahl = 0;
   mutable int m_gelesen = 0;
   mutable std::vector<Lauf> m_laeufe;
+  mutable QHash<QModelIndex, std::pair<size_t, size_t>> m_jeEltern;  // the runs of each parent: [from, to)
 };

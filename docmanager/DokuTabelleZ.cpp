@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QPalette>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -134,14 +135,32 @@ void TTabelleZModell::SetzeBaum(ZBaum baum) {
 }
 
 void TTabelleZModell::Sortiere(int spalte, int richtung, int datumsModus) {
+  // The selection goes through the sort as one flag per node and comes back as
+  // one range per stretch of neighbours. Left to Qt it would be held as a
+  // persistent index per selected cell, each moved by the sort, and merged
+  // back into ranges that rows of different folders break apart.
+  QItemSelectionModel* auswahl = m_auswahl ? m_auswahl->AuswahlModell() : nullptr;
+  std::vector<char> markiert;
+  if (auswahl && auswahl->hasSelection()) {
+    markiert = Markiert();
+    const QSignalBlocker still(auswahl);
+    auswahl->clearSelection();
+  }
   Q_EMIT layoutAboutToBeChanged();
   const QModelIndexList alt = persistentIndexList();
+  SortierungBewegt = int(alt.size());
   QList<QPair<int, int>> knoten;
   for (const QModelIndex& i : alt) knoten.append({Knoten(i), i.column()});
   SortiereArchivBaum(m_baum, spalte, richtung, datumsModus);
   QModelIndexList neu;
   for (const auto& [k, c] : knoten) neu.append(IndexVon(k, c));
   changePersistentIndexList(alt, neu);
+  if (!markiert.empty()) {
+    // Before layoutChanged: the selection model takes the ranges as they are,
+    // and everything that reads the selection learns of the change through it.
+    const QSignalBlocker still(auswahl);
+    auswahl->select(AuswahlVon(markiert), QItemSelectionModel::ClearAndSelect);
+  }
   Q_EMIT layoutChanged();
 }
 

@@ -48,8 +48,9 @@ public:
   // The selection of exactly the nodes marked (one flag per node) as whole
   // rows: one range for each stretch of neighbouring siblings, in tree order.
   QItemSelection AuswahlVon(const std::vector<char>& markiert) const;
-  // Icons looked up, for tests.
+  // Icons looked up, and persistent indexes the last sort moved, for tests.
   int SymbolSuchen = 0;
+  int SortierungBewegt = 0;
 
 private:
   QIcon Symbol(int knoten) const;

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -133,6 +134,13 @@ THexAnsicht::THexAnsicht(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setSectionsMovable(false);
   horizontalHeader()->setFixedHeight(18);
+  // Flat titles that never show the selection. At every paint a title asks
+  // whether its column and its neighbours are wholly selected, which Qt
+  // answers by walking every row of the file; the titles get a selection of
+  // their own that stays empty.
+  auto* ohneAuswahl = new QItemSelectionModel(Modell, this);
+  horizontalHeader()->setSelectionModel(ohneAuswahl);
+  verticalHeader()->setSelectionModel(ohneAuswahl);
   for (int s = 0; s < 33; ++s) setColumnWidth(s, s < 16 ? 11 : s < 32 ? 18 : 68);
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(5);

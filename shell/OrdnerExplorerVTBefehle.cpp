@@ -255,11 +255,13 @@ void TOrdnerExplorerVT::ShellMenuItem2Click() {
     // The back entries are never part of "all".
     for (TOrdnerZeile& zeile : z) zeile.selected = zeile.item.Typ < 3;
   } else {
+    // By type: the back entries neither give a type nor take part, as in "all".
     QSet<QString> typen;
     for (const TOrdnerZeile& zeile : z)
-      if (zeile.selected && zeile.item.ShellData.size() > 2) typen.insert(zeile.item.ShellData[2]);
+      if (zeile.selected && zeile.item.Typ < 3 && zeile.item.ShellData.size() > 2) typen.insert(zeile.item.ShellData[2]);
     for (TOrdnerZeile& zeile : z)
-      if (typen.isEmpty() || (zeile.item.ShellData.size() > 2 && typen.contains(zeile.item.ShellData[2]))) zeile.selected = true;
+      zeile.selected = zeile.item.Typ < 3 && (zeile.selected || typen.isEmpty() ||
+                                              (zeile.item.ShellData.size() > 2 && typen.contains(zeile.item.ShellData[2])));
   }
   AuswahlAnwenden();
   Klick();
@@ -276,8 +278,8 @@ void TOrdnerExplorerVT::ShellMenuItem3Click() {
 
 void TOrdnerExplorerVT::ShellMenuItem4Click() {
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(true);
-  auto& z = Leser.Zeilen.zeilen;
-  for (size_t i = 2; i < z.size(); ++i) z[i].selected = !z[i].selected;
+  // The back entries stay out, wherever the sort put them.
+  for (TOrdnerZeile& zeile : Leser.Zeilen.zeilen) zeile.selected = zeile.item.Typ < 3 && !zeile.selected;
   AuswahlAnwenden();
   Klick();
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(false);

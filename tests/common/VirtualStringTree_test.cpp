@@ -260,9 +260,16 @@ TEST_F(VirtualStringTreeTest, SelectionIsReadOncePerChangeAndFollowsTheNodes) {
   baum.DeleteNode(a);
   EXPECT_EQ(baum.SelectedCount(), 2);
   EXPECT_EQ(markiert(), QStringList({"c1", "b"}));
+  baum.SetCheckSupport(true);
+  auto haken = [&](TVirtualNode* n) { return baum.model()->data(baum.IndexVon(n), Qt::CheckStateRole).toInt(); };
   baum.Sort(nullptr, 0, Qt::AscendingOrder);
   EXPECT_EQ(markiert(), QStringList({"b", "c1"}));
   EXPECT_EQ(baum.GetFirstSelected(), b);
+  // The check marks read the runs of the node's parent.
+  EXPECT_EQ(haken(b), Qt::Checked);
+  EXPECT_EQ(haken(c1), Qt::Checked);
+  EXPECT_EQ(haken(c), Qt::Unchecked);
+  EXPECT_EQ(baum.selectionModel()->selection().size(), 2);
   baum.SetSelected(c1, false);
   EXPECT_EQ(baum.SelectedCount(), 1);
   EXPECT_EQ(baum.GetFirstSelected(), b);

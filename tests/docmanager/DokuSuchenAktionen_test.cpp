@@ -183,6 +183,46 @@ TEST_F(DokuSuchenAktionen, AuswahlBefehleDerArchivTabelleInEinemSchritt) {
   EXPECT_TRUE(w.OeffnenStAnwendung->isEnabled() && w.OeffnenMit->isEnabled());
 }
 
+// A header click sorts with the selection kept as the same entries in as few
+// ranges as their stretches give, without a persistent index per selected
+// cell for the sort to move (minutes for some thousand entries).
+TEST_F(DokuSuchenAktionen, SortierenBehaeltDieAuswahlInBereichen) {
+  TDokuSuchen& w = oeffne();
+  w.TabelleZ->setVisible(true);
+  w.TabelleZS = ProgrammeMitBlaettern(5, 101);
+  w.LeseTabelleZVorschau(true);
+  w.TabelleZ->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.TabelleZ; }));
+  const ZBaum& b = w.TabelleZModell->Baum();
+  const int erstesBlatt = b.knoten[b.wurzeln[0]].kinder[1];
+  const std::pair<const char*, std::function<void()>> auswahlen[] = {
+      {"Alle anwaehlen", [&] { w.AlleAnW1Execute(); }},
+      {"Shift + Alle anwaehlen: every second entry",
+       [&] {
+         w.TabelleZ->selectionModel()->setCurrentIndex(w.TabelleZModell->IndexVon(erstesBlatt),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+         UmschaltGehalten u;
+         w.AlleAnW1Execute();
+       }},
+  };
+  for (const auto& [name, waehle] : auswahlen) {
+    SCOPED_TRACE(name);
+    waehle();
+    const QSet<int> vorher = w.TabelleZMarkiert();
+    const int fokus = w.TabelleZModell->Knoten(w.TabelleZ->currentIndex());
+    for (int spalte : {0, 5, 0}) {
+      w.TabelleZHeaderClick(spalte, Qt::LeftButton, Qt::NoModifier);
+      EXPECT_EQ(w.TabelleZMarkiert(), vorher);
+      EXPECT_EQ(w.TabelleZ->selectionModel()->selection().size(),
+                w.TabelleZModell->AuswahlVon(w.TabelleZModell->Markiert()).size());
+      EXPECT_EQ(w.TabelleZModell->Knoten(w.TabelleZ->currentIndex()), fokus);
+      EXPECT_TRUE(w.TabelleZ->selectionModel()->isSelected(w.TabelleZModell->IndexVon(erstesBlatt, 3)));
+      // The focus and the opened folders and such; not every selected cell.
+      EXPECT_LT(w.TabelleZModell->SortierungBewegt, 20);
+    }
+  }
+}
+
 TEST_F(DokuSuchenAktionen, ZuordnungslisteTastenUndMenue) {
   SchreibeDatei(pfad("a.txt"), "a");
   SchreibeDatei(pfad("b.txt"), "b");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <functional>
 
 #include "platform/MemIniFile.h"
 #include "platform/TastenStatus.h"
@@ -126,6 +127,36 @@ TEST_F(OrdnerExplorerVTTest, SelectionTypeAheadAndKeys) {
     tasten.tasten.insert(int(Taste::Umschalt));
     liste.ShellMenuItem2Click();
     EXPECT_EQ(Ausgewaehlt(liste), (QStringList{"Bericht.txt", "Notiz.txt"}));
+  }
+  {
+    // The back entries stay out of every selection command, also when one of
+    // them was selected before: they are no files to act on.
+    const QStringList alle{"Zeichnungen", "Alpha.nc", "Anton.nc", "Bericht.txt", "Notiz.txt"};
+    GehalteneTasten tasten;
+    const struct {
+      const char* name;
+      bool umschalt;
+      std::function<void()> vorher;
+      void (TOrdnerExplorerVT::*befehl)();
+      QStringList erwartet;
+    } faelle[] = {
+        {"Shift + all, nothing selected", true, [&] { liste.ShellMenuItem3Click(); }, &TOrdnerExplorerVT::ShellMenuItem2Click, alle},
+        {"Shift + all, a back entry selected", true, [&] { liste.SetSelected(liste.GetFirst(), true); },
+         &TOrdnerExplorerVT::ShellMenuItem2Click, alle},
+        {"invert of nothing", false, [&] { liste.ShellMenuItem3Click(); }, &TOrdnerExplorerVT::ShellMenuItem4Click, alle},
+        {"invert of all", false, [] {}, &TOrdnerExplorerVT::ShellMenuItem4Click, {}},
+        {"invert with a back entry selected", false, [&] { liste.SetSelected(liste.GetFirst(), true); },
+         &TOrdnerExplorerVT::ShellMenuItem4Click, alle},
+    };
+    for (const auto& f : faelle) {
+      SCOPED_TRACE(f.name);
+      tasten.tasten.clear();
+      f.vorher();
+      if (f.umschalt) tasten.tasten.insert(int(Taste::Umschalt));
+      (liste.*f.befehl)();
+      EXPECT_EQ(Ausgewaehlt(liste), f.erwartet);
+    }
+    liste.ShellMenuItem3Click();
   }
   QStringList gefunden;
   for (int i = 0; i < 3; ++i) {
