@@ -125,7 +125,8 @@ int QtDialoge::zeige(Nachricht& n) {
       }
       ergebnis.insert(b, k.knopf);
       if (k.knopf == n.standard) box.setDefaultButton(b);
-      if (k.knopf == dlg::Abbrechen || k.knopf == dlg::Abbruch || k.knopf == dlg::Nein) box.setEscapeButton(b);
+      // Esc and the window's close button both press the escape button.
+      if (k.knopf == EscapeKnopf(n.knoepfe, n.behaltenKnopf)) box.setEscapeButton(b);
     }
   }
   QCheckBox* merken = nullptr;

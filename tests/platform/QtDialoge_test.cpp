@@ -2,6 +2,7 @@
 // before (auto-repeat, then its release) must leave it open for the user.
 #include "platform/QtDialoge.h"
 
+#include "support/EchteBoxen.h"
 #include "support/QtWarten.h"
 
 #include <QAbstractButton>
@@ -71,6 +72,42 @@ TEST(QtDialogeTest, KeyHeldBeforeTheBoxOpenedLeavesItOpenAndAFreshPressAnswers) 
     const int antwort = echt.zeige(n);
     EXPECT_TRUE(offenNachGehaltener);
     EXPECT_EQ(antwort, f.erwartet);
+  }
+}
+
+// Esc and the window system's close give the same answer: the one the caller
+// names as keeping unsaved work, else cancel, else no.
+TEST(QtDialogeTest, EscAndCloseGiveTheKeepingAnswer) {
+  struct Fall {
+    const char* name;
+    int knoepfe;
+    int behalten;
+    QStringList frei;
+    int escapeKnopf;
+    int erwartet;
+  } faelle[] = {
+      {"no", dlg::Ja | dlg::Nein, dlg::Kein, {}, -1, dlg::Nein},
+      {"cancel before no", dlg::Ja | dlg::Nein | dlg::Abbrechen, dlg::Kein, {}, -1, dlg::Abbrechen},
+      {"yes keeps the work", dlg::Ja | dlg::Nein, dlg::Ja, {}, -1, dlg::Ja},
+      {"a free button", 0, dlg::Kein, {"Abbrechen", "Verwerfen"}, 0, dlg::FreierKnopf + 0},
+  };
+  for (const Fall& f : faelle) {
+    for (const bool schliessen : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (schliessen ? ", closed" : ", Esc"));
+      Nachricht n;
+      n.text = QStringLiteral("Die Datei wurde ver\u00e4ndert!");
+      n.typ = dlg::Typ::Warnung;
+      n.knoepfe = f.knoepfe;
+      n.behaltenKnopf = f.behalten;
+      n.freieKnoepfe = f.frei;
+      n.escapeKnopf = f.escapeKnopf;
+      EchteBoxen boxen;
+      if (schliessen) boxen.antworteSchliessen();
+      else boxen.antworteEsc();
+      EXPECT_EQ(boxen.zeige(n), f.erwartet);
+      EXPECT_EQ(boxen.texte.size(), 1);
+      EXPECT_EQ(EscapeAntwort(n), f.erwartet);
+    }
   }
 }
 
