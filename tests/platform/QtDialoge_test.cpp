@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,34 @@ TEST(QtDialogeTest, KeyHeldBeforeTheBoxOpenedLeavesItOpenAndAFreshPressAnswers) 
     EXPECT_TRUE(offenNachGehaltener);
     EXPECT_EQ(antwort, f.erwartet);
   }
+}
+
+// The window system addresses keys to the window that had the keyboard until
+// the box took it; such a key, typed while the box was on its way, answers the
+// box the first time instead of going lost in the window the box blocks.
+TEST(QtDialogeTest, AKeyTypedWhileTheBoxOpensAnswersIt) {
+  QWidget haupt;
+  haupt.show();
+  QApplication::setActiveWindow(&haupt);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+  QWindow* fenster = haupt.windowHandle();
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      fenster, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      fenster, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  // Only a lost key leaves the box standing; then it goes away as "Nein".
+  QTimer notbremse;
+  QObject::connect(&notbremse, &QTimer::timeout, [] {
+    if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) b->reject();
+  });
+  notbremse.start(5000);
+  Nachricht n;
+  n.text = QStringLiteral("Programm trotzdem Senden?");
+  n.typ = dlg::Typ::Warnung;
+  n.knoepfe = dlg::Ja | dlg::Nein;
+  n.standard = dlg::Ja;
+  QtDialoge echt;
+  EXPECT_EQ(echt.zeige(n), dlg::Ja);
 }
 
 // Esc and the window system's close give the same answer: the one the caller
