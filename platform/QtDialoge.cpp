@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QWindow>
@@ -97,13 +98,13 @@ private:
 // blocks that window, so the keys were dropped unseen and the user's answer
 // was lost. While boxes stand, a key for a window one of them blocks goes to
 // that box; there the rule of fresh keys decides.
-class TastenZurBox final : public QWindowSystemEventHandler {
+class TastenZurBox final {
 public:
   explicit TastenZurBox(QWidget* box) : m_box(box) {
     if (boxen().isEmpty()) QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&umleitung());
     boxen().append(box);
   }
-  ~TastenZurBox() override {
+  ~TastenZurBox() {
     boxen().removeOne(m_box);
     if (boxen().isEmpty()) QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(&umleitung());
   }
