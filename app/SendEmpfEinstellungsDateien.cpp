@@ -132,10 +132,15 @@ void TSendEmpf1::ComboBox1Change(QObject*) {
                                   "Einstellungen zu dem Programm und Maschine passen!"),
                    dlg::Typ::Warnung, dlg::OK);
     }
-    if (!GesichertA &&
-        MessageDlg(QStringLiteral("Die Funktionen wurden ge\u00e4ndert, sind aber noch nicht gesichert!\r\rSichern?"),
-                   dlg::Typ::Bestaetigung, dlg::Ja | dlg::Nein) == dlg::Ja)
-      ASichernClick(this);
+    if (!GesichertA) {
+      Nachricht n;
+      n.text = QStringLiteral("Die Funktionen wurden ge\u00e4ndert, sind aber noch nicht gesichert!\r\rSichern?");
+      n.typ = dlg::Typ::Bestaetigung;
+      n.knoepfe = dlg::Ja | dlg::Nein;
+      // "Nein" drops the changed functions: Esc and the box's close button save them.
+      n.behaltenKnopf = dlg::Ja;
+      if (dialoge().zeige(n) == dlg::Ja) ASichernClick(this);
+    }
     Sanduhr sanduhr;
     struct Zuruecksetzen {
       ~Zuruecksetzen() { EinstellungenGeaendert = false; }

@@ -158,7 +158,7 @@ bool TSendEmpf1::PageControl1Changing(QWidget* verlassen) {
                          "Wenn Sie jetzt das Register verlassen, werden diese \u00c4nderungen verworfen!\n\n"
                          "Das verlassen mit Zur\u00fcck abbrechen?"),
           dlg::Typ::Warnung, dlg::Ja | dlg::Nein, 0, dlg::Ja, {QStringLiteral("Zur\u00fcck"), QStringLiteral("Verwerfen")},
-          merken);
+          merken, {}, {}, nullptr, dlg::Ja);  // Esc and close keep the changes
       if (antwort != dlg::Nein) return false;
       // The changes stay on the page only; showing it again fills it from the active settings.
       EinstellungenGeaendert = false;

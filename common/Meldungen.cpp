@@ -103,7 +103,7 @@ DialogUmgebung AktuelleDialogUmgebung(const QWindow* ausser) {
 
 int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKontext, int standardErgebnis,
                      const QStringList& beschriftungen, bool& merken, const QString& checkText,
-                     const QString& schluessel, TMemIniFile* ini) {
+                     const QString& schluessel, TMemIniFile* ini, int behaltenKnopf) {
   const bool mitCheck = !checkText.isEmpty();
   const bool mitIni = mitCheck && !schluessel.isEmpty() && ini;
   const QString abschnitt = QString::fromLatin1(kAbschnittDialogmeldungen);
@@ -131,11 +131,11 @@ int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKo
       n.freieKnoepfe.append(i < beschriftungen.size() && !beschriftungen[i].isEmpty() ? beschriftungen[i]
                                                                                      : KnopfText(reihe[i]));
     n.standard = static_cast<int>(reihe.indexOf(standardErgebnis));
-    // Esc presses the button that stands for cancel or no, whatever its caption.
-    for (qsizetype i = 0; i < reihe.size(); ++i)
-      if (reihe[i] == dlg::Abbrechen || reihe[i] == dlg::Abbruch || reihe[i] == dlg::Nein) n.escapeKnopf = int(i);
+    // Esc presses the button that stands for keeping, cancel or no, whatever its caption.
+    n.escapeKnopf = static_cast<int>(reihe.indexOf(EscapeKnopf(knoepfe, behaltenKnopf)));
   } else {
     n.standard = reihe.contains(standardErgebnis) ? standardErgebnis : dlg::Kein;
+    n.behaltenKnopf = behaltenKnopf;
   }
   if (mitCheck) {
     n.merkenText = checkText;

@@ -49,9 +49,12 @@ extern const char* const kAbschnittDialogmeldungen;
 // check box is shown whose state comes in and goes out through merken; with
 // schluessel and ini as well, the state is kept in [Dialogmeldungen] and a stored
 // state that differs from merken answers standardErgebnis without showing anything.
+// behaltenKnopf: the answer that keeps unsaved work where another drops it; Esc
+// and the close button give it (see Nachricht::behaltenKnopf).
 int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKontext, int standardErgebnis,
                      const QStringList& beschriftungen, bool& merken, const QString& checkText = QString(),
-                     const QString& schluessel = QString(), TMemIniFile* ini = nullptr);
+                     const QString& schluessel = QString(), TMemIniFile* ini = nullptr,
+                     int behaltenKnopf = dlg::Kein);
 
 // Called in each pass of a long loop: true when the user holds Esc and confirms
 // the abort of aktion (an empty aktion aborts without asking).

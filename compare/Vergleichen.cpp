@@ -606,7 +606,7 @@ bool AenderungenVerwerfenFrage(const QString& DateiName) {
       QStringLiteral("Die Datei \"") + QFileInfo(DateiName).fileName() +
           QStringLiteral("\" wurde verändert!\r\rWenn Sie jetzt nicht abbrechen, gehen diese Änderungen verloren!"),
       dlg::Typ::Warnung, dlg::Ja | dlg::Nein, 0, dlg::Ja, {QStringLiteral("Abbrechen"), QStringLiteral("Verwerfen")},
-      merken);
+      merken, {}, {}, nullptr, dlg::Ja);  // Esc and close keep the changes
   return r == dlg::Nein;  // "Verwerfen"
 }
 

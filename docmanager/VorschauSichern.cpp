@@ -64,12 +64,15 @@ bool TVorschauBereich::VorschauSichernAlsClick() {
 bool TVorschauBereich::AenderungDarfVerlorenGehen(const QString& abbrechenFrage) {
   TextStatusAktualisieren();  // an edit typed just now counts too
   if (!VorschauSichern->isVisible() || !VorschauSichern->isEnabled()) return true;
-  const int antwort = MessageDlg(QStringLiteral("Die Datei \"") + QFileInfo(F.LetzteVorschauDatei).fileName() +
-                                     QStringLiteral("\" wurde verändert!\r\rWenn Sie jetzt nicht abbrechen, gehen "
-                                                    "diese Änderungen verloren!\r\r") +
-                                     abbrechenFrage,
-                                 dlg::Typ::Warnung, dlg::Ja | dlg::Nein);
-  return antwort == dlg::Nein;
+  Nachricht n;
+  n.text = QStringLiteral("Die Datei \"") + QFileInfo(F.LetzteVorschauDatei).fileName() +
+           QStringLiteral("\" wurde verändert!\r\rWenn Sie jetzt nicht abbrechen, gehen diese Änderungen verloren!\r\r") +
+           abbrechenFrage;
+  n.typ = dlg::Typ::Warnung;
+  n.knoepfe = dlg::Ja | dlg::Nein;
+  // "Ja" cancels and keeps the edit: Esc and the box's close button must not drop it.
+  n.behaltenKnopf = dlg::Ja;
+  return dialoge().zeige(n) == dlg::Nein;
 }
 
 void TVorschauBereich::TextStatusAktualisieren() {

@@ -29,6 +29,19 @@ int StandardAntwort(const Nachricht& n) {
   return dlg::Kein;
 }
 
+int EscapeKnopf(int knoepfe, int behalten) {
+  if (behalten != dlg::Kein && (knoepfe & behalten)) return behalten;
+  for (const int k : {dlg::Abbruch, dlg::Abbrechen, dlg::Nein})
+    if (knoepfe & k) return k;
+  return dlg::Kein;
+}
+
+int EscapeAntwort(const Nachricht& n) {
+  if (!n.freieKnoepfe.isEmpty())
+    return n.escapeKnopf >= 0 && n.escapeKnopf < n.freieKnoepfe.size() ? dlg::FreierKnopf + n.escapeKnopf : dlg::Kein;
+  return EscapeKnopf(n.knoepfe, n.behaltenKnopf);
+}
+
 bool DialogService::eingabe(const QString&, const QString&, QString&) { return false; }
 bool DialogService::passwortEingabe(const QString& titel, const QString& frage, QString& wert) {
   return eingabe(titel, frage, wert);

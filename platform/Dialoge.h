@@ -37,6 +37,10 @@ struct Nachricht {
   int standard = 0;         // default button, 0: the first one
   QStringList freieKnoepfe; // free button texts instead of knoepfe
   int escapeKnopf = -1;     // index of the free button that Esc presses; -1: none
+  // Where one answer drops the user's unsaved work: the dlg::Knopf that keeps it.
+  // Esc and the window's close button give this answer. dlg::Kein: they give
+  // Abbruch, Abbrechen or Nein, which keep the work in most questions.
+  int behaltenKnopf = dlg::Kein;
   QString merkenText;       // text of a check box; empty: no check box
   bool merken = false;      // check box state, in and out
   int hilfeKontext = 0;
@@ -92,3 +96,9 @@ QString KnopfText(int knopf);
 // The button a dialog without a user answers with: the default button, or the
 // first one of the set.
 int StandardAntwort(const Nachricht& n);
+// The standard button of knoepfe that Esc and the close button press: behalten
+// when it is one of them, else Abbruch, Abbrechen or Nein; dlg::Kein for none.
+int EscapeKnopf(int knoepfe, int behalten);
+// The answer Esc and the close button give (dlg::Knopf, FreierKnopf + index, or
+// dlg::Kein when the box has no such button).
+int EscapeAntwort(const Nachricht& n);

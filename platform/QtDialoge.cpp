@@ -6,8 +6,12 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 namespace {
 
@@ -88,6 +92,49 @@ private:
   quint64 m_losgelassenUm = 0;
 };
 
+// Keys typed while a box is on its way reach the program addressed to the
+// window that had the keyboard until then (the window system moves it to the
+// box only a moment later, and keys already read keep their window). The box
+// blocks that window, so the keys were dropped unseen and the user's answer
+// was lost. While boxes stand, a key for a window one of them blocks goes to
+// that box; there the rule of fresh keys decides.
+class TastenZurBox final {
+public:
+  explicit TastenZurBox(QWidget* box) : m_box(box) {
+    if (boxen().isEmpty()) QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&umleitung());
+    boxen().append(box);
+  }
+  ~TastenZurBox() {
+    boxen().removeOne(m_box);
+    if (boxen().isEmpty()) QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(&umleitung());
+  }
+  TastenZurBox(const TastenZurBox&) = delete;
+  TastenZurBox& operator=(const TastenZurBox&) = delete;
+
+private:
+  struct Umleitung final : QWindowSystemEventHandler {
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* e) override {
+      if (e->type == QWindowSystemInterfacePrivate::Key) {
+        auto* k = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(e);
+        QWindow* sperre = nullptr;
+        if (k->window && QGuiApplicationPrivate::instance()->isWindowBlocked(k->window, &sperre) && sperre)
+          for (const QPointer<QWidget>& b : boxen())
+            if (b && b->windowHandle() == sperre) k->window = sperre;
+      }
+      return QWindowSystemEventHandler::sendEvent(e);
+    }
+  };
+  static Umleitung& umleitung() {
+    static Umleitung u;
+    return u;
+  }
+  static QList<QPointer<QWidget>>& boxen() {
+    static QList<QPointer<QWidget>> b;
+    return b;
+  }
+  QPointer<QWidget> m_box;
+};
+
 } // namespace
 
 int QtDialoge::zeige(Nachricht& n) {
@@ -125,7 +172,8 @@ int QtDialoge::zeige(Nachricht& n) {
       }
       ergebnis.insert(b, k.knopf);
       if (k.knopf == n.standard) box.setDefaultButton(b);
-      if (k.knopf == dlg::Abbrechen || k.knopf == dlg::Abbruch || k.knopf == dlg::Nein) box.setEscapeButton(b);
+      // Esc and the window's close button both press the escape button.
+      if (k.knopf == EscapeKnopf(n.knoepfe, n.behaltenKnopf)) box.setEscapeButton(b);
     }
   }
   QCheckBox* merken = nullptr;
@@ -141,6 +189,7 @@ int QtDialoge::zeige(Nachricht& n) {
     box.move(n.position);
   }
   NurFrischeTasten frischeTasten(&box);
+  TastenZurBox tastenZurBox(&box);
   box.exec();
   if (merken) n.merken = merken->isChecked();
   return ergebnis.value(box.clickedButton(), dlg::Kein);

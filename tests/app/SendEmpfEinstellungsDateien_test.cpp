@@ -5,10 +5,12 @@
 #include "editor/SynEditTypen.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
+#include "support/EchteBoxen.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -228,3 +230,27 @@ TEST_F(SendEmpfEinstellungsDateienTest, TheListLoadsOnlyAnotherRowChosenInIt) {
 }
 
 }  // namespace
+
+// "Nein" on the question about unsaved functions drops them; Esc and the box's
+// close button save them before the other settings are loaded.
+TEST_F(SendEmpfEinstellungsDateienTest, EscOnTheUnsavedFunctionsQuestionSavesThem) {
+  legeAn("A.CNC", "[Schnittstelle]\r\n");
+  legeAn("B.CNC", "[Schnittstelle]\r\n");
+  for (const bool schliessen : {false, true}) {
+    SCOPED_TRACE(schliessen ? "closed" : "Esc");
+    waehleEinstellung("A.CNC");
+    f().ComboBox1Change(nullptr);
+    const QString tabelle = f().FunktionenDateiName;
+    ASSERT_FALSE(tabelle.isEmpty());
+    QFile::remove(tabelle);
+    f().GesichertA = false;
+    EchteBoxen boxen;
+    if (schliessen) boxen.antworteSchliessen();
+    else boxen.antworteEsc();
+    waehleEinstellung("B.CNC");
+    f().ComboBox1Change(nullptr);
+    ASSERT_EQ(boxen.texte.size(), 1);
+    EXPECT_TRUE(boxen.texte[0].startsWith(QStringLiteral("Die Funktionen wurden ge\u00e4ndert")));
+    EXPECT_TRUE(QFileInfo::exists(tabelle));
+  }
+}

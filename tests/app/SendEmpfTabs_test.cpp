@@ -1,6 +1,7 @@
 // The main window's tabs, keys, idle update, info and log tabs, option boxes
 // and the deferred start-up.
 #include "SendEmpfTest.h"
+#include "support/EchteBoxen.h"
 
 #include "calculator/TaschenRechner.h"
 #include "port/LSV2DateiDienst.h"
@@ -88,6 +89,18 @@ TEST_F(SendEmpfTabsTest, LeavingChangedSettingsAsksAndZurueckKeepsTheTab) {
                     "Das verlassen mit Zur\u00fcck abbrechen?");
   EXPECT_EQ(n.typ, dlg::Typ::Warnung);
   EXPECT_EQ(n.freieKnoepfe, (QStringList{"Zur\u00fcck", "Verwerfen"}));
+
+  // The real box: Esc and its close button go back as "Zurück" does.
+  {
+    EchteBoxen boxen;
+    boxen.antworteEsc();
+    boxen.antworteSchliessen();
+    w.PageControl1->setCurrentWidget(w.TabSheet3);
+    w.PageControl1->setCurrentWidget(w.TabSheet3);
+    EXPECT_EQ(boxen.texte.size(), 2);
+  }
+  EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
+  EXPECT_TRUE(EinstellungenGeaendert);
 
   dialoge().antworte(dlg::FreierKnopf + 1);  // "Verwerfen"
   w.PageControl1->setCurrentWidget(w.TabSheet3);

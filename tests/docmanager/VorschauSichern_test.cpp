@@ -177,3 +177,32 @@ TEST_F(VorschauSichernTest, ClosingWithAnUnsavedEditAsksFirst) {
     EXPECT_EQ(LeseDatei(a), inhalt);
   }
 }
+
+// Esc and the close button of the "verändert" question keep the edit, both when
+// the window closes and when another object is to be shown: only "Nein" drops it.
+TEST_F(VorschauSichernTest, EscOrClosingTheQuestionKeepsTheEdit) {
+  const QByteArray inhalt("abc\r\n");
+  const QString a = text("a.txt", inhalt);
+  const QString b = text("b.txt", "zweite\r\n");
+  zuordnen({a, b});
+  zeige(0);
+  tippeText("X");
+  QPointer<TDokuSuchen> fenster(w);
+  EchteBoxen boxen;
+  boxen.antworteEsc();
+  w->windowHandle()->close();
+  boxen.antworteSchliessen();
+  w->windowHandle()->close();
+  ASSERT_EQ(boxen.texte.size(), 2);
+  EXPECT_TRUE(boxen.texte[1].contains(QStringLiteral("Fenster schließen abbrechen?")));
+  ASSERT_TRUE(fenster && fenster->isVisible());
+  EXPECT_TRUE(v->VorschauSichern->isEnabled());
+
+  boxen.antworteEsc();
+  zeige(1);
+  ASSERT_EQ(boxen.texte.size(), 3);
+  EXPECT_TRUE(boxen.texte[2].contains(QStringLiteral("Neue Vorschau abbrechen?")));
+  EXPECT_EQ(w->LetzteVorschauDatei, a);
+  EXPECT_TRUE(w->SynMemo1->Text().startsWith(u'X'));
+  EXPECT_EQ(LeseDatei(a), inhalt);
+}

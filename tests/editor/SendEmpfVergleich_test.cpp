@@ -1,6 +1,7 @@
 // The main window's "Vergl." button on each tab, the Hurco compare of the
 // edit tab's tree, and "Su&chen nach" with its kept options.
 #include "HurcoTestHilfen.h"
+#include "support/EchteBoxen.h"
 #include "app/EditorModul.h"
 #include "app/FarbProfil.h"
 #include "app/SendEmpfTest.h"
@@ -166,6 +167,16 @@ TEST_F(SendEmpfVergleichTest, QuitWithBothCompareWindowsOpenStoresTheirSettings)
   EXPECT_TRUE(datei && datei->isVisible() && programm && programm->isVisible());
   ASSERT_FALSE(dialoge().gezeigt.isEmpty());
   EXPECT_TRUE(dialoge().gezeigt.last().text.startsWith("Die Datei \"P1.NC\" wurde verändert!"));
+
+  // The real box: Esc keeps the changed pane and the program as "Abbrechen" does.
+  {
+    EchteBoxen boxen;
+    boxen.antworteEsc();
+    ende();
+    EXPECT_EQ(boxen.texte.size(), 1);
+  }
+  EXPECT_TRUE(f().isVisible());
+  EXPECT_TRUE(datei && datei->isVisible() && datei->SynMemo1->Modified());
 
   // "Verwerfen": the program ends through the application's quit.
   dialoge().antworte(dlg::FreierKnopf + 1);  // "Verwerfen"

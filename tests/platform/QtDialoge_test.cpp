@@ -2,6 +2,7 @@
 // before (auto-repeat, then its release) must leave it open for the user.
 #include "platform/QtDialoge.h"
 
+#include "support/EchteBoxen.h"
 #include "support/QtWarten.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,70 @@ TEST(QtDialogeTest, KeyHeldBeforeTheBoxOpenedLeavesItOpenAndAFreshPressAnswers) 
     const int antwort = echt.zeige(n);
     EXPECT_TRUE(offenNachGehaltener);
     EXPECT_EQ(antwort, f.erwartet);
+  }
+}
+
+// The window system addresses keys to the window that had the keyboard until
+// the box took it; such a key, typed while the box was on its way, answers the
+// box the first time instead of going lost in the window the box blocks.
+TEST(QtDialogeTest, AKeyTypedWhileTheBoxOpensAnswersIt) {
+  QWidget haupt;
+  haupt.show();
+  QApplication::setActiveWindow(&haupt);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+  QWindow* fenster = haupt.windowHandle();
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      fenster, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      fenster, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  // Only a lost key leaves the box standing; then it goes away as "Nein".
+  QTimer notbremse;
+  QObject::connect(&notbremse, &QTimer::timeout, [] {
+    if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) b->reject();
+  });
+  notbremse.start(5000);
+  Nachricht n;
+  n.text = QStringLiteral("Programm trotzdem Senden?");
+  n.typ = dlg::Typ::Warnung;
+  n.knoepfe = dlg::Ja | dlg::Nein;
+  n.standard = dlg::Ja;
+  QtDialoge echt;
+  EXPECT_EQ(echt.zeige(n), dlg::Ja);
+}
+
+// Esc and the window system's close give the same answer: the one the caller
+// names as keeping unsaved work, else cancel, else no.
+TEST(QtDialogeTest, EscAndCloseGiveTheKeepingAnswer) {
+  struct Fall {
+    const char* name;
+    int knoepfe;
+    int behalten;
+    QStringList frei;
+    int escapeKnopf;
+    int erwartet;
+  } faelle[] = {
+      {"no", dlg::Ja | dlg::Nein, dlg::Kein, {}, -1, dlg::Nein},
+      {"cancel before no", dlg::Ja | dlg::Nein | dlg::Abbrechen, dlg::Kein, {}, -1, dlg::Abbrechen},
+      {"yes keeps the work", dlg::Ja | dlg::Nein, dlg::Ja, {}, -1, dlg::Ja},
+      {"a free button", 0, dlg::Kein, {"Abbrechen", "Verwerfen"}, 0, dlg::FreierKnopf + 0},
+  };
+  for (const Fall& f : faelle) {
+    for (const bool schliessen : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (schliessen ? ", closed" : ", Esc"));
+      Nachricht n;
+      n.text = QStringLiteral("Die Datei wurde ver\u00e4ndert!");
+      n.typ = dlg::Typ::Warnung;
+      n.knoepfe = f.knoepfe;
+      n.behaltenKnopf = f.behalten;
+      n.freieKnoepfe = f.frei;
+      n.escapeKnopf = f.escapeKnopf;
+      EchteBoxen boxen;
+      if (schliessen) boxen.antworteSchliessen();
+      else boxen.antworteEsc();
+      EXPECT_EQ(boxen.zeige(n), f.erwartet);
+      EXPECT_EQ(boxen.texte.size(), 1);
+      EXPECT_EQ(EscapeAntwort(n), f.erwartet);
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // shown, becomes the active window as the window system makes a modal box: the
 // window below loses the focus to it and is active again once the box has closed.
 // Its text is noted, and a key answers it: Return (the default button), or the
-// button whose caption is queued, clicked with the mouse.
+// button whose caption is queued, clicked with the mouse, or the queued Esc key
+// or the window system's close of the box.
 #include "platform/QtDialoge.h"
 #include "support/ScriptedDialogs.h"
 
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 
@@ -28,7 +30,9 @@ public:
   EchteBoxen(const EchteBoxen&) = delete;
   EchteBoxen& operator=(const EchteBoxen&) = delete;
 
-  void antworte(const QString& knopf) { m_antworten.push_back(knopf); }
+  void antworte(const QString& knopf) { m_antworten.push_back({Art::Knopf, knopf}); }
+  void antworteEsc() { m_antworten.push_back({Art::Esc, {}}); }
+  void antworteSchliessen() { m_antworten.push_back({Art::Schliessen, {}}); }
   // The real box; once it has closed and the window system has had its say,
   // the window that was active before is active again.
   int zeige(Nachricht& n) override {
@@ -48,18 +52,31 @@ private:
     m_letzte = box;
     QApplication::setActiveWindow(box);
     texte << box->text();
+    QWidget* fokus = QApplication::focusWidget() ? QApplication::focusWidget() : box;
     QAbstractButton* knopf = nullptr;
     if (!m_antworten.empty()) {
-      for (QAbstractButton* b : box->buttons())
-        if (b->text() == m_antworten.front()) knopf = b;
+      const Antwort a = m_antworten.front();
       m_antworten.pop_front();
+      if (a.art == Art::Esc) return QTest::keyClick(fokus, Qt::Key_Escape);
+      if (a.art == Art::Schliessen) {
+        box->windowHandle()->close();
+        return;
+      }
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == a.knopf) knopf = b;
     }
     if (knopf) QTest::mouseClick(knopf, Qt::LeftButton);
-    else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+    else QTest::keyClick(fokus, Qt::Key_Return);
   }
+
+  enum class Art { Knopf, Esc, Schliessen };
+  struct Antwort {
+    Art art;
+    QString knopf;
+  };
 
   QtDialoge m_echte;
   QTimer m_takt;
   QPointer<QMessageBox> m_letzte;
-  std::deque<QString> m_antworten;
+  std::deque<Antwort> m_antworten;
 };

@@ -26,7 +26,7 @@ int ScriptedDialogs::zeige(Nachricht& n) {
   if (m_antworten.empty()) return StandardAntwort(n);
   const int a = m_antworten.front();
   m_antworten.pop_front();
-  return a;
+  return a == kEsc ? EscapeAntwort(n) : a;
 }
 
 bool ScriptedDialogs::eingabe(const QString&, const QString&, QString& wert) {

@@ -15,6 +15,8 @@ public:
   static ScriptedDialogs& aktiv();
 
   void antworte(int knopf) { m_antworten.push_back(knopf); }
+  // The next box is answered as the Esc key or its close button would.
+  void antworteEsc() { m_antworten.push_back(kEsc); }
   void antworteEingabe(const QString& text) { m_eingaben.push_back(text); }
   void antworteDatei(const QString& pfad) { m_dateien.push_back(pfad); }
   // The file type the next save choice reports (1 = the filter's first).
@@ -35,6 +37,7 @@ public:
   void piep() override { ++piepser; }
 
 private:
+  static constexpr int kEsc = -1;
   std::deque<int> m_antworten;
   std::deque<QString> m_eingaben;
   std::deque<QString> m_dateien;
