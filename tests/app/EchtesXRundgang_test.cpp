@@ -252,7 +252,13 @@ protected:
     for (int schritt = 0; schritt < 60; ++schritt) {
       switch (zufall.bounded(6)) {
       case 0:
-      case 1: KlickeRegister(register_[zufall.bounded(register_.size())]); break;
+      case 1: {  // a tab, and the other editors on it (the control window of the send tab)
+        QWidget* seite = register_[zufall.bounded(register_.size())];
+        KlickeRegister(seite);
+        for (TSynEdit* e : seite->findChildren<TSynEdit*>())
+          if (e != w.SynMemoB && e->isVisible() && !e->isReadOnly()) TippeIn(e, QStringLiteral("N7"));
+        break;
+      }
       case 2: tippeBearbeiten(); break;
       case 3: {  // a window or dialog of the list
         const ProgrammFenster& fe = alle[zufall.bounded(alle.size())];
