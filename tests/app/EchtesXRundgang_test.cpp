@@ -186,10 +186,16 @@ protected:
               QStringLiteral("1")});
   }
   // A window the user clicks into comes to the front first.
+  // A window just shown (the help) takes the focus once the X server has
+  // mapped it, which may come after: the request is made again then.
   static void NachVorn(QWidget* fenster) {
-    fenster->raise();
-    fenster->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(fenster, 5000)) << "a window did not come to the front";
+    bool aktiv = false;
+    for (int versuch = 0; versuch < 5 && !aktiv; ++versuch) {
+      fenster->raise();
+      fenster->activateWindow();
+      aktiv = QTest::qWaitForWindowActive(fenster, 2000);
+    }
+    EXPECT_TRUE(aktiv) << "a window did not come to the front";
   }
   // Clicks a tab of the main window.
   void KlickeRegister(QWidget* seite) {
