@@ -99,11 +99,12 @@ protected:
     }
   };
 
-  // Starts Xvfb on a free display; the display ("":N"") or an empty text.
+  // Starts Xvfb on a free display; the display (":N") or an empty text.
   static QString StarteXvfb(Prozess& x) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return {};
     x.p.setProgram(xvfb);
+    x.p.setStandardErrorFile(QProcess::nullDevice());
     x.p.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                       QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     x.p.start();
@@ -132,6 +133,8 @@ protected:
       QProcessEnvironment u = QProcessEnvironment::systemEnvironment();
       u.insert(QStringLiteral("DISPLAY"), anzeige);
       wm.p.setProcessEnvironment(u);
+      wm.p.setStandardOutputFile(QProcess::nullDevice());
+      wm.p.setStandardErrorFile(QProcess::nullDevice());
       wm.p.start(openbox, {QStringLiteral("--sm-disable")});
       ASSERT_TRUE(wm.p.waitForStarted(10000));
       QTest::qWait(500);
@@ -212,7 +215,8 @@ protected:
   static void TippeIn(TSynEdit* e, const QString& text) {
     if (!e || !e->isVisible()) return;
     XKlick(e->viewport(), QPoint(e->viewport()->width() / 2, 8));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return e->hasFocus(); }, 5000)) << "the editor did not take the click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e->hasFocus() && e->window()->isActiveWindow(); }, 5000))
+        << "the editor did not take the click";
     XEingabe({QStringLiteral("key"), QStringLiteral("ctrl+End")});
     XEingabe({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
     QTest::qWait(30);
@@ -237,6 +241,8 @@ protected:
       KlickeRegister(w.TabSheet6);
       const QString zeile = QStringLiteral("N%1 G0 X%2").arg(getippt.size() + 1).arg(zufall.bounded(100));
       TippeIn(w.SynMemoB, zeile);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.SynMemoB->Text().contains(zeile); }, 5000))
+          << zeile.toStdString() << " did not arrive";
       XEingabe({QStringLiteral("key"), QStringLiteral("Return")});
       getippt << zeile;
     };
@@ -273,6 +279,9 @@ protected:
         if (fe.modal) {
           BedieneModal(fe, [](QWidget*) {});
         } else if (QWidget* neu = fe.oeffne()) {
+          // Mapped, it may take the focus (the help does): that comes before the next click.
+          EXPECT_TRUE(QTest::qWaitForWindowExposed(neu, 10000)) << fe.name;
+          QTest::qWait(100);
           TippeInFenster(neu);
           offen.append({QString::fromLatin1(fe.name), neu});
         }
