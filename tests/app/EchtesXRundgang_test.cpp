@@ -278,7 +278,7 @@ protected:
         std::cout << "  " << fe.name << std::endl;
         if (fe.modal) {
           BedieneModal(fe, [](QWidget*) {});
-        } else if (QWidget* neu = fe.oeffne()) {
+        } else if (QWidget* neu = fe.oeffne(); neu && neu->isVisible()) {  // search and replace only on some tabs
           // Mapped, it may take the focus (the help does): that comes before the next click.
           EXPECT_TRUE(QTest::qWaitForWindowExposed(neu, 10000)) << fe.name;
           QTest::qWait(100);
