@@ -36,7 +36,9 @@ TSynEdit* SuchEditor(TSendEmpf1* w) {
 
 void TSendEmpf1::EditorOptionenLaden() {
   auto* editor = findChild<TSynEdit*>(QStringLiteral("SynMemoS"));
-  if (!editor) editor = SynMemoB;
+  // Not the editor of a dialog of the window (the remark search has one of that
+  // name): it goes with the dialog, and the window would keep it as its editor.
+  if (!editor || editor->window() != this) editor = SynMemoB;
   if (!editor || !SynEditDataModule1) return;
   ActiveSynMemo = editor;
   SynEditDataModule1->SynEdit = editor;

@@ -652,11 +652,17 @@ void TSynEdit::SichtbareZeilen(int& von, int& bis) const {
 }
 
 void TSynEdit::paintEvent(QPaintEvent* e) {
-  // Lines that the highlighter passed over on a jump ahead get their colours
-  // before they are drawn.
   if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) {
     int von, bis;
     SichtbareZeilen(von, bis);
+    // Scintilla styles up to the second line after the rows in view in the
+    // middle of its paint. A colour new to the highlighter defines a style
+    // there, which drops the pixmaps Scintilla paints with, and Scintilla's
+    // assertion on them ends the program: the text is styled before.
+    const int zeilen = m_liste->DokumentZeilen();
+    cnc->FaerbeBis(this, bis + 2 < zeilen ? m_liste->ZeilenAnfang(bis + 2) : sci(SCI_GETLENGTH));
+    // Lines that the highlighter passed over on a jump ahead get their colours
+    // before they are drawn.
     cnc->FaerbeUebersprungene(this, m_liste->ZeilenAnfang(von), sci(SCI_GETLINEENDPOSITION, bis));
   }
   m_zeichnet = true;

@@ -240,6 +240,16 @@ long TSynCNCSyn::NeuAb(const QsciScintilla* e, long zeilenAnfang) {
   return zeilenAnfang + ab;
 }
 
+void TSynCNCSyn::FaerbeBis(const QsciScintilla* fuer, long bis) {
+  QsciScintilla* e = editor();
+  if (!e || e != fuer) return;
+  using B = QsciScintillaBase;
+  const long gestylt = e->SendScintilla(B::SCI_GETENDSTYLED);
+  if (gestylt >= bis) return;
+  // From the start of the line, as Scintilla asks (QsciLexerCustom).
+  styleText(int(e->SendScintilla(B::SCI_POSITIONFROMLINE, e->SendScintilla(B::SCI_LINEFROMPOSITION, gestylt))), int(bis));
+}
+
 void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
   using B = QsciScintillaBase;
   const long laenge = e->SendScintilla(B::SCI_GETLENGTH);

@@ -37,6 +37,9 @@ public:
   // styleText); the editor calls it for what it is about to show. Nothing for
   // an editor the highlighter does not style (any more).
   void FaerbeUebersprungene(const QsciScintilla* e, long von, long bis);
+  // Styles the text of editor e not styled yet up to bis, as Scintilla asks for
+  // it; the editor calls it before Scintilla paints (see TSynEdit::paintEvent).
+  void FaerbeBis(const QsciScintilla* e, long bis);
 
   // Styles in use, and the style of a colour record (-1 when it has none yet).
   int AnzahlStile() const { return int(m_stilFarben.size()); }

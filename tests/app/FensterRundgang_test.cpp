@@ -68,6 +68,17 @@ TEST_F(FensterRundgang, EveryWindowOpensTakesInputAndClosesInAnyOrder) {
   }
 }
 
+// The main window activated while a dialog of its own is open (as a window
+// manager does it when the dialog goes) keeps an editor of its own: the remark
+// search's editor goes with the dialog, and the next search crashed on it.
+TEST_F(FensterRundgang, TheWindowActivatedUnderADialogKeepsItsOwnEditor) {
+  for (const ProgrammFenster& fe : fenster())
+    if (QLatin1String(fe.name) == QLatin1String("Bemerkungssuche"))
+      EXPECT_GT(BedieneModal(fe, [&](QWidget*) { f().FormActivate(); }), 0);
+  EXPECT_EQ(f().ActiveSynMemo, static_cast<QWidget*>(f().SynMemoB));
+  f().SuchenTextDialogClick(nullptr);
+}
+
 TEST_F(FensterRundgang, TheProgramQuitsWithEveryWindowOpen) {
   for (const ProgrammFenster& fe : fenster()) {
     if (fe.modal) continue;
