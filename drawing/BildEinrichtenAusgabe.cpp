@@ -38,11 +38,20 @@ const QString kVorschau = QStringLiteral("Einstellungen-Druck-Vorschau");
 // The print engine key under which Qt hands job options to CUPS.
 constexpr auto CupsOptionen = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// Clears a flag when the scope ends, also by an exception.
-struct Merker {
-  bool& flag;
-  explicit Merker(bool& f) : flag(f) { flag = true; }
-  ~Merker() { flag = false; }
+// An output from start to end, also when it ends by an exception: the output
+// buttons are off while it runs and on again the moment it ends, not at the
+// next tick of the action list, which would drop a click on the window that
+// has just shown again.
+struct AusgabeLaeuftGerade {
+  TBildEinrichten& fenster;
+  explicit AusgabeLaeuftGerade(TBildEinrichten& f) : fenster(f) {
+    fenster.AusgabeLaeuft = true;
+    fenster.ActionList1Update();
+  }
+  ~AusgabeLaeuftGerade() {
+    fenster.AusgabeLaeuft = false;
+    fenster.ActionList1Update();
+  }
 };
 } // namespace
 
@@ -290,8 +299,7 @@ void TBildEinrichten::ZeichneGedreht(QPainter& p, const QRectF& ziel) const {
 
 void TBildEinrichten::DruckAusgClick(bool mitDialog) {
   if (AusgabeLaeuft) return;
-  Merker laeuft(AusgabeLaeuft);
-  ActionList1Update();
+  const AusgabeLaeuftGerade laeuft(*this);
   SetzeSanduhr(true);
   struct SanduhrAus {
     ~SanduhrAus() { SetzeSanduhr(false); }
@@ -410,8 +418,7 @@ void TBildEinrichten::Wiederherstellen() {
 
 void TBildEinrichten::BitBtn12Click() {
   if (AusgabeLaeuft) return;
-  Merker laeuft(AusgabeLaeuft);
-  ActionList1Update();
+  const AusgabeLaeuftGerade laeuft(*this);
   const bool sichtbar = isVisible();
   // Hidden as a widget only: QDialog's own hide would end the caller's modal
   // run of this window underneath the preview, which then deletes the window

@@ -132,6 +132,7 @@ void TBildEinrichten::SpeichernClick(bool oeffnen) {
     e.Fehler = QString::fromLocal8Bit(x.what());
   }
   AusgabeLaeuft = false;
+  ActionList1Update();
   if (!e.Ok)
     MessageDlg(QStringLiteral("Fehler beim Erstellen der Datei: ") + datei + QStringLiteral(" !") + GrundZeile(e.Fehler),
                dlg::Typ::Fehler, dlg::OK);

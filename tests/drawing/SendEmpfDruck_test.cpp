@@ -95,6 +95,51 @@ TEST_F(SendEmpfDruck, PreviewClosedByEscOrByItsWindowLeavesTheMainWindowAnswerin
   }
 }
 
+// A click on the set-up window the moment it shows again after the preview
+// is taken: its output buttons are on again as soon as the preview has ended.
+TEST_F(SendEmpfDruck, TheSetUpTakesAClickTheMomentItShowsAgainAfterThePreview) {
+  TSendEmpf1& w = starte();
+  w.PageControl1->setCurrentWidget(w.TabSheet3);
+  w.SynMemoS->setPlainText(QStringLiteral("N10 G0 X0\nN20 M30"));
+  int vorschauen = 0;
+  BeimZeigen beimZeigen;
+  beimZeigen.Tue = [&](QObject* o) {
+    if (qobject_cast<TQRStandardPreview*>(o)) ++vorschauen;
+  };
+  // Each preview is closed by Esc as it is ready; the set-up's button is
+  // clicked again at once, then the set-up is closed.
+  const auto vorschauSchliessen = [&w] {
+    Sobald(&w, [] { return OffeneVorschau() != nullptr; },
+           [] { QTest::keyClick(OffeneVorschau()->windowHandle(), Qt::Key_Escape); });
+  };
+  QPointer<TBildEinrichten> einrichten;
+  Sobald(&w, [] { return BildEinrichten && BildEinrichten->isVisible(); }, [&] {
+    einrichten = BildEinrichten.data();
+    // Whatever the window's periodic update would do by then.
+    einrichten->findChild<QTimer*>(QStringLiteral("ActionList1"))->stop();
+    vorschauSchliessen();
+    QTest::mouseClick(einrichten->BitBtn12, Qt::LeftButton);
+    Sobald(&w, [&] { return einrichten && einrichten->isVisible(); }, [&] {
+      vorschauSchliessen();
+      QTest::mouseClick(einrichten->BitBtn12, Qt::LeftButton);
+      Sobald(&w, [&] { return einrichten && einrichten->isVisible(); },
+             [&] { QTest::mouseClick(einrichten->BitBtn1, Qt::LeftButton); });
+    });
+  });
+  QTimer notbremse;
+  notbremse.setSingleShot(true);
+  QObject::connect(&notbremse, &QTimer::timeout, [&] {
+    for (int i = 0; i < 3; ++i)
+      if (QWidget* m = QApplication::activeModalWidget()) m->close();
+  });
+  notbremse.start(20000);
+  QTest::mouseClick(w.BitBtn30, Qt::LeftButton);
+  EXPECT_TRUE(notbremse.isActive());
+  notbremse.stop();
+  EXPECT_EQ(vorschauen, 2);
+  EXPECT_TRUE(BildEinrichten.isNull());
+}
+
 // The print preview, its set-up and the main window each get one close
 // request from the window manager, in the orders a user, a task bar or a
 // script sends them: every window closes on its first request, the program
