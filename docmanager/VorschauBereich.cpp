@@ -44,7 +44,6 @@
 #include <QAbstractSpinBox>
 #include <QMediaPlayer>
 #include <QMenu>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>

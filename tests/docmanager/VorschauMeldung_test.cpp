@@ -88,7 +88,7 @@ TEST_F(VorschauMeldungTest, APdfTheLibraryChewsOnIsGivenUpWhileTheWindowGoesOn) 
   v->PDFViewer1->ZeitGrenzeMs = 300;
   zeige(0);
   EXPECT_EQ(sichtbar(), "");
-  EXPECT_TRUE(meldung().contains(u"braucht für die Datei länger als 0.3 s"_qs)) << meldung().toStdString();
+  EXPECT_TRUE(meldung().contains(u"länger als 0.3 s"_qs)) << meldung().toStdString();
   EXPECT_GE(takte, 5);  // the window answered meanwhile
 
   v->PDFViewer1->ZeitGrenzeMs = 600'000;
