@@ -72,6 +72,7 @@ bool TPdfDokument::Starte() {
   connect(m_prozess, &QProcess::readyReadStandardOutput, this, [this] { Lies(); });
   connect(m_prozess, &QProcess::finished, this,
           [this](int code, QProcess::ExitStatus status) { Beendet(code, status == QProcess::CrashExit); });
+  connect(m_prozess, &QProcess::started, this, [this] { m_kopfUhr.start(); });
   connect(m_prozess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
     if (e == QProcess::FailedToStart) Beende(QStringLiteral("Die PDF-Bibliothek kann nicht gestartet werden."));
   });
@@ -106,7 +107,11 @@ void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig) 
   const quint32 kopf[2] = {quint32(art), quint32(daten.size())};
   m_prozess->write(reinterpret_cast<const char*>(kopf), sizeof kopf);
   m_prozess->write(daten);
-  if (m_offen.empty()) m_kopfUhr.start();
+  // The clock of the first request runs from the helper's start on, not from the system's work to start it.
+  if (m_offen.empty()) {
+    if (m_prozess->state() == QProcess::Running) m_kopfUhr.start();
+    else m_kopfUhr.invalidate();
+  }
   m_offen.push_back({art, daten, std::move(fertig)});
   m_wache->start();
 }
@@ -213,7 +218,19 @@ void TPdfDokument::Wache() {
     m_wache->stop();
     return;
   }
-  if (m_kopfUhr.elapsed() > ZeitGrenzeMs) Beende(ZeitText(m_offen.front().art));
+  if (!m_kopfUhr.isValid() || m_kopfUhr.elapsed() <= ZeitGrenzeMs) return;
+  // Only the request the helper is stuck on fails; what was asked behind it
+  // (the text asked while a page renders) goes to a new helper.
+  const TPdfArt art = m_offen.front().art;
+  std::deque<TAnfrage> dahinter;
+  if (art != TPdfArt::Oeffne && Offen()) {
+    dahinter.assign(std::make_move_iterator(m_offen.begin() + 1), std::make_move_iterator(m_offen.end()));
+    m_offen.resize(1);
+  }
+  const QPointer<TPdfDokument> selbst(this);
+  Beende(ZeitText(art));
+  if (!selbst) return;
+  for (TAnfrage& a : dahinter) Stelle(a.art, a.daten, std::move(a.fertig));
 }
 
 void TPdfDokument::Beendet(int code, bool absturz) {
@@ -257,6 +274,16 @@ void TPdfDokument::Beende(const QString& grund) {
 TPdfAntwort TPdfDokument::Warte(const std::function<void(TFertig)>& anfrage, const TPdfWarten& warten) {
   auto ergebnis = std::make_shared<std::optional<TPdfAntwort>>();
   anfrage([ergebnis](const TPdfAntwort& a) { *ergebnis = a; });
+  // What the user waits for goes before a page being rendered for the view:
+  // that one is asked again after it, in a new helper.
+  if (m_prozess && m_offen.size() > 1 && m_offen.front().art == TPdfArt::Rendere && Offen()) {
+    std::deque<TAnfrage> reihe;
+    reihe.swap(m_offen);
+    reihe.push_front(std::move(reihe.back()));
+    reihe.pop_back();
+    Beende(QString());
+    for (TAnfrage& a : reihe) Stelle(a.art, a.daten, std::move(a.fertig));
+  }
   if (!WarteBis([ergebnis] { return ergebnis->has_value(); }, warten) && !ergebnis->has_value()) {
     TPdfAntwort a;
     a.Fehler = m_endGrund.isEmpty() ? QStringLiteral("Abgebrochen.") : m_endGrund;
