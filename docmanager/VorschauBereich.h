@@ -50,7 +50,7 @@ public:
 
   // --- dispatcher --------------------------------------------------------------------
   void BitBtn9Click(QObject* Sender);
-  // A dispatch runs (it may wait for the PDF reading thread, the window going on meanwhile).
+  // A dispatch runs (it may wait for the PDF helper, the window going on meanwhile).
   bool Laeuft() const { return m_laeuft; }
   // Closes the window once the running dispatch has given up.
   void SchliessenNachLauf();

@@ -190,6 +190,9 @@ int PdfDienstHauptprogramm(int argc, char** argv) {
   for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGABRT, SIGFPE}) std::signal(sig, Abgestuerzt);
   AusFd = dup(1);
   dup2(2, 1);
+  // A rendered page goes through the pipe in pieces of this size; each is a
+  // turn of the window's event loop.
+  fcntl(AusFd, F_SETPIPE_SZ, 1 << 20);
   QCoreApplication app(argc, argv);
   QPdfDocument dok;
   for (;;) {

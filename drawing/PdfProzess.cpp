@@ -6,9 +6,11 @@
 #include <QDataStream>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -27,6 +29,10 @@ QByteArray Packe(const T&... werte) {
 }
 
 constexpr int kWacheMs = 50;
+// A page rendered for the view that has taken this long gives way to what the user waits for.
+constexpr int kVorrangAbMs = 500;
+// The longest the reading of one answer holds the window's events back.
+constexpr int kLesenAmStueckMs = 20;
 
 }  // namespace
 
@@ -112,7 +118,7 @@ void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig) 
     if (m_prozess->state() == QProcess::Running) m_kopfUhr.start();
     else m_kopfUhr.invalidate();
   }
-  m_offen.push_back({art, daten, std::move(fertig)});
+  m_offen.push_back({art, daten, std::move(fertig), ++m_nummer});
   m_wache->start();
 }
 
@@ -144,6 +150,15 @@ void TPdfDokument::Auswahl(int seite, qsizetype index, qsizetype laenge, TFertig
 }
 
 void TPdfDokument::Lies() {
+  if (m_imLesen) return;
+  m_imLesen = true;
+  const QPointer<TPdfDokument> selbst(this);
+  const auto ende = qScopeGuard([selbst] {
+    if (selbst) selbst->m_imLesen = false;
+  });
+  // A large answer is read on for a few ms before the window's events get their turn.
+  QElapsedTimer takt;
+  takt.start();
   while (m_prozess) {
     if (!m_hatKopf) {
       if (m_prozess->bytesAvailable() < 8) return;
@@ -162,7 +177,11 @@ void TPdfDokument::Lies() {
     const qint64 n = m_prozess->read(m_daten.data() + m_gelesen, m_daten.size() - m_gelesen);
     if (n < 0) return;
     m_gelesen += n;
-    if (m_gelesen < m_daten.size()) return;
+    if (m_gelesen < m_daten.size()) {
+      if (takt.elapsed() > kLesenAmStueckMs || !m_prozess->waitForReadyRead(kLesenAmStueckMs)) return;
+      if (!selbst) return;
+      continue;
+    }
     m_hatKopf = false;
     Erledige(TPdfArt(m_art), std::exchange(m_daten, QByteArray()));
   }
@@ -193,7 +212,7 @@ void TPdfDokument::Erledige(TPdfArt art, const QByteArray& daten) {
       }
       // The picture lies in the answer's bytes; it keeps them while it lives.
       auto* halter = new QByteArray(daten);
-      a.Bild = QImage(reinterpret_cast<uchar*>(halter->data()) + kopf, breite, hoehe, zeile,
+      a.Bild = QImage(reinterpret_cast<const uchar*>(halter->constData()) + kopf, breite, hoehe, zeile,
                       QImage::Format(format), [](void* h) { delete static_cast<QByteArray*>(h); }, halter);
       break;
     }
@@ -274,17 +293,26 @@ void TPdfDokument::Beende(const QString& grund) {
 TPdfAntwort TPdfDokument::Warte(const std::function<void(TFertig)>& anfrage, const TPdfWarten& warten) {
   auto ergebnis = std::make_shared<std::optional<TPdfAntwort>>();
   anfrage([ergebnis](const TPdfAntwort& a) { *ergebnis = a; });
-  // What the user waits for goes before a page being rendered for the view:
-  // that one is asked again after it, in a new helper.
-  if (m_prozess && m_offen.size() > 1 && m_offen.front().art == TPdfArt::Rendere && Offen()) {
+  // What the user waits for goes before a page that has been rendering for the
+  // view a while: that one is asked again after it, in a new helper.
+  const quint64 nummer = m_offen.empty() ? 0 : m_offen.back().nummer;
+  TPdfWarten vorziehend = warten;
+  vorziehend.Fortschritt = [this, nummer, fortschritt = warten.Fortschritt](qint64 ms) {
+    if (fortschritt) fortschritt(ms);
+    if (!m_prozess || m_offen.size() < 2 || m_offen.front().art != TPdfArt::Rendere || !Offen() ||
+        !m_kopfUhr.isValid() || m_kopfUhr.elapsed() < kVorrangAbMs)
+      return;
+    const auto meine = std::find_if(m_offen.begin(), m_offen.end(), [nummer](const TAnfrage& a) { return a.nummer == nummer; });
+    if (meine == m_offen.end() || meine == m_offen.begin()) return;
     std::deque<TAnfrage> reihe;
-    reihe.swap(m_offen);
-    reihe.push_front(std::move(reihe.back()));
-    reihe.pop_back();
+    reihe.push_back(std::move(*meine));
+    m_offen.erase(meine);
+    for (TAnfrage& a : m_offen) reihe.push_back(std::move(a));
+    m_offen.clear();
     Beende(QString());
     for (TAnfrage& a : reihe) Stelle(a.art, a.daten, std::move(a.fertig));
-  }
-  if (!WarteBis([ergebnis] { return ergebnis->has_value(); }, warten) && !ergebnis->has_value()) {
+  };
+  if (!WarteBis([ergebnis] { return ergebnis->has_value(); }, vorziehend) && !ergebnis->has_value()) {
     TPdfAntwort a;
     a.Fehler = m_endGrund.isEmpty() ? QStringLiteral("Abgebrochen.") : m_endGrund;
     return a;

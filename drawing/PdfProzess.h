@@ -91,6 +91,7 @@ private:
     TPdfArt art;
     QByteArray daten;
     TFertig fertig;
+    quint64 nummer = 0;
   };
   void Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig);
   bool Starte();
@@ -105,6 +106,8 @@ private:
   std::deque<TAnfrage> m_offen;  // sent, in order; the first is the one the helper works on
   QElapsedTimer m_kopfUhr;       // since the first became first
   bool m_hatKopf = false;
+  bool m_imLesen = false;
+  quint64 m_nummer = 0;
   quint32 m_art = 0;
   QByteArray m_daten;
   qsizetype m_gelesen = 0;
