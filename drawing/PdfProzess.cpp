@@ -271,7 +271,7 @@ void TPdfDokument::Beende(const QString& grund) {
     } else {
       // Freed once the system has ended it, so that nobody waits for a
       // process that lets go of gigabytes.
-      p->setParent(nullptr);
+      p->setParent(QCoreApplication::instance());
       connect(p, &QProcess::finished, p, &QObject::deleteLater);
       p->kill();
     }

@@ -54,12 +54,18 @@ qint64 EigenerSpeicherMB() {
 // PDF shows at once.
 TEST_F(VorschauMeldungTest, AHostilePdfCostsItsHelperAndTheNextPdfShowsAtOnce) {
   const QByteArray flut = LeerzeichenGepackt(qint64(1) << 30);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's helper has no ceiling (its shadow memory alone is beyond any): the time limit ends it.
+  const QString speicher = u"Die PDF-Bibliothek braucht für die"_qs;
+#else
+  const QString speicher = u"mehr als 64 MB Speicher"_qs;
+#endif
   const QString gut = pdf("gut.pdf", 2);
   const std::pair<QString, QString> faelle[] = {
       // Hex around Flate: a look before the library sees no Flate stream.
       {text("hexflate.pdf", PdfGefilterteSeite("[/ASCIIHexDecode /FlateDecode]", flut.toHex() + ">")),
-       u"mehr als 64 MB Speicher"_qs},
-      {text("name.pdf", PdfGefilterteSeite("/Flat#65Decode", flut)), u"mehr als 64 MB Speicher"_qs},
+       speicher},
+      {text("name.pdf", PdfGefilterteSeite("/Flat#65Decode", flut)), speicher},
       // Memory or time, whichever it meets first.
       {text("formen.pdf", PdfFormVerdopplung(40)), u"Die PDF-Bibliothek braucht für die"_qs},
   };
