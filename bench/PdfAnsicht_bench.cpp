@@ -1,8 +1,17 @@
 // A PDF page rendered 6000 pixels wide, a search through 500 pages that finds
-// its word only on the last one, and the load of 500 pages through the reading
-// thread and the look at the file before it, against the PDF library alone.
+// its word only on the last one, and the load of 500 pages through the PDF
+// helper and the look at the file before it, against the PDF library alone.
+// Then the hostile PDFs: the time until each is shown or refused, the
+// window's longest wait meanwhile, the program's own memory growth (the
+// helper's is bounded by its ceiling), and the time the next PDF takes.
+#include "Latenz.h"
+#include "docmanager/BildQuellen.h"
 #include "docmanager/PdfAnsicht.h"
 #include "docmanager/PdfSuche.h"
+#include "../tests/support/PdfFeindlich.h"
+
+#include <QFile>
+#include <random>
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -76,5 +85,119 @@ void Laden500Seiten(benchmark::State& state) {
   state.counters["faktor"] = ref / s;
 }
 BENCHMARK(Laden500Seiten)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+qint64 EigenerSpeicherMB() {
+  QFile f("/proc/self/status");
+  f.open(QIODevice::ReadOnly);
+  const QByteArray s = f.readAll();
+  const qsizetype i = s.indexOf("VmRSS:");
+  return s.mid(i + 6, s.indexOf('\n', i) - i - 6).replace("kB", "").trimmed().toLongLong() / 1024;
+}
+
+QString Schreibe(QTemporaryDir& dir, const QString& name, const QByteArray& daten) {
+  QFile f(dir.filePath(name));
+  f.open(QIODevice::WriteOnly);
+  f.write(daten);
+  return f.fileName();
+}
+
+// A0 of random strokes, about bytes large.
+QByteArray A0Striche(qint64 bytes) {
+  std::mt19937 zufall(1);
+  std::uniform_real_distribution<double> x(0, 2384), y(0, 3370);
+  QByteArray inhalt = "0.2 w\n";
+  while (inhalt.size() < bytes)
+    inhalt += QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " m " +
+              QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " l S\n";
+  return PdfEineSeite("0 0 2384 3370", inhalt);
+}
+
+QByteArray Fuenftausend() {
+  QList<QByteArray> o = {"<< /Type /Catalog /Pages 2 0 R >>", {}, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  QByteArray kinder;
+  for (int i = 0; i < 5000; ++i) {
+    const QByteArray inhalt = "BT /F1 10 Tf 40 800 Td (Seite " + QByteArray::number(i) +
+                              " N10 G01 X100 Y200 Spindel) Tj 0 -14 Td (Zeile zwei der Seite) Tj ET";
+    kinder += QByteArray::number(o.size() + 1) + " 0 R ";
+    o.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+             QByteArray::number(o.size() + 2) + " 0 R >>");
+    o.append("<< /Length " + QByteArray::number(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream");
+  }
+  o[1] = "<< /Type /Pages /Kids [" + kinder + "] /Count 5000 >>";
+  return PdfAusObjekten(o);
+}
+
+// One hostile or merely heavy PDF and what is done with it, as the user does.
+void FeindlichePdf(benchmark::State& state) {
+  QTemporaryDir dir;
+  const int fall = int(state.range(0));
+  const QByteArray flut = fall <= 3 ? LeerzeichenGepackt(fall == 0 ? qint64(4) << 30 : qint64(1) << 30) : QByteArray();
+  QString datei;
+  switch (fall) {
+    case 0: datei = Schreibe(dir, "hexflate.pdf", PdfGefilterteSeite("[/ASCIIHexDecode /FlateDecode]", flut.toHex() + ">")); break;
+    case 1: datei = Schreibe(dir, "name.pdf", PdfGefilterteSeite("/Flat#65Decode", flut)); break;
+    case 2: datei = Schreibe(dir, "verweis.pdf", PdfGefilterteSeite("5 0 R", flut).replace("trailer", "5 0 obj /FlateDecode endobj\ntrailer")); break;
+    case 3: datei = Schreibe(dir, "weit.pdf", PdfGefilterteSeite("/FlateDecode /Fuell (" + QByteArray(5000, 'x') + ")", flut)); break;
+    case 4: datei = Schreibe(dir, "formen.pdf", PdfFormVerdopplung(40)); break;
+    case 5: case 6: datei = Schreibe(dir, "a0.pdf", A0Striche(500'000)); break;
+    case 7: case 8: datei = Schreibe(dir, "fuenftausend.pdf", Fuenftausend()); break;
+    case 9: datei = Schreibe(dir, "linien.pdf", PdfEineSeite("0 0 595 842", PdfLinienInhalt(100'000 / 3 * 18))); break;
+    case 10: datei = Schreibe(dir, "rolle.pdf", PdfEineSeite("0 0 2591 30047", "0 0 m 2591 30047 l S\n")); break;
+  }
+  const QString gut = Dokument(dir, 1);
+  for (auto _ : state) {
+    TPdfAnsicht ansicht;
+    ansicht.resize(1000, 800);
+    ansicht.show();
+    const qint64 vorher = EigenerSpeicherMB();
+    LatenzMesser latenz;
+    latenz.Start();
+    QElapsedTimer uhr;
+    uhr.start();
+    QString grund;
+    bool gezeigt = ansicht.LadeDatei(datei, {}, &grund) && ansicht.WarteAufSeite(&grund);
+    if (gezeigt && (fall == 5 || fall == 6)) {
+      ansicht.SetzeZoom(400);
+      uhr.restart();
+      if (fall == 5) {
+        ansicht.SeitenText(0, &grund);
+      } else {
+        TPdfSeitenZeichnung seite(ansicht.Dokument(), 0);
+        seite.Bild(ansicht.SeitenPixel());
+        grund = seite.Fehler();
+      }
+    } else if (gezeigt && fall == 7) {
+      uhr.restart();
+      ansicht.Text(0, ansicht.SeitenAnzahl() - 1, &grund);
+    } else if (gezeigt && fall == 8) {
+      uhr.restart();
+      TPdfSuche suche;
+      suche.SeitenAnzahl = ansicht.SeitenAnzahl();
+      suche.SeitenText = [&](int i) { return ansicht.SeitenText(i); };
+      suche.Suche("nirgends", 0, true, false, false);
+    } else if (gezeigt && (fall == 9 || fall == 10)) {
+      // The picture view and the print set-up render the page at its own size.
+      uhr.restart();
+      TPdfSeitenZeichnung seite(ansicht.Dokument(), 0);
+      const QImage bild = seite.Bild(seite.Groesse());
+      grund = seite.Fehler();
+      state.counters["megapixel"] = double(bild.width()) * bild.height() / 1e6;
+    }
+    const double ms = uhr.elapsed();
+    latenz.SchrittFertig();
+    const qint64 zuwachs = EigenerSpeicherMB() - vorher;
+    uhr.restart();
+    const bool naechste = ansicht.LadeDatei(gut, {}) && ansicht.WarteAufSeite();
+    const double naechsteMs = uhr.elapsed();
+    latenz.Ausklingen(100);
+    state.counters["ms"] = ms;
+    state.counters["fenster_max_ms"] = latenz.MaxMs();
+    state.counters["speicher_mb"] = double(zuwachs);
+    state.counters["grund"] = grund.isEmpty() ? 0 : 1;
+    state.counters["naechste_ms"] = naechste ? naechsteMs : -1;
+    if (!grund.isEmpty()) state.SetLabel(grund.toStdString());
+  }
+}
+BENCHMARK(FeindlichePdf)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

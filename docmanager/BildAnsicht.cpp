@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -166,8 +165,8 @@ void TBildAnsicht::SetzeMultiBitmap(std::shared_ptr<TFreeMultiBitmap> multi, int
   Pane->SetzeMultiBitmap(std::move(multi), seite);
 }
 
-void TBildAnsicht::SetzePdf(std::shared_ptr<QPdfDocument> dok, int seite, int drehung) {
-  const int seiten = dok ? dok->pageCount() : 0;
+void TBildAnsicht::SetzePdf(std::shared_ptr<TPdfDokument> dok, int seite, int drehung) {
+  const int seiten = dok ? dok->SeitenAnzahl() : 0;
   m_pdf = std::make_shared<TPdfSeitenZeichnung>(std::move(dok), seite);
   Pane->VorschauDrehenWinkel = drehung;
   Pane->SetzeZeichnung(m_pdf);
@@ -328,12 +327,16 @@ void TBildAnsicht::DruckAusgClick() {
   std::unique_ptr<TSeitenQuelle> seiten;
   ZeigeBildEinrichten(
       [&](TBildEinrichten& f) {
-        BildDruckFuellen(f, *Pane, LetzteVorschauDatei, bool(m_dxf));
         // A PDF page is printed unturned and turned by the print window, as its pages are.
-        f.PDFRotationAngle = Pane->VorschauDrehenWinkel;
+        if (m_pdf) {
+          PdfDruckFuellen(f, *m_pdf, Pane->VorschauDrehenWinkel);
+          f.VorschauDrehenWinkel = Pane->VorschauDrehenWinkel;
+        } else {
+          BildDruckFuellen(f, *Pane, LetzteVorschauDatei, bool(m_dxf));
+        }
         if (m_multi || m_pdf)
           DruckSeitenFuellen(f, seiten, LetzteVorschauDatei, Pane->ComboBoxSeiten->count(),
-                             Pane->ComboBoxSeiten->currentIndex(), bool(m_pdf));
+                             Pane->ComboBoxSeiten->currentIndex(), m_pdf ? m_pdf->Dokument() : nullptr);
         f.SetzePaintBoxBild();
       },
       windowTitle(), nullptr);

@@ -10,7 +10,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPdfDocument;
 class QPushButton;
 class QStatusBar;
 class TBildEinrichten;
@@ -18,6 +17,7 @@ class TBildZoomPanel;
 class TDxfCanvas;
 class TFreeMultiBitmap;
 class TFreeWinBitmap;
+class TPdfDokument;
 class TPdfSeitenZeichnung;
 
 // "Pos und Größe" for the run of the program.
@@ -37,7 +37,7 @@ public:
   // A multi-page picture stays the lender's; the window locks its pages while open.
   void SetzeMultiBitmap(std::shared_ptr<TFreeMultiBitmap> multi, int seite);
   // The PDF document is shared, so the window works on after the lender moved on.
-  void SetzePdf(std::shared_ptr<QPdfDocument> dok, int seite, int drehung);
+  void SetzePdf(std::shared_ptr<TPdfDokument> dok, int seite, int drehung);
   void SetzeDxf(std::shared_ptr<TDxfCanvas> dxf);
   void SetzeVorschauSichern(bool an);
 

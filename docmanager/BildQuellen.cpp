@@ -9,25 +9,30 @@
 
 #include <QGroupBox>
 #include <QPainter>
-#include <QPdfDocument>
+
+TPdfWarten TPdfSeitenZeichnung::Warten;
 
 QSize TPdfSeitenZeichnung::Groesse() const {
   if (!m_dok) return {};
-  const QSizeF s = m_dok->pagePointSize(m_seite);
+  const QSizeF s = m_dok->SeitenGroesse(m_seite);
   return {qRound(s.width()), qRound(s.height())};
 }
 
-QImage TPdfSeitenZeichnung::Bild(const QSize& groesse) const {
+QImage TPdfSeitenZeichnung::Bild(const QSize& groesse, int grad) {
+  m_fehler.clear();
   if (!m_dok || groesse.isEmpty()) return {};
-  QPdfDocumentRenderOptions o;
-  o.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-  return m_dok->render(m_seite, groesse, o);
+  const std::shared_ptr<TPdfDokument> dok = m_dok;
+  const TPdfAntwort a =
+      dok->Warte([&](TPdfDokument::TFertig f) { dok->Rendere(m_seite, groesse, grad, true, std::move(f)); }, Warten);
+  m_fehler = a.Fehler;
+  return a.Bild;
 }
 
 void TPdfSeitenZeichnung::Zeichne(QPainter& p, const QRect& ziel) {
   const QImage bild = Bild(ziel.size());
   p.fillRect(ziel, Qt::white);
-  if (!bild.isNull()) p.drawImage(ziel.topLeft(), bild);
+  // Within the render ceiling the page may come smaller than asked.
+  if (!bild.isNull()) p.drawImage(ziel, bild);
 }
 
 QSize TDxfZeichnung::Groesse() const { return {m_dxf->Width(), m_dxf->Height()}; }
@@ -70,13 +75,24 @@ void BildDruckFuellen(TBildEinrichten& f, TBildZoomPanel& pane, const QString& d
   f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
 }
 
+void PdfDruckFuellen(TBildEinrichten& f, TPdfSeitenZeichnung& seite, int drehung) {
+  const QImage bild = seite.Bild(seite.Groesse());
+  if (bild.isNull()) throw std::runtime_error(seite.Fehler().toStdString());
+  f.PDFViewer1 = true;
+  f.PDFRotationAngle = drehung;
+  f.PaintBox1Picture = std::make_unique<TRasterBild>(bild);
+  f.PaintBox1PictureWidth = f.PaintBox1Picture->Width();
+  f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
+  f.FPageStartSeite = seite.Seite();
+}
+
 void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seiten, const QString& datei, int anzahl,
-                        int aktuell, bool pdf) {
+                        int aktuell, std::shared_ptr<TPdfDokument> pdf) {
   if (anzahl < 2) return;
-  seiten = pdf ? OeffnePdf(datei) : OeffneMehrseitenBild(datei);
+  seiten = pdf ? PdfSeiten(pdf, 0, TPdfSeitenZeichnung::Warten) : OeffneMehrseitenBild(datei);
   if (!seiten) return;
   f.FMultiBitmap = seiten.get();
-  f.PDFViewer1 = pdf;
+  f.PDFViewer1 = bool(pdf);
   f.FPageStartSeite = aktuell;
   for (int i = 1; i <= anzahl; ++i) f.QRStringsBand1Items() << QString::number(i);
   f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(anzahl) +

@@ -3,11 +3,12 @@
 // document (rendered at the size asked, one pixel per PDF unit at 100 %) and a
 // DXF drawing.
 #include "docmanager/BildZoomPanel.h"
+#include "drawing/PdfProzess.h"
 
 #include <memory>
 
-class QPdfDocument;
 class TDxfCanvas;
+class TPdfDokument;
 class TDruckBild;
 class TBildEinrichten;
 class TSeitenQuelle;
@@ -15,18 +16,23 @@ class TSeitenQuelle;
 class TPdfSeitenZeichnung : public IBildZeichnung {
 public:
   // The document is shared: the view keeps working after its lender moved on.
-  TPdfSeitenZeichnung(std::shared_ptr<QPdfDocument> dok, int seite) : m_dok(std::move(dok)), m_seite(seite) {}
+  TPdfSeitenZeichnung(std::shared_ptr<TPdfDokument> dok, int seite) : m_dok(std::move(dok)), m_seite(seite) {}
   QSize Groesse() const override;
   void Zeichne(QPainter& p, const QRect& ziel) override;
   bool Millimeter(double, double, TMmAbbildung&) const override { return false; }
   int Seite() const { return m_seite; }
   void SetzeSeite(int seite) { m_seite = seite; }
-  const std::shared_ptr<QPdfDocument>& Dokument() const { return m_dok; }
-  // The page as a picture of that size; null when rendering fails.
-  QImage Bild(const QSize& groesse) const;
+  const std::shared_ptr<TPdfDokument>& Dokument() const { return m_dok; }
+  // The page as a picture of that size (at most the render ceiling), unturned
+  // unless grad says; null when the helper gave up, and why in Fehler().
+  QImage Bild(const QSize& groesse, int grad = 0);
+  QString Fehler() const { return m_fehler; }
+  // How the waits for the helper go (Esc, progress).
+  static TPdfWarten Warten;
 
 private:
-  std::shared_ptr<QPdfDocument> m_dok;
+  std::shared_ptr<TPdfDokument> m_dok;
+  QString m_fehler;
   int m_seite = 0;
 };
 
@@ -50,7 +56,12 @@ std::unique_ptr<TDruckBild> DxfDruckKopie(const QString& datei);
 // Hands a picture to the print set-up: the drawing's own copy when there is one,
 // else the pane's picture at its own size, unturned (the turn goes separately).
 void BildDruckFuellen(TBildEinrichten& f, TBildZoomPanel& pane, const QString& datei, bool dxf);
-// Several pages of the file as the print set-up's band items, from the page
-// shown on; its caption names their count. Nothing for a single page.
+// Hands a PDF page to the print set-up: rendered at its size in points within
+// the render ceiling, the turn going separately. Throws with the reason when
+// the helper gives up.
+void PdfDruckFuellen(TBildEinrichten& f, TPdfSeitenZeichnung& seite, int drehung);
+// Several pages as the print set-up's band items, from the page shown on; its
+// caption names their count. Nothing for a single page. The pages of a PDF
+// come from its document, those of a picture from the file.
 void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seiten, const QString& datei, int anzahl,
-                        int aktuell, bool pdf);
+                        int aktuell, std::shared_ptr<TPdfDokument> pdf = {});

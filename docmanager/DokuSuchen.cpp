@@ -555,7 +555,7 @@ void TDokuSuchen::FormDeactivate() {
 }
 
 void TDokuSuchen::closeEvent(QCloseEvent* e) {
-  // A preview waiting for the PDF reading thread gives up first; then the window closes.
+  // A preview waiting for the PDF helper gives up first (ending it); then the window closes.
   if (VorschauBereich && VorschauBereich->Laeuft()) {
     e->ignore();
     VorschauBereich->SchliessenNachLauf();

@@ -11,8 +11,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -24,15 +22,6 @@ namespace {
 const QColor kUmgebung(0x80, 0x80, 0x80);
 const QColor kSeite(255, 255, 200);  // light yellow behind transparent page content
 constexpr int kRand = 8;
-
-QPdfDocumentRenderOptions::Rotation Drehung(int grad) {
-  switch (grad) {
-    case 90: return QPdfDocumentRenderOptions::Rotation::Clockwise90;
-    case 180: return QPdfDocumentRenderOptions::Rotation::Clockwise180;
-    case 270: return QPdfDocumentRenderOptions::Rotation::Clockwise270;
-    default: return QPdfDocumentRenderOptions::Rotation::None;
-  }
-}
 
 QString Millimeter(double punkte) { return QString::number(qRound64(punkte / 72.0 * 25.4)); }
 
@@ -47,60 +36,34 @@ TPdfAnsicht::TPdfAnsicht(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setSingleStep(20);
 }
 
-TPdfAnsicht::~TPdfAnsicht() { m_auftrag.Neu(); }
+TPdfAnsicht::~TPdfAnsicht() = default;
 
-bool TPdfAnsicht::Warte(const std::function<bool()>& fertig, const std::shared_ptr<std::atomic<bool>>& begonnen,
-                        QString* fehler) {
-  const QPointer<TPdfAnsicht> selbst(this);
-  const TPdfAuftrag auftrag = m_auftrag;
-  const int grenze = ZeitGrenzeMs;
-  const std::function<bool()> abbruch = Abbruch;
-  QElapsedTimer uhr;
-  uhr.start();
-  while (!fertig()) {
-    QString grund;
-    if (abbruch && abbruch()) grund = QStringLiteral("Die Vorschau wurde abgebrochen.");
-    else if (uhr.elapsed() > grenze)
-      grund = begonnen && !begonnen->load()
-                  ? QStringLiteral("Eine andere PDF-Datei wird noch gelesen; sie braucht länger als %1 s.")
-                        .arg(grenze / 1000.0)
-                  : QStringLiteral("Die PDF-Bibliothek braucht für die Datei länger als %1 s.").arg(grenze / 1000.0);
-    if (!grund.isEmpty()) {
-      auftrag.Stand->fetch_add(1);  // what the thread has not begun, it drops
-      if (fehler) *fehler = grund;
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!selbst) return false;
-    if (!fertig()) QThread::msleep(2);
-  }
-  return true;
+bool TPdfAnsicht::Warte(const std::function<bool()>& fertig) {
+  const std::shared_ptr<TPdfDokument> dok = m_dok;
+  TPdfWarten w;
+  w.Abbruch = Abbruch;
+  return dok->WarteBis(fertig, w);
 }
 
 bool TPdfAnsicht::LadeDatei(const QString& datei, const std::function<bool(QString&)>& passwort, QString* fehler) {
   Schliessen();
   const QPointer<TPdfAnsicht> selbst(this);
-  auto lade = [&](const QString& wort, TPdfGelesen& g) {
-    auto ergebnis = std::make_shared<std::optional<TPdfGelesen>>();
-    auto begonnen = std::make_shared<std::atomic<bool>>(false);
-    PdfLeser::Lade(this, datei, wort, m_auftrag, m_auftrag.Neu(), begonnen,
-                   [ergebnis](const TPdfGelesen& r) { *ergebnis = r; });
-    QString grund;
-    if (!Warte([ergebnis] { return ergebnis->has_value(); }, begonnen, &grund)) {
-      g.Fehler = grund;
-      return false;
-    }
-    g = **ergebnis;
-    return true;
+  m_dok = NeuesPdfDokument();
+  m_dok->ZeitGrenzeMs = ZeitGrenzeMs;
+  m_dok->SpeicherGrenzeMB = SpeicherGrenzeMB;
+  const std::shared_ptr<TPdfDokument> dok = m_dok;
+  auto lade = [&](const QString& wort) {
+    const TPdfAntwort a = dok->Warte([&](TPdfDokument::TFertig f) { dok->Oeffne(datei, wort, std::move(f)); },
+                                     TPdfWarten{Abbruch, {}});
+    return a;
   };
-  TPdfGelesen g;
-  bool gelesen = lade(QString(), g);
-  if (gelesen && g.PasswortFalsch && passwort) {
+  TPdfAntwort g = lade(QString());
+  if (selbst && !g.Fehler.isEmpty() && g.PasswortFalsch && passwort) {
     QString wort;
-    if (passwort(wort) && selbst) gelesen = lade(wort, g);
+    if (passwort(wort) && selbst) g = lade(wort);
   }
   if (!selbst) return false;
-  if (gelesen && g.Dokument) {
+  if (g.Fehler.isEmpty() && m_dok == dok) {
     // A page beyond any paper would be rendered at a scale of almost nothing, or at its size.
     for (int i = 0; i < g.Seiten.size(); ++i) {
       const QSizeF s = g.Seiten[i];
@@ -108,16 +71,15 @@ bool TPdfAnsicht::LadeDatei(const QString& datei, const std::function<bool(QStri
         g.Fehler = QStringLiteral("Die Seite %1 ist %2 x %3 mm groß; so groß ist kein Papier.")
                        .arg(i + 1)
                        .arg(Millimeter(s.width()), Millimeter(s.height()));
-        g.Dokument.reset();
         break;
       }
     }
   }
-  if (!gelesen || !g.Dokument) {
-    if (fehler) *fehler = g.Fehler;
+  if (!g.Fehler.isEmpty() || m_dok != dok) {
+    if (m_dok == dok) m_dok.reset();
+    if (fehler) *fehler = g.Fehler.isEmpty() ? QStringLiteral("Die Vorschau wurde abgebrochen.") : g.Fehler;
     return false;
   }
-  m_dok = std::move(g.Dokument);
   m_groessen = g.Seiten;
   m_seite = 0;
   Neu();
@@ -127,33 +89,56 @@ bool TPdfAnsicht::LadeDatei(const QString& datei, const std::function<bool(QStri
 bool TPdfAnsicht::WarteAufSeite(QString* fehler) {
   if (!m_dok) return false;
   const QPointer<TPdfAnsicht> selbst(this);
-  QString grund;
-  const bool fertig = Warte([selbst] { return !selbst || selbst->m_renderFertig; }, nullptr, &grund);
+  const bool fertig = Warte([selbst] { return !selbst || selbst->m_renderFertig; });
   if (!selbst) return false;
-  if (!fertig) m_meldung = grund;
+  if (!fertig) m_meldung = QStringLiteral("Die Vorschau wurde abgebrochen.");
   if (fehler) *fehler = m_meldung;
   return fertig && m_meldung.isEmpty();
 }
 
 void TPdfAnsicht::Schliessen() {
-  m_auftrag.Neu();
   m_dok.reset();
   m_groessen.clear();
   m_bild = QImage();
   m_meldung.clear();
+  ++m_renderNummer;
+  m_renderLaeuft = false;
   m_renderFertig = true;
-  if (m_renderUhr) m_renderUhr->stop();
   m_markSeite = -1;
   m_markiertText.clear();
   m_markBoxen.clear();
   viewport()->update();
 }
 
-bool TPdfAnsicht::Aktiv() const { return m_dok && m_dok->status() == QPdfDocument::Status::Ready; }
+bool TPdfAnsicht::Aktiv() const { return m_dok && m_dok->Offen(); }
 QSizeF TPdfAnsicht::SeitenGroesse(int seite) const {
   return seite >= 0 && seite < m_groessen.size() ? m_groessen[seite] : QSizeF();
 }
-QString TPdfAnsicht::SeitenText(int seite) const { return m_dok ? m_dok->getAllText(seite).text() : QString(); }
+QString TPdfAnsicht::SeitenText(int seite, QString* fehler) const {
+  if (!m_dok) return {};
+  const std::shared_ptr<TPdfDokument> dok = m_dok;
+  const TPdfAntwort a = dok->Warte([&](TPdfDokument::TFertig f) { dok->Text(seite, std::move(f)); }, TextWarten);
+  if (fehler) *fehler = a.Fehler;
+  return a.Text;
+}
+
+QString TPdfAnsicht::Text(int von, int bis, QString* fehler) const {
+  if (!m_dok || bis < von) return {};
+  const std::shared_ptr<TPdfDokument> dok = m_dok;
+  auto texte = std::make_shared<QStringList>();
+  auto grund = std::make_shared<QString>();
+  auto offen = std::make_shared<int>(bis - von + 1);
+  for (int i = von; i <= bis; ++i)
+    dok->Text(i, [texte, grund, offen](const TPdfAntwort& a) {
+      --*offen;
+      if (!a.Fehler.isEmpty() && grund->isEmpty()) *grund = a.Fehler;
+      texte->append(a.Text);
+    });
+  const bool fertig = dok->WarteBis([offen] { return *offen <= 0; }, TextWarten);
+  if (!fertig && grund->isEmpty()) *grund = QStringLiteral("Abgebrochen.");
+  if (fehler) *fehler = *grund;
+  return grund->isEmpty() ? texte->join(QString()) : QString();
+}
 
 void TPdfAnsicht::SetzeSeite(int seite) {
   if (!m_dok || seite < 0 || seite >= SeitenAnzahl() || seite == m_seite) return;
@@ -217,38 +202,40 @@ QSize TPdfAnsicht::SeitenPixel() const {
 void TPdfAnsicht::Neu() {
   if (!m_dok) return;
   const QSize pixel = SeitenPixel().expandedTo(QSize(1, 1));
-  QPdfDocumentRenderOptions optionen;
-  optionen.setRotation(Drehung(m_rotation));
-  // render() takes the size of the turned result. The page shown until it comes is the last one, stretched.
-  m_renderNummer = m_auftrag.Neu();
+  // The page shown until the new one comes is the last one, stretched.
+  ++m_renderNummer;
   m_renderFertig = false;
   m_meldung.clear();
-  const QPointer<TPdfAnsicht> selbst(this);
-  const int nummer = m_renderNummer;
-  PdfLeser::Rendere(this, m_dok, m_seite, pixel, optionen, m_auftrag, nummer, [selbst, nummer](const QImage& bild) {
-    if (!selbst || selbst->m_renderNummer != nummer) return;
-    selbst->m_renderFertig = true;
-    selbst->m_renderUhr->stop();
-    selbst->m_meldung = bild.isNull() ? QStringLiteral("Die Seite kann nicht gezeichnet werden.") : QString();
-    selbst->m_bild = bild;
-    selbst->viewport()->update();
-  });
-  if (!m_renderUhr) {
-    m_renderUhr = new QTimer(this);
-    m_renderUhr->setSingleShot(true);
-    connect(m_renderUhr, &QTimer::timeout, this, [this] {
-      if (m_renderFertig) return;
-      m_meldung = QStringLiteral("Die PDF-Bibliothek braucht für die Seite länger als %1 s.").arg(ZeitGrenzeMs / 1000.0);
-      viewport()->update();
-    });
-  }
-  m_renderUhr->start(ZeitGrenzeMs);
+  Rendern();
   const QSize platz = viewport()->size();
   horizontalScrollBar()->setRange(0, qMax(0, pixel.width() + 2 * kRand - platz.width()));
   horizontalScrollBar()->setPageStep(platz.width());
   verticalScrollBar()->setRange(0, qMax(0, pixel.height() + 2 * kRand - platz.height()));
   verticalScrollBar()->setPageStep(platz.height());
   viewport()->update();
+}
+
+void TPdfAnsicht::Rendern() {
+  if (m_renderLaeuft || !m_dok) return;
+  m_renderLaeuft = true;
+  const QPointer<TPdfAnsicht> selbst(this);
+  const int nummer = m_renderNummer;
+  const std::shared_ptr<TPdfDokument> dok = m_dok;
+  // The size of the turned result.
+  dok->Rendere(m_seite, SeitenPixel().expandedTo(QSize(1, 1)), m_rotation, false,
+               [selbst, nummer, dok](const TPdfAntwort& a) {
+                 if (!selbst || selbst->m_dok != dok) return;
+                 selbst->m_renderLaeuft = false;
+                 if (selbst->m_renderNummer != nummer) {
+                   // Asked again meanwhile: the newest wish, not every step on the way.
+                   selbst->Rendern();
+                   return;
+                 }
+                 selbst->m_renderFertig = true;
+                 selbst->m_meldung = a.Fehler;
+                 if (a.Fehler.isEmpty()) selbst->m_bild = a.Bild;
+                 selbst->viewport()->update();
+               });
 }
 
 QRect TPdfAnsicht::SeitenRechteck() const {
@@ -268,9 +255,11 @@ void TPdfAnsicht::Markiere(int seite, qsizetype index, qsizetype laenge) {
   m_markiertText.clear();
   m_markBoxen.clear();
   if (m_dok) {
-    const QPdfSelection auswahl = m_dok->getSelectionAtIndex(seite, int(index), int(laenge));
-    m_markiertText = auswahl.text();
-    m_markBoxen = auswahl.bounds();
+    const std::shared_ptr<TPdfDokument> dok = m_dok;
+    const TPdfAntwort a =
+        dok->Warte([&](TPdfDokument::TFertig f) { dok->Auswahl(seite, index, laenge, std::move(f)); }, TextWarten);
+    m_markiertText = a.Text;
+    m_markBoxen = a.Boxen;
   }
   viewport()->update();
 }

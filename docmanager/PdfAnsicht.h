@@ -1,10 +1,11 @@
 #pragma once
 // One PDF page on a grey surround, rendered by QtPdf at the zoom shown: fit,
 // fit width or a percentage, turned in steps of 90°, with a highlighted hit.
-// The document is shared, so windows it is lent to never outlive it. Loading
-// and rendering run in the PDF reading thread (PdfLeser.h); the window keeps
-// answering, and what takes longer than kPdfZeitMs is not shown, with the reason.
-#include "docmanager/PdfLeser.h"
+// The document is shared, so windows it is lent to never outlive it. Loading,
+// rendering and text run in the document's PDF helper (drawing/PdfProzess.h);
+// the window keeps answering, and what takes longer than kPdfZeitMs or more
+// memory than the helper's ceiling is not shown, with the reason.
+#include "drawing/PdfProzess.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -13,16 +14,6 @@
 #include <memory>
 
 class QMenu;
-class QPdfDocument;
-class QTimer;
-
-// Loading a PDF and rendering a page may take this long; then the view gives up.
-constexpr int kPdfZeitMs = 4000;
-// A page side beyond this is no paper (100 m; plotter rolls are shorter).
-constexpr double kPdfSeiteMaxPunkte = 100.0 / 0.0254 * 72.0;
-// The rendered page at most (32 bits a pixel); a larger zoom renders at the largest scale that fits.
-constexpr qint64 kPdfSeitePixelMax = 36'000'000;
-constexpr int kPdfSeiteKanteMax = 32767;
 
 class TPdfAnsicht : public QAbstractScrollArea {
   Q_OBJECT
@@ -30,9 +21,9 @@ public:
   explicit TPdfAnsicht(QWidget* parent = nullptr);
   ~TPdfAnsicht() override;
 
-  // Loads the file; a document that wants a password asks passwort (false:
-  // cancelled). The password is used for this load only. Waits for the reading
-  // thread while the window goes on, at most ZeitGrenzeMs, or until Abbruch says so.
+  // Loads the file in a helper of its own (the one of the file before is ended);
+  // a document that wants a password asks passwort (false: cancelled). Waits
+  // while the window goes on, at most ZeitGrenzeMs, or until Abbruch says so.
   bool LadeDatei(const QString& datei, const std::function<bool(QString& passwort)>& passwort,
                  QString* fehler = nullptr);
   // Waits likewise until the page asked for last is rendered; false: it was not, and why.
@@ -40,17 +31,24 @@ public:
   // Asked while the view waits: true gives up (another object was asked for, the window closes).
   std::function<bool()> Abbruch;
   int ZeitGrenzeMs = kPdfZeitMs;
+  int SpeicherGrenzeMB = kPdfSpeicherGrenzeMB;
+  // Asked while the page text or a hit is waited for (the user's own work): true gives up.
+  TPdfWarten TextWarten;
   // Why the page shown cannot be rendered; empty when it is.
   QString Meldung() const { return m_meldung; }
   void Schliessen();
-  std::shared_ptr<QPdfDocument> Dokument() const { return m_dok; }
+  std::shared_ptr<TPdfDokument> Dokument() const { return m_dok; }
   bool Aktiv() const;
 
   int Seite() const { return m_seite; }
   int SeitenAnzahl() const { return int(m_groessen.size()); }
   void SetzeSeite(int seite);
   QSizeF SeitenGroesse(int seite) const;  // in points
-  QString SeitenText(int seite) const;
+  // The page's text; empty, and why in fehler, when the helper gave up.
+  QString SeitenText(int seite, QString* fehler = nullptr) const;
+  // The text of the pages von to bis, joined without separator, asked all at
+  // once; empty, and why in fehler, when the helper gave up or Esc stopped it.
+  QString Text(int von, int bis, QString* fehler = nullptr) const;
 
   enum class Modus { Fit, FitBreite, Prozent };
   void SetzeFit();
@@ -90,20 +88,20 @@ protected:
 
 private:
   void Neu();
-  // Waits for the reading thread until fertig says so; false: time limit or Abbruch, and why.
-  bool Warte(const std::function<bool()>& fertig, const std::shared_ptr<std::atomic<bool>>& begonnen,
-             QString* fehler);
+  // Asks the page as it is to be shown now; one render at a time, the newest wish after it.
+  void Rendern();
+  // Waits until fertig says so; false: Abbruch (the helper ended).
+  bool Warte(const std::function<bool()>& fertig);
   double Skala() const;
   QRect SeitenRechteck() const;
   // Scrolls by dy pixels; at the end of the page in that direction it turns the page.
   void Rollen(int dy);
 
-  std::shared_ptr<QPdfDocument> m_dok;
-  QList<QSizeF> m_groessen;  // the pages' sizes in points, read once in the reading thread
-  TPdfAuftrag m_auftrag;
+  std::shared_ptr<TPdfDokument> m_dok;
+  QList<QSizeF> m_groessen;  // the pages' sizes in points
   int m_renderNummer = 0;    // the render asked for last
-  bool m_renderFertig = true;
-  QTimer* m_renderUhr = nullptr;
+  bool m_renderLaeuft = false;  // one is in the helper
+  bool m_renderFertig = true;   // the page as asked last is there (or refused)
   QString m_meldung;
   int m_seite = 0;
   Modus m_modus = Modus::Fit;

@@ -31,7 +31,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVideoWidget>
@@ -47,6 +46,29 @@ QSize PdfKopierGroesse(QSize s) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ work on the PDF
+
+TVorschauBereich::TPdfArbeit::TPdfArbeit(TVorschauBereich& v, bool escStoppt)
+    : m_v(v), m_vorher(v.PDFViewer1->TextWarten), m_vorherBild(TPdfSeitenZeichnung::Warten) {
+  m_uhr.start();
+  TPdfWarten w;
+  if (escStoppt) w.Abbruch = [] { return EscAbbruchFrage(QString()); };
+  w.Fortschritt = [this](qint64) {
+    if (m_gezeigt || m_uhr.elapsed() < kAnzeigeAbMs) return;
+    m_gezeigt = true;
+    // A busy bar: the library says nothing of how far it is.
+    m_v.F.ZipProgress(0, pszipStarting, QStringLiteral("PDF wird gelesen (Esc bricht ab)"));
+  };
+  v.PDFViewer1->TextWarten = w;
+  TPdfSeitenZeichnung::Warten = w;
+}
+
+TVorschauBereich::TPdfArbeit::~TPdfArbeit() {
+  m_v.PDFViewer1->TextWarten = m_vorher;
+  TPdfSeitenZeichnung::Warten = m_vorherBild;
+  if (m_gezeigt) m_v.F.ZipProgress(0, pszipEnding, QString());
+}
 
 // ---------------------------------------------------------------------- printing
 
@@ -91,7 +113,7 @@ void TVorschauBereich::DruckAusgClick() {
     ZeigeBildEinrichten(
         [&](TBildEinrichten& f) {
           BildDruckFuellen(f, *Bild, datei, bool(m_dxf));
-          if (FMultiBitmap) DruckSeitenFuellen(f, seiten, datei, n, Bild->ComboBoxSeiten->currentIndex(), false);
+          if (FMultiBitmap) DruckSeitenFuellen(f, seiten, datei, n, Bild->ComboBoxSeiten->currentIndex());
           f.SetzePaintBoxBild();
         },
         datei, nullptr);
@@ -103,18 +125,12 @@ void TVorschauBereich::DruckAusgClick() {
     std::unique_ptr<TSeitenQuelle> seiten;
     ZeigeBildEinrichten(
         [&](TBildEinrichten& f) {
-          const int n = PDFViewer1->SeitenAnzahl();
           TPdfSeitenZeichnung seite(PDFViewer1->Dokument(), PDFViewer1->Seite());
-          f.PDFViewer1 = true;
-          f.PDFRotationAngle = PDFViewer1->Rotation();
-          f.PaintBox1Picture = std::make_unique<TRasterBild>(seite.Bild(seite.Groesse()));
-          f.PaintBox1PictureWidth = f.PaintBox1Picture->Width();
-          f.PaintBox1PictureHeight = f.PaintBox1Picture->Height();
-          f.FPageStartSeite = PDFViewer1->Seite();
-          DruckSeitenFuellen(f, seiten, datei, n, PDFViewer1->Seite(), true);
+          PdfDruckFuellen(f, seite, PDFViewer1->Rotation());
+          DruckSeitenFuellen(f, seiten, datei, PDFViewer1->SeitenAnzahl(), PDFViewer1->Seite(), PDFViewer1->Dokument());
           f.SetzePaintBoxBild();
         },
-        datei, nullptr);
+        datei, [this](const QString&, const QString& grund) { F.StatusBar->SetPanelText(0, grund); });
     return;
   }
   if (Hex->isVisible()) {
@@ -208,18 +224,22 @@ void TVorschauBereich::SeiteAlsBildKopieren() {
   if (!PDFViewer1->Dokument()) return;
   SetzeSanduhr(true);
   const auto aus = qScopeGuard([] { SetzeSanduhr(false); });
+  TPdfArbeit arbeit(*this, true);
   const QSize groesse = PdfKopierGroesse(PDFViewer1->SeitenPixel());
   TPdfSeitenZeichnung seite(PDFViewer1->Dokument(), PDFViewer1->Seite());
-  QSize ungedreht = groesse;
-  if (PDFViewer1->Rotation() == 90 || PDFViewer1->Rotation() == 270) ungedreht.transpose();
-  QImage bild = seite.Bild(ungedreht);
-  if (PDFViewer1->Rotation()) bild = bild.transformed(QTransform().rotate(PDFViewer1->Rotation()));
+  const QImage bild = seite.Bild(groesse, PDFViewer1->Rotation());
+  if (bild.isNull()) {
+    F.StatusBar->SetPanelText(0, seite.Fehler());
+    return;
+  }
   QApplication::clipboard()->setImage(bild);
 }
 
-QString TVorschauBereich::PdfText(int von, int bis) const {
-  QString text;
-  for (int i = von; i <= bis; ++i) text += PDFViewer1->SeitenText(i);
+QString TVorschauBereich::PdfText(int von, int bis) {
+  TPdfArbeit arbeit(*this, true);
+  QString fehler;
+  const QString text = PDFViewer1->Text(von, bis, &fehler);
+  if (!fehler.isEmpty()) F.StatusBar->SetPanelText(0, fehler);
   return text;
 }
 
@@ -241,6 +261,8 @@ void TVorschauBereich::PdfSuchen() {
     return;
   }
   PdfSuche->SeitenAnzahl = PDFViewer1->SeitenAnzahl();
+  // Esc is asked between the pages, with the question.
+  TPdfArbeit arbeit(*this, false);
   m_pdfSucheLaeuft = true;
   const auto ende = qScopeGuard([this] { m_pdfSucheLaeuft = false; });
   const bool runter = d->Down();
@@ -275,7 +297,14 @@ void TVorschauBereich::PDFAlsTextClick() {
   if (!PDFViewer1->Dokument()) return;
   SetzeSanduhr(true);
   const auto aus = qScopeGuard([] { SetzeSanduhr(false); });
-  Text->SynMemo1->SetText(PdfText(0, PDFViewer1->SeitenAnzahl() - 1));
+  QString fehler;
+  TPdfArbeit arbeit(*this, true);
+  const QString text = PDFViewer1->Text(0, PDFViewer1->SeitenAnzahl() - 1, &fehler);
+  if (!fehler.isEmpty()) {
+    F.StatusBar->SetPanelText(0, fehler);
+    return;
+  }
+  Text->SynMemo1->SetText(text);
   Text->SynMemo1->SetModified(false);
   F.PanelPDFViewer1->setVisible(false);
   F.PanelSynMemo->setVisible(true);

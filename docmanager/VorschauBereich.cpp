@@ -44,7 +44,6 @@
 #include <QAbstractSpinBox>
 #include <QMediaPlayer>
 #include <QMenu>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -208,7 +207,7 @@ void TVorschauBereich::Erzeugen() {
   PDFViewer1->setObjectName(QStringLiteral("PDFViewer1"));
   pdf->addWidget(PDFViewer1);
   PDFViewer1->SetzeFitBreite();
-  // A newer request or the closing window ends the wait for the PDF reading thread.
+  // A newer request or the closing window ends the wait for the PDF helper (and the helper).
   PDFViewer1->Abbruch = [this] { return m_wartet || m_schliessen; };
 
   auto* media = new QVBoxLayout(F.PanelMedia);

@@ -5,7 +5,10 @@
 // automatic and timed preview on the one-shot timer TimerV.
 #include "docmanager/VorschauEntscheidung.h"
 #include "docmanager/VorschauObjekt.h"
+#include "drawing/PdfProzess.h"
 #include "shell/ZipMil.h"
+
+#include <QElapsedTimer>
 
 #include <QObject>
 #include <QPointer>
@@ -47,7 +50,7 @@ public:
 
   // --- dispatcher --------------------------------------------------------------------
   void BitBtn9Click(QObject* Sender);
-  // A dispatch runs (it may wait for the PDF reading thread, the window going on meanwhile).
+  // A dispatch runs (it may wait for the PDF helper, the window going on meanwhile).
   bool Laeuft() const { return m_laeuft; }
   // Closes the window once the running dispatch has given up.
   void SchliessenNachLauf();
@@ -95,8 +98,9 @@ public:
   bool DateiDrucken(const QString& datei);
   void BildansichtOeffnenClick();
   void SeiteAlsBildKopieren();
-  // The text of the pages from von to bis, joined by line ends.
-  QString PdfText(int von, int bis) const;
+  // The text of the pages from von to bis, joined; empty when the helper gave
+  // up or Esc stopped it (the reason in the status bar).
+  QString PdfText(int von, int bis);
   void PDFAlsTextClick();
   // One PDF search run with the find dialog's text and options.
   void PdfSuchen();
@@ -169,6 +173,23 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  // PDF work the user started, while it lasts: after a second a busy bar in the
+  // window's status bar; with escStoppt, Esc ends it (and the helper with it).
+  class TPdfArbeit {
+  public:
+    static constexpr int kAnzeigeAbMs = 1000;
+    TPdfArbeit(TVorschauBereich& v, bool escStoppt);
+    ~TPdfArbeit();
+    TPdfArbeit(const TPdfArbeit&) = delete;
+    TPdfArbeit& operator=(const TPdfArbeit&) = delete;
+
+  private:
+    TVorschauBereich& m_v;
+    TPdfWarten m_vorher, m_vorherBild;
+    QElapsedTimer m_uhr;
+    bool m_gezeigt = false;
+  };
+
   void Erzeugen();
   void Verbinden();
   void Abfertigen(QObject* Sender);

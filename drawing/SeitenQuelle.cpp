@@ -1,11 +1,8 @@
 #include "drawing/SeitenQuelle.h"
 
-#include "common/PdfSeitenbaum.h"
-
 #include "common/FreeWinBitmap.h"
 
 #include <QPainter>
-#include <QPdfDocument>
 #include <QTransform>
 
 namespace {
@@ -37,31 +34,33 @@ private:
 
 class TPdfSeiten final : public TSeitenQuelle {
 public:
-  TPdfSeiten(std::unique_ptr<QPdfDocument> d, int drehung) : m_doc(std::move(d)), m_drehung(drehung) {}
-  int Seitenzahl() const override { return m_doc->pageCount(); }
+  TPdfSeiten(std::shared_ptr<TPdfDokument> d, int drehung, TPdfWarten warten)
+      : m_doc(std::move(d)), m_drehung(drehung), m_warten(std::move(warten)) {}
+  int Seitenzahl() const override { return m_doc->SeitenAnzahl(); }
   QSize SeitenGroesse(int index) const override {
-    const QSizeF pt = m_doc->pagePointSize(index);
+    const QSizeF pt = m_doc->SeitenGroesse(index);
     const QSize s(qRound(pt.width()), qRound(pt.height()));
     return m_drehung == 90 || m_drehung == 270 ? s.transposed() : s;
   }
   void SetzeDrehung(int winkel) override { m_drehung = winkel; }
   QImage Seite(int index, QSize groesse) override {
     if (groesse.isEmpty()) groesse = SeitenGroesse(index);
-    const bool quer = m_drehung == 90 || m_drehung == 270;
-    QPdfDocumentRenderOptions o;
-    o.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    // Rendered upright into a white page (PDF pages have no background of
-    // their own), then turned.
-    const QImage bild = m_doc->render(index, quer ? groesse.transposed() : groesse, o);
-    QImage weiss(bild.size(), QImage::Format_RGB32);
+    // Turned by the helper, within the render ceiling whatever size is asked.
+    const std::shared_ptr<TPdfDokument> dok = m_doc;
+    const TPdfAntwort a = dok->Warte(
+        [&](TPdfDokument::TFertig f) { dok->Rendere(index, groesse, m_drehung, true, std::move(f)); }, m_warten);
+    if (a.Bild.isNull()) return {};
+    // Onto a white page: PDF pages have no background of their own.
+    QImage weiss(a.Bild.size(), QImage::Format_RGB32);
     weiss.fill(Qt::white);
-    QPainter(&weiss).drawImage(0, 0, bild);
-    return m_drehung ? weiss.transformed(QTransform().rotate(m_drehung)) : weiss;
+    QPainter(&weiss).drawImage(0, 0, a.Bild);
+    return weiss;
   }
 
 private:
-  std::unique_ptr<QPdfDocument> m_doc;
+  std::shared_ptr<TPdfDokument> m_doc;
   int m_drehung;
+  TPdfWarten m_warten;
 };
 
 } // namespace
@@ -73,9 +72,15 @@ std::unique_ptr<TSeitenQuelle> OeffneMehrseitenBild(const QString& datei) {
   return std::make_unique<TFreeImageSeiten>(std::move(multi));
 }
 
-std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung) {
-  if (!PruefePdfDatei(datei).isEmpty()) return nullptr;
-  auto doc = std::make_unique<QPdfDocument>();
-  if (doc->load(datei) != QPdfDocument::Error::None || doc->pageCount() < 1) return nullptr;
-  return std::make_unique<TPdfSeiten>(std::move(doc), drehung);
+std::unique_ptr<TSeitenQuelle> PdfSeiten(std::shared_ptr<TPdfDokument> dok, int drehung, TPdfWarten warten) {
+  if (!dok || !dok->Offen()) return nullptr;
+  return std::make_unique<TPdfSeiten>(std::move(dok), drehung, std::move(warten));
+}
+
+std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung, TPdfWarten warten) {
+  std::shared_ptr<TPdfDokument> dok = NeuesPdfDokument();
+  const TPdfAntwort a =
+      dok->Warte([&](TPdfDokument::TFertig f) { dok->Oeffne(datei, QString(), std::move(f)); }, warten);
+  if (!a.Fehler.isEmpty()) return nullptr;
+  return PdfSeiten(std::move(dok), drehung, std::move(warten));
 }

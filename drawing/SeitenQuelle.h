@@ -2,6 +2,8 @@
 // Pages of a multi-page picture (through the FreeImage layer of common/) or of
 // a PDF document, each as a top-down image, for the print set-up and the
 // picture views.
+#include "drawing/PdfProzess.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -20,5 +22,10 @@ public:
 
 // A multi-page picture (TIFF, GIF, ICO) through FreeImage; null when unreadable.
 std::unique_ptr<TSeitenQuelle> OeffneMehrseitenBild(const QString& datei);
-// A PDF document, its pages rendered turned by the angle, with annotations.
-std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung = 0);
+// A PDF document, its pages rendered turned by the angle, with annotations, at
+// most kPdfSeitePixelMax pixels large, in the document's helper; a page the
+// helper gives up on comes null.
+std::unique_ptr<TSeitenQuelle> PdfSeiten(std::shared_ptr<TPdfDokument> dok, int drehung = 0,
+                                         TPdfWarten warten = {});
+// The same for a file opened in a helper of its own; null when it cannot be opened.
+std::unique_ptr<TSeitenQuelle> OeffnePdf(const QString& datei, int drehung = 0, TPdfWarten warten = {});

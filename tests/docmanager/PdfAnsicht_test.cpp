@@ -5,7 +5,6 @@
 #include "support/TestHelpers.h"
 
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QTest>
 
@@ -100,12 +99,15 @@ TEST_F(PdfAnsichtTest, EncryptedDocumentAsksForThePassword) {
   EXPECT_EQ(ansicht->SeitenAnzahl(), 5);
   ASSERT_TRUE(ansicht->WarteAufSeite());
   EXPECT_FALSE(ansicht->GerenderteSeite().isNull());
-  EXPECT_TRUE(ansicht->Dokument()->password().isEmpty());  // not kept
 
-  // A document lent out stays usable after the view has moved on.
-  std::shared_ptr<QPdfDocument> geliehen = ansicht->Dokument();
+  // A document lent out stays usable after the view has moved on, also in a new
+  // helper, which opens the file again with the password.
+  std::shared_ptr<TPdfDokument> geliehen = ansicht->Dokument();
   ansicht->Schliessen();
-  EXPECT_EQ(geliehen->pageCount(), 5);
+  EXPECT_EQ(geliehen->SeitenAnzahl(), 5);
+  geliehen->Beende(QString());
+  const TPdfAntwort a = geliehen->Warte([&](auto f) { geliehen->Text(1, std::move(f)); });
+  EXPECT_TRUE(a.Text.contains("Spindel")) << a.Fehler.toStdString();
 }
 
 // A0 at 500 % renders at the largest scale within the ceiling; a plotter roll of

@@ -6,6 +6,10 @@
 #include "docmanager/PdfAnsicht.h"
 #include "support/PdfFeindlich.h"
 
+#include "drawing/BildEinrichten.h"
+#include "drawing/DruckBild.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
@@ -25,7 +29,85 @@ protected:
   }
 };
 
+// PDF helpers of this test program that still run.
+int LaufendePdfHelfer() {
+  int n = 0;
+  for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QByteArray& pid : LeseDatei(QStringLiteral("/proc/self/task/%1/children").arg(tid)).split(' '))
+      if (!pid.trimmed().isEmpty() &&
+          LeseDatei(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid.trimmed()))).contains(kPdfDienstArgument))
+        ++n;
+  return n;
+}
+
+// The memory this test program holds, in MB.
+qint64 EigenerSpeicherMB() {
+  const QByteArray status = LeseDatei(QStringLiteral("/proc/self/status"));
+  const qsizetype i = status.indexOf("VmRSS:");
+  return i < 0 ? 0 : status.mid(i + 6, status.indexOf('\n', i) - i - 6).replace("kB", "").trimmed().toLongLong() / 1024;
+}
+
 }  // namespace
+
+// PDFs that make the library eat memory or time cost its helper, not the
+// program: each is refused with the reason, its helper is ended, and the next
+// PDF shows at once.
+TEST_F(VorschauMeldungTest, AHostilePdfCostsItsHelperAndTheNextPdfShowsAtOnce) {
+  const QByteArray flut = LeerzeichenGepackt(qint64(1) << 30);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's helper has no ceiling (its shadow memory alone is beyond any): the time limit ends it.
+  const QString speicher = u"Die PDF-Bibliothek braucht für die"_qs;
+#else
+  const QString speicher = u"mehr als 64 MB Speicher"_qs;
+#endif
+  const QString gut = pdf("gut.pdf", 2);
+  const std::pair<QString, QString> faelle[] = {
+      // Hex around Flate: a look before the library sees no Flate stream.
+      {text("hexflate.pdf", PdfGefilterteSeite("[/ASCIIHexDecode /FlateDecode]", flut.toHex() + ">")),
+       speicher},
+      {text("name.pdf", PdfGefilterteSeite("/Flat#65Decode", flut)), speicher},
+      // Memory or time, whichever it meets first.
+      {text("formen.pdf", PdfFormVerdopplung(40)), u"Die PDF-Bibliothek braucht für die"_qs},
+  };
+  QStringList dateien;
+  for (const auto& f : faelle) dateien << f.first << gut;
+  zuordnen(dateien);
+  v->PDFViewer1->SpeicherGrenzeMB = 64;
+  v->PDFViewer1->ZeitGrenzeMs = 2000;
+  const qint64 vorher = EigenerSpeicherMB();
+  for (int i = 0; i < int(std::size(faelle)); ++i) {
+    SCOPED_TRACE(dateien[2 * i].toStdString());
+    zeige(2 * i);
+    EXPECT_EQ(sichtbar(), "");
+    EXPECT_TRUE(meldung().contains(faelle[i].second)) << meldung().toStdString();
+    EXPECT_LT(EigenerSpeicherMB() - vorher, 100);
+    // Its helper is gone; the next one starts at once.
+    QTRY_COMPARE_WITH_TIMEOUT(LaufendePdfHelfer(), 0, 5000);
+    QElapsedTimer uhr;
+    uhr.start();
+    zeige(2 * i + 1);
+    EXPECT_EQ(sichtbar(), "PanelPDFViewer1") << meldung().toStdString();
+    EXPECT_LT(uhr.elapsed(), 1500);
+    EXPECT_FALSE(v->PDFViewer1->GerenderteSeite().isNull());
+  }
+}
+
+// A plotter roll of 10.6 m is printed within the preview's ceiling, not at its size.
+TEST_F(VorschauMeldungTest, ALongPageIsPrintedWithinTheRenderCeiling) {
+  const QString rolle = text("rolle.pdf", PdfEineSeite("0 0 2591 30047", "0 0 m 2591 30047 l S\n"));
+  qint64 pixel = -1;
+  // The preview shows the file first; the print set-up opens after it.
+  QTimer schau;
+  QObject::connect(&schau, &QTimer::timeout, [&] {
+    if (!BildEinrichten || !BildEinrichten->isVisible()) return;
+    pixel = qint64(BildEinrichten->PaintBox1PictureWidth) * BildEinrichten->PaintBox1PictureHeight;
+    BildEinrichten->reject();
+  });
+  schau.start(20);
+  ASSERT_TRUE(v->DateiDrucken(rolle)) << meldung().toStdString();
+  EXPECT_GT(pixel, kPdfSeitePixelMax / 2);
+  EXPECT_LE(pixel, kPdfSeitePixelMax);
+}
 
 TEST_F(VorschauMeldungTest, AFileThatCannotBeShownSaysWhyInThePreview) {
   const QString dxfKurz = text("kurz.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n");
@@ -89,7 +171,7 @@ TEST_F(VorschauMeldungTest, APdfTheLibraryChewsOnIsGivenUpWhileTheWindowGoesOn) 
   v->PDFViewer1->ZeitGrenzeMs = 300;
   zeige(0);
   EXPECT_EQ(sichtbar(), "");
-  EXPECT_TRUE(meldung().contains(u"braucht für die Datei länger als 0.3 s"_qs)) << meldung().toStdString();
+  EXPECT_TRUE(meldung().contains(u"länger als 0.3 s"_qs)) << meldung().toStdString();
   EXPECT_GE(takte, 5);  // the window answered meanwhile
 
   v->PDFViewer1->ZeitGrenzeMs = 600'000;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <zlib.h>
 
 // A PDF whose objects are numbered from 1 in the given order (1 is the
 // catalog), with a correct cross-reference table.
@@ -56,4 +57,55 @@ inline QByteArray PdfOffeneStroeme(int anzahl) {
   text.chop(text.size() - text.lastIndexOf("xref"));
   for (int i = 0; i < anzahl; ++i) text += "4 0 obj << /Length 999999 >> stream\nq Q\n";
   return text + "trailer << /Root 1 0 R >>\n%%EOF\n";
+}
+
+// Deflated bytes of n blanks, packed piece by piece, so that the test never
+// holds what the reader is to inflate.
+inline QByteArray LeerzeichenGepackt(qint64 n) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  const QByteArray stueck(1 << 20, ' ');
+  QByteArray aus;
+  char puffer[1 << 16];
+  for (qint64 rest = n; rest >= 0; rest -= stueck.size()) {
+    const bool ende = rest <= stueck.size();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stueck.constData()));
+    z.avail_in = uInt(qMin<qint64>(rest, stueck.size()));
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(puffer);
+      z.avail_out = sizeof puffer;
+      deflate(&z, ende ? Z_FINISH : Z_NO_FLUSH);
+      aus.append(puffer, int(sizeof puffer - z.avail_out));
+    } while (z.avail_out == 0);
+    if (ende) break;
+  }
+  deflateEnd(&z);
+  return aus;
+}
+
+// One page whose content stream has the given filter entry and bytes.
+inline QByteArray PdfGefilterteSeite(const QByteArray& filter, const QByteArray& strom) {
+  return PdfAusObjekten({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                         "<< /Length " + QByteArray::number(strom.size()) + " /Filter " + filter + " >>\nstream\n" +
+                             strom + "\nendstream"});
+}
+
+// A page that draws the first of stufen forms, each of which draws the next
+// twice: 2^stufen lines from a few kilobytes.
+inline QByteArray PdfFormVerdopplung(int stufen) {
+  QList<QByteArray> o = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                         "/Resources << /XObject << /X1 5 0 R >> >> >>",
+                         "<< /Length 6 >>\nstream\n/X1 Do\nendstream"};
+  for (int i = 1; i <= stufen; ++i) {
+    const QByteArray n = QByteArray::number(i + 1);
+    const QByteArray inhalt = i < stufen ? QByteArray("/X" + n + " Do /X" + n + " Do") : QByteArray("0 0 m 500 800 l S");
+    const QByteArray mittel = i < stufen ? QByteArray(" /Resources << /XObject << /X" + n + " " + QByteArray::number(i + 5) +
+                                               " 0 R >> >>")
+                                         : QByteArray();
+    o.append("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842]" + mittel + " /Length " +
+             QByteArray::number(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream");
+  }
+  return PdfAusObjekten(o);
 }
