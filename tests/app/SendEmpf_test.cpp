@@ -7,12 +7,14 @@
 #include "common/Mil_VAR.h"
 #include "common/SystemKennung.h"
 #include "transfer/EmpfangsEngine.h"
+#include "platform/BeendenSignal.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "platform/ProgPfad.h"
 #include "support/VollesDateisystem.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -165,6 +168,36 @@ TEST_F(SendEmpfTest, TheProgramOptionsAreWrittenBackAtClose) {
   EXPECT_TRUE(ini.ReadBool("Sonstiges", "Logfiles-f\u00fcr-jede-Maschine", false));
   EXPECT_EQ(ini.ReadString("Sonstiges", "Unbekannt", ""), "bleibt");
   EXPECT_TRUE(fehlerDialoge().isEmpty());
+}
+
+// SIGTERM while a program arrives and a box is open: the box closes, nothing
+// is asked (the editor's program is unsaved), the reception is dropped, not
+// saved, and the logs and options are written as by "Ende".
+TEST_F(SendEmpfTest, ATermSignalEndsLikeEndeWithAbbrechenThroughAnOpenBox) {
+  TSendEmpf1& w = starteMitEmpfangsordner();
+  TBeendenSignal signale;
+  signale.Beenden = [&w](int, bool) { w.BeendeAufSignal(); };
+  EditorGesichert = false;
+  w.Empfang->TextEmpfangen(QStringLiteral("%_N_HALB_MPF\r\nN1 G1 X1\r\nN2 G1 X2\r\n"));
+  ASSERT_TRUE(w.Empfang->EmpfDatenAktiv);
+  QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+  bool boxZu = false;
+  QTimer::singleShot(0, &w, [&] {
+    QDialog box(&w);
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    box.exec();
+    boxZu = true;
+  });
+  const bool zu = geschlossen.wait(10000);
+  setzeDialoge(&dialoge());
+  ASSERT_TRUE(zu);
+  EXPECT_TRUE(boxZu);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(LeseDatei(pfad("LogfileEmpfangen.TXT")).contains("wurden beim Beenden nicht gesichert!"));
+  EXPECT_TRUE(QFile::exists(pfad("FehlerProtokoll.TXT")));
+  EXPECT_TRUE(QFile::exists(pfad("LogfileSenden.TXT")));
+  EXPECT_TRUE(QFile::exists(pfad("Millora.INI")));
+  EXPECT_TRUE(QDir(pfad("Empfang")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // Dialogs that tick the "do not show again" box of every message with one.
