@@ -358,6 +358,8 @@ void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
 
 void TEmpfangsEngine::EmpfangStarten() {
   Sperren();
+  m_unvollstaendig.clear();
+  if (!m_unvollstaendigNaechster.isEmpty()) m_unvollstaendig << std::exchange(m_unvollstaendigNaechster, QString());
   m_seitenVoraus.Vergessen();
   EmpfDaten.clear();
   // A short program fits the small room; one that outgrows it gets room for
@@ -546,7 +548,23 @@ void TEmpfangsEngine::Timer1Timer() {
   Drv.ContinuePolling();
 }
 
+void TEmpfangsEngine::MeldeUnvollstaendig(const QString& Grund, bool AuchDerNaechste) {
+  if (EmpfDatenAktiv) {
+    if (!m_unvollstaendig.contains(Grund)) m_unvollstaendig << Grund;
+  } else if (AuchDerNaechste) {
+    m_unvollstaendigNaechster = Grund;
+  }
+}
+
+void TEmpfangsEngine::LeitungGetrennt() {
+  if (!EmpfDatenAktiv) return;
+  S.FehlerProdo(kFehler102, QStringLiteral("Die Gegenstelle hat die Leitung getrennt, der Empfang ist unvollst\u00e4ndig!"));
+  MeldeUnvollstaendig(QStringLiteral("Leitung getrennt"), false);
+}
+
 void TEmpfangsEngine::Zuruecksetzen() {
+  m_unvollstaendig.clear();
+  m_unvollstaendigNaechster.clear();
   m_fortschritt.Verwerfen();
   m_timer1.stop();
   m_seitenVoraus.Vergessen();

@@ -200,6 +200,44 @@ TEST_F(SendEmpfTest, ATermSignalEndsLikeEndeWithAbbrechenThroughAnOpenBox) {
   EXPECT_TRUE(QDir(pfad("Empfang")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A reception known to be incomplete (datagrams lost, a line hung up) is
+// never told as saved: red in the result line and the log, kept beside the
+// program of its name, which stays as it was. One that lost nothing is saved.
+TEST_F(SendEmpfTest, AnIncompleteReceptionIsToldAsSuchAndDoesNotReplaceTheProgram) {
+  TSendEmpf1& w = starteMitEmpfangsordner();
+  QDir().mkpath(pfad("Empfang"));
+  SchreibeDatei(pfad("Empfang/HALB.CNC"), "alt");
+  const QString programm = QStringLiteral("%_N_HALB_MPF\r\nN1 G1 X1\r\nN2 G1 X2\r\n");
+  struct Fall { const char* name; std::function<void()> verlust; };
+  const Fall faelle[] = {
+      {"datagrams", [&] { w.Empfang->MeldeUnvollstaendig(QStringLiteral("8615 Datagramme verloren"), true); }},
+      {"hang-up", [&] { w.CpDrv->OnLeitungGetrennt(w.CpDrv); }},
+  };
+  for (const Fall& fall : faelle) {
+    QFile::remove(pfad("Empfang/HALB.CNC.unvollstaendig"));
+    w.Empfang->TextEmpfangen(programm);
+    fall.verlust();
+    w.Empfang->Timer1Timer();
+    EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("unvollst\u00e4ndig"))) << fall.name << w.EditE3->text().toStdString();
+    EXPECT_FALSE(w.EditE3->text().contains("gesichert!")) << fall.name;
+    EXPECT_EQ(w.EditE3->palette().color(QPalette::Text), QColor(255, 0, 0)) << fall.name;
+    EXPECT_EQ(LeseDatei(pfad("Empfang/HALB.CNC")), "alt") << fall.name;
+    EXPECT_EQ(LeseDatei(pfad("Empfang/HALB.CNC.unvollstaendig")), programm.toLatin1()) << fall.name;
+  }
+  EXPECT_TRUE(w.EditE3->text().contains("Leitung getrennt"));
+  // A hang-up between receptions marks none; a loss that came before the data marks the next.
+  w.CpDrv->OnLeitungGetrennt(w.CpDrv);
+  w.Empfang->TextEmpfangen(programm);
+  w.Empfang->Timer1Timer();
+  EXPECT_TRUE(w.EditE3->text().contains("gesichert!")) << w.EditE3->text().toStdString();
+  EXPECT_EQ(LeseDatei(pfad("Empfang/HALB.CNC")), programm.toLatin1());
+  EXPECT_NE(w.EditE3->palette().color(QPalette::Text), QColor(255, 0, 0));
+  w.LogfilesSichern();
+  const QByteArray log = LeseDatei(pfad("LogfileEmpfangen.TXT"));
+  EXPECT_TRUE(log.contains("8615 Datagramme verloren")) << log.toStdString();
+  EXPECT_TRUE(LeseDatei(pfad("FehlerProtokoll.TXT")).contains("Leitung getrennt"));
+}
+
 // Dialogs that tick the "do not show again" box of every message with one.
 struct AnkreuzendeDialoge : DialogService {
   int gezeigt = 0;
