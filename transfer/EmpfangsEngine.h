@@ -117,6 +117,15 @@ public:
   QString RemoteDateinameEmpfangenStri;
   QDateTime RemoteVerzeichnisDateinameEmpfangenDateTime;
 
+  // The most characters a reception may hold: an eighth of the physical
+  // memory (held as two bytes each, so a quarter of it), at least 256 MiB
+  // and at most 4 GiB. A flood that passes it ends the reception as failed
+  // and gives its memory back. Test seam: Zeichen > 0 sets it, 0 restores it.
+  static qsizetype EmpfangsObergrenze();
+  static void SetzeEmpfangsObergrenze(qsizetype Zeichen);
+  static constexpr qsizetype kObergrenzeMin = qsizetype(256) << 20;
+  static constexpr qsizetype kObergrenzeMax = qsizetype(4) << 30;
+
   // Limits, with their units.
   static constexpr int kRemoteIntervallMs = 2000;       // silence once a remote request is in the data
   static constexpr int kOhneAutoEndeMs = 60000;         // safety time-out with AutoEmpfEnde 0
@@ -135,6 +144,7 @@ private:
   void EmpfangStarten();
   void Abschlusszeichen(const QString& E);
   void ZuKurz(bool gefiltert);
+  void UeberObergrenze(qsizetype Laenge);
   void ZeigeUngesichert();
   void Sperren();
   void Freigeben();
