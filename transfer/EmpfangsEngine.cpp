@@ -364,8 +364,8 @@ void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
 
 void TEmpfangsEngine::EmpfangStarten() {
   Sperren();
-  m_unvollstaendig.clear();
-  if (!m_unvollstaendigNaechster.isEmpty()) m_unvollstaendig << std::exchange(m_unvollstaendigNaechster, QString());
+  m_verloren = std::exchange(m_verlorenNaechster, 0);
+  m_leitungGetrennt = false;
   m_seitenVoraus.Vergessen();
   EmpfDaten.clear();
   // A short program fits the small room; one that outgrows it gets room for
@@ -595,23 +595,26 @@ void TEmpfangsEngine::UeberObergrenze(qsizetype Laenge) {
   AnforderungFreigeben();
 }
 
-void TEmpfangsEngine::MeldeUnvollstaendig(const QString& Grund, bool AuchDerNaechste) {
-  if (EmpfDatenAktiv) {
-    if (!m_unvollstaendig.contains(Grund)) m_unvollstaendig << Grund;
-  } else if (AuchDerNaechste) {
-    m_unvollstaendigNaechster = Grund;
-  }
+void TEmpfangsEngine::DatagrammeVerloren(qint64 Anzahl) {
+  (EmpfDatenAktiv ? m_verloren : m_verlorenNaechster) += Anzahl;
 }
 
 void TEmpfangsEngine::LeitungGetrennt() {
-  if (!EmpfDatenAktiv) return;
+  if (!EmpfDatenAktiv || m_leitungGetrennt) return;
+  m_leitungGetrennt = true;
   S.FehlerProdo(kFehler102, QStringLiteral("Die Gegenstelle hat die Leitung getrennt, der Empfang ist unvollst\u00e4ndig!"));
-  MeldeUnvollstaendig(QStringLiteral("Leitung getrennt"), false);
+}
+
+QString TEmpfangsEngine::Unvollstaendig() const {
+  QStringList gruende;
+  if (m_verloren > 0) gruende << QString::number(m_verloren) + QStringLiteral(" Datagramme verloren");
+  if (m_leitungGetrennt) gruende << QStringLiteral("Leitung getrennt");
+  return gruende.join(QStringLiteral(", "));
 }
 
 void TEmpfangsEngine::Zuruecksetzen() {
-  m_unvollstaendig.clear();
-  m_unvollstaendigNaechster.clear();
+  m_verloren = m_verlorenNaechster = 0;
+  m_leitungGetrennt = false;
   m_fortschritt.Verwerfen();
   m_timer1.stop();
   m_seitenVoraus.Vergessen();

@@ -73,15 +73,14 @@ public:
   void Zuruecksetzen();
   // The program quits during a reception: it is dropped, logged as not saved.
   void BeimBeendenVerwerfen();
-  // The transport knows that data of the reception under way are missing
-  // (datagrams the system dropped, a line the far end hung up). Without a
-  // reception under way, AuchDerNaechste marks the next one: what was lost
-  // had not reached the program yet.
-  void MeldeUnvollstaendig(const QString& Grund, bool AuchDerNaechste);
+  // The system dropped datagrams of the station: they are missing in the
+  // reception under way, or, while none is, in the next one (they had not
+  // reached the program yet).
+  void DatagrammeVerloren(qint64 Anzahl);
   // The port's line was hung up: a reception under way is cut off.
   void LeitungGetrennt();
   // Why the current reception is incomplete; empty while nothing is known missing.
-  QString Unvollstaendig() const { return m_unvollstaendig.join(QStringLiteral(", ")); }
+  QString Unvollstaendig() const;
   // The part of a connect that forgets the transfer state; with the data
   // when the user asked for the connect.
   void VerbindungZuruecksetzen(bool DatenVerwerfen);
@@ -175,8 +174,9 @@ private:
   // one entry per such packet, so it grows with the data, and until the
   // transfer ends, since a first line may span all of them.
   std::vector<qsizetype> m_offeneGrenzen;
-  QStringList m_unvollstaendig;
-  QString m_unvollstaendigNaechster;
+  qint64 m_verloren = 0;
+  qint64 m_verlorenNaechster = 0;
+  bool m_leitungGetrennt = false;
   // The remote identifier was found in the data of this reception.
   bool m_remoteKennung = false;
   QString m_remoteKennungText;

@@ -210,7 +210,8 @@ TEST_F(SendEmpfTest, AnIncompleteReceptionIsToldAsSuchAndDoesNotReplaceTheProgra
   const QString programm = QStringLiteral("%_N_HALB_MPF\r\nN1 G1 X1\r\nN2 G1 X2\r\n");
   struct Fall { const char* name; std::function<void()> verlust; };
   const Fall faelle[] = {
-      {"datagrams", [&] { w.Empfang->MeldeUnvollstaendig(QStringLiteral("8615 Datagramme verloren"), true); }},
+      {"datagrams", [&] { w.Empfang->DatagrammeVerloren(8000);
+                      w.Empfang->DatagrammeVerloren(615); }},
       {"hang-up", [&] { w.CpDrv->OnLeitungGetrennt(w.CpDrv); }},
   };
   for (const Fall& fall : faelle) {
@@ -232,6 +233,11 @@ TEST_F(SendEmpfTest, AnIncompleteReceptionIsToldAsSuchAndDoesNotReplaceTheProgra
   EXPECT_TRUE(w.EditE3->text().contains("gesichert!")) << w.EditE3->text().toStdString();
   EXPECT_EQ(LeseDatei(pfad("Empfang/HALB.CNC")), programm.toLatin1());
   EXPECT_NE(w.EditE3->palette().color(QPalette::Text), QColor(255, 0, 0));
+  w.Empfang->DatagrammeVerloren(3);
+  w.Empfang->TextEmpfangen(programm);
+  w.Empfang->Timer1Timer();
+  EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("unvollst\u00e4ndig (3 Datagramme verloren)")))
+      << w.EditE3->text().toStdString();
   w.LogfilesSichern();
   const QByteArray log = LeseDatei(pfad("LogfileEmpfangen.TXT"));
   EXPECT_TRUE(log.contains("8615 Datagramme verloren")) << log.toStdString();
