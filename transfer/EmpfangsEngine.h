@@ -118,12 +118,13 @@ public:
 
   // The most characters a reception may hold: an eighth of the physical
   // memory (held as two bytes each, so a quarter of it), at least 256 MiB
-  // and at most 4 GiB. A flood that passes it ends the reception as failed
-  // and gives its memory back. Test seam: Zeichen > 0 sets it, 0 restores it.
+  // and at most 1 GiB (the lengths of a reception are counted in int). A
+  // flood that passes it ends the reception as failed and gives its memory
+  // back. Test seam: Zeichen > 0 sets it, 0 restores it.
   static qsizetype EmpfangsObergrenze();
   static void SetzeEmpfangsObergrenze(qsizetype Zeichen);
   static constexpr qsizetype kObergrenzeMin = qsizetype(256) << 20;
-  static constexpr qsizetype kObergrenzeMax = qsizetype(4) << 30;
+  static constexpr qsizetype kObergrenzeMax = qsizetype(1) << 30;
 
   // Limits, with their units.
   static constexpr int kRemoteIntervallMs = 2000;       // silence once a remote request is in the data
