@@ -94,6 +94,8 @@ void Vorbereiten(TSicherungsSenke& S, const SicherungsEinstellungen& E, QString&
   }
 }
 
+const QString kUnvollstaendigWort = QStringLiteral("unvollst\u00e4ndig");
+
 QString Beendet(const QString& n, const QString& wie) {
   return QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte beendet, ") + wie;
 }
@@ -230,6 +232,16 @@ EmpfangsDaten EmpfangsDatenVon(TEmpfangsEngine& Empfang, const TCommPortDriver& 
 
 void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDaten D) {
   const QString n = QString::number(D.EmpfDatenLaenge);
+  // However the save ends, an incomplete reception is told as such.
+  const auto unvollstaendigSagen = qScopeGuard([&] {
+    try {
+      if (!D.Unvollstaendig.isEmpty() && !S.EmpfangsErgebnis().contains(kUnvollstaendigWort))
+        S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + QStringLiteral(" (") + kUnvollstaendigWort +
+                                    QStringLiteral(": ") + D.Unvollstaendig + u')',
+                                3);
+    } catch (...) {
+    }
+  });
   const TransferUmgebung vorher = UmgebungVon(S);
   const bool ohneProtokoll = D.ProtokollMode == pkmNone;
   S.RemoteAntwortenLeeren();
@@ -345,8 +357,9 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   }
   if (unvollstaendig) {
     // Told as what it is: the program is not whole, and it did not replace one.
-    S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte unvollst\u00e4ndig (") +
-                                D.Unvollstaendig + QStringLiteral(")! Nicht als Programm gesichert, abgelegt unter ") +
+    S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte ") + kUnvollstaendigWort +
+                                QStringLiteral(" (") + D.Unvollstaendig +
+                                QStringLiteral(")! Nicht als Programm gesichert, abgelegt unter ") +
                                 ErstelleKurzenDatenPfad(ordner + u'/') + QFileInfo(P).fileName(),
                             3);
     if (ohneProtokoll) S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());

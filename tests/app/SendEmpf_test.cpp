@@ -238,6 +238,13 @@ TEST_F(SendEmpfTest, AnIncompleteReceptionIsToldAsSuchAndDoesNotReplaceTheProgra
   w.Empfang->Timer1Timer();
   EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("unvollst\u00e4ndig (3 Datagramme verloren)")))
       << w.EditE3->text().toStdString();
+  // Not saved at all (no name in it): still told as incomplete.
+  w.Empfang->TextEmpfangen(QStringLiteral("N1 G1 X1\r\nN2 G1 X2\r\n"));
+  w.Empfang->DatagrammeVerloren(5);
+  w.Empfang->Timer1Timer();
+  EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("nicht gesichert!")));
+  EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("(unvollst\u00e4ndig: 5 Datagramme verloren)")))
+      << w.EditE3->text().toStdString();
   w.LogfilesSichern();
   const QByteArray log = LeseDatei(pfad("LogfileEmpfangen.TXT"));
   EXPECT_TRUE(log.contains("8615 Datagramme verloren")) << log.toStdString();
