@@ -247,6 +247,7 @@ bool TCommPortDriver::Connect() {
   auto port = ErzeugePort();
   if (!port->oeffne(FPortName)) return false;
   FComPort = std::move(port);
+  FLeitungGetrennt = false;
   if (!WendeEinstellungenAn()) {
     Disconnect();
     return false;
