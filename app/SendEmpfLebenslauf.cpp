@@ -269,8 +269,9 @@ void TSendEmpf1::BeendeAufSignal() {
   setzeDialoge(nullptr);  // nothing more waits for a user
   // A program being written now stays as it was: its half file goes.
   VerwerfeOffeneSchreiber();
+  // Open boxes close; the loops they run return to what the close needs.
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowModality() != Qt::NonModal) d->reject();
   auto* nochmal = new QTimer(this);
   connect(nochmal, &QTimer::timeout, this, [this] {
     if (!m_geschlossen) close();
