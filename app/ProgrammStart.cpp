@@ -3,6 +3,7 @@
 #include "app/Anwendung.h"
 #include "app/EditorModul.h"
 #include "app/SendEmpf.h"
+#include "platform/BeendenSignal.h"
 #include "platform/LaufendesProgramm.h"
 #include "platform/QtDialoge.h"
 #include "platform/QtDruckDialog.h"
@@ -102,8 +103,12 @@ int StarteProgramm(int argc, char** argv) {
     f->raise();
     f->activateWindow();
   };
+  // SIGTERM and SIGHUP end the program in its event loop, as "Ende" would.
+  TBeendenSignal signale;
+  signale.Beenden = [f = fenster.get()](int, bool) { f->BeendeAufSignal(); };
   fenster->show();
   const int ergebnis = app.exec();
+  signale.Beenden = nullptr;
   FreigebenEditorModul();
   fenster.reset();
   setzeDialoge(nullptr);

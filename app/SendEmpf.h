@@ -165,6 +165,9 @@ public:
   void TimerEnterTimer();
   bool FormCloseQuery();
   void FormClose();
+  // SIGTERM or SIGHUP: the program ends as "Ende" answered with "Abbrechen"
+  // would, asking nothing; open boxes close.
+  void BeendeAufSignal();
   void SetzeShellNotifyD(bool Setze);
   void SetzeShellNotifyO(bool Setze);
   void ShellNotifyDNotify(QObject* Sender, int Event, const QString& Path1, const QString& Path2);
@@ -1093,6 +1096,8 @@ private:
   bool WarteAufKanal(MultiTaskKanal* kanal, bool empfang);
   bool WarteBeimBeenden(const QString& Text, int Vorgabe, const std::function<bool()>& Laeuft);
   void EmpfangBeimBeendenVerwerfen();
+  void BeendenOhneFragen();
+  bool m_beendenAufSignal = false;
   void SchliesseKanaele();
   void SichereProgrammOptionen();
   // logs

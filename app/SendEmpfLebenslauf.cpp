@@ -6,6 +6,7 @@
 #include "transfer/MultiTaskKanal.h"
 #include "common/Meldungen.h"
 #include "common/Mil_VAR.h"
+#include "platform/BeendenSignal.h"
 #include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,6 +39,8 @@ constexpr qint64 kKanalTCPIPWarteAbfrageMs = 300;
 constexpr qint64 kKanalTCPIPWarteSchliessenMs = 200;
 constexpr int kKanalWarteSchlafMs = 2;
 constexpr int kSollDpi = 96;
+// A close asked for by a signal is asked again this often until it comes through.
+constexpr int kSignalSchliessenMs = 100;
 
 const QString kDialogmeldungen = QStringLiteral("Dialogmeldungen");
 const QString kMeldung96DPI = QStringLiteral("Meldung96DPI");
@@ -105,6 +109,13 @@ void TSendEmpf1::closeEvent(QCloseEvent* ev) {
   if (TCommPortDriver::TickLaeuft()) {
     ev->ignore();
     TCommPortDriver::NachDemTick(this, [this] { close(); });
+    return;
+  }
+  if (m_beendenAufSignal) {
+    BeendenOhneFragen();
+    FormClose();
+    ev->accept();
+    Q_EMIT Geschlossen();
     return;
   }
   m_schliesst = true;
@@ -245,6 +256,44 @@ bool TSendEmpf1::WarteBeimBeenden(const QString& Text, int Vorgabe, const std::f
 void TSendEmpf1::EmpfangBeimBeendenVerwerfen() {
   QScopedValueRollback<bool> ohneBox(m_fehlerOhneBox, true);
   if (Empfang) Empfang->BeimBeendenVerwerfen();
+}
+
+// The end the system asks for (log-out, shut-down, kill) cannot wait for
+// answers: receptions are dropped as with "Abbrechen", the rest ends as by
+// "Ende". The close is asked again until it comes through (a save or a poll
+// tick under way, a close question that was open); a safety exit follows.
+void TSendEmpf1::BeendeAufSignal() {
+  TBeendenSignal::StarteNotausgang();
+  if (m_beendenAufSignal) return;
+  m_beendenAufSignal = true;
+  setzeDialoge(nullptr);  // nothing more waits for a user
+  // A program being written now stays as it was: its half file goes.
+  VerwerfeOffeneSchreiber();
+  // Open boxes close; the loops they run return to what the close needs.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowModality() != Qt::NonModal) d->reject();
+  auto* nochmal = new QTimer(this);
+  connect(nochmal, &QTimer::timeout, this, [this] {
+    if (!m_geschlossen) close();
+  });
+  nochmal->start(kSignalSchliessenMs);
+  QTimer::singleShot(0, this, [this] {
+    if (!m_geschlossen) close();
+  });
+}
+
+void TSendEmpf1::BeendenOhneFragen() {
+  try {
+    EmpfangBeimBeendenVerwerfen();
+    QScopedValueRollback<bool> ohneBox(m_fehlerOhneBox, true);
+    for (MultiTaskKanal* kanal : MultiTaskListe) {
+      if (kanal->AktEinstellung.isEmpty()) continue;
+      if (kanal->EmpfDatenAktiv) kanal->EmpfangBeimBeendenVerwerfen();
+      kanal->TrennenClick();
+      kanal->AktEinstellung.clear();
+    }
+  } catch (...) {
+  }
 }
 
 // Every step runs under its own guard, so that closing always completes.

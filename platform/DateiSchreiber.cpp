@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,7 +54,30 @@ void SynchronisiereOrdner(const QString& ordner) {
   ::close(fd);
 }
 
+// The temporary files being written now, for VerwerfeOffeneSchreiber.
+std::mutex g_offeneMutex;
+std::map<const TDateiSchreiber*, QByteArray> g_offene;
+
+void Anmelden(const TDateiSchreiber* s, const QString& temp) {
+  const std::lock_guard<std::mutex> sperre(g_offeneMutex);
+  g_offene[s] = QFile::encodeName(temp);
+}
+
+void Abmelden(const TDateiSchreiber* s) {
+  const std::lock_guard<std::mutex> sperre(g_offeneMutex);
+  g_offene.erase(s);
+}
+
 } // namespace
+
+void VerwerfeOffeneSchreiber() {
+  const std::lock_guard<std::mutex> sperre(g_offeneMutex);
+  for (auto& [schreiber, temp] : g_offene) {
+    const_cast<TDateiSchreiber*>(schreiber)->m_verworfen = true;
+    ::unlink(temp.constData());
+  }
+  g_offene.clear();
+}
 
 void SetzeDateiSchreiberFehler(std::function<int(SchreibSchritt, const QString&)> hook) {
   g_fehlerHook = std::move(hook);
@@ -70,6 +95,7 @@ bool TDateiSchreiber::scheitere(int nr) {
 }
 
 void TDateiSchreiber::verwerfe() {
+  Abmelden(this);
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   if (!m_temp.isEmpty()) ::unlink(QFile::encodeName(m_temp).constData());
@@ -110,6 +136,7 @@ bool TDateiSchreiber::open(OpenMode modus) {
     m_temp.clear();
     return scheitere(EEXIST);
   }
+  Anmelden(this, m_temp);
   // The new file keeps the old one's permissions.
   if (vorhanden) ::fchmod(m_fd, alt.st_mode & 07777);
   m_puffer.clear();
@@ -119,6 +146,7 @@ bool TDateiSchreiber::open(OpenMode modus) {
 }
 
 bool TDateiSchreiber::schreibePuffer(SchreibSchritt schritt) {
+  if (m_verworfen) return scheitere(ECANCELED);
   if (m_puffer.isEmpty()) return true;
   int nr = schritt == SchreibSchritt::Leeren ? 0 : Eingespielt(schritt, m_ziel);
   if (nr == 0) nr = SchreibeAlles(m_fd, m_puffer.constData(), m_puffer.size(), m_pufferAb);
@@ -131,6 +159,10 @@ bool TDateiSchreiber::schreibePuffer(SchreibSchritt schritt) {
 
 qint64 TDateiSchreiber::writeData(const char* daten, qint64 laenge) {
   if (m_fd < 0) return -1;
+  if (m_verworfen) {
+    scheitere(ECANCELED);
+    return -1;
+  }
   if (laenge >= kPuffer) {
     // A large piece goes out as it is, after what was gathered before it.
     if (!schreibePuffer(SchreibSchritt::Schreiben)) return -1;
@@ -176,8 +208,10 @@ bool TDateiSchreiber::commit() {
     if (r != 0) nr = errno;
   }
   if (nr == 0) nr = Eingespielt(SchreibSchritt::Umbenennen, m_ziel);
+  if (nr == 0 && m_verworfen) nr = ECANCELED;
   if (nr == 0 && ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_ziel).constData()) != 0) nr = errno;
   if (nr != 0) return scheitere(nr);
+  Abmelden(this);
   m_temp.clear();
   SynchronisiereOrdner(QFileInfo(m_ziel).absolutePath());
   QIODevice::close();

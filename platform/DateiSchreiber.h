@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // The steps at which a write can fail.
@@ -51,7 +52,15 @@ private:
   qint64 m_pufferAb = 0;  // file offset of the buffer's first byte
   qint64 m_groesse = 0;   // bytes on the disk so far
   QString m_fehler;
+  std::atomic<bool> m_verworfen{false};  // by VerwerfeOffeneSchreiber
+  friend void VerwerfeOffeneSchreiber();
 };
+
+// Drops every file being written at this moment, in any thread: its
+// temporary file goes at once, its writer fails from its next step on, and
+// the targets stay as they were. Writers opened later are not touched. For
+// the program's end by a signal.
+void VerwerfeOffeneSchreiber();
 
 // Writes daten as datei through TDateiSchreiber. False with the reason in fehler.
 bool SichereDatei(const QString& datei, const QByteArray& daten, QString* fehler = nullptr);

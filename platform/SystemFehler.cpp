@@ -14,6 +14,7 @@ constexpr Eintrag kTexte[] = {
     {EPERM, u"Die Operation ist nicht erlaubt"},
     {ENOENT, u"Datei oder Verzeichnis nicht gefunden"},
     {EIO, u"Eingabe-/Ausgabefehler"},
+    {ECANCELED, u"Der Vorgang wurde abgebrochen"},
     {ENXIO, u"Kein solches Gerät oder keine solche Adresse"},
     {EBADF, u"Ungültiger Dateideskriptor"},
     {EAGAIN, u"Die Ressource ist zur Zeit nicht verfügbar"},

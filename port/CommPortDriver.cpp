@@ -8,8 +8,10 @@
 #include <QSocketNotifier>
 #include <QtDebug>
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <exception>
 #include <stdexcept>
 
@@ -245,6 +247,7 @@ bool TCommPortDriver::Connect() {
   auto port = ErzeugePort();
   if (!port->oeffne(FPortName)) return false;
   FComPort = std::move(port);
+  FLeitungGetrennt = false;
   if (!WendeEinstellungenAn()) {
     Disconnect();
     return false;
@@ -300,8 +303,16 @@ bool TCommPortDriver::ConnectedEx() const {
   return Connected();
 }
 
+// A device that fails with EIO was hung up by the far end (a pseudo-terminal
+// whose other side closed, an adapter pulled): told once, until bytes come again.
+void TCommPortDriver::PruefeLeitungGetrennt() {
+  if (!ComOffen() || FComPort->letzterFehler() != EIO) return;
+  if (!std::exchange(FLeitungGetrennt, true) && OnLeitungGetrennt) OnLeitungGetrennt(this);
+}
+
 bool TCommPortDriver::LeseStatus(PortStatus& s, bool fuerSender) {
   if (!ComOffen() || !(fuerSender ? FComPort->ausgangsStatus(s) : FComPort->status(s))) {
+    PruefeLeitungGetrennt();
     s = {};
     return false;
   }

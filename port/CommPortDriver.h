@@ -241,6 +241,9 @@ public:
 
   // --- events ---
   TReceiveDataEvent OnReceiveData;
+  // The far end hung up the line (a read of the device fails with EIO); once
+  // per hang-up, from the poll tick.
+  std::function<void(TCommPortDriver* Sender)> OnLeitungGetrennt;
   TReceivePacketEvent OnReceivePacket;
   TTCPIPSendeStringEvent OnTCPIPSendeString;
   TTCPIPIfConnectedEvent OnTCPIPIfConnected;
@@ -442,6 +445,7 @@ private:
   // every read takes it first, so no byte is lost or moved.
   quint32 VorratRest() const { return FVorratEnde - FVorratPos; }
   bool VorratFuellen();
+  void PruefeLeitungGetrennt();
   quint32 NimmAusVorrat(char16_t* Buffer, quint32 Count);
   void VorratVerwerfen() { FVorratPos = FVorratEnde = 0; }
   void LeseBisLeer();
@@ -574,6 +578,7 @@ private:
   bool FMelderBleibt = false;  // this tick armed the notifier for the next one
   bool FWeckDurchMelder = false;  // the running tick was woken by the notifier
   bool FFlutFolge = false;  // the last plain tick saw a flood
+  bool FLeitungGetrennt = false;  // reported since the last successful read
   qint64 FLetzteRunde = 0;  // tick of the last plain round that read until empty
   qint64 FLetzteDaten = 0;  // tick of the last plain round that brought bytes
   bool FLetzteRundeVoll = false;  // the last plain round had the size or rate of a flood

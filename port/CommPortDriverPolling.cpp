@@ -11,6 +11,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -97,7 +99,9 @@ bool TCommPortDriver::VorratFuellen() {
   if (!ComOffen()) return false;
   FLeseVorrat.resize(std::max(kLeseVorratBytes, FInBufSize));
   const qint64 gelesen = FComPort->lese(FLeseVorrat.data(), qint64(FLeseVorrat.size()));
+  if (gelesen < 0) PruefeLeitungGetrennt();
   if (gelesen <= 0) return false;
+  FLeitungGetrennt = false;
   FVorratEnde = quint32(gelesen);
   return true;
 }

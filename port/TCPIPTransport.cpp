@@ -203,6 +203,7 @@ void TTCPIPSocketSatz::UDPOeffnen(const QString& host, int remotePort, int lokal
                QString::number(IdUDPServer1 ? IdUDPServer1->EmpfangsPuffer() / 1024 : 0) +
                QStringLiteral(" KB) war voll, die empfangenen Daten k\u00f6nnen unvollst\u00e4ndig sein."),
            0);
+    if (m_ereignisse.DatagrammeVerloren) m_ereignisse.DatagrammeVerloren(anzahl);
   };
   try {
     IdUDPServer1->SetActive(true);

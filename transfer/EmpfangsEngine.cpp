@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <unistd.h>
 
 namespace {
 constexpr char16_t kXON = 0x11;
@@ -315,6 +316,10 @@ void TEmpfangsEngine::DatenAnhaengen(const QString& paket, TProtokollMode mode) 
   }
   if (nachrichten) S.Nachrichten();
   const qsizetype vorher = EmpfDaten.size();
+  if (vorher + paket.size() > EmpfangsObergrenze()) {
+    UeberObergrenze(vorher + paket.size());
+    return;
+  }
   PlatzFuer(paket.size());
   EmpfDaten += paket;
   m_seitenVoraus.Folge(EmpfDaten.constData(), std::size_t(EmpfDaten.capacity()) * sizeof(QChar),
@@ -390,7 +395,8 @@ void TEmpfangsEngine::TextEmpfangen(const QString& Text) {
 void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
   const qsizetype noetig = EmpfDaten.size() + dazu;
   if (noetig <= EmpfDaten.capacity()) return;
-  const qsizetype neu = std::max({noetig, EmpfDaten.capacity() * 2, kEmpfangsVorrat});
+  const qsizetype neu =
+      std::min(std::max({noetig, EmpfDaten.capacity() * 2, kEmpfangsVorrat}), std::max(noetig, EmpfangsObergrenze()));
   m_seitenVoraus.Vergessen();  // the text may move
   if (EmpfDaten.isDetached()) {
     EmpfDaten.reserve(neu);
@@ -406,6 +412,8 @@ void TEmpfangsEngine::PlatzFuer(qsizetype dazu) {
 
 void TEmpfangsEngine::EmpfangStarten() {
   Sperren();
+  m_verloren = std::exchange(m_verlorenNaechster, 0);
+  m_leitungGetrennt = false;
   m_seitenVoraus.Vergessen();
   EmpfDaten.clear();
   // A short program fits the small room; one that outgrows it gets room for
@@ -594,7 +602,67 @@ void TEmpfangsEngine::Timer1Timer() {
   Drv.ContinuePolling();
 }
 
+namespace {
+qsizetype g_obergrenze = 0;  // set by a test
+} // namespace
+
+qsizetype TEmpfangsEngine::EmpfangsObergrenze() {
+  if (g_obergrenze > 0) return g_obergrenze;
+  static const qsizetype rechner = [] {
+    const long seiten = ::sysconf(_SC_PHYS_PAGES);
+    const long seite = ::sysconf(_SC_PAGESIZE);
+    if (seiten <= 0 || seite <= 0) return kObergrenzeMin;
+    return std::clamp(qsizetype(seiten) * qsizetype(seite) / 8, kObergrenzeMin, kObergrenzeMax);
+  }();
+  return rechner;
+}
+
+void TEmpfangsEngine::SetzeEmpfangsObergrenze(qsizetype Zeichen) { g_obergrenze = Zeichen; }
+
+// No program reaches the limit: what came is no program (a flood, a stream of
+// junk). It is dropped and its memory given back before it takes the machine's.
+void TEmpfangsEngine::UeberObergrenze(qsizetype Laenge) {
+  const QString text = QStringLiteral("empfangene Daten (") + QString::number(Laenge) +
+                       QStringLiteral(" Byte) \u00fcber der Obergrenze von ") + QString::number(EmpfangsObergrenze()) +
+                       QStringLiteral(" Byte, Empfang abgebrochen und verworfen!");
+  m_fortschritt.Verwerfen();
+  m_timer1.stop();
+  m_seitenVoraus.Vergessen();
+  EmpfDaten = QString();
+  m_laufBloecke = 0;
+  m_remoteKennung = false;
+  EmpfDatenAktiv = false;
+  EmpfRemoteDateiAktiv = false;
+  S.ZeigeEmpfangsSeite();
+  S.FehlerProdo(kFehler102, text);
+  S.SetzeEmpfangsErgebnis(text, 3);
+  S.SetzeEmpfangsStatus(QStringLiteral("bereit zum empfangen"));
+  S.LogfileEmpfangen(text);
+  if (Drv.ProtokollMode() == pkmNone) S.PruefeUndSetzteRemoteStatusSenden(true, text);
+  Freigeben();
+  AnforderungFreigeben();
+}
+
+void TEmpfangsEngine::DatagrammeVerloren(qint64 Anzahl) {
+  (EmpfDatenAktiv ? m_verloren : m_verlorenNaechster) += Anzahl;
+}
+
+void TEmpfangsEngine::LeitungGetrennt() {
+  if (!EmpfDatenAktiv || m_leitungGetrennt) return;
+  m_leitungGetrennt = true;
+  S.FehlerProdo(kFehler102, QStringLiteral("Die Gegenstelle hat die Leitung getrennt, der Empfang ist unvollst\u00e4ndig!"));
+}
+
+QString TEmpfangsEngine::Unvollstaendig() const {
+  QStringList gruende;
+  if (m_verloren > 0) gruende << QString::number(m_verloren) + QStringLiteral(" Datagramme verloren");
+  if (m_leitungGetrennt) gruende << QStringLiteral("Leitung getrennt");
+  return gruende.join(QStringLiteral(", "));
+}
+
 void TEmpfangsEngine::Zuruecksetzen() {
+  m_verloren = m_verlorenNaechster = 0;
+  m_leitungGetrennt = false;
   m_fortschritt.Verwerfen();
   m_timer1.stop();
   m_seitenVoraus.Vergessen();

@@ -72,6 +72,14 @@ public:
   void Zuruecksetzen();
   // The program quits during a reception: it is dropped, logged as not saved.
   void BeimBeendenVerwerfen();
+  // The system dropped datagrams of the station: they are missing in the
+  // reception under way, or, while none is, in the next one (they had not
+  // reached the program yet).
+  void DatagrammeVerloren(qint64 Anzahl);
+  // The port's line was hung up: a reception under way is cut off.
+  void LeitungGetrennt();
+  // Why the current reception is incomplete; empty while nothing is known missing.
+  QString Unvollstaendig() const;
   // The part of a connect that forgets the transfer state; with the data
   // when the user asked for the connect.
   void VerbindungZuruecksetzen(bool DatenVerwerfen);
@@ -107,6 +115,16 @@ public:
   QString RemoteDateinameEmpfangenStri;
   QDateTime RemoteVerzeichnisDateinameEmpfangenDateTime;
 
+  // The most characters a reception may hold: an eighth of the physical
+  // memory (held as two bytes each, so a quarter of it), at least 256 MiB
+  // and at most 1 GiB (the lengths of a reception are counted in int). A
+  // flood that passes it ends the reception as failed and gives its memory
+  // back. Test seam: Zeichen > 0 sets it, 0 restores it.
+  static qsizetype EmpfangsObergrenze();
+  static void SetzeEmpfangsObergrenze(qsizetype Zeichen);
+  static constexpr qsizetype kObergrenzeMin = qsizetype(256) << 20;
+  static constexpr qsizetype kObergrenzeMax = qsizetype(1) << 30;
+
   // Limits, with their units.
   static constexpr int kRemoteIntervallMs = 2000;       // silence once a remote request is in the data
   static constexpr int kOhneAutoEndeMs = 60000;         // safety time-out with AutoEmpfEnde 0
@@ -136,6 +154,7 @@ private:
   void EmpfangStarten();
   void Abschlusszeichen(const QString& E);
   void ZuKurz(bool gefiltert);
+  void UeberObergrenze(qsizetype Laenge);
   void ZeigeUngesichert();
   void Sperren();
   void Freigeben();
@@ -170,6 +189,9 @@ private:
   qsizetype m_laufGroesse = 0;
   qsizetype m_laufBloecke = 0;
   qsizetype m_laufEnde = 0;  // where the data end after the run's last block
+  qint64 m_verloren = 0;
+  qint64 m_verlorenNaechster = 0;
+  bool m_leitungGetrennt = false;
   // The remote identifier was found in the data of this reception.
   bool m_remoteKennung = false;
   QString m_remoteKennungText;

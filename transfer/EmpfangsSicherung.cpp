@@ -95,6 +95,8 @@ void Vorbereiten(TSicherungsSenke& S, const SicherungsEinstellungen& E, QString&
   }
 }
 
+const QString kUnvollstaendigWort = QStringLiteral("unvollst\u00e4ndig");
+
 QString Beendet(const QString& n, const QString& wie) {
   return QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte beendet, ") + wie;
 }
@@ -225,11 +227,22 @@ EmpfangsDaten EmpfangsDatenVon(TEmpfangsEngine& Empfang, const TCommPortDriver& 
   d.RemoteDateiname = &Empfang.RemoteDateinameEmpfangenStri;
   d.RemoteVerzeichnis = &Empfang.RemoteVerzeichnisEmpfangenStri;
   d.RemoteZeit = &Empfang.RemoteVerzeichnisDateinameEmpfangenDateTime;
+  d.Unvollstaendig = Empfang.Unvollstaendig();
   return d;
 }
 
 void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDaten D) {
   const QString n = QString::number(D.EmpfDatenLaenge);
+  // However the save ends, an incomplete reception is told as such.
+  const auto unvollstaendigSagen = qScopeGuard([&] {
+    try {
+      if (!D.Unvollstaendig.isEmpty() && !S.EmpfangsErgebnis().contains(kUnvollstaendigWort))
+        S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis() + QStringLiteral(" (") + kUnvollstaendigWort +
+                                    QStringLiteral(": ") + D.Unvollstaendig + u')',
+                                3);
+    } catch (...) {
+    }
+  });
   const TransferUmgebung vorher = UmgebungVon(S);
   const bool ohneProtokoll = D.ProtokollMode == pkmNone;
   S.RemoteAntwortenLeeren();
@@ -324,7 +337,8 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   }
 
   QString ordner;
-  const QString P = ZielPfad(B, Sub, N, ordner, U);
+  const bool unvollstaendig = !D.Unvollstaendig.isEmpty();
+  const QString P = ZielPfad(B, Sub, N + (unvollstaendig ? kUnvollstaendigEndung : QString()), ordner, U);
   if (P.isEmpty()) {
     NichtGesichert(S, NichtGesichertVonHand(n, E.KanalModus), ohneProtokoll);
     return;
@@ -341,6 +355,19 @@ void EmpfDatenSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDa
   if (E.EmpfFensterZuruecksetzen) {
     gezeigt = true;
     S.LeereDaten();
+  }
+  if (unvollstaendig) {
+    // Told as what it is: the program is not whole, and it did not replace one.
+    S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte ") + kUnvollstaendigWort +
+                                QStringLiteral(" (") + D.Unvollstaendig +
+                                QStringLiteral(")! Nicht als Programm gesichert, abgelegt unter ") +
+                                ErstelleKurzenDatenPfad(ordner + u'/') + QFileInfo(P).fileName(),
+                            3);
+    if (ohneProtokoll) S.PruefeUndSetzteRemoteStatusSenden(true, S.EmpfangsErgebnis());
+    S.Gesichert(P);
+    S.SetzeEmpfangsErgebnis(S.EmpfangsErgebnis(), 3);
+    S.SetzeEmpfangsStatus(kBereit);
+    return;
   }
   S.SetzeEmpfangsErgebnis(QStringLiteral("empfangene Daten: ") + n + QStringLiteral(" Byte unter ") +
                               ErstelleKurzenDatenPfad(ordner + u'/') + QFileInfo(P).fileName() +
@@ -431,6 +458,13 @@ private:
 } // namespace
 
 void EmpfDatenMehrfacherkennungSichern(TSicherungsSenke& S, SicherungsEinstellungen E, EmpfangsDaten D) {
+  // Where a part is missing the borders of the programs are not known: the
+  // reception stays one, told as incomplete.
+  if (!D.Unvollstaendig.isEmpty()) {
+    EmpfDatenSichern(S, std::move(E), D);
+    S.LogfileEmpfangen(S.EmpfangsErgebnis());
+    return;
+  }
   const QString n = QString::number(D.EmpfDatenLaenge);
   const TransferUmgebung U = UmgebungVon(S);
   const bool autoName = E.Namen.AutoDateiname;

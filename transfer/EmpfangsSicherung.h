@@ -94,7 +94,13 @@ struct EmpfangsDaten {
   QString* RemoteDateiname = nullptr;
   QString* RemoteVerzeichnis = nullptr;
   QDateTime* RemoteZeit = nullptr;
+  // Why data are known to be missing; empty for a whole reception.
+  QString Unvollstaendig{};
 };
+
+// An incomplete reception is kept under the program's name with this ending,
+// so that it is never sent or loaded as the program, nor replaces it.
+inline const QString kUnvollstaendigEndung = QStringLiteral(".unvollstaendig");
 
 // The engine's reception, with the protocol state of its port driver.
 EmpfangsDaten EmpfangsDatenVon(TEmpfangsEngine& Empfang, const TCommPortDriver& Drv);

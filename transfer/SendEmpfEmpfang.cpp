@@ -190,6 +190,9 @@ void TSendEmpf1::TransferEinrichten() {
   CpDrv->OnReceiveData = [this](TCommPortDriver* s, const char16_t* p, quint32 n, quint32 e) {
     CpDrvReceiveData(s, p, n, e);
   };
+  CpDrv->OnLeitungGetrennt = [this](TCommPortDriver*) {
+    if (Empfang) Empfang->LeitungGetrennt();
+  };
 }
 
 void TSendEmpf1::CpDrvReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error) {

@@ -218,6 +218,9 @@ bool TSendEmpfMultiTask1::FormCreate() {
     CpDrv->OnReceiveData = [this](TCommPortDriver*, const char16_t* p, quint32 n, quint32 e) {
       CpDrvReceiveData(p, n, e);
     };
+    CpDrv->OnLeitungGetrennt = [this](TCommPortDriver*) {
+      if (Empfang) Empfang->LeitungGetrennt();
+    };
     CpDrv->OnTCPIPSendeString = [this](const QString& s) { return TCPIPSendeString(s); };
     CpDrv->OnTCPIPIfConnected = [this] { return IfConnected(); };
     CpDrv->OnTCPIPDatenEmpfangen = [this](const QString& s) { TCPIPDatenEmpfangen(s); };

@@ -7,12 +7,14 @@
 #include "common/Mil_VAR.h"
 #include "common/SystemKennung.h"
 #include "transfer/EmpfangsEngine.h"
+#include "platform/BeendenSignal.h"
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "platform/ProgPfad.h"
 #include "support/VollesDateisystem.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -165,6 +168,87 @@ TEST_F(SendEmpfTest, TheProgramOptionsAreWrittenBackAtClose) {
   EXPECT_TRUE(ini.ReadBool("Sonstiges", "Logfiles-f\u00fcr-jede-Maschine", false));
   EXPECT_EQ(ini.ReadString("Sonstiges", "Unbekannt", ""), "bleibt");
   EXPECT_TRUE(fehlerDialoge().isEmpty());
+}
+
+// SIGTERM while a program arrives and a box is open: the box closes, nothing
+// is asked (the editor's program is unsaved), the reception is dropped, not
+// saved, and the logs and options are written as by "Ende".
+TEST_F(SendEmpfTest, ATermSignalEndsLikeEndeWithAbbrechenThroughAnOpenBox) {
+  TSendEmpf1& w = starteMitEmpfangsordner();
+  TBeendenSignal signale;
+  signale.Beenden = [&w](int, bool) { w.BeendeAufSignal(); };
+  EditorGesichert = false;
+  w.Empfang->TextEmpfangen(QStringLiteral("%_N_HALB_MPF\r\nN1 G1 X1\r\nN2 G1 X2\r\n"));
+  ASSERT_TRUE(w.Empfang->EmpfDatenAktiv);
+  QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+  bool boxZu = false;
+  QTimer::singleShot(0, &w, [&] {
+    QDialog box(&w);
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    box.exec();
+    boxZu = true;
+  });
+  const bool zu = geschlossen.wait(10000);
+  setzeDialoge(&dialoge());
+  ASSERT_TRUE(zu);
+  EXPECT_TRUE(boxZu);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(LeseDatei(pfad("LogfileEmpfangen.TXT")).contains("wurden beim Beenden nicht gesichert!"));
+  EXPECT_TRUE(QFile::exists(pfad("FehlerProtokoll.TXT")));
+  EXPECT_TRUE(QFile::exists(pfad("LogfileSenden.TXT")));
+  EXPECT_TRUE(QFile::exists(pfad("Millora.INI")));
+  EXPECT_TRUE(QDir(pfad("Empfang")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A reception known to be incomplete (datagrams lost, a line hung up) is
+// never told as saved: red in the result line and the log, kept beside the
+// program of its name, which stays as it was. One that lost nothing is saved.
+TEST_F(SendEmpfTest, AnIncompleteReceptionIsToldAsSuchAndDoesNotReplaceTheProgram) {
+  TSendEmpf1& w = starteMitEmpfangsordner();
+  QDir().mkpath(pfad("Empfang"));
+  SchreibeDatei(pfad("Empfang/HALB.CNC"), "alt");
+  const QString programm = QStringLiteral("%_N_HALB_MPF\r\nN1 G1 X1\r\nN2 G1 X2\r\n");
+  struct Fall { const char* name; std::function<void()> verlust; };
+  const Fall faelle[] = {
+      {"datagrams", [&] { w.Empfang->DatagrammeVerloren(8000);
+                      w.Empfang->DatagrammeVerloren(615); }},
+      {"hang-up", [&] { w.CpDrv->OnLeitungGetrennt(w.CpDrv); }},
+  };
+  for (const Fall& fall : faelle) {
+    QFile::remove(pfad("Empfang/HALB.CNC.unvollstaendig"));
+    w.Empfang->TextEmpfangen(programm);
+    fall.verlust();
+    w.Empfang->Timer1Timer();
+    EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("unvollst\u00e4ndig"))) << fall.name << w.EditE3->text().toStdString();
+    EXPECT_FALSE(w.EditE3->text().contains("gesichert!")) << fall.name;
+    EXPECT_EQ(w.EditE3->palette().color(QPalette::Text), QColor(255, 0, 0)) << fall.name;
+    EXPECT_EQ(LeseDatei(pfad("Empfang/HALB.CNC")), "alt") << fall.name;
+    EXPECT_EQ(LeseDatei(pfad("Empfang/HALB.CNC.unvollstaendig")), programm.toLatin1()) << fall.name;
+  }
+  EXPECT_TRUE(w.EditE3->text().contains("Leitung getrennt"));
+  // A hang-up between receptions marks none; a loss that came before the data marks the next.
+  w.CpDrv->OnLeitungGetrennt(w.CpDrv);
+  w.Empfang->TextEmpfangen(programm);
+  w.Empfang->Timer1Timer();
+  EXPECT_TRUE(w.EditE3->text().contains("gesichert!")) << w.EditE3->text().toStdString();
+  EXPECT_EQ(LeseDatei(pfad("Empfang/HALB.CNC")), programm.toLatin1());
+  EXPECT_NE(w.EditE3->palette().color(QPalette::Text), QColor(255, 0, 0));
+  w.Empfang->DatagrammeVerloren(3);
+  w.Empfang->TextEmpfangen(programm);
+  w.Empfang->Timer1Timer();
+  EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("unvollst\u00e4ndig (3 Datagramme verloren)")))
+      << w.EditE3->text().toStdString();
+  // Not saved at all (no name in it): still told as incomplete.
+  w.Empfang->TextEmpfangen(QStringLiteral("N1 G1 X1\r\nN2 G1 X2\r\n"));
+  w.Empfang->DatagrammeVerloren(5);
+  w.Empfang->Timer1Timer();
+  EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("nicht gesichert!")));
+  EXPECT_TRUE(w.EditE3->text().contains(QStringLiteral("(unvollst\u00e4ndig: 5 Datagramme verloren)")))
+      << w.EditE3->text().toStdString();
+  w.LogfilesSichern();
+  const QByteArray log = LeseDatei(pfad("LogfileEmpfangen.TXT"));
+  EXPECT_TRUE(log.contains("8615 Datagramme verloren")) << log.toStdString();
+  EXPECT_TRUE(LeseDatei(pfad("FehlerProtokoll.TXT")).contains("Leitung getrennt"));
 }
 
 // Dialogs that tick the "do not show again" box of every message with one.

@@ -166,3 +166,26 @@ TEST_F(DateiSchreiberTest, AFolderIsMadeWithItsParentsOrTheReasonIsGiven) {
   EXPECT_FALSE(grund.isEmpty());
 }
 
+// A signal's end drops what is being written, also by another thread: the
+// half file goes at once, the old file stays, and a file written afterwards
+// (the logs of the end) is written whole.
+TEST_F(DateiSchreiberTest, DroppingOpenWritersRemovesTheirHalfFiles) {
+  const QString name = pfad(QStringLiteral("ALT.NC"));
+  const QByteArray alt = Bytes(4710);
+  SchreibeDatei(name, alt);
+  TDateiSchreiber f(name);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(Bytes(300000)), 300000);
+  ASSERT_EQ(Fremde({QStringLiteral("ALT.NC")}).size(), 1);
+
+  VerwerfeOffeneSchreiber();
+  EXPECT_TRUE(Fremde({QStringLiteral("ALT.NC")}).isEmpty());
+  EXPECT_EQ(f.write(Bytes(10)), -1);
+  EXPECT_FALSE(f.commit());
+  EXPECT_EQ(LeseDatei(name), alt);
+
+  const QString log = pfad(QStringLiteral("LOG.TXT"));
+  EXPECT_TRUE(SichereDatei(log, Bytes(70000)));
+  EXPECT_EQ(LeseDatei(log), Bytes(70000));
+  EXPECT_TRUE(Fremde({QStringLiteral("ALT.NC"), QStringLiteral("LOG.TXT")}).isEmpty());
+}

@@ -406,3 +406,17 @@ TEST_F(CommPortDriverPtyTest, AFloodOverASocatLinkArrivesWholeThroughTheEventLoo
     EXPECT_TRUE(b == daten);
   }
 }
+
+// A far end that hangs up is told to the owner once, not at every tick.
+TEST_F(CommPortDriverPtyTest, AHungUpLineIsToldOncePerHangUp) {
+  int getrennt = 0;
+  d.OnLeitungGetrennt = [&getrennt](TCommPortDriver*) { ++getrennt; };
+  ASSERT_TRUE(d.Connect());
+  pty.schreibe("N10 G0\r\n");
+  EXPECT_EQ(empfange(d, 8), "N10 G0\r\n");
+  EXPECT_EQ(getrennt, 0);
+  ::close(pty.master);
+  pty.master = -1;
+  for (int i = 0; i < 5; ++i) d.TimerWndProc();
+  EXPECT_EQ(getrennt, 1);
+}

@@ -587,3 +587,33 @@ TEST(GedrosselteAnzeige, AHeldTextShowsAfterTheIntervalUnlessDropped) {
   a.Nachreichen();
   EXPECT_EQ(gezeigt, (QStringList{"1", "3", "5", "6"}));
 }
+
+namespace {
+// A reception past the limit is no program (a flood, a junk stream): it ends
+// as failed with a message naming the size, its memory goes back, the window
+// is released, and a program after it arrives whole.
+TEST_F(EmpfangsEngineTest, AReceptionPastTheLimitEndsAsFailedAndTheNextIsWhole) {
+  TEmpfangsEngine::SetzeEmpfangsObergrenze(1000);
+  e.EmpfAbschlussZ.clear();
+  const QString flut(600, u'x');
+  paket(flut);
+  engine.TextEmpfangen(flut);
+  EXPECT_FALSE(engine.EmpfDatenAktiv);
+  EXPECT_EQ(engine.EmpfDaten.capacity(), 0);
+  EXPECT_EQ(senke.sperre, 0);
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].second,
+            "empfangene Daten (1200 Byte) \u00fcber der Obergrenze von 1000 Byte, Empfang abgebrochen und verworfen!");
+  EXPECT_EQ(senke.logs, QStringList{senke.fehler[0].second});
+  EXPECT_EQ(senke.farbe, 3);
+  EXPECT_TRUE(senke.gesichert.isEmpty());
+
+  const QString programm = QStringLiteral("%_N_A_MPF\r\nN1 G1 X1\r\n") + QString(900, u'y');
+  paket(programm.left(500));
+  paket(programm.mid(500));
+  engine.Timer1Timer();
+  EXPECT_EQ(senke.gesichert, QStringList{programm});
+  TEmpfangsEngine::SetzeEmpfangsObergrenze(0);
+  EXPECT_GE(TEmpfangsEngine::EmpfangsObergrenze(), TEmpfangsEngine::kObergrenzeMin);
+}
+} // namespace
