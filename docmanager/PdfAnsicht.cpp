@@ -221,10 +221,15 @@ void TPdfAnsicht::Rendern() {
   const QPointer<TPdfAnsicht> selbst(this);
   const int nummer = m_renderNummer;
   const std::shared_ptr<TPdfDokument> dok = m_dok;
+  // The answer holds the document weakly: holding it would keep the document
+  // alive through its own pending request, and a document being let go
+  // answers its requests while the view may be going too.
+  const std::weak_ptr<TPdfDokument> fuer = dok;
   // The size of the turned result.
   dok->Rendere(m_seite, SeitenPixel().expandedTo(QSize(1, 1)), m_rotation, false,
-               [selbst, nummer, dok](const TPdfAntwort& a) {
-                 if (!selbst || selbst->m_dok != dok) return;
+               [selbst, nummer, fuer](const TPdfAntwort& a) {
+                 const std::shared_ptr<TPdfDokument> noch = fuer.lock();
+                 if (!selbst || !noch || selbst->m_dok != noch) return;
                  selbst->m_renderLaeuft = false;
                  if (selbst->m_renderNummer != nummer) {
                    // Asked again meanwhile: the newest wish, not every step on the way.

@@ -74,13 +74,16 @@ TEST_F(VorschauMeldungTest, AHostilePdfCostsItsHelperAndTheNextPdfShowsAtOnce) {
   zuordnen(dateien);
   v->PDFViewer1->SpeicherGrenzeMB = 64;
   v->PDFViewer1->ZeitGrenzeMs = 2000;
-  const qint64 vorher = EigenerSpeicherMB();
+  [[maybe_unused]] const qint64 vorher = EigenerSpeicherMB();
   for (int i = 0; i < int(std::size(faelle)); ++i) {
     SCOPED_TRACE(dateien[2 * i].toStdString());
     zeige(2 * i);
     EXPECT_EQ(sichtbar(), "");
     EXPECT_TRUE(meldung().contains(faelle[i].second)) << meldung().toStdString();
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The sanitizer keeps freed memory in its quarantine: its growth says nothing there.)
     EXPECT_LT(EigenerSpeicherMB() - vorher, 100);
+#endif
     // Its helper is gone; the next one starts at once.
     QTRY_COMPARE_WITH_TIMEOUT(LaufendePdfHelfer(), 0, 5000);
     QElapsedTimer uhr;
