@@ -50,14 +50,6 @@ bool Sende(TPdfArt art, const QByteArray& daten, const QByteArray& roh = {}) {
          SchreibGanz(roh.constData(), roh.size());
 }
 
-template <typename... T>
-QByteArray Packe(const T&... werte) {
-  QByteArray b;
-  QDataStream s(&b, QIODevice::WriteOnly);
-  (s << ... << werte);
-  return b;
-}
-
 bool Fehler(const QString& grund, bool passwortFalsch = false) {
   return Sende(TPdfArt::Fehler, Packe(grund, passwortFalsch));
 }

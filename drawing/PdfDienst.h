@@ -7,6 +7,8 @@
 //
 // Frames both ways: a header of two 32-bit words (kind, length of the data)
 // and the data; a length beyond kPdfRahmenMax is taken for a broken stream.
+#include <QByteArray>
+#include <QDataStream>
 #include <QtGlobal>
 
 inline constexpr char kPdfDienstArgument[] = "--millora-pdf-dienst";
@@ -33,6 +35,15 @@ enum class TPdfArt : quint32 {
   Auswahlantwort = 104, // text, boxes in points
   Fehler = 199,     // reason, whether the password was wrong
 };
+
+// The data of a frame: the values one after the other in Qt's data stream.
+template <typename... T>
+QByteArray Packe(const T&... werte) {
+  QByteArray b;
+  QDataStream s(&b, QIODevice::WriteOnly);
+  (s << ... << werte);
+  return b;
+}
 
 // The helper's main: argv[2] is its memory ceiling in MB.
 int PdfDienstHauptprogramm(int argc, char** argv);

@@ -20,14 +20,6 @@ namespace {
 // Whoever can start the helper can be it: the program and the test programs.
 const bool PdfDienstGemeldet = helferprozess::Melde(kPdfDienstArgument, PdfDienstHauptprogramm);
 
-template <typename... T>
-QByteArray Packe(const T&... werte) {
-  QByteArray b;
-  QDataStream s(&b, QIODevice::WriteOnly);
-  (s << ... << werte);
-  return b;
-}
-
 constexpr int kWacheMs = 50;
 // A page rendered for the view that has taken this long gives way to what the user waits for.
 constexpr int kVorrangAbMs = 500;
