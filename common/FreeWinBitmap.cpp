@@ -171,6 +171,12 @@ QSize QtKopfGroesse(QIODevice& quelle, int seite = 0) {
   return leser.size();
 }
 
+QSize QtKopfGroesse(const QByteArray& daten, int seite = 0) {
+  QBuffer puffer(const_cast<QByteArray*>(&daten));
+  puffer.open(QIODevice::ReadOnly);
+  return QtKopfGroesse(puffer, seite);
+}
+
 // The size from the header alone: FreeImage where its reader can skip the
 // pixels, else Qt's reader; an invalid size when neither can tell.
 QSize KopfGroesse(FREE_IMAGE_FORMAT fif, const QString& dateiName, int flags, int& bpp) {
@@ -224,9 +230,7 @@ bool TFreeBitmap::LoadFromMemory(const QByteArray& daten, int flags) {
         FreeImage_Unload(kopf);
       }
     } else {
-      QBuffer puffer(const_cast<QByteArray*>(&daten));
-      puffer.open(QIODevice::ReadOnly);
-      const QSize kopf = QtKopfGroesse(puffer);
+      const QSize kopf = QtKopfGroesse(daten);
       ok = !kopf.isValid() || GroesseErlaubt(kopf.width(), kopf.height(), 32);
     }
     FreeImage_SeekMemory(mem, 0, SEEK_SET);
@@ -476,9 +480,7 @@ bool TFreeMultiBitmap::SeiteErlaubt(int page) const {
     // FreeImage would decode the whole page to learn its size: ask Qt's header reader.
     QSize kopf;
     if (!FMStream.isEmpty()) {
-      QBuffer puffer(const_cast<QByteArray*>(&FMStream));
-      puffer.open(QIODevice::ReadOnly);
-      kopf = QtKopfGroesse(puffer, page);
+      kopf = QtKopfGroesse(FMStream, page);
     } else if (!FDateiName.isEmpty()) {
       QFile datei(QFile::decodeName(FDateiName));
       if (datei.open(QIODevice::ReadOnly)) kopf = QtKopfGroesse(datei, page);

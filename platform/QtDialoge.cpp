@@ -160,6 +160,8 @@ int QtDialoge::zeige(Nachricht& n) {
       if (i == n.escapeKnopf) box.setEscapeButton(b);
     }
   } else {
+    // Esc and the window's close button both press the escape button.
+    const int escape = EscapeKnopf(n.knoepfe, n.behaltenKnopf);
     for (const KnopfRolle& k : kKnoepfe) {
       if (!(n.knoepfe & k.knopf)) continue;
       QPushButton* b = box.addButton(KnopfText(k.knopf), k.rolle);
@@ -172,8 +174,7 @@ int QtDialoge::zeige(Nachricht& n) {
       }
       ergebnis.insert(b, k.knopf);
       if (k.knopf == n.standard) box.setDefaultButton(b);
-      // Esc and the window's close button both press the escape button.
-      if (k.knopf == EscapeKnopf(n.knoepfe, n.behaltenKnopf)) box.setEscapeButton(b);
+      if (k.knopf == escape) box.setEscapeButton(b);
     }
   }
   QCheckBox* merken = nullptr;

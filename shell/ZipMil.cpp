@@ -131,19 +131,19 @@ std::unique_ptr<T7zInArchive> TzipMil::Oeffnen() {
 
 void TzipMil::BytesMelden(T7zInArchive& archiv) {
   Abbruch = false;
-  auto gesamt = std::make_shared<qint64>(0);
-  auto takt = std::make_shared<QElapsedTimer>();
-  archiv.AssignProgressCallback([this, a = &archiv, gesamt, takt](bool istGesamt, qint64 wert) {
-    if (istGesamt) {
-      *gesamt = wert;
-      return sz::S_OK;
-    }
-    if (!takt->isValid() || takt->elapsed() >= 100) {
-      takt->start();
-      DoProgress(a, nullptr, *gesamt > 0 ? qBound(qint64(0), wert * 1000 / *gesamt, qint64(1000)) : 0, pszipBytes, m_archivname);
-    }
-    return Abbruch ? sz::E_ABORT : sz::S_OK;
-  });
+  archiv.AssignProgressCallback(
+      [this, a = &archiv, gesamt = qint64(0), takt = QElapsedTimer()](bool istGesamt, qint64 wert) mutable {
+        if (istGesamt) {
+          gesamt = wert;
+          return sz::S_OK;
+        }
+        if (!takt.isValid() || takt.elapsed() >= 100) {
+          takt.start();
+          DoProgress(a, nullptr, gesamt > 0 ? qBound(qint64(0), wert * 1000 / gesamt, qint64(1000)) : 0, pszipBytes,
+                     m_archivname);
+        }
+        return Abbruch ? sz::E_ABORT : sz::S_OK;
+      });
 }
 
 std::unique_ptr<T7zInArchive> TzipMil::ZumEntpackenOeffnen() {

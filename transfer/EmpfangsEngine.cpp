@@ -625,13 +625,7 @@ void TEmpfangsEngine::UeberObergrenze(qsizetype Laenge) {
   const QString text = QStringLiteral("empfangene Daten (") + QString::number(Laenge) +
                        QStringLiteral(" Byte) \u00fcber der Obergrenze von ") + QString::number(EmpfangsObergrenze()) +
                        QStringLiteral(" Byte, Empfang abgebrochen und verworfen!");
-  m_fortschritt.Verwerfen();
-  m_timer1.stop();
-  m_seitenVoraus.Vergessen();
-  EmpfDaten = QString();
-  m_laufBloecke = 0;
-  m_remoteKennung = false;
-  EmpfDatenAktiv = false;
+  DatenVerwerfen();
   EmpfRemoteDateiAktiv = false;
   S.ZeigeEmpfangsSeite();
   S.FehlerProdo(kFehler102, text);
@@ -660,15 +654,19 @@ QString TEmpfangsEngine::Unvollstaendig() const {
   return gruende.join(QStringLiteral(", "));
 }
 
-void TEmpfangsEngine::Zuruecksetzen() {
-  m_verloren = m_verlorenNaechster = 0;
-  m_leitungGetrennt = false;
+void TEmpfangsEngine::DatenVerwerfen() {
   m_fortschritt.Verwerfen();
   m_timer1.stop();
   m_seitenVoraus.Vergessen();
   EmpfDaten.clear();
   m_remoteKennung = false;
   EmpfDatenAktiv = false;
+}
+
+void TEmpfangsEngine::Zuruecksetzen() {
+  m_verloren = m_verlorenNaechster = 0;
+  m_leitungGetrennt = false;
+  DatenVerwerfen();
   Freigeben();
   AnforderungFreigeben();
 }

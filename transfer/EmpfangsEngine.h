@@ -155,6 +155,8 @@ private:
   void Abschlusszeichen(const QString& E);
   void ZuKurz(bool gefiltert);
   void UeberObergrenze(qsizetype Laenge);
+  // Ends the reception under way and gives its data and their memory back.
+  void DatenVerwerfen();
   void ZeigeUngesichert();
   void Sperren();
   void Freigeben();
