@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabBar>
 
@@ -183,8 +184,21 @@ protected:
     EXPECT_TRUE(x.waitForStarted(10000)) << "xdotool is missing (scripts/setup installs it)";
     EXPECT_TRUE(QTest::qWaitFor([&] { return x.state() == QProcess::NotRunning; }, 30000));
   }
+  // A dialog of the program stays above its window (the window manager keeps
+  // it there), and where it covers the point to click the user moves it aside.
+  static void SchiebeBeiseite(QWidget* ziel, QPoint global) {
+    const QWidget* zielFenster = ziel->window();
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+      if (t == zielFenster || !t->isVisible() || !t->parentWidget() || !t->frameGeometry().contains(global)) continue;
+      const QRect schirm = t->screen()->availableGeometry();
+      t->move(schirm.right() - t->frameGeometry().width(), schirm.bottom() - t->frameGeometry().height());
+      if (t->frameGeometry().contains(global)) t->move(schirm.left(), schirm.top());
+      QTest::qWait(100);
+    }
+  }
   static void XKlick(QWidget* w, QPoint wo) {
     const QPoint p = w->mapToGlobal(wo);
+    SchiebeBeiseite(w, p);
     XEingabe({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
               QStringLiteral("1")});
   }
