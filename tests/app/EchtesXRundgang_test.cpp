@@ -196,9 +196,18 @@ protected:
       QTest::qWait(100);
     }
   }
+  // The window manager may still stack a window that just showed above the
+  // one brought to the front: the click waits until the point is the widget's.
   static void XKlick(QWidget* w, QPoint wo) {
     const QPoint p = w->mapToGlobal(wo);
-    SchiebeBeiseite(w, p);
+    for (int versuch = 0; versuch < 10; ++versuch) {
+      SchiebeBeiseite(w, p);
+      const QWidget* dort = QApplication::widgetAt(p);
+      if (dort && (dort == w || w->isAncestorOf(dort))) break;
+      w->window()->raise();
+      w->window()->activateWindow();
+      QTest::qWait(200);
+    }
     XEingabe({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
               QStringLiteral("1")});
   }
@@ -220,10 +229,16 @@ protected:
     QTabWidget* t = f().PageControl1;
     const int i = t->indexOf(seite);
     ASSERT_GE(i, 0);
-    XKlick(t->tabBar(), t->tabBar()->tabRect(i).center());
     // A message box may keep the tab (settings left unsaved): it is answered by the scripted dialogs.
-    if (QTest::qWaitFor([&] { return t->currentWidget() == seite; }, 5000))
-      std::cout << "  " << t->tabText(i).remove(u'&').toStdString() << std::endl;
+    // A click the window manager took for itself (focus changing hands) is given again.
+    for (int versuch = 0; versuch < 3; ++versuch) {
+      XKlick(t->tabBar(), t->tabBar()->tabRect(i).center());
+      if (QTest::qWaitFor([&] { return t->currentWidget() == seite; }, 3000)) {
+        std::cout << "  " << t->tabText(i).remove(u'&').toStdString() << std::endl;
+        break;
+      }
+      NachVorn(&f());
+    }
   }
   // Clicks into an editor and types at its end.
   static void TippeIn(TSynEdit* e, const QString& text) {
