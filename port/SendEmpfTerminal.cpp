@@ -377,7 +377,13 @@ void TSendEmpf1::SpeedButtonTESpeichernClick() {
 bool TSendEmpf1::TerminalEscGedrueckt() {
   // A tap between two looks of the loop is gone from the held state, not from the count.
   TastenStatus& t = tastenStatus();
-  return (t.gedrueckt(Taste::Esc) || t.druecke(Taste::Esc) != m_escMarke) && QApplication::activeWindow() == this;
+  const bool getippt = t.druecke(Taste::Esc) != m_escMarke;
+  const QWidget* aktiv = QApplication::activeWindow();
+  if (aktiv == this) return getippt || t.gedrueckt(Taste::Esc);
+  // Without a window manager the focus may stay with the screen after a
+  // dialog closed: no window of ours is active then, and a press that
+  // reached us went to the window under the mouse.
+  return !aktiv && getippt;
 }
 
 void TSendEmpf1::EscMarkeSetzen() { m_escMarke = tastenStatus().druecke(Taste::Esc); }
