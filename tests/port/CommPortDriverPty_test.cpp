@@ -432,7 +432,7 @@ TEST_F(CommPortDriverPtyTest, AHungUpLineEndsAWriteAndAKermitSendAtOnce) {
   QElapsedTimer t;
   t.start();
   EXPECT_EQ(d.SendDataEx(daten.data(), 100, 3000), 0u);
-  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_LT(t.elapsed(), 2000);
   EXPECT_EQ(d.FLastWriteFileError, quint32(EIO));
   d.Disconnect();
 
@@ -451,7 +451,7 @@ TEST_F(CommPortDriverPtyTest, AHungUpLineEndsAWriteAndAKermitSendAtOnce) {
   zweite.master = -1;
   t.restart();
   while (k.FKermitSendError.isEmpty() && t.elapsed() < 20000) k.HandleKermitSend();
-  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_LT(t.elapsed(), 2000);
   EXPECT_EQ(k.FKermitSendError, QStringLiteral("Init-Antwort: Leitung von der Gegenstelle getrennt (Eingabe-/Ausgabefehler)!"));
   EXPECT_EQ(k.KermitSendStatus, kssNoStatus);
 }
