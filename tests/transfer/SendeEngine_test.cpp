@@ -445,6 +445,26 @@ TEST_F(SendeEngineTest, APeerThatTakesPartOfABlockGetsTheRestUntilTheTimeOut) {
   EXPECT_EQ(senke.fehler[0].second, "Verbindung zur Schnittstelle wurde getrennt! (Zeichen Nr.: 4 ) Datei: " + senke.info);
 }
 
+// Esc while the blocks flow over TCP/IP stops the send where it is, told as
+// the user's stop under the blocks' code.
+TEST_F(SendeEngineTest, EscWhileTheBlocksFlowStopsATCPIPSend) {
+  tcpip();
+  engine.TCPIPSendeBlocklaenge = 128;
+  senke.netz = [&](const QString& s) {
+    uhr.vor(5);  // the socket takes its time
+    if (senke.bloecke.size() == 10) senke.esc = true;
+    return int(s.size());
+  };
+  sende(QString(128 * 100, u'x'));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.21) Senden (Daten)");
+  EXPECT_TRUE(senke.fehler[0].second.startsWith("Senden mit der ESC Taste abgebrochen! (Zeichen Nr.: "))
+      << senke.fehler[0].second.toStdString();
+  EXPECT_EQ(senke.ergebnis, "Senden mit der ESC Taste abgebrochen!");
+  EXPECT_LT(senke.bloecke.size(), 20);
+  EXPECT_TRUE(fehler);
+}
+
 // What a filter makes goes out as bytes: on a plain line a character without
 // one is a '?', while a protocol refuses it before the first character.
 TEST_F(SendeEngineTest, AFilteredCharacterWithoutAByteIsAQuestionMarkOrStopsAProtocolSend) {
