@@ -373,7 +373,11 @@ void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
     // A socket's bytes come through the event loop, and an order reads as it
     // always did: take what is there, else give it a moment.
     n = LeseDaten(FWorkBuffer.data(), FInBufSize);
-    if (n == 0 && KermitBlockRecord.TYP == u' ') WarteAufEingang(1);
+    // A line that woke the wait without a byte to read was hung up.
+    if (n == 0 && KermitBlockRecord.TYP == u' ' && WarteAufEingang(1) && CountRX() <= 0 && LeitungAufgelegt()) {
+      KermitSendeAufgelegt();
+      return;
+    }
   } else {
     // Right after a packet the reply is still on its way: the event loop gets
     // its pass now, while the packet travels, and not when the reply has come.

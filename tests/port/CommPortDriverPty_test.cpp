@@ -454,4 +454,18 @@ TEST_F(CommPortDriverPtyTest, AHungUpLineEndsAWriteAndAKermitSendAtOnce) {
   EXPECT_LT(t.elapsed(), 2000);
   EXPECT_EQ(k.FKermitSendError, QStringLiteral("Init-Antwort: Leitung von der Gegenstelle getrennt (Eingabe-/Ausgabefehler)!"));
   EXPECT_EQ(k.KermitSendStatus, kssNoStatus);
+  k.Disconnect();
+
+  // A client order to a server whose line hangs up.
+  Pty dritte;
+  k.SetPortName(dritte.pfad);
+  ASSERT_TRUE(k.Connect());
+  QTimer::singleShot(300, [&dritte] {
+    ::close(dritte.master);
+    dritte.master = -1;
+  });
+  t.restart();
+  EXPECT_FALSE(k.KermitSendOrder(u'G', QStringLiteral("D")));
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_TRUE(k.FKermitSendError.contains(QStringLiteral("Leitung von der Gegenstelle getrennt"))) << k.FKermitSendError.toStdString();
 }
