@@ -12,8 +12,9 @@ public:
   virtual bool gedrueckt(Taste t) = 0;
   // True when the key went down since the last call for it (then forgets it).
   virtual bool gedruecktSeitLetzterAbfrage(Taste t) = 0;
-  // How often the key went down so far (Esc only). A loop keeps the count at
-  // its start: a tap between two of its looks counts, one from before does not.
+  // A count that grows at each press of the key (Esc only; a press that
+  // passes up the widgets may add more than one). A loop keeps the count at
+  // its start: a tap between two of its looks changes it, one from before does not.
   virtual quint64 druecke(Taste) { return 0; }
 };
 
