@@ -481,7 +481,7 @@ TEST_F(SendEmpfKermitTest, EscOrAHungUpLineEndsAKermitSendAtOnce) {
   SendBeginnZ.clear();
   SendAbschlussZ.clear();
   QByteArray programm;
-  for (int n = 1; programm.size() < 3 * 1024 * 1024; ++n)
+  for (qint64 n = 1; programm.size() < 3 * 1024 * 1024; ++n)
     programm += "N" + QByteArray::number(n) + " G01 X" + QByteArray::number((n * 7919) % 1000) + " Y" +
                 QByteArray::number((n * 104729) % 997 - 400) + " F" + QByteArray::number(100 + n % 300) + "\r\n";
   SchreibeDatei(daten + QStringLiteral("/GROSS.H"), programm);

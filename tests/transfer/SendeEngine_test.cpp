@@ -624,7 +624,7 @@ TEST_F(XonXoffPtyTest, AnXoffPauseLeavesTheEventsGoing) {
 TEST_F(XonXoffPtyTest, EscStopsASendToASlowReader) {
   drv.SetSwFlow(sfNONE);
   QString gross;
-  for (int i = 0; gross.size() < 1000000; ++i)
+  for (qint64 i = 0; gross.size() < 1000000; ++i)
     gross += QStringLiteral("N%1 G1 X%2 Y%3 F%4\r\n").arg(i).arg((i * 7919) % 1000).arg((i * 104729) % 997).arg(100 + i % 400);
   startePeer(-2, true);
   senke.beiNachrichten = [&] {
