@@ -759,8 +759,11 @@ public:
   void CpDrv2ReceiveData(TCommPortDriver* Sender, const char16_t* DataPtr, quint32 DataSize, quint32 Error);
   void CheckBox21Click();
   void TimerCTSTimeoutTimer();
-  // Esc is held down while this window is active: every send and wait loop breaks off.
+  // Esc is held down, or was pressed since the send began (EscMarkeSetzen),
+  // while this window is active: every send and wait loop breaks off.
   bool TerminalEscGedrueckt();
+  // A send begins: Esc pressed before it does not stop it.
+  void EscMarkeSetzen();
 
   int TerminalEmpfDatenLaenge = 0;
   QPlainTextEdit* MemoTerminalS = nullptr;
@@ -1019,6 +1022,7 @@ private:
   void TerminalLFzumCR(bool Weiter);
   void TerminalListeUebernehmen(const QString& zeile);
   bool m_terminalSendet = false;         // a terminal send runs
+  quint64 m_escMarke = 0;                // Esc presses counted when the running send began
   // The last read as the plain view showed it: its data and the characters it added there.
   qsizetype m_terminalLetzteLesung = 0, m_terminalLetzteAnzeige = 0;
 public:

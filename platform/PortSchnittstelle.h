@@ -101,6 +101,9 @@ public:
   virtual bool warteLesbar(int ms);
   // Waits at most ms until a write may take bytes again; returns at once when it can.
   virtual void warteSchreibbar(int ms);
+  // The far end hung up the line (a pseudo-terminal whose other side closed, an
+  // adapter pulled): the device reports it at once, and no byte comes any more.
+  virtual bool aufgelegt() { return false; }
   // A descriptor the event loop can watch for bytes to read; -1 when there is none.
   virtual int lesbarDeskriptor() const { return -1; }
 };

@@ -339,6 +339,14 @@ void SeriellerPort::warteSchreibbar(int ms) {
   if (::poll(&p, 1, std::max(ms, 0)) <= 0) uhr().schlafe(0);
 }
 
+bool SeriellerPort::aufgelegt() {
+  if (m_handle < 0) return false;
+  pollfd p{m_handle, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLHUP)) return false;
+  m_fehler = EIO;  // what a write to the line now fails with
+  return true;
+}
+
 qint64 SeriellerPort::lese(quint8* ziel, qint64 max) {
   if (m_handle < 0) {
     m_fehler = EBADF;

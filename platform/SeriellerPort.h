@@ -67,6 +67,7 @@ public:
   bool ausgangsStatus(PortStatus& s) override;
   quint32 eingangsFehler() override { return m_handle < 0 ? 0 : neueFehler(); }
   void warteSchreibbar(int ms) override;
+  bool aufgelegt() override;
   int lesbarDeskriptor() const override { return int(m_handle); }
 
 private:

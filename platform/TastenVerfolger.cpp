@@ -80,6 +80,8 @@ bool TastenVerfolger::gedruecktSeitLetzterAbfrage(Taste t) {
   return war;
 }
 
+quint64 TastenVerfolger::druecke(Taste t) { return t == Taste::Esc ? m_escDruecke : 0; }
+
 bool TastenVerfolger::eventFilter(QObject* obj, QEvent* ev) {
   switch (ev->type()) {
   // A release that goes to another window or program never comes here: a key
@@ -93,7 +95,10 @@ bool TastenVerfolger::eventFilter(QObject* obj, QEvent* ev) {
     auto* k = static_cast<QKeyEvent*>(ev);
     if (k->key() == Qt::Key_Escape && !k->isAutoRepeat()) {
       m_escUnten = ev->type() == QEvent::KeyPress;
-      if (m_escUnten) m_escGedrueckt = true;
+      if (m_escUnten) {
+        m_escGedrueckt = true;
+        ++m_escDruecke;
+      }
     }
   }
   return QObject::eventFilter(obj, ev);

@@ -13,6 +13,7 @@ public:
   ~TastenVerfolger() override;
   bool gedrueckt(Taste t) override;
   bool gedruecktSeitLetzterAbfrage(Taste t) override;
+  quint64 druecke(Taste t) override;
 
 protected:
   bool eventFilter(QObject* obj, QEvent* ev) override;
@@ -20,4 +21,5 @@ protected:
 private:
   bool m_escUnten = false;
   bool m_escGedrueckt = false;
+  quint64 m_escDruecke = 0;
 };

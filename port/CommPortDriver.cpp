@@ -388,14 +388,29 @@ void TCommPortDriver::ToggleRTS(bool onOff) {
 
 // --- sending ---------------------------------------------------------------------------
 
+bool TCommPortDriver::SendeWartenWeiter(qint64& Zuletzt) {
+  if (!OnSendeWarten) return true;
+  const qint64 jetzt = uhr().tickMs();
+  if (jetzt - Zuletzt < kSendeWarteTaktMs) return true;
+  Zuletzt = jetzt;
+  // The events may close the port ("Trennen").
+  return !OnSendeWarten() && ComOffen();
+}
+
+bool TCommPortDriver::LeitungAufgelegt() {
+  return FSchnittstType != stTCPIP && ComOffen() && FComPort->aufgelegt();
+}
+
 bool TCommPortDriver::WarteHalt(quint32 haltBit, PortStatus& st) {
   const qint64 start = uhr().tickMs();
+  qint64 ereignisse = start;
   while (st.halt & haltBit) {
     if (uhr().tickMs() - start > kHaltWarteMs) {
       FLastSendCancelFlags = TComStateFlags::ausBits(st.halt);
       return false;
     }
     uhr().schlafe(1);
+    if (!SendeWartenWeiter(ereignisse)) return false;
     if (!LeseStatus(st)) break;
   }
   return true;
@@ -415,6 +430,7 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
 
   quint32 gesendet = 0;
   qint64 fortschritt = uhr().tickMs();
+  qint64 ereignisse = fortschritt;
   while (gesendet < DataSize) {
     PortStatus st;
     LeseStatus(st, true);
@@ -432,7 +448,10 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
         fortschritt = uhr().tickMs();
         continue;
       }
-      abgewiesen = n == 0;
+      // A failed write (the line hung up, the device gone) will not take
+      // anything later either.
+      if (n < 0) break;
+      abgewiesen = true;
     }
     if (uhr().tickMs() - fortschritt > qint64(Timeout)) {
       LeseStatus(st);
@@ -444,6 +463,7 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
       FComPort->warteSchreibbar(1);
     else
       uhr().schlafe(1);
+    if (!SendeWartenWeiter(ereignisse)) break;
   }
   return gesendet;
 }

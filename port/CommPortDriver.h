@@ -312,6 +312,12 @@ public:
   std::function<void(TCommPortDriver* Sender)> OnTCPIPVerbindungsEnde;
   // A malformed telegram (too long for the engine, too short), told when it arrives.
   std::function<void(TCommPortDriver* Sender, const QString& Text)> OnProtokollFehler;
+  // Set by a sender for the length of its send: a write that finds no room on
+  // the line (XOFF, CTS, a full queue) calls it every kSendeWarteTaktMs, and a
+  // Kermit send instead of its own pass of the event loop. It lets the
+  // owner's events run; true: the user stopped the send, and the write, or
+  // the Kermit send with an E packet, ends at once.
+  std::function<bool()> OnSendeWarten;
 
   // Whether the poll tick of any driver is running. Work that must not run
   // inside it (a modal message) is put off until the outermost tick returns.
@@ -360,6 +366,9 @@ public:
   // an open batch (drive HandleKermitSend until it is acknowledged).
   bool KermitNaechsteDatei(const QString& Name);
   bool KermitStapelEnde();
+  // The user stops a Kermit send: the other side gets an E packet (when an
+  // exchange runs) and FKermitSendError the reason.
+  void KermitSendAbbrechen();
   void ResetLSV2();
   // Logs in to the machine with the access name unless already logged in with it.
   bool CheckLoginStatusLSV2(const QString& Passwort);
@@ -385,6 +394,7 @@ public:
   static constexpr quint32 kPufferMax = 8192;  // characters
   static constexpr quint16 kPollingDelayMin = 5;        // ms
   static constexpr qint64 kHaltWarteMs = 1000;          // longest wait on an XOFF or CTS hold
+  static constexpr qint64 kSendeWarteTaktMs = 10;       // a waiting write lets the owner's events run this often
   static constexpr int kProtokollPufferZeichen = 1024;  // each protocol buffer, 16-bit characters
   // TCP/IP: the longest data an LSV2 telegram may announce. Controls work with
   // buffers of a few KB; a longer length is no telegram but a broken stream.
@@ -402,6 +412,7 @@ public:
   static constexpr qint64 kEmpfangFolgeMs = 10;         // longest stretch of a Kermit reception's tick waiting for the next packet
   static constexpr qint64 kDateiEndeWarteMs = 200;      // longest wait of a Kermit reception after a Z for the packet behind it
   static constexpr qint64 kSendeWarteMs = 20;           // longest wait of a Kermit send for a reply before a pass of the event loop
+  static constexpr qint64 kAbbruchAntwortMs = 300;      // longest wait of a stopped Kermit send for the reply on its way
 
 private:
   friend struct CommPortDriverTestZugang;
@@ -424,6 +435,12 @@ private:
   // Updates FLastCommError; a sender's query leaves the input count 0.
   bool LeseStatus(PortStatus& s, bool fuerSender = false);
   bool WarteHalt(quint32 haltBit, PortStatus& st);
+  // One look of a waiting write at the owner (OnSendeWarten, at most every
+  // kSendeWarteTaktMs): false when the write must end, stopped by the user
+  // or with the port closed meanwhile.
+  bool SendeWartenWeiter(qint64& Zuletzt);
+  // The far end hung up the serial line; never over TCP/IP.
+  bool LeitungAufgelegt();
   bool ComOffen() const { return FComPort && FComPort->offen(); }
   quint32 SendeBytes(const QByteArray& bytes);
   // Writes without asking for the queue and the line first, where the caller
@@ -513,6 +530,9 @@ private:
   void KermitEmpfangsRundeLesen();
   void KermitDateiEndeNachholen();
   void KermitSendeFehler(const QString& Text, char16_t Selektor);
+  // The line was hung up during a send: ends it with the system's reason,
+  // without an E packet that no one would read.
+  void KermitSendeAufgelegt();
   void KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor);
   void KermitTimeoutPruefen(char16_t Selektor);
   void KermitOrderSchritt(char16_t Order, const QString& Data);

@@ -12,13 +12,16 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/SystemFehler.h"
 #include "platform/Uhr.h"
 #include "port/KermitPaket.h"
+#include "port/SendeWarten.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <algorithm>
+#include <cerrno>
 #include <array>
 
 #include <poll.h>
@@ -370,7 +373,11 @@ void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
     // A socket's bytes come through the event loop, and an order reads as it
     // always did: take what is there, else give it a moment.
     n = LeseDaten(FWorkBuffer.data(), FInBufSize);
-    if (n == 0 && KermitBlockRecord.TYP == u' ') WarteAufEingang(1);
+    // A line that woke the wait without a byte to read was hung up.
+    if (n == 0 && KermitBlockRecord.TYP == u' ' && WarteAufEingang(1) && CountRX() <= 0 && LeitungAufgelegt()) {
+      KermitSendeAufgelegt();
+      return;
+    }
   } else {
     // Right after a packet the reply is still on its way: the event loop gets
     // its pass now, while the packet travels, and not when the reply has come.
@@ -380,7 +387,15 @@ void TCommPortDriver::KermitAntwortenLesen(bool ErstWarten) {
     const qint64 seitPass = uhr().tickMs() - KermitSendeEreignisseZuletzt;
     const bool passJetzt = geradeGeschrieben && seitPass >= kSendeEreignisAbstandMs;
     const int warten = passJetzt ? 0 : int(std::clamp<qint64>(kSendeWarteMs - seitPass, 0, kSendeWarteMs));
-    if (WarteAufEingang(warten)) n = LeseOhneStatus(FWorkBuffer.data(), FInBufSize);
+    if (WarteAufEingang(warten)) {
+      n = LeseOhneStatus(FWorkBuffer.data(), FInBufSize);
+      // Readable without a byte: the other end hung up, and the wait would
+      // return at once until the time-out.
+      if (n == 0 && LeitungAufgelegt()) {
+        KermitSendeAufgelegt();
+        return;
+      }
+    }
   }
   KermitSendeLeerlauf = n == 0;
   if (n > 0) KermitAntwortEmpfangen(FWorkBuffer.data(), n);
@@ -395,7 +410,11 @@ void TCommPortDriver::KermitSendeEreignisse() {
   if (FSchnittstType != stTCPIP && !KermitSendeLeerlauf) return;
   if (FSchnittstType != stTCPIP && jetzt - KermitSendeEreignisseZuletzt < kSendeEreignisAbstandMs) return;
   KermitSendeEreignisseZuletzt = jetzt;
-  QCoreApplication::processEvents();
+  if (!OnSendeWarten) {
+    QCoreApplication::processEvents();
+    return;
+  }
+  if (OnSendeWarten()) KermitSendAbbrechen();
 }
 
 void TCommPortDriver::KermitEmpfangsRunde() {
@@ -485,6 +504,37 @@ void TCommPortDriver::KermitSendeFehler(const QString& Text, char16_t Selektor) 
   KermitPaketSenden(Selektor, u'E', alsBytes(Text), KermitSendBlockNummer);
 }
 
+void TCommPortDriver::KermitSendeAufgelegt() {
+  FKermitSendError = label(KermitSendStatus) + QStringLiteral("Leitung von der Gegenstelle getrennt (") +
+                     SystemFehlerText(EIO) + QStringLiteral(")!");
+  FirstTimeTimeoutSend = 0;
+  KermitRetryLimitSendAkt = 0;
+  KermitSendStatus = kssNoStatus;
+  KermitEingangRest.clear();
+}
+
+void TCommPortDriver::KermitSendAbbrechen() {
+  if (!FKermitSendError.isEmpty()) return;
+  if (KermitSendStatus == kssNoStatus) {
+    FKermitSendError = QString::fromUtf16(kSendeAbbruchEsc);
+    return;
+  }
+  // The reply to the packet on its way comes in a moment: the E packet goes
+  // after it, with the number the other side expects next. One that crossed
+  // the reply would bear the number of a packet acknowledged already, and
+  // the other side would take it for a repeat of that packet.
+  const TKermitSendStatus zustand = KermitSendStatus;
+  if (istRunZustand(zustand)) {
+    const qint64 frist = uhr().tickMs() + kAbbruchAntwortMs;
+    while (KermitBlockRecord.TYP == u' ' && FKermitSendError.isEmpty() && ConnectedEx() && uhr().tickMs() < frist)
+      KermitAntwortenLesen(true);
+    if (!FKermitSendError.isEmpty()) return;
+    if (KermitBlockRecord.TYP == u'Y') ++KermitSendBlockNummer;
+  }
+  FirstTimeTimeoutSend = 0;
+  KermitSendeFehler(label(zustand) + QString::fromUtf16(kSendeAbbruchEsc), zustand == kssInitRun ? u'S' : u'E');
+}
+
 void TCommPortDriver::KermitNegativeAntwort(TKermitSendStatus SendeZustand, char16_t Selektor) {
   const TKermitBlockRecord& r = KermitBlockRecord;
   const TKermitSendStatus zustand = KermitSendStatus;
@@ -532,6 +582,10 @@ void TCommPortDriver::HandleKermitSend() {
   };
   const auto gesendet = [this](bool ok, TKermitSendStatus weiter) {
     FirstTimeTimeoutSend = 0;
+    if (!ok && LeitungAufgelegt()) {
+      KermitSendeAufgelegt();
+      return;
+    }
     if (!ok) {
       KermitSendeFehler(label(KermitSendStatus) + QStringLiteral("Schnittstelle Puffer voll!"), u'E');
       return;

@@ -375,13 +375,24 @@ void TSendEmpf1::SpeedButtonTESpeichernClick() {
 // --- sending --------------------------------------------------------------------------------------
 
 bool TSendEmpf1::TerminalEscGedrueckt() {
-  return tastenStatus().gedrueckt(Taste::Esc) && QApplication::activeWindow() == this;
+  // A tap between two looks of the loop is gone from the held state, not from the count.
+  TastenStatus& t = tastenStatus();
+  const bool getippt = t.druecke(Taste::Esc) != m_escMarke;
+  const QWidget* aktiv = QApplication::activeWindow();
+  if (aktiv == this) return getippt || t.gedrueckt(Taste::Esc);
+  // Without a window manager the focus may stay with the screen after a
+  // dialog closed: no window of ours is active then, and a press that
+  // reached us went to the window under the mouse.
+  return !aktiv && getippt;
 }
+
+void TSendEmpf1::EscMarkeSetzen() { m_escMarke = tastenStatus().druecke(Taste::Esc); }
 
 void TSendEmpf1::TermialDatenSenden(const QString& SendDaten) {
   // The send loop processes events; a key typed meanwhile must not send in the middle of it.
   if (m_terminalSendet) return;
   const QScopedValueRollback<bool> sendet(m_terminalSendet, true);
+  EscMarkeSetzen();
   DatenSendenFehler = true;
   TerminalSendeUmgebung u;
   u.CpDrv = CpDrv;

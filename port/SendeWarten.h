@@ -27,5 +27,8 @@ struct TSendeWarten {
 TWarteEnde WarteSolange(const TSendeWarten& w, const std::function<bool()>& Halt,
                         const std::function<void()>& Status);
 
+// What a send stopped with Esc reports, on a plain line and to a Kermit peer.
+inline constexpr char16_t kSendeAbbruchEsc[] = u"Senden mit der ESC Taste abgebrochen!";
+
 // Pause of a wait pass with nothing to do.
 inline constexpr int kSendeWarteSchlafMs = 2;

@@ -301,6 +301,7 @@ bool TSendEmpf1::Geladen() const { return BitBtn33 && !BitBtn33->testAttribute(Q
 // --- sending -------------------------------------------------------------------------------
 
 void TSendEmpf1::DatenSenden(QObject* Sender) {
+  EscMarkeSetzen();
   Senden->TCPIPSendeBlocklaenge = TCPIPSendeBlocklaenge;
   Senden->TCPIPStrom = AktTCPProdokollType != ptUDP && !TCPIPBaudrateEmulieren;
   Senden->SendFensterZuruecksetzen = SendFensterZuruecksetzen;
@@ -363,8 +364,13 @@ static bool ProtokollAbschluss(TSendEmpf1& W, const QString& Kopf) {
            d.FKermitSendError.isEmpty()) {
       nachrichten();
       d.HandleKermitSend();
-      if (d.FKermitSendError.isEmpty() && abbruch())
-        d.FKermitSendError = W.CTSTimeout ? QStringLiteral("Timeout") : QStringLiteral("Abbruch");
+      if (!d.FKermitSendError.isEmpty() || !abbruch()) continue;
+      if (W.CTSTimeout)
+        d.FKermitSendError = QStringLiteral("Timeout");
+      else if (W.IfConnected())
+        d.KermitSendAbbrechen();  // Esc: the other side hears of it too
+      else
+        d.FKermitSendError = QStringLiteral("Abbruch");
     }
     W.CTSTimer->stop();
     W.CTSTimeout = false;

@@ -4,9 +4,12 @@
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const QString kAbbruchHinweis = QStringLiteral(" (Abbruch mit \"Trennen\" oder \"Esc\" Taste)");
@@ -66,7 +69,17 @@ QString TSendeEngine::PortFehlerText() const {
   return t;
 }
 
-bool TSendeEngine::Abbruch() { return S.CTSTimeout() || !S.IfConnected() || S.EscGedrueckt(); }
+bool TSendeEngine::Abbruch() { return S.CTSTimeout() || !S.IfConnected() || EscAbbruch(); }
+
+bool TSendeEngine::EscAbbruch() {
+  if (!m_escAbbruch && S.EscGedrueckt()) m_escAbbruch = true;
+  return m_escAbbruch;
+}
+
+void TSendeEngine::EscAbbruchMelden(const QString& Kopf, qint64 Nr) {
+  const QString text = QString::fromUtf16(kSendeAbbruchEsc);
+  Fehler(Kopf, Nr > 0 ? text + QStringLiteral(" (Zeichen Nr.: ") + nr(Nr) + QStringLiteral(" )") : text, text);
+}
 
 TWarteEnde TSendeEngine::Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text) {
   TSendeWarten w;
@@ -83,7 +96,7 @@ TWarteEnde TSendeEngine::Warte(const std::function<bool()>& Halt, const std::fun
     S.SetzeCTSTimeout(false);
   };
   w.Timeout = [this] { return S.CTSTimeout(); };
-  w.Abbruch = [this] { return S.EscGedrueckt(); };
+  w.Abbruch = [this] { return EscAbbruch(); };
   w.Nachrichten = [this] { S.Nachrichten(); };
   const TWarteEnde ende = WarteSolange(w, Halt, [&] { S.SetzeSendeStatus(Text()); });
   return ende == TWarteEnde::Frei ? ende : (timeout ? TWarteEnde::Timeout : TWarteEnde::Getrennt);
@@ -143,10 +156,10 @@ QByteArray TSendeEngine::Vorbereiten() {
 
 // Labels and events at most every kAnzeigeAbstandMs, so that the line is the
 // only limit of a fast port.
-void TSendeEngine::Anzeigen(qsizetype Position, bool Erzwingen) {
+bool TSendeEngine::Anzeigen(qsizetype Position, bool Erzwingen) {
   const qint64 jetzt = uhr().tickMs();
   const qint64 abstand = Drv.ProtokollMode() == pkmKermit ? kKermitAnzeigeAbstandMs : kAnzeigeAbstandMs;
-  if (!Erzwingen && jetzt - m_letzteAnzeige < abstand) return;
+  if (!Erzwingen && jetzt - m_letzteAnzeige < abstand) return false;
   m_letzteAnzeige = jetzt;
   S.SetzeSendeStatus(QStringLiteral("sende: ") + nr(m_gesendet) + QStringLiteral(" Byte (") + Sekunden() +
                      QStringLiteral(" sec)"));
@@ -154,6 +167,7 @@ void TSendeEngine::Anzeigen(qsizetype Position, bool Erzwingen) {
   // A Kermit send passes the events itself while its packets travel: a pass
   // here would come between the reply and the next packet, with the line idle.
   if (Drv.ProtokollMode() != pkmKermit) S.Nachrichten();
+  return true;
 }
 
 void TSendeEngine::Erfolg(QObject* Sender) {
@@ -189,6 +203,13 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
     }
     Abgelehnt = false;
 
+    static const QString kPhase[] = {QStringLiteral(" (Beginn)"), QStringLiteral(" (Daten)"), QStringLiteral(" (Abschluss)")};
+    // Esc during a write that waited for room; a Kermit send has told it
+    // through the driver's error already.
+    if (m_escAbbruch && Drv.ProtokollMode() == pkmNone) {
+      EscAbbruchMelden(QStringLiteral("Fehler (106.13) Senden") + kPhase[int(p)], Nr);
+      return Schritt::Fehler;
+    }
     if (RestUnwichtig && RestUnwichtig()) return Schritt::RestUnwichtig;
     const auto haelt = [this](TComStateFlag f) {
       return Drv.FLastSendCancelFlags.contains(f) || Drv.GetComStateFlags().contains(f);
@@ -196,6 +217,10 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
     if (Drv.SwFlow() == sfXONXOFF && haelt(fXoffHold)) {
       const TWarteEnde w = Warte([this] { return Drv.GetComStateFlags().contains(fXoffHold); },
                                  [this] { return GesendetText(QStringLiteral("XON Signal")); });
+      if (w != TWarteEnde::Frei && m_escAbbruch && p == Phase::Daten) {
+        EscAbbruchMelden(QStringLiteral("Fehler (106.13) Senden (Daten)"), Nr);
+        return Schritt::Fehler;
+      }
       if (w != TWarteEnde::Frei) {
         static const QString kopf[] = {QStringLiteral("Fehler (106.20) Senden (Beginn)"),
                                        QStringLiteral("Fehler (106.11) Senden (Daten)"),
@@ -222,6 +247,8 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
         const QString cts = QStringLiteral("Timeout beim Senden (CTS an der Schnittstelle nicht an)!");
         if (KanalModus)
           WarteFehler(false, QString(), QString(), QString());
+        else if (p == Phase::Daten && m_escAbbruch)
+          EscAbbruchMelden(QStringLiteral("Fehler (106.13) Senden (Daten)"), Nr);
         else if (p == Phase::Beginn)
           Fehler(QStringLiteral("Fehler (106.9) Senden (Beginn)"), cts, kCTSNichtAn);
         else if (p == Phase::Abschluss)
@@ -236,6 +263,12 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
       }
       S.SetzeCTSLampe(true);
       continue;
+    }
+    // "Trennen" closed the port while the characters flowed.
+    if (p == Phase::Daten && !S.IfConnected()) {
+      Fehler(QStringLiteral("Fehler (106.13) Senden (Daten)"),
+             kGetrennt + QStringLiteral(" (Zeichen Nr.: ") + nr(Nr) + QStringLiteral(" )"), kGetrennt);
+      return Schritt::Fehler;
     }
     const QString err = PortFehlerText();
     const QString mitErr = err.isEmpty() ? QString() : u' ' + err;
@@ -287,6 +320,18 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
   Aktiv = true;
   m_start = uhr().tickMs();
   m_gesendet = 0;
+  m_escAbbruch = false;
+  const TProtokollMode modus = Drv.ProtokollMode();
+  // Esc stops a plain or Kermit send while its characters flow; LSV2 and
+  // the block protocol end their files by their own handshake.
+  const bool escImLauf = modus == pkmNone || modus == pkmKermit;
+  // A write that waits for the machine (XOFF, CTS, a full line) keeps the
+  // window alive and hears Esc.
+  auto warten = std::exchange(Drv.OnSendeWarten, [this, escImLauf] {
+    S.Nachrichten();
+    return escImLauf && EscAbbruch();
+  });
+  const auto wartenZurueck = qScopeGuard([&] { Drv.OnSendeWarten = std::move(warten); });
   try {
     // The machine must be ready before the first character.
     if (Drv.HwFlow() == hfRTSCTS && !Drv.GetLineStatus().contains(lsCTS)) {
@@ -302,7 +347,6 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
       S.SetzeCTSLampe(true);
     }
 
-    const TProtokollMode modus = Drv.ProtokollMode();
     const bool blockProtokoll = modus == pkmLSV2_H || modus == pkmBLOCK_H;
     if (modus == pkmLSV2_H) {
       S.SetzeLSV2ManagerStatus(QStringLiteral("Datei senden (") + Drv.FProtokollSendDateiname +
@@ -346,6 +390,15 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
     const std::function<bool()> restUnwichtig = [&] {
       return ohneRest && NurUnwichtigeZeichen(QByteArrayView(daten).sliced(i));
     };
+    // Looked for whenever the status line was shown: Esc stops the send there.
+    const auto escPruefen = [&](qsizetype pos) {
+      if (!escImLauf || !EscAbbruch()) return;
+      if (kermit)
+        Drv.KermitSendAbbrechen();  // the caller reports the driver's error
+      else
+        EscAbbruchMelden(QStringLiteral("Fehler (106.13) Senden (Daten)"), pos);
+      throw Abgebrochen{};
+    };
     for (; i < laenge; ++i) {
       bool abgelehnt = false;
       if (bloecke && !(E.NullZeichenSendEntfernen && daten[i] == '\0')) {
@@ -356,7 +409,7 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
           i += n - 1;
           // The bar follows the labels: set by itself it paints at once.
           if (i + 1 == laenge) fortschritt(i + 1);
-          Anzeigen(i + 1, false);
+          if (Anzeigen(i + 1, false)) escPruefen(i + 1);
           continue;
         }
         i += n;  // the character the port refused takes the single step
@@ -370,7 +423,7 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
       if (s == Schritt::Fehler) throw Abgebrochen{};
       if (s == Schritt::RestUnwichtig) break;
       ++m_gesendet;
-      if (pos % anzeigeSchritt == 0) Anzeigen(pos, false);
+      if (pos % anzeigeSchritt == 0 && Anzeigen(pos, false)) escPruefen(pos);
     }
 
     if (!E.SendAbschlussZ.isEmpty()) {
@@ -409,14 +462,14 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
 // Offers the piece until all of it is taken; false when the wait for the
 // other side gave up (the flag CTSTimeout then tells a time-out).
 bool TSendeEngine::StueckSenden(QByteArray Stueck, const std::function<bool(QByteArrayView Rest)>& RestUnwichtig,
-                                qsizetype Fortschritt) {
+                                qsizetype Fortschritt, bool EscImLauf) {
   while (!Stueck.isEmpty()) {
     const int n = qMax(0, S.TCPIPSendeBytes(Stueck));
     if (n >= Stueck.size()) {
       S.StoppeTimerCTSTimeout();
       m_gesendet += Stueck.size();
-      Anzeigen(Fortschritt, false);
-      return true;
+      // Esc while the program's text flows ends the send as a failed piece.
+      return !(Anzeigen(Fortschritt, false) && EscImLauf && EscAbbruch());
     }
     m_gesendet += n;
     Stueck.remove(0, n);
@@ -442,6 +495,7 @@ void TSendeEngine::BlockPfad(QObject* Sender) {
   S.SetzeEmpfangsStatus(QStringLiteral("nicht bereit (Sende zur Zeit)"));
   S.SetzeSendeErgebnis(QString(), 1);
   Aktiv = true;
+  m_escAbbruch = false;
   const auto timeoutFehler = [this](const QString& kopf) {
     S.StoppeTimerCTSTimeout();
     S.SetzeCTSTimeout(false);
@@ -473,10 +527,13 @@ void TSendeEngine::BlockPfad(QObject* Sender) {
       // times for a large program.
       const bool ok = StueckSenden(stueck, [&](QByteArrayView rest) {
         return E.ZeichenSendEndeIgnorieren && NurUnwichtigeZeichen(QByteArrayView(daten).sliced(blockEnde - rest.size()));
-      }, i == bloecke ? -1 : i + 1);
+      }, i == bloecke ? -1 : i + 1, true);
       if (!ok) {
         S.StoppeTimerCTSTimeout();
-        if (S.CTSTimeout()) {
+        if (m_escAbbruch) {
+          S.SetzeCTSTimeout(false);
+          EscAbbruchMelden(QStringLiteral("Fehler (106.21) Senden (Daten)"), m_gesendet);
+        } else if (S.CTSTimeout()) {
           S.SetzeCTSTimeout(false);
           Fehler(QStringLiteral("Fehler (106.20) Senden (Daten)"), QStringLiteral("Timeout beim Senden!"), kTimeout);
         } else {

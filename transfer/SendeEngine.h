@@ -113,10 +113,16 @@ private:
   // One write; the number of characters the port took.
   qsizetype BlockSchreiben(QByteArrayView Block);
   bool Abbruch();
+  // Esc pressed (or held) in the owner's window since the send began; once
+  // seen, it holds for the rest of the send.
+  bool EscAbbruch();
+  // A send stopped by the user's Esc: the phase's heading, the character number in the data.
+  void EscAbbruchMelden(const QString& Kopf, qint64 Nr);
   TWarteEnde Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text);
   // Fortschritt: the bar's position once the piece is out (-1: leave it).
+  // EscImLauf: Esc ends the send also while the piece is taken (the program's blocks).
   bool StueckSenden(QByteArray Stueck, const std::function<bool(QByteArrayView Rest)>& RestUnwichtig,
-                    qsizetype Fortschritt = -1);
+                    qsizetype Fortschritt = -1, bool EscImLauf = false);
   void Erfolg(QObject* Sender);
   void Aufraeumen(bool ZeichenPfad);
   void Fehler(const QString& Kopf, const QString& Text, const QString& Ergebnis);
@@ -125,7 +131,8 @@ private:
   QString Sekunden() const;
   QString GesendetText(const QString& Warte) const;
   QString PortFehlerText() const;
-  void Anzeigen(qsizetype Position, bool Erzwingen);
+  // True when it showed (at most every kAnzeigeAbstandMs): the moment to look for Esc too.
+  bool Anzeigen(qsizetype Position, bool Erzwingen);
 
   TSendeSenke& S;
   const MaschinenVariablen& E;
@@ -135,6 +142,7 @@ private:
   qint64 m_start = 0;
   qint64 m_gesendet = 0;
   qint64 m_letzteAnzeige = 0;
+  bool m_escAbbruch = false;
   std::u16string m_block;  // bytes of one block write
 };
 

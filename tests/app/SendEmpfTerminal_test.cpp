@@ -4,6 +4,7 @@
 #include "SendEmpfTest.h"
 
 #include "platform/Cp1252.h"
+#include "platform/TastenStatus.h"
 #include "platform/TestPort.h"
 #include "port/CommPortDriver.h"
 
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -173,6 +175,46 @@ TEST_F(SendEmpfTerminalTest, AKeyTypedWhileASendRunsDoesNotSendInTheMiddleOfIt) 
   f().SpeedButtonTSenden->click();
   EXPECT_EQ(port->geschrieben, "ABC");
   EXPECT_FALSE(f().DatenSendenFehler);
+}
+
+// Esc for every send loop of the window: held, or tapped since the send began
+// (a tap from before does not count), in this window; a tap that reached the
+// program while none of its windows is active (no window manager gave the
+// focus back) counts too, one while another window is active does not.
+TEST_F(SendEmpfTerminalTest, EscCountsWhenHeldOrTappedSinceTheSendBeganInThisWindow) {
+  struct Tasten final : TastenStatus {
+    bool unten = false;
+    quint64 n = 0;
+    bool gedrueckt(Taste t) override { return t == Taste::Esc && unten; }
+    bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+    quint64 druecke(Taste t) override { return t == Taste::Esc ? n : 0; }
+  } tasten;
+  setzeTastenStatus(&tasten);
+  const auto zurueck = qScopeGuard([] { setzeTastenStatus(nullptr); });
+  QWidget anderes;
+  anderes.show();
+  tasten.n = 3;  // pressed before
+  f().EscMarkeSetzen();
+  struct Fall {
+    const char* name;
+    QWidget* aktiv;
+    bool unten;
+    int getippt;
+    bool abbruch;
+  };
+  const Fall faelle[] = {
+      {"nothing", &f(), false, 0, false},   {"held", &f(), true, 0, true},
+      {"tapped", &f(), false, 1, true},     {"held elsewhere", &anderes, true, 0, false},
+      {"tapped elsewhere", &anderes, false, 1, false}, {"tapped, none active", nullptr, false, 1, true},
+      {"held, none active", nullptr, true, 0, false},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    QApplication::setActiveWindow(fall.aktiv);
+    tasten.unten = fall.unten;
+    tasten.n = 3 + quint64(fall.getippt);
+    EXPECT_EQ(f().TerminalEscGedrueckt(), fall.abbruch);
+  }
 }
 
 TEST_F(SendEmpfTerminalTest, TheSendLineListIsSavedOnRequestAndLoadedAtTheNextStart) {

@@ -57,4 +57,29 @@ TEST(TastenVerfolgerTest, EscIsReleasedWhenFocusOrActivationIsLost) {
   EXPECT_FALSE(t.gedrueckt(Taste::Esc));
 }
 
+// A tap between two looks of a loop is gone from the held state but not from
+// the count; a held key's repeats and other keys add nothing.
+TEST(TastenVerfolgerTest, EachEscPressIsCountedOnceAndATapStaysCounted) {
+  QLineEdit feld;
+  TastenVerfolger t;
+  const auto taste = [&](QEvent::Type art, int key, bool wiederholt = false) {
+    QKeyEvent k(art, key, Qt::NoModifier, QString(), wiederholt);
+    QApplication::sendEvent(&feld, &k);
+  };
+  const quint64 marke = t.druecke(Taste::Esc);
+  taste(QEvent::KeyPress, Qt::Key_Escape);
+  taste(QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_FALSE(t.gedrueckt(Taste::Esc));
+  EXPECT_EQ(t.druecke(Taste::Esc), marke + 1);
+  taste(QEvent::KeyPress, Qt::Key_Escape);
+  taste(QEvent::KeyPress, Qt::Key_Escape, true);
+  taste(QEvent::KeyPress, Qt::Key_Escape, true);
+  taste(QEvent::KeyPress, Qt::Key_A);
+  EXPECT_EQ(t.druecke(Taste::Esc), marke + 2);
+  EXPECT_EQ(t.druecke(Taste::Strg), 0u);
+  // Asking does not use the count up, unlike the press reported once.
+  EXPECT_TRUE(t.gedruecktSeitLetzterAbfrage(Taste::Esc));
+  EXPECT_EQ(t.druecke(Taste::Esc), marke + 2);
+}
+
 } // namespace

@@ -420,3 +420,52 @@ TEST_F(CommPortDriverPtyTest, AHungUpLineIsToldOncePerHangUp) {
   for (int i = 0; i < 5; ++i) d.TimerWndProc();
   EXPECT_EQ(getrennt, 1);
 }
+
+// A line hung up by the far end takes nothing any more: a write ends at once
+// instead of after its time-out, and a Kermit send that waits for a reply
+// ends with the reason instead of spinning until the packet's time-out.
+TEST_F(CommPortDriverPtyTest, AHungUpLineEndsAWriteAndAKermitSendAtOnce) {
+  ASSERT_TRUE(d.Connect());
+  ::close(pty.master);
+  pty.master = -1;
+  const std::vector<char16_t> daten(100, u'X');
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(d.SendDataEx(daten.data(), 100, 3000), 0u);
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_EQ(d.FLastWriteFileError, quint32(EIO));
+  d.Disconnect();
+
+  Pty zweite;
+  TCommPortDriver k;
+  k.SetPollingDelay(65535);
+  k.SetPortName(zweite.pfad);
+  k.SetProtokollMode(pkmKermit);
+  ASSERT_TRUE(k.Connect());
+  k.ResetKermit();
+  k.FKermitSendDateiende = true;  // an empty file: its end starts the exchange
+  k.HandleKermitSend();
+  ASSERT_TRUE(k.FKermitSendError.isEmpty());
+  EXPECT_TRUE(zweite.lies(1).startsWith('\x01')) << "the S packet";
+  ::close(zweite.master);
+  zweite.master = -1;
+  t.restart();
+  while (k.FKermitSendError.isEmpty() && t.elapsed() < 20000) k.HandleKermitSend();
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_EQ(k.FKermitSendError, QStringLiteral("Init-Antwort: Leitung von der Gegenstelle getrennt (Eingabe-/Ausgabefehler)!"));
+  EXPECT_EQ(k.KermitSendStatus, kssNoStatus);
+  k.Disconnect();
+
+  // A client order to a server whose line hangs up.
+  Pty dritte;
+  k.SetPortName(dritte.pfad);
+  ASSERT_TRUE(k.Connect());
+  QTimer::singleShot(300, [&dritte] {
+    ::close(dritte.master);
+    dritte.master = -1;
+  });
+  t.restart();
+  EXPECT_FALSE(k.KermitSendOrder(u'G', QStringLiteral("D")));
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_TRUE(k.FKermitSendError.contains(QStringLiteral("Leitung von der Gegenstelle getrennt"))) << k.FKermitSendError.toStdString();
+}

@@ -310,6 +310,31 @@ TEST_F(CommPortDriverTest, SendGivesUpAfterTheTimeoutWhenTheOutputNeverDrains) {
   EXPECT_EQ(d.FLastWriteFileError, 5u);
 }
 
+// A write that waits for room asks its owner every few milliseconds, so that
+// the window goes on; the owner's "stop" ends it before the time-out, and so
+// does a port the owner closed meanwhile.
+TEST_F(CommPortDriverTest, AWaitingSendAsksItsOwnerAndStopsWhenTold) {
+  ASSERT_TRUE(d.Connect());
+  port->ausgangFliesst = false;
+  const std::vector<char16_t> daten(5000, u'X');
+  int fragen = 0;
+  d.OnSendeWarten = [&] { return ++fragen == 10; };
+  qint64 start = uhr().tickMs();
+  EXPECT_EQ(d.SendDataEx(daten.data(), 5000, 3000), 2048u);
+  EXPECT_EQ(fragen, 10);
+  EXPECT_LT(uhr().tickMs() - start, 200);
+  // "Trennen" in the owner's events.
+  port->ausgang = 0;
+  d.OnSendeWarten = [&] {
+    d.Disconnect();
+    return false;
+  };
+  start = uhr().tickMs();
+  EXPECT_EQ(d.SendDataEx(daten.data(), 5000, 3000), 2048u);
+  EXPECT_LT(uhr().tickMs() - start, 200);
+  EXPECT_FALSE(d.Connected());
+}
+
 // A Kermit packet follows the other side's packet, so the queue is empty: it
 // goes out without asking for the status, unless a handshake may hold it; a
 // device that takes only a part gets the rest as the queue drains.

@@ -4,6 +4,7 @@
 #include "app/SendEmpfTest.h"
 #include "support/OffeneBox.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 #include "port/CommPortDriver.h"
 #include "port/KermitManager.h"
 #include "port/KermitPaket.h"
@@ -16,9 +17,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -452,6 +455,82 @@ TEST_F(SendEmpfKermitTest, EveryKermitSendThatEndsInErrorIsLoggedAndShownInRed) 
       ck->endet();
       EXPECT_EQ(LeseDatei(peer + QStringLiteral("/P2.H")), "ALT\r\n") << fall.gegenstelle;
     }
+  }
+  d.Disconnect();
+}
+
+// Esc on the send tab, and a line that the other end hangs up, end a Kermit
+// send to C-Kermit in the middle of a large program at once, each with its
+// own reason; an Esc pressed before the send does not count.
+TEST_F(SendEmpfKermitTest, EscOrAHungUpLineEndsAKermitSendAtOnce) {
+  struct EscZaehler final : TastenStatus {
+    quint64 n = 0;
+    bool gedrueckt(Taste) override { return false; }
+    bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+    quint64 druecke(Taste t) override { return t == Taste::Esc ? n : 0; }
+  } tasten;
+  setzeTastenStatus(&tasten);
+  const auto tastenZurueck = qScopeGuard([] { setzeTastenStatus(nullptr); });
+  KermitLeitung leitung;
+  QString peer;
+  TCommPortDriver& d = kermitLeitung(leitung, peer);
+  ASSERT_TRUE(d.Connected());
+  d.SetHwFlow(hfNONE);
+  const MaschinenVariablen gesichert = SendEmpfVariablen;
+  const auto zurueck = qScopeGuard([&] { SendEmpfVariablen = gesichert; });
+  SendBeginnZ.clear();
+  SendAbschlussZ.clear();
+  QByteArray programm;
+  for (qint64 n = 1; programm.size() < 3 * 1024 * 1024; ++n)
+    programm += "N" + QByteArray::number(n) + " G01 X" + QByteArray::number((n * 7919) % 1000) + " Y" +
+                QByteArray::number((n * 104729) % 997 - 400) + " F" + QByteArray::number(100 + n % 300) + "\r\n";
+  SchreibeDatei(daten + QStringLiteral("/GROSS.H"), programm);
+  f().DatenLadenZumSenden(daten + QStringLiteral("/GROSS.H"));
+  ASSERT_TRUE(f().Geladen());
+  QApplication::setActiveWindow(&f());
+
+  struct Fall {
+    const char* name;
+    bool esc;
+    QString fehler;
+  };
+  // The hang-up ends the line: it comes last.
+  const Fall faelle[] = {
+      {"Esc", true, QStringLiteral("Senden mit der ESC Taste abgebrochen!")},
+      {"hang-up", false, QStringLiteral("Leitung von der Gegenstelle getrennt (Eingabe-/Ausgabefehler)!")},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    KermitPeer ck = KermitPeer::cKermit(leitung.seiteB(), peer, QStringLiteral("receive"));
+    ASSERT_TRUE(ck.liest(leitung.seiteB()));
+    ++tasten.n;  // from before the send
+    int pakete = 0;
+    QElapsedTimer seit;
+    d.KermitLogfileActive = true;
+    d.OnKermitLogfile = [&](TCommPortDriver*, const QString& art, const char16_t*, quint32) {
+      if (!art.startsWith(QLatin1String("Sende")) || ++pakete != 300) return;
+      seit.start();
+      if (fall.esc)
+        ++tasten.n;  // a tap, gone before the loop looks
+      else
+        leitung.beende();
+    };
+    const qsizetype vorher = f().FehlerLog().Zeilen().size();
+    f().BitBtn33Click(f().BitBtn33);
+    d.OnKermitLogfile = nullptr;
+    ASSERT_TRUE(seit.isValid()) << "the send ended before its 300th packet";
+    EXPECT_LT(seit.elapsed(), 3000);
+    EXPECT_TRUE(f().DatenSendenFehler);
+    EXPECT_TRUE(neueFehler(vorher).contains(QStringLiteral("Fehler (106.2) Senden")))
+        << neueFehler(vorher).toStdString();
+    // After the label of the packet it met (its reply awaited or not).
+    EXPECT_TRUE(neueFehler(vorher).contains(QRegularExpression(QStringLiteral("Fehler beim Senden \\(Daten(-Antwort)?: ") +
+                                                               QRegularExpression::escape(fall.fehler) +
+                                                               QStringLiteral("\\) Datei: GROSS.H"))))
+        << neueFehler(vorher).toStdString();
+    EXPECT_EQ(f().EditS3->text(), QStringLiteral("Fehler beim senden"));
+    // C-Kermit hears of the stop and ends.
+    if (fall.esc) EXPECT_TRUE(ck.endet(10000)) << ck.ausgabe().toStdString();
   }
   d.Disconnect();
 }

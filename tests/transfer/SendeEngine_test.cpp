@@ -287,6 +287,82 @@ TEST_F(SendeEngineTest, AFullBufferWithoutAHoldIsABufferError) {
   EXPECT_EQ(senke.ergebnis, "Fehler beim senden");
 }
 
+// The user ends a send whose line stands still: "Trennen" closes the port in
+// the middle of a write, Esc ends the wait for XON. Each is told as what the
+// user did, not as a full buffer or a time-out.
+TEST_F(SendeEngineTest, TrennenOrEscWhileTheLineStandsStillIsToldAsTheUsersStop) {
+  drv.SetSwFlow(sfXONXOFF);
+  drv.SetCheckLineStatus(false);
+  drv.SetOutputTimeout(500);
+  struct Fall {
+    const char* name;
+    bool xoff;
+    QString kopf, text, ergebnis;
+  };
+  const Fall faelle[] = {
+      {"Trennen during a write", false, "Fehler (106.13) Senden (Daten)",
+       "Verbindung zur Schnittstelle wurde getrennt! (Zeichen Nr.: 101 ) Datei: ",
+       "Verbindung zur Schnittstelle wurde getrennt!"},
+      {"Esc in the wait for XON", true, "Fehler (106.13) Senden (Daten)",
+       "Senden mit der ESC Taste abgebrochen! (Zeichen Nr.: 101 ) Datei: ", "Senden mit der ESC Taste abgebrochen!"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    if (!drv.Connected()) ASSERT_TRUE(drv.Connect());
+    port->geschrieben.clear();
+    port->ausgang = 0;
+    port->ausgangFliesst = false;
+    port->ausgangKapazitaet = 100;
+    port->halt = 0;
+    senke.fehler.clear();
+    senke.verbunden = true;
+    senke.esc = false;
+    port->beiStatus = [&f](TestPortZustand& z) {
+      if (f.xoff && z.geschrieben.size() >= 100) z.halt = PortHalt::Xoff;
+    };
+    int nachrichten = 0;
+    senke.beiNachrichten = [&] {
+      if (port->geschrieben.size() < 100) return;
+      ++nachrichten;
+      if (!f.xoff && nachrichten == 3) {
+        drv.Disconnect();
+        senke.verbunden = false;
+      }
+      if (f.xoff && senke.sendeStatus.contains("warte auf XON")) senke.esc = true;
+    };
+    sende(QString(1000, u'x'));
+    EXPECT_EQ(port->geschrieben.size(), 100);
+    ASSERT_EQ(senke.fehler.size(), 1);
+    EXPECT_EQ(senke.fehler[0].first, f.kopf);
+    EXPECT_EQ(senke.fehler[0].second, f.text + senke.info);
+    EXPECT_EQ(senke.ergebnis, f.ergebnis);
+    EXPECT_TRUE(fehler);
+    EXPECT_FALSE(aktiv);
+  }
+}
+
+// A write that waits for room on the line lets the owner's events run, and
+// Esc seen there ends it before its time-out.
+TEST_F(SendeEngineTest, AWriteThatWaitsForTheLineKeepsTheEventsGoingAndHearsEsc) {
+  port->ausgangFliesst = false;
+  port->ausgangKapazitaet = 100;
+  drv.SetOutputTimeout(3000);
+  QList<qint64> zeiten;
+  senke.beiNachrichten = [&] {
+    zeiten << uhr.tickMs();
+    if (port->geschrieben.size() >= 100 && uhr.tickMs() - zeiten.front() > 200) senke.esc = true;
+  };
+  const qint64 start = uhr.tickMs();
+  sende(QString(1000, u'x'));
+  EXPECT_LT(uhr.tickMs() - start, 1000) << "the write waited for its time-out";
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.13) Senden (Daten)");
+  EXPECT_EQ(senke.fehler[0].second, "Senden mit der ESC Taste abgebrochen! (Zeichen Nr.: 101 ) Datei: " + senke.info);
+  qint64 luecke = 0;
+  for (qsizetype i = 1; i < zeiten.size(); ++i) luecke = std::max(luecke, zeiten[i] - zeiten[i - 1]);
+  EXPECT_LE(luecke, 50);
+}
+
 TEST_F(SendeEngineTest, OverTCPIPTheTextGoesOutInBlocksWithAnEmptyLastOne) {
   tcpip();
   engine.TCPIPSendeBlocklaenge = 128;
@@ -369,6 +445,26 @@ TEST_F(SendeEngineTest, APeerThatTakesPartOfABlockGetsTheRestUntilTheTimeOut) {
   EXPECT_EQ(senke.fehler[0].second, "Verbindung zur Schnittstelle wurde getrennt! (Zeichen Nr.: 4 ) Datei: " + senke.info);
 }
 
+// Esc while the blocks flow over TCP/IP stops the send where it is, told as
+// the user's stop under the blocks' code.
+TEST_F(SendeEngineTest, EscWhileTheBlocksFlowStopsATCPIPSend) {
+  tcpip();
+  engine.TCPIPSendeBlocklaenge = 128;
+  senke.netz = [&](const QString& s) {
+    uhr.vor(5);  // the socket takes its time
+    if (senke.bloecke.size() == 10) senke.esc = true;
+    return int(s.size());
+  };
+  sende(QString(128 * 100, u'x'));
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.21) Senden (Daten)");
+  EXPECT_TRUE(senke.fehler[0].second.startsWith("Senden mit der ESC Taste abgebrochen! (Zeichen Nr.: "))
+      << senke.fehler[0].second.toStdString();
+  EXPECT_EQ(senke.ergebnis, "Senden mit der ESC Taste abgebrochen!");
+  EXPECT_LT(senke.bloecke.size(), 20);
+  EXPECT_TRUE(fehler);
+}
+
 // What a filter makes goes out as bytes: on a plain line a character without
 // one is a '?', while a protocol refuses it before the first character.
 TEST_F(SendeEngineTest, AFilteredCharacterWithoutAByteIsAQuestionMarkOrStopsAProtocolSend) {
@@ -426,18 +522,20 @@ protected:
     MilloraTest::TearDown();
   }
   // Reads everything; after 20 KB sends XOFF and, when xonNachMs >= 0, XON that much later.
-  void startePeer(int xonNachMs) {
-    peer = std::thread([this, xonNachMs] {
+  // A slow peer reads 1 KB every 5 ms, as a machine that drips the program in.
+  void startePeer(int xonNachMs, bool langsam = false) {
+    peer = std::thread([this, xonNachMs, langsam] {
       char puffer[4096];
       bool xoff = false;
       while (!stopp) {
         pollfd p{pty.master, POLLIN, 0};
         if (::poll(&p, 1, 10) > 0) {
-          const ssize_t n = ::read(pty.master, puffer, sizeof puffer);
+          const ssize_t n = ::read(pty.master, puffer, langsam ? 1024 : sizeof puffer);
           std::lock_guard<std::mutex> sperre(mutex);
           if (n > 0) gelesen.append(puffer, n);
         }
-        if (!xoff && gelesen.size() >= 20000) {
+        if (langsam) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!xoff && xonNachMs > -2 && gelesen.size() >= 20000) {
           xoff = true;
           ::write(pty.master, "\x13", 1);
           if (xonNachMs >= 0) {
@@ -447,6 +545,10 @@ protected:
         }
       }
     });
+  }
+  qsizetype anzahlGelesen() {
+    std::lock_guard<std::mutex> sperre(mutex);
+    return gelesen.size();
   }
   QByteArray alles(qsizetype n) {
     for (int i = 0; i < 3000; ++i) {
@@ -494,6 +596,49 @@ TEST_F(XonXoffPtyTest, WithoutXonTheTimeOutEndsTheSendAs10611) {
   EXPECT_EQ(senke.fehler[0].first, "Fehler (106.11) Senden (Daten)");
   EXPECT_EQ(senke.ergebnis, "Timeout beim Senden (XON nicht empfangen)");
   EXPECT_TRUE(fehler);
+}
+
+// The machine stops the line with XOFF for longer than a write waits: the
+// window's events keep coming all the while, and the program arrives whole.
+TEST_F(XonXoffPtyTest, AnXoffPauseLeavesTheEventsGoing) {
+  drv.SetOutputTimeout(3000);
+  startePeer(2000);
+  QElapsedTimer uhr;
+  uhr.start();
+  qint64 zuletzt = 0, luecke = 0;
+  senke.beiNachrichten = [&] {
+    luecke = std::max(luecke, uhr.elapsed() - zuletzt);
+    zuletzt = uhr.elapsed();
+  };
+  engine.SendDaten = cp1252::encode(daten);
+  engine.DatenSenden(nullptr);
+  EXPECT_TRUE(senke.fehler.isEmpty()) << senke.fehler.value(0).second.toStdString();
+  EXPECT_EQ(alles(daten.size()), daten.toLatin1());
+  EXPECT_GT(uhr.elapsed(), 1500) << "the XOFF held nothing";
+  // A loaded machine may come late now and then; the write's 3 s do not.
+  EXPECT_LT(luecke, 1000);
+}
+
+// Esc while a slow machine takes the program: the send stops where it is and
+// says so, well before the program's end.
+TEST_F(XonXoffPtyTest, EscStopsASendToASlowReader) {
+  drv.SetSwFlow(sfNONE);
+  QString gross;
+  for (qint64 i = 0; gross.size() < 1000000; ++i)
+    gross += QStringLiteral("N%1 G1 X%2 Y%3 F%4\r\n").arg(i).arg((i * 7919) % 1000).arg((i * 104729) % 997).arg(100 + i % 400);
+  startePeer(-2, true);
+  senke.beiNachrichten = [&] {
+    if (anzahlGelesen() > 50000) senke.esc = true;
+  };
+  engine.SendDaten = cp1252::encode(gross);
+  engine.DatenSenden(nullptr);
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.13) Senden (Daten)");
+  EXPECT_TRUE(senke.fehler[0].second.startsWith("Senden mit der ESC Taste abgebrochen! (Zeichen Nr.: "))
+      << senke.fehler[0].second.toStdString();
+  EXPECT_EQ(senke.ergebnis, "Senden mit der ESC Taste abgebrochen!");
+  EXPECT_TRUE(fehler);
+  EXPECT_LT(anzahlGelesen(), gross.size() / 2);
 }
 
 } // namespace
