@@ -1,6 +1,8 @@
 #include "shell/MenuContext.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Dialoge.h"
 #include "shell/DateiOperationen.h"
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStatusTipEvent>
+#include <algorithm>
 
 TShellMenuVerbEvent ShellMenuHook;
 QMenu* ShellMenuPopup = nullptr;
@@ -74,7 +77,32 @@ QStringList pfadeVon(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& ite
   return pfade;
 }
 
+// Moving, deleting and renaming an entry ask the folder that holds it: for many
+// entries of one folder the folder is asked once and each entry only whether it
+// is there, relative to the open folder, instead of five lookups of its path.
+bool alleImOrdnerHaben(const QString& ordnerPfad, const QVector<ShellPfad>& items) {
+  if (!QFileInfo(ordnerPfad).isWritable()) return false;
+  const int fd = ::open(QFile::encodeName(ordnerPfad).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool alle = true;
+  struct stat st;
+  for (const ShellPfad& i : items)
+    if (::fstatat(fd, QFile::encodeName(i.Letztes().name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      alle = false;
+      break;
+    }
+  ::close(fd);
+  return alle;
+}
+
 bool alleHaben(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items, quint32 bits) {
+  using namespace ShellAttr;
+  const QString ordnerPfad = ordner->DateiPfad();
+  if (items.size() > 1 && !(bits & ~(KannUmbenennen | KannLoeschen | KannVerschieben)) && !ordnerPfad.isEmpty() &&
+      std::all_of(items.begin(), items.end(), [](const ShellPfad& i) {
+        return i.Anzahl() == 1 && i.Letztes().art == ShellElement::Art::Eintrag && !i.Letztes().name.contains(u'/');
+      }))
+    return alleImOrdnerHaben(ordnerPfad, items);
   for (const ShellPfad& i : items)
     if (ordner->GetAttributesOf(i, bits) != bits) return false;
   return !items.isEmpty();

@@ -144,8 +144,12 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     if (a.art != b.art) return a.art < b.art ? -1 : 1;
     for (const auto& [x, y] : {std::pair{a.zahl, b.zahl}, std::pair{a.zahl2, b.zahl2}, std::pair{a.zahl3, b.zahl3}})
       if (x != y) return x < y ? -1 : 1;
-    if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
-    if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
+    // Empty keys (every column but the one sorted by) skip the collator, which
+    // costs as much for them as for any text.
+    if (!a.text.isEmpty() || !b.text.isEmpty())
+      if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
+    if (!a.text3.isEmpty() || !b.text3.isEmpty())
+      if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
     if (const int t = a.text2.compare(b.text2); t != 0) return t < 0 ? -1 : 1;
     return 0;
   };
@@ -157,13 +161,27 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
   });
   const QString fokusPfad = zeilen.fokus >= 0 && zeilen.fokus < n ? zeilen.zeilen[size_t(zeilen.fokus)].item.Pfad : QString();
   const int fokusAlt = zeilen.fokus;
-  std::vector<TOrdnerZeile> neu;
-  neu.reserve(size_t(n));
-  for (const Schluessel& s : schluessel) {
-    if (s.index == fokusAlt) zeilen.fokus = int(neu.size());
-    neu.push_back(std::move(zeilen.zeilen[size_t(s.index)]));
+  // The rows move in place along the cycles of the permutation: a new list of a
+  // million rows costs its fresh pages more than the moves.
+  std::vector<int> von(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    von[size_t(i)] = schluessel[size_t(i)].index;
+    if (von[size_t(i)] == fokusAlt) zeilen.fokus = i;
   }
-  zeilen.zeilen = std::move(neu);
+  std::vector<TOrdnerZeile>& z = zeilen.zeilen;
+  for (int start = 0; start < n; ++start) {
+    if (von[size_t(start)] < 0 || von[size_t(start)] == start) continue;
+    TOrdnerZeile halter = std::move(z[size_t(start)]);
+    int ziel = start;
+    while (von[size_t(ziel)] != start) {
+      const int quelle = von[size_t(ziel)];
+      z[size_t(ziel)] = std::move(z[size_t(quelle)]);
+      von[size_t(ziel)] = -1;
+      ziel = quelle;
+    }
+    z[size_t(ziel)] = std::move(halter);
+    von[size_t(ziel)] = -1;
+  }
   (void)fokusPfad;
 }
 
