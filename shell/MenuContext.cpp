@@ -95,14 +95,18 @@ bool alleImOrdnerHaben(const QString& ordnerPfad, const QVector<ShellPfad>& item
   return alle;
 }
 
+// Several entries of one file-system folder.
+bool eintraegeEinesOrdners(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items) {
+  return items.size() > 1 && !ordner->DateiPfad().isEmpty() &&
+         std::all_of(items.begin(), items.end(), [](const ShellPfad& i) {
+           return i.Anzahl() == 1 && i.Letztes().art == ShellElement::Art::Eintrag && !i.Letztes().name.contains(u'/');
+         });
+}
+
 bool alleHaben(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items, quint32 bits) {
   using namespace ShellAttr;
-  const QString ordnerPfad = ordner->DateiPfad();
-  if (items.size() > 1 && !(bits & ~(KannUmbenennen | KannLoeschen | KannVerschieben)) && !ordnerPfad.isEmpty() &&
-      std::all_of(items.begin(), items.end(), [](const ShellPfad& i) {
-        return i.Anzahl() == 1 && i.Letztes().art == ShellElement::Art::Eintrag && !i.Letztes().name.contains(u'/');
-      }))
-    return alleImOrdnerHaben(ordnerPfad, items);
+  if (!(bits & ~(KannUmbenennen | KannLoeschen | KannVerschieben)) && eintraegeEinesOrdners(ordner, items))
+    return alleImOrdnerHaben(ordner->DateiPfad(), items);
   for (const ShellPfad& i : items)
     if (ordner->GetAttributesOf(i, bits) != bits) return false;
   return !items.isEmpty();
@@ -333,12 +337,14 @@ bool ShellContextMenuForItems(TShellMenuModus modus, const QString& verb, QWidge
     fuegeVerbEin(menue, "open");
     if (items.size() == 1) fuegeVerbEin(menue, "openwith");
     menue->addSeparator();
-    fuegeVerbEin(menue, "cut", alleHaben(ordner, items, KannVerschieben));
+    const bool verschieben = alleHaben(ordner, items, KannVerschieben);
+    fuegeVerbEin(menue, "cut", verschieben);
     fuegeVerbEin(menue, "copy");
     if (umschalt) fuegeVerbEin(menue, "copyaspath");
     if (items.size() == 1 && QFileInfo(pfade.front()).isDir()) fuegeVerbEin(menue, "paste", ZwischenablageHatDateien());
     menue->addSeparator();
-    fuegeVerbEin(menue, "delete", alleHaben(ordner, items, KannLoeschen));
+    // Entries of a folder may be deleted exactly when they may be moved: both ask the folder.
+    fuegeVerbEin(menue, "delete", eintraegeEinesOrdners(ordner, items) ? verschieben : alleHaben(ordner, items, KannLoeschen));
     if (hook && items.size() == 1) fuegeVerbEin(menue, "rename", alleHaben(ordner, items, KannUmbenennen));
     menue->addSeparator();
     fuegeVerbEin(menue, "properties");
