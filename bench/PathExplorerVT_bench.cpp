@@ -100,7 +100,7 @@ void BM_ListeAuswahlUndSortieren(benchmark::State& state) {
       {"AufsteigendSortieren", [&] { liste.Sort(nullptr, 0, Qt::AscendingOrder); }},
       {"Umkehren",
        [&] {
-         std::vector<char> f(size_t(n));
+         std::vector<char> f(static_cast<size_t>(n));
          for (TVirtualNode* k = liste.GetFirst(); k; k = liste.GetNextSibling(k)) f[size_t(k->Index)] = !liste.Selected(k);
          setze(f);
        }},

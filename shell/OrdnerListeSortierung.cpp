@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/DelphiDatum.h"
@@ -20,8 +21,16 @@ struct Schluessel {
   int art = 0;          // inside a date key: 0 empty, 1 unreadable, 2 a date
   double zahl = 0, zahl2 = 0, zahl3 = 0;
   QString text, text2, text3;  // column text, name, extension
+  // The name's first eight code units, in their order as numbers: most names
+  // differ in them, and two numbers compare faster than two strings.
+  quint64 vorn[2] = {0, 0};
   int index = 0;
 };
+
+void SetzeVorn(Schluessel& s) {
+  const qsizetype n = std::min<qsizetype>(s.text2.size(), 8);
+  for (qsizetype i = 0; i < n; ++i) s.vorn[i / 4] |= quint64(s.text2[i].unicode()) << (48 - 16 * (i % 4));
+}
 
 QString NameSchluessel(const QString& name) { return name.toCaseFolded(); }
 
@@ -96,6 +105,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     Schluessel& s = schluessel[size_t(i)];
     s.index = i;
     s.text2 = NameSchluessel(item.DisplayName);
+    SetzeVorn(s);
     if (item.Typ >= 3) {
       s.block = item.Typ - 3;
       continue;
@@ -150,6 +160,8 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
       if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
     if (!a.text3.isEmpty() || !b.text3.isEmpty())
       if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
+    for (int i = 0; i < 2; ++i)
+      if (a.vorn[i] != b.vorn[i]) return a.vorn[i] < b.vorn[i] ? -1 : 1;
     if (const int t = a.text2.compare(b.text2); t != 0) return t < 0 ? -1 : 1;
     return 0;
   };
