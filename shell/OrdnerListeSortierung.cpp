@@ -32,7 +32,22 @@ void SetzeVorn(Schluessel& s) {
   for (qsizetype i = 0; i < n; ++i) s.vorn[i / 4] |= quint64(s.text2[i].unicode()) << (48 - 16 * (i % 4));
 }
 
-QString NameSchluessel(const QString& name) { return name.toCaseFolded(); }
+// The case-folded name. ASCII names (nearly all) fold by their capitals alone,
+// where Qt's folding looks every character up in the Unicode tables: half of a
+// sort of a million names.
+QString NameSchluessel(const QString& name) {
+  QString s = name;
+  char16_t* z = nullptr;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (c >= 0x80) return name.toCaseFolded();
+    if (c >= u'A' && c <= u'Z') {
+      if (!z) z = reinterpret_cast<char16_t*>(s.data());
+      z[i] = char16_t(c + 32);
+    }
+  }
+  return s;
+}
 
 bool AlsDatum(const QString& text, QDateTime& zeit) { return TextZuDatumZeit(text, zeit); }
 
@@ -123,7 +138,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
         continue;
       }
       case 4: s.zahl = double(StrToAttributes(item)); continue;
-      case 7: s.text = item.Pfad.toCaseFolded(); continue;
+      case 7: s.text = NameSchluessel(item.Pfad); continue;
       default: break;
     }
     const QString text = zelle(item);
@@ -141,7 +156,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     } else if (sortTyp == stZahl) {
       s.zahl = TextToZahl(text);
     } else if (sortTyp == stDName) {
-      s.text = text.toCaseFolded();
+      s.text = NameSchluessel(text);
     } else if (sortTyp != stWindows) {
       s.text = text;
     }
