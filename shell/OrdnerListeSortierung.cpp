@@ -20,16 +20,43 @@ struct Schluessel {
   int block = 0;        // back entries, then the folder and file blocks
   int art = 0;          // inside a date key: 0 empty, 1 unreadable, 2 a date
   double zahl = 0, zahl2 = 0, zahl3 = 0;
-  QString text, text2, text3;  // column text, name, extension
-  // The name's first eight code units, in their order as numbers: most names
-  // differ in them, and two numbers compare faster than two strings.
+  QString text, text3;  // column text, extension
+  // The name, compared case-folded: an ASCII name (nearly all) as it is, its
+  // capitals taken as small letters while comparing; any other folded once.
+  // A folded copy of every name cost half of a sort of a million files.
+  const QString* name = nullptr;
+  QString gefaltet;
+  bool ascii = true;
+  // The folded name's first eight code units, in their order as numbers: most
+  // names differ in them, and two numbers compare faster than two strings.
   quint64 vorn[2] = {0, 0};
   int index = 0;
 };
 
-void SetzeVorn(Schluessel& s) {
-  const qsizetype n = std::min<qsizetype>(s.text2.size(), 8);
-  for (qsizetype i = 0; i < n; ++i) s.vorn[i / 4] |= quint64(s.text2[i].unicode()) << (48 - 16 * (i % 4));
+char16_t Klein(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+void SetzeName(Schluessel& s, const QString& name) {
+  s.name = &name;
+  s.ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  if (!s.ascii) s.gefaltet = name.toCaseFolded();
+  const QString& f = s.ascii ? name : s.gefaltet;
+  const qsizetype n = std::min<qsizetype>(f.size(), 8);
+  for (qsizetype i = 0; i < n; ++i) s.vorn[i / 4] |= quint64(Klein(f[i].unicode())) << (48 - 16 * (i % 4));
+}
+
+int VergleicheNamen(const Schluessel& a, const Schluessel& b) {
+  for (int i = 0; i < 2; ++i)
+    if (a.vorn[i] != b.vorn[i]) return a.vorn[i] < b.vorn[i] ? -1 : 1;
+  if (a.ascii && b.ascii) {
+    const QString &x = *a.name, &y = *b.name;
+    for (qsizetype i = 0, n = std::min(x.size(), y.size()); i < n; ++i) {
+      const char16_t p = Klein(x[i].unicode()), q = Klein(y[i].unicode());
+      if (p != q) return p < q ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+  }
+  const int t = (a.ascii ? a.name->toCaseFolded() : a.gefaltet).compare(b.ascii ? b.name->toCaseFolded() : b.gefaltet);
+  return t < 0 ? -1 : t > 0 ? 1 : 0;
 }
 
 // The case-folded name. ASCII names (nearly all) fold by their capitals alone,
@@ -119,8 +146,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     const TShellItem& item = zeilen.zeilen[size_t(i)].item;
     Schluessel& s = schluessel[size_t(i)];
     s.index = i;
-    s.text2 = NameSchluessel(item.DisplayName);
-    SetzeVorn(s);
+    SetzeName(s, item.DisplayName);
     if (item.Typ >= 3) {
       s.block = item.Typ - 3;
       continue;
@@ -175,9 +201,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
       if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
     if (!a.text3.isEmpty() || !b.text3.isEmpty())
       if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
-    for (int i = 0; i < 2; ++i)
-      if (a.vorn[i] != b.vorn[i]) return a.vorn[i] < b.vorn[i] ? -1 : 1;
-    if (const int t = a.text2.compare(b.text2); t != 0) return t < 0 ? -1 : 1;
+    if (const int t = VergleicheNamen(a, b); t != 0) return t;
     return 0;
   };
   std::stable_sort(schluessel.begin(), schluessel.end(), [&](const Schluessel& a, const Schluessel& b) {
