@@ -204,21 +204,43 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     if (const int t = VergleicheNamen(a, b); t != 0) return t;
     return 0;
   };
-  std::stable_sort(schluessel.begin(), schluessel.end(), [&](const Schluessel& a, const Schluessel& b) {
-    if (a.block != b.block) return a.block < b.block;
-    if (a.block < 2) return false;  // the back entries keep their order
-    const int r = vergleiche(a, b);
-    return absteigend ? r > 0 : r < 0;
-  });
+  // von[i]: the row that comes to place i.
+  std::vector<int> von(static_cast<size_t>(n));
+  if (spalte <= 0) {
+    // By name alone: the sort moves small records (block, the name's first
+    // characters, row) and looks at the whole key only when those are equal.
+    struct Kurz {
+      int block;
+      int index;
+      quint64 vorn[2];
+    };
+    std::vector<Kurz> kurz(static_cast<size_t>(n));
+    for (const Schluessel& k : schluessel) kurz[size_t(k.index)] = {k.block, k.index, {k.vorn[0], k.vorn[1]}};
+    std::stable_sort(kurz.begin(), kurz.end(), [&](const Kurz& a, const Kurz& b) {
+      if (a.block != b.block) return a.block < b.block;
+      if (a.block < 2) return false;  // the back entries keep their order
+      int r = 0;
+      for (int i = 0; i < 2 && r == 0; ++i)
+        if (a.vorn[i] != b.vorn[i]) r = a.vorn[i] < b.vorn[i] ? -1 : 1;
+      if (r == 0) r = VergleicheNamen(schluessel[size_t(a.index)], schluessel[size_t(b.index)]);
+      return absteigend ? r > 0 : r < 0;
+    });
+    for (int i = 0; i < n; ++i) von[size_t(i)] = kurz[size_t(i)].index;
+  } else {
+    std::stable_sort(schluessel.begin(), schluessel.end(), [&](const Schluessel& a, const Schluessel& b) {
+      if (a.block != b.block) return a.block < b.block;
+      if (a.block < 2) return false;  // the back entries keep their order
+      const int r = vergleiche(a, b);
+      return absteigend ? r > 0 : r < 0;
+    });
+    for (int i = 0; i < n; ++i) von[size_t(i)] = schluessel[size_t(i)].index;
+  }
   const QString fokusPfad = zeilen.fokus >= 0 && zeilen.fokus < n ? zeilen.zeilen[size_t(zeilen.fokus)].item.Pfad : QString();
   const int fokusAlt = zeilen.fokus;
   // The rows move in place along the cycles of the permutation: a new list of a
   // million rows costs its fresh pages more than the moves.
-  std::vector<int> von(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    von[size_t(i)] = schluessel[size_t(i)].index;
+  for (int i = 0; i < n; ++i)
     if (von[size_t(i)] == fokusAlt) zeilen.fokus = i;
-  }
   std::vector<TOrdnerZeile>& z = zeilen.zeilen;
   for (int start = 0; start < n; ++start) {
     if (von[size_t(start)] < 0 || von[size_t(start)] == start) continue;
