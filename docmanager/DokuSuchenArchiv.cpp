@@ -31,6 +31,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <climits>
+#include <utility>
 
 namespace {
 constexpr int kFortschrittRand = 4;  // px between the status bar's edge and the progress bar
@@ -68,7 +69,8 @@ const QString kCopyOrdner = QStringLiteral("_Copy_/");
 
 bool TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv, const std::function<bool()>& abbrechen) {
   LetzteVorschauDatei = archiv;
-  TabelleZS.clear();
+  // The former listing is let go in the thread too: freeing a large one costs what listing it did.
+  QList<TMyASatzZ1> alteEintraege = std::exchange(TabelleZS, {});
   // Listed, and its tree built, in a thread of its own: the window answers and
   // paints meanwhile, and abbrechen (a newer preview, Esc) ends the listing.
   struct Listung {
@@ -83,7 +85,8 @@ bool TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv, const std::functio
   l->zip.Fileliste = &l->eintraege;
   l->zip.ListenGrenze = VorschauEintraege;
   l->zip.ListenAbbruch = abbrechen && abbrechen();
-  QThread* faden = QThread::create([l, baumAnsicht] {
+  QThread* faden = QThread::create([l, baumAnsicht, alt = std::move(alteEintraege)]() mutable {
+    alt = {};
     if (l->zip.ListenAbbruch) return;
     l->zip.DecompressFileNames();
     if (!l->zip.ListenAbbruch) l->baum = BaueArchivBaum(l->eintraege, baumAnsicht);
