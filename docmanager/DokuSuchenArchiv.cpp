@@ -69,8 +69,10 @@ const QString kCopyOrdner = QStringLiteral("_Copy_/");
 
 bool TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv, const std::function<bool()>& abbrechen) {
   LetzteVorschauDatei = archiv;
-  // The former listing is let go in the thread too: freeing a large one costs what listing it did.
+  // The former listing and table are let go in the thread too: freeing a large
+  // one costs about what listing it did.
   QList<TMyASatzZ1> alteEintraege = std::exchange(TabelleZS, {});
+  ZBaum alterBaum = TabelleZModell->NimmBaum();
   // Listed, and its tree built, in a thread of its own: the window answers and
   // paints meanwhile, and abbrechen (a newer preview, Esc) ends the listing.
   struct Listung {
@@ -85,8 +87,10 @@ bool TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv, const std::functio
   l->zip.Fileliste = &l->eintraege;
   l->zip.ListenGrenze = VorschauEintraege;
   l->zip.ListenAbbruch = abbrechen && abbrechen();
-  QThread* faden = QThread::create([l, baumAnsicht, alt = std::move(alteEintraege)]() mutable {
+  QThread* faden = QThread::create([l, baumAnsicht, alt = std::move(alteEintraege),
+                                    alterBaum = std::move(alterBaum)]() mutable {
     alt = {};
+    alterBaum = {};
     if (l->zip.ListenAbbruch) return;
     l->zip.DecompressFileNames();
     if (!l->zip.ListenAbbruch) l->baum = BaueArchivBaum(l->eintraege, baumAnsicht);
