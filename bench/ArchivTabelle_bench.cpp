@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProcess>
@@ -61,6 +62,8 @@ t.close())"), archiv, tar});
     fenster = new TDokuSuchen(haken);
     fenster->show();
     fenster->TabelleZ->setVisible(true);
+    // The table's own costs with every entry, beyond the preview's bound.
+    fenster->VorschauEintraege = -1;
   }
 };
 
@@ -225,5 +228,55 @@ void BM_HexAuswahl(benchmark::State& state) {
   state.counters["markiert"] = ansicht.AnzahlMarkiert();
 }
 BENCHMARK(BM_HexAuswahl)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+#include "Latenz.h"
+#include "Spitzenspeicher.h"
+
+namespace {
+
+// The preview of a large archive as the automatic preview lists it (the
+// window's bound on the entries kept): a zip of 1,000,000 empty entries with
+// random names in 1,000 folders, or the archive MILLORA_BENCH_ARCHIV names (a
+// 7z made with "7z a" from a folder of a million files). `s` the listing until
+// the table stands, `Latenz_max_ms` the longest a posted event waited,
+// `Spitze_MB` the peak resident growth, `Eintraege` the entries kept.
+void BM_VorschauGrossesArchiv(benchmark::State& state) {
+  Fixture& f = Daten();
+  QString archiv = qEnvironmentVariable("MILLORA_BENCH_ARCHIV");
+  if (archiv.isEmpty()) {
+    archiv = f.dir.filePath(QStringLiteral("million.zip"));
+    if (!QFileInfo::exists(archiv))
+      QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import random, sys, zipfile
+random.seed(11)
+endung = ['.nc', '.txt', '.dxf', '.mpf', '.pdf']
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED)
+for i in range(1000000):
+    z.writestr('o%d/P%08d_%d%s' % (i % 1000, random.randrange(10**8), i, endung[i % 5]), b'')
+z.close())"), archiv});
+  }
+  TDokuSuchen& w = *f.fenster;
+  const qsizetype grenze = w.VorschauEintraege;
+  w.VorschauEintraege = 50000;
+  for (auto _ : state) {
+    spitze::FreienSpeicherAbgeben();
+    spitze::Messung speicher;
+    LatenzMesser latenz;
+    latenz.Start();
+    QElapsedTimer uhr;
+    uhr.start();
+    w.LeseArchivInTabelleZ(archiv);
+    state.counters["s"] = double(uhr.nsecsElapsed()) / 1e9;
+    latenz.SchrittFertig();
+    latenz.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = latenz.MaxMs();
+    speicher.Melden(state, 0);
+  }
+  state.counters["Eintraege"] = double(w.TabelleZS.size());
+  w.VorschauEintraege = grenze;
+}
+BENCHMARK(BM_VorschauGrossesArchiv)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

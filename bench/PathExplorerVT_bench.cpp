@@ -35,6 +35,7 @@ static void BM_NotificationBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_NotificationBurst)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+#include "common/FlagAuswahl.h"
 #include "common/ZeilenAuswahl.h"
 
 #include <QApplication>
@@ -48,13 +49,17 @@ struct NameDaten : TNodeDaten {
   int nummer;
 };
 
-// A list of the argument's rows (a folder list's shape: every node at the top,
-// eight columns), shown: every third row selected in one step, then sorted
-// down and up by the tree with that selection, each until the list is drawn
-// (`<Schritt>_s`); `Zeichnen_s` one more paint with the selection standing.
+// A list of the first argument's rows (a folder list's shape: every node at the
+// top, eight columns), shown: every third row selected in one step, one more
+// paint, sorted down and up by the tree with that selection, every row selected
+// and the selection inverted, each until the list is drawn (`<Schritt>_s`). The
+// second argument 1 keeps the selection as flags (as the folder list does), 0
+// leaves it to Qt's selection model.
 void BM_ListeAuswahlUndSortieren(benchmark::State& state) {
   const int n = int(state.range(0));
+  const bool flags = state.range(1) != 0;
   TVirtualStringTree liste;
+  if (flags) liste.SetzeFlagAuswahl();
   liste.setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (int i = 0; i < 8; ++i) liste.AddColumn(QStringLiteral("Spalte %1").arg(i), 90);
   liste.setHeaderHidden(false);
@@ -68,13 +73,39 @@ void BM_ListeAuswahlUndSortieren(benchmark::State& state) {
   liste.resize(900, 700);
   liste.show();
   QApplication::processEvents();
-  QItemSelection jedeDritte;
-  for (int i = 0; i < n; i += 3) jedeDritte.append(QItemSelectionRange(liste.model()->index(i, 0), liste.model()->index(i, 7)));
+  const auto setze = [&](const std::vector<char>& f) {
+    if (flags) {
+      liste.FlagAuswahl()->SetzeFlags(f);
+      return;
+    }
+    QItemSelection s;
+    for (int i = 0; i < n;) {
+      if (!f[size_t(i)]) {
+        ++i;
+        continue;
+      }
+      int bis = i;
+      while (bis + 1 < n && f[size_t(bis) + 1]) ++bis;
+      s.append(QItemSelectionRange(liste.model()->index(i, 0), liste.model()->index(bis, 7)));
+      i = bis + 1;
+    }
+    ErsetzeAuswahl(liste.selectionModel(), s);
+  };
+  std::vector<char> jedeDritte(size_t(n), 0);
+  for (int i = 0; i < n; i += 3) jedeDritte[size_t(i)] = 1;
   const std::pair<const char*, std::function<void()>> schritte[] = {
-      {"JedeDritteMarkieren", [&] { ErsetzeAuswahl(liste.selectionModel(), jedeDritte); }},
+      {"JedeDritteMarkieren", [&] { setze(jedeDritte); }},
       {"Zeichnen", [] {}},
       {"AbsteigendSortieren", [&] { liste.Sort(nullptr, 0, Qt::DescendingOrder); }},
       {"AufsteigendSortieren", [&] { liste.Sort(nullptr, 0, Qt::AscendingOrder); }},
+      {"Umkehren",
+       [&] {
+         std::vector<char> f(static_cast<size_t>(n));
+         for (TVirtualNode* k = liste.GetFirst(); k; k = liste.GetNextSibling(k)) f[size_t(k->Index)] = !liste.Selected(k);
+         setze(f);
+       }},
+      {"AlleMarkieren", [&] { liste.selectAll(); }},
+      {"AlleSortieren", [&] { liste.Sort(nullptr, 0, Qt::DescendingOrder); }},
   };
   for (auto _ : state) {
     for (const auto& [name, schritt] : schritte) {
@@ -88,6 +119,11 @@ void BM_ListeAuswahlUndSortieren(benchmark::State& state) {
   }
   state.counters["markiert"] = liste.SelectedCount();
 }
-BENCHMARK(BM_ListeAuswahlUndSortieren)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ListeAuswahlUndSortieren)
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

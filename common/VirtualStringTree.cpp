@@ -1,5 +1,6 @@
 #include "common/VirtualStringTree.h"
 
+#include "common/FlagAuswahl.h"
 #include "common/ZeilenAuswahl.h"
 
 #include "platform/TastenStatus.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
+#include <QStyledItemDelegate>
 #include <QStyleOption>
 #include <QTimer>
 #include <algorithm>
@@ -198,8 +200,12 @@ public:
     // range per stretch of neighbours: Qt would hold a persistent index per
     // selected cell and move each.
     QItemSelectionModel* auswahl = m_baum->selectionModel();
+    TFlagAuswahl* flags = p == m_baum->m_wurzel.get() ? m_baum->m_flagAuswahl : nullptr;
+    std::vector<char> flagsAlt;
     std::vector<TVirtualNode*> markiert;
-    if (auswahl && auswahl->hasSelection()) {
+    if (flags) {
+      flagsAlt = flags->Herausnehmen();
+    } else if (auswahl && auswahl->hasSelection()) {
       markiert = m_baum->GetSortedSelection();
       const QSignalBlocker still(auswahl);
       auswahl->clearSelection();
@@ -207,6 +213,15 @@ public:
     const QModelIndex pi = indexVon(p, 0);
     Q_EMIT layoutAboutToBeChanged({QPersistentModelIndex(pi)}, QAbstractItemModel::VerticalSortHint);
     std::stable_sort(p->Kinder.begin(), p->Kinder.end(), vergleich);
+    if (flags) {
+      // Each node still knows its row before the sort: the flags follow it.
+      std::vector<char> flagsNeu(p->Kinder.size(), 0);
+      for (size_t i = 0; i < p->Kinder.size(); ++i) {
+        const size_t vorher = size_t(p->Kinder[i]->Index);
+        flagsNeu[i] = vorher < flagsAlt.size() ? flagsAlt[vorher] : 0;
+      }
+      flags->Zurueck(std::move(flagsNeu));
+    }
     QModelIndexList alt;
     for (const QModelIndex& i : persistentIndexList())
       if (i.parent() == pi) alt << i;
@@ -366,7 +381,7 @@ bool TVirtualStringTree::ExecuteAction(TStandardAktion aktion) {
   const bool nurLesen = editTriggers() == QAbstractItemView::NoEditTriggers;
   auto kopiereTexte = [this] {
     QStringList zeilen;
-    for (const QModelIndex& i : selectionModel()->selectedRows()) zeilen << model()->data(i, Qt::DisplayRole).toString();
+    for (TVirtualNode* n : GetSortedSelection()) zeilen << model()->data(IndexVon(n), Qt::DisplayRole).toString();
     QApplication::clipboard()->setText(zeilen.join(QLatin1Char('\n')));
   };
   switch (aktion) {
@@ -454,7 +469,7 @@ void TVirtualStringTree::mousePressEvent(QMouseEvent* e) {
   // may start renaming; never from the click that brings the focus back.
   bool bearbeiten = false;
   if (!erstes && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && index.isValid() &&
-      index == currentIndex() && selectionModel()->isSelected(index) && !aufKnopf(index, e->position().toPoint())) {
+      index == currentIndex() && Selected(NodeVon(index)) && !aufKnopf(index, e->position().toPoint())) {
     if (EditDelay > 500) {
       bearbeiten = true;
     } else {
@@ -464,6 +479,10 @@ void TVirtualStringTree::mousePressEvent(QMouseEvent* e) {
   }
   FirstMouseDown = false;
   m_ziehenErlaubt = !erstes || DragBeginFirstMouseDown;
+  m_gedruecktMarkiert = QPersistentModelIndex();
+  if (m_flagAuswahl && index.isValid() && !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+      Selected(NodeVon(index)))
+    m_gedruecktMarkiert = index;
   QTreeView::mousePressEvent(e);
   if (bearbeiten && (editTriggers() & QAbstractItemView::SelectedClicked)) {
     m_bearbeitungsIndex = index;
@@ -473,6 +492,7 @@ void TVirtualStringTree::mousePressEvent(QMouseEvent* e) {
 
 void TVirtualStringTree::mouseReleaseEvent(QMouseEvent* e) {
   QTreeView::mouseReleaseEvent(e);
+  m_gedruecktMarkiert = QPersistentModelIndex();
   g_letzteMausFreigabe = uhr().tickMs();
 }
 
@@ -606,7 +626,7 @@ void TVirtualStringTree::drawBranches(QPainter* painter, const QRect& rect, cons
   opt.state = QStyle::State_Item | QStyle::State_Children;
   if (offen) opt.state |= QStyle::State_Open;
   if (index.sibling(index.row() + 1, 0).isValid()) opt.state |= QStyle::State_Sibling;
-  painter->fillRect(knopf, palette().brush(selectionModel()->isSelected(index) ? QPalette::Highlight : QPalette::Base));
+  painter->fillRect(knopf, palette().brush(Selected(NodeVon(index)) ? QPalette::Highlight : QPalette::Base));
   style()->drawPrimitive(QStyle::PE_IndicatorBranch, &opt, painter, this);
 }
 
@@ -883,6 +903,7 @@ void TVirtualStringTree::SetFocusedNode(TVirtualNode* node) {
 }
 
 bool TVirtualStringTree::Selected(const TVirtualNode* node) const {
+  if (m_flagAuswahl) return node && node->Parent == m_wurzel.get() && m_flagAuswahl->Markiert(node->Index);
   const QModelIndex i = IndexVon(node);
   return i.isValid() && selectionModel()->isSelected(i);
 }
@@ -932,7 +953,55 @@ TVirtualNode* TVirtualStringTree::GetFirstSelected() const {
   return auswahl.empty() ? nullptr : auswahl.front();
 }
 
-void TVirtualStringTree::ClearSelection() { selectionModel()->clearSelection(); }
+void TVirtualStringTree::ClearSelection() {
+  if (m_flagAuswahl) m_flagAuswahl->clearSelection();
+  else selectionModel()->clearSelection();
+}
+
+namespace {
+// Paints a row of a list with a flag selection as selected by its flag: the view
+// asks the selection model, which holds nothing of it.
+class FlagDelegate final : public QStyledItemDelegate {
+public:
+  FlagDelegate(TVirtualStringTree* baum, TFlagAuswahl* flags) : QStyledItemDelegate(baum), m_flags(flags) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    o.state.setFlag(QStyle::State_Selected, !index.parent().isValid() && m_flags->Markiert(index.row()));
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+
+private:
+  TFlagAuswahl* m_flags;
+};
+}  // namespace
+
+void TVirtualStringTree::SetzeFlagAuswahl() {
+  if (m_flagAuswahl) return;
+  QItemSelectionModel* alt = selectionModel();
+  m_flagAuswahl = new TFlagAuswahl(model(), this);
+  setSelectionModel(m_flagAuswahl);
+  if (alt && alt->parent() == this) alt->deleteLater();
+  setItemDelegate(new FlagDelegate(this, m_flagAuswahl));
+  // A change the flags name no rows of repaints the whole list.
+  connect(m_flagAuswahl, &TFlagAuswahl::FlagsGeaendert, viewport(), qOverload<>(&QWidget::update));
+}
+
+QItemSelectionModel::SelectionFlags TVirtualStringTree::selectionCommand(const QModelIndex& index,
+                                                                       const QEvent* ereignis) const {
+  // Qt decides a press on a selected row by the selection model's own ranges,
+  // which a flag selection leaves empty: a plain press keeps the selection (a
+  // drag of it or the context menu may follow) and its release without a drag
+  // selects that row alone, a right press keeps it too.
+  if (m_flagAuswahl && ereignis && m_gedruecktMarkiert.isValid() && selectionMode() == ExtendedSelection) {
+    const auto* maus = static_cast<const QMouseEvent*>(ereignis);
+    if (ereignis->type() == QEvent::MouseButtonPress && index == m_gedruecktMarkiert)
+      return QItemSelectionModel::NoUpdate;
+    if (ereignis->type() == QEvent::MouseButtonRelease && index == m_gedruecktMarkiert &&
+        maus->button() == Qt::LeftButton && !(maus->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+      return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  }
+  return QTreeView::selectionCommand(index, ereignis);
+}
 
 void TVirtualStringTree::ScrollIntoView(TVirtualNode* node, bool zentriert) {
   const QModelIndex i = IndexVon(node);

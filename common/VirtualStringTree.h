@@ -25,6 +25,7 @@ class QTimer;
 class TVirtualStringTree;
 class TVirtualBaumModell;
 class TZeilenAuswahl;
+class TFlagAuswahl;
 
 // A check box in front of the title of a header's first section. It keeps its
 // state; a left click on it toggles the state and calls OnKlick, and the header
@@ -166,6 +167,12 @@ public:
   // The first selected node in tree order, or none.
   TVirtualNode* GetFirstSelected() const;
   const TZeilenAuswahl& Auswahl() const { return *m_auswahl; }
+  // A list (every node at the top) may keep its selection as one flag per row
+  // (see TFlagAuswahl): commands, sorts and paints then cost one pass over the
+  // rows, whatever the selection's shape. Set before anything connects to the
+  // selection model.
+  void SetzeFlagAuswahl();
+  TFlagAuswahl* FlagAuswahl() const { return m_flagAuswahl; }
   void ClearSelection();
   void ScrollIntoView(TVirtualNode* node, bool zentriert);
   TVirtualNode* GetNodeAt(const QPoint& viewportPunkt) const;
@@ -248,6 +255,8 @@ protected:
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override;
   void commitData(QWidget* editor) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* ereignis = nullptr) const override;
 
 private:
   friend class TVirtualBaumModell;
@@ -259,6 +268,8 @@ private:
 
   TVirtualBaumModell* m_modell;
   TZeilenAuswahl* m_auswahl;
+  TFlagAuswahl* m_flagAuswahl = nullptr;
+  QPersistentModelIndex m_gedruecktMarkiert;  // the selected row a plain press left as it was
   std::unique_ptr<TVirtualNode> m_wurzel;
   int m_anzahl = 0;
   int m_unterKnoten = 0;  // nodes below the top level

@@ -1,5 +1,7 @@
 #include "common/ZeilenAuswahl.h"
 
+#include "common/FlagAuswahl.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QHash>
@@ -78,6 +80,17 @@ void TZeilenAuswahl::lies() const {
   m_jeEltern.clear();
   m_anzahl = 0;
   if (!m_auswahl) return;
+  if (const auto* flags = qobject_cast<const TFlagAuswahl*>(m_auswahl.data())) {
+    const std::vector<char> f = flags->Flags();
+    for (size_t i = 0; i < f.size(); ++i) {
+      if (!f[i]) continue;
+      if (!m_laeufe.empty() && m_laeufe.back().bis + 1 == int(i)) ++m_laeufe.back().bis;
+      else m_laeufe.push_back({QModelIndex(), int(i), int(i)});
+      ++m_anzahl;
+    }
+    if (!m_laeufe.empty()) m_jeEltern.insert(QModelIndex(), {0, m_laeufe.size()});
+    return;
+  }
   // The row stretches of each parent, sorted and joined where they touch or overlap.
   QHash<QModelIndex, size_t> elternNummer;
   std::vector<std::vector<std::pair<int, int>>> jeEltern;
@@ -115,6 +128,9 @@ void TZeilenAuswahl::lies() const {
 
 bool TZeilenAuswahl::Enthaelt(const QModelIndex& index) const {
   if (!index.isValid()) return false;
+  folge();
+  if (const auto* flags = qobject_cast<const TFlagAuswahl*>(m_auswahl.data()))
+    return !index.parent().isValid() && flags->Markiert(index.row());
   lies();
   const auto it = m_jeEltern.constFind(index.parent());
   if (it == m_jeEltern.constEnd()) return false;

@@ -158,6 +158,7 @@ public:
 
   // --- archive table ----------------------------------------------------------------
   void LeseTabelleZVorschau(bool Baum);
+  void ZeigeArchivBaum(ZBaum baum, bool Baum);
   void BaumansichtClick();
   void ListenansichtClick();
   void TabelleZHeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::KeyboardModifiers Tasten);
@@ -270,8 +271,13 @@ public:
   QPushButton *VTSonstigeEinstellungenSichern1 = nullptr, *VTFilterEinstellungenSichern1 = nullptr;
 
   // --- archive operations -----------------------------------------------------------
-  // Lists the archive into TabelleZS and builds the table (the preview's archive view).
-  void LeseArchivInTabelleZ(const QString& archiv);
+  // Lists the archive into TabelleZS and builds the table (the preview's archive
+  // view), at most VorschauEintraege entries; the status bar says how many
+  // there are when there are more. The listing runs in a thread of its own
+  // while the window's events go on; false when abbrechen (asked every 100 ms)
+  // ended it.
+  qsizetype VorschauEintraege = 50000;
+  bool LeseArchivInTabelleZ(const QString& archiv, const std::function<bool()>& abbrechen = {});
   void ZipProgress(qint64 Wert, int Stufe, const QString& Datei);
   void Extrahierehierher1Click();
   void ExtrahiereindenOrdner1Click();

@@ -19,14 +19,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <climits>
+#include <utility>
 
 namespace {
 constexpr int kFortschrittRand = 4;  // px between the status bar's edge and the progress bar
@@ -62,17 +67,60 @@ const QString kCopyOrdner = QStringLiteral("_Copy_/");
 
 // --- the table fed from the archive ---------------------------------------------------
 
-void TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv) {
+bool TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv, const std::function<bool()>& abbrechen) {
   LetzteVorschauDatei = archiv;
-  TabelleZS.clear();
-  {
-    Fortschritt f(this);
-    zip1.Fileliste = &TabelleZS;
-    zip1.SetArchivname(archiv);
-    zip1.DecompressFileNames();
-    zip1.Fileliste = nullptr;
-  }
-  LeseTabelleZVorschau(TabelleZBaumAnsicht);
+  // The former listing and table are let go in the thread too: freeing a large
+  // one costs about what listing it did.
+  QList<TMyASatzZ1> alteEintraege = std::exchange(TabelleZS, {});
+  ZBaum alterBaum = TabelleZModell->NimmBaum();
+  // Listed, and its tree built, in a thread of its own: the window answers and
+  // paints meanwhile, and abbrechen (a newer preview, Esc) ends the listing.
+  struct Listung {
+    TzipMil zip;
+    QList<TMyASatzZ1> eintraege;
+    ZBaum baum;
+  };
+  const auto l = std::make_shared<Listung>();
+  const bool baumAnsicht = TabelleZBaumAnsicht;
+  l->zip.Bibliothek = zip1.Bibliothek;
+  l->zip.SetArchivname(archiv);
+  l->zip.Fileliste = &l->eintraege;
+  l->zip.ListenGrenze = VorschauEintraege;
+  l->zip.ListenAbbruch = abbrechen && abbrechen();
+  QThread* faden = QThread::create([l, baumAnsicht, alt = std::move(alteEintraege),
+                                    alterBaum = std::move(alterBaum)]() mutable {
+    alt = {};
+    alterBaum = {};
+    if (l->zip.ListenAbbruch) return;
+    l->zip.DecompressFileNames();
+    if (!l->zip.ListenAbbruch) l->baum = BaueArchivBaum(l->eintraege, baumAnsicht);
+  });
+  SetzeSanduhr(true);
+  QEventLoop warten;
+  connect(faden, &QThread::finished, &warten, &QEventLoop::quit);
+  QTimer takt;
+  bool balken = false;
+  connect(&takt, &QTimer::timeout, &warten, [&] {
+    if (!l->zip.ListenAbbruch && abbrechen && abbrechen()) l->zip.ListenAbbruch = true;
+    const quint32 anzahl = l->zip.ListenAnzahl;
+    if (anzahl == 0) return;
+    if (!balken) {
+      balken = true;
+      ZipProgress(std::min<qint64>(anzahl, VorschauEintraege), pszipStarting, QFileInfo(archiv).fileName());
+    }
+    ZipProgress(l->zip.ListenStand, pszipRunning, QFileInfo(archiv).fileName());
+  });
+  takt.start(100);
+  faden->start();
+  warten.exec();
+  faden->wait();
+  delete faden;
+  takt.stop();
+  if (balken) ZipProgress(0, pszipEnding, QString());
+  SetzeSanduhr(false);
+  if (l->zip.ListenAbbruch) return false;
+  TabelleZS = std::move(l->eintraege);
+  ZeigeArchivBaum(std::move(l->baum), baumAnsicht);
   // The user's sort survives a rebuild.
   if (LastSortedZ >= 0) {
     SortFolgeAufZ = m_zSortRichtung;
@@ -80,7 +128,15 @@ void TDokuSuchen::LeseArchivInTabelleZ(const QString& archiv) {
     TabelleZHeaderClick(LastSortedZ, Qt::NoButton, Qt::NoModifier);
   }
   // A cut or damaged archive lists what could be read; the status bar says what is wrong.
-  if (!zip1.ListenSchaden.isEmpty()) SetzeStatusText(2, zip1.ListenSchaden);
+  if (!l->zip.ListenSchaden.isEmpty()) {
+    SetzeStatusText(2, l->zip.ListenSchaden);
+  } else if (l->zip.ListenAnzahl > quint32(TabelleZS.size())) {
+    const QLocale deutsch(QLocale::German);
+    SetzeStatusText(2, QStringLiteral("Die Vorschau zeigt die ersten ") + deutsch.toString(TabelleZS.size()) +
+                           QStringLiteral(" von ") + deutsch.toString(qlonglong(l->zip.ListenAnzahl)) +
+                           QStringLiteral(" Einträgen des Archivs"));
+  }
+  return true;
 }
 
 QString TDokuSuchen::ArchivOrdner() const { return FuegeBackslashAn(QFileInfo(LetzteVorschauDatei).absolutePath()); }

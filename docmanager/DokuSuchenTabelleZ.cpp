@@ -123,10 +123,11 @@ void TDokuSuchen::PasseSpalteAn(int spalte, int hoechstens) {
   TabelleZ->header()->resizeSection(spalte, breite + 12);
 }
 
-void TDokuSuchen::LeseTabelleZVorschau(bool Baum) {
+void TDokuSuchen::LeseTabelleZVorschau(bool Baum) { ZeigeArchivBaum(BaueArchivBaum(TabelleZS, Baum), Baum); }
+
+void TDokuSuchen::ZeigeArchivBaum(ZBaum baum, bool Baum) {
   SetzeSortBild(TabelleZ, -1, 0);
   TabelleZ->setUpdatesEnabled(false);
-  ZBaum baum = BaueArchivBaum(TabelleZS, Baum);
   Listenansicht->setVisible(Baum);
   Baumansicht->setVisible(!Baum);
   TabelleZ->setRootIsDecorated(Baum && baum.wurzelLinien);

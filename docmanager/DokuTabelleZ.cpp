@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 TTabelleZModell::TTabelleZModell(QObject* parent) : QAbstractItemModel(parent) {}
 
@@ -132,6 +133,13 @@ void TTabelleZModell::SetzeBaum(ZBaum baum) {
   beginResetModel();
   m_baum = std::move(baum);
   endResetModel();
+}
+
+ZBaum TTabelleZModell::NimmBaum() {
+  beginResetModel();
+  ZBaum alt = std::exchange(m_baum, ZBaum());
+  endResetModel();
+  return alt;
 }
 
 void TTabelleZModell::Sortiere(int spalte, int richtung, int datumsModus) {

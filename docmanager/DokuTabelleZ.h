@@ -35,6 +35,8 @@ public:
   std::function<QMimeData*()> ZiehDaten;
 
   void SetzeBaum(ZBaum baum);
+  // Empties the table and hands over its tree (to be let go elsewhere).
+  ZBaum NimmBaum();
   const ZBaum& Baum() const { return m_baum; }
   // Sorts every level stably and keeps the selection and focus.
   void Sortiere(int spalte, int richtung, int datumsModus);

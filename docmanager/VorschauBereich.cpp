@@ -19,6 +19,7 @@
 #include "docmanager/BildZoom.h"
 #include "docmanager/PdfSuche.h"
 #include "platform/Dialoge.h"
+#include "platform/TastenStatus.h"
 #include "platform/Uhr.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
@@ -966,8 +967,10 @@ TSchrittErgebnis TVorschauBereich::LadeArchiv(const QString& datei) {
   // Filling the table moves its current row; the list the user works in stays the one used last.
   const QPointer<QWidget> letzter = F.LastFocus;
   const auto zurueck = qScopeGuard([this, letzter] { F.LastFocus = letzter; });
-  F.LeseArchivInTabelleZ(datei);
-  if (F.TabelleZS.isEmpty()) return TSchrittErgebnis::Fehler;
+  // A newer request, the window closing or Esc ends a long listing.
+  const bool gelesen = F.LeseArchivInTabelleZ(
+      datei, [this] { return m_wartet || m_schliessen || tastenStatus().gedrueckt(Taste::Esc); });
+  if (!gelesen || F.TabelleZS.isEmpty()) return TSchrittErgebnis::Fehler;
   SetzeVorschauButtonZurueck();
   ZeigeAnsicht(F.TabelleZ, F.ToolButtonVZip, 90);
   return TSchrittErgebnis::Gezeigt;

@@ -1,6 +1,8 @@
 #include "shell/MenuContext.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Dialoge.h"
 #include "shell/DateiOperationen.h"
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStatusTipEvent>
+#include <algorithm>
 
 TShellMenuVerbEvent ShellMenuHook;
 QMenu* ShellMenuPopup = nullptr;
@@ -74,7 +77,36 @@ QStringList pfadeVon(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& ite
   return pfade;
 }
 
+// Moving, deleting and renaming an entry ask the folder that holds it: for many
+// entries of one folder the folder is asked once and each entry only whether it
+// is there, relative to the open folder, instead of five lookups of its path.
+bool alleImOrdnerHaben(const QString& ordnerPfad, const QVector<ShellPfad>& items) {
+  if (!QFileInfo(ordnerPfad).isWritable()) return false;
+  const int fd = ::open(QFile::encodeName(ordnerPfad).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool alle = true;
+  struct stat st;
+  for (const ShellPfad& i : items)
+    if (::fstatat(fd, QFile::encodeName(i.Letztes().name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      alle = false;
+      break;
+    }
+  ::close(fd);
+  return alle;
+}
+
+// Several entries of one file-system folder.
+bool eintraegeEinesOrdners(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items) {
+  return items.size() > 1 && !ordner->DateiPfad().isEmpty() &&
+         std::all_of(items.begin(), items.end(), [](const ShellPfad& i) {
+           return i.Anzahl() == 1 && i.Letztes().art == ShellElement::Art::Eintrag && !i.Letztes().name.contains(u'/');
+         });
+}
+
 bool alleHaben(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items, quint32 bits) {
+  using namespace ShellAttr;
+  if (!(bits & ~(KannUmbenennen | KannLoeschen | KannVerschieben)) && eintraegeEinesOrdners(ordner, items))
+    return alleImOrdnerHaben(ordner->DateiPfad(), items);
   for (const ShellPfad& i : items)
     if (ordner->GetAttributesOf(i, bits) != bits) return false;
   return !items.isEmpty();
@@ -305,12 +337,14 @@ bool ShellContextMenuForItems(TShellMenuModus modus, const QString& verb, QWidge
     fuegeVerbEin(menue, "open");
     if (items.size() == 1) fuegeVerbEin(menue, "openwith");
     menue->addSeparator();
-    fuegeVerbEin(menue, "cut", alleHaben(ordner, items, KannVerschieben));
+    const bool verschieben = alleHaben(ordner, items, KannVerschieben);
+    fuegeVerbEin(menue, "cut", verschieben);
     fuegeVerbEin(menue, "copy");
     if (umschalt) fuegeVerbEin(menue, "copyaspath");
     if (items.size() == 1 && QFileInfo(pfade.front()).isDir()) fuegeVerbEin(menue, "paste", ZwischenablageHatDateien());
     menue->addSeparator();
-    fuegeVerbEin(menue, "delete", alleHaben(ordner, items, KannLoeschen));
+    // Entries of a folder may be deleted exactly when they may be moved: both ask the folder.
+    fuegeVerbEin(menue, "delete", eintraegeEinesOrdners(ordner, items) ? verschieben : alleHaben(ordner, items, KannLoeschen));
     if (hook && items.size() == 1) fuegeVerbEin(menue, "rename", alleHaben(ordner, items, KannUmbenennen));
     menue->addSeparator();
     fuegeVerbEin(menue, "properties");

@@ -13,6 +13,7 @@
 
 #include "common/Mil_VAR.h"
 #include "common/ShellNotify.h"
+#include "common/FlagAuswahl.h"
 #include "common/ZeilenAuswahl.h"
 #include "platform/MemIniFile.h"
 
@@ -139,6 +140,8 @@ private:
 };
 
 TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(parent), Leser(QString()) {
+  // A folder of a million files: every selection command, sort and paint stays one pass over the rows.
+  SetzeFlagAuswahl();
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -170,6 +173,11 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& neu, const QItemSelection& weg) {
             if (m_uebernehmen) return;
+            // A change of many rows names none of them.
+            if (neu.isEmpty() && weg.isEmpty()) {
+              AuswahlMerken();
+              return;
+            }
             auto& z = Leser.Zeilen.zeilen;
             for (const QItemSelectionRange& r : weg)
               for (int i = r.top(); i <= r.bottom() && i < int(z.size()); ++i) z[size_t(i)].selected = false;
@@ -299,29 +307,18 @@ QIcon TOrdnerExplorerVT::Symbol(const TShellItem& item) {
 
 void TOrdnerExplorerVT::AuswahlMerken() {
   auto& z = Leser.Zeilen.zeilen;
-  for (TOrdnerZeile& zeile : z) zeile.selected = false;
-  for (const QItemSelectionRange& r : selectionModel()->selection())
-    for (int i = r.top(); i <= r.bottom() && i < int(z.size()); ++i) z[size_t(i)].selected = true;
+  const std::vector<char> flags = FlagAuswahl()->Flags();
+  for (size_t i = 0; i < z.size(); ++i) z[i].selected = i < flags.size() && flags[i];
   const QModelIndex f = currentIndex();
   Leser.Zeilen.fokus = f.isValid() ? f.row() : -1;
 }
 
 void TOrdnerExplorerVT::AuswahlAnwenden() {
   const bool vorher = std::exchange(m_uebernehmen, true);
-  QItemSelection auswahl;
   const auto& z = Leser.Zeilen.zeilen;
-  const int letzteSpalte = std::max(0, model()->columnCount() - 1);
-  for (int i = 0; i < int(z.size());) {
-    if (!z[size_t(i)].selected) {
-      ++i;
-      continue;
-    }
-    int bis = i;
-    while (bis + 1 < int(z.size()) && z[size_t(bis) + 1].selected) ++bis;
-    auswahl.select(model()->index(i, 0), model()->index(bis, letzteSpalte));
-    i = bis + 1;
-  }
-  ErsetzeAuswahl(selectionModel(), auswahl);
+  std::vector<char> flags(z.size());
+  for (size_t i = 0; i < z.size(); ++i) flags[i] = z[i].selected;
+  FlagAuswahl()->SetzeFlags(std::move(flags));
   const int fokus = Leser.Zeilen.fokus;
   selectionModel()->setCurrentIndex(fokus >= 0 && fokus < int(z.size()) ? model()->index(fokus, 0) : QModelIndex(),
                                     QItemSelectionModel::NoUpdate);

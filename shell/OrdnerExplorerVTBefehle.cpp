@@ -686,7 +686,7 @@ void TOrdnerExplorerVT::mousePressEvent(QMouseEvent* e) {
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     if (style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(e->position().toPoint())) {
       m_kastenGeklickt = true;
-      SetSelected(NodeVon(index), !selectionModel()->isSelected(index));
+      SetSelected(NodeVon(index), !Selected(NodeVon(index)));
       Klick();
       e->accept();
       return;

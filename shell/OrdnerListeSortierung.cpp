@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/DelphiDatum.h"
@@ -19,11 +20,61 @@ struct Schluessel {
   int block = 0;        // back entries, then the folder and file blocks
   int art = 0;          // inside a date key: 0 empty, 1 unreadable, 2 a date
   double zahl = 0, zahl2 = 0, zahl3 = 0;
-  QString text, text2, text3;  // column text, name, extension
+  QString text, text3;  // column text, extension
+  // The name, compared case-folded: an ASCII name (nearly all) as it is, its
+  // capitals taken as small letters while comparing; any other folded once.
+  // A folded copy of every name cost half of a sort of a million files.
+  const QString* name = nullptr;
+  QString gefaltet;
+  bool ascii = true;
+  // The folded name's first eight code units, in their order as numbers: most
+  // names differ in them, and two numbers compare faster than two strings.
+  quint64 vorn[2] = {0, 0};
   int index = 0;
 };
 
-QString NameSchluessel(const QString& name) { return name.toCaseFolded(); }
+char16_t Klein(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+void SetzeName(Schluessel& s, const QString& name) {
+  s.name = &name;
+  s.ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  if (!s.ascii) s.gefaltet = name.toCaseFolded();
+  const QString& f = s.ascii ? name : s.gefaltet;
+  const qsizetype n = std::min<qsizetype>(f.size(), 8);
+  for (qsizetype i = 0; i < n; ++i) s.vorn[i / 4] |= quint64(Klein(f[i].unicode())) << (48 - 16 * (i % 4));
+}
+
+int VergleicheNamen(const Schluessel& a, const Schluessel& b) {
+  for (int i = 0; i < 2; ++i)
+    if (a.vorn[i] != b.vorn[i]) return a.vorn[i] < b.vorn[i] ? -1 : 1;
+  if (a.ascii && b.ascii) {
+    const QString &x = *a.name, &y = *b.name;
+    for (qsizetype i = 0, n = std::min(x.size(), y.size()); i < n; ++i) {
+      const char16_t p = Klein(x[i].unicode()), q = Klein(y[i].unicode());
+      if (p != q) return p < q ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+  }
+  const int t = (a.ascii ? a.name->toCaseFolded() : a.gefaltet).compare(b.ascii ? b.name->toCaseFolded() : b.gefaltet);
+  return t < 0 ? -1 : t > 0 ? 1 : 0;
+}
+
+// The case-folded name. ASCII names (nearly all) fold by their capitals alone,
+// where Qt's folding looks every character up in the Unicode tables: half of a
+// sort of a million names.
+QString NameSchluessel(const QString& name) {
+  QString s = name;
+  char16_t* z = nullptr;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (c >= 0x80) return name.toCaseFolded();
+    if (c >= u'A' && c <= u'Z') {
+      if (!z) z = reinterpret_cast<char16_t*>(s.data());
+      z[i] = char16_t(c + 32);
+    }
+  }
+  return s;
+}
 
 bool AlsDatum(const QString& text, QDateTime& zeit) { return TextZuDatumZeit(text, zeit); }
 
@@ -95,7 +146,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     const TShellItem& item = zeilen.zeilen[size_t(i)].item;
     Schluessel& s = schluessel[size_t(i)];
     s.index = i;
-    s.text2 = NameSchluessel(item.DisplayName);
+    SetzeName(s, item.DisplayName);
     if (item.Typ >= 3) {
       s.block = item.Typ - 3;
       continue;
@@ -113,7 +164,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
         continue;
       }
       case 4: s.zahl = double(StrToAttributes(item)); continue;
-      case 7: s.text = item.Pfad.toCaseFolded(); continue;
+      case 7: s.text = NameSchluessel(item.Pfad); continue;
       default: break;
     }
     const QString text = zelle(item);
@@ -131,7 +182,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     } else if (sortTyp == stZahl) {
       s.zahl = TextToZahl(text);
     } else if (sortTyp == stDName) {
-      s.text = text.toCaseFolded();
+      s.text = NameSchluessel(text);
     } else if (sortTyp != stWindows) {
       s.text = text;
     }
@@ -144,26 +195,66 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     if (a.art != b.art) return a.art < b.art ? -1 : 1;
     for (const auto& [x, y] : {std::pair{a.zahl, b.zahl}, std::pair{a.zahl2, b.zahl2}, std::pair{a.zahl3, b.zahl3}})
       if (x != y) return x < y ? -1 : 1;
-    if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
-    if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
-    if (const int t = a.text2.compare(b.text2); t != 0) return t < 0 ? -1 : 1;
+    // Empty keys (every column but the one sorted by) skip the collator, which
+    // costs as much for them as for any text.
+    if (!a.text.isEmpty() || !b.text.isEmpty())
+      if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
+    if (!a.text3.isEmpty() || !b.text3.isEmpty())
+      if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
+    if (const int t = VergleicheNamen(a, b); t != 0) return t;
     return 0;
   };
-  std::stable_sort(schluessel.begin(), schluessel.end(), [&](const Schluessel& a, const Schluessel& b) {
-    if (a.block != b.block) return a.block < b.block;
-    if (a.block < 2) return false;  // the back entries keep their order
-    const int r = vergleiche(a, b);
-    return absteigend ? r > 0 : r < 0;
-  });
+  // von[i]: the row that comes to place i.
+  std::vector<int> von(static_cast<size_t>(n));
+  if (spalte <= 0) {
+    // By name alone: the sort moves small records (block, the name's first
+    // characters, row) and looks at the whole key only when those are equal.
+    struct Kurz {
+      int block;
+      int index;
+      quint64 vorn[2];
+    };
+    std::vector<Kurz> kurz(static_cast<size_t>(n));
+    for (const Schluessel& k : schluessel) kurz[size_t(k.index)] = {k.block, k.index, {k.vorn[0], k.vorn[1]}};
+    std::stable_sort(kurz.begin(), kurz.end(), [&](const Kurz& a, const Kurz& b) {
+      if (a.block != b.block) return a.block < b.block;
+      if (a.block < 2) return false;  // the back entries keep their order
+      int r = 0;
+      for (int i = 0; i < 2 && r == 0; ++i)
+        if (a.vorn[i] != b.vorn[i]) r = a.vorn[i] < b.vorn[i] ? -1 : 1;
+      if (r == 0) r = VergleicheNamen(schluessel[size_t(a.index)], schluessel[size_t(b.index)]);
+      return absteigend ? r > 0 : r < 0;
+    });
+    for (int i = 0; i < n; ++i) von[size_t(i)] = kurz[size_t(i)].index;
+  } else {
+    std::stable_sort(schluessel.begin(), schluessel.end(), [&](const Schluessel& a, const Schluessel& b) {
+      if (a.block != b.block) return a.block < b.block;
+      if (a.block < 2) return false;  // the back entries keep their order
+      const int r = vergleiche(a, b);
+      return absteigend ? r > 0 : r < 0;
+    });
+    for (int i = 0; i < n; ++i) von[size_t(i)] = schluessel[size_t(i)].index;
+  }
   const QString fokusPfad = zeilen.fokus >= 0 && zeilen.fokus < n ? zeilen.zeilen[size_t(zeilen.fokus)].item.Pfad : QString();
   const int fokusAlt = zeilen.fokus;
-  std::vector<TOrdnerZeile> neu;
-  neu.reserve(size_t(n));
-  for (const Schluessel& s : schluessel) {
-    if (s.index == fokusAlt) zeilen.fokus = int(neu.size());
-    neu.push_back(std::move(zeilen.zeilen[size_t(s.index)]));
+  // The rows move in place along the cycles of the permutation: a new list of a
+  // million rows costs its fresh pages more than the moves.
+  for (int i = 0; i < n; ++i)
+    if (von[size_t(i)] == fokusAlt) zeilen.fokus = i;
+  std::vector<TOrdnerZeile>& z = zeilen.zeilen;
+  for (int start = 0; start < n; ++start) {
+    if (von[size_t(start)] < 0 || von[size_t(start)] == start) continue;
+    TOrdnerZeile halter = std::move(z[size_t(start)]);
+    int ziel = start;
+    while (von[size_t(ziel)] != start) {
+      const int quelle = von[size_t(ziel)];
+      z[size_t(ziel)] = std::move(z[size_t(quelle)]);
+      von[size_t(ziel)] = -1;
+      ziel = quelle;
+    }
+    z[size_t(ziel)] = std::move(halter);
+    von[size_t(ziel)] = -1;
   }
-  zeilen.zeilen = std::move(neu);
   (void)fokusPfad;
 }
 

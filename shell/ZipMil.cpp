@@ -1,9 +1,11 @@
 #include "shell/ZipMil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <cmath>
 
 #include "common/Mil_VAR.h"
@@ -124,7 +126,16 @@ static bool AskArchivePassword(QString& passwort) {
 
 std::unique_ptr<T7zInArchive> TzipMil::Oeffnen() {
   auto archiv = NewInArchive(ArchiveFormatFromExtension(m_archivname), Bibliothek);
-  archiv->AssignPasswordCallback(AskArchivePassword);
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    archiv->AssignPasswordCallback(AskArchivePassword);
+  } else {
+    archiv->AssignPasswordCallback([](QString& passwort) {
+      bool ok = false;
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [&] { ok = AskArchivePassword(passwort); }, Qt::BlockingQueuedConnection);
+      return ok;
+    });
+  }
   archiv->OpenArchiveFile(m_archivname);
   return archiv;
 }
@@ -214,15 +225,19 @@ TArchivEintrag ArchivEintragAusPfad(const QString& pfad, bool ordner) {
 
 void TzipMil::DecompressFileNames() {
   ListenSchaden.clear();
+  ListenAnzahl = ListenStand = 0;
   if (!RequireArchivname()) return;
   std::unique_ptr<T7zInArchive> archiv;
   try {
     // The password is asked before opening, so that archives with encrypted names list too.
     archiv = Oeffnen();
     const uint32_t anzahl = archiv->EntryCount();
+    ListenAnzahl = anzahl;
     DoProgress(archiv.get(), nullptr, anzahl, pszipStarting, m_archivname);
     QSet<QString> ordner;
-    for (uint32_t i = 0; i < anzahl; ++i) {
+    for (uint32_t i = 0; i < anzahl && !ListenAbbruch; ++i) {
+      ListenStand = i;
+      if (ListenGrenze >= 0 && Fileliste && Fileliste->size() >= ListenGrenze) break;
       const QString pfad = EintragsPfad(archiv->EntryPath(i));
       DoProgress(archiv.get(), nullptr, i, pszipRunning, pfad);
       const bool istOrdner = archiv->EntryIsFolder(i);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 #include "shell/SevenZipMil.h"
@@ -70,6 +71,16 @@ public:
   // Appends one record per entry of `Archivname` to `Fileliste`, as far as it
   // can be read; what was wrong with the archive goes to `ListenSchaden`.
   void DecompressFileNames();
+  // A listing keeps at most this many records (negative: all); ListenAnzahl
+  // gives the archive's entries then, ListenStand the entries gone through.
+  qsizetype ListenGrenze = -1;
+  std::atomic<quint32> ListenAnzahl{0};
+  std::atomic<quint32> ListenStand{0};
+  // Set from another thread to end a listing between two entries.
+  // Set from another thread to end a listing between two entries. A listing
+  // may run in a thread of its own (without OnProgress): the password box is
+  // then asked in the application's thread.
+  std::atomic<bool> ListenAbbruch{false};
   // Why the last listing is incomplete or in doubt (a damaged or cut archive); empty when sound.
   QString ListenSchaden;
   // Extracts every entry below `Zielverzeichnis`.

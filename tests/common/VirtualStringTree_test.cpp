@@ -351,3 +351,123 @@ TEST_F(VirtualStringTreeTest, TextIsCutWhenWiderThanItsCellOrOutsideTheVisibleAr
   baum.horizontalScrollBar()->setValue(30);
   EXPECT_TRUE(baum.TextAbgeschnitten(kurz, 0));
 }
+
+#include "common/FlagAuswahl.h"
+
+#include <QRandomGenerator>
+#include <QStandardItemModel>
+
+// The flag selection follows Qt's own selection model command for command:
+// random ranges and commands (clear, select, deselect, toggle, with and without
+// Current, as the view's clicks, Shift and Ctrl make them) on both, compared row by row.
+TEST(FlagAuswahl, FollowsQtsSelectionModelCommandForCommand) {
+  QStandardItemModel modell(40, 3);
+  QItemSelectionModel qt(&modell);
+  TFlagAuswahl flags(&modell);
+  QRandomGenerator zufall(4711);
+  using F = QItemSelectionModel;
+  const F::SelectionFlags befehle[] = {F::ClearAndSelect, F::Select, F::Deselect, F::Toggle, F::SelectCurrent,
+                                       F::ToggleCurrent, F::Deselect | F::Current, F::Clear, F::NoUpdate,
+                                       F::ClearAndSelect | F::Current};
+  int meldungen = 0;
+  QObject::connect(&flags, &QItemSelectionModel::selectionChanged, [&] { ++meldungen; });
+  for (int schritt = 0; schritt < 400; ++schritt) {
+    QItemSelection s;
+    for (int k = int(zufall.bounded(3)); k >= 0; --k) {
+      const int a = int(zufall.bounded(40)), b = std::min(39, a + int(zufall.bounded(6)));
+      s.select(modell.index(a, 0), modell.index(b, 2));
+    }
+    const F::SelectionFlags befehl = befehle[zufall.bounded(int(std::size(befehle)))] | F::Rows;
+    if (zufall.bounded(4) == 0) {
+      qt.select(s.first().topLeft(), befehl);
+      flags.select(s.first().topLeft(), befehl);
+    } else {
+      qt.select(s, befehl);
+      flags.select(s, befehl);
+    }
+    int anzahl = 0;
+    for (int z = 0; z < 40; ++z) {
+      ASSERT_EQ(flags.Markiert(z), qt.isSelected(modell.index(z, 0))) << "step " << schritt << " row " << z;
+      anzahl += qt.isSelected(modell.index(z, 0));
+    }
+    ASSERT_EQ(flags.Anzahl(), anzahl) << "step " << schritt;
+  }
+  // The rows it keeps never reach the base's ranges, where each would be two persistent indexes.
+  EXPECT_FALSE(flags.hasSelection());
+  EXPECT_GT(meldungen, 100);
+  flags.clearSelection();
+  EXPECT_EQ(flags.Anzahl(), 0);
+  // Rows inserted and removed move the flags with them.
+  flags.select(modell.index(5, 0), F::Select | F::Rows);
+  modell.insertRows(2, 3);
+  EXPECT_TRUE(flags.Markiert(8));
+  modell.removeRows(0, 8);
+  EXPECT_TRUE(flags.Markiert(0));
+  EXPECT_EQ(flags.Anzahl(), 1);
+}
+
+// A list with its selection kept as flags: a sort carries every third row's
+// mark with its node, the view paints the marks, a plain or right press on a
+// selected row keeps a selection of many (for its drag or menu) and the plain
+// release selects that row alone.
+TEST_F(VirtualStringTreeTest, FlagSelectionSortsPaintsAndKeepsManyOnAPressOfOne) {
+  baum.SetzeFlagAuswahl();
+  baum.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  baum.OnCompareNodes = [](TVirtualStringTree*, TVirtualNode* a, TVirtualNode* b, int) {
+    return TVirtualStringTree::GetNodeData<TextDaten>(a)->text.compare(TVirtualStringTree::GetNodeData<TextDaten>(b)->text);
+  };
+  std::vector<TVirtualNode*> knoten;
+  for (int i = 0; i < 300; ++i) knoten.push_back(Neu(nullptr, QString::asprintf("n%03d", (i * 7919) % 300)));
+  std::vector<char> jedeDritte(300);
+  for (size_t i = 0; i < 300; i += 3) jedeDritte[i] = 1;
+  baum.FlagAuswahl()->SetzeFlags(jedeDritte);
+  auto markiert = [&] {
+    QStringList l;
+    for (TVirtualNode* n : baum.GetSortedSelection()) l << TVirtualStringTree::GetNodeData<TextDaten>(n)->text;
+    l.sort();
+    return l;
+  };
+  const QStringList vorher = markiert();
+  ASSERT_EQ(vorher.size(), 100);
+  baum.Sort(nullptr, 0, Qt::DescendingOrder);
+  EXPECT_EQ(markiert(), vorher);
+  for (size_t i = 0; i < 300; ++i) EXPECT_EQ(baum.Selected(knoten[i]), i % 3 == 0) << i;
+  EXPECT_EQ(baum.SelectedCount(), 100);
+  EXPECT_FALSE(baum.selectionModel()->hasSelection());
+
+  Zeigen();
+  baum.ScrollIntoView(baum.GetFirst(), false);
+  QApplication::processEvents();
+  // The view paints a selected row in the highlight colour, an unselected one not.
+  TVirtualNode* oben = baum.GetFirst();
+  TVirtualNode* gewaehlt = oben;
+  while (!baum.Selected(gewaehlt)) gewaehlt = baum.GetNextSibling(gewaehlt);
+  TVirtualNode* frei = oben;
+  while (baum.Selected(frei)) frei = baum.GetNextSibling(frei);
+  const QImage bild = baum.viewport()->grab().toImage();
+  const QColor hell = baum.palette().color(QPalette::Active, QPalette::Highlight);
+  auto farbe = [&](TVirtualNode* n) {
+    const QRect r = baum.GetDisplayRect(n, 0, false);
+    return bild.pixelColor(r.left() + 2, r.center().y());
+  };
+  EXPECT_EQ(farbe(gewaehlt), hell);
+  EXPECT_NE(farbe(frei), hell);
+
+  QTest::mousePress(baum.viewport(), Qt::RightButton, {}, MitteVon(gewaehlt));
+  QTest::mouseRelease(baum.viewport(), Qt::RightButton, {}, MitteVon(gewaehlt));
+  EXPECT_EQ(baum.SelectedCount(), 100);
+  QTest::mousePress(baum.viewport(), Qt::LeftButton, {}, MitteVon(gewaehlt));
+  EXPECT_EQ(baum.SelectedCount(), 100);
+  QTest::mouseRelease(baum.viewport(), Qt::LeftButton, {}, MitteVon(gewaehlt));
+  EXPECT_EQ(baum.SelectedCount(), 1);
+  EXPECT_TRUE(baum.Selected(gewaehlt));
+  // Ctrl adds a row, Shift a stretch from the anchor, as in any list.
+  QTest::mouseClick(baum.viewport(), Qt::LeftButton, Qt::ControlModifier, MitteVon(frei));
+  EXPECT_EQ(baum.SelectedCount(), 2);
+  QTest::mouseClick(baum.viewport(), Qt::LeftButton, {}, MitteVon(oben));
+  TVirtualNode* vierter = baum.GetNextSibling(baum.GetNextSibling(baum.GetNextSibling(oben)));
+  QTest::mouseClick(baum.viewport(), Qt::LeftButton, Qt::ShiftModifier, MitteVon(vierter));
+  EXPECT_EQ(baum.SelectedCount(), 4);
+  baum.ClearSelection();
+  EXPECT_EQ(baum.SelectedCount(), 0);
+}

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -167,7 +168,7 @@ TEST_F(DokuSuchenArchiv, FortschrittZeichnetNichtJedenEintrag) {
   FuehreAus("/usr/bin/python3", {"-c", R"(
 import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1], 'w')
-for i in range(5000): z.writestr('O%d.nc' % i, 'M30\n')
+for i in range(40000): z.writestr('O%d.nc' % i, 'M30\n')
 z.close())", d + "/viele.zip"});
   struct Zaehler : QObject {
     int bilder = 0, breite = 0;
@@ -182,10 +183,41 @@ z.close())", d + "/viele.zip"});
   qApp->installEventFilter(&zaehler);
   w.LeseArchivInTabelleZ(d + "/viele.zip");
   qApp->removeEventFilter(&zaehler);
-  ASSERT_EQ(w.TabelleZS.size(), 5000);
+  ASSERT_EQ(w.TabelleZS.size(), 40000);
   ASSERT_GT(zaehler.bilder, 0);
   // At most one redraw for each pixel of the bar, and the start and the end.
   EXPECT_LE(zaehler.bilder, zaehler.breite + 4);
+}
+
+// The listing runs beside the window: its timers tick meanwhile (before, the
+// window stood still for the whole listing); a listing over the bound keeps the
+// first entries and the status bar says how many there are; a listing ended by
+// the caller leaves the table empty.
+TEST_F(DokuSuchenArchiv, ListingRunsBesideTheWindowIsBoundedAndEnds) {
+  TDokuSuchen& w = oeffne();
+  const QString d = Ordner("d");
+  FuehreAus("/usr/bin/python3", {"-c", R"(
+import sys, zipfile, random
+random.seed(7)
+z = zipfile.ZipFile(sys.argv[1], 'w')
+for i in range(30000): z.writestr('o%d/P%08d.nc' % (i % 37, random.randrange(10**8)) + str(i), 'N10 G0 X%d\n' % random.randrange(1000))
+z.close())", d + "/gross.zip"});
+  int ticks = 0;
+  QTimer takt;
+  QObject::connect(&takt, &QTimer::timeout, [&] { ++ticks; });
+  takt.start(5);
+  ASSERT_TRUE(w.LeseArchivInTabelleZ(d + "/gross.zip"));
+  takt.stop();
+  EXPECT_EQ(w.TabelleZS.size(), 30000);
+  EXPECT_GE(ticks, 5);
+
+  w.VorschauEintraege = 1000;
+  ASSERT_TRUE(w.LeseArchivInTabelleZ(d + "/gross.zip"));
+  EXPECT_EQ(w.TabelleZS.size(), 1000);
+  EXPECT_EQ(w.StatusBar->PanelText(2), QStringLiteral("Die Vorschau zeigt die ersten 1.000 von 30.000 Einträgen des Archivs"));
+
+  EXPECT_FALSE(w.LeseArchivInTabelleZ(d + "/gross.zip", [] { return true; }));
+  EXPECT_TRUE(w.TabelleZS.isEmpty());
 }
 
 // "Extrahiere in den Ordner" from the folder list gives what unzip and 7z give.

@@ -27,7 +27,10 @@ protected:
     };
     s.zeigeMenue = [this](QMenu* m, const QPoint&) -> QAction* {
       gezeigteTexte.clear();
+      aktiveTexte.clear();
       for (QAction* a : m->actions()) gezeigteTexte << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      for (QAction* a : m->actions())
+        if (!a->isSeparator() && a->isEnabled()) aktiveTexte << a->text();
       for (QAction* a : m->actions())
         if (a->text() == waehle) return a;
       return nullptr;
@@ -42,7 +45,7 @@ protected:
   static ShellPfad Item(const QString& name) { return ShellPfad::Element({ShellElement::Art::Eintrag, name}); }
 
   QList<QStringList> gestartet;
-  QStringList geoeffnet, gezeigteTexte;
+  QStringList geoeffnet, gezeigteTexte, aktiveTexte;
   QString waehle;
 };
 } // namespace
@@ -194,4 +197,24 @@ TEST_F(MenuContextTest, DeleteAsksThenMovesToTheTrashTheWayTrashToolsReadIt) {
   EXPECT_TRUE(liste.contains(pfad("weg.txt").toUtf8())) << liste.toStdString();
   if (altesDaten.isNull()) qunsetenv("XDG_DATA_HOME");
   else qputenv("XDG_DATA_HOME", altesDaten);
+}
+
+// Cut and delete of many entries ask their folder once: offered while every
+// entry is there, not when one of them has gone meanwhile (a dangling link counts as there).
+TEST_F(MenuContextTest, CutAndDeleteOfManyEntriesNeedEveryEntryThere) {
+  QVector<ShellPfad> items;
+  for (int i = 0; i < 50; ++i) {
+    SchreibeDatei(pfad(QString("O%1.nc").arg(i)), "M30");
+    items << Item(QString("O%1.nc").arg(i));
+  }
+  ASSERT_TRUE(QFile::link(pfad("nirgends"), pfad("lose")));
+  items << Item("lose");
+  ShowItemsContextMenu(Ordner(), items, nullptr, {});
+  EXPECT_TRUE(aktiveTexte.contains("Ausschneiden")) << aktiveTexte.join('|').toStdString();
+  EXPECT_TRUE(aktiveTexte.contains("Löschen"));
+  ASSERT_TRUE(QFile::remove(pfad("O17.nc")));
+  ShowItemsContextMenu(Ordner(), items, nullptr, {});
+  EXPECT_TRUE(gezeigteTexte.contains("Ausschneiden"));
+  EXPECT_FALSE(aktiveTexte.contains("Ausschneiden"));
+  EXPECT_FALSE(aktiveTexte.contains("Löschen"));
 }

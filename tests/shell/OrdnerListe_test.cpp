@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <condition_variable>
 #include <mutex>
 
@@ -451,6 +453,53 @@ TEST(OrdnerListeSortierung, FoldersStayABlockBothWays) {
   EXPECT_EQ(Reihe(z).mid(4), (QStringList{"b.txt", "a.txt"}));
   SortiereZeilen(z, spalten, 3, false, true);
   EXPECT_EQ(Reihe(z).mid(4), (QStringList{"a.txt", "b.txt"}));
+}
+
+// By name: the order of the case-folded names, whatever their length, case,
+// umlauts and shared beginnings (short, equal in the first eight characters,
+// differing only after them); the rows move with their selection and the focus.
+TEST(OrdnerListeSortierung, ByNameInTheOrderOfTheFoldedNames) {
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  QRandomGenerator zufall(99);
+  const QString zeichen = QStringLiteral("aAbBzZ09_.-\u00e4\u00c4\u00df\u00f6 ");
+  QList<std::tuple<QString, int, QString>> werte;
+  QSet<QString> gesehen;
+  while (werte.size() < 3000) {
+    QString name = QStringLiteral("P0000").left(int(zufall.bounded(6)));
+    for (int n = int(zufall.bounded(1, 12)); n > 0; --n) name += zeichen[int(zufall.bounded(zeichen.size()))];
+    if (name.trimmed().isEmpty() || gesehen.contains(name.toCaseFolded())) continue;
+    gesehen.insert(name.toCaseFolded());
+    werte.append({name, 0, QString()});
+  }
+  TOrdnerZeilen z = ZeilenAus(werte);
+  for (size_t i = 2; i < z.zeilen.size(); i += 3) z.zeilen[i].selected = true;
+  z.fokus = 7;
+  const QString fokus = z.zeilen[7].item.DisplayName;
+  QStringList markiert;
+  for (const TOrdnerZeile& r : z.zeilen)
+    if (r.selected) markiert << r.item.DisplayName;
+  for (const bool absteigend : {false, true}) {
+    SortiereZeilen(z, spalten, 0, absteigend, true);
+    QStringList erwartet;
+    for (const auto& w : werte) erwartet << std::get<0>(w);
+    std::sort(erwartet.begin(), erwartet.end(), [&](const QString& a, const QString& b) {
+      const int r = a.toCaseFolded().compare(b.toCaseFolded());
+      return absteigend ? r > 0 : r < 0;
+    });
+    QStringList namen;
+    QStringList nachher;
+    for (size_t i = 2; i < z.zeilen.size(); ++i) {
+      namen << z.zeilen[i].item.DisplayName;
+      if (z.zeilen[i].selected) nachher << z.zeilen[i].item.DisplayName;
+    }
+    EXPECT_EQ(namen, erwartet);
+    nachher.sort();
+    QStringList vorher = markiert;
+    vorher.sort();
+    EXPECT_EQ(nachher, vorher);
+    EXPECT_EQ(z.zeilen[size_t(z.fokus)].item.DisplayName, fokus);
+  }
 }
 
 // Mixed and unreadable dates: the order is a strict weak order (sorting twice
