@@ -11,7 +11,6 @@
 #include "../tests/support/PdfFeindlich.h"
 
 #include <QFile>
-#include <random>
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -99,17 +98,6 @@ QString Schreibe(QTemporaryDir& dir, const QString& name, const QByteArray& date
   f.open(QIODevice::WriteOnly);
   f.write(daten);
   return f.fileName();
-}
-
-// A0 of random strokes, about bytes large.
-QByteArray A0Striche(qint64 bytes) {
-  std::mt19937 zufall(1);
-  std::uniform_real_distribution<double> x(0, 2384), y(0, 3370);
-  QByteArray inhalt = "0.2 w\n";
-  while (inhalt.size() < bytes)
-    inhalt += QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " m " +
-              QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " l S\n";
-  return PdfEineSeite("0 0 2384 3370", inhalt);
 }
 
 QByteArray Fuenftausend() {
