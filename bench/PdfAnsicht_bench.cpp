@@ -131,6 +131,13 @@ void FeindlichePdf(benchmark::State& state) {
     case 7: case 8: datei = Schreibe(dir, "fuenftausend.pdf", Fuenftausend()); break;
     case 9: datei = Schreibe(dir, "linien.pdf", PdfEineSeite("0 0 595 842", PdfLinienInhalt(100'000 / 3 * 18))); break;
     case 10: datei = Schreibe(dir, "rolle.pdf", PdfEineSeite("0 0 2591 30047", "0 0 m 2591 30047 l S\n")); break;
+    case 11: datei = Schreibe(dir, "lzw.pdf", PdfGefilterteSeite("/LZWDecode", LzwLeerzeichen(qint64(4) << 30))); break;
+    case 12: {
+      QByteArray gepackt;
+      ZLibPacken(LzwLeerzeichen(qint64(4) << 30), gepackt);
+      datei = Schreibe(dir, "flatelzw.pdf", PdfGefilterteSeite("[/FlateDecode /LZWDecode]", gepackt));
+      break;
+    }
   }
   const QString gut = Dokument(dir, 1);
   for (auto _ : state) {
@@ -186,6 +193,6 @@ void FeindlichePdf(benchmark::State& state) {
     if (!grund.isEmpty()) state.SetLabel(grund.toStdString());
   }
 }
-BENCHMARK(FeindlichePdf)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FeindlichePdf)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
