@@ -79,7 +79,7 @@ bool TPdfDokument::Starte() {
   return m_prozess != nullptr;
 }
 
-void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig) {
+void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig, qint64 bisherMs) {
   if (!m_prozess) {
     // Opened before: a new helper opens the file again first.
     if (art != TPdfArt::Oeffne && !Offen()) {
@@ -110,7 +110,7 @@ void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig) 
     if (m_prozess->state() == QProcess::Running) m_kopfUhr.start();
     else m_kopfUhr.invalidate();
   }
-  m_offen.push_back({art, daten, std::move(fertig), ++m_nummer});
+  m_offen.push_back({art, daten, std::move(fertig), ++m_nummer, bisherMs});
   m_wache->start();
 }
 
@@ -229,7 +229,7 @@ void TPdfDokument::Wache() {
     m_wache->stop();
     return;
   }
-  if (!m_kopfUhr.isValid() || m_kopfUhr.elapsed() <= ZeitGrenzeMs) return;
+  if (!m_kopfUhr.isValid() || m_kopfUhr.elapsed() + m_offen.front().bisherMs <= ZeitGrenzeMs) return;
   // Only the request the helper is stuck on fails; what was asked behind it
   // (the text asked while a page renders) goes to a new helper.
   const TPdfArt art = m_offen.front().art;
@@ -300,15 +300,18 @@ void TPdfDokument::Vorziehen(quint64 nachAnfrage) {
     return;
   // The render itself may be what is waited for (a print, a copy as picture).
   if (m_offen.front().nummer > nachAnfrage) return;
+  if (std::none_of(m_offen.begin(), m_offen.end(), [nachAnfrage](const TAnfrage& a) { return a.nummer > nachAnfrage; }))
+    return;
+  // The page starts again in the new helper, within what is left of its time.
+  m_offen.front().bisherMs += m_kopfUhr.elapsed();
   std::deque<TAnfrage> reihe, danach;
   for (TAnfrage& a : m_offen) (a.nummer > nachAnfrage ? reihe : danach).push_back(std::move(a));
-  if (reihe.empty()) return;
   for (TAnfrage& a : danach) reihe.push_back(std::move(a));
   m_offen.clear();
   const QPointer<TPdfDokument> selbst(this);
   Beende(QString());
   if (!selbst) return;
-  for (TAnfrage& a : reihe) Stelle(a.art, a.daten, std::move(a.fertig));
+  for (TAnfrage& a : reihe) Stelle(a.art, a.daten, std::move(a.fertig), a.bisherMs);
 }
 
 bool TPdfDokument::WarteBis(const std::function<bool()>& fertig, const TPdfWarten& warten,

@@ -98,8 +98,9 @@ private:
     QByteArray daten;
     TFertig fertig;
     quint64 nummer = 0;
+    qint64 bisherMs = 0;  // spent in a helper ended to let others go first; counts against the time limit
   };
-  void Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig);
+  void Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig, qint64 bisherMs = 0);
   bool Starte();
   void Lies();
   void Erledige(TPdfArt art, const QByteArray& daten);

@@ -4,6 +4,7 @@
 #include "support/PdfFeindlich.h"
 #include "support/TestHelpers.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
@@ -175,4 +176,24 @@ TEST_F(PdfAnsichtTest, TextAskedWhileAPageRendersGoesFirst) {
   EXPECT_EQ(fehler, QString()) << fehler.toStdString();
   // The page at 400 % is still to come.
   EXPECT_EQ(ansicht->GerenderteSeite().cacheKey(), eingepasst);
+}
+
+// The page that gave way to the text keeps the time it has had: it is refused
+// within its time limit from when it was first asked, not from when it starts again.
+TEST_F(PdfAnsichtTest, APageThatGaveWayKeepsItsTime) {
+  SchreibeDatei(pfad("a0.pdf"), A0Striche(500'000));
+  ansicht->ZeitGrenzeMs = 3000;
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("a0.pdf"), {}));
+  ASSERT_TRUE(ansicht->WarteAufSeite());
+  QElapsedTimer uhr;
+  uhr.start();
+  ansicht->SetzeZoom(400);
+  QTest::qWait(2500);
+  QString fehler;
+  ansicht->Text(0, 0, &fehler);
+  EXPECT_EQ(fehler, QString()) << fehler.toStdString();
+  EXPECT_FALSE(ansicht->WarteAufSeite(&fehler));
+  EXPECT_TRUE(fehler.startsWith(u"Die PDF-Bibliothek braucht für die Seite länger als"_qs)) << fehler.toStdString();
+  // Started again with the whole limit it would take 2.5 s + 3 s at least.
+  EXPECT_LT(uhr.elapsed(), 5000);
 }
