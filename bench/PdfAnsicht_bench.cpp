@@ -11,7 +11,6 @@
 #include "../tests/support/PdfFeindlich.h"
 
 #include <QFile>
-#include <random>
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -101,17 +100,6 @@ QString Schreibe(QTemporaryDir& dir, const QString& name, const QByteArray& date
   return f.fileName();
 }
 
-// A0 of random strokes, about bytes large.
-QByteArray A0Striche(qint64 bytes) {
-  std::mt19937 zufall(1);
-  std::uniform_real_distribution<double> x(0, 2384), y(0, 3370);
-  QByteArray inhalt = "0.2 w\n";
-  while (inhalt.size() < bytes)
-    inhalt += QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " m " +
-              QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " l S\n";
-  return PdfEineSeite("0 0 2384 3370", inhalt);
-}
-
 QByteArray Fuenftausend() {
   QList<QByteArray> o = {"<< /Type /Catalog /Pages 2 0 R >>", {}, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
   QByteArray kinder;
@@ -143,6 +131,13 @@ void FeindlichePdf(benchmark::State& state) {
     case 7: case 8: datei = Schreibe(dir, "fuenftausend.pdf", Fuenftausend()); break;
     case 9: datei = Schreibe(dir, "linien.pdf", PdfEineSeite("0 0 595 842", PdfLinienInhalt(100'000 / 3 * 18))); break;
     case 10: datei = Schreibe(dir, "rolle.pdf", PdfEineSeite("0 0 2591 30047", "0 0 m 2591 30047 l S\n")); break;
+    case 11: datei = Schreibe(dir, "lzw.pdf", PdfGefilterteSeite("/LZWDecode", LzwLeerzeichen(qint64(4) << 30))); break;
+    case 12: {
+      QByteArray gepackt;
+      ZLibPacken(LzwLeerzeichen(qint64(4) << 30), gepackt);
+      datei = Schreibe(dir, "flatelzw.pdf", PdfGefilterteSeite("[/FlateDecode /LZWDecode]", gepackt));
+      break;
+    }
   }
   const QString gut = Dokument(dir, 1);
   for (auto _ : state) {
@@ -198,6 +193,6 @@ void FeindlichePdf(benchmark::State& state) {
     if (!grund.isEmpty()) state.SetLabel(grund.toStdString());
   }
 }
-BENCHMARK(FeindlichePdf)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FeindlichePdf)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -34,6 +34,13 @@ TPdfAnsicht::TPdfAnsicht(QWidget* parent) : QAbstractScrollArea(parent) {
   PopupMenuP->setObjectName(QStringLiteral("PopupMenuP"));
   horizontalScrollBar()->setSingleStep(20);
   verticalScrollBar()->setSingleStep(20);
+  // The render is asked once the events before it are done: a view just shown
+  // takes its size from its layout first, so a page heavy to render is not
+  // also rendered at the size the view had while hidden.
+  m_renderTakt = new QTimer(this);
+  m_renderTakt->setSingleShot(true);
+  m_renderTakt->setInterval(0);
+  connect(m_renderTakt, &QTimer::timeout, this, [this] { Rendern(); });
 }
 
 TPdfAnsicht::~TPdfAnsicht() = default;
@@ -97,6 +104,7 @@ bool TPdfAnsicht::WarteAufSeite(QString* fehler) {
 }
 
 void TPdfAnsicht::Schliessen() {
+  m_renderTakt->stop();
   m_dok.reset();
   m_groessen.clear();
   m_bild = QImage();
@@ -128,13 +136,14 @@ QString TPdfAnsicht::Text(int von, int bis, QString* fehler) const {
   auto texte = std::make_shared<QStringList>();
   auto grund = std::make_shared<QString>();
   auto offen = std::make_shared<int>(bis - von + 1);
+  const quint64 vorher = dok->AnfrageNummer();
   for (int i = von; i <= bis; ++i)
     dok->Text(i, [texte, grund, offen](const TPdfAntwort& a) {
       --*offen;
       if (!a.Fehler.isEmpty() && grund->isEmpty()) *grund = a.Fehler;
       texte->append(a.Text);
     });
-  const bool fertig = dok->WarteBis([offen] { return *offen <= 0; }, TextWarten);
+  const bool fertig = dok->WarteBis([offen] { return *offen <= 0; }, TextWarten, vorher);
   if (!fertig && grund->isEmpty()) *grund = QStringLiteral("Abgebrochen.");
   if (fehler) *fehler = *grund;
   return grund->isEmpty() ? texte->join(QString()) : QString();
@@ -206,7 +215,7 @@ void TPdfAnsicht::Neu() {
   ++m_renderNummer;
   m_renderFertig = false;
   m_meldung.clear();
-  Rendern();
+  m_renderTakt->start();
   const QSize platz = viewport()->size();
   horizontalScrollBar()->setRange(0, qMax(0, pixel.width() + 2 * kRand - platz.width()));
   horizontalScrollBar()->setPageStep(platz.width());
@@ -231,8 +240,10 @@ void TPdfAnsicht::Rendern() {
                  const std::shared_ptr<TPdfDokument> noch = fuer.lock();
                  if (!selbst || !noch || selbst->m_dok != noch) return;
                  selbst->m_renderLaeuft = false;
-                 if (selbst->m_renderNummer != nummer) {
+                 if (selbst->m_renderNummer != nummer && a.Fehler.isEmpty()) {
                    // Asked again meanwhile: the newest wish, not every step on the way.
+                   // A page the helper gave up on is not asked again at another size:
+                   // that costs the file's time or memory once more.
                    selbst->Rendern();
                    return;
                  }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QMenu;
+class QTimer;
 
 class TPdfAnsicht : public QAbstractScrollArea {
   Q_OBJECT
@@ -102,6 +103,7 @@ private:
   int m_renderNummer = 0;    // the render asked for last
   bool m_renderLaeuft = false;  // one is in the helper
   bool m_renderFertig = true;   // the page as asked last is there (or refused)
+  QTimer* m_renderTakt = nullptr;
   QString m_meldung;
   int m_seite = 0;
   Modus m_modus = Modus::Fit;

@@ -79,7 +79,7 @@ bool TPdfDokument::Starte() {
   return m_prozess != nullptr;
 }
 
-void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig) {
+void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig, qint64 bisherMs) {
   if (!m_prozess) {
     // Opened before: a new helper opens the file again first.
     if (art != TPdfArt::Oeffne && !Offen()) {
@@ -110,7 +110,7 @@ void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig) 
     if (m_prozess->state() == QProcess::Running) m_kopfUhr.start();
     else m_kopfUhr.invalidate();
   }
-  m_offen.push_back({art, daten, std::move(fertig), ++m_nummer});
+  m_offen.push_back({art, daten, std::move(fertig), ++m_nummer, bisherMs});
   m_wache->start();
 }
 
@@ -229,7 +229,7 @@ void TPdfDokument::Wache() {
     m_wache->stop();
     return;
   }
-  if (!m_kopfUhr.isValid() || m_kopfUhr.elapsed() <= ZeitGrenzeMs) return;
+  if (!m_kopfUhr.isValid() || m_kopfUhr.elapsed() + m_offen.front().bisherMs <= ZeitGrenzeMs) return;
   // Only the request the helper is stuck on fails; what was asked behind it
   // (the text asked while a page renders) goes to a new helper.
   const TPdfArt art = m_offen.front().art;
@@ -284,27 +284,9 @@ void TPdfDokument::Beende(const QString& grund) {
 
 TPdfAntwort TPdfDokument::Warte(const std::function<void(TFertig)>& anfrage, const TPdfWarten& warten) {
   auto ergebnis = std::make_shared<std::optional<TPdfAntwort>>();
+  const quint64 vorher = m_nummer;
   anfrage([ergebnis](const TPdfAntwort& a) { *ergebnis = a; });
-  // What the user waits for goes before a page that has been rendering for the
-  // view a while: that one is asked again after it, in a new helper.
-  const quint64 nummer = m_offen.empty() ? 0 : m_offen.back().nummer;
-  TPdfWarten vorziehend = warten;
-  vorziehend.Fortschritt = [this, nummer, fortschritt = warten.Fortschritt](qint64 ms) {
-    if (fortschritt) fortschritt(ms);
-    if (!m_prozess || m_offen.size() < 2 || m_offen.front().art != TPdfArt::Rendere || !Offen() ||
-        !m_kopfUhr.isValid() || m_kopfUhr.elapsed() < kVorrangAbMs)
-      return;
-    const auto meine = std::find_if(m_offen.begin(), m_offen.end(), [nummer](const TAnfrage& a) { return a.nummer == nummer; });
-    if (meine == m_offen.end() || meine == m_offen.begin()) return;
-    std::deque<TAnfrage> reihe;
-    reihe.push_back(std::move(*meine));
-    m_offen.erase(meine);
-    for (TAnfrage& a : m_offen) reihe.push_back(std::move(a));
-    m_offen.clear();
-    Beende(QString());
-    for (TAnfrage& a : reihe) Stelle(a.art, a.daten, std::move(a.fertig));
-  };
-  if (!WarteBis([ergebnis] { return ergebnis->has_value(); }, vorziehend) && !ergebnis->has_value()) {
+  if (!WarteBis([ergebnis] { return ergebnis->has_value(); }, warten, vorher) && !ergebnis->has_value()) {
     TPdfAntwort a;
     a.Fehler = m_endGrund.isEmpty() ? QStringLiteral("Abgebrochen.") : m_endGrund;
     return a;
@@ -312,7 +294,28 @@ TPdfAntwort TPdfDokument::Warte(const std::function<void(TFertig)>& anfrage, con
   return **ergebnis;
 }
 
-bool TPdfDokument::WarteBis(const std::function<bool()>& fertig, const TPdfWarten& warten) {
+void TPdfDokument::Vorziehen(quint64 nachAnfrage) {
+  if (!m_prozess || m_offen.size() < 2 || m_offen.front().art != TPdfArt::Rendere || !Offen() ||
+      !m_kopfUhr.isValid() || m_kopfUhr.elapsed() < kVorrangAbMs)
+    return;
+  // The render itself may be what is waited for (a print, a copy as picture).
+  if (m_offen.front().nummer > nachAnfrage) return;
+  if (std::none_of(m_offen.begin(), m_offen.end(), [nachAnfrage](const TAnfrage& a) { return a.nummer > nachAnfrage; }))
+    return;
+  // The page starts again in the new helper, within what is left of its time.
+  m_offen.front().bisherMs += m_kopfUhr.elapsed();
+  std::deque<TAnfrage> reihe, danach;
+  for (TAnfrage& a : m_offen) (a.nummer > nachAnfrage ? reihe : danach).push_back(std::move(a));
+  for (TAnfrage& a : danach) reihe.push_back(std::move(a));
+  m_offen.clear();
+  const QPointer<TPdfDokument> selbst(this);
+  Beende(QString());
+  if (!selbst) return;
+  for (TAnfrage& a : reihe) Stelle(a.art, a.daten, std::move(a.fertig), a.bisherMs);
+}
+
+bool TPdfDokument::WarteBis(const std::function<bool()>& fertig, const TPdfWarten& warten,
+                            std::optional<quint64> nachAnfrage) {
   const QPointer<TPdfDokument> selbst(this);
   QElapsedTimer uhr;
   uhr.start();
@@ -322,6 +325,8 @@ bool TPdfDokument::WarteBis(const std::function<bool()>& fertig, const TPdfWarte
       return false;
     }
     if (warten.Fortschritt) warten.Fortschritt(uhr.elapsed());
+    if (nachAnfrage) Vorziehen(*nachAnfrage);
+    if (!selbst) return fertig();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!selbst) return fertig();
     Wache();

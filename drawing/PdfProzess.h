@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QProcess;
 class QTimer;
@@ -73,7 +74,12 @@ public:
   // One request, waited for while the window goes on.
   TPdfAntwort Warte(const std::function<void(TFertig)>& anfrage, const TPdfWarten& warten = {});
   // Waits while the window goes on until fertig holds; false: given up (Abbruch), the helper ended.
-  bool WarteBis(const std::function<bool()>& fertig, const TPdfWarten& warten = {});
+  // The requests asked after nachAnfrage (AnfrageNummer() before asking them) are what the
+  // user waits for: they go before a page that has been rendering for the view a while.
+  bool WarteBis(const std::function<bool()>& fertig, const TPdfWarten& warten = {},
+                std::optional<quint64> nachAnfrage = std::nullopt);
+  // The number of the request asked last.
+  quint64 AnfrageNummer() const { return m_nummer; }
 
   // Ends the helper at once; what is still asked is answered with grund.
   void Beende(const QString& grund);
@@ -92,13 +98,16 @@ private:
     QByteArray daten;
     TFertig fertig;
     quint64 nummer = 0;
+    qint64 bisherMs = 0;  // spent in a helper ended to let others go first; counts against the time limit
   };
-  void Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig);
+  void Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig, qint64 bisherMs = 0);
   bool Starte();
   void Lies();
   void Erledige(TPdfArt art, const QByteArray& daten);
   void Beendet(int code, bool absturz);
   void Wache();
+  // Puts the requests asked after nachAnfrage before a page rendering for a while, in a new helper.
+  void Vorziehen(quint64 nachAnfrage);
   QString ZeitText(TPdfArt art) const;
 
   QProcess* m_prozess = nullptr;

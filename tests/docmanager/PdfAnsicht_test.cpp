@@ -4,9 +4,12 @@
 #include "support/PdfFeindlich.h"
 #include "support/TestHelpers.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -135,4 +138,62 @@ TEST_F(PdfAnsichtTest, ARealLargeDrawingShowsAPageBeyondPaperIsRefused) {
   EXPECT_FALSE(ansicht->LadeDatei(pfad("weg.pdf"), {}, &fehler));
   EXPECT_EQ(fehler, u"Die Seite 1 ist 210 x 100013 mm groß; so groß ist kein Papier."_qs);
   EXPECT_EQ(ansicht->SeitenAnzahl(), 0);
+}
+
+// A page the helper gives up on is refused once: a zoom asked while it renders
+// is not rendered again in a new helper.
+TEST_F(PdfAnsichtTest, APageGivenUpOnIsNotAskedAgainAtAnotherSize) {
+  SchreibeDatei(pfad("formen.pdf"), LeseDatei(TestDaten(u"kaputt/PdfFormVerdopplung.pdf"_qs)));
+  ansicht->ZeitGrenzeMs = 2500;
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("formen.pdf"), {}));
+  std::shared_ptr<TPdfDokument> dok = ansicht->Dokument();
+  QSet<qint64> helfer;
+  QTimer schau;
+  QObject::connect(&schau, &QTimer::timeout, [&] {
+    if (dok->ProzessId()) helfer.insert(dok->ProzessId());
+  });
+  schau.start(2);
+  QTest::qWait(300);
+  ansicht->SetzeZoom(150);
+  QString fehler;
+  EXPECT_FALSE(ansicht->WarteAufSeite(&fehler));
+  EXPECT_TRUE(fehler.startsWith(u"Die PDF-Bibliothek braucht für die"_qs)) << fehler.toStdString();
+  EXPECT_EQ(helfer.size(), 1);
+}
+
+// The text of a page asked while the page renders for a while (a drawing at a
+// large zoom) goes first, in a new helper; the page is rendered after it.
+TEST_F(PdfAnsichtTest, TextAskedWhileAPageRendersGoesFirst) {
+  SchreibeDatei(pfad("a0.pdf"), A0Striche(500'000));
+  ansicht->ZeitGrenzeMs = 60'000;
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("a0.pdf"), {}));
+  ASSERT_TRUE(ansicht->WarteAufSeite());
+  const qint64 eingepasst = ansicht->GerenderteSeite().cacheKey();
+  ansicht->SetzeZoom(400);
+  QTest::qWait(700);
+  QString fehler = u"nicht gefragt"_qs;
+  EXPECT_EQ(ansicht->Text(0, 0, &fehler), QString());
+  EXPECT_EQ(fehler, QString()) << fehler.toStdString();
+  // The page at 400 % is still to come.
+  EXPECT_EQ(ansicht->GerenderteSeite().cacheKey(), eingepasst);
+}
+
+// The page that gave way to the text keeps the time it has had: it is refused
+// within its time limit from when it was first asked, not from when it starts again.
+TEST_F(PdfAnsichtTest, APageThatGaveWayKeepsItsTime) {
+  SchreibeDatei(pfad("a0.pdf"), A0Striche(500'000));
+  ansicht->ZeitGrenzeMs = 3000;
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("a0.pdf"), {}));
+  ASSERT_TRUE(ansicht->WarteAufSeite());
+  QElapsedTimer uhr;
+  uhr.start();
+  ansicht->SetzeZoom(400);
+  QTest::qWait(2500);
+  QString fehler;
+  ansicht->Text(0, 0, &fehler);
+  EXPECT_EQ(fehler, QString()) << fehler.toStdString();
+  EXPECT_FALSE(ansicht->WarteAufSeite(&fehler));
+  EXPECT_TRUE(fehler.startsWith(u"Die PDF-Bibliothek braucht für die Seite länger als"_qs)) << fehler.toStdString();
+  // Started again with the whole limit it would take 2.5 s + 3 s at least.
+  EXPECT_LT(uhr.elapsed(), 5000);
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -61,13 +62,21 @@ TEST_F(VorschauMeldungTest, AHostilePdfCostsItsHelperAndTheNextPdfShowsAtOnce) {
   const QString speicher = u"mehr als 64 MB Speicher"_qs;
 #endif
   const QString gut = pdf("gut.pdf", 2);
+  const QString speicherOderZeit = u"Die PDF-Bibliothek braucht für die"_qs;
   const std::pair<QString, QString> faelle[] = {
       // Hex around Flate: a look before the library sees no Flate stream.
       {text("hexflate.pdf", PdfGefilterteSeite("[/ASCIIHexDecode /FlateDecode]", flut.toHex() + ">")),
        speicher},
       {text("name.pdf", PdfGefilterteSeite("/Flat#65Decode", flut)), speicher},
+      {text("verweis.pdf", PdfGefilterteSeite("5 0 R", flut).replace("trailer", "5 0 obj /FlateDecode endobj\ntrailer")),
+       speicher},
+      {text("weit.pdf", PdfGefilterteSeite("/FlateDecode /Fuell (" + QByteArray(5000, 'x') + ")", flut)), speicher},
+      {text("lzw.pdf", PdfGefilterteSeite("/LZWDecode", LzwLeerzeichen(qint64(1) << 30))), speicherOderZeit},
+      {kaputt("PdfFlateUeberLzw.pdf"), speicherOderZeit},
+      // The filter's name in an object stream, as current writers pack small objects.
+      {kaputt("PdfFilterImObjektstrom.pdf"), speicherOderZeit},
       // Memory or time, whichever it meets first.
-      {text("formen.pdf", PdfFormVerdopplung(40)), u"Die PDF-Bibliothek braucht für die"_qs},
+      {kaputt("PdfFormVerdopplung.pdf"), speicherOderZeit},
   };
   QStringList dateien;
   for (const auto& f : faelle) dateien << f.first << gut;
@@ -75,9 +84,18 @@ TEST_F(VorschauMeldungTest, AHostilePdfCostsItsHelperAndTheNextPdfShowsAtOnce) {
   v->PDFViewer1->SpeicherGrenzeMB = 64;
   v->PDFViewer1->ZeitGrenzeMs = 2000;
   [[maybe_unused]] const qint64 vorher = EigenerSpeicherMB();
+  // The helpers started for each file: the page the library gave up on is not asked again.
+  QSet<qint64> helfer;
+  QTimer schau;
+  QObject::connect(&schau, &QTimer::timeout, [&] {
+    if (const auto dok = v->PDFViewer1->Dokument(); dok && dok->ProzessId()) helfer.insert(dok->ProzessId());
+  });
+  schau.start(2);
   for (int i = 0; i < int(std::size(faelle)); ++i) {
     SCOPED_TRACE(dateien[2 * i].toStdString());
+    helfer.clear();
     zeige(2 * i);
+    EXPECT_EQ(helfer.size(), 1);
     EXPECT_EQ(sichtbar(), "");
     EXPECT_TRUE(meldung().contains(faelle[i].second)) << meldung().toStdString();
 #if !defined(__SANITIZE_ADDRESS__)
@@ -92,6 +110,8 @@ TEST_F(VorschauMeldungTest, AHostilePdfCostsItsHelperAndTheNextPdfShowsAtOnce) {
     EXPECT_EQ(sichtbar(), "PanelPDFViewer1") << meldung().toStdString();
     EXPECT_LT(uhr.elapsed(), 1500);
     EXPECT_FALSE(v->PDFViewer1->GerenderteSeite().isNull());
+    // Opened and rendered once, at the size the view has when shown.
+    EXPECT_EQ(v->PDFViewer1->Dokument()->AnfrageNummer(), 2u);
   }
 }
 

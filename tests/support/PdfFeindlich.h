@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <random>
 #include <zlib.h>
 
 // A PDF whose objects are numbered from 1 in the given order (1 is the
@@ -108,4 +109,54 @@ inline QByteArray PdfFormVerdopplung(int stufen) {
              QByteArray::number(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream");
   }
   return PdfAusObjekten(o);
+}
+
+// LZW codes (EarlyChange 1, PDF's default) that decode to at least n blanks:
+// each code one blank longer than the one before until shortly before the
+// table is full, then a clear code and the same again (PdfFeindlich.py).
+inline QByteArray LzwLeerzeichen(qint64 n) {
+  QList<std::pair<int, int>> runde;  // code, width
+  int breite = 9;
+  for (int i = 0; i < 3660; ++i) {
+    runde.append({i == 0 ? 32 : 258 + i - 1, breite});
+    const int groesse = 258 + i;  // the table after this code
+    if (groesse == 511) breite = 10;
+    else if (groesse == 1023) breite = 11;
+    else if (groesse == 2047) breite = 12;
+  }
+  runde.append({256, breite});
+  int bits = 0;
+  for (const auto& c : runde) bits += c.second;
+  // Clear codes ahead make the round a whole number of bytes.
+  for (int i = 0; i < (8 - bits % 8) % 8; ++i) runde.prepend({256, 9});
+  auto alsBytes = [](const QList<std::pair<int, int>>& codes) {
+    QByteArray aus;
+    quint64 puffer = 0;
+    int anzahl = 0;
+    for (const auto& [code, breite] : codes) {
+      puffer = (puffer << breite) | quint64(code);
+      anzahl += breite;
+      while (anzahl >= 8) {
+        anzahl -= 8;
+        aus.append(char((puffer >> anzahl) & 0xFF));
+      }
+      puffer &= (quint64(1) << anzahl) - 1;
+    }
+    if (anzahl) aus.append(char((puffer << (8 - anzahl)) & 0xFF));
+    return aus;
+  };
+  const QByteArray eine = alsBytes(runde);
+  const qint64 blanks = qint64(3660) * 3661 / 2;
+  return eine.repeated(int((n + blanks - 1) / blanks)) + alsBytes({{257, 9}});
+}
+
+// A0 of random strokes, about bytes large.
+inline QByteArray A0Striche(qint64 bytes) {
+  std::mt19937 zufall(1);
+  std::uniform_real_distribution<double> x(0, 2384), y(0, 3370);
+  QByteArray inhalt = "0.2 w\n";
+  while (inhalt.size() < bytes)
+    inhalt += QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " m " +
+              QByteArray::number(x(zufall), 'f', 1) + ' ' + QByteArray::number(y(zufall), 'f', 1) + " l S\n";
+  return PdfEineSeite("0 0 2384 3370", inhalt);
 }

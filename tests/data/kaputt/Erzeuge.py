@@ -94,3 +94,10 @@ inhalt = zlib.compress(b"0 0 1 rg 0 0 100 3 re f\n")
 pdf("PdfSeiteRiesig.pdf", [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                            b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2147483648 300] /Contents 4 0 R >>",
                            b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(inhalt) + inhalt + b"\nendstream"])
+
+# PDFs that cost the PDF library a gigabyte or minutes (written by ../../support/PdfFeindlich.py).
+import sys
+sys.path.insert(0, str(hier.parent.parent / "support"))
+import PdfFeindlich
+for name, daten in PdfFeindlich.kleinste():
+    (hier / name).write_bytes(daten)
