@@ -23,6 +23,9 @@ public:
   VergleichsFortschritt& operator=(const VergleichsFortschritt&) = delete;
 
   void Melde(VergleichsAbschnitt abschnitt, qint64 erledigt, qint64 gesamt);
+  // A step of the result going into the panes: the bar moves on, and false
+  // once Esc was pressed, held or tapped, since the last look.
+  bool Anzeigen(qint64 erledigt, qint64 gesamt);
   // The run was stopped: no bar from now on.
   void Verbergen();
   // The hook for a compare, calling Melde.
