@@ -878,7 +878,7 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
 bool TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e, VergleichsFortschritt& fortschritt) {
   // Large results take seconds to go in: the bar goes on, and Esc, held or
   // tapped, stops it after any piece as it stops the search.
-  constexpr int kStueck = 1 << 14;
+  constexpr int kStueck = VergleichsFortschritt::kAnzeigeStueck;
   const qint64 gesamt = qint64(e.platzhalter1.size()) + e.platzhalter2.size() + e.marken1.size() + e.marken2.size() +
                         e.farben1.size() + e.farben2.size();
   qint64 erledigt = 0;

@@ -16,6 +16,8 @@ public:
   static constexpr int kAnzeigeAbMs = 1000;
   // The window's events are let through at least this often.
   static constexpr int kEreignisseAlleMs = 50;
+  // Rows of a result that go into a pane between two steps of Anzeigen.
+  static constexpr int kAnzeigeStueck = 1 << 14;
 
   explicit VergleichsFortschritt(QLabel* PanelEsc);
   ~VergleichsFortschritt();

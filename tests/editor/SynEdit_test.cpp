@@ -270,6 +270,24 @@ TEST_F(Editor, FreshControlHasDefaultHighlightSettings) {
   EXPECT_EQ(&e.StringList(), &e.Lines());
 }
 
+// Lines that came into the document without a notice (a compare pane filled
+// quietly, painted before it is done) take colouring all the same.
+TEST_F(Editor, LinesAddedUntoldTakeColouring) {
+  TSynEdit e;
+  e.SetText("A\r\nB");
+  e.Lines().PutSpecial(0, std::make_unique<TSynEditSpecial>());
+  const long maske = e.SendScintilla(B::SCI_GETMODEVENTMASK);
+  e.SendScintilla(B::SCI_SETMODEVENTMASK, 0UL);
+  const QByteArray dazu = QByteArray("\nC").repeated(1000);
+  e.SendScintilla(B::SCI_APPENDTEXT, uintptr_t(dazu.size()), dazu.constData());
+  e.SendScintilla(B::SCI_SETMODEVENTMASK, maske);
+  ASSERT_EQ(e.Lines().Count(), 1002);
+  e.Lines().PutSpecial(1001, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, 1, clNone, clRed}}}));
+  ASSERT_NE(e.Lines().GetSpecial(1001), nullptr);
+  EXPECT_EQ(e.Lines().GetSpecial(1001)->SpecialDrawArray.size(), 1u);
+  EXPECT_NE(e.Lines().GetSpecial(0), nullptr);
+}
+
 TEST_F(Editor, DecoratesSearchBlockAndSpecialColouringOutsideTheSelection) {
   TSynEditSearch suche, block;
   e.SetText("G0 X1 G01\r\nX1");
