@@ -402,6 +402,8 @@ private:
   bool m_zeilenMeldung = false;
   bool m_meldungGeplant = false;
   bool m_nachherMelden = false;  // Scintilla tells edits after the fact too
+  // An edit of a long line is told after the fact as well, so that it is styled before Scintilla lays it out.
+  bool m_langeZeileNachher = false;
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

@@ -1,6 +1,9 @@
 #include "editor/SynEdit.h"
 #include "editor/SynHighlighterCNC.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,6 +213,26 @@ TEST_F(CncLexer, AnEditInALongLineGivesTheStylesOfTheWholeLine) {
     for (qsizetype i = 0; i < nachher.size(); ++i)
       ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << t.spalte << " " << i;
   }
+}
+
+// A key typed or deleted in a long line styles the line at once, before the
+// editor asks where the caret shows: Scintilla lays the line out once for the
+// key, with its colours, instead of once plain and once again coloured.
+TEST_F(CncLexer, AKeyInALongLineIsStyledBeforeTheLineIsLaidOut) {
+  QString lang;
+  for (int i = 0; lang.size() < 30000; ++i) lang += QStringLiteral("X%1.%2 Y-%3 ").arg(i * 37 % 1000).arg(i % 7).arg(i * 13 % 997);
+  e.SetText(lang);
+  e.resize(600, 300);
+  e.show();
+  Faerbe();
+  e.setFocus();
+  e.SetCaretXY({15000, 1});
+  for (const auto& [taste, text] : {std::pair{Qt::Key_5, QStringLiteral("5")}, {Qt::Key_Backspace, QString()}}) {
+    QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, text);
+    QApplication::sendEvent(&e, &druck);
+    EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 0L)) << int(taste);
+  }
+  EXPECT_EQ(e.Lines().Strings(0), lang);
 }
 
 // A jump to the end of a long program styles the lines before the end only;
