@@ -836,6 +836,9 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
       if (!m_nachherMelden) sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
       // Scintilla lays the line out for the caret before it paints: styled
       // now, the line is laid out once for the key instead of twice.
+      const bool einfuegen = art & SC_MOD_INSERTTEXT;
+      if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer()))
+        cnc->LangeZeileGeaendert(this, position, einfuegen ? position + laenge : position, einfuegen ? laenge : -laenge);
       FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, position)));
     }
   }
