@@ -1,6 +1,6 @@
 // A program of one long line in the file compare window, the edit tab and the
 // document manager's text preview: the file opened until the window has painted it, the
-// caret taken to the line's end and shown, and a key typed there. Argument 0:
+// caret taken to the line's end and shown, and a key typed there and at the line's start. Argument 0:
 // 7 MB of random coordinates "X%.3f Y%.3f " without a line end; 1: 1 MB of NUL
 // bytes; 2: 7 MB of random printable bytes; 3: "N10 G01 " and 7 MB of random
 // coordinates without blanks. Second argument: 0 with the highlighter the
@@ -76,7 +76,8 @@ void Zeichnen(QWidget* w) {
   QCoreApplication::processEvents();
 }
 
-// End pressed (the caret to the end of the line, shown) and a key typed there: seconds of each step.
+// End pressed (the caret to the end of the line, shown) and a key typed there,
+// then a key typed at the line's start: seconds of each step.
 void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
   QElapsedTimer uhr;
   uhr.start();
@@ -94,6 +95,16 @@ void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
   Zeichnen(fenster);
   state.counters["Taste_s"] = uhr.nsecsElapsed() / 1e9;
   state.counters["Taste_cpu"] = Prozessor() - cpu;
+  // The same at the line's start: the whole line moves behind the key.
+  QKeyEvent anfang(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+  QApplication::sendEvent(e, &anfang);
+  Zeichnen(fenster);
+  uhr.restart();
+  cpu = Prozessor();
+  QApplication::sendEvent(e, &taste);
+  Zeichnen(fenster);
+  state.counters["TasteAnfang_s"] = uhr.nsecsElapsed() / 1e9;
+  state.counters["TasteAnfang_cpu"] = Prozessor() - cpu;
 }
 
 void BM_VergleichsFensterLangeZeile(benchmark::State& state) {

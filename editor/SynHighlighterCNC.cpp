@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -253,8 +254,8 @@ long TSynCNCSyn::NeuAb(const QsciScintilla* e, long zeilenAnfang) {
   const long unveraendert = e->SendScintilla(B::SCI_GETENDSTYLED) - zeilenAnfang - Reichweite();
   const auto it = std::lower_bound(l.laeufe.begin(), l.laeufe.end(), unveraendert);
   if (it == l.laeufe.begin()) {
-    l.laeufe.clear();
-    l.aenderungBis = -1;
+    // From the line's start, its runs as they were.
+    l.alteLaeufe = std::exchange(l.laeufe, {});
     return zeilenAnfang;
   }
   const long ab = *(it - 1);
@@ -344,12 +345,14 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
     const qsizetype anfang = stile.size();
     const long zeileAb = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
     const bool lang = inhaltEnde - zeileAb > kLangeZeileBytes;
-    if (pos == zeileAb && m_langeZeile.anfang == zeileAb) m_langeZeile = {};  // styled whole: its runs anew
-    if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
+    const bool nachAenderung = lang && m_langeZeile.anfang == zeileAb && m_langeZeile.aenderungBis >= pos &&
+                               m_langeZeile.laenge + m_langeZeile.delta == inhaltEnde - zeileAb;
+    if (!nachAenderung) {
+      if (pos == zeileAb && m_langeZeile.anfang == zeileAb) m_langeZeile = {};  // styled whole: its runs anew
+      if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
+    }
     long gestylt = -1;
-    if (lang && bytes > 0 && m_langeZeile.anfang == zeileAb && m_langeZeile.aenderungBis >= pos &&
-        m_langeZeile.laenge + m_langeZeile.delta == inhaltEnde - zeileAb)
-      gestylt = FaerbeBisAlteLaeufe(e, pos, zeileAb, inhaltEnde, stile);
+    if (nachAenderung && bytes > 0) gestylt = FaerbeBisAlteLaeufe(e, pos, zeileAb, inhaltEnde, stile);
     m_langeZeile.aenderungBis = -1;
     if (gestylt >= 0 && gestylt < inhaltEnde) {
       // Met the runs before the edit: the rest of the line keeps its styles.
