@@ -264,6 +264,18 @@ void TSynEdit::TeileInLaeufe(long anfang, long ende) {
   SendScintilla(SCI_SETSTYLINGEX, stile.size(), stile.constData());
 }
 
+void TSynEdit::NeueZeichenInLaeufe(int zeile, long von, long bis) {
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (ende - anfang <= kLangeZeileBytes || sci(SCI_GETENDSTYLED) < von) {
+    FaerbenVorLayout(zeile);
+    return;
+  }
+  if (bis > von) TeileInLaeufe(anfang, bis);
+  // Two neighbours of one style where the edit joins make a piece of two, which
+  // Scintilla takes from its cache as well.
+  sci(SCI_STARTSTYLING, ende, 0xFF);
+}
+
 // The twin of the text style that long plain lines are styled with looks the same.
 void TSynEdit::TextStilAngleichen() {
   char schrift[128] = {};
@@ -837,9 +849,12 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
       // Scintilla lays the line out for the caret before it paints: styled
       // now, the line is laid out once for the key instead of twice.
       const bool einfuegen = art & SC_MOD_INSERTTEXT;
+      const long bis = einfuegen ? position + laenge : position;
+      const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
       if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer()))
-        cnc->LangeZeileGeaendert(this, position, einfuegen ? position + laenge : position, einfuegen ? laenge : -laenge);
-      FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, position)));
+        cnc->LangeZeileGeaendert(this, position, bis, einfuegen ? laenge : -laenge);
+      if (OhneFarben() && m_langeZeileGestylt) NeueZeichenInLaeufe(zeile, position, bis);
+      else FaerbenVorLayout(zeile);
     }
   }
 }
@@ -857,8 +872,10 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   }
   m_liste->VorAenderung(position, laenge, einfuegen);
   const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
-  if (!m_nachherMelden && sci(SCI_GETLINEENDPOSITION, zeile) - m_liste->ZeilenAnfang(zeile) > kLangeZeileBytes) {
+  const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) > kLangeZeileBytes) {
     m_langeZeileNachher = true;
+    m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
   }
   // Edits outside the control's own events are told on the next pass of the event loop at the latest.
