@@ -234,7 +234,8 @@ qsizetype TSynCNCSyn::Reichweite() const {
 
 void TSynCNCSyn::LangeZeileGeaendert(const QsciScintilla* e, long von, long bis, long delta) {
   LangeZeile& l = m_langeZeile;
-  if (l.editor != e || l.anfang < 0 || von < l.anfang) return;
+  // Only an edit inside that line counts.
+  if (l.editor != e || l.anfang < 0 || von < l.anfang || von > l.anfang + l.laenge) return;
   // A second edit before the first is styled: where the old runs lie is unknown.
   if (l.aenderungBis >= 0) l.laeufe.clear();
   l.aenderungBis = bis;
