@@ -1,18 +1,20 @@
-// A program of one long line in the file compare window and in the document
-// manager's text preview: the file opened until the window has painted it, the
-// caret taken to the line's end and shown, and a key typed there. Argument 0:
+// A program of one long line in the file compare window, the edit tab and the
+// document manager's text preview: the file opened until the window has painted it, the
+// caret taken to the line's end and shown, and a key typed there and at the line's start. Argument 0:
 // 7 MB of random coordinates "X%.3f Y%.3f " without a line end; 1: 1 MB of NUL
 // bytes; 2: 7 MB of random printable bytes; 3: "N10 G01 " and 7 MB of random
 // coordinates without blanks. Second argument: 0 with the highlighter the
 // editor services pick for ".CNC", 1 as plain text ("Text", "Farbig" not
 // ticked). The text varies as real programs do: a repeated block would let
 // Scintilla take every width from its cache.
+#include "Hauptfenster.h"
 #include "compare/Vergleichen.h"
 #include "docmanager/VorschauText.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -74,7 +76,8 @@ void Zeichnen(QWidget* w) {
   QCoreApplication::processEvents();
 }
 
-// End pressed (the caret to the end of the line, shown) and a key typed there: seconds of each step.
+// End pressed (the caret to the end of the line, shown) and a key typed there,
+// then a key typed at the line's start: seconds of each step.
 void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
   QElapsedTimer uhr;
   uhr.start();
@@ -92,6 +95,16 @@ void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
   Zeichnen(fenster);
   state.counters["Taste_s"] = uhr.nsecsElapsed() / 1e9;
   state.counters["Taste_cpu"] = Prozessor() - cpu;
+  // The same at the line's start: the whole line moves behind the key.
+  QKeyEvent anfang(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+  QApplication::sendEvent(e, &anfang);
+  Zeichnen(fenster);
+  uhr.restart();
+  cpu = Prozessor();
+  QApplication::sendEvent(e, &taste);
+  Zeichnen(fenster);
+  state.counters["TasteAnfang_s"] = uhr.nsecsElapsed() / 1e9;
+  state.counters["TasteAnfang_cpu"] = Prozessor() - cpu;
 }
 
 void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
@@ -143,5 +156,32 @@ void BM_VorschauLangeZeile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_VorschauLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EditorLangeZeile(benchmark::State& state) {
+  const QString& pfad = Datei(int(state.range(0)));
+  QTemporaryDir empfang;
+  Hauptfenster f(empfang.path());
+  f.w->resize(1200, 800);
+  f.w->show();
+  f.w->PageControl1->setCurrentWidget(f.w->TabSheet6);
+  f.w->CheckBox7->setChecked(state.range(1) == 0);
+  f.w->CheckBox7Click(f.w->CheckBox7);
+  Zeichnen(f.w.get());
+  for (auto _ : state) {
+    QElapsedTimer uhr;
+    uhr.start();
+    const double cpu = Prozessor();
+    f.w->OpenDialog1FileName = pfad;
+    f.w->EditorLaden(f.w->findChild<QObject*>(QStringLiteral("BitBtn20")));
+    Zeichnen(f.w.get());
+    state.counters["s"] = uhr.nsecsElapsed() / 1e9;
+    state.counters["cpu"] = Prozessor() - cpu;
+    EndeUndTaste(state, f.w->SynMemoB, f.w.get());
+    state.PauseTiming();
+    f.w->SynMemoB->SetModified(false);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "editor/SynEditDataModule.h"
 #include "platform/Dialoge.h"
 
+#include "Latenz.h"
 #include "Paarweise.h"
 #include "Spitzenspeicher.h"
 
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -420,6 +423,69 @@ BENCHMARK(BM_GleicheZeilenGegenKurzesProgramm)
     ->Args({100000, 1})
     ->Args({1000000, 0})
     ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The compare alone of those rows in both windows, without a reference: how
+// long the window left an event waiting at most (Latenz.h; Esc is seen no
+// later), when the bar first showed and the whole run, wall and processor time.
+void BM_GleicheZeilenAntwort(benchmark::State& state) {
+  static NeinDialoge nein;
+  setzeDialoge(&nein);
+  const int zeilen = int(state.range(0));
+  const Paar& p = GleicheZeilen(zeilen, false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Fenster> f;
+    std::unique_ptr<TVergleichenH1> h;
+    QWidget* w;
+    if (state.range(1) == 0) {
+      f = std::make_unique<Fenster>();
+      f->laden(p);
+      w = f->w;
+    } else {
+      h = std::make_unique<TVergleichenH1>();
+      h->resize(1200, 800);
+      h->show();
+      h->OpenDialog1FileName = p.a;
+      h->BitBtn8Click(nullptr);
+      h->OpenDialog1FileName = p.b;
+      h->BitBtn5Click(nullptr);
+      w = h.get();
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    QElapsedTimer uhr;
+    uhr.start();
+    double balkenAb = -1;
+    QTimer blick;
+    QObject::connect(&blick, &QTimer::timeout, [&] {
+      auto* b = w->findChild<QProgressBar*>(QStringLiteral("ProgressBarVergleich"));
+      if (balkenAb < 0 && b && b->isVisible()) balkenAb = uhr.nsecsElapsed() / 1e9;
+    });
+    blick.start(10);
+    const double cpu = ProzessCpuSekunden();
+    LatenzMesser l;
+    l.Start();
+    if (f) f->w->VergleichenClick();
+    else h->VergleichenClick();
+    state.counters["s"] = uhr.nsecsElapsed() / 1e9;
+    state.counters["CPU_s"] = ProzessCpuSekunden() - cpu;
+    l.SchrittFertig();
+    l.Ausklingen(200);
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    state.counters["Balken_ab_s"] = balkenAb;
+    const int n1 = f ? f->w->SynMemo1->Lines().Count() : h->RichEdit1->Lines().Count();
+    const int n2 = f ? f->w->SynMemo2->Lines().Count() : h->RichEdit3->Lines().Count();
+    if (n1 != n2 || n2 < zeilen) state.SkipWithError("nicht ausgerichtet");
+    state.PauseTiming();
+    f.reset();
+    h.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GleicheZeilenAntwort)
+    ->ArgsProduct({{1000000, 3000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

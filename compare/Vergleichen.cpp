@@ -841,7 +841,7 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
         LoescheVergleichsDarstellung(p);
         fortschritt.Melde(VergleichsAbschnitt::Anzeigen, 0, 1);
       }
-      if (!ErgebnisAnzeigen(e)) {
+      if (!ErgebnisAnzeigen(e, fortschritt)) {
         // Stopped while the result went in: told at once, then the panes
         // get back their rows only.
         SetzeVergleichInfo(InfoAbgebrochen, 0);
@@ -875,28 +875,23 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
   AktualisierungAnstossen();
 }
 
-bool TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e) {
+bool TVergleichen1::ErgebnisAnzeigen(const DateiVergleichErgebnis& e, VergleichsFortschritt& fortschritt) {
   // Large results take seconds to go in: the bar goes on, and Esc, held or
   // tapped, stops it after any piece as it stops the search.
-  constexpr int kStueck = 1 << 14;
+  constexpr int kStueck = VergleichsFortschritt::kAnzeigeStueck;
   const qint64 gesamt = qint64(e.platzhalter1.size()) + e.platzhalter2.size() + e.marken1.size() + e.marken2.size() +
                         e.farben1.size() + e.farben2.size();
   qint64 erledigt = 0;
-  auto melde = [&] {
-    if (fVergleich.Fortschritt) fVergleich.Fortschritt(VergleichsAbschnitt::Anzeigen, erledigt, gesamt);
-  };
   auto weiter = [&](qint64 dazu) {
     erledigt += dazu;
-    melde();
-    return !EscSeitLetzterFrage();
+    return fortschritt.Anzeigen(erledigt, gesamt);
   };
   // The panes show the rows the run was given; only the new placeholders go in.
   for (auto [p, zeilen, platzhalter] : {std::tuple{SynMemo1, &e.zeilen1, &e.platzhalter1},
                                         std::tuple{SynMemo2, &e.zeilen2, &e.platzhalter2}}) {
     const qint64 vorher = erledigt;
     PlatzhalterZeilenEinfuegen(*p, *platzhalter, [&](qint64 drin, qint64) {
-      erledigt = vorher + drin;
-      melde();
+      fortschritt.Melde(VergleichsAbschnitt::Anzeigen, vorher + drin, gesamt);
     });
     erledigt = vorher + platzhalter->size();
     if (p->Lines().Count() != zeilen->size()) {

@@ -28,6 +28,7 @@ class TCComboBox;
 class TMemIniFile;
 class TStatusBar;
 class TSynEdit;
+class VergleichsFortschritt;
 
 // State of the "Fenster" check box carried from one compare window to the next.
 extern bool FensterPosMerken;
@@ -205,7 +206,7 @@ private:
 
   // Compare results on the panes
   // False when the user stopped it with Esc; the panes then hold part of it.
-  bool ErgebnisAnzeigen(const DateiVergleichErgebnis& e);
+  bool ErgebnisAnzeigen(const DateiVergleichErgebnis& e, VergleichsFortschritt& fortschritt);
   void LoescheVergleichsDarstellung(TSynEdit* pane);
   void LoescheHindergrundFarbeZeile(int Zeile, TSynEdit* SynMemo);
   void SetzeHindergrundFarbeZeichen(int Zeile, int AbZeichen, int BisZeichen, TSynEdit* SynMemo);

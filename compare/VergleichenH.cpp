@@ -647,6 +647,68 @@ void TVergleichenH1::VergleichBeginnen() {
   QCoreApplication::processEvents();
 }
 
+// The result goes into the panes in steps under the bar, the placeholder rows,
+// the bulk of a large result, in pieces; false when Esc stopped it.
+bool TVergleichenH1::ErgebnisAnzeigen(const ProgrammVergleichErgebnis& e, VergleichsFortschritt& fortschritt) {
+  constexpr int kStueck = VergleichsFortschritt::kAnzeigeStueck;
+  const qint64 gesamt = qint64(e.platzhalter1.size()) + e.platzhalter3.size() + 2 + e.hintergrund1.size() +
+                       e.hintergrund3.size() + 2 * e.flaggen.size();
+  qint64 erledigt = 0;
+  for (auto [s, p] : {std::pair{fSeite1.get(), &e.platzhalter1}, std::pair{fSeite3.get(), &e.platzhalter3}}) {
+    const qint64 vorher = erledigt;
+    PlatzhalterSetzen(*s, *p, [&](qint64 drin, qint64) {
+      fortschritt.Melde(VergleichsAbschnitt::Anzeigen, vorher + drin, gesamt);
+    });
+    erledigt += p->size();
+    if (!fortschritt.Anzeigen(erledigt, gesamt)) return false;
+  }
+  for (auto [s, rechts] : {std::pair{fSeite1.get(), false}, std::pair{fSeite3.get(), true}}) {
+    if (!NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts)) {
+      SetzeZeilenNummern(*s, e.zeilen);
+      NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts);
+    }
+    if (!fortschritt.Anzeigen(++erledigt, gesamt)) return false;
+  }
+  for (auto [s, anfang, bereiche] : {std::tuple{fSeite1.get(), &e.anfang1, &e.hintergrund1},
+                                     std::tuple{fSeite3.get(), &e.anfang3, &e.hintergrund3}}) {
+    const Zeilenanfaenge a{*anfang};
+    s->differenz.reserve(bereiche->size());
+    for (qsizetype i = 0; i < bereiche->size(); ++i) {
+      a.Teile((*bereiche)[i], [&](int z, int ab, int n) { s->differenz[z].append({ab, n, Farben.ZFarbenHV}); });
+      if ((i + 1) % kStueck == 0 && !fortschritt.Anzeigen(erledigt + i + 1, gesamt)) return false;
+    }
+    erledigt += bereiche->size();
+  }
+  for (TSynEdit* p : {RichEdit2, RichEdit4}) {
+    TSynEditStringList& l = p->Lines();
+    l.BeginUpdate();
+    for (qsizetype i = 0; i < e.flaggen.size(); ++i) {
+      const int zeile = e.flaggen[i].zeile;
+      const int breite = int(l.Strings(zeile).size());
+      if (breite > 0) l.PutSpecial(zeile, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, breite, clNone, clRed}}}));
+      if ((i + 1) % kStueck == 0 && !fortschritt.Anzeigen(erledigt + i + 1, gesamt)) {
+        l.EndUpdate();
+        return false;
+      }
+    }
+    l.EndUpdate();
+    erledigt += e.flaggen.size();
+    if (!fortschritt.Anzeigen(erledigt, gesamt)) return false;
+  }
+  CheckBox7Click(nullptr);
+  return true;
+}
+
+void TVergleichenH1::ErgebnisZuruecknehmen() {
+  DifferenzenLoeschen();
+  for (Seite* s : {fSeite1.get(), fSeite3.get()}) {
+    s->marken->EigeneAenderung();
+    PlatzhalterZeilenEntfernen(*s->text);
+    SetzeZeilenNummern(*s, s->text->Lines().Count());
+    FarbenZuruecksetzen(s->text);
+  }
+}
+
 void TVergleichenH1::VergleichenClick() {
   if (fVergleich.Laeuft()) return;
   if (TabellenSichtbar()) {
@@ -682,40 +744,13 @@ void TVergleichenH1::VergleichenClick() {
       }
     }
     if (!e.abgewiesen) {
-      if (e.ausgerichtet) {
-        // The result goes into the panes in steps under the bar; the
-        // placeholder rows, the bulk of a large result, in pieces.
-        const qint64 platzhalter = qint64(e.platzhalter1.size()) + e.platzhalter3.size();
-        const qint64 gesamt = platzhalter + 4;
-        auto schritt = [&](qint64 erledigt) { fortschritt.Melde(VergleichsAbschnitt::Anzeigen, erledigt, gesamt); };
-        PlatzhalterSetzen(*fSeite1, e.platzhalter1, [&](qint64 drin, qint64) { schritt(drin); });
-        PlatzhalterSetzen(*fSeite3, e.platzhalter3,
-                          [&](qint64 drin, qint64) { schritt(e.platzhalter1.size() + drin); });
-        qint64 erledigt = platzhalter;
-        for (auto [s, rechts] : {std::pair{fSeite1.get(), false}, std::pair{fSeite3.get(), true}}) {
-          if (!NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts)) {
-            SetzeZeilenNummern(*s, e.zeilen);
-            NummernInPaneSetzen(*s->nummern, e.zeilen, e.flaggen, rechts);
-          }
-          schritt(++erledigt);
-        }
-        const Zeilenanfaenge a1{e.anfang1}, a3{e.anfang3};
-        for (const TextBereich& b : e.hintergrund1)
-          a1.Teile(b, [&](int z, int ab, int n) { fSeite1->differenz[z].append({ab, n, Farben.ZFarbenHV}); });
-        for (const TextBereich& b : e.hintergrund3)
-          a3.Teile(b, [&](int z, int ab, int n) { fSeite3->differenz[z].append({ab, n, Farben.ZFarbenHV}); });
-        for (TSynEdit* p : {RichEdit2, RichEdit4}) {
-          TSynEditStringList& l = p->Lines();
-          l.BeginUpdate();
-          for (const ZeilenFlagge& f : e.flaggen) {
-            const int breite = int(l.Strings(f.zeile).size());
-            if (breite > 0)
-              l.PutSpecial(f.zeile, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, breite, clNone, clRed}}}));
-          }
-          l.EndUpdate();
-          schritt(++erledigt);
-        }
-        CheckBox7Click(nullptr);
+      if (e.ausgerichtet && !ErgebnisAnzeigen(e, fortschritt)) {
+        // Stopped while the result went in: the sides keep their rows only.
+        fortschritt.Verbergen();
+        PanelEsc->hide();
+        repaint();
+        ErgebnisZuruecknehmen();
+        e = ProgrammVergleichErgebnis();
       }
       LabelVergl->setText(e.LabelVergl);
       LabelVergl->setStyleSheet(e.LabelVerglFarbe == LabelFarbe::Rot     ? QStringLiteral("color: red;")

@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TMemIniFile;
 class TSynEdit;
+class VergleichsFortschritt;
 struct THurcoVorlauf;
 
 class TVergleichenH1 : public QWidget {
@@ -254,6 +255,9 @@ private:
   void Drucken(Seite& s, const QString& titel);
   void Folgen();
   void VergleichBeginnen();
+  bool ErgebnisAnzeigen(const ProgrammVergleichErgebnis& e, VergleichsFortschritt& fortschritt);
+  // Stopped while a result went in: each side back to its own rows, numbered anew.
+  void ErgebnisZuruecknehmen();
   // Tree mode
   void BaeumeAufbauen();
   int DateiLadenHurco(Seite& s);

@@ -1,5 +1,6 @@
 #include "compare/VergleichsFortschritt.h"
 
+#include "platform/TastenStatus.h"
 #include "platform/Uhr.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,10 @@ Anteil AnteilVon(VergleichsAbschnitt a) {
 } // namespace
 
 VergleichsFortschritt::VergleichsFortschritt(QLabel* PanelEsc)
-    : fPanel(PanelEsc), fStart(uhr().tickMs()), fLetzteEreignisse(fStart) {}
+    : fPanel(PanelEsc), fStart(uhr().tickMs()), fLetzteEreignisse(fStart) {
+  // A tap on Esc before the run (a box closed with it) stops nothing of it.
+  tastenStatus().gedruecktSeitLetzterAbfrage(Taste::Esc);
+}
 
 VergleichsFortschritt::~VergleichsFortschritt() { delete fBalken.data(); }
 
@@ -55,4 +59,9 @@ void VergleichsFortschritt::Melde(VergleichsAbschnitt abschnitt, qint64 erledigt
     QCoreApplication::processEvents();
     fLetzteEreignisse = jetzt;
   }
+}
+
+bool VergleichsFortschritt::Anzeigen(qint64 erledigt, qint64 gesamt) {
+  Melde(VergleichsAbschnitt::Anzeigen, erledigt, gesamt);
+  return !EscSeitLetzterFrage();
 }

@@ -16,6 +16,8 @@ public:
   static constexpr int kAnzeigeAbMs = 1000;
   // The window's events are let through at least this often.
   static constexpr int kEreignisseAlleMs = 50;
+  // Rows of a result that go into a pane between two steps of Anzeigen.
+  static constexpr int kAnzeigeStueck = 1 << 14;
 
   explicit VergleichsFortschritt(QLabel* PanelEsc);
   ~VergleichsFortschritt();
@@ -23,6 +25,9 @@ public:
   VergleichsFortschritt& operator=(const VergleichsFortschritt&) = delete;
 
   void Melde(VergleichsAbschnitt abschnitt, qint64 erledigt, qint64 gesamt);
+  // A step of the result going into the panes: the bar moves on, and false
+  // once Esc was pressed, held or tapped, since the last look.
+  bool Anzeigen(qint64 erledigt, qint64 gesamt);
   // The run was stopped: no bar from now on.
   void Verbergen();
   // The hook for a compare, calling Melde.

@@ -155,6 +155,11 @@ void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen, cons
   const long laenge = pane.SendScintilla(S::SCI_GETLENGTH);
   pane.SendScintilla(S::SCI_ALLOCATE, static_cast<unsigned long>(laenge + zeilen.size() * (ph.size() + 1) + 4096));
   StillesBearbeiten b(pane);
+  // The steps let events through while the pane's rows are still untold to
+  // its line list: the pane paints (and colours rows) once they are in.
+  QWidget* flaeche = pane.viewport();
+  const bool zeichnet = flaeche->updatesEnabled();
+  flaeche->setUpdatesEnabled(false);
   // From the bottom up: a run's row in the pane is its final row less the
   // placeholders of the runs above it, which are not in yet.
   qsizetype darueber = zeilen.size();
@@ -183,6 +188,7 @@ void PlatzhalterZeilenEinfuegen(TSynEdit& pane, const QVector<int>& zeilen, cons
     for (int z = erste; z < erste + l.anzahl; ++z) pane.SendScintilla(S::SCI_SETLINESTATE, z, kPlatzhalterZustand);
     if (schritt) schritt(zeilen.size() - darueber, zeilen.size());
   }
+  flaeche->setUpdatesEnabled(zeichnet);
 }
 
 bool PlatzhalterZeilenEntfernen(TSynEdit& pane) {
@@ -234,6 +240,9 @@ void TextZeilenGleichSetzen(TSynEdit& p1, TSynEdit& p2) {
   }
 }
 
+// More flags than this go in with the rows written anew.
+constexpr qsizetype kEinzelnFlaggen = 4096;
+
 bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>& flaggen, bool rechts) {
   const int n = pane.Lines().Count();
   if (n > anzahl) return false;
@@ -249,6 +258,28 @@ bool NummernInPaneSetzen(TSynEdit& pane, int anzahl, const QVector<ZeilenFlagge>
   }
   if (neu.isEmpty() && flaggen.isEmpty()) return true;
   StillesBearbeiten b(pane);
+  if (flaggen.size() > kEinzelnFlaggen) {
+    // Many flags: the rows are written anew in one edit instead of one edit a flag.
+    const QByteArray quelle = QByteArray(text, laenge) + neu;
+    QByteArray alle;
+    alle.reserve(quelle.size() + flaggen.size() * 2);
+    qsizetype kopiert = 0, pos = 0;
+    int zeile = 0;
+    for (const ZeilenFlagge& f : flaggen) {
+      if (f.zeile >= anzahl) break;
+      for (; zeile < f.zeile && pos >= 0; ++zeile) pos = quelle.indexOf('\n', pos) + 1;
+      if (pos <= 0 && f.zeile > 0) break;
+      alle.append(QByteArrayView(quelle).sliced(kopiert, pos - kopiert));
+      const QChar flagge = rechts ? f.rechts : f.links;
+      if (flagge.unicode() < 0x80) alle.append(char(flagge.unicode()));
+      else alle.append(ZuScintilla(QStringView(&flagge, 1)));
+      kopiert = pos + 1;
+    }
+    alle.append(QByteArrayView(quelle).sliced(kopiert));
+    b.Melden();
+    Ersetze(pane, 0, laenge, alle);
+    return true;
+  }
   if (flaggen.isEmpty()) b.Melden();
   Ersetze(pane, laenge, laenge, neu);
   // From the bottom up, the topmost told.

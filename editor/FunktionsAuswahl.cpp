@@ -2,6 +2,9 @@
 
 #include "common/Mil_VAR.h"
 
+#include <QHash>
+#include <QVector>
+
 #include <algorithm>
 
 namespace {
@@ -25,7 +28,35 @@ TFunktionsAuswahl BaueEditorAuswahl(const TSatzListe& tabelle) {
   return a;
 }
 
+namespace {
+// Longer lines are searched in one pass (a line of megabytes upper-cased and
+// searched once for every name cost a key on it a good part of a second).
+constexpr qsizetype kEinDurchlaufAb = 8192;
+
+int VorauswahlInLangerZeile(const TSatzListe& tabelle, const QString& zeile) {
+  // The names by their first character; the earliest place where one begins wins, there the first in the table.
+  QHash<char16_t, QVector<int>> nachErstem;
+  for (int i = 0; i < tabelle.size(); ++i)
+    if (!tabelle[i][kFeldName].isEmpty()) nachErstem[tabelle[i][kFeldName][0].unicode()].append(i);
+  if (nachErstem.isEmpty()) return -1;
+  const qsizetype n = zeile.size();
+  for (qsizetype p = 0; p < n; ++p) {
+    const auto it = nachErstem.constFind(zeile[p].toUpper().unicode());
+    if (it == nachErstem.constEnd()) continue;
+    for (const int i : *it) {
+      const QString& name = tabelle[i][kFeldName];
+      if (p + name.size() > n) continue;
+      qsizetype k = 1;
+      while (k < name.size() && zeile[p + k].toUpper() == name[k]) ++k;
+      if (k == name.size()) return i;
+    }
+  }
+  return -1;
+}
+} // namespace
+
 int VorauswahlInZeile(const TSatzListe& tabelle, const QString& zeile) {
+  if (zeile.size() > kEinDurchlaufAb) return VorauswahlInLangerZeile(tabelle, zeile);
   const QString gross = zeile.toUpper();
   int beste = -1;
   qsizetype bestePos = -1;

@@ -239,9 +239,12 @@ void TSynEdit::SetCaretXY(TBufferCoord p) {
 void TSynEdit::FaerbenVorLayout(int zeile) {
   const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
   const long anfang = m_liste->ZeilenAnfang(zeile);
-  if (ende - anfang <= kLangeZeileBytes || sci(SCI_GETENDSTYLED) >= ende) return;
+  const long gestylt = sci(SCI_GETENDSTYLED);
+  if (ende - anfang <= kLangeZeileBytes || gestylt >= ende) return;
   if (OhneFarben()) TeileInLaeufe(anfang, ende);
-  else FaerbeBereich(anfang, ende);
+  // From where styling stopped: the highlighter styles an edited line anew
+  // from a run before the edit, not from the line's start.
+  else FaerbeBereich(qMax(anfang, gestylt), ende);
 }
 
 // No highlighter, or one that colours nothing ("Text").
@@ -259,6 +262,18 @@ void TSynEdit::TeileInLaeufe(long anfang, long ende) {
   ZeichenEinzelnStilen(text + (von - anfang), stile.data(), stile.size(), zwillingZuerst);
   sci(SCI_STARTSTYLING, von, 0xFF);
   SendScintilla(SCI_SETSTYLINGEX, stile.size(), stile.constData());
+}
+
+void TSynEdit::NeueZeichenInLaeufe(int zeile, long von, long bis) {
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (ende - anfang <= kLangeZeileBytes || sci(SCI_GETENDSTYLED) < von) {
+    FaerbenVorLayout(zeile);
+    return;
+  }
+  if (bis > von) TeileInLaeufe(anfang, bis);
+  // Two neighbours of one style where the edit joins make a piece of two, which
+  // Scintilla takes from its cache as well.
+  sci(SCI_STARTSTYLING, ende, 0xFF);
 }
 
 // The twin of the text style that long plain lines are styled with looks the same.
@@ -828,6 +843,19 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
     // Told after the fact as well: QScintilla has sent its signals itself.
     m_liste->Nachziehen();
     m_textMeldung = m_zeilenMeldung = false;
+    if (m_langeZeileNachher) {
+      m_langeZeileNachher = false;
+      if (!m_nachherMelden) sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
+      // Scintilla lays the line out for the caret before it paints: styled
+      // now, the line is laid out once for the key instead of twice.
+      const bool einfuegen = art & SC_MOD_INSERTTEXT;
+      const long bis = einfuegen ? position + laenge : position;
+      const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
+      if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer()))
+        cnc->LangeZeileGeaendert(this, position, bis, einfuegen ? laenge : -laenge);
+      if (OhneFarben() && m_langeZeileGestylt) NeueZeichenInLaeufe(zeile, position, bis);
+      else FaerbenVorLayout(zeile);
+    }
   }
 }
 
@@ -843,6 +871,13 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
                                              : maske & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
   }
   m_liste->VorAenderung(position, laenge, einfuegen);
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
+  const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) > kLangeZeileBytes) {
+    m_langeZeileNachher = true;
+    m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
+    sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
+  }
   // Edits outside the control's own events are told on the next pass of the event loop at the latest.
   if (!m_meldungGeplant) {
     m_meldungGeplant = true;

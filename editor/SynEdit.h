@@ -324,6 +324,9 @@ private:
   void FaerbenVorLayout(int zeile);
   bool OhneFarben() const;
   void TeileInLaeufe(long anfang, long ende);
+  // A long plain line styled whole before an edit: only the new characters
+  // (von to bis) take their turns, the characters behind keep their pieces.
+  void NeueZeichenInLaeufe(int zeile, long von, long bis);
   void TextStilAngleichen();
   void DekoriereTeil(class TSynDekoration& pass, int zeile, long von, long bis, long selVon, long selBis);
   // Document lines in view (0-based, inclusive); at least one line.
@@ -402,6 +405,9 @@ private:
   bool m_zeilenMeldung = false;
   bool m_meldungGeplant = false;
   bool m_nachherMelden = false;  // Scintilla tells edits after the fact too
+  // An edit of a long line is told after the fact as well, so that it is styled before Scintilla lays it out.
+  bool m_langeZeileNachher = false;
+  bool m_langeZeileGestylt = false;  // to its end before the edit
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

@@ -394,6 +394,8 @@ void TSynEditStringList::PutSpecial(int index, std::unique_ptr<TSynEditSpecial> 
     if (!special) { EndUpdate(); return; }
     m_special.resize(size_t(Count()));
   }
+  // Lines that came in untold (a pane filled without notices) have no slot yet.
+  AbgleichSpecials();
   m_special[size_t(index)] = std::move(special);
   Geaendert();
   EndUpdate();

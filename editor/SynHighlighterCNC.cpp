@@ -5,6 +5,9 @@
 #include "editor/QsciEinbindung.h"
 #include <QFontDatabase>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Scintilla keeps styles 32 to 39 for itself, and the upper half are the twins
@@ -221,23 +224,95 @@ void TSynCNCSyn::FaerbeUebersprungene(const QsciScintilla* fuer, long von, long 
   if (gefaerbt) startStyling(int(gestylt));
 }
 
+// A keyword or file name mark may reach this many characters across an edit
+// (three bytes a character at most).
+qsizetype TSynCNCSyn::Reichweite() const {
+  qsizetype reicht = FilenameChars.size();
+  for (const TSynKeyWord& k : std::as_const(KeyWords)) reicht = qMax(reicht, k.Wort.size());
+  return 3 * (reicht + 1);
+}
+
+void TSynCNCSyn::LangeZeileGeaendert(const QsciScintilla* e, long von, long bis, long delta) {
+  LangeZeile& l = m_langeZeile;
+  // Only an edit inside that line counts.
+  if (l.editor != e || l.anfang < 0 || von < l.anfang || von > l.anfang + l.laenge) return;
+  // A second edit before the first is styled: where the old runs lie is unknown.
+  if (l.aenderungBis >= 0) l.laeufe.clear();
+  l.aenderungBis = bis;
+  l.delta = delta;
+}
+
 long TSynCNCSyn::NeuAb(const QsciScintilla* e, long zeilenAnfang) {
   using B = QsciScintillaBase;
   LangeZeile& l = m_langeZeile;
-  if (l.editor != e || l.anfang != zeilenAnfang || l.laeufe.isEmpty()) return zeilenAnfang;
+  l.alteLaeufe.clear();
+  if (l.editor != e || l.anfang != zeilenAnfang || l.laeufe.isEmpty()) {
+    l.aenderungBis = -1;
+    return zeilenAnfang;
+  }
   // A keyword or file name mark that begins before the edit may reach into it:
-  // the run to start from lies that far before (three bytes a character at most).
-  qsizetype reicht = FilenameChars.size();
-  for (const TSynKeyWord& k : std::as_const(KeyWords)) reicht = qMax(reicht, k.Wort.size());
-  const long unveraendert = e->SendScintilla(B::SCI_GETENDSTYLED) - zeilenAnfang - 3 * (reicht + 1);
+  // the run to start from lies that far before.
+  const long unveraendert = e->SendScintilla(B::SCI_GETENDSTYLED) - zeilenAnfang - Reichweite();
   const auto it = std::lower_bound(l.laeufe.begin(), l.laeufe.end(), unveraendert);
   if (it == l.laeufe.begin()) {
-    l.laeufe.clear();
+    // From the line's start, its runs as they were.
+    l.alteLaeufe = std::exchange(l.laeufe, {});
     return zeilenAnfang;
   }
   const long ab = *(it - 1);
+  l.alteLaeufe = QVector<long>(it - 1, l.laeufe.end());
   l.laeufe.erase(it - 1, l.laeufe.end());
   return zeilenAnfang + ab;
+}
+
+long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, long inhaltEnde, QByteArray& stile) {
+  using B = QsciScintillaBase;
+  LangeZeile& l = m_langeZeile;
+  // Runs after this (from the line's start) may meet the old ones: before it the text changed.
+  const long treffenAb = l.aenderungBis - zeileAb + Reichweite();
+  const qsizetype anfang = stile.size(), laeufeVorher = l.laeufe.size();
+  long ab = pos;
+  long stueck = 1 << 16;
+  while (ab < inhaltEnde) {
+    long n = qMin(stueck, inhaltEnde - ab);
+    const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, ab, n));
+    // A piece ends before a character, not inside one.
+    while (ab + n < inhaltEnde && n > 0 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) --n;
+    const QString text = QString::fromUtf8(p, n);
+    Laeufe(text, m_laeufe);
+    const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
+    const bool letztes = ab + n >= inhaltEnde;
+    // The last run of a piece may go on in the next one: it is scanned again there.
+    const qsizetype nehmen = m_laeufe.size() - (letztes ? 0 : 1);
+    if (nehmen <= 0) {
+      stueck *= 2;
+      continue;
+    }
+    long b = ab;
+    for (qsizetype i = 0; i < nehmen; ++i) {
+      const Lauf& r = m_laeufe[i];
+      const long q = b - zeileAb;
+      if (q >= treffenAb && std::binary_search(l.alteLaeufe.begin(), l.alteLaeufe.end(), q - l.delta)) {
+        // From here on the text and its runs are those before the edit.
+        for (const long alt : std::as_const(l.alteLaeufe))
+          if (alt >= q - l.delta) l.laeufe.append(alt + l.delta);
+        return b;
+      }
+      l.laeufe.append(q);
+      qsizetype bytes = 0;
+      for (int k = r.von; k < r.von + r.laenge; ++k) bytes += Utf8Laenge(z[k]);
+      stile.append(bytes, char(Stil(r.farbe)));
+      b += long(bytes);
+    }
+    // Malformed bytes decode to other lengths.
+    if (b - ab > n || (letztes && b != inhaltEnde)) {
+      stile.resize(anfang);
+      l.laeufe.resize(laeufeVorher);
+      return -1;
+    }
+    ab = b;
+  }
+  return ab;
 }
 
 void TSynCNCSyn::FaerbeBis(const QsciScintilla* fuer, long bis) {
@@ -271,9 +346,30 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
     const qsizetype anfang = stile.size();
     const long zeileAb = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
     const bool lang = inhaltEnde - zeileAb > kLangeZeileBytes;
-    if (pos == zeileAb && m_langeZeile.anfang == zeileAb) m_langeZeile = {};  // styled whole: its runs anew
-    if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
-    if (bytes > 0) {
+    const bool nachAenderung = lang && m_langeZeile.anfang == zeileAb && m_langeZeile.aenderungBis >= pos &&
+                               m_langeZeile.laenge + m_langeZeile.delta == inhaltEnde - zeileAb;
+    if (!nachAenderung) {
+      if (pos == zeileAb && m_langeZeile.anfang == zeileAb) m_langeZeile = {};  // styled whole: its runs anew
+      if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
+    }
+    long gestylt = -1;
+    if (nachAenderung && bytes > 0) gestylt = FaerbeBisAlteLaeufe(e, pos, zeileAb, inhaltEnde, stile);
+    m_langeZeile.aenderungBis = -1;
+    if (gestylt >= 0 && gestylt < inhaltEnde) {
+      // Met the runs before the edit: the rest of the line keeps its styles.
+      const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, gestylt - pos));
+      const bool zwillingZuerst = pos > zeileAb && !(e->SendScintilla(B::SCI_GETSTYLEAT, pos - 1) & kStilZwilling);
+      ZeichenEinzelnStilen(p, stile.data() + anfang, gestylt - pos, zwillingZuerst);
+      m_langeZeile.laenge = inhaltEnde - zeileAb;
+      abgeben();
+      startStyling(int(naechste));
+      pos = naechste;
+      ++zeile;
+      continue;
+    }
+    if (gestylt >= 0) {
+      // Styled to its end in pieces.
+    } else if (bytes > 0) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
       const QString text = QString::fromUtf8(p, bytes);
       Laeufe(text, m_laeufe);
@@ -289,6 +385,7 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
     }
     // Exactly the line's bytes, whatever the decoding made of malformed ones.
     stile.resize(anfang + bytes, 0);
+    if (lang) m_langeZeile.laenge = inhaltEnde - zeileAb;
     if (lang && bytes > 0) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
       const bool zwillingZuerst =

@@ -86,9 +86,27 @@ private:
     const QsciScintilla* editor = nullptr;
     long anfang = -1;
     QVector<long> laeufe;
+    long laenge = 0;  // of its text when styled
+    // The one edit since then (LangeZeileGeaendert): the line's text changed
+    // up to aenderungBis and its length by delta; its runs from where styling
+    // starts again, as they were.
+    long aenderungBis = -1, delta = 0;
+    QVector<long> alteLaeufe;
   };
   LangeZeile m_langeZeile;
   // Where styling of line zeile may start again: its start, or a run of the
   // last long line before the part an edit changed.
   long NeuAb(const QsciScintilla* e, long zeilenAnfang);
+  // Styles the long line of m_langeZeile from its run at pos in pieces, until
+  // its runs meet the runs it had before the edit (the text behind is the same,
+  // so are its styles) or its end; the style bytes go into stile. Gives where
+  // styling stopped, -1 when the text does not decode whole (styled as before).
+  long FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, long inhaltEnde, QByteArray& stile);
+  qsizetype Reichweite() const;
+
+public:
+  // The editor tells an edit of a long line right after it (von to bis, in
+  // bytes of the text now; the text grew by delta): a key costs the styling
+  // of the runs it changes, not of the rest of the line.
+  void LangeZeileGeaendert(const QsciScintilla* e, long von, long bis, long delta);
 };

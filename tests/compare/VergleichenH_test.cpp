@@ -441,6 +441,37 @@ TEST_F(VergleichenHTest, ALongCompareShowsProgressAndStopsAtEsc) {
   EXPECT_EQ(w->RichEdit3->Lines().Count(), 30003);
 }
 
+// The result of a long compare goes into the panes under the bar still, and a
+// tap on Esc there stops it: the sides keep their own rows, numbered, no flags.
+TEST_F(VergleichenHTest, ATapOnEscWhileTheResultGoesInStopsIt) {
+  const QString a = pfad("a.nc"), b = pfad("b.nc");
+  SchreibeDatei(a, QByteArray("G01 X10 Y10\r\n").repeated(30000));
+  SchreibeDatei(b, "%\r\nO1000\r\nG01 X10 Y10\r\nN20 T1 M6\r\nG01 X10 Y10\r\nM30\r\n");
+  laden(1, a);
+  laden(3, b);
+  {
+    EscBeiFortschritt esc(w, 81, true);
+    dialoge().reset();
+    dialoge().antworte(dlg::Nein);  // "Den Vergleich abbrechen?"
+    w->VergleichenClick();
+    EXPECT_GE(esc.balkenProzent(), 81) << "no progress shown while the result goes in";
+  }
+  EXPECT_EQ(w->LabelVergl->text(), "Noch kein Vergleich");
+  EXPECT_EQ(w->RichEdit1->Lines().Count(), 30001);
+  EXPECT_EQ(w->RichEdit3->Lines().Count(), 7);
+  EXPECT_EQ(w->RichEdit4->Lines().Count(), 7);
+  EXPECT_EQ(w->RichEdit4->Lines().Strings(6).trimmed(), "7");
+  EXPECT_EQ(w->findChild<QProgressBar*>("ProgressBarVergleich"), nullptr);
+  EXPECT_TRUE(w->PanelEsc->isHidden());
+  // Nothing stays half: the next compare runs to its end.
+  dialoge().reset();
+  dialoge().antworte(dlg::Nein);
+  w->VergleichenClick();
+  EXPECT_EQ(w->LabelVergl->text(), "Vergleich: nicht Identisch, 30000 Zeile/n ungleich, 3 gleich, 2 geändert");
+  EXPECT_EQ(w->RichEdit3->Lines().Count(), 30003);
+  EXPECT_EQ(w->RichEdit4->Lines().Count(), 30003);
+}
+
 TEST_F(VergleichenHTest, PanesMoveTogetherBeyond65535Rows) {
   const QString a = pfad("a.nc");
   QByteArray d;

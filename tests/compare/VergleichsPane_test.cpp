@@ -95,4 +95,28 @@ TEST_F(VergleichsPaneTest, EqualRowCountsDropTrailingPlaceholdersThenPadTheShort
     }
 }
 
+// A number pane gets its missing rows and its flags in place, with few flags
+// one edit each and with many the rows written anew: the same rows either way.
+TEST_F(VergleichsPaneTest, NumberRowsTakeTheirFlagsFewOrMany) {
+  const QChar arten[] = {u'+', u'-', u'<', u'>', QChar(0x2021)};
+  for (const int jede : {2000, 1}) {
+    QVector<ZeilenFlagge> flaggen;
+    for (int z = 0; z < 6000; z += jede) flaggen.append({z, arten[z % 5], arten[(z + 1) % 5]});
+    flaggen.append({6000, u'+', u'-'});  // beyond the rows: no flag
+    for (const bool rechts : {false, true}) {
+      SCOPED_TRACE(testing::Message() << flaggen.size() << " Flaggen, rechts " << rechts);
+      TSynEdit pane;
+      pane.SetText(ZeilenNummern(3).join("\r\n"));
+      ASSERT_TRUE(NummernInPaneSetzen(pane, 6000, flaggen, rechts));
+      QStringList erwartet = ZeilenNummern(6000);
+      for (const ZeilenFlagge& f : flaggen)
+        if (f.zeile < 6000) erwartet[f.zeile][0] = rechts ? f.rechts : f.links;
+      EXPECT_EQ(pane.Lines().Zeilen(), erwartet);
+      EXPECT_EQ(pane.Lines().Count(), 6000);
+      // Flagged rows are no plain number rows any more.
+      EXPECT_FALSE(NummernInPaneSetzen(pane, 6000, {}, rechts));
+    }
+  }
+}
+
 } // namespace

@@ -30,6 +30,26 @@ TEST(FunktionsAuswahl, PreselectsTheFunctionOccurringFirstInTheCaretLine) {
   EXPECT_EQ(VorauswahlInZeile({Funktion("G0"), Funktion("G")}, "G0"), 0);  // same place: table order
 }
 
+// A line of megabytes is searched in one pass: the same choice as in a short line.
+TEST(FunktionsAuswahl, PreselectsInALongLineAsInAShortOne) {
+  const TSatzListe t = {Funktion("G81"), Funktion("G0"), Funktion(""), Funktion("X"), Funktion("G"), Funktion("Ä1")};
+  QString fuellung;
+  for (int i = 0; fuellung.size() < 20000; ++i) fuellung += QStringLiteral("y%1.%2 z-%3 ").arg(i * 7 % 1000).arg(i % 10).arg(i);
+  const struct {
+    QString zeile;
+    int erwartet;
+  } faelle[] = {
+      {"G0 X10 G81 R2", 1}, {"g81 x1", 0}, {"M30", -1}, {"x g0", 3}, {"g g81", 4}, {"ä1 G", 5}, {"G8", 4},
+  };
+  for (const auto& f : faelle) {
+    EXPECT_EQ(VorauswahlInZeile(t, f.zeile), f.erwartet) << f.zeile.toStdString();
+    EXPECT_EQ(VorauswahlInZeile(t, fuellung + f.zeile), f.erwartet) << f.zeile.toStdString();
+    EXPECT_EQ(VorauswahlInZeile(t, f.zeile + fuellung), f.erwartet) << f.zeile.toStdString();
+  }
+  EXPECT_EQ(VorauswahlInZeile(t, fuellung + "G"), 4);
+  EXPECT_EQ(VorauswahlInZeile(t, fuellung), -1);
+}
+
 TEST(FunktionsAuswahl, EntriesAlignNamesAndDescriptionsUnderSixtyCharacters) {
   ASatz g81 = Funktion("G81", "Bohren");
   g81[ArgFeld(0, afBeginn)] = "X";

@@ -7,8 +7,10 @@
 #include "support/TestHelpers.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -270,6 +272,24 @@ TEST_F(Editor, FreshControlHasDefaultHighlightSettings) {
   EXPECT_EQ(&e.StringList(), &e.Lines());
 }
 
+// Lines that came into the document without a notice (a compare pane filled
+// quietly, painted before it is done) take colouring all the same.
+TEST_F(Editor, LinesAddedUntoldTakeColouring) {
+  TSynEdit e;
+  e.SetText("A\r\nB");
+  e.Lines().PutSpecial(0, std::make_unique<TSynEditSpecial>());
+  const long maske = e.SendScintilla(B::SCI_GETMODEVENTMASK);
+  e.SendScintilla(B::SCI_SETMODEVENTMASK, 0UL);
+  const QByteArray dazu = QByteArray("\nC").repeated(1000);
+  e.SendScintilla(B::SCI_APPENDTEXT, uintptr_t(dazu.size()), dazu.constData());
+  e.SendScintilla(B::SCI_SETMODEVENTMASK, maske);
+  ASSERT_EQ(e.Lines().Count(), 1002);
+  e.Lines().PutSpecial(1001, std::make_unique<TSynEditSpecial>(TSynEditSpecial{{{1, 1, clNone, clRed}}}));
+  ASSERT_NE(e.Lines().GetSpecial(1001), nullptr);
+  EXPECT_EQ(e.Lines().GetSpecial(1001)->SpecialDrawArray.size(), 1u);
+  EXPECT_NE(e.Lines().GetSpecial(0), nullptr);
+}
+
 TEST_F(Editor, DecoratesSearchBlockAndSpecialColouringOutsideTheSelection) {
   TSynEditSearch suche, block;
   e.SetText("G0 X1 G01\r\nX1");
@@ -430,6 +450,32 @@ TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
     pruefe(lang.left(mitte - 1) + u'7' + lang.mid(mitte - 1));
     e.SetHighlighter(nullptr);
   }
+}
+
+// A key typed into a long plain line styles only the new character: the
+// characters behind it keep their pieces, and the line counts as styled.
+TEST_F(Editor, AKeyInALongPlainLineStylesOnlyTheNewCharacter) {
+  TSynEdit e;
+  std::mt19937 zufall(7);
+  QString lang;
+  while (lang.size() < 20000) lang += QString::number(int(zufall() % 100000)) + u' ';
+  e.SetText(lang);
+  e.resize(600, 300);
+  e.show();
+  e.setFocus();
+  e.SetCaretXY({10001, 1});
+  const long p = e.SendScintilla(B::SCI_GETCURRENTPOS);
+  QByteArray vorher;
+  for (long i = p; i < p + 100; ++i) vorher += char(e.SendScintilla(B::SCI_GETSTYLEAT, i));
+  QKeyEvent taste(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  QApplication::sendEvent(&e, &taste);
+  EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 0L));
+  const int links = int(e.SendScintilla(B::SCI_GETSTYLEAT, p - 1)), neu = int(e.SendScintilla(B::SCI_GETSTYLEAT, p));
+  EXPECT_NE(links & kStilZwilling, neu & kStilZwilling);
+  QByteArray nachher;
+  for (long i = p + 1; i < p + 101; ++i) nachher += char(e.SendScintilla(B::SCI_GETSTYLEAT, i));
+  EXPECT_EQ(nachher, vorher);
+  EXPECT_EQ(e.Lines().Strings(0), lang.insert(10000, u'5'));
 }
 
 TEST_F(Editor, APieceOfALongLineKeepsTheColumnsOfItsColouringAndMatches) {

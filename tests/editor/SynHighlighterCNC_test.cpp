@@ -1,7 +1,12 @@
 #include "editor/SynEdit.h"
 #include "editor/SynHighlighterCNC.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -175,41 +180,79 @@ TEST_F(CncLexer, SharesStylesOnceEveryStyleIsTaken) {
 }
 
 // A key typed into a long line styles it anew from a run well before the key
-// only; the line then has the styles of the whole line styled afresh.
+// only, up to where the runs meet those before it; the line then has the
+// styles of the whole line styled afresh.
 TEST_F(CncLexer, AnEditInALongLineGivesTheStylesOfTheWholeLine) {
   cnc.AddKeyWord("G01X", clNone, clRed, 0);
-  QString lang;
-  for (int i = 0; lang.size() < 30000; ++i) lang += QStringLiteral("G0%1Y%2 X-%3.5 (%4) ").arg(i % 3).arg(i).arg(i * 7).arg(i % 10);
-  e.SetText(lang);
-  e.resize(600, 300);
-  e.show();
-  auto stile = [](TSynEdit& ed) {
-    ed.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+  // The edited editor as its styling left it; the fresh one styled whole.
+  auto stile = [](TSynEdit& ed, bool faerben) {
+    if (faerben) ed.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_GE(ed.SendScintilla(B::SCI_GETENDSTYLED), ed.SendScintilla(B::SCI_GETLINEENDPOSITION, 0L));
     QByteArray s;
     const long n = ed.SendScintilla(B::SCI_GETLENGTH);
     for (long i = 0; i < n; ++i) s += char(ed.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F);
     return s;
   };
-  stile(e);
-  // Keys that make a keyword of what was none, break one, open a comment and close it.
-  const struct {
+  struct Taste {
     int spalte;
     QString text;
-  } tasten[] = {{20000, "X"}, {20001, "G01"}, {15003, "1"}, {25000, "("}, {100, ")"}, {29990, "G01X"}};
-  for (const auto& t : tasten) {
-    e.SetCaretXY({t.spalte, 1});
-    e.SetSelText(t.text);
-    lang.insert(t.spalte - 1, t.text);
-    TSynEdit frisch;
-    TSynCNCSyn cncFrisch;
-    cncFrisch.KeyWords = cnc.KeyWords;
-    frisch.SetText(lang);
-    frisch.SetHighlighter(&cncFrisch);
-    const QByteArray nachher = stile(e), erwartet = stile(frisch);
-    ASSERT_EQ(nachher.size(), erwartet.size());
-    for (qsizetype i = 0; i < nachher.size(); ++i)
-      ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << t.spalte << " " << i;
+    int weg = 0;  // characters replaced
+  };
+  // Keys that make a keyword of what was none, break one, open a comment
+  // (which runs to the line's end) and take it away again, in a line with
+  // comments and in one without, before and beyond the pieces it is styled in.
+  const struct {
+    QString block;
+    std::vector<Taste> tasten;
+  } faelle[] = {
+      {"G0%1Y%2 X-%3.5 (%4) ", {{20000, "X"}, {20001, "G01"}, {15003, "1"}, {25000, "("}, {100, ")"}, {29990, "G01X"}}},
+      {"G0%1Y%2 X-%3.5 N%4 ",
+       {{20000, "X"}, {20001, "G01"}, {15003, "1"}, {29990, "G01X"}, {70000, "G01X"}, {65530, "X-"}, {150000, "("},
+        {150000, "", 1}, {100, "("}, {100, "", 1}, {199990, "Y"}, {131072, "", 3}, {1, "X"}, {1, "", 2}, {1, "G01"}}},
+  };
+  for (const auto& fall : faelle) {
+    QString lang;
+    for (int i = 0; lang.size() < 200000; ++i) lang += fall.block.arg(i % 3).arg(i).arg(i * 7).arg(i % 10);
+    e.SetText(lang);
+    e.resize(600, 300);
+    e.show();
+    stile(e, true);
+    for (const Taste& t : fall.tasten) {
+      e.SetSelection({t.spalte, 1}, {t.spalte + t.weg, 1});
+      e.SetSelText(t.text);
+      lang.replace(t.spalte - 1, t.weg, t.text);
+      ASSERT_EQ(e.Lines().Strings(0), lang);
+      TSynEdit frisch;
+      TSynCNCSyn cncFrisch;
+      cncFrisch.KeyWords = cnc.KeyWords;
+      frisch.SetText(lang);
+      frisch.SetHighlighter(&cncFrisch);
+      const QByteArray nachher = stile(e, false), erwartet = stile(frisch, true);
+      ASSERT_EQ(nachher.size(), erwartet.size());
+      for (qsizetype i = 0; i < nachher.size(); ++i)
+        ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << t.spalte << " " << i;
+    }
   }
+}
+
+// A key typed or deleted in a long line styles the line at once, before the
+// editor asks where the caret shows: Scintilla lays the line out once for the
+// key, with its colours, instead of once plain and once again coloured.
+TEST_F(CncLexer, AKeyInALongLineIsStyledBeforeTheLineIsLaidOut) {
+  QString lang;
+  for (int i = 0; lang.size() < 30000; ++i) lang += QStringLiteral("X%1.%2 Y-%3 ").arg(i * 37 % 1000).arg(i % 7).arg(i * 13 % 997);
+  e.SetText(lang);
+  e.resize(600, 300);
+  e.show();
+  Faerbe();
+  e.setFocus();
+  e.SetCaretXY({15000, 1});
+  for (const auto& [taste, text] : {std::pair{Qt::Key_5, QStringLiteral("5")}, {Qt::Key_Backspace, QString()}}) {
+    QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, text);
+    QApplication::sendEvent(&e, &druck);
+    EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 0L)) << int(taste);
+  }
+  EXPECT_EQ(e.Lines().Strings(0), lang);
 }
 
 // A jump to the end of a long program styles the lines before the end only;
