@@ -411,7 +411,9 @@ TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
     e.SetHighlighter(highlighter);
     e.SetText(kurz + "\r\n" + lang);
     const long anfang = e.SendScintilla(B::SCI_POSITIONFROMLINE, 1L);
-    auto pruefe = [&](const QString& erwartet) {
+    // laengstesStueck: characters one style may span; an edit joins the new
+    // characters to a neighbour's piece at most.
+    auto pruefe = [&](const QString& erwartet, int laengstesStueck) {
       ZeigeCaret(e, {1, 2});
       e.viewport()->repaint();
       ZeigeCaret(e, {int(erwartet.size()) + 1, 2});
@@ -419,11 +421,15 @@ TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
       const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L);
       ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), ende);
       QSet<int> stile;
-      int vorher = -1;
+      int vorher = -1, stueck = 0;
       for (long pos = anfang; pos < ende; ++pos) {
         const int stil = int(e.SendScintilla(B::SCI_GETSTYLEAT, pos) & 0xFF);
-        if ((e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xC0) == 0x80) ASSERT_EQ(stil, vorher) << pos;
-        else if (pos > anfang) ASSERT_NE(stil & kStilZwilling, vorher & kStilZwilling) << pos;
+        if ((e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xC0) == 0x80) {
+          ASSERT_EQ(stil, vorher) << pos;
+        } else {
+          stueck = pos > anfang && (stil & kStilZwilling) == (vorher & kStilZwilling) ? stueck + 1 : 1;
+          ASSERT_LE(stueck, laengstesStueck) << pos;
+        }
         stile.insert(stil);
         vorher = stil;
       }
@@ -442,12 +448,13 @@ TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
       ASSERT_TRUE(e.SaveToFile(pfad("lang.nc")));
       EXPECT_EQ(LeseDatei(pfad("lang.nc")), cp1252::encode(kurz + "\r\n" + erwartet));
     };
-    pruefe(lang);
-    // A key typed in the middle: the part behind it is styled anew, in turns still.
+    pruefe(lang, 1);
+    // A key typed in the middle: the characters behind it keep their pieces,
+    // so the new one may share the piece of the one behind it.
     const int mitte = int(lang.size() / 2);
     e.SetCaretXY({mitte, 2});
     QTest::keyClick(&e, Qt::Key_7);
-    pruefe(lang.left(mitte - 1) + u'7' + lang.mid(mitte - 1));
+    pruefe(lang.left(mitte - 1) + u'7' + lang.mid(mitte - 1), 2);
     e.SetHighlighter(nullptr);
   }
 }
