@@ -371,15 +371,30 @@ protected:
     xcb_send_event(c, 0, ziel, maske, reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
   }
+  // A key goes to the window that has the X server's keyboard focus. A window
+  // manager may still move the focus after the window took it in Qt's view
+  // (a window unmapped a moment before): the key waits until the focus is there.
+  static void XTasteAn(QWidget* fenster, const QString& taste) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto fokusDa = [&] {
+      auto* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+      const bool da = r && r->focus == xcb_window_t(fenster->winId());
+      std::free(r);
+      return da;
+    };
+    for (int versuch = 0; versuch < 5 && !fokusDa(); ++versuch) {
+      NachVorn(fenster);
+      QTest::qWaitFor(fokusDa, 2000);
+    }
+    EXPECT_TRUE(fokusDa()) << "the X server's focus did not come to the window";
+    XEingabe({QStringLiteral("key"), taste});
+  }
   // Closes the window the given way once it is in sight; true when it went.
   static bool Schliesse(QWidget* fenster, QAbstractButton* knopf, Weg weg) {
     const QPointer<QWidget> f(fenster);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(fenster, 10000));
     switch (weg) {
-    case Weg::Esc:
-      NachVorn(fenster);
-      XEingabe({QStringLiteral("key"), QStringLiteral("Escape")});
-      break;
+    case Weg::Esc: XTasteAn(fenster, QStringLiteral("Escape")); break;
     case Weg::Knopf: XKlick(knopf, knopf->rect().center()); break;
     case Weg::FensterManager: FensterManagerSchliessen(fenster); break;
     }
@@ -439,8 +454,7 @@ protected:
       EXPECT_TRUE(vorschauZu) << "the preview's close by " << namen[vorschauWeg] << " was lost";
       EXPECT_TRUE(einrichtenZu) << "the set-up's close by " << namen[einrichtenWeg] << " was lost";
 
-      NachVorn(&w);
-      XEingabe({QStringLiteral("key"), QStringLiteral("F8")});
+      XTasteAn(&w, QStringLiteral("F8"));
       ASSERT_TRUE(QTest::qWaitFor([] { return TRechner && TRechner->isVisible(); }, 10000)) << "F8 was lost";
       EXPECT_TRUE(Schliesse(TRechner, TRechner->BitBtn3, wege[rechnerWeg]))
           << "the calculator's close by " << namen[rechnerWeg] << " was lost";
