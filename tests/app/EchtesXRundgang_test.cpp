@@ -340,7 +340,7 @@ protected:
 
   static xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(r);
     return a;
   }
@@ -384,7 +384,7 @@ protected:
     };
     for (int versuch = 0; versuch < 5 && !fokusDa(); ++versuch) {
       NachVorn(fenster);
-      QTest::qWaitFor(fokusDa, 2000);
+      if (QTest::qWaitFor(fokusDa, 2000)) break;
     }
     EXPECT_TRUE(fokusDa()) << "the X server's focus did not come to the window";
     XEingabe({QStringLiteral("key"), taste});
