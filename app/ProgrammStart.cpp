@@ -10,11 +10,15 @@
 #include "platform/TastenVerfolger.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPainter>
+#include <QPointer>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <memory>
 
 bool LadeQtUebersetzungen() {
@@ -87,6 +91,49 @@ void RichteAnwendungEin(QApplication& app) {
   new TastenVerfolger(&app);
 }
 
+namespace {
+// A window that first finishes what it runs (the document manager's preview
+// gives up its wait) is waited for this long at most.
+constexpr int kFensterFristMs = 5000;
+constexpr int kFensterPruefenMs = 20;
+
+bool FensterOffen() {
+  const QWidgetList alle = QApplication::topLevelWidgets();
+  return std::any_of(alle.cbegin(), alle.cend(), [](const QWidget* w) { return w->isVisible(); });
+}
+} // namespace
+
+void BeendeProgramm() {
+  // The other windows close as the user would close them (the calculator
+  // stores its place). None keeps the program running: quit() would give up
+  // at the first window that refuses its close and leave the program running
+  // without its main window.
+  QList<QPointer<QWidget>> offen;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) offen.append(w);
+  for (const QPointer<QWidget>& w : offen)
+    if (w && w->isVisible()) w->close();
+  if (!FensterOffen()) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  auto* pruefen = new QTimer(qApp);
+  QElapsedTimer seit;
+  seit.start();
+  QObject::connect(pruefen, &QTimer::timeout, qApp, [pruefen, seit] {
+    if (FensterOffen() && seit.elapsed() < kFensterFristMs) return;
+    pruefen->deleteLater();
+    QCoreApplication::exit(0);
+  });
+  pruefen->start(kFensterPruefenMs);
+}
+
+void VerbindeProgrammEnde(TSendEmpf1& fenster) {
+  // After the main window's own close, which has asked its questions and
+  // written its logs.
+  QObject::connect(&fenster, &TSendEmpf1::Geschlossen, qApp, [] { BeendeProgramm(); }, Qt::QueuedConnection);
+}
+
 int StarteProgramm(int argc, char** argv) {
   SetzeDeutscheUmgebung();
   TMilloraAnwendung app(argc, argv);
@@ -94,8 +141,7 @@ int StarteProgramm(int argc, char** argv) {
   auto fenster = std::make_unique<TSendEmpf1>();
   fenster->Befehlszeile = app.arguments().mid(1);
   ErzeugeEditorModul();
-  // Closing the main window ends the program, whatever other windows are open.
-  QObject::connect(fenster.get(), &TSendEmpf1::Geschlossen, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  VerbindeProgrammEnde(*fenster);
   // Tells the update wizard that the program runs, until it ends.
   LaufendesProgrammSignal laeuft;
   laeuft.NachVorne = [f = fenster.get()] {

@@ -19,5 +19,12 @@ void SetzeDeutscheSprache();
 class QIcon;
 QIcon ProgrammSymbol();
 
+// Closing the main window ends the program, whatever other windows are open.
+class TSendEmpf1;
+void VerbindeProgrammEnde(TSendEmpf1& fenster);
+// The end of the program once its main window has closed: the other windows
+// are closed, and the event loop ends even if one refuses.
+void BeendeProgramm();
+
 // The program: application, main window, editor module, message loop.
 int StarteProgramm(int argc, char** argv);

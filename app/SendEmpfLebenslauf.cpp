@@ -1,5 +1,6 @@
 // Showing, activating, closing and the two watchers of the send folder.
 #include "app/SendEmpf.h"
+#include "app/Anwendung.h"
 #include "app/HilfeFenster.h"
 
 #include "transfer/EmpfangsEngine.h"
@@ -118,9 +119,14 @@ void TSendEmpf1::closeEvent(QCloseEvent* ev) {
     Q_EMIT Geschlossen();
     return;
   }
-  m_schliesst = true;
-  const bool darf = FormCloseQuery();
-  m_schliesst = false;
+  // A query that fails keeps the window, its error reported as any handler's,
+  // and the window can still be closed: a flag left set would refuse every
+  // later close.
+  bool darf = false;
+  {
+    const QScopedValueRollback<bool> fragt(m_schliesst, true);
+    LiefereGeschuetzt(this, [&] { return darf = FormCloseQuery(); });
+  }
   if (!darf) {
     ev->ignore();
     return;

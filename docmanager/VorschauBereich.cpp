@@ -59,6 +59,7 @@
 #include "docmanager/DokuTabelleZ.h"
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -462,7 +463,9 @@ void TVorschauBereich::SchliessenNachLauf() { m_schliessen = true; }
 
 void TVorschauBereich::LaufEnde() {
   m_laeuft = false;
-  if (m_schliessen)
+  // The close asked for during the run comes now, once: refused by its
+  // question, it leaves the window as it was, the next runs undisturbed.
+  if (std::exchange(m_schliessen, false))
     QTimer::singleShot(0, &F, [f = QPointer<TDokuSuchen>(&F)] {
       if (f) f->close();
     });

@@ -127,8 +127,15 @@ TQRStandardPreview::TQRStandardPreview(TSeitenBericht& bericht, TVorschauEinstel
   setWindowTitle(m_titel.isEmpty() ? QStringLiteral("Druck Vorschau : ") : QStringLiteral("Druck Vorschau : ") + m_titel);
   auto* haupt = new QVBoxLayout(this);
   haupt->setContentsMargins(0, 0, 0, 0);
+  // Stopping and closing have a bar of their own at the right: the other
+  // buttons go behind the bar's extension when the window is narrow, these never.
+  auto* leisten = new QHBoxLayout;
+  leisten->setSpacing(0);
+  haupt->addLayout(leisten);
   auto* leiste = new QToolBar(this);
-  haupt->addWidget(leiste);
+  auto* ende = new QToolBar(this);
+  leisten->addWidget(leiste, 1);
+  leisten->addWidget(ende);
   ZoomFit = Werkzeug(leiste, "ZoomFit", QStringLiteral("Seite"), QStringLiteral("Optimale Größe"));
   Zoom100 = Werkzeug(leiste, "Zoom100", QStringLiteral("100%"), QStringLiteral("100% Größe"));
   ZoomToWidth = Werkzeug(leiste, "ZoomToWidth", QStringLiteral("Breite"), QStringLiteral("Auf Breite anpassen"));
@@ -154,9 +161,8 @@ TQRStandardPreview::TQRStandardPreview(TSeitenBericht& bericht, TVorschauEinstel
   SaveReport = Werkzeug(leiste, "SaveReport", QStringLiteral("Speichern"), QStringLiteral("Bericht speichern"));
   SaveReportOpen = Werkzeug(leiste, "SaveReportOpen", QStringLiteral("Öffnen"),
                             QStringLiteral("Bericht speichern") + QStringLiteral(" und mit Standardanwendung öffnen"));
-  leiste->addSeparator();
-  CancelButton = Werkzeug(leiste, "CancelButton", QStringLiteral("Abbruch"), QStringLiteral("Reportgenerierung abbrechen"));
-  ExitButton = Werkzeug(leiste, "ExitButton", QStringLiteral("&Beenden"), QStringLiteral("Vorschau schließen"));
+  CancelButton = Werkzeug(ende, "CancelButton", QStringLiteral("Abbruch"), QStringLiteral("Reportgenerierung abbrechen"));
+  ExitButton = Werkzeug(ende, "ExitButton", QStringLiteral("&Beenden"), QStringLiteral("Vorschau schließen"));
   for (QToolButton* b : {LoadReport, SaveReport, SaveReportOpen}) b->setVisible(false);
   for (QToolButton* b : {FirstPage, PreviousPage, nextPage, LastPage, GotoPageButton, FindButton, CancelButton})
     b->setEnabled(false);

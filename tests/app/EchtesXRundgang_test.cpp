@@ -8,15 +8,24 @@
 // MILLORA_RUNDGANG_SEED=<seed> replays it.
 #include "ProgrammFenster.h"
 
+#include "calculator/TaschenRechner.h"
+#include "drawing/BildEinrichten.h"
+#include "drawing/QRStandardPreview.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTabBar>
+
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <pthread.h>
@@ -26,6 +35,7 @@ namespace {
 
 constexpr char kKindVariable[] = "MILLORA_ECHTES_X_KIND";
 constexpr char kSeedVariable[] = "MILLORA_RUNDGANG_SEED";
+constexpr char kFensterManagerVariable[] = "MILLORA_ECHTES_X_WM";
 
 bool IstKind() { return qEnvironmentVariableIsSet(kKindVariable); }
 
@@ -151,6 +161,7 @@ protected:
     u.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     u.insert(QString::fromLatin1(kKindVariable), QStringLiteral("1"));
     u.insert(QString::fromLatin1(kSeedVariable), QString::number(seed));
+    if (mitFensterManager) u.insert(QString::fromLatin1(kFensterManagerVariable), QStringLiteral("1"));
     kind.p.setProcessEnvironment(u);
     kind.p.setProcessChannelMode(QProcess::MergedChannels);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -338,6 +349,137 @@ protected:
       EXPECT_TRUE(text.contains(zeile)) << zeile.toStdString() << " is gone; the editor holds: " << text.toStdString();
   }
 
+  // --- closing every window every way ------------------------------------------------------------
+
+  enum class Weg { Esc, Knopf, FensterManager };
+
+  static xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+  }
+  // The close through the X server: with a window manager the request a task
+  // bar sends it (the manager then sends the window its close message),
+  // without one the close message itself, as a manager sends it.
+  static void FensterManagerSchliessen(QWidget* w) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_connection_t* c = x11->connection();
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(w->winId());
+    xcb_window_t ziel = ev.window;
+    uint32_t maske = XCB_EVENT_MASK_NO_EVENT;
+    if (qEnvironmentVariableIsSet(kFensterManagerVariable)) {
+      ev.type = Atom(c, "_NET_CLOSE_WINDOW");
+      ev.data.data32[0] = XCB_CURRENT_TIME;
+      ev.data.data32[1] = 2;  // from a pager or task bar
+      ziel = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+      maske = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    } else {
+      ev.type = Atom(c, "WM_PROTOCOLS");
+      ev.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+      ev.data.data32[1] = XCB_CURRENT_TIME;
+    }
+    xcb_send_event(c, 0, ziel, maske, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+  }
+  // A key goes to the window that has the X server's keyboard focus. A window
+  // manager may still move the focus after the window took it in Qt's view
+  // (a window unmapped a moment before): the key waits until the focus is there.
+  static void XTasteAn(QWidget* fenster, const QString& taste) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto fokusDa = [&] {
+      auto* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+      const bool da = r && r->focus == xcb_window_t(fenster->winId());
+      std::free(r);
+      return da;
+    };
+    for (int versuch = 0; versuch < 5 && !fokusDa(); ++versuch) {
+      NachVorn(fenster);
+      if (QTest::qWaitFor(fokusDa, 2000)) break;
+    }
+    EXPECT_TRUE(fokusDa()) << "the X server's focus did not come to the window";
+    XEingabe({QStringLiteral("key"), taste});
+  }
+  // Closes the window the given way once it is in sight; true when it went.
+  static bool Schliesse(QWidget* fenster, QAbstractButton* knopf, Weg weg) {
+    const QPointer<QWidget> f(fenster);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(fenster, 10000));
+    switch (weg) {
+    case Weg::Esc: XTasteAn(fenster, QStringLiteral("Escape")); break;
+    case Weg::Knopf: XKlick(knopf, knopf->rect().center()); break;
+    case Weg::FensterManager: FensterManagerSchliessen(fenster); break;
+    }
+    if (QTest::qWaitFor([&] { return !f || !f->isVisible(); }, 10000)) return true;
+    // Lost: closed from inside, so that the modal loops end and the walk reports it.
+    if (auto* d = qobject_cast<QDialog*>(f.data())) d->reject();
+    else if (f) f->close();
+    return false;
+  }
+  // Runs the step once the state holds, from the event loop that runs then (a
+  // modal window's own loop).
+  static void Sobald(QObject* kontext, std::function<bool()> zustand, std::function<void()> schritt) {
+    auto* t = new QTimer(kontext);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, t, [t, zustand = std::move(zustand), schritt = std::move(schritt)] {
+      if (!zustand()) return;
+      t->stop();
+      t->deleteLater();
+      schritt();
+    });
+    t->start();
+  }
+  static TQRStandardPreview* OffeneVorschau() {
+    auto* v = qobject_cast<TQRStandardPreview*>(QApplication::activeModalWidget());
+    return v && v->isVisible() && v->Bereit() ? v : nullptr;
+  }
+
+  // The print set-up from the send tab, its preview, the calculator and at last
+  // the main window, each closed by Esc, its own button or the window
+  // manager, in rotating order; every close must come through.
+  void SchliesseJedesFenster() {
+    TSendEmpf1& w = f();
+    KlickeRegister(w.TabSheet3);
+    w.SynMemoS->setPlainText(QStringLiteral("N10 G0 X0\nN20 G1 X10 F200\nN30 M30"));
+    const Weg wege[] = {Weg::Esc, Weg::Knopf, Weg::FensterManager};
+    const char* namen[] = {"Esc", "button", "window manager"};
+    for (int runde = 0; runde < 6; ++runde) {
+      const int vorschauWeg = runde % 3, einrichtenWeg = (runde + 1) % 3, rechnerWeg = 1 + runde % 2;
+      std::cout << "  preview by " << namen[vorschauWeg] << ", set-up by " << namen[einrichtenWeg]
+                << ", calculator by " << namen[rechnerWeg] << std::endl;
+      bool vorschauZu = false, einrichtenZu = false;
+      QPointer<TBildEinrichten> einrichten;
+      Sobald(&w, [] { return BildEinrichten && BildEinrichten->isVisible(); }, [&] {
+        einrichten = BildEinrichten.data();
+        Sobald(&w, [] { return OffeneVorschau() != nullptr; }, [&] {
+          TQRStandardPreview* v = OffeneVorschau();
+          vorschauZu = Schliesse(v, v->ExitButton, wege[vorschauWeg]);
+          // Back in the set-up window's loop, shown again.
+          Sobald(&w, [&] { return einrichten && einrichten->isVisible() && QApplication::activeModalWidget() == einrichten; },
+                 [&] { einrichtenZu = Schliesse(einrichten, einrichten->BitBtn1, wege[einrichtenWeg]); });
+        });
+        XKlick(einrichten->BitBtn12, einrichten->BitBtn12->rect().center());
+      });
+      NachVorn(&w);
+      XKlick(w.BitBtn30, w.BitBtn30->rect().center());
+      ASSERT_TRUE(QTest::qWaitFor([] { return !BildEinrichten; }, 60000)) << "the print set-up did not go";
+      EXPECT_TRUE(vorschauZu) << "the preview's close by " << namen[vorschauWeg] << " was lost";
+      EXPECT_TRUE(einrichtenZu) << "the set-up's close by " << namen[einrichtenWeg] << " was lost";
+
+      XTasteAn(&w, QStringLiteral("F8"));
+      ASSERT_TRUE(QTest::qWaitFor([] { return TRechner && TRechner->isVisible(); }, 10000)) << "F8 was lost";
+      EXPECT_TRUE(Schliesse(TRechner, TRechner->BitBtn3, wege[rechnerWeg]))
+          << "the calculator's close by " << namen[rechnerWeg] << " was lost";
+    }
+    QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+    dialoge().reset();  // no question holds the close
+    EXPECT_TRUE(Schliesse(&w, w.BitBtn3, Weg::FensterManager)) << "the main window's close was lost";
+    EXPECT_EQ(geschlossen.count(), 1);
+  }
+
   void KindLauf() {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const quint32 seed = quint32(qEnvironmentVariableIntValue(kSeedVariable));
@@ -357,6 +499,16 @@ TEST_F(EchtesXRundgang, WithoutWindowManager) {
 
 TEST_F(EchtesXRundgang, WithOpenbox) {
   if (IstKind()) KindLauf();
+  else FuehreKindAus(true);
+}
+
+TEST_F(EchtesXRundgang, EveryWindowClosesEveryWayWithoutWindowManager) {
+  if (IstKind()) SchliesseJedesFenster();
+  else FuehreKindAus(false);
+}
+
+TEST_F(EchtesXRundgang, EveryWindowClosesEveryWayWithOpenbox) {
+  if (IstKind()) SchliesseJedesFenster();
   else FuehreKindAus(true);
 }
 

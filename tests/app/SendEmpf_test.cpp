@@ -1,5 +1,6 @@
 #include "SendEmpfTest.h"
 
+#include "app/ProgrammStart.h"
 #include "common/CFileListBox.h"
 #include "transfer/OrdnerListe.h"
 #include "common/Doku_VAR.h"
@@ -13,7 +14,9 @@
 #include "platform/ProgPfad.h"
 #include "support/VollesDateisystem.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <stdexcept>
 
 namespace {
 
@@ -168,6 +172,59 @@ TEST_F(SendEmpfTest, TheProgramOptionsAreWrittenBackAtClose) {
   EXPECT_TRUE(ini.ReadBool("Sonstiges", "Logfiles-f\u00fcr-jede-Maschine", false));
   EXPECT_EQ(ini.ReadString("Sonstiges", "Unbekannt", ""), "bleibt");
   EXPECT_TRUE(fehlerDialoge().isEmpty());
+}
+
+// The close question cannot be shown (its box fails): the window stays, and
+// the next close asks again and ends it.
+TEST_F(SendEmpfTest, ACloseWhoseQuestionFailsLeavesTheWindowClosable) {
+  struct KaputteBox final : DialogService {
+    int zeige(Nachricht&) override { throw std::runtime_error("Box kaputt"); }
+  } kaputt;
+  TSendEmpf1& w = starte();
+  EditorGesichert = false;
+  QSignalSpy geschlossen(&w, &TSendEmpf1::Geschlossen);
+  setzeDialoge(&kaputt);
+  const bool zu = w.close();
+  setzeDialoge(&dialoge());
+  EXPECT_FALSE(zu);
+  EXPECT_TRUE(w.isVisible());
+  dialoge().antworte(dlg::Nein);
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(geschlossen.count(), 1);
+}
+
+// The main window closed ends the program even when another window refuses
+// its close; the windows that let themselves be closed get their close.
+TEST_F(SendEmpfTest, ClosingTheMainWindowEndsTheProgramThoughAWindowRefusesItsClose) {
+  struct Stur final : QWidget {
+    int gefragt = 0;
+    void closeEvent(QCloseEvent* e) override {
+      ++gefragt;
+      e->ignore();
+    }
+  } stur;
+  struct Willig final : QWidget {
+    int geschlossen = 0;
+    void closeEvent(QCloseEvent* e) override {
+      ++geschlossen;
+      QWidget::closeEvent(e);
+    }
+  } willig;
+  TSendEmpf1& w = starte();
+  VerbindeProgrammEnde(w);
+  stur.show();
+  willig.show();
+  QTimer::singleShot(0, &w, [&w] { w.close(); });
+  QTimer notbremse;  // upper bound only
+  notbremse.setSingleShot(true);
+  QObject::connect(&notbremse, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  notbremse.start(20000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(willig.geschlossen, 1);
+  EXPECT_FALSE(willig.isVisible());
+  EXPECT_EQ(stur.gefragt, 1);
 }
 
 // SIGTERM while a program arrives and a box is open: the box closes, nothing

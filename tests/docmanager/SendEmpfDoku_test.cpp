@@ -1,5 +1,6 @@
 #include "app/SendEmpfTest.h"
 #include "app/EditorModul.h"
+#include "app/ProgrammStart.h"
 #include "docmanager/DokuSuchen.h"
 #include "docmanager/DokuTabelleB.h"
 #include "docmanager/VorschauBereich.h"
@@ -319,7 +320,7 @@ TEST_F(SendEmpfDoku, QuitAsksTheDocumentManagerBeforeTheMainWindowChangesAnythin
   // "Nein" drops the edit, the assignment is not saved either, the program ends.
   dialoge().antworte(dlg::Nein);
   dialoge().antworte(dlg::Nein);
-  QObject::connect(&w, &TSendEmpf1::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  VerbindeProgrammEnde(w);
   QTimer::singleShot(0, &w, ende);
   QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });  // upper bound only
   EXPECT_EQ(QApplication::exec(), 0);
@@ -344,7 +345,7 @@ TEST_F(SendEmpfDoku, QuitWhileThePreviewWaitsForAPdfEndsTheProgram) {
   ASSERT_TRUE(waehleZuordnung(*d, pfad("langsam.pdf")));
 
   dialoge().antworte(dlg::Nein);  // the new assignment is not saved
-  QObject::connect(&w, &TSendEmpf1::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  VerbindeProgrammEnde(w);
   bool wartete = false;
   QTimer::singleShot(0, d, [&] {
     QTimer::singleShot(300, &w, [&] {

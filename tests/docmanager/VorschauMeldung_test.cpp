@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -206,4 +207,26 @@ TEST_F(VorschauMeldungTest, APdfTheLibraryChewsOnIsGivenUpWhileTheWindowGoesOn) 
   QTimer::singleShot(100, w, [this] { w->close(); });
   zeige(0);
   QTRY_VERIFY(fenster.isNull());
+}
+
+// A close asked for while a preview runs comes after the run; refused there
+// ("Abbrechen" to the assignment question), it leaves the window as it was:
+// the next PDF shows, and no close comes back after it.
+TEST_F(VorschauMeldungTest, ACloseRefusedAfterAPreviewRunLeavesTheNextPreviewsAlone) {
+  const QString langsam = text("langsam.pdf", PdfEineSeite("0 0 595 842", PdfLinienInhalt(16 << 20)));
+  zuordnen({langsam, pdf("gut.pdf", 2)});
+  w->ZuordnungGeaendert = true;
+  dialoge().reset();
+  dialoge().antworte(dlg::Abbrechen);
+  QTimer::singleShot(100, w, [this] { w->close(); });
+  zeige(0);
+  QTRY_COMPARE(dialoge().gezeigt.size(), 1);
+  EXPECT_EQ(dialoge().gezeigt[0].text, u"Änderungen der Dokumentenzuordnung speichern ?"_qs);
+  ASSERT_TRUE(w->isVisible());
+  zeige(1);
+  EXPECT_EQ(sichtbar(), "PanelPDFViewer1") << meldung().toStdString();
+  EXPECT_FALSE(v->PDFViewer1->GerenderteSeite().isNull());
+  QTest::qWait(200);
+  EXPECT_EQ(dialoge().gezeigt.size(), 1);
+  EXPECT_TRUE(w->isVisible());
 }

@@ -161,4 +161,27 @@ TEST_F(Vorschau, ClosingDuringAPrintClosesWhenThePrintIsDone) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !v.isVisible(); }, 5000));
 }
 
+// The window's own close button is in sight at the size the preview opens
+// with and on a small screen, not behind the tool bar's extension, and it closes.
+TEST_F(Vorschau, TheCloseButtonIsInSightAtTheOpeningSizeAndCloses) {
+  for (const QSize groesse : {QSize(800, 600), QSize(640, 480)}) {
+    SCOPED_TRACE(groesse.width());
+    bericht(3);
+    m_einstellungen.Maximiert = false;
+    m_einstellungen.Breite = groesse.width();
+    m_einstellungen.Hoehe = groesse.height();
+    m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
+    TQRStandardPreview& v = *m_fenster;
+    v.SetzeSpeichernLaden([](bool) {}, [] {});  // all buttons, as the print set-up opens it
+    v.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.Bereit(); }, 5000));
+    for (QToolButton* b : {v.ExitButton, v.CancelButton}) {
+      EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+      EXPECT_TRUE(v.rect().contains(QRect(b->mapTo(&v, QPoint(0, 0)), b->size()))) << b->objectName().toStdString();
+    }
+    QTest::mouseClick(v.ExitButton, Qt::LeftButton);
+    EXPECT_FALSE(v.isVisible());
+  }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/EchteBoxen.h"
 #include "app/EditorModul.h"
 #include "app/FarbProfil.h"
+#include "app/ProgrammStart.h"
 #include "app/SendEmpfTest.h"
 #include "common/CFileListBox.h"
 #include "common/Doku_VAR.h"
@@ -150,7 +151,7 @@ TEST_F(SendEmpfVergleichTest, QuitWithBothCompareWindowsOpenStoresTheirSettings)
   programm->setGeometry(40, 50, 700, 500);
   ASSERT_TRUE(UserIni);
   const QString ardovin = UserIni->FileName();
-  QObject::connect(&f(), &TSendEmpf1::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  VerbindeProgrammEnde(f());
   // F10 as the user presses it in the main window.
   auto ende = [this] {
     f().activateWindow();
