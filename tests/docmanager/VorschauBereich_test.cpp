@@ -596,7 +596,11 @@ TEST_F(VorschauBereichTest, PictureViewOpensModalForSeveralPages) {
   fenster_[0]->show();
   fenster_[0]->Pane->ZoomBox->setEditText("50");
   fenster_[0]->Pane->SetzeZoom();
-  EXPECT_EQ(fenster_[0]->Pane->PaintBox1BmpStretch.size(), fenster_[0]->Pane->Lage.PaintBox.size());
+  // The page at its new zoom comes from the PDF helper when it is drawn.
+  TBildAnsicht* a = fenster_[0];
+  EXPECT_TRUE(QTest::qWaitFor([&] { return a->Pane->PaintBox1BmpStretch.size() == a->Pane->Lage.PaintBox.size(); }, 20000))
+      << a->Pane->PaintBox1BmpStretch.width() << "x" << a->Pane->PaintBox1BmpStretch.height() << " against "
+      << a->Pane->Lage.PaintBox.width() << "x" << a->Pane->Lage.PaintBox.height();
   for (auto& f : fenster_)
     if (f) delete f.data();
 }
