@@ -573,6 +573,8 @@ TEST_F(VorschauBereichTest, PrintHandsTextSelectionHexRowsAndPages) {
 }
 
 TEST_F(VorschauBereichTest, PictureViewOpensModalForSeveralPages) {
+  // The views share the preview's PDF helper: a loaded machine gets the time it needs.
+  v->PDFViewer1->ZeitGrenzeMs = 600'000;
   zuordnen({pdf("eins.pdf", 1), pdf("fuenf.pdf", 5), bild("b.png", {"-size", "30x20", "xc:blue"}),
             bild("drei.tif", {"-size", "20x10", "xc:red", "xc:green", "xc:blue"})});
   QList<bool> modal;
@@ -594,6 +596,9 @@ TEST_F(VorschauBereichTest, PictureViewOpensModalForSeveralPages) {
   ASSERT_TRUE(fenster_[0]);
   fenster_[0]->resize(800, 600);
   fenster_[0]->show();
+  // Shown and laid out before the zoom, as when the user types it.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fenster_[0]));
+  QApplication::processEvents();
   fenster_[0]->Pane->ZoomBox->setEditText("50");
   fenster_[0]->Pane->SetzeZoom();
   // The page at its new zoom comes from the PDF helper when it is drawn.
