@@ -544,6 +544,8 @@ public:
   bool AutoDateiname = true;
   bool AutoSichernRueckfrage = false;
   bool EditFileModified = false;
+  // A refresh of the send list waits for its read to find the typed name again.
+  bool SendeListeAbgleichen = false;
   int EmpfangKonvertierenTyp = -1, SendenKonvertierenTyp = -1, EditorVergleichKonvertierenTyp = -1;
   QCursor HelpScreenCursor;
   QWidget* ActiveSynMemo = nullptr;

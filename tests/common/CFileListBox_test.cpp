@@ -15,11 +15,7 @@ protected:
     ASSERT_TRUE(f.resize(groesse));  // sparse: large sizes cost no disk
     ASSERT_TRUE(f.setFileTime(zeit, QFileDevice::FileModificationTime));
   }
-  QStringList eintraege() const {
-    QStringList l;
-    for (int i = 0; i < m_liste.count(); ++i) l.append(m_liste.item(i)->text());
-    return l;
-  }
+  QStringList eintraege() const { return m_liste.Eintraege(); }
   void ordner(const QString& name, const QDateTime& zeit) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(name));
     FuehreAus("touch", {"-m", "-d", zeit.toString("yyyy-MM-dd hh:mm:ss"), pfad(name)});
@@ -122,10 +118,11 @@ TEST_F(FileListTest, ColumnsAreDrawnOnlyInTheExtendedMode) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_liste));
   // Dark pixels (text) in the right half of the first row, where only the columns go.
   auto spaltenPixel = [&] {
-    m_liste.setCurrentItem(nullptr);
+    m_liste.setCurrentRow(-1);
+    m_liste.clearSelection();
     QCoreApplication::processEvents();
     const QImage bild = m_liste.viewport()->grab().toImage();
-    const QRect zeile = m_liste.visualItemRect(m_liste.item(0));
+    const QRect zeile = m_liste.visualRect(m_liste.model()->index(0, 0));
     int dunkel = 0;
     for (int x = zeile.left() + zeile.width() / 2; x < zeile.right(); ++x)
       for (int y = zeile.top(); y <= zeile.bottom(); ++y)
