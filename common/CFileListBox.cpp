@@ -288,6 +288,8 @@ std::shared_ptr<const TDateiListe> TDateiListenModell::Setze(std::shared_ptr<con
 
 // One run of the worker: what it found, and the Esc that ends it early.
 struct TCFileListBox::Lauf {
+  TDateiListenAuftrag auftrag;
+  bool umsortieren = false;
   std::atomic<bool> esc{false};
   std::atomic<int> gelesen{0};
   qint64 start = 0;
@@ -378,6 +380,12 @@ TDateiListenAuftrag TCFileListBox::auftrag() const {
 
 void TCFileListBox::ReadFileNames() {
   if (m_imHintergrund) {
+    // Changes that come faster than a read of a big folder must not start it
+    // anew each time (it would never end): one more read follows this one.
+    if (m_lauf && !m_lauf->umsortieren && m_lauf->auftrag == auftrag()) {
+      m_nochmal = true;
+      return;
+    }
     starte(nullptr);
     return;
   }
@@ -399,6 +407,7 @@ void TCFileListBox::Sort() {
 }
 
 void TCFileListBox::beendeThread() {
+  m_nochmal = false;
   if (!m_thread) return;
   QThread* t = std::exchange(m_thread, nullptr);
   t->disconnect(this);
@@ -417,6 +426,9 @@ void TCFileListBox::starte(std::shared_ptr<const TDateiListe> umsortieren) {
   beendeThread();
   auto lauf = std::make_shared<Lauf>();
   lauf->start = uhr().tickMs();
+  lauf->auftrag = auftrag();
+  lauf->umsortieren = umsortieren != nullptr;
+  m_nochmal = false;
   QThread* t = QThread::create([lauf, a = auftrag(), umsortieren = std::move(umsortieren)] {
     QThread* ich = QThread::currentThread();
     try {
@@ -441,14 +453,16 @@ void TCFileListBox::starte(std::shared_ptr<const TDateiListe> umsortieren) {
   connect(t, &QThread::finished, this, [this, t] {
     if (t != m_thread) return;
     const std::shared_ptr<Lauf> lauf = m_lauf;
+    const bool nochmal = std::exchange(m_nochmal, false);
     beendeThread();
-    if (!lauf->ergebnis) {
+    if (lauf->ergebnis) {
+      uebernimm(lauf->ergebnis);
+      if (OnGelesen) OnGelesen();
+    } else {
       Clear();
       if (OnFehler) OnFehler(lauf->fehler);
-      return;
     }
-    uebernimm(lauf->ergebnis);
-    if (OnGelesen) OnGelesen();
+    if (nochmal && !m_thread) starte(nullptr);
   });
   if (!m_fortschritt) {
     m_fortschritt = new QTimer(this);

@@ -59,6 +59,7 @@ struct TDateiListenAuftrag {
   unsigned fileType = ftNormal;
   bool erweitert = false;
   int sortTyp = 0;
+  bool operator==(const TDateiListenAuftrag&) const = default;
 };
 
 // Reads and sorts a folder as the list shows it. stop() is asked now and then:
@@ -186,6 +187,7 @@ private:
   int m_sortType = 0;
   bool m_liest = false;
   bool m_imHintergrund = false;
+  bool m_nochmal = false;  // the folder changed during a read: once more after it
   QThread* m_thread = nullptr;
   std::shared_ptr<Lauf> m_lauf;
   QTimer* m_fortschritt = nullptr;
