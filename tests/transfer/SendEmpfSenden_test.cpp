@@ -168,6 +168,35 @@ TEST_F(SendenTest, ClickingTheLoadedEntryKeepsItAndAnotherEntryDiscardsIt) {
   EXPECT_TRUE(f().BitBtn31->isEnabled());
 }
 
+// A program arriving in a big send folder: the folder is read again beside
+// the window (its timers go on), and the chosen program stays chosen.
+TEST_F(SendenTest, AProgramArrivingInABigFolderKeepsTheChosenOneAndTheWindowFree) {
+  VieleProgramme(ordner, 50000);
+  programm("B.MPF", "G1\r\n");
+  zeigeOrdner();
+  f().SetzeShellNotifyD(true);
+  const int zeile = f().FileListBox1->FindeEintrag("B.MPF");
+  ASSERT_GE(zeile, 0);
+  f().FileListBox1->setCurrentRow(zeile);
+  f().FileListBox1Change(f().FileListBox1);
+  ASSERT_EQ(f().EditFile->text(), "B.MPF");
+
+  int takteBeimLesen = 0;
+  QTimer takt;
+  QObject::connect(&takt, &QTimer::timeout, [&] {
+    if (f().FileListBox1->Liest()) ++takteBeimLesen;
+  });
+  takt.start(5);
+  programm("A.MPF", "G0\r\n");  // comes before the chosen one
+  QTRY_VERIFY(f().FileListBox1->FindeEintrag("A.MPF") >= 0);
+  QTRY_VERIFY(!f().FileListBox1->Liest());
+  EXPECT_GE(takteBeimLesen, 3);
+  EXPECT_EQ(f().FileListBox1->AktuellerEintrag(), "B.MPF");
+  EXPECT_TRUE(f().FileListBox1->IstAusgewaehlt(f().FileListBox1->currentRow()));
+  EXPECT_EQ(f().EditFile->text(), "B.MPF");
+  EXPECT_TRUE(f().BitBtn31->isEnabled());
+}
+
 TEST_F(SendenTest, AMouseClickOnTheCurrentButUnselectedEntryChoosesIt) {
   programm("TEST1.CNC", "G1\r\n");
   zeigeOrdner();
