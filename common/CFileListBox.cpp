@@ -311,6 +311,9 @@ TCFileListBox::TCFileListBox(QWidget* parent)
     : QListView(parent), m_modell(new TDateiListenModell(this)), m_directory(QDir::currentPath()) {
   setModel(m_modell);
   setUniformItemSizes(true);
+  // A million rows are laid out a batch at a time between the window's events.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(20000);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setItemDelegate(new ErweitertDelegate(this));
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& aktuell) {
@@ -485,18 +488,27 @@ void TCFileListBox::fortschritt() {
 void TCFileListBox::uebernimm(std::shared_ptr<const TDateiListe> liste) {
   const QString aktuell = AktuellerEintrag();
   const QStringList gewaehlt = AusgewaehlteEintraege();
-  const int oben = verticalScrollBar()->value();
+  const QModelIndex obenIndex = indexAt(QPoint(1, 1));
+  const int oben = obenIndex.isValid() ? obenIndex.row() : -1;
   m_liest = true;
   freigebenNebenbei(m_modell->Setze(std::move(liste)));
   if (!aktuell.isEmpty() || !gewaehlt.isEmpty()) {
-    const QSet<QString> namen(gewaehlt.begin(), gewaehlt.end());
+    // With the current entry alone selected (the common case) a row costs one
+    // comparison; other names are looked up only for rows of a selected length.
+    const bool nurAktuell = gewaehlt.isEmpty() || (gewaehlt.size() == 1 && gewaehlt.front() == aktuell);
+    const QSet<QString> namen = nurAktuell ? QSet<QString>() : QSet<QString>(gewaehlt.begin(), gewaehlt.end());
+    QSet<qsizetype> laengen;
+    for (const QString& n : namen) laengen.insert(n.size());
     QItemSelection auswahl;
     const TDateiListe& l = m_modell->Liste();
     int zeileAktuell = -1;
     int von = -1;
     for (int i = 0; i <= int(l.size()); ++i) {
-      const bool drin = i < int(l.size()) && !namen.isEmpty() && namen.contains(l[size_t(i)].text);
-      if (i < int(l.size()) && zeileAktuell < 0 && !aktuell.isEmpty() && l[size_t(i)].text == aktuell) zeileAktuell = i;
+      const bool istAktuell = i < int(l.size()) && zeileAktuell < 0 && !aktuell.isEmpty() && l[size_t(i)].text == aktuell;
+      if (istAktuell) zeileAktuell = i;
+      const bool drin = i < int(l.size()) &&
+                        (nurAktuell ? istAktuell && !gewaehlt.isEmpty()
+                                    : laengen.contains(l[size_t(i)].text.size()) && namen.contains(l[size_t(i)].text));
       if (drin && von < 0) von = i;
       if (!drin && von >= 0) {
         auswahl.select(m_modell->index(von), m_modell->index(i - 1));
@@ -506,7 +518,7 @@ void TCFileListBox::uebernimm(std::shared_ptr<const TDateiListe> liste) {
     if (zeileAktuell >= 0) selectionModel()->setCurrentIndex(m_modell->index(zeileAktuell), QItemSelectionModel::NoUpdate);
     selectionModel()->select(auswahl, QItemSelectionModel::ClearAndSelect);
   }
-  verticalScrollBar()->setValue(oben);
+  if (oben > 0 && oben < count()) scrollTo(m_modell->index(oben), QAbstractItemView::PositionAtTop);
   m_liest = false;
   if (OnChange) OnChange();
 }
@@ -657,3 +669,4 @@ void TCFileListBox::paintEvent(QPaintEvent* e) {
   p.drawRect(r.adjusted(0, 0, -1, -1));
   p.drawText(r, Qt::AlignCenter, m_fortschrittText);
 }
+

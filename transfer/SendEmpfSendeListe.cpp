@@ -144,6 +144,12 @@ void TSendEmpf1::SendeDateiListeAktualisieren() {
   try {
     FileListBox1->setSelectionMode(MehrfachauswahlBeimSenden ? QAbstractItemView::ExtendedSelection
                                                              : QAbstractItemView::SingleSelection);
+    // A read under way is not started anew (a big folder that keeps changing
+    // would never be shown): the refresh follows it.
+    if (FileListBox1->Liest()) {
+      SendeListeNochmal = true;
+      return;
+    }
     // The list keeps its current and selected entries by name; once the folder
     // is read, the typed name is found again.
     SendeListeAbgleichen = true;

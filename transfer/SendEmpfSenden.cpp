@@ -282,9 +282,17 @@ void TSendEmpf1::SendenEinrichten() {
     if (zeile >= 0 && EditFile->text() != FileListBox1->Eintrag(zeile)) FileListBox1Change(FileListBox1);
   });
   // The folder is read beside the window; a refresh that asked for it then
-  // finds the typed name again.
+  // finds the typed name again. A change that came during the read, or a
+  // read that ends during a transfer, goes the way of every folder change:
+  // once the window is free and the watcher's pause is over.
   FileListBox1->OnGelesen = [this] {
-    if (!std::exchange(SendeListeAbgleichen, false)) return;
+    const bool abgleichen = std::exchange(SendeListeAbgleichen, false);
+    const bool frei = SperrTiefe == 0 && PageControl1->isEnabled();
+    if (std::exchange(SendeListeNochmal, false) || (abgleichen && !frei)) {
+      ShellNotifyDNotify(nullptr, neUpdateDir, QString(), QString());
+      return;
+    }
+    if (!abgleichen) return;
     EditFileModified = true;
     EditFileChange(nullptr);
   };
