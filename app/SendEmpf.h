@@ -544,6 +544,10 @@ public:
   bool AutoDateiname = true;
   bool AutoSichernRueckfrage = false;
   bool EditFileModified = false;
+  // A refresh of the send list waits for its read to find the typed name again.
+  bool SendeListeAbgleichen = false;
+  // A change of the send folder came while its list was being read.
+  bool SendeListeNochmal = false;
   int EmpfangKonvertierenTyp = -1, SendenKonvertierenTyp = -1, EditorVergleichKonvertierenTyp = -1;
   QCursor HelpScreenCursor;
   QWidget* ActiveSynMemo = nullptr;

@@ -225,7 +225,7 @@ void TSendEmpf1::ErzeugeInfoRegister() {
   FileListBoxMLogfile->SetMask(QStringLiteral("*.LOG"));
   FileListBoxMLogfile->setMaximumHeight(110);
   if (auto* ml = qobject_cast<QBoxLayout*>(TabSheetMaschinenLogfile->layout())) ml->insertWidget(0, FileListBoxMLogfile);
-  connect(FileListBoxMLogfile, &QListWidget::itemClicked, this, [this] { FileListBoxMLogfileChange(); });
+  connect(FileListBoxMLogfile, &TCFileListBox::itemClicked, this, [this] { FileListBoxMLogfileChange(); });
   connect(PageControlLogfile, &QTabWidget::currentChanged, this, [this] { PageControlLogfileChange(); });
 }
 

@@ -284,7 +284,7 @@ void TSendEmpf1::BitBtn47Click() {
         const std::u16string rest = daten.substr(ganze) + cp1252::alsLeitungsBytes(abschluss);
         if (!rest.empty()) kanal->CpDrvReceiveData(rest.data(), quint32(rest.size()), 0);
       };
-      if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
+      if (MehrfachauswahlBeimSenden && FileListBox1->AusgewaehltAnzahl() > 1) {
         GewaehlteDateienLaden([&] {
           fuettern(SendDaten());
           return true;

@@ -98,7 +98,7 @@ void TSendEmpf1::StartNCProgrammLaden(const TBefehlszeile& befehl) {
   }
   if (BitBtn31->isEnabled()) {
     BitBtn31Click(this);
-  } else if (FileListBox1->selectedItems().isEmpty()) {
+  } else if (FileListBox1->AusgewaehltAnzahl() == 0) {
     // The manual load starts in the program's folder with its name.
     OpenDialog1InitialDir = info.absolutePath();
     OpenDialog1FileName = info.absoluteFilePath();

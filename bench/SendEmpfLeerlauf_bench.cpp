@@ -11,7 +11,9 @@
 
 static void BM_LeerlaufMitAusgewaehltenDateien(benchmark::State& state) {
   TSendEmpf1 fenster;
-  for (int i = 0; i < state.range(0); ++i) fenster.FileListBox1->addItem(QStringLiteral("P%1.NC").arg(i));
+  QStringList namen;
+  for (int i = 0; i < state.range(0); ++i) namen << QStringLiteral("P%1.NC").arg(i);
+  fenster.FileListBox1->SetzeEintraege(namen);
   fenster.FileListBox1->selectAll();
   for (auto _ : state) fenster.ActionListAUpdate();
   state.SetItemsProcessed(state.iterations());

@@ -145,7 +145,7 @@ void TSendEmpf1::BitBtn45Click() {
     QWidget* seite = PageControl1 ? PageControl1->currentWidget() : nullptr;
     if (seite == TabSheet3) {
       TVergleichen1* v = ErzeugeDateiVergleich(SynMemoS);
-      if (FileListBox1 && FileListBox1->currentItem() && !FileListBox1->FileName().isEmpty()) {
+      if (FileListBox1 && !FileListBox1->FileName().isEmpty()) {
         const QString datei = FileListBox1->FileName();
         DateiVergleichLaden(v, datei, SicherungsPartner(datei, DatenEXTKopie, DatenEXTLaden, DatenEXTSichern));
       }
@@ -263,7 +263,7 @@ void BemSuchenStarten(TSendEmpf1& W, const std::function<void(TBemSuchen1&)>& ze
     if (W.DirectoryListBox1 && QDir(W.DirectoryListBox1->Directory()) != QDir(fi.absolutePath()))
       W.DirectoryListBox1->SetDirectory(fi.absolutePath());
     if (W.EditFile) W.EditFile->setText(fi.fileName());
-    if (!W.FileListBox1 || !W.FileListBox1->currentItem()) W.DatenLadenZumSenden(programm);
+    if (!W.FileListBox1 || W.FileListBox1->currentRow() < 0) W.DatenLadenZumSenden(programm);
     return true;
   };
   if (zeigen) zeigen(d);

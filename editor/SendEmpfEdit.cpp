@@ -1,6 +1,7 @@
 // The edit tab of the main window: its controls, the switch between text and
 // tree view, opening a program and handing files from the send and receive tabs.
 #include "app/SendEmpf.h"
+#include "common/CFileListBox.h"
 #include "common/NeuesElement.h"
 #include "editor/HurcoBaum.h"
 
@@ -559,14 +560,13 @@ QString TSendEmpf1::ZeichenInHexSteuerString(QChar Ch) { return ::ZeichenInHexSt
 // --- handing files to the edit tab -----------------------------------------------------------
 
 void TSendEmpf1::BitBtn20Click(QObject*) {
-  auto* liste = findChild<QListWidget*>(QStringLiteral("FileListBox1"));
-  if (!liste || !liste->currentItem() || !liste->currentItem()->isSelected()) {
+  if (!FileListBox1 || !FileListBox1->IstAusgewaehlt(FileListBox1->currentRow())) {
     MessageDlg(QStringLiteral("Dateiname ung\u00fcltig!"), dlg::Typ::Fehler, dlg::OK);
     if (auto* e = findChild<QWidget*>(QStringLiteral("EditFile"))) e->setFocus();
     return;
   }
   PageControl1->setCurrentWidget(TabSheet6);
-  OpenDialog1FileName = QDir(AngezeigterSendeOrdner()).filePath(liste->currentItem()->text());
+  OpenDialog1FileName = QDir(AngezeigterSendeOrdner()).filePath(FileListBox1->AktuellerEintrag());
   BitBtn8Click(SenderMarke("BitBtn20"));
 }
 

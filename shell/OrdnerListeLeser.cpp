@@ -7,6 +7,7 @@
 
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
+#include "platform/ThreadEnde.h"
 #include "platform/Uhr.h"
 #include "shell/OrdnerListeSortierung.h"
 
@@ -283,35 +284,12 @@ TOrdnerLeser::~TOrdnerLeser() { StoppThreads(); }
 
 bool TOrdnerLeser::IsReadThreadRunning() const { return m_leser && !m_leser->isFinished(); }
 
-bool TOrdnerLeser::Warten(QThread* t, int ms) {
-  const qint64 ende = uhr().tickMs() + ms;
-  while (!t->wait(QDeadlineTimer(1))) {
-    if (uhr().tickMs() >= ende) return false;
-    uhr().schlafe(10);
-  }
-  return true;
-}
-
-// A thread that does not end is left to end on its own; it frees itself then.
-void TOrdnerLeser::Aufgeben(QThread* t) {
-  t->disconnect(this);
-  t->setParent(nullptr);
-  connect(t, &QThread::finished, t, &QObject::deleteLater);
-  if (t->isFinished()) t->deleteLater();
-}
-
 void TOrdnerLeser::StoppThreads(Welche welche) {
   if (welche != Welche::Lesen && m_groesse) {
     TFolderSizeThread* t = std::exchange(m_groesse, nullptr);
     t->disconnect(this);
     t->Abbrechen();
-    t->requestInterruption();
-    if (Warten(t, 5000)) {
-      delete t;
-    } else {
-      Eintrag(QStringLiteral("  Timeout StoppFolderSizeThread"));
-      Aufgeben(t);
-    }
+    if (!ThreadBeenden(t, 5000)) Eintrag(QStringLiteral("  Timeout StoppFolderSizeThread"));
   }
   if (welche != Welche::Groesse && m_leser) {
     TReadShellItemListThread* t = std::exchange(m_leser, nullptr);
@@ -319,13 +297,7 @@ void TOrdnerLeser::StoppThreads(Welche welche) {
     const bool lief = !t->isFinished();
     // Results still queued from it are not wanted any more.
     t->disconnect(this);
-    t->requestInterruption();
-    if (Warten(t, 10000)) {
-      delete t;
-    } else {
-      Eintrag(QStringLiteral("  Timeout StoppReadShellItemListThread"));
-      Aufgeben(t);
-    }
+    if (!ThreadBeenden(t, 10000)) Eintrag(QStringLiteral("  Timeout StoppReadShellItemListThread"));
     if (lief || (update ? UpdateIDListActive : PopulateIDListActive)) {
       if (SetzeSanduhr) SetzeSanduhr(false);
       NachEnde(update);

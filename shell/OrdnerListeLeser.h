@@ -194,8 +194,6 @@ private:
   void LeseEnde(TReadShellItemListThread* t, bool vollstaendig);
   void NachEnde(bool update);
   void Eintrag(const QString& text) { Log.Eintrag(text); }
-  bool Warten(QThread* t, int ms);
-  void Aufgeben(QThread* t);
 
   std::shared_ptr<TOrdnerQuelle> m_quelle;
   TReadShellItemListThread* m_leser = nullptr;

@@ -121,7 +121,7 @@ TEmpfSichern1::TEmpfSichern1(const TransferUmgebung& Umgebung, QWidget* parent)
     p.setColor(QPalette::Text, Qt::red);
     EditSBem->setPalette(p);
   });
-  connect(FileListBox1, &QListWidget::itemClicked, this, [this] { FileListBox1Click(); });
+  connect(FileListBox1, &TCFileListBox::itemClicked, this, [this] { FileListBox1Click(); });
   connect(DirectoryListBox1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* it) { DirectoryListBox1Click(DirectoryListBox1->row(it)); });
   connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, [this] {
@@ -225,7 +225,7 @@ void TEmpfSichern1::EditFileChange() {
   if (n.endsWith(u'.')) n.chop(1);
   int gefunden = -1;
   for (int i = 0; i < FileListBox1->count() && gefunden < 0; ++i)
-    if (FileListBox1->item(i)->text().compare(n, Qt::CaseInsensitive) == 0) gefunden = i;
+    if (FileListBox1->Eintrag(i).compare(n, Qt::CaseInsensitive) == 0) gefunden = i;
   {
     const QSignalBlocker sperre(FileListBox1);
     FileListBox1->setCurrentRow(gefunden);

@@ -275,12 +275,12 @@ void TSendEmpf1::EmpfangSimulieren(const QString& Daten) {
 
 void TSendEmpf1::GewaehlteDateienLaden(const std::function<bool()>& Danach) {
   bool erstes = true;
-  for (int i = 0; i < FileListBox1->count(); ++i) {
-    if (!FileListBox1->item(i)->isSelected()) continue;
+  const QString ordner = FileListBox1->Directory();
+  for (const QString& name : FileListBox1->AusgewaehlteEintraege()) {
     QCoreApplication::processEvents();
     if (!erstes && WartezeitMehrfachSenden > 0) WarteMitNachrichten(WartezeitMehrfachSenden);
     erstes = false;
-    DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
+    DatenLadenZumSenden(QDir(ordner).filePath(name));
     if (!Danach()) return;
   }
 }
@@ -293,7 +293,7 @@ void TSendEmpf1::Button6Click() {
     const auto fuettern = [this] {
       EmpfangFuettern(*this, OrdnerUeberwKern().SendeText(OrdnerUeberwEinstellungenFenster(), cp1252::decode(SendDaten())));
     };
-    if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
+    if (MehrfachauswahlBeimSenden && FileListBox1->AusgewaehltAnzahl() > 1) {
       GewaehlteDateienLaden([&] {
         if (!Geladen()) {
           LoescheDialogBeiMaus();

@@ -132,9 +132,8 @@ void TSendEmpf1::BitBtnExportClick() {
   TrennenClickAktiv = false;
   const QString S = mitTrenner(FileListBox1->Directory());
   QStringList namen;
-  for (int i = 0; i < FileListBox1->count(); ++i)
-    if (FileListBox1->item(i)->isSelected()) namen << FileListBox1->item(i)->text();
-  if (namen.isEmpty() && FileListBox1->currentItem()) namen << FileListBox1->currentItem()->text();
+  namen << FileListBox1->AusgewaehlteEintraege();
+  if (namen.isEmpty() && FileListBox1->currentRow() >= 0) namen << FileListBox1->AktuellerEintrag();
   if (namen.isEmpty()) {
     MessageDlg(QStringLiteral("Keine Dateien zum Export ausgew\u00e4hlt!"), dlg::Typ::Fehler, dlg::OK);
     return;

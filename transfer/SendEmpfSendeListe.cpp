@@ -36,15 +36,16 @@ void TSendEmpf1::FileListBox1Change(QObject* Sender) {
       SendeDateiListeLesen([this] { FileListBox1->SetDirectory(DirectoryListBox1->Directory()); });
       SetzeShellNotifyD(true);
     }
-    const QListWidgetItem* it = FileListBox1->currentItem();
-    const bool zaehlt = FileListBox1->currentRow() >= 0 && it && (!mehrfach(*FileListBox1) || it->isSelected());
+    const int zeile = FileListBox1->currentRow();
+    const bool zaehlt = zeile >= 0 && (!mehrfach(*FileListBox1) || FileListBox1->IstAusgewaehlt(zeile));
     if (zaehlt) {
+      const QString name = FileListBox1->Eintrag(zeile);
       BitBtn20->setEnabled(true);
       if (CheckBox19->isChecked()) BitBtn32->setEnabled(true);
-      if (EditFile->text() == it->text() && Geladen()) return;
+      if (EditFile->text() == name && Geladen()) return;
       BitBtn28Click(nullptr);
       dateiBefehle(*this, true);
-      EditFile->setText(it->text());
+      EditFile->setText(name);
       if (CheckBox10->isChecked()) BitBtn31Click(nullptr);
       ProgBemLesen(FileListBox1->FileName(), EditSBem);
     } else if (!EditFile->text().isEmpty()) {
@@ -66,20 +67,15 @@ void TSendEmpf1::EditFileChange(QObject*) {
     EditFile->setModified(false);
     EditFileModified = false;
     const QString text = EditFile->text();
-    const QListWidgetItem* akt = FileListBox1->currentItem();
-    if (akt && FileListBox1->currentRow() >= 0 && akt->text() == text && Geladen() &&
+    if (FileListBox1->currentRow() >= 0 && FileListBox1->AktuellerEintrag() == text && Geladen() &&
         GebeDateiAlter(FileListBox1->FileName()) == GeladenFileAge)
       return;
     // Selecting below must not count as a click on the list.
     const QSignalBlocker still(FileListBox1);
     if (!text.isEmpty()) {
-      const QString gross = text.toUpper();
-      int treffer = -1;
-      for (int i = FileListBox1->count() - 1; i >= 0; --i) {
-        const bool passt = FileListBox1->item(i)->text().toUpper().startsWith(gross);
-        if (passt) treffer = i;
-        if (mehrfach(*FileListBox1)) FileListBox1->item(i)->setSelected(passt);
-      }
+      // The first entry that begins with the text, without case; with
+      // multi-select every such entry is selected and every other one not.
+      const int treffer = FileListBox1->WaehleAnfang(text, mehrfach(*FileListBox1));
       BitBtn28Click(nullptr);
       if (treffer < 0) {
         FileListBox1->clearSelection();
@@ -148,15 +144,16 @@ void TSendEmpf1::SendeDateiListeAktualisieren() {
   try {
     FileListBox1->setSelectionMode(MehrfachauswahlBeimSenden ? QAbstractItemView::ExtendedSelection
                                                              : QAbstractItemView::SingleSelection);
-    const QString gewaehlt = FileListBox1->currentItem() ? FileListBox1->currentItem()->text() : QString();
-    {
-      const QSignalBlocker still(FileListBox1);
-      SendeDateiListeLesen([this] { FileListBox1->SetDirectory(AngezeigterSendeOrdner()); });
-      for (int i = 0; i < FileListBox1->count(); ++i)
-        if (FileListBox1->item(i)->text() == gewaehlt) FileListBox1->setCurrentRow(i);
+    // A read under way is not started anew (a big folder that keeps changing
+    // would never be shown): the refresh follows it.
+    if (FileListBox1->Liest()) {
+      SendeListeNochmal = true;
+      return;
     }
-    EditFileModified = true;
-    EditFileChange(nullptr);
+    // The list keeps its current and selected entries by name; once the folder
+    // is read, the typed name is found again.
+    SendeListeAbgleichen = true;
+    SendeDateiListeLesen([this] { FileListBox1->SetDirectory(AngezeigterSendeOrdner()); });
   } catch (...) {
   }
 }
@@ -201,7 +198,8 @@ void TSendEmpf1::SendeListeNachEinstellungen() {
   });
 }
 
-// Reads the file list; a folder that cannot be read leaves it empty.
+// Reads the file list (in the worker; the list follows when it is read); a
+// folder that cannot be read leaves it empty.
 void TSendEmpf1::SendeDateiListeLesen(const std::function<void()>& Lesen) {
   try {
     Lesen();

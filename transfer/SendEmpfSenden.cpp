@@ -126,6 +126,7 @@ void TSendEmpf1::SendenEinrichten() {
   DirectoryListBox1 = neu<TDirectoryListBox>("DirectoryListBox1");
   FileListBox1 = neu<TCFileListBox>("FileListBox1");
   FileListBox1->SetTag(TCFileListBox::kTagErweitert);
+  FileListBox1->SetImHintergrund(true);
   FilterComboBox1 = neu<QComboBox>("FilterComboBox1");
   EditFile = neu<QLineEdit>("EditFile");
   EditFile->setToolTip(QStringLiteral("Handeingabe/Suchen des Programms"));
@@ -271,15 +272,30 @@ void TSendEmpf1::SendenEinrichten() {
     connect(b, &QPushButton::clicked, this, [this] { BemSuchenStarten(*this); });
   connect(BitBtn47, &QPushButton::clicked, this, [this] { BitBtn47Click(); });
   connect(ButtonTestBlockS, &QPushButton::clicked, this, [this] { ButtonTestBlockSClick(); });
-  connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
+  connect(FileListBox1, &TCFileListBox::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
   // A click or a key in the list; the program's own changes of the row do not count.
-  connect(FileListBox1, &QListWidget::currentRowChanged, this, [this] {
+  connect(FileListBox1, &TCFileListBox::currentRowChanged, this, [this] {
     if (FileListBox1->hasFocus()) FileListBox1Change(FileListBox1);
   });
   // A click on the row that is already current changes no row but still chooses the entry.
-  connect(FileListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-    if (it && EditFile->text() != it->text()) FileListBox1Change(FileListBox1);
+  connect(FileListBox1, &TCFileListBox::itemClicked, this, [this](int zeile) {
+    if (zeile >= 0 && EditFile->text() != FileListBox1->Eintrag(zeile)) FileListBox1Change(FileListBox1);
   });
+  // The folder is read beside the window; a refresh that asked for it then
+  // finds the typed name again. A change that came during the read, or a
+  // read that ends during a transfer, goes the way of every folder change:
+  // once the window is free and the watcher's pause is over.
+  FileListBox1->OnGelesen = [this] {
+    const bool abgleichen = std::exchange(SendeListeAbgleichen, false);
+    const bool frei = SperrTiefe == 0 && PageControl1->isEnabled();
+    if (std::exchange(SendeListeNochmal, false) || (abgleichen && !frei)) {
+      ShellNotifyDNotify(nullptr, neUpdateDir, QString(), QString());
+      return;
+    }
+    if (!abgleichen) return;
+    EditFileModified = true;
+    EditFileChange(nullptr);
+  };
   DirectoryListBox1->OnChange = [this] { FileListBox1Change(DirectoryListBox1); };
   connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { DirectoryListBox1MouseUp(); });
   connect(FilterComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& maske) {
@@ -448,14 +464,14 @@ void TSendEmpf1::BitBtn33Click(QObject* Sender) {
     CpDrv->FKermitSendUebertragungsEnde = true;
   };
 
-  if (MehrfachauswahlBeimSenden && FileListBox1->selectedItems().size() > 1) {
+  if (MehrfachauswahlBeimSenden && FileListBox1->AusgewaehltAnzahl() > 1) {
     bool erstes = true;
-    for (int i = 0; i < FileListBox1->count(); ++i) {
-      if (!FileListBox1->item(i)->isSelected()) continue;
+    const QString ordner = FileListBox1->Directory();
+    for (const QString& name : FileListBox1->AusgewaehlteEintraege()) {
       nachrichten();
       if (!erstes && WartezeitMehrfachSenden > 0) uhr().schlafe(WartezeitMehrfachSenden);
       erstes = false;
-      DatenLadenZumSenden(QDir(FileListBox1->Directory()).filePath(FileListBox1->item(i)->text()));
+      DatenLadenZumSenden(QDir(ordner).filePath(name));
       if (!Geladen()) {
         LoescheDialogBeiMaus();
         MessageDlg(QStringLiteral("Das Mehrfachsenden, wurde durch einen Ladefehler (siehe Logfile) abgebrochen!"),
@@ -561,8 +577,9 @@ void TSendEmpf1::DatenLadenZumSenden(const QString& FileName) {
 void TSendEmpf1::BitBtn31Click(QObject*) {
   SetzeSanduhr(true);
   const auto aus = qScopeGuard([] { SetzeSanduhr(false); });
-  if (FileListBox1->currentRow() < 0 || !FileListBox1->currentItem() ||
-      (FileListBox1->selectionMode() != QAbstractItemView::SingleSelection && !FileListBox1->currentItem()->isSelected())) {
+  if (FileListBox1->currentRow() < 0 ||
+      (FileListBox1->selectionMode() != QAbstractItemView::SingleSelection &&
+       !FileListBox1->IstAusgewaehlt(FileListBox1->currentRow()))) {
     MessageDlg(QStringLiteral("Dateiname ung\u00fcltig!"), dlg::Typ::Fehler, dlg::OK);
     if (PageControl1->currentWidget() == TabSheet3) EditFile->setFocus();
     return;
@@ -639,9 +656,9 @@ void TSendEmpf1::BitBtn32Click() {
   SetzeSanduhr(true);
   const auto aus = qScopeGuard([] { SetzeSanduhr(false); });
   const QString datei = FileListBox1->FileName();
-  const bool gewaehlt = FileListBox1->currentItem() &&
+  const bool gewaehlt = FileListBox1->currentRow() >= 0 &&
                         (FileListBox1->selectionMode() == QAbstractItemView::SingleSelection ||
-                         FileListBox1->currentItem()->isSelected());
+                         FileListBox1->IstAusgewaehlt(FileListBox1->currentRow()));
   if (!gewaehlt || datei.isEmpty() || !QFileInfo(datei).isFile()) {
     MessageDlg(QStringLiteral("Aktueller Dateiname ung\u00fcltig!"), dlg::Typ::Fehler, dlg::OK);
     if (PageControl1->currentWidget() == TabSheet3) EditFile->setFocus();

@@ -128,14 +128,15 @@ protected:
            w.SendeListeNachEinstellungen();
            w.FilterComboBox1->setCurrentText(QStringLiteral("*.*"));
            w.FileListBox1->SetMask(QStringLiteral("*.*"));
-           const auto treffer = w.FileListBox1->findItems(QStringLiteral("A.NC"), Qt::MatchExactly);
-           if (treffer.size() == 1) w.FileListBox1->setCurrentItem(treffer[0]);
+           QTest::qWaitFor([&w] { return !w.FileListBox1->Liest(); }, 20000);
+           const int treffer = w.FileListBox1->FindeEintrag(QStringLiteral("A.NC"));
+           if (treffer >= 0) w.FileListBox1->setCurrentRow(treffer);
            QTest::mouseClick(w.BitBtn45, Qt::LeftButton);
            TVergleichen1* v = neuestes<TVergleichen1>();
            // With changed settings the main window keeps its settings tab, where "Vergl." opens nothing.
            if (!v) v = w.ErzeugeDateiVergleich(nullptr);
            // The sides as the user loads them (the first one too when settings typed into hide it from the list).
-           if (v) w.DateiVergleichLaden(v, treffer.size() == 1 ? QString() : pfad("A.NC"), pfad("B.NC"));
+           if (v) w.DateiVergleichLaden(v, treffer >= 0 ? QString() : pfad("A.NC"), pfad("B.NC"));
            return v;
          }},
         {"Hurco-Vergleich",

@@ -279,7 +279,7 @@ TEST_F(SendEmpfTabsTest, TheMachineLogTabAlwaysStartsEmptyAndShowsAChosenYearlyL
   w.PageControlLogfile->setCurrentWidget(w.TabSheetMaschinenLogfile);
   EXPECT_TRUE(w.LogfileMaschinenSynMemo1->toPlainText().isEmpty());
   EXPECT_TRUE(w.LogfileMaschinenSynMemo1->toolTip().isEmpty());
-  EXPECT_TRUE(w.FileListBoxMLogfile->selectedItems().isEmpty());
+  EXPECT_EQ(w.FileListBoxMLogfile->AusgewaehltAnzahl(), 0);
 
   w.CheckBox11->setChecked(true);
   EXPECT_EQ(w.FehlerPSynMemo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -379,11 +379,11 @@ TEST_F(SendEmpfTabsTest, LeavingTheColourTabSpreadsTheClassColoursOverTheCharact
 TEST_F(SendEmpfTabsTest, TheIdleUpdateWarnsOfSeveralSelectedFiles) {
   TSendEmpf1& w = starte();
   w.FileListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several files may be sent
-  w.FileListBox1->addItems({"A.NC", "B.NC", "C.NC"});
-  w.FileListBox1->item(0)->setSelected(true);
+  w.FileListBox1->SetzeEintraege({"A.NC", "B.NC", "C.NC"});
+  w.FileListBox1->SetzeAusgewaehlt(0, true);
   w.ActionListAUpdate();
   EXPECT_TRUE(w.LabelMehrfachInfo->text().isEmpty());
-  w.FileListBox1->item(2)->setSelected(true);
+  w.FileListBox1->SetzeAusgewaehlt(2, true);
   w.ActionListAUpdate();
   EXPECT_EQ(w.LabelMehrfachInfo->text(), "Achtung! es sind 2 Dateien zum Senden ausgew\u00e4hlt!");
 }

@@ -503,13 +503,12 @@ TEST_F(SendEmpfTest, EveryChangeOfABurstOrOfATransferReachesTheSendTabsListsAfte
   TSendEmpf1& w = starte();
   w.SetzeShellNotifyD(true);
   w.SetzeShellNotifyO(true);
-  const auto eintraege = [](const QListWidget* liste) {
+  const auto dateien = [&] { return w.FileListBox1->Eintraege(); };
+  const auto ordner = [&] {
     QStringList namen;
-    for (int i = 0; i < liste->count(); ++i) namen << liste->item(i)->text();
-    return namen;
+    for (int i = 0; i < w.DirectoryListBox1->count(); ++i) namen << w.DirectoryListBox1->item(i)->text();
+    return namen.join(u'|');
   };
-  const auto dateien = [&] { return eintraege(w.FileListBox1); };
-  const auto ordner = [&] { return eintraege(w.DirectoryListBox1).join(u'|'); };
   for (const char* name : {"O1.CNC", "O2.CNC", "O3.CNC"}) SchreibeDatei(pfad(QStringLiteral("CNC-Dateien/") + name), "%\r\n");
   QTRY_COMPARE_WITH_TIMEOUT(dateien(), (QStringList{"O1.CNC", "O2.CNC", "O3.CNC"}), 10000);
 

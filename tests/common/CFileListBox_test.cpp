@@ -2,6 +2,8 @@
 #include "support/TestHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -15,11 +17,7 @@ protected:
     ASSERT_TRUE(f.resize(groesse));  // sparse: large sizes cost no disk
     ASSERT_TRUE(f.setFileTime(zeit, QFileDevice::FileModificationTime));
   }
-  QStringList eintraege() const {
-    QStringList l;
-    for (int i = 0; i < m_liste.count(); ++i) l.append(m_liste.item(i)->text());
-    return l;
-  }
+  QStringList eintraege() const { return m_liste.Eintraege(); }
   void ordner(const QString& name, const QDateTime& zeit) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(name));
     FuehreAus("touch", {"-m", "-d", zeit.toString("yyyy-MM-dd hh:mm:ss"), pfad(name)});
@@ -122,10 +120,11 @@ TEST_F(FileListTest, ColumnsAreDrawnOnlyInTheExtendedMode) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_liste));
   // Dark pixels (text) in the right half of the first row, where only the columns go.
   auto spaltenPixel = [&] {
-    m_liste.setCurrentItem(nullptr);
+    m_liste.setCurrentRow(-1);
+    m_liste.clearSelection();
     QCoreApplication::processEvents();
     const QImage bild = m_liste.viewport()->grab().toImage();
-    const QRect zeile = m_liste.visualItemRect(m_liste.item(0));
+    const QRect zeile = m_liste.visualRect(m_liste.model()->index(0, 0));
     int dunkel = 0;
     for (int x = zeile.left() + zeile.width() / 2; x < zeile.right(); ++x)
       for (int y = zeile.top(); y <= zeile.bottom(); ++y)
@@ -158,4 +157,99 @@ TEST_F(FileListTest, AttributesComeFromWhatALinkPointsToAndABrokenLinkIsASystemE
   EXPECT_EQ(eintraege(), QStringList({"fest.nc", "kaputt.nc", "verweis.nc", "ziel.nc"}));
   ASSERT_TRUE(m_liste.ExData(1, d));
   EXPECT_EQ(d.Date, QString());  // nothing to show a date of
+}
+
+// In the worker's mode the window thread goes on with its timers while a big
+// folder is read and sorted; the list fills when the read is done.
+TEST_F(FileListTest, ABigFolderIsReadBesideTheWindowThread) {
+  VieleProgramme(m_dir.path(), 60000);
+  m_liste.SetImHintergrund(true);
+  m_liste.SetSortType(5);
+  int takte = 0, takteBeimLesen = 0;
+  QTimer takt;
+  QObject::connect(&takt, &QTimer::timeout, [&] {
+    ++takte;
+    if (m_liste.Liest()) ++takteBeimLesen;
+  });
+  takt.start(5);
+  int gelesen = 0;
+  m_liste.OnGelesen = [&] { ++gelesen; };
+  m_liste.SetDirectory(m_dir.path());
+  EXPECT_TRUE(m_liste.Liest());
+  QTRY_VERIFY(gelesen == 1);
+  EXPECT_GE(takteBeimLesen, 3);
+  EXPECT_EQ(m_liste.count(), 60000);
+  // Another folder empties the list at once: no entry of the old one stays choosable.
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("leer"));
+  m_liste.SetDirectory(pfad("leer"));
+  EXPECT_EQ(m_liste.count(), 0);
+  QTRY_VERIFY(gelesen == 2);
+  EXPECT_EQ(m_liste.count(), 0);
+}
+
+// A refresh keeps the current and the selected entries by their names while
+// entries come and go around them, and the view where it was.
+TEST_F(FileListTest, ARefreshKeepsTheChosenEntriesByName) {
+  for (const char* n : {"A.NC", "B.NC", "C.NC", "D.NC", "E.NC"}) datei(n, 1, tag(1));
+  m_liste.SetImHintergrund(true);
+  m_liste.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  int gelesen = 0, geaendert = 0;
+  m_liste.OnGelesen = [&] { ++gelesen; };
+  m_liste.SetDirectory(m_dir.path());
+  QTRY_VERIFY(gelesen == 1);
+  m_liste.setCurrentRow(3);  // D
+  m_liste.SetzeAusgewaehlt(1, true);  // B
+  ASSERT_EQ(m_liste.AusgewaehlteEintraege(), QStringList({"B.NC", "D.NC"}));
+  QObject::connect(&m_liste, &TCFileListBox::itemSelectionChanged, [&] { ++geaendert; });
+
+  datei("A0.NC", 1, tag(1));
+  ASSERT_TRUE(QFile::remove(pfad("C.NC")));
+  m_liste.Update();
+  EXPECT_EQ(m_liste.count(), 5);  // the old entries stay until the new ones are read
+  QTRY_VERIFY(gelesen == 2);
+  EXPECT_EQ(eintraege(), QStringList({"A.NC", "A0.NC", "B.NC", "D.NC", "E.NC"}));
+  EXPECT_EQ(m_liste.AktuellerEintrag(), "D.NC");
+  EXPECT_EQ(m_liste.AusgewaehlteEintraege(), QStringList({"B.NC", "D.NC"}));
+  EXPECT_EQ(geaendert, 0);  // keeping them is no change of the user's
+
+  // The chosen entry gone: nothing is current, the rest stays selected.
+  ASSERT_TRUE(QFile::remove(pfad("D.NC")));
+  m_liste.Update();
+  QTRY_VERIFY(gelesen == 3);
+  EXPECT_EQ(m_liste.currentRow(), -1);
+  EXPECT_EQ(m_liste.AusgewaehlteEintraege(), QStringList({"B.NC"}));
+}
+
+// Changes that come faster than a big folder is read do not start the read
+// anew each time: the list fills while they go on, and then holds the last ones.
+TEST_F(FileListTest, ChangesDuringAReadAreFollowedByOneMoreRead) {
+  VieleProgramme(m_dir.path(), 60000);
+  m_liste.SetImHintergrund(true);
+  int gelesen = 0;
+  m_liste.OnGelesen = [&] { ++gelesen; };
+  m_liste.SetDirectory(m_dir.path());
+  int neue = 0;
+  QElapsedTimer seit;
+  seit.start();
+  while (gelesen == 0 && seit.elapsed() < 60000) {
+    datei(QStringLiteral("NEU%1.NC").arg(neue++), 1, tag(1));
+    m_liste.Update();
+    QTest::qWait(5);
+  }
+  ASSERT_GE(gelesen, 1) << "the list never filled while the folder kept changing";
+  QTRY_VERIFY(!m_liste.Liest());
+  EXPECT_EQ(m_liste.count(), 60000 + neue);
+  EXPECT_LE(gelesen, 2);
+}
+
+// Esc during a long read ends it with what was read so far.
+TEST_F(FileListTest, EscEndsAReadWithWhatWasFound) {
+  VieleProgramme(m_dir.path(), 60000);
+  m_liste.SetImHintergrund(true);
+  int gelesen = 0;
+  m_liste.OnGelesen = [&] { ++gelesen; };
+  m_liste.SetDirectory(m_dir.path());
+  QTest::keyClick(&m_liste, Qt::Key_Escape);
+  QTRY_VERIFY(gelesen == 1);
+  EXPECT_LT(m_liste.count(), 60000);
 }

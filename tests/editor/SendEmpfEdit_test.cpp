@@ -201,7 +201,7 @@ TEST_F(EditTabTest, TemplatesStartInTheirFolderAndSavedProgramsReachTheSendList)
   dialoge().antworteDatei(pfad("senden/NEU.CNC"));
   f().BitBtn7Click(f().BitBtn7);
   ASSERT_TRUE(QFile::exists(pfad("senden/NEU.CNC")));
-  EXPECT_FALSE(f().FileListBox1->findItems("NEU.CNC", Qt::MatchFixedString).isEmpty());
+  QTRY_VERIFY(f().FileListBox1->FindeEintrag("NEU.CNC") >= 0);
 }
 
 // A new program without a name is proposed as the extension alone. Taken as it

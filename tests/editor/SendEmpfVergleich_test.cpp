@@ -74,9 +74,10 @@ protected:
     f().SendeListeNachEinstellungen();
     f().FilterComboBox1->setCurrentText(QStringLiteral("*.*"));
     f().FileListBox1->SetMask(QStringLiteral("*.*"));
-    const auto treffer = f().FileListBox1->findItems(name, Qt::MatchExactly);
-    ASSERT_EQ(treffer.size(), 1) << name.toStdString();
-    f().FileListBox1->setCurrentItem(treffer[0]);
+    QTRY_VERIFY(!f().FileListBox1->Liest());
+    const int treffer = f().FileListBox1->FindeEintrag(name);
+    ASSERT_GE(treffer, 0) << name.toStdString();
+    f().FileListBox1->setCurrentRow(treffer);
   }
 };
 

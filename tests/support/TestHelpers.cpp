@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QTcpServer>
+#include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TestUhr::TestUhr() : m_start(QDate(2026, 3, 2), QTime(8, 0)) { setzeUhr(this); }
 TestUhr::~TestUhr() { setzeUhr(nullptr); }
@@ -31,6 +35,21 @@ void SchreibeDatei(const QString& pfad, const QByteArray& daten) {
   QFile f(pfad);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
   f.write(daten);
+}
+
+void VieleProgramme(const QString& ordner, int anzahl) {
+  static const char* const kVorsilben[] = {"O", "P", "TEIL_", "WZ", "N"};
+  static const char* const kEndungen[] = {"NC", "MPF", "CNC", "H"};
+  const QByteArray pfad = QFile::encodeName(ordner);
+  std::mt19937 zufall(4711);
+  for (int i = 0; i < anzahl; ++i) {
+    // The running number keeps the names distinct; the random one varies them.
+    const QByteArray name = pfad + '/' + kVorsilben[zufall() % 5] + QByteArray::number(int(zufall() % 100000)) + '_' +
+                            QByteArray::number(i) + '.' + kEndungen[zufall() % 4];
+    const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0) << name.constData();
+    ::close(fd);
+  }
 }
 
 QByteArray FuehreAus(const QString& programm, const QStringList& argumente, const QByteArray& eingabe) {

@@ -36,6 +36,9 @@ protected:
 
 QByteArray LeseDatei(const QString& pfad);
 void SchreibeDatei(const QString& pfad, const QByteArray& daten);
+// Makes anzahl empty programs with names as machines give them ("O4711.NC",
+// "TEIL_0815.MPF", ...; random numbers, distinct) in a folder, fast.
+void VieleProgramme(const QString& ordner, int anzahl);
 // Runs a program with arguments and returns its standard output; fails the test on a non-zero exit.
 QByteArray FuehreAus(const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {});
 QString TestDaten(const QString& name);

@@ -40,7 +40,7 @@ protected:
   }
   int zeile(const QString& name) {
     for (int i = 0; i < d->FileListBox1->count(); ++i)
-      if (d->FileListBox1->item(i)->text() == name) return i;
+      if (d->FileListBox1->Eintrag(i) == name) return i;
     return -1;
   }
   TestUmgebung t;

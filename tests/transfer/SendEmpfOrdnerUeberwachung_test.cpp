@@ -169,9 +169,10 @@ TEST_F(OrdnerUeberwFensterTest, ExportCopiesTheSelectedProgramsOverExistingOnes)
   f().DatenPfadO = pfad("daten");
   f().SendeListeNachEinstellungen();
   f().FileListBox1->SetMask(QStringLiteral("*.*"));
+  QTRY_VERIFY(!f().FileListBox1->Liest());
   f().FileListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
   f().FileListBox1->selectAll();
-  ASSERT_EQ(f().FileListBox1->selectedItems().size(), 2);
+  ASSERT_EQ(f().FileListBox1->AusgewaehltAnzahl(), 2);
   dialoge().antworteDatei(pfad("ziel"));
   f().BitBtnExport->click();
   EXPECT_EQ(LeseDatei(pfad("ziel/P1.MPF")), "eins");

@@ -48,6 +48,7 @@ protected:
     f().SendeListeNachEinstellungen();
     f().FilterComboBox1->setCurrentText(QStringLiteral("*.*"));
     f().FileListBox1->SetMask(QStringLiteral("*.*"));
+    QTRY_VERIFY(!f().FileListBox1->Liest());
   }
   void tippe(const QString& text) {
     f().EditFile->setFocus();
@@ -70,8 +71,7 @@ TEST_F(SendenTest, ATypedNameIsFoundLoadedAndSentWithStartAndEndCharacters) {
   programm("TEIL2.MPF", "G1\r\n");
   zeigeOrdner();
   tippe(QStringLiteral("te"));
-  ASSERT_NE(f().FileListBox1->currentItem(), nullptr);
-  EXPECT_EQ(f().FileListBox1->currentItem()->text(), "TEIL1.MPF");
+  EXPECT_EQ(f().FileListBox1->AktuellerEintrag(), "TEIL1.MPF");
   EXPECT_TRUE(f().BitBtn31->isEnabled());
   EXPECT_FALSE(f().BitBtn33->isEnabled());
 
@@ -137,11 +137,11 @@ TEST_F(SendenTest, TypingWithoutAMatchClearsTheSelectionAndAnEmptyEditDeselectsA
   programm("XY.MPF", "3");
   zeigeOrdner();
   tippe(QStringLiteral("te"));
-  EXPECT_EQ(f().FileListBox1->selectedItems().size(), 2);
+  EXPECT_EQ(f().FileListBox1->AusgewaehltAnzahl(), 2);
   EXPECT_EQ(f().FileListBox1->currentRow(), 0);
   tippe(QStringLiteral("q"));
   EXPECT_EQ(f().FileListBox1->currentRow(), -1);
-  EXPECT_TRUE(f().FileListBox1->selectedItems().isEmpty());
+  EXPECT_EQ(f().FileListBox1->AusgewaehltAnzahl(), 0);
   EXPECT_FALSE(f().BitBtn31->isEnabled());
 }
 
@@ -168,6 +168,35 @@ TEST_F(SendenTest, ClickingTheLoadedEntryKeepsItAndAnotherEntryDiscardsIt) {
   EXPECT_TRUE(f().BitBtn31->isEnabled());
 }
 
+// A program arriving in a big send folder: the folder is read again beside
+// the window (its timers go on), and the chosen program stays chosen.
+TEST_F(SendenTest, AProgramArrivingInABigFolderKeepsTheChosenOneAndTheWindowFree) {
+  VieleProgramme(ordner, 50000);
+  programm("B.MPF", "G1\r\n");
+  zeigeOrdner();
+  f().SetzeShellNotifyD(true);
+  const int zeile = f().FileListBox1->FindeEintrag("B.MPF");
+  ASSERT_GE(zeile, 0);
+  f().FileListBox1->setCurrentRow(zeile);
+  f().FileListBox1Change(f().FileListBox1);
+  ASSERT_EQ(f().EditFile->text(), "B.MPF");
+
+  int takteBeimLesen = 0;
+  QTimer takt;
+  QObject::connect(&takt, &QTimer::timeout, [&] {
+    if (f().FileListBox1->Liest()) ++takteBeimLesen;
+  });
+  takt.start(5);
+  programm("A.MPF", "G0\r\n");  // comes before the chosen one
+  QTRY_VERIFY(f().FileListBox1->FindeEintrag("A.MPF") >= 0);
+  QTRY_VERIFY(!f().FileListBox1->Liest());
+  EXPECT_GE(takteBeimLesen, 3);
+  EXPECT_EQ(f().FileListBox1->AktuellerEintrag(), "B.MPF");
+  EXPECT_TRUE(f().FileListBox1->IstAusgewaehlt(f().FileListBox1->currentRow()));
+  EXPECT_EQ(f().EditFile->text(), "B.MPF");
+  EXPECT_TRUE(f().BitBtn31->isEnabled());
+}
+
 TEST_F(SendenTest, AMouseClickOnTheCurrentButUnselectedEntryChoosesIt) {
   programm("TEST1.CNC", "G1\r\n");
   zeigeOrdner();
@@ -178,7 +207,7 @@ TEST_F(SendenTest, AMouseClickOnTheCurrentButUnselectedEntryChoosesIt) {
   liste->selectionModel()->setCurrentIndex(liste->model()->index(0, 0), QItemSelectionModel::NoUpdate);
   f().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
-  QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(liste->item(0)).center());
+  QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(liste->model()->index(0, 0)).center());
   EXPECT_EQ(f().EditFile->text(), "TEST1.CNC");
   EXPECT_TRUE(f().BitBtn31->isEnabled());
   EXPECT_TRUE(f().BitBtn20->isEnabled());
