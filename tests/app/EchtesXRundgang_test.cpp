@@ -419,19 +419,6 @@ protected:
     else if (f) f->close();
     return false;
   }
-  // Runs the step once the state holds, from the event loop that runs then (a
-  // modal window's own loop).
-  static void Sobald(QObject* kontext, std::function<bool()> zustand, std::function<void()> schritt) {
-    auto* t = new QTimer(kontext);
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, t, [t, zustand = std::move(zustand), schritt = std::move(schritt)] {
-      if (!zustand()) return;
-      t->stop();
-      t->deleteLater();
-      schritt();
-    });
-    t->start();
-  }
   static TQRStandardPreview* OffeneVorschau() {
     auto* v = qobject_cast<TQRStandardPreview*>(QApplication::activeModalWidget());
     return v && v->isVisible() && v->Bereit() ? v : nullptr;

@@ -16,20 +16,6 @@
 
 namespace {
 
-// Runs the step once the state holds, from the event loop that runs then
-// (a modal window's own loop), without waiting in a loop of its own.
-void Sobald(QObject* kontext, std::function<bool()> zustand, std::function<void()> schritt) {
-  auto* t = new QTimer(kontext);
-  t->setInterval(5);
-  QObject::connect(t, &QTimer::timeout, t, [t, zustand = std::move(zustand), schritt = std::move(schritt)] {
-    if (!zustand()) return;
-    t->stop();
-    t->deleteLater();
-    schritt();
-  });
-  t->start();
-}
-
 // A close request as a window manager or a task bar sends it: queued for the
 // window and handled by whichever event loop runs next, possibly in one batch
 // with the requests queued before it.

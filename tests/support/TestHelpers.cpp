@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTcpServer>
+#include <QTimer>
 #include <random>
 
 #include <fcntl.h>
@@ -88,4 +89,16 @@ quint16 FreierPort() {
   QTcpServer s;
   s.listen(QHostAddress::LocalHost);
   return s.serverPort();
+}
+
+void Sobald(QObject* kontext, std::function<bool()> zustand, std::function<void()> schritt) {
+  auto* t = new QTimer(kontext);
+  t->setInterval(5);
+  QObject::connect(t, &QTimer::timeout, t, [t, zustand = std::move(zustand), schritt = std::move(schritt)] {
+    if (!zustand()) return;
+    t->stop();
+    t->deleteLater();
+    schritt();
+  });
+  t->start();
 }

@@ -5,6 +5,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -50,3 +51,6 @@ bool WarteBeiFortschritt(const std::function<bool()>& fertig, const std::functio
 QByteArray AlleBytes();
 // A loopback port that nobody listens on at the moment.
 quint16 FreierPort();
+// Runs the step once the state holds, from the event loop that runs then (a
+// modal window's own loop), without waiting in a loop of its own.
+void Sobald(QObject* kontext, std::function<bool()> zustand, std::function<void()> schritt);
