@@ -1,6 +1,7 @@
 #include "drawing/PdfDienst.h"
 
 #include "common/PdfSeitenbaum.h"
+#include "platform/DateiSchreiber.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -33,16 +34,7 @@ bool LiesGanz(int fd, char* ziel, size_t n) {
   return true;
 }
 
-bool SchreibGanz(const char* quelle, size_t n) {
-  while (n > 0) {
-    const ssize_t r = write(AusFd, quelle, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    quelle += r;
-    n -= size_t(r);
-  }
-  return true;
-}
+bool SchreibGanz(const char* quelle, size_t n) { return SchreibeAlles(AusFd, quelle, qint64(n)) == 0; }
 
 bool Sende(TPdfArt art, const QByteArray& daten, const QByteArray& roh = {}) {
   const quint32 kopf[2] = {quint32(art), quint32(daten.size() + roh.size())};

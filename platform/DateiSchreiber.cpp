@@ -23,21 +23,6 @@ int Eingespielt(SchreibSchritt schritt, const QString& datei) {
   return g_fehlerHook ? g_fehlerHook(schritt, datei) : 0;
 }
 
-// Writes all bytes, at offset ab or (ab < 0) at the file's end. 0 or the errno.
-int SchreibeAlles(int fd, const char* p, qint64 n, qint64 ab) {
-  while (n > 0) {
-    const ssize_t w = ab < 0 ? ::write(fd, p, size_t(n)) : ::pwrite(fd, p, size_t(n), off_t(ab));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (w == 0) return ENOSPC;
-    p += w;
-    n -= w;
-    if (ab >= 0) ab += w;
-  }
-  return 0;
-}
 
 // A file system that cannot sync (some FUSE ones) has nothing more to do.
 int Synchronisiere(int fd) {
@@ -69,6 +54,21 @@ void Abmelden(const TDateiSchreiber* s) {
 }
 
 } // namespace
+
+int SchreibeAlles(int fd, const char* p, qint64 n, qint64 ab) {
+  while (n > 0) {
+    const ssize_t w = ab < 0 ? ::write(fd, p, size_t(n)) : ::pwrite(fd, p, size_t(n), off_t(ab));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return ENOSPC;
+    p += w;
+    n -= w;
+    if (ab >= 0) ab += w;
+  }
+  return 0;
+}
 
 void VerwerfeOffeneSchreiber() {
   const std::lock_guard<std::mutex> sperre(g_offeneMutex);

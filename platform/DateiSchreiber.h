@@ -82,6 +82,10 @@ QString SchreibschutzGrund(const QString& datei);
 // read-only disk). An existing folder is success.
 bool ErstelleOrdner(const QString& ordner, QString* fehler = nullptr);
 
+// Writes all n bytes to the descriptor, at offset ab or (ab < 0) at its end,
+// going on after an interrupted write. 0 or the errno (ENOSPC when nothing went).
+int SchreibeAlles(int fd, const char* p, qint64 n, qint64 ab = -1);
+
 // Test seam: the hook is asked before each step for the file being written
 // (the target's name) and returns the errno to fail it with, or 0. An append
 // is asked for Oeffnen, Schreiben and Sync, SchreibschutzGrund for Oeffnen.
