@@ -45,8 +45,9 @@ OhneZeichnen::~OhneZeichnen() {
 }
 
 bool TVergleichen1::HatText(TSynEdit* pane) const {
+  // Asked at every update: a line of megabytes is not read for it.
   const TSynEditStringList& l = pane->Lines();
-  return l.Count() > 1 || (l.Count() == 1 && !l.Strings(0).isEmpty());
+  return l.Count() > 1 || (l.Count() == 1 && pane->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 0) > 0);
 }
 
 void TVergleichen1::AktualisierungAnstossen() {

@@ -68,6 +68,12 @@ int AnzeigeSpalteNach(const char* daten, qsizetype laenge, int spalte, int tabBr
   return spalte;
 }
 
+qsizetype Utf8Zeichen(const char* daten, qsizetype laenge) {
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < laenge; ++i) n += (static_cast<unsigned char>(daten[i]) & 0xC0) != 0x80;
+  return n;
+}
+
 void ZeichenEinzelnStilen(const char* text, char* stile, qsizetype laenge, bool zwillingZuerst) {
   bool zwilling = !zwillingZuerst;
   char stil = 0;

@@ -32,6 +32,8 @@ inline QString VonScintilla(const QByteArray& b) { return VonScintilla(b.constDa
 // three columns wide, a TAB up to the next stop, any other character as many
 // columns as it has UTF-16 units; counted without decoding the text.
 int AnzeigeSpalteNach(const char* daten, qsizetype laenge, int spalte, int tabBreite);
+// Characters (code points) in valid UTF-8: the bytes that start one.
+qsizetype Utf8Zeichen(const char* daten, qsizetype laenge);
 // Bytes of one character in UTF-8 (a surrogate pair counts 4 on its first half, 0 on its second).
 inline int Utf8Laenge(char16_t c) {
   if (c < 0x80) return 1;

@@ -85,6 +85,9 @@ public:
     TZeichenFarbe farbe;
   };
   void Laeufe(const QString& zeile, QVector<Lauf>& aus);
+  // After Laeufe: the last run is a comment, which reaches the line's end
+  // whatever its text.
+  bool EndetMitKommentar() const { return m_tokenID == tkComment; }
 
 private:
   void NeueErsteZeichen();

@@ -125,7 +125,14 @@ TSynEdit::TSynEdit(QWidget* parent)
           [this](int pos, int art, const char*, int laenge, int, int, int, int, int, int) {
             Modifiziert(pos, art, laenge);
           });
+  // A long line takes every width from Scintilla's width cache (see
+  // kLangeZeileBytes): 1,024 entries did not hold each character of varied
+  // text in every style and twin, and each miss lays a character out anew.
+  sci(SCI_SETPOSITIONCACHE, 16384);
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::UiAktualisiert);
+  // QScintilla's own answer to every caret move walks the caret's line from its
+  // start for a column nobody here asks for (its cursor signal, brace matching).
+  disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
   // Without colours Scintilla asks for styles before it lays lines out.
   connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int) {
     if (!OhneFarben()) return;
@@ -196,7 +203,19 @@ bool TSynEdit::SaveToFile(const QString& name, QString* fehler) { return m_liste
 // --- positions -------------------------------------------------------------------------
 
 int TSynEdit::ZeichenInZeile(int zeile) const {
-  return int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), m_liste->ZeilenEnde(zeile)));
+  return int(ZeichenZwischen(m_liste->ZeilenAnfang(zeile), m_liste->ZeilenEnde(zeile)));
+}
+
+// Scintilla counts characters one step at a time, several calls deep: the column at
+// the end of a line of megabytes is counted here in one pass over its bytes.
+long TSynEdit::ZeichenZwischen(long von, long bis) const {
+  constexpr long kSelbstZaehlenAb = 4096;
+  if (bis - von < kSelbstZaehlenAb) return sci(SCI_COUNTCHARACTERS, von, bis);
+  if (sci(SCI_GETCODEPAGE) != SC_CP_UTF8) return bis - von;
+  const char* p = reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, bis - von));
+  // Malformed bytes count as Scintilla counts them.
+  if (!p || !QByteArrayView(p, bis - von).isValidUtf8()) return sci(SCI_COUNTCHARACTERS, von, bis);
+  return long(Utf8Zeichen(p, bis - von));
 }
 
 long TSynEdit::PositionVon(TBufferCoord p) const {
@@ -207,7 +226,7 @@ long TSynEdit::PositionVon(TBufferCoord p) const {
 
 TBufferCoord TSynEdit::KoordinateVon(long position) const {
   const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
-  return {int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), position)) + 1, zeile + 1};
+  return {int(ZeichenZwischen(m_liste->ZeilenAnfang(zeile), position)) + 1, zeile + 1};
 }
 
 // Counted anew only when caret or text moved: the status bars ask for it at every
@@ -223,7 +242,7 @@ TBufferCoord TSynEdit::CaretXY() const {
     c.zeilenAnfang = anfang;
     c.laenge = laenge;
     c.stand = m_dekoStand;
-    c.xy = {int(sci(SCI_COUNTCHARACTERS, anfang, pos)) + 1, zeile + 1};
+    c.xy = {int(ZeichenZwischen(anfang, pos)) + 1, zeile + 1};
   }
   return c.xy;
 }
@@ -356,7 +375,7 @@ int TSynEdit::SelStart() const {
   const long pos = sci(SCI_GETSELECTIONSTART);
   const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
   return int(sci(SCI_INDEXPOSITIONFROMLINE, zeile, SC_LINECHARACTERINDEX_UTF16)) + zeile +
-         int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), pos));
+         int(ZeichenZwischen(m_liste->ZeilenAnfang(zeile), pos));
 }
 
 int TSynEdit::SelLength() const {
@@ -364,7 +383,7 @@ int TSynEdit::SelLength() const {
   const long pos = sci(SCI_GETSELECTIONEND);
   const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
   const int ende = int(sci(SCI_INDEXPOSITIONFROMLINE, zeile, SC_LINECHARACTERINDEX_UTF16)) + zeile +
-                   int(sci(SCI_COUNTCHARACTERS, m_liste->ZeilenAnfang(zeile), pos));
+                   int(ZeichenZwischen(m_liste->ZeilenAnfang(zeile), pos));
   return ende - SelStart();
 }
 

@@ -338,6 +338,7 @@ private:
   QString TextBereich(long von, long bis) const;
   void ErsetzeBereich(long von, long bis, const QStringList& zeilen);
   int ZeichenInZeile(int zeile) const;
+  long ZeichenZwischen(long von, long bis) const;
   void ZeichenIndex() const;
   void ScintillaTastenAbgeben();
   void WortUmwandeln(int befehl);

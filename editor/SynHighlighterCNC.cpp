@@ -246,13 +246,20 @@ long TSynCNCSyn::NeuAb(const QsciScintilla* e, long zeilenAnfang) {
   using B = QsciScintillaBase;
   LangeZeile& l = m_langeZeile;
   l.alteLaeufe.clear();
+  l.imKommentar = false;
   if (l.editor != e || l.anfang != zeilenAnfang || l.laeufe.isEmpty()) {
     l.aenderungBis = -1;
     return zeilenAnfang;
   }
+  const long geaendertAb = e->SendScintilla(B::SCI_GETENDSTYLED) - zeilenAnfang;
   // A keyword or file name mark that begins before the edit may reach into it:
   // the run to start from lies that far before.
-  const long unveraendert = e->SendScintilla(B::SCI_GETENDSTYLED) - zeilenAnfang - Reichweite();
+  const long unveraendert = geaendertAb - Reichweite();
+  // Well behind its mark a comment stays one, whatever is typed into it.
+  if (l.endetMitKommentar && unveraendert > l.laeufe.last() && l.aenderungBis >= 0) {
+    l.imKommentar = true;
+    return zeilenAnfang + geaendertAb;
+  }
   const auto it = std::lower_bound(l.laeufe.begin(), l.laeufe.end(), unveraendert);
   if (it == l.laeufe.begin()) {
     // From the line's start, its runs as they were.
@@ -284,12 +291,9 @@ long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, l
     const bool letztes = ab + n >= inhaltEnde;
     // The last run of a piece may go on in the next one: it is scanned again there.
     const qsizetype nehmen = m_laeufe.size() - (letztes ? 0 : 1);
-    if (nehmen <= 0) {
-      stueck *= 2;
-      continue;
-    }
     long b = ab;
-    for (qsizetype i = 0; i < nehmen; ++i) {
+    // The last run may go on, but it begins where it begins: it may meet an old one.
+    for (qsizetype i = 0; i < m_laeufe.size(); ++i) {
       const Lauf& r = m_laeufe[i];
       const long q = b - zeileAb;
       if (q >= treffenAb && std::binary_search(l.alteLaeufe.begin(), l.alteLaeufe.end(), q - l.delta)) {
@@ -298,6 +302,7 @@ long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, l
           if (alt >= q - l.delta) l.laeufe.append(alt + l.delta);
         return b;
       }
+      if (i >= nehmen) break;
       l.laeufe.append(q);
       qsizetype bytes = 0;
       for (int k = r.von; k < r.von + r.laenge; ++k) bytes += Utf8Laenge(z[k]);
@@ -309,6 +314,11 @@ long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, l
       stile.resize(anfang);
       l.laeufe.resize(laeufeVorher);
       return -1;
+    }
+    if (letztes) l.endetMitKommentar = EndetMitKommentar();
+    if (nehmen <= 0) {
+      stueck *= 2;
+      continue;
     }
     ab = b;
   }
@@ -353,7 +363,14 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
       if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
     }
     long gestylt = -1;
-    if (nachAenderung && bytes > 0) gestylt = FaerbeBisAlteLaeufe(e, pos, zeileAb, inhaltEnde, stile);
+    if (nachAenderung && m_langeZeile.imKommentar) {
+      // The edited bytes take the comment's style; its runs stay as they were.
+      gestylt = qMin(qMax(pos, m_langeZeile.aenderungBis), inhaltEnde);
+      const int stil = int(e->SendScintilla(B::SCI_GETSTYLEAT, zeileAb + m_langeZeile.laeufe.last())) & ~kStilZwilling;
+      stile.append(gestylt - pos, char(stil));
+    } else if (nachAenderung && bytes > 0) {
+      gestylt = FaerbeBisAlteLaeufe(e, pos, zeileAb, inhaltEnde, stile);
+    }
     m_langeZeile.aenderungBis = -1;
     if (gestylt >= 0 && gestylt < inhaltEnde) {
       // Met the runs before the edit: the rest of the line keeps its styles.
@@ -373,6 +390,7 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
       const QString text = QString::fromUtf8(p, bytes);
       Laeufe(text, m_laeufe);
+      if (lang) m_langeZeile.endetMitKommentar = EndetMitKommentar();
       const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
       for (const Lauf& l : std::as_const(m_laeufe)) {
         if (lang) m_langeZeile.laeufe.append(pos - zeileAb + (stile.size() - anfang));

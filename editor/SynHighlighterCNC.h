@@ -92,6 +92,10 @@ private:
     // starts again, as they were.
     long aenderungBis = -1, delta = 0;
     QVector<long> alteLaeufe;
+    // Its last run is a comment (the last entry of laeufe), and the edit lies
+    // inside it: only the edited bytes take its style.
+    bool endetMitKommentar = false;
+    bool imKommentar = false;
   };
   LangeZeile m_langeZeile;
   // Where styling of line zeile may start again: its start, or a run of the

@@ -244,6 +244,26 @@ TEST_F(Editor, BufferOperationsEditTheDocumentAlsoWhenReadOnly) {
   EXPECT_EQ(e.Lines().SaveToBytes(), QByteArray());
 }
 
+// In a long line the caret's column is counted over the line's bytes at once:
+// characters of several bytes and a content CR count one each, a malformed byte
+// as Scintilla counts it.
+TEST_F(Editor, TheCaretInALongLineCountsCharactersNotBytes) {
+  QString zeile;
+  for (int i = 0; zeile.size() < 20000; ++i) zeile += QStringLiteral("X%1 \u00e4\u20ac ").arg(i);
+  zeile += QChar(13);
+  zeile += u'Y';
+  e.SetText(QStringLiteral("N1\r\n") + zeile + QStringLiteral("\r\nN3"));
+  for (const int spalte : {1, 4000, 12345, int(zeile.size()) + 1}) {
+    e.SetCaretXY({spalte, 2});
+    EXPECT_EQ(e.CaretXY(), (TBufferCoord{spalte, 2}));
+    EXPECT_EQ(e.SelStart(), 4 + spalte - 1);
+  }
+  const long anfang = e.SendScintilla(B::SCI_POSITIONFROMLINE, 1UL);
+  e.SendScintilla(B::SCI_INSERTTEXT, anfang + 10, "\xC3");
+  e.SendScintilla(B::SCI_GOTOPOS, e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1UL));
+  EXPECT_EQ(e.CaretX(), e.SendScintilla(B::SCI_COUNTCHARACTERS, anfang, e.SendScintilla(B::SCI_GETCURRENTPOS)) + 1);
+}
+
 TEST_F(Editor, SelectionAndCaretSpeakBufferPositionsAndCrLfText) {
   e.SetText("N10 G0\r\nN20 X1\r\nN30");
   e.SetSelection({5, 1}, {4, 2});

@@ -184,6 +184,7 @@ TEST_F(CncLexer, SharesStylesOnceEveryStyleIsTaken) {
 // styles of the whole line styled afresh.
 TEST_F(CncLexer, AnEditInALongLineGivesTheStylesOfTheWholeLine) {
   cnc.AddKeyWord("G01X", clNone, clRed, 0);
+  cnc.AddKeyWord("q(7", clNone, clBlue, 0);
   // The edited editor as its styling left it; the fresh one styled whole.
   auto stile = [](TSynEdit& ed, bool faerben) {
     if (faerben) ed.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
@@ -209,6 +210,11 @@ TEST_F(CncLexer, AnEditInALongLineGivesTheStylesOfTheWholeLine) {
       {"G0%1Y%2 X-%3.5 N%4 ",
        {{20000, "X"}, {20001, "G01"}, {15003, "1"}, {29990, "G01X"}, {70000, "G01X"}, {65530, "X-"}, {150000, "("},
         {150000, "", 1}, {100, "("}, {100, "", 1}, {199990, "Y"}, {131072, "", 3}, {1, "X"}, {1, "", 2}, {1, "G01"}}},
+      // Keys inside a comment that ends the line, far behind its mark and right
+      // behind it, where a keyword that swallows the mark comes and goes.
+      {"G0%1Y%2 X-%3.5 N%4 ",
+       {{500, "Q("}, {40000, "Z"}, {40000, "", 1}, {45000, "X1"}, {503, "1"}, {502, "7"}, {40000, "Z"},
+        {502, "", 1}, {60000, "Y"}, {199990, "", 5}, {501, "", 1}, {70000, "X"}}},
   };
   for (const auto& fall : faelle) {
     QString lang;
