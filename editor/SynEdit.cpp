@@ -406,7 +406,9 @@ long PositionAusOffset(const TSynEdit& e, const TSynEditScintillaListe& liste, i
 
 void TSynEdit::SetSelStart(int offset) {
   ZeichenIndex();
-  sci(SCI_GOTOPOS, PositionAusOffset(*this, *m_liste, qMax(0, offset)));
+  const long pos = PositionAusOffset(*this, *m_liste, qMax(0, offset));
+  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, pos)));
+  sci(SCI_GOTOPOS, pos);
 }
 
 void TSynEdit::SetSelLength(int laenge) {

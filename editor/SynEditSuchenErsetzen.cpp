@@ -163,7 +163,9 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& en
   }
   setzen();
   if (ergebnis.anzahl > 0) {
-    editor.SendScintilla(S::SCI_GOTOPOS, caret);
+    // Through the editor: a long line is styled before Scintilla lays it out for
+    // the caret, or Qt lays out its megabytes whole.
+    editor.SetCaretXY(editor.KoordinateVon(caret));
     Q_EMIT editor.textChanged();
   }
   return ergebnis;

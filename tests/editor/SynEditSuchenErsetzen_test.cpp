@@ -1,6 +1,7 @@
 #include "ModulTest.h"
 
 #include "editor/StatusBar.h"
+#include "editor/SynHighlighterCNC.h"
 #include "editor/dlgConfirmReplace.h"
 #include "platform/TastenStatus.h"
 
@@ -121,6 +122,23 @@ TEST_F(SuchenErsetzenTest, ReplaceAllWithoutQuestionsIsOneStepFromTheCaret) {
     e.Undo();
     EXPECT_EQ(e.Text(), vorher) << f.name;
   }
+}
+
+// A replace-all in a long line styles the line before the caret is placed in
+// it: unstyled, Scintilla would have Qt lay out its megabytes whole.
+TEST_F(SuchenErsetzenTest, ReplaceAllInALongLineStylesItBeforeTheCaretGoesThere) {
+  TSynCNCSyn cnc;
+  e.SetHighlighter(&cnc);
+  QString lang;
+  for (int i = 0; lang.size() < 100000; ++i) lang += QStringLiteral("X%1.%2 Y-%3 ").arg(i * 37 % 1000).arg(i % 7).arg(i * 13 % 997);
+  e.SetText(QStringLiteral("N1\r\n") + lang);
+  e.grab();
+  e.SetCaretXY({1, 1});
+  const int anzahl = int(lang.count(u'Y'));
+  EXPECT_EQ(ersetze("Y", "Q", {}), anzahl);
+  EXPECT_GE(e.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), e.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 1UL));
+  EXPECT_EQ(e.Lines().Strings(1), QString(lang).replace(u'Y', u'Q'));
+  e.SetHighlighter(nullptr);
 }
 
 TEST_F(SuchenErsetzenTest, RegularExpressionGroupsFollowEachPattern) {
