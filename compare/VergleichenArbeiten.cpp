@@ -47,7 +47,7 @@ OhneZeichnen::~OhneZeichnen() {
 bool TVergleichen1::HatText(TSynEdit* pane) const {
   // Asked at every update: a line of megabytes is not read for it.
   const TSynEditStringList& l = pane->Lines();
-  return l.Count() > 1 || (l.Count() == 1 && pane->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 0) > 0);
+  return l.Count() > 1 || (l.Count() == 1 && !pane->ZeileLeer(0));
 }
 
 void TVergleichen1::AktualisierungAnstossen() {

@@ -494,7 +494,7 @@ bool TVergleichenH1::eventFilter(QObject* o, QEvent* e) {
 
 bool TVergleichenH1::HatText(TSynEdit* p) const {
   const TSynEditStringList& l = p->Lines();
-  return l.Count() > 1 || (l.Count() == 1 && !l.Strings(0).isEmpty());
+  return l.Count() > 1 || (l.Count() == 1 && !p->ZeileLeer(0));
 }
 
 bool TVergleichenH1::SeiteHatText(const Seite& s) const { return HatText(s.text) || !s.geladen.isEmpty(); }

@@ -74,7 +74,7 @@ bool TVergleichen1::OeffnenErlaubt(int nr) { return SchliessenFrage(nr); }
 
 void TVergleichen1::AnderenSeiteBereinigen(int nr) {
   TSynEdit* ander = nr == 1 ? SynMemo2 : SynMemo1;
-  if (Verglichen && !ander->Lines().Strings(0).isEmpty() && !CheckBoxAutoVergl->isChecked())
+  if (Verglichen && !ander->ZeileLeer(0) && !CheckBoxAutoVergl->isChecked())
     LoescheVergleichsDarstellung(ander);
 }
 
@@ -134,6 +134,9 @@ void TVergleichen1::DateiLaden(int nr) {
     QsciLexer* h = nullptr;
     if (SynEditDataModule1 && SynEditDataModule1->SynEditFormatierungAuto)
       h = SynEditDataModule1->GetHighlighterForFile(name);
+    // Chosen before the text goes in: a long line is styled and laid out once,
+    // not a second time for a highlighter set afterwards.
+    if (!h) h = nr == 1 ? DefaultHighlighter1 : DefaultHighlighter2;
     s.pane->SetHighlighter(h);
     if (FDatenInPaneLaden && FDatenInPaneLaden(gelesen, *s.pane, s.KonvertierenTyp, s.ZEnde)) {
       // In the pane as the hook below would have set it.
@@ -158,7 +161,6 @@ void TVergleichen1::DateiLaden(int nr) {
     }
     s.pane->SetModified(false);
     s.pane->ClearUndo();
-    if (!s.pane->Highlighter()) s.pane->SetHighlighter(nr == 1 ? DefaultHighlighter1 : DefaultHighlighter2);
     QString hName;
     if (s.pane->Highlighter() && SynEditDataModule1) {
       THighlighterListe namen;
@@ -179,8 +181,7 @@ void TVergleichen1::DateiLaden(int nr) {
   }
   SetzeSanduhr(false);
   QCoreApplication::processEvents();
-  if (CheckBoxAutoVergl->isChecked() && !SynMemo1->Lines().Strings(0).isEmpty() &&
-      !SynMemo2->Lines().Strings(0).isEmpty())
+  if (CheckBoxAutoVergl->isChecked() && !SynMemo1->ZeileLeer(0) && !SynMemo2->ZeileLeer(0))
     VergleichenClick();
   AktualisierungAnstossen();
 }
@@ -245,8 +246,7 @@ void TVergleichen1::VerzeichnisLaden(int nr) {
   SetzeSanduhr(false);
   Verglichen = false;
   QCoreApplication::processEvents();
-  if (CheckBoxAutoVergl->isChecked() && !SynMemo1->Lines().Strings(0).isEmpty() &&
-      !SynMemo2->Lines().Strings(0).isEmpty())
+  if (CheckBoxAutoVergl->isChecked() && !SynMemo1->ZeileLeer(0) && !SynMemo2->ZeileLeer(0))
     VergleichenClick();
   AktualisierungAnstossen();
 }
@@ -329,7 +329,7 @@ void TVergleichen1::BitBtnNeu1Click(QObject* Sender) {
   s.pane->setToolTip(s.Caption);
   SetzeGroupBoxCaption();
   TSynEdit* ander = anderer(s.pane);
-  if (Verglichen && !ander->Lines().Strings(0).isEmpty()) LoescheVergleichsDarstellung(ander);
+  if (Verglichen && !ander->ZeileLeer(0)) LoescheVergleichsDarstellung(ander);
   Verglichen = false;
   SetzeVergleichInfo(InfoNochKeinVergleich, 0);
   AktualisierungAnstossen();

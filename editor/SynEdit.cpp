@@ -192,6 +192,10 @@ bool TSynEdit::SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) {
 
 QString TSynEdit::LineText() const { return m_liste->Strings(CaretY() - 1); }
 
+bool TSynEdit::ZeileLeer(int zeile) const {
+  return zeile < 0 || zeile >= m_liste->DokumentZeilen() || sci(SCI_GETLINEENDPOSITION, zeile) == m_liste->ZeilenAnfang(zeile);
+}
+
 bool TSynEdit::LoadFromFile(const QString& name, QString* fehler) {
   const bool ok = m_liste->LoadFromFile(name, fehler);
   if (ok) m_geaendertErzwungen = false;

@@ -113,7 +113,9 @@ public:
   void SetText(const QString& text);
   // The text in the control's own form, in pieces (see TSynEditStringList::SetTextUtf8).
   bool SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern);
-  QString LineText() const;  // the caret's line
+  QString LineText() const;
+  // Without reading the line: a line of megabytes is asked this often.
+  bool ZeileLeer(int zeile) const;  // the caret's line
   bool LoadFromFile(const QString& name, QString* fehler = nullptr);
   bool SaveToFile(const QString& name, QString* fehler = nullptr);
 
