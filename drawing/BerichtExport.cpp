@@ -26,17 +26,20 @@ constexpr double BildPxProMm = 96 / 25.4; // pictures: 96 dpi, scale 1
 
 QString Zahl(double v) { return QString::number(v, 'f', 2); }
 
-// Writes through a temporary file that replaces the target only when complete.
+// Writes through a temporary file that replaces the target only when complete,
+// and not when the output has been given up meanwhile.
 bool SchreibeSicher(const QString& datei, const std::function<bool(QIODevice&)>& schreiben, QString& fehler) {
-  return SichereDatei(datei, schreiben, &fehler);
+  return SichereDatei(datei, [&](QIODevice& d) { return schreiben(d) && TArbeitsFaden::Abschliessen(); }, &fehler);
 }
 
 bool SchreibeBytes(const QString& datei, const QByteArray& daten, QString& fehler) {
   return SchreibeSicher(datei, [&](QIODevice& d) { return d.write(daten) == daten.size(); }, fehler);
 }
 
-QImage SeitenPixel(TSeitenBericht& b, int seite) {
-  const TBerichtSeite& s = b.Seite;
+QByteArray Emf(const QImage& bild, const QSizeF& mm);
+QByteArray Wmf(const QImage& bild);
+
+QImage SeitenPixel(const TBerichtSeite& s, const TAnzeigeListe& liste) {
   QImage bild(std::max(1, int(std::lround(s.Breite() * BildPxProMm))), std::max(1, int(std::lround(s.Laenge() * BildPxProMm))),
               QImage::Format_RGB32);
   bild.fill(Qt::white);
@@ -45,8 +48,62 @@ QImage SeitenPixel(TSeitenBericht& b, int seite) {
   QPainter p(&bild);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  b.Zeichne(p, seite, BildPxProMm);
+  ZeichneAnzeige(p, liste, BildPxProMm);
   return bild;
+}
+
+class TPdfDateiZiel final : public TDruckZiel {
+public:
+  TPdfDateiZiel(const QString& datei, const QString& titel) : m_name(datei), m_titel(titel) {}
+  QPagedPaintDevice* Geraet(QString& fehler) override {
+    m_datei = std::make_unique<TDateiSchreiber>(m_name);
+    if (!m_datei->open(QIODevice::WriteOnly)) {
+      fehler = m_datei->Fehler();
+      return nullptr;
+    }
+    m_pdf = std::make_unique<QPdfWriter>(m_datei.get());
+    m_pdf->setResolution(600);
+    m_pdf->setTitle(m_titel);
+    m_pdf->setCreator(QStringLiteral("Millora"));
+    return m_pdf.get();
+  }
+  bool Abschluss(bool gemalt, QString& fehler) override {
+    m_pdf.reset();
+    if (gemalt && m_datei->commit()) return true;
+    fehler = m_datei->Fehler();
+    m_datei->cancelWriting();
+    return false;
+  }
+
+private:
+  QString m_name, m_titel;
+  std::unique_ptr<TDateiSchreiber> m_datei; // before the writer, which writes into it
+  std::unique_ptr<QPdfWriter> m_pdf;
+};
+
+// One page of a per-page export into its file: in the export's worker thread.
+bool SchreibeSeite(int format, const QString& ziel, const TBerichtSeite& seite, const QString& titel,
+                   const TAnzeigeListe& liste, QString& fehler) {
+  const QSizeF mm(seite.Breite(), seite.Laenge());
+  if (format == ExpSVG) {
+    return SchreibeSicher(ziel, [&](QIODevice& d) {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&d);
+      svg.setResolution(96);
+      svg.setSize(QSize(qRound(mm.width() * BildPxProMm), qRound(mm.height() * BildPxProMm)));
+      svg.setViewBox(QRectF(0, 0, mm.width() * BildPxProMm, mm.height() * BildPxProMm));
+      svg.setTitle(titel);
+      QPainter p;
+      if (!p.begin(&svg)) return false;
+      ZeichneAnzeige(p, liste, BildPxProMm);
+      return p.end();
+    }, fehler);
+  }
+  const QImage bild = SeitenPixel(seite, liste);
+  if (format == ExpEMF) return SchreibeBytes(ziel, Emf(bild, mm), fehler);
+  if (format == ExpWMF) return SchreibeBytes(ziel, Wmf(bild), fehler);
+  const char* art = format == ExpBMP ? "BMP" : format == ExpJPG ? "JPG" : "PNG";
+  return SchreibeSicher(ziel, [&](QIODevice& d) { return bild.save(&d, art, format == ExpJPG ? 90 : -1); }, fehler);
 }
 
 // --- text cells -----------------------------------------------------------------------------------
@@ -555,7 +612,7 @@ bool Tiff(TSeitenBericht& b, const QString& datei, QString& fehler) {
   bool seitenOk = true;
   for (int s = 1; s <= b.Seitenzahl() && seitenOk; ++s) {
     TFreeBitmap seite;
-    seitenOk = seite.AusQImage(SeitenPixel(b, s).convertToFormat(QImage::Format_BGR888)) && multi.AppendPage(seite);
+    seitenOk = seite.AusQImage(SeitenPixel(b.Seite, b.Anzeige(s)).convertToFormat(QImage::Format_BGR888)) && multi.AppendPage(seite);
   }
   bool ok = multi.Close(kTiffDeflate) && seitenOk && QFile::exists(name);
   // FreeImage does not report every write it could not make (a full disk at
@@ -655,21 +712,23 @@ QList<QStringList> BerichtZellen(TSeitenBericht& b) {
   return zeilen;
 }
 
-TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& datei) {
+std::shared_ptr<TDruckZiel> PdfDateiZiel(const QString& datei, const QString& titel) {
+  return std::make_shared<TPdfDateiZiel>(datei, titel);
+}
+
+TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& datei, const TFadenWarten& warten,
+                                  const std::function<void(int)>& seite) {
   TExportErgebnis e;
   if (b.Seitenzahl() == 0) b.Vorbereiten();
   const int n = b.Seitenzahl();
   QString& fehler = e.Fehler;
   switch (format) {
-    case ExpPDF:
-      e.Ok = SchreibeSicher(datei, [&](QIODevice& d) {
-        QPdfWriter pdf(&d);
-        pdf.setResolution(600);
-        pdf.setTitle(b.Titel);
-        pdf.setCreator(QStringLiteral("Millora"));
-        return b.Drucke(pdf);
-      }, fehler);
+    case ExpPDF: {
+      const TSeitenBericht::TStand stand = b.DruckeImFaden(PdfDateiZiel(datei, b.Titel), 0, 0, warten, fehler, seite);
+      e.Ok = stand == TSeitenBericht::TStand::Fertig;
+      e.Abgebrochen = stand == TSeitenBericht::TStand::Abgebrochen;
       break;
+    }
     case ExpDOC:
     case ExpRTF: e.Ok = SchreibeBytes(datei, Rtf(b), fehler); break;
     case ExpHTML:
@@ -694,34 +753,28 @@ TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& 
     case ExpSVG: {
       e.Ok = true;
       e.Dateien = n;
-      const QSizeF mm(b.Seite.Breite(), b.Seite.Laenge());
+      TArbeitsFaden faden;
+      // Written by the worker, read here once its step is done.
+      auto geschrieben = std::make_shared<std::pair<bool, QString>>();
       for (int s = 1; s <= n && e.Ok; ++s) {
-        const QString ziel = ExportSeitenDatei(datei, s);
-        if (format == ExpSVG) {
-          e.Ok = SchreibeSicher(ziel, [&](QIODevice& d) {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&d);
-            svg.setResolution(96);
-            svg.setSize(QSize(qRound(mm.width() * BildPxProMm), qRound(mm.height() * BildPxProMm)));
-            svg.setViewBox(QRectF(0, 0, mm.width() * BildPxProMm, mm.height() * BildPxProMm));
-            svg.setTitle(b.Titel);
-            QPainter p;
-            if (!p.begin(&svg)) return false;
-            b.Zeichne(p, s, BildPxProMm);
-            return p.end();
-          }, fehler);
-          continue;
+        if (warten.Abbruch && warten.Abbruch()) {
+          e.Abgebrochen = true;
+          break;
         }
-        const QImage bild = SeitenPixel(b, s);
-        if (format == ExpEMF) {
-          e.Ok = SchreibeBytes(ziel, Emf(bild, mm), fehler);
-        } else if (format == ExpWMF) {
-          e.Ok = SchreibeBytes(ziel, Wmf(bild), fehler);
-        } else {
-          const char* art = format == ExpBMP ? "BMP" : format == ExpJPG ? "JPG" : "PNG";
-          e.Ok = SchreibeSicher(ziel, [&](QIODevice& d) { return bild.save(&d, art, format == ExpJPG ? 90 : -1); }, fehler);
+        if (seite) seite(s);
+        TAnzeigeListe liste = b.Anzeige(s);
+        if (!faden.Fuehre([=, liste = std::move(liste), ziel = ExportSeitenDatei(datei, s), blatt = b.Seite, titel = b.Titel] {
+              QString f;
+              geschrieben->first = SchreibeSeite(format, ziel, blatt, titel, liste, f);
+              geschrieben->second = f;
+            }, warten)) {
+          e.Abgebrochen = true;
+          break;
         }
+        e.Ok = geschrieben->first;
+        if (!e.Ok) fehler = geschrieben->second;
       }
+      if (e.Abgebrochen) e.Ok = false;
       break;
     }
     case ExpTIF: e.Ok = Tiff(b, datei, fehler); break;
