@@ -285,19 +285,3 @@ TSeitenBericht::TStand TSeitenBericht::DruckeImFaden(std::shared_ptr<TDruckZiel>
   }, warten);
   return stand(weiter);
 }
-
-bool TSeitenBericht::Drucke(QPagedPaintDevice& geraet, int von, int bis) {
-  if (m_seiten == 0) Vorbereiten();
-  von = std::max(1, von);
-  bis = bis <= 0 ? m_seiten : std::min(bis, m_seiten);
-  if (von > bis) return false;
-  geraet.setPageLayout(SeitenLayout(Seite));
-  QPainter p;
-  if (!p.begin(&geraet)) return false;
-  const double pxProMm = geraet.logicalDpiX() / 25.4;
-  for (int s = von; s <= bis; ++s) {
-    if (s > von && !geraet.newPage()) return false;
-    Zeichne(p, s, pxProMm);
-  }
-  return p.end();
-}

@@ -109,11 +109,10 @@ public:
   // at pxProMm device pixels per millimetre.
   void Zeichne(QPainter& painter, int seitenNummer, double pxProMm);
   // Prints pages von..bis (1-based, 0: all) onto a PDF writer or printer set
-  // to full page; sets page size and orientation. False when painting fails.
-  bool Drucke(QPagedPaintDevice& geraet, int von = 0, int bis = 0);
-  // The same with the painting in a worker thread, so that the window goes on:
-  // each page's display list is built here (the owner's page start runs in
-  // this thread), then painted there while this thread waits with its events.
+  // to full page; sets page size and orientation. The painting runs in a
+  // worker thread, so that the window goes on: each page's display list is
+  // built here (the owner's page start runs in this thread), then painted
+  // there while this thread waits with its events.
   // The target is the worker's from the start (an output given up ends there).
   // seite is told the page about to be built.
   enum class TStand { Fertig, Fehler, Abgebrochen };
