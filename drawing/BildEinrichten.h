@@ -296,6 +296,7 @@ private:
   TAusgabeZiel m_ausgabeZiel = TAusgabeZiel::Drucker;
   bool m_schliessenNachAusgabe = false;  // closed during an output: closes when it is done
   bool m_ausgabeImFaden = false;         // a print or export paints in its worker thread
+  const TFadenWarten* m_ausgabeWarten = nullptr;  // that output's wait: its Esc stops a page's picture too
   QImage m_hintergrund;
   int m_ansichtZoom = 35;
 };

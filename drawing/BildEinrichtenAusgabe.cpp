@@ -10,6 +10,7 @@
 #include "drawing/BildPlatzierung.h"
 #include "drawing/SeitenAnsicht.h"
 #include "drawing/SeitenQuelle.h"
+#include "platform/ArbeitsFaden.h"
 #include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/DruckDialog.h"
@@ -265,9 +266,16 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
   const QSize groesse =
       DruckGroesse(qualitaet, m_ausgabeZiel, eigen, t.P.size(), Layout.Dokument.size(), Metrik.PixelWidthMM);
   const bool glatt = CheckBoxO->isChecked() && PaintBox1Picture && !PaintBox1Picture->Dxf();
-  QImage teil = DruckteilBild(quelle, t, winkel, groesse, glatt);
-  if (CheckBox3->isChecked()) ZeichneHintergrundbild(teil, m_hintergrund);
-  return teil;
+  // Cutting and scaling a picture of many millions of pixels takes a while: in
+  // a worker thread, the window going on. Given up on: the page gets no picture.
+  auto teil = std::make_shared<QImage>();
+  static const TFadenWarten ohneAbbruch;
+  TArbeitsFaden faden;
+  faden.Fuehre([teil, quelle, t, winkel, groesse, glatt, hintergrund = CheckBox3->isChecked() ? m_hintergrund : QImage()] {
+    *teil = DruckteilBild(quelle, t, winkel, groesse, glatt);
+    if (!hintergrund.isNull()) ZeichneHintergrundbild(*teil, hintergrund);
+  }, m_ausgabeWarten ? *m_ausgabeWarten : ohneAbbruch);
+  return faden.Aufgegeben() ? QImage() : *teil;
 }
 
 QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
@@ -408,6 +416,8 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
   const int seiten = bericht.Seitenzahl();
   const int erste = std::max(1, von), letzte = bis <= 0 ? seiten : std::min(bis, seiten);
   TAusgabeFortschritt fortschritt(StatusBar, QStringLiteral("Drucken"), letzte - erste + 1);
+  m_ausgabeWarten = &fortschritt.Warten();
+  const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
   QString grund;
   const TSeitenBericht::TStand stand =
       bericht.DruckeImFaden(std::move(ziel), von, bis, fortschritt.Warten(), grund,

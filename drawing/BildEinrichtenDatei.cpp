@@ -154,6 +154,8 @@ TExportErgebnis TBildEinrichten::Exportiere(TSeitenBericht& bericht, int format,
   if (bericht.Seitenzahl() == 0) bericht.Vorbereiten();
   TAusgabeFortschritt fortschritt(leiste, QStringLiteral("Druckausgabe in Datei"),
                                   format == ExpPDF || ExportJeSeite(format) ? bericht.Seitenzahl() : 1);
+  m_ausgabeWarten = &fortschritt.Warten();
+  const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
   TExportErgebnis e = ExportiereBericht(bericht, format, datei, fortschritt.Warten(), fortschritt.SeitenMeldung());
   if (e.Abgebrochen) fortschritt.MeldeAbbruch();
   return e;
