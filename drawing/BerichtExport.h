@@ -25,6 +25,8 @@ QStringList ExportFilterEinrichten();
 QStringList ExportFilterVorschau();
 // Formats written as one file per page.
 bool ExportJeSeite(int format);
+// Formats whose pages are painted or encoded one by one in the export's worker thread.
+bool ExportSeitenweise(int format);
 // The file of page seite (from 1) of a per-page export: Plan.BMP, Plan2.BMP, ...
 QString ExportSeitenDatei(const QString& datei, int seite);
 

@@ -153,7 +153,7 @@ TExportErgebnis TBildEinrichten::Exportiere(TSeitenBericht& bericht, int format,
   const auto ende = qScopeGuard([this] { m_ausgabeImFaden = false; });
   if (bericht.Seitenzahl() == 0) bericht.Vorbereiten();
   TAusgabeFortschritt fortschritt(leiste, QStringLiteral("Druckausgabe in Datei"),
-                                  format == ExpPDF || ExportJeSeite(format) ? bericht.Seitenzahl() : 1);
+                                  ExportSeitenweise(format) ? bericht.Seitenzahl() : 1);
   m_ausgabeWarten = &fortschritt.Warten();
   const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
   TExportErgebnis e = ExportiereBericht(bericht, format, datei, fortschritt.Warten(), fortschritt.SeitenMeldung());

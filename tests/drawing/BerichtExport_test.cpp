@@ -226,8 +226,8 @@ TEST_F(Export, AFailedExportNamesTheSystemsReason) {
   EXPECT_FALSE(QFile::exists(pfad("Plan.pdf")));
 }
 
-// Esc during a picture or PDF export of a large page stops it while the page
-// is still being written: the page's file never appears, nor a temporary one.
+// Esc during an export of a large page stops it while the page is still being
+// written or encoded: the file never appears, nor a temporary one.
 TEST_F(Export, AStoppedExportLeavesNoFile) {
   TSeitenBericht b;
   b.Titel = "Rolle.pdf";
@@ -243,7 +243,7 @@ TEST_F(Export, AStoppedExportLeavesNoFile) {
   }
   b.Bilder.push_back(bild);
   b.Vorbereiten();
-  for (const int format : {int(ExpPDF), int(ExpPNG), int(ExpSVG)}) {
+  for (const int format : {int(ExpPDF), int(ExpPNG), int(ExpSVG), int(ExpRTF), int(ExpXHTML)}) {
     SCOPED_TRACE(format);
     const QString datei = pfad("Rolle" + ExportEndung(format));
     bool stopp = false;
