@@ -266,16 +266,22 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
   const QSize groesse =
       DruckGroesse(qualitaet, m_ausgabeZiel, eigen, t.P.size(), Layout.Dokument.size(), Metrik.PixelWidthMM);
   const bool glatt = CheckBoxO->isChecked() && PaintBox1Picture && !PaintBox1Picture->Dxf();
-  // Cutting and scaling a picture of many millions of pixels takes a while: in
-  // a worker thread, the window going on. Given up on: the page gets no picture.
   auto teil = std::make_shared<QImage>();
-  static const TFadenWarten ohneAbbruch;
-  TArbeitsFaden faden;
-  faden.Fuehre([teil, quelle, t, winkel, groesse, glatt, hintergrund = CheckBox3->isChecked() ? m_hintergrund : QImage()] {
+  const auto aufbereiten = [teil, quelle, t, winkel, groesse, glatt,
+                            hintergrund = CheckBox3->isChecked() ? m_hintergrund : QImage()] {
     *teil = DruckteilBild(quelle, t, winkel, groesse, glatt);
     if (!hintergrund.isNull()) ZeichneHintergrundbild(*teil, hintergrund);
-  }, m_ausgabeWarten ? *m_ausgabeWarten : ohneAbbruch);
-  return faden.Aufgegeben() ? QImage() : *teil;
+  };
+  // The preview paints its pages from here: no events in between.
+  if (!m_ausgabeWarten) {
+    aufbereiten();
+    return *teil;
+  }
+  // In a print or export, cutting and scaling a picture of many millions of
+  // pixels runs in a worker thread, the window going on. Given up on: the page
+  // gets no picture (the output stops before it is painted).
+  TArbeitsFaden faden;
+  return faden.Fuehre(aufbereiten, *m_ausgabeWarten) ? *teil : QImage();
 }
 
 QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
