@@ -11,7 +11,6 @@
 #include "drawing/SeitenAnsicht.h"
 #include "drawing/SeitenQuelle.h"
 #include "platform/ArbeitsFaden.h"
-#include "platform/DateiSchreiber.h"
 #include "platform/Dialoge.h"
 #include "platform/DruckDialog.h"
 #include "platform/MemIniFile.h"
@@ -25,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
