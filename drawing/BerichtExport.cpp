@@ -26,17 +26,20 @@ constexpr double BildPxProMm = 96 / 25.4; // pictures: 96 dpi, scale 1
 
 QString Zahl(double v) { return QString::number(v, 'f', 2); }
 
-// Writes through a temporary file that replaces the target only when complete.
+// Writes through a temporary file that replaces the target only when complete,
+// and not when the output has been given up meanwhile.
 bool SchreibeSicher(const QString& datei, const std::function<bool(QIODevice&)>& schreiben, QString& fehler) {
-  return SichereDatei(datei, schreiben, &fehler);
+  return SichereDatei(datei, [&](QIODevice& d) { return schreiben(d) && TArbeitsFaden::Abschliessen(); }, &fehler);
 }
 
 bool SchreibeBytes(const QString& datei, const QByteArray& daten, QString& fehler) {
   return SchreibeSicher(datei, [&](QIODevice& d) { return d.write(daten) == daten.size(); }, fehler);
 }
 
-QImage SeitenPixel(TSeitenBericht& b, int seite) {
-  const TBerichtSeite& s = b.Seite;
+QByteArray Emf(const QImage& bild, const QSizeF& mm);
+QByteArray Wmf(const QImage& bild);
+
+QImage SeitenPixel(const TBerichtSeite& s, const TAnzeigeListe& liste) {
   QImage bild(std::max(1, int(std::lround(s.Breite() * BildPxProMm))), std::max(1, int(std::lround(s.Laenge() * BildPxProMm))),
               QImage::Format_RGB32);
   bild.fill(Qt::white);
@@ -45,8 +48,62 @@ QImage SeitenPixel(TSeitenBericht& b, int seite) {
   QPainter p(&bild);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  b.Zeichne(p, seite, BildPxProMm);
+  ZeichneAnzeige(p, liste, BildPxProMm);
   return bild;
+}
+
+class TPdfDateiZiel final : public TDruckZiel {
+public:
+  TPdfDateiZiel(const QString& datei, const QString& titel) : m_name(datei), m_titel(titel) {}
+  QPagedPaintDevice* Geraet(QString& fehler) override {
+    m_datei = std::make_unique<TDateiSchreiber>(m_name);
+    if (!m_datei->open(QIODevice::WriteOnly)) {
+      fehler = m_datei->Fehler();
+      return nullptr;
+    }
+    m_pdf = std::make_unique<QPdfWriter>(m_datei.get());
+    m_pdf->setResolution(600);
+    m_pdf->setTitle(m_titel);
+    m_pdf->setCreator(QStringLiteral("Millora"));
+    return m_pdf.get();
+  }
+  bool Abschluss(bool gemalt, QString& fehler) override {
+    m_pdf.reset();
+    if (gemalt && m_datei->commit()) return true;
+    fehler = m_datei->Fehler();
+    m_datei->cancelWriting();
+    return false;
+  }
+
+private:
+  QString m_name, m_titel;
+  std::unique_ptr<TDateiSchreiber> m_datei; // before the writer, which writes into it
+  std::unique_ptr<QPdfWriter> m_pdf;
+};
+
+// One page of a per-page export into its file: in the export's worker thread.
+bool SchreibeSeite(int format, const QString& ziel, const TBerichtSeite& seite, const QString& titel,
+                   const TAnzeigeListe& liste, QString& fehler) {
+  const QSizeF mm(seite.Breite(), seite.Laenge());
+  if (format == ExpSVG) {
+    return SchreibeSicher(ziel, [&](QIODevice& d) {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&d);
+      svg.setResolution(96);
+      svg.setSize(QSize(qRound(mm.width() * BildPxProMm), qRound(mm.height() * BildPxProMm)));
+      svg.setViewBox(QRectF(0, 0, mm.width() * BildPxProMm, mm.height() * BildPxProMm));
+      svg.setTitle(titel);
+      QPainter p;
+      if (!p.begin(&svg)) return false;
+      ZeichneAnzeige(p, liste, BildPxProMm);
+      return p.end();
+    }, fehler);
+  }
+  const QImage bild = SeitenPixel(seite, liste);
+  if (format == ExpEMF) return SchreibeBytes(ziel, Emf(bild, mm), fehler);
+  if (format == ExpWMF) return SchreibeBytes(ziel, Wmf(bild), fehler);
+  const char* art = format == ExpBMP ? "BMP" : format == ExpJPG ? "JPG" : "PNG";
+  return SchreibeSicher(ziel, [&](QIODevice& d) { return bild.save(&d, art, format == ExpJPG ? 90 : -1); }, fehler);
 }
 
 // --- text cells -----------------------------------------------------------------------------------
@@ -75,107 +132,106 @@ QByteArray CsvZeilen(const QList<QStringList>& zeilen, const QString& trenner) {
 
 // --- RTF ------------------------------------------------------------------------------------------
 
-QByteArray Rtf(TSeitenBericht& b) {
-  const TBerichtSeite& s = b.Seite;
+QByteArray RtfKopf(const TBerichtSeite& s, const QString& titel) {
   const auto twips = [](double mm) { return QByteArray::number(qRound(mm * 1440 / 25.4)); };
   QByteArray aus = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n";
   aus += "{\\info{\\title ";
-  RtfTextAnhaengen(b.Titel, aus);
+  RtfTextAnhaengen(titel, aus);
   aus += "}}\\paperw" + twips(s.Breite()) + "\\paperh" + twips(s.Laenge()) + "\\margl" + twips(s.RandLinks) +
          "\\margr" + twips(s.RandRechts) + "\\margt" + twips(s.RandOben) + "\\margb" + twips(s.RandUnten) + "\r\n";
-  const int n = b.Seitenzahl();
-  for (int seite = 1; seite <= n; ++seite) {
-    const TAnzeigeListe liste = b.Anzeige(seite);
-    std::map<int, std::vector<const TAnzeigeEintrag*>> zeilen;
-    for (const TAnzeigeEintrag& e : liste) {
-      if (e.art == TAnzeigeEintrag::Art::Text) zeilen[qRound(e.Position.y() * 10)].push_back(&e);
-      if (e.art == TAnzeigeEintrag::Art::Bild && !e.Bild.isNull()) {
-        QByteArray jpeg;
-        QBuffer puffer(&jpeg);
-        puffer.open(QIODevice::WriteOnly);
-        e.Bild.convertToFormat(QImage::Format_RGB32).save(&puffer, "JPG", 90);
-        aus += "{\\pict\\jpegblip\\picw" + QByteArray::number(e.Bild.width()) + "\\pich" +
-               QByteArray::number(e.Bild.height()) + "\\picwgoal" + twips(e.Rechteck.width()) + "\\pichgoal" +
-               twips(e.Rechteck.height()) + "\r\n" + jpeg.toHex() + "}\\par\r\n";
-      }
+  return aus;
+}
+
+// A page's pictures and its text lines by their base line.
+QByteArray RtfSeite(const TAnzeigeListe& liste) {
+  const auto twips = [](double mm) { return QByteArray::number(qRound(mm * 1440 / 25.4)); };
+  QByteArray aus;
+  std::map<int, std::vector<const TAnzeigeEintrag*>> zeilen;
+  for (const TAnzeigeEintrag& e : liste) {
+    if (e.art == TAnzeigeEintrag::Art::Text) zeilen[qRound(e.Position.y() * 10)].push_back(&e);
+    if (e.art == TAnzeigeEintrag::Art::Bild && !e.Bild.isNull()) {
+      QByteArray jpeg;
+      QBuffer puffer(&jpeg);
+      puffer.open(QIODevice::WriteOnly);
+      e.Bild.convertToFormat(QImage::Format_RGB32).save(&puffer, "JPG", 90);
+      aus += "{\\pict\\jpegblip\\picw" + QByteArray::number(e.Bild.width()) + "\\pich" +
+             QByteArray::number(e.Bild.height()) + "\\picwgoal" + twips(e.Rechteck.width()) + "\\pichgoal" +
+             twips(e.Rechteck.height()) + "\r\n" + jpeg.toHex() + "}\\par\r\n";
     }
-    for (auto& [y, eintraege] : zeilen) {
-      std::sort(eintraege.begin(), eintraege.end(),
-                [](auto* a, auto* c) { return a->Position.x() < c->Position.x(); });
-      const TAnzeigeEintrag& erster = *eintraege.front();
-      aus += "\\pard\\plain\\f0\\fs" + QByteArray::number(std::max(2, qRound(erster.Schrift.pointSizeF() * 2))) + " ";
-      for (size_t i = 0; i < eintraege.size(); ++i) {
-        if (i) aus += "\\tab ";
-        RtfTextAnhaengen(eintraege[i]->Text, aus);
-      }
-      aus += "\\par\r\n";
-    }
-    if (seite < n) aus += "\\page\r\n";
   }
-  aus += "}\r\n";
+  for (auto& [y, eintraege] : zeilen) {
+    std::sort(eintraege.begin(), eintraege.end(), [](auto* a, auto* c) { return a->Position.x() < c->Position.x(); });
+    const TAnzeigeEintrag& erster = *eintraege.front();
+    aus += "\\pard\\plain\\f0\\fs" + QByteArray::number(std::max(2, qRound(erster.Schrift.pointSizeF() * 2))) + " ";
+    for (size_t i = 0; i < eintraege.size(); ++i) {
+      if (i) aus += "\\tab ";
+      RtfTextAnhaengen(eintraege[i]->Text, aus);
+    }
+    aus += "\\par\r\n";
+  }
   return aus;
 }
 
 // --- HTML and XHTML -------------------------------------------------------------------------------
 
-QString Html(TSeitenBericht& b, bool xhtml) {
-  const TBerichtSeite& s = b.Seite;
-  const auto esc = [](const QString& t) {
-    QString a;
-    XmlTextAnhaengen(t, a);
-    return a;
-  };
+QString HtmlText(const QString& t) {
+  QString a;
+  XmlTextAnhaengen(t, a);
+  return a;
+}
+
+QString HtmlKopf(const QString& titel, bool xhtml) {
   QString aus;
   if (xhtml)
     aus += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n");
   else
     aus += QStringLiteral("<!DOCTYPE html>\n<html>\n");
   aus += QStringLiteral("<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"") +
-         (xhtml ? QStringLiteral(" />") : QStringLiteral(">")) + QStringLiteral("\n<title>") + esc(b.Titel) +
+         (xhtml ? QStringLiteral(" />") : QStringLiteral(">")) + QStringLiteral("\n<title>") + HtmlText(titel) +
          QStringLiteral("</title>\n<style type=\"text/css\">\n.seite{position:relative;background:#fff;margin:8px auto;"
                         "border:1px solid #999;overflow:hidden}\n.t{position:absolute;white-space:pre}\n"
                         ".b{position:absolute}\n</style>\n</head>\n<body>\n");
-  const QString ende = xhtml ? QStringLiteral(" />") : QStringLiteral(">");
-  for (int seite = 1; seite <= b.Seitenzahl(); ++seite) {
-    aus += QStringLiteral("<div class=\"seite\" style=\"width:%1mm;height:%2mm\">\n").arg(Zahl(s.Breite()), Zahl(s.Laenge()));
-    for (const TAnzeigeEintrag& e : b.Anzeige(seite)) {
-      switch (e.art) {
-        case TAnzeigeEintrag::Art::Text: {
-          const double hoehe = SchriftHoeheMM(e.Schrift);
-          QString stil = QStringLiteral("left:%1mm;top:%2mm;font-family:'%3';font-size:%4pt")
-                             .arg(Zahl(e.Position.x()), Zahl(e.Position.y() - hoehe * 0.8), esc(e.Schrift.family()),
-                                  Zahl(e.Schrift.pointSizeF()));
-          if (e.Winkel) stil += QStringLiteral(";transform:rotate(-%1deg);transform-origin:0 80%").arg(e.Winkel);
-          aus += QStringLiteral("<span class=\"t\" style=\"%1\">%2</span>\n").arg(stil, esc(e.Text));
-          break;
-        }
-        case TAnzeigeEintrag::Art::Bild: {
-          QByteArray png;
-          QBuffer puffer(&png);
-          puffer.open(QIODevice::WriteOnly);
-          e.Bild.save(&puffer, "PNG");
-          aus += QStringLiteral("<img class=\"b\" alt=\"\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm\" src=\"data:image/png;base64,")
-                     .arg(Zahl(e.Rechteck.left()), Zahl(e.Rechteck.top()), Zahl(e.Rechteck.width()), Zahl(e.Rechteck.height())) +
-                 QString::fromLatin1(png.toBase64()) + u'"' + ende + u'\n';
-          break;
-        }
-        case TAnzeigeEintrag::Art::Linie: {
-          const QRectF r = QRectF(e.Linie.p1(), e.Linie.p2()).normalized();
-          aus += QStringLiteral("<div class=\"b\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;background:#000\"></div>\n")
-                     .arg(Zahl(r.left()), Zahl(r.top()), Zahl(std::max(0.2, r.width())), Zahl(std::max(0.2, r.height())));
-          break;
-        }
-        case TAnzeigeEintrag::Art::Flaeche:
-          aus += QStringLiteral("<div class=\"b\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;background:%5\"></div>\n")
-                     .arg(Zahl(e.Rechteck.left()), Zahl(e.Rechteck.top()), Zahl(e.Rechteck.width()),
-                          Zahl(e.Rechteck.height()), e.Farbe.name());
-          break;
-      }
-    }
-    aus += QStringLiteral("</div>\n");
-  }
-  aus += QStringLiteral("</body>\n</html>\n");
   return aus;
+}
+
+QString HtmlSeite(const TBerichtSeite& s, const TAnzeigeListe& liste, bool xhtml) {
+  const QString ende = xhtml ? QStringLiteral(" />") : QStringLiteral(">");
+  QString aus = QStringLiteral("<div class=\"seite\" style=\"width:%1mm;height:%2mm\">\n").arg(Zahl(s.Breite()), Zahl(s.Laenge()));
+  for (const TAnzeigeEintrag& e : liste) {
+    switch (e.art) {
+      case TAnzeigeEintrag::Art::Text: {
+        const double hoehe = SchriftHoeheMM(e.Schrift);
+        QString stil = QStringLiteral("left:%1mm;top:%2mm;font-family:'%3';font-size:%4pt")
+                           .arg(Zahl(e.Position.x()), Zahl(e.Position.y() - hoehe * 0.8), HtmlText(e.Schrift.family()),
+                                Zahl(e.Schrift.pointSizeF()));
+        if (e.Winkel) stil += QStringLiteral(";transform:rotate(-%1deg);transform-origin:0 80%").arg(e.Winkel);
+        aus += QStringLiteral("<span class=\"t\" style=\"%1\">%2</span>\n").arg(stil, HtmlText(e.Text));
+        break;
+      }
+      case TAnzeigeEintrag::Art::Bild: {
+        QByteArray png;
+        QBuffer puffer(&png);
+        puffer.open(QIODevice::WriteOnly);
+        e.Bild.save(&puffer, "PNG");
+        aus += QStringLiteral("<img class=\"b\" alt=\"\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm\" src=\"data:image/png;base64,")
+                   .arg(Zahl(e.Rechteck.left()), Zahl(e.Rechteck.top()), Zahl(e.Rechteck.width()), Zahl(e.Rechteck.height())) +
+               QString::fromLatin1(png.toBase64()) + u'"' + ende + u'\n';
+        break;
+      }
+      case TAnzeigeEintrag::Art::Linie: {
+        const QRectF r = QRectF(e.Linie.p1(), e.Linie.p2()).normalized();
+        aus += QStringLiteral("<div class=\"b\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;background:#000\"></div>\n")
+                   .arg(Zahl(r.left()), Zahl(r.top()), Zahl(std::max(0.2, r.width())), Zahl(std::max(0.2, r.height())));
+        break;
+      }
+      case TAnzeigeEintrag::Art::Flaeche:
+        aus += QStringLiteral("<div class=\"b\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;background:%5\"></div>\n")
+                   .arg(Zahl(e.Rechteck.left()), Zahl(e.Rechteck.top()), Zahl(e.Rechteck.width()),
+                        Zahl(e.Rechteck.height()), e.Farbe.name());
+        break;
+    }
+  }
+  return aus + QStringLiteral("</div>\n");
 }
 
 // --- spreadsheets -------------------------------------------------------------------------------
@@ -555,7 +611,7 @@ bool Tiff(TSeitenBericht& b, const QString& datei, QString& fehler) {
   bool seitenOk = true;
   for (int s = 1; s <= b.Seitenzahl() && seitenOk; ++s) {
     TFreeBitmap seite;
-    seitenOk = seite.AusQImage(SeitenPixel(b, s).convertToFormat(QImage::Format_BGR888)) && multi.AppendPage(seite);
+    seitenOk = seite.AusQImage(SeitenPixel(b.Seite, b.Anzeige(s)).convertToFormat(QImage::Format_BGR888)) && multi.AppendPage(seite);
   }
   bool ok = multi.Close(kTiffDeflate) && seitenOk && QFile::exists(name);
   // FreeImage does not report every write it could not make (a full disk at
@@ -577,6 +633,42 @@ bool Tiff(TSeitenBericht& b, const QString& datei, QString& fehler) {
     return false;
   }
   return true;
+}
+
+// The pages one after the other: each built here, then handed to seite in
+// the worker thread while this thread's events go on, and schluss there after
+// the last. A page or the end that fails ends the export with its reason.
+using TSeitenSchritt = std::function<bool(int seite, const TAnzeigeListe& liste, QString& fehler)>;
+void Seitenweise(TSeitenBericht& b, const TFadenWarten& warten, const std::function<void(int)>& melde,
+                 TSeitenSchritt seite, std::function<bool(QString&)> schluss, TExportErgebnis& e) {
+  TArbeitsFaden faden;
+  // Written by the worker, read here once its step is done.
+  auto ergebnis = std::make_shared<std::pair<bool, QString>>(true, QString());
+  e.Ok = false;
+  for (int s = 1; s <= b.Seitenzahl(); ++s) {
+    if (warten.Abbruch && warten.Abbruch()) {
+      e.Abgebrochen = true;
+      return;
+    }
+    if (melde) melde(s);
+    TAnzeigeListe liste = b.Anzeige(s);
+    if (!faden.Fuehre([ergebnis, seite, s, liste = std::move(liste)] {
+          ergebnis->first = seite(s, liste, ergebnis->second);
+        }, warten)) {
+      e.Abgebrochen = true;
+      return;
+    }
+    if (!ergebnis->first) {
+      e.Fehler = ergebnis->second;
+      return;
+    }
+  }
+  if (schluss && !faden.Fuehre([ergebnis, schluss] { ergebnis->first = schluss(ergebnis->second); }, warten)) {
+    e.Abgebrochen = true;
+    return;
+  }
+  e.Ok = ergebnis->first;
+  if (!e.Ok) e.Fehler = ergebnis->second;
 }
 
 const char* const kEndungen[] = {"",     ".PDF", ".DOC", ".RTF", ".HTM", ".HTM", ".TXT", ".XLS", ".DIF", ".WB1", ".WB2",
@@ -631,6 +723,11 @@ bool ExportJeSeite(int format) {
          format == ExpSVG;
 }
 
+bool ExportSeitenweise(int format) {
+  return ExportJeSeite(format) || format == ExpPDF || format == ExpDOC || format == ExpRTF || format == ExpHTML ||
+         format == ExpXHTML;
+}
+
 QString ExportSeitenDatei(const QString& datei, int seite) {
   if (seite <= 1) return datei;
   // The number goes in front of the extension: Plan.BMP, Plan2.BMP, Plan3.BMP.
@@ -655,25 +752,44 @@ QList<QStringList> BerichtZellen(TSeitenBericht& b) {
   return zeilen;
 }
 
-TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& datei) {
+std::shared_ptr<TDruckZiel> PdfDateiZiel(const QString& datei, const QString& titel) {
+  return std::make_shared<TPdfDateiZiel>(datei, titel);
+}
+
+TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& datei, const TFadenWarten& warten,
+                                  const std::function<void(int)>& seite) {
   TExportErgebnis e;
   if (b.Seitenzahl() == 0) b.Vorbereiten();
   const int n = b.Seitenzahl();
   QString& fehler = e.Fehler;
   switch (format) {
-    case ExpPDF:
-      e.Ok = SchreibeSicher(datei, [&](QIODevice& d) {
-        QPdfWriter pdf(&d);
-        pdf.setResolution(600);
-        pdf.setTitle(b.Titel);
-        pdf.setCreator(QStringLiteral("Millora"));
-        return b.Drucke(pdf);
-      }, fehler);
+    case ExpPDF: {
+      const TSeitenBericht::TStand stand = b.DruckeImFaden(PdfDateiZiel(datei, b.Titel), 0, 0, warten, fehler, seite);
+      e.Ok = stand == TSeitenBericht::TStand::Fertig;
+      e.Abgebrochen = stand == TSeitenBericht::TStand::Abgebrochen;
       break;
+    }
     case ExpDOC:
-    case ExpRTF: e.Ok = SchreibeBytes(datei, Rtf(b), fehler); break;
+    case ExpRTF: {
+      // Pictures are encoded page by page in the worker; the file is written there at the end.
+      auto aus = std::make_shared<QByteArray>(RtfKopf(b.Seite, b.Titel));
+      Seitenweise(b, warten, seite, [aus, n](int s, const TAnzeigeListe& liste, QString&) {
+        *aus += RtfSeite(liste);
+        if (s < n) *aus += "\\page\r\n";
+        return true;
+      }, [aus, datei](QString& f) { return SchreibeBytes(datei, *aus + "}\r\n", f); }, e);
+      break;
+    }
     case ExpHTML:
-    case ExpXHTML: e.Ok = SchreibeBytes(datei, Html(b, format == ExpXHTML).toUtf8(), fehler); break;
+    case ExpXHTML: {
+      const bool xhtml = format == ExpXHTML;
+      auto aus = std::make_shared<QString>(HtmlKopf(b.Titel, xhtml));
+      Seitenweise(b, warten, seite, [aus, xhtml, blatt = b.Seite](int, const TAnzeigeListe& liste, QString&) {
+        *aus += HtmlSeite(blatt, liste, xhtml);
+        return true;
+      }, [aus, datei](QString& f) { return SchreibeBytes(datei, (*aus + QStringLiteral("</body>\n</html>\n")).toUtf8(), f); }, e);
+      break;
+    }
     case ExpTXT: {
       QStringList zeilen;
       for (const QStringList& z : BerichtZellen(b)) zeilen << z.join(u' ');
@@ -691,39 +807,12 @@ TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& 
     case ExpPNG:
     case ExpEMF:
     case ExpWMF:
-    case ExpSVG: {
-      e.Ok = true;
+    case ExpSVG:
       e.Dateien = n;
-      const QSizeF mm(b.Seite.Breite(), b.Seite.Laenge());
-      for (int s = 1; s <= n && e.Ok; ++s) {
-        const QString ziel = ExportSeitenDatei(datei, s);
-        if (format == ExpSVG) {
-          e.Ok = SchreibeSicher(ziel, [&](QIODevice& d) {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&d);
-            svg.setResolution(96);
-            svg.setSize(QSize(qRound(mm.width() * BildPxProMm), qRound(mm.height() * BildPxProMm)));
-            svg.setViewBox(QRectF(0, 0, mm.width() * BildPxProMm, mm.height() * BildPxProMm));
-            svg.setTitle(b.Titel);
-            QPainter p;
-            if (!p.begin(&svg)) return false;
-            b.Zeichne(p, s, BildPxProMm);
-            return p.end();
-          }, fehler);
-          continue;
-        }
-        const QImage bild = SeitenPixel(b, s);
-        if (format == ExpEMF) {
-          e.Ok = SchreibeBytes(ziel, Emf(bild, mm), fehler);
-        } else if (format == ExpWMF) {
-          e.Ok = SchreibeBytes(ziel, Wmf(bild), fehler);
-        } else {
-          const char* art = format == ExpBMP ? "BMP" : format == ExpJPG ? "JPG" : "PNG";
-          e.Ok = SchreibeSicher(ziel, [&](QIODevice& d) { return bild.save(&d, art, format == ExpJPG ? 90 : -1); }, fehler);
-        }
-      }
+      Seitenweise(b, warten, seite, [format, datei, blatt = b.Seite, titel = b.Titel](int s, const TAnzeigeListe& liste, QString& f) {
+        return SchreibeSeite(format, ExportSeitenDatei(datei, s), blatt, titel, liste, f);
+      }, nullptr, e);
       break;
-    }
     case ExpTIF: e.Ok = Tiff(b, datei, fehler); break;
     case ExpQRP: e.Ok = SchreibeSicher(datei, [&](QIODevice& d) { return SpeichereBericht(b, d); }, fehler); break;
     default: fehler = QStringLiteral("Format"); break;

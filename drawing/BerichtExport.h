@@ -4,6 +4,7 @@
 // Every file is written to a temporary file beside the target and renamed over
 // it only when complete, so a failed export leaves the old file as it was.
 #include "drawing/SeitenBericht.h"
+#include "platform/ArbeitsFaden.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,17 +25,27 @@ QStringList ExportFilterEinrichten();
 QStringList ExportFilterVorschau();
 // Formats written as one file per page.
 bool ExportJeSeite(int format);
+// Formats whose pages are painted or encoded one by one in the export's worker thread.
+bool ExportSeitenweise(int format);
 // The file of page seite (from 1) of a per-page export: Plan.BMP, Plan2.BMP, ...
 QString ExportSeitenDatei(const QString& datei, int seite);
 
 struct TExportErgebnis {
   bool Ok = false;
+  bool Abgebrochen = false; // stopped by the user (warten.Abbruch)
   int Dateien = 1; // files written
   QString Fehler;
 };
 
-// Writes the report's pages in the format. The report must be prepared.
-TExportErgebnis ExportiereBericht(TSeitenBericht& bericht, int format, const QString& datei);
+// Writes the report's pages in the format. The report must be prepared. The
+// pages are built in this thread; painting and encoding them run in a worker
+// thread while this thread's events go on, as warten says.
+TExportErgebnis ExportiereBericht(TSeitenBericht& bericht, int format, const QString& datei,
+                                  const TFadenWarten& warten = {}, const std::function<void(int seite)>& seite = {});
+
+// A PDF file as an output's target: written through the file writer at 600
+// dpi with the title, it replaces the file only when whole.
+std::shared_ptr<TDruckZiel> PdfDateiZiel(const QString& datei, const QString& titel);
 
 // Rows of text cells as the spreadsheet and text formats take them: the text
 // runs of each page by their base line, left to right, page after page.

@@ -4,6 +4,7 @@
 // hand the document over through its public fields and show it modally; it
 // frees itself when closed. What it needs of the main window comes through
 // the hooks below.
+#include "drawing/BerichtExport.h"
 #include "drawing/BildPlatzierung.h"
 #include "drawing/DruckBild.h"
 #include "drawing/DruckLayout.h"
@@ -200,6 +201,9 @@ public:
   void DateienOeffnen(const QString& Datei);
   // The preview's save and load, on the report it shows.
   void VorschauSpeichern(TSeitenBericht& bericht, bool oeffnen);
+  // Writes the report into the file in the format, with progress in the
+  // status bar and Esc stopping it.
+  TExportErgebnis Exportiere(TSeitenBericht& bericht, int format, const QString& datei, QStatusBar* leiste);
   bool VorschauLaden(TSeitenBericht& ziel, QString& titel);
   void EinstellungenSichern(const QString& Name);
   void EinstellungenLesen(const QString& Name);
@@ -291,6 +295,8 @@ private:
   double m_gesicherterUntererRand = 0;
   TAusgabeZiel m_ausgabeZiel = TAusgabeZiel::Drucker;
   bool m_schliessenNachAusgabe = false;  // closed during an output: closes when it is done
+  bool m_ausgabeImFaden = false;         // a print or export paints in its worker thread
+  const TFadenWarten* m_ausgabeWarten = nullptr;  // that output's wait: its Esc stops a page's picture too
   QImage m_hintergrund;
   int m_ansichtZoom = 35;
 };

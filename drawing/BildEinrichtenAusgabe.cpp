@@ -5,10 +5,12 @@
 #include "drawing/BildEinrichten.h"
 
 #include "common/Mil_VAR.h"
+#include "drawing/AusgabeFortschritt.h"
+#include "drawing/BerichtExport.h"
 #include "drawing/BildPlatzierung.h"
 #include "drawing/SeitenAnsicht.h"
 #include "drawing/SeitenQuelle.h"
-#include "platform/DateiSchreiber.h"
+#include "platform/ArbeitsFaden.h"
 #include "platform/Dialoge.h"
 #include "platform/DruckDialog.h"
 #include "platform/MemIniFile.h"
@@ -22,10 +24,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -52,6 +54,18 @@ struct AusgabeLaeuftGerade {
     fenster.AusgabeLaeuft = false;
     fenster.ActionList1Update();
   }
+};
+
+// A printer as the target of a print in the worker thread.
+class TDruckerZiel final : public TDruckZiel {
+public:
+  explicit TDruckerZiel(std::unique_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
+  QPagedPaintDevice* Geraet(QString&) override { return m_printer.get(); }
+  // A print stopped sends no job.
+  void Verwerfen() override { m_printer->abort(); }
+
+private:
+  std::unique_ptr<QPrinter> m_printer;
 };
 } // namespace
 
@@ -250,9 +264,22 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
   const QSize groesse =
       DruckGroesse(qualitaet, m_ausgabeZiel, eigen, t.P.size(), Layout.Dokument.size(), Metrik.PixelWidthMM);
   const bool glatt = CheckBoxO->isChecked() && PaintBox1Picture && !PaintBox1Picture->Dxf();
-  QImage teil = DruckteilBild(quelle, t, winkel, groesse, glatt);
-  if (CheckBox3->isChecked()) ZeichneHintergrundbild(teil, m_hintergrund);
-  return teil;
+  auto teil = std::make_shared<QImage>();
+  const auto aufbereiten = [teil, quelle, t, winkel, groesse, glatt,
+                            hintergrund = CheckBox3->isChecked() ? m_hintergrund : QImage()] {
+    *teil = DruckteilBild(quelle, t, winkel, groesse, glatt);
+    if (!hintergrund.isNull()) ZeichneHintergrundbild(*teil, hintergrund);
+  };
+  // The preview paints its pages from here: no events in between.
+  if (!m_ausgabeWarten) {
+    aufbereiten();
+    return *teil;
+  }
+  // In a print or export, cutting and scaling a picture of many millions of
+  // pixels runs in a worker thread, the window going on. Given up on: the page
+  // gets no picture (the output stops before it is painted).
+  TArbeitsFaden faden;
+  return faden.Fuehre(aufbereiten, *m_ausgabeWarten) ? *teil : QImage();
 }
 
 QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
@@ -366,36 +393,44 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
                                      QStringLiteral("PDF-Datei (*.pdf)"));
     if (datei.isEmpty()) return;
   }
-  bool ok;
-  QString grund;
+  std::shared_ptr<TDruckZiel> ziel;
   if (!datei.isEmpty()) {
     // A file gets the exact page size in points, as PDF viewers expect it.
-    TDateiSchreiber ziel(datei);
-    ok = ziel.open(QIODevice::WriteOnly);
-    if (ok) {
-      QPdfWriter pdf(&ziel);
-      pdf.setResolution(600);
-      pdf.setTitle(bericht.Titel);
-      pdf.setCreator(QStringLiteral("Millora"));
-      ok = bericht.Drucke(pdf, von, bis);
-    }
-    ok = ok && ziel.commit();
-    if (!ok) grund = ziel.Fehler();
+    ziel = PdfDateiZiel(datei, bericht.Titel);
   } else {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
-    printer.setDocName(bericht.Titel);
-    printer.setFullPage(true);
-    printer.setCopyCount(kopien);
-    printer.setCollateCopies(sortiert);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(name);
+    printer->setDocName(bericht.Titel);
+    printer->setFullPage(true);
+    printer->setCopyCount(kopien);
+    printer->setCollateCopies(sortiert);
     if (PrinterSettings.UseCustomBinCode) {
       for (const TPapierquelle& q : Papierquellen)
         if (q.Nummer == PrinterSettings.CustomBinCode && !q.Kennung.isEmpty())
-          printer.printEngine()->setProperty(CupsOptionen, QStringList{QStringLiteral("media-source"), q.Kennung});
+          printer->printEngine()->setProperty(CupsOptionen, QStringList{QStringLiteral("media-source"), q.Kennung});
     }
-    ok = bericht.Drucke(printer, von, bis);
+    ziel = std::make_shared<TDruckerZiel>(std::move(printer));
   }
-  if (!ok && FehlerProdo)
+  // The pages are painted in a worker thread: the window goes on and Esc stops
+  // the print. The preview's print button may come again meanwhile: one print at a time.
+  if (m_ausgabeImFaden) return;
+  m_ausgabeImFaden = true;
+  const auto ende = qScopeGuard([this] { m_ausgabeImFaden = false; });
+  if (bericht.Seitenzahl() == 0) bericht.Vorbereiten();
+  const int seiten = bericht.Seitenzahl();
+  const int erste = std::max(1, von), letzte = bis <= 0 ? seiten : std::min(bis, seiten);
+  TAusgabeFortschritt fortschritt(StatusBar, QStringLiteral("Drucken"), letzte - erste + 1);
+  m_ausgabeWarten = &fortschritt.Warten();
+  const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
+  QString grund;
+  const TSeitenBericht::TStand stand =
+      bericht.DruckeImFaden(std::move(ziel), von, bis, fortschritt.Warten(), grund,
+                            [&](int s) { fortschritt.Seite(s - erste + 1); });
+  if (stand == TSeitenBericht::TStand::Abgebrochen) {
+    fortschritt.MeldeAbbruch();
+    return;
+  }
+  if (stand == TSeitenBericht::TStand::Fehler && FehlerProdo)
     FehlerProdo(QStringLiteral("Fehler Drucken"),
                 QStringLiteral("Der Ausdruck auf \"") + name + QStringLiteral("\" ist fehlgeschlagen!") +
                     (grund.isEmpty() ? QString() : QStringLiteral("\r\n") + grund));

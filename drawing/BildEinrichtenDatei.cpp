@@ -6,6 +6,7 @@
 #include "common/ListBoxHilfen.h"
 #include "common/Mil_VAR.h"
 #include "drawing/BerichtDatei.h"
+#include "drawing/AusgabeFortschritt.h"
 #include "drawing/BerichtExport.h"
 #include "drawing/Kopfzeile.h"
 #include "drawing/SeitenAnsicht.h"
@@ -24,6 +25,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QUrl>
 #include <cmath>
@@ -126,19 +129,36 @@ void TBildEinrichten::SpeichernClick(bool oeffnen) {
   try {
     BerichtAufbauen();
     AnzahlGrafikDateien = ExportJeSeite(format) ? QuickRep1.Seitenzahl() : 0;
-    e = ExportiereBericht(QuickRep1, format, datei);
+    e = Exportiere(QuickRep1, format, datei, StatusBar);
   } catch (const std::exception& x) {
     e.Ok = false;
     e.Fehler = QString::fromLocal8Bit(x.what());
   }
   AusgabeLaeuft = false;
   ActionList1Update();
-  if (!e.Ok)
+  if (e.Abgebrochen)
+    ;  // the status bar says so
+  else if (!e.Ok)
     MessageDlg(QStringLiteral("Fehler beim Erstellen der Datei: ") + datei + QStringLiteral(" !") + GrundZeile(e.Fehler),
                dlg::Typ::Fehler, dlg::OK);
   else if (oeffnen)
     DateienOeffnen(QString());
   Wiederherstellen();
+}
+
+TExportErgebnis TBildEinrichten::Exportiere(TSeitenBericht& bericht, int format, const QString& datei, QStatusBar* leiste) {
+  // A second save from the preview while one runs waits its turn: it is not started.
+  if (m_ausgabeImFaden) return TExportErgebnis{false, true};
+  m_ausgabeImFaden = true;
+  const auto ende = qScopeGuard([this] { m_ausgabeImFaden = false; });
+  if (bericht.Seitenzahl() == 0) bericht.Vorbereiten();
+  TAusgabeFortschritt fortschritt(leiste, QStringLiteral("Druckausgabe in Datei"),
+                                  ExportSeitenweise(format) ? bericht.Seitenzahl() : 1);
+  m_ausgabeWarten = &fortschritt.Warten();
+  const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
+  TExportErgebnis e = ExportiereBericht(bericht, format, datei, fortschritt.Warten(), fortschritt.SeitenMeldung());
+  if (e.Abgebrochen) fortschritt.MeldeAbbruch();
+  return e;
 }
 
 void TBildEinrichten::DateienOeffnen(const QString& Datei) {
@@ -177,7 +197,9 @@ void TBildEinrichten::VorschauSpeichern(TSeitenBericht& bericht, bool oeffnen) {
   if (!format) return;
   if (format == ExpTXT || format == ExpXLS || format == ExpCSV)
     bericht.Seite.RandLinks = bericht.Seite.RandRechts = bericht.Seite.RandOben = bericht.Seite.RandUnten = 0;
-  const TExportErgebnis e = ExportiereBericht(bericht, format, datei);
+  auto* fenster = QApplication::activeModalWidget();
+  const TExportErgebnis e = Exportiere(bericht, format, datei, fenster ? fenster->findChild<QStatusBar*>() : nullptr);
+  if (e.Abgebrochen) return;
   if (!e.Ok) {
     MessageDlg(QStringLiteral("Fehler beim erstellen der Datei: ") + datei + QStringLiteral(" !") + GrundZeile(e.Fehler),
                dlg::Typ::Fehler, dlg::OK);

@@ -242,7 +242,8 @@ void TBildEinrichten::SetzePaintBox1Memo2() {
 
 void TBildEinrichten::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
-    close();
+    // While an output paints, Esc stops it and leaves the window open.
+    if (!m_ausgabeImFaden) close();
     return;
   }
   if (FormShortCut(e->key(), e->modifiers())) return;

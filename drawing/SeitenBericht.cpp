@@ -1,5 +1,7 @@
 #include "drawing/SeitenBericht.h"
 
+#include "platform/ArbeitsFaden.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -194,23 +196,92 @@ void TSeitenBericht::Zeichne(QPainter& painter, int seitenNummer, double pxProMm
   ZeichneAnzeige(painter, Anzeige(seitenNummer), pxProMm);
 }
 
-bool TSeitenBericht::Drucke(QPagedPaintDevice& geraet, int von, int bis) {
+namespace {
+// A standard size goes by its id, so the page keeps its exact size in points.
+QPageLayout SeitenLayout(const TBerichtSeite& seite) {
+  const QSizeF mm(seite.BreiteMM, seite.LaengeMM);
+  const QPageSize::PageSizeId id = QPageSize::id(mm, QPageSize::Millimeter);
+  return QPageLayout(id != QPageSize::Custom ? QPageSize(id) : QPageSize(mm, QPageSize::Millimeter),
+                     seite.Quer ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// The painting of an output in its worker thread.
+struct TMalen {
+  std::shared_ptr<TDruckZiel> ziel;
+  QPagedPaintDevice* geraet = nullptr;
+  std::unique_ptr<QPainter> painter;
+  double pxProMm = 1;
+  bool ok = true;
+  bool fertig = false;
+  QString fehler;
+
+  // In the worker, at its end: a painter still active belongs to an output given up.
+  void Aufraeumen() {
+    if (painter && painter->isActive()) {
+      if (!fertig && ziel) ziel->Verwerfen();
+      painter->end();
+    }
+    painter.reset();
+    geraet = nullptr;
+    ziel.reset();
+  }
+};
+} // namespace
+
+TSeitenBericht::TStand TSeitenBericht::DruckeImFaden(std::shared_ptr<TDruckZiel> ziel, int von, int bis,
+                                                     const TFadenWarten& warten, QString& fehler,
+                                                     const std::function<void(int)>& seite) {
   if (m_seiten == 0) Vorbereiten();
   von = std::max(1, von);
   bis = bis <= 0 ? m_seiten : std::min(bis, m_seiten);
-  if (von > bis) return false;
-  // A standard size goes by its id, so the page keeps its exact size in points.
-  const QSizeF mm(Seite.BreiteMM, Seite.LaengeMM);
-  const QPageSize::PageSizeId id = QPageSize::id(mm, QPageSize::Millimeter);
-  const QPageLayout layout(id != QPageSize::Custom ? QPageSize(id) : QPageSize(mm, QPageSize::Millimeter),
-                           Seite.Quer ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-  geraet.setPageLayout(layout);
-  QPainter p;
-  if (!p.begin(&geraet)) return false;
-  const double pxProMm = geraet.logicalDpiX() / 25.4;
+  if (von > bis) return TStand::Fehler;
+  auto m = std::make_shared<TMalen>();
+  m->ziel = std::move(ziel);
+  TArbeitsFaden faden;
+  faden.ZumSchluss([m] { m->Aufraeumen(); });
+  const QPageLayout layout = SeitenLayout(Seite);
+  const auto stand = [&](bool weiter) {
+    if (!weiter) return TStand::Abgebrochen;
+    if (m->ok) return TStand::Fertig;
+    fehler = m->fehler;
+    return TStand::Fehler;
+  };
   for (int s = von; s <= bis; ++s) {
-    if (s > von && !geraet.newPage()) return false;
-    Zeichne(p, s, pxProMm);
+    // Between pages the stop is seen also when building a page waits for nothing.
+    if (warten.Abbruch && warten.Abbruch()) return TStand::Abgebrochen;
+    if (seite) seite(s);
+    TAnzeigeListe liste = Anzeige(s);
+    const bool erste = s == von;
+    const bool weiter = faden.Fuehre([m, erste, layout, liste = std::move(liste)] {
+      if (!m->ok) return;
+      if (erste) {
+        m->geraet = m->ziel->Geraet(m->fehler);
+        if (!m->geraet) {
+          m->ok = false;
+          return;
+        }
+        m->geraet->setPageLayout(layout);
+        m->painter = std::make_unique<QPainter>();
+        if (!m->painter->begin(m->geraet)) {
+          m->ok = false;
+          return;
+        }
+        m->pxProMm = m->geraet->logicalDpiX() / 25.4;
+      } else if (!m->geraet->newPage()) {
+        m->ok = false;
+        return;
+      }
+      ZeichneAnzeige(*m->painter, liste, m->pxProMm);
+    }, warten);
+    if (!weiter || !m->ok) return stand(weiter);
   }
-  return p.end();
+  const bool weiter = faden.Fuehre([m] {
+    // Given up meanwhile: the output stays unfinished (no file, no job). From
+    // here on it is finished: the painter's end sends a printer's job.
+    if (!TArbeitsFaden::Abschliessen()) return;
+    m->fertig = true;
+    const bool gemalt = m->painter->end();
+    m->ok = m->ziel->Abschluss(gemalt, m->fehler);
+  }, warten);
+  return stand(weiter);
 }

@@ -11,10 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
+struct TFadenWarten;
 
 enum class TBerichtAusrichtung { Links, Mitte, Rechts };
 
@@ -107,11 +109,32 @@ public:
   // at pxProMm device pixels per millimetre.
   void Zeichne(QPainter& painter, int seitenNummer, double pxProMm);
   // Prints pages von..bis (1-based, 0: all) onto a PDF writer or printer set
-  // to full page; sets page size and orientation. False when painting fails.
-  bool Drucke(QPagedPaintDevice& geraet, int von = 0, int bis = 0);
+  // to full page; sets page size and orientation. The painting runs in a
+  // worker thread, so that the window goes on: each page's display list is
+  // built here (the owner's page start runs in this thread), then painted
+  // there while this thread waits with its events.
+  // The target is the worker's from the start (an output given up ends there).
+  // seite is told the page about to be built.
+  enum class TStand { Fertig, Fehler, Abgebrochen };
+  TStand DruckeImFaden(std::shared_ptr<class TDruckZiel> ziel, int von, int bis, const TFadenWarten& warten,
+                       QString& fehler, const std::function<void(int seite)>& seite = {});
 
 private:
   int m_seiten = 0, m_memoSeiten = 1, m_zeilenProSeite = 1;
+};
+
+// Where an output in a worker thread paints: everything here is called in
+// that thread, so the device is made, painted and freed there.
+class TDruckZiel {
+public:
+  virtual ~TDruckZiel() = default;
+  // The device, or null with the reason.
+  virtual QPagedPaintDevice* Geraet(QString& fehler) = 0;
+  // After the last page, the painter ended (gemalt: without failing): makes
+  // the output final (a file's commit). False with the reason.
+  virtual bool Abschluss(bool gemalt, QString&) { return gemalt; }
+  // The output was given up with pages begun: nothing of it may come out.
+  virtual void Verwerfen() {}
 };
 
 // Text widths and heights in millimetres, the same on every device.

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QTimer>
 
 namespace {
 
@@ -222,4 +224,36 @@ TEST_F(Export, AFailedExportNamesTheSystemsReason) {
   }
   EXPECT_FALSE(QFile::exists(pfad("Plan.txt")));
   EXPECT_FALSE(QFile::exists(pfad("Plan.pdf")));
+}
+
+// Esc during an export of a large page stops it while the page is still being
+// written or encoded: the file never appears, nor a temporary one.
+TEST_F(Export, AStoppedExportLeavesNoFile) {
+  TSeitenBericht b;
+  b.Titel = "Rolle.pdf";
+  b.Seite.BreiteMM = 500;
+  b.Seite.LaengeMM = 1000;
+  b.Memo.Sichtbar = false;
+  TBerichtBild bild;
+  bild.RechteckMM = QRectF(0, 0, 500, 1000);
+  bild.Bild = QImage(1500, 3000, QImage::Format_RGB32);
+  for (int y = 0; y < bild.Bild.height(); ++y) {
+    auto* z = reinterpret_cast<quint32*>(bild.Bild.scanLine(y));
+    for (int x = 0; x < bild.Bild.width(); ++x) z[x] = QRandomGenerator::global()->generate() | 0xff000000u;
+  }
+  b.Bilder.push_back(bild);
+  b.Vorbereiten();
+  for (const int format : {int(ExpPDF), int(ExpPNG), int(ExpSVG), int(ExpRTF), int(ExpXHTML)}) {
+    SCOPED_TRACE(format);
+    const QString datei = pfad("Rolle" + ExportEndung(format));
+    bool stopp = false;
+    QTimer::singleShot(0, [&] { stopp = true; });
+    TFadenWarten warten;
+    warten.Abbruch = [&] { return stopp; };
+    const TExportErgebnis e = ExportiereBericht(b, format, datei, warten);
+    EXPECT_TRUE(e.Abgebrochen);
+    EXPECT_FALSE(e.Ok);
+    TArbeitsFaden::NachlaufendeAbwarten();
+    EXPECT_EQ(QDir(pfad("")).entryList({"*Rolle*"}, QDir::Files | QDir::Hidden), QStringList());
+  }
 }

@@ -2,7 +2,9 @@
 #include "drawing/SeitenAnsicht.h"
 #include "drawing/SeitenQuelle.h"
 #include "platform/DruckDialog.h"
+#include "platform/ArbeitsFaden.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 #include "support/TestHelpers.h"
 #include "support/VollesDateisystem.h"
 
@@ -21,6 +23,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -59,6 +64,26 @@ public:
   QList<TDruckAuswahl> gezeigt;
   std::deque<std::function<bool(TDruckAuswahl&)>> antworten;
 };
+
+// Esc as the window's key tracker reports it: held once the test says so.
+class EscSchalter final : public TastenStatus {
+public:
+  EscSchalter() { setzeTastenStatus(this); }
+  ~EscSchalter() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste t) override { return t == Taste::Esc && gehalten; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
+  bool gehalten = false;
+};
+
+// A picture of random grey pixels: it does not compress, so writing it takes a while.
+QImage Rauschen(int breite, int hoehe) {
+  QImage b(breite, hoehe, QImage::Format_RGB32);
+  for (int y = 0; y < hoehe; ++y) {
+    auto* z = reinterpret_cast<quint32*>(b.scanLine(y));
+    for (int x = 0; x < breite; ++x) z[x] = QRandomGenerator::global()->generate() | 0xff000000u;
+  }
+  return b;
+}
 
 class BildEinrichten : public MilloraTest {
 protected:
@@ -362,6 +387,44 @@ TEST_F(BildEinrichten, MultiPagePicturePrintsFramedPages) {
     int dunkel = 0;
     for (int dx = -1; dx <= 1; ++dx) dunkel += qGray(seite.pixel(x + dx, y)) < 128;
     EXPECT_GT(dunkel, 0) << "frame on page " << s;
+  }
+}
+
+// While a large page is written into the print file the window's events go
+// on. Esc then stops the print: no file nor any temporary one is left, the
+// status bar says it was stopped, and the window stays open.
+TEST_F(BildEinrichten, APrintPaintsBesideTheWindowAndEscStopsIt) {
+  for (const bool esc : {false, true}) {
+    SCOPED_TRACE(esc);
+    TBildEinrichten* f = bildFenster();
+    const QImage bild = Rauschen(2500, 2500);
+    f->SeitenBild = [&](int, const QRectF&) { return bild; };
+    f->SetzePaintBoxBild();
+    f->show();
+    QStringList fehler;
+    f->FehlerProdo = [&](const QString& a, const QString& b) { fehler << a + u'|' + b; };
+    f->DruckDatei = pfad(esc ? "gestoppt.pdf" : "ganz.pdf");
+    EscSchalter taste;
+    bool laufendGesehen = false;
+    QTimer::singleShot(0, f, [&] {
+      laufendGesehen = f->AusgabeLaeuft;
+      if (!esc) return;
+      taste.gehalten = true;
+      QTest::keyClick(f, Qt::Key_Escape);
+    });
+    f->DruckAusgClick(false);
+    EXPECT_TRUE(laufendGesehen);
+    taste.gehalten = false;
+    TArbeitsFaden::NachlaufendeAbwarten();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+    EXPECT_TRUE(f->isVisible());
+    if (esc) {
+      EXPECT_EQ(f->StatusBar->currentMessage(), "Drucken mit der ESC Taste abgebrochen!");
+      EXPECT_EQ(QDir(pfad("")).entryList({"*gestoppt*"}, QDir::Files | QDir::Hidden), QStringList());
+    } else {
+      EXPECT_TRUE(QString::fromUtf8(FuehreAus("pdfinfo", {f->DruckDatei})).contains(QRegularExpression("Pages:\\s+1\\n")));
+    }
   }
 }
 

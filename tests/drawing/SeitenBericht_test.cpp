@@ -1,4 +1,5 @@
 #include "drawing/SeitenBericht.h"
+#include "drawing/BerichtExport.h"
 #include "support/TestHelpers.h"
 
 #include <QImage>
@@ -33,10 +34,9 @@ protected:
   }
   QString druckePdf(TSeitenBericht& b) {
     const QString datei = pfad("bericht.pdf");
-    QPdfWriter w(datei);
-    w.setResolution(600);
     b.Vorbereiten();
-    EXPECT_TRUE(b.Drucke(w));
+    QString fehler;
+    EXPECT_EQ(b.DruckeImFaden(PdfDateiZiel(datei, QString()), 0, 0, {}, fehler), TSeitenBericht::TStand::Fertig);
     return datei;
   }
   // The page painted at pxProMm pixels per millimetre.
