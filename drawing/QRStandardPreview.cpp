@@ -532,7 +532,10 @@ void TQRStandardPreview::Scrolle(int richtung, bool vertikal) {
 void TQRStandardPreview::keyPressEvent(QKeyEvent* e) {
   const bool strg = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
-    case Qt::Key_Escape: close(); return;
+    case Qt::Key_Escape:
+      // During a print Esc stops the print, which watches for it; the preview stays.
+      if (!m_drucktGerade) close();
+      return;
     case Qt::Key_PageUp: SelectPage(strg ? 1 : m_seite - 1); return;
     case Qt::Key_PageDown: SelectPage(strg ? m_fertig : m_seite + 1); return;
     case Qt::Key_Home: SelectPage(1); return;
