@@ -270,8 +270,9 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
     *teil = DruckteilBild(quelle, t, winkel, groesse, glatt);
     if (!hintergrund.isNull()) ZeichneHintergrundbild(*teil, hintergrund);
   };
-  // The preview paints its pages from here: no events in between.
-  if (!m_ausgabeWarten) {
+  // The preview paints its pages from here, also while an output waits for
+  // its worker: no events in between then.
+  if (!m_ausgabeWarten || TArbeitsFaden::ImWarten()) {
     aufbereiten();
     return *teil;
   }

@@ -12,6 +12,8 @@
 namespace {
 // The worker's own state, for Abschliessen.
 thread_local TArbeitsFaden::TZustand* t_zustand = nullptr;
+// Waits in Fuehre on this thread, one inside another's events included.
+thread_local int t_wartend = 0;
 } // namespace
 
 struct TArbeitsFaden::TZustand {
@@ -142,6 +144,10 @@ bool TArbeitsFaden::Fuehre(std::function<void()> schritt, const TFadenWarten& wa
   m_z->cv.notify_all();
   QElapsedTimer uhr;
   uhr.start();
+  ++t_wartend;
+  struct Ende {
+    ~Ende() { --t_wartend; }
+  } ende;
   while (m_z->laeuft || m_z->schritt) {
     sperre.unlock();
     // The caller's hooks and events run without the lock: a step may wait on nothing of theirs.
@@ -177,6 +183,8 @@ void TArbeitsFaden::ZumSchluss(std::function<void()> schluss) {
   const std::lock_guard<std::mutex> sperre(m_z->mutex);
   m_z->schluss = std::move(schluss);
 }
+
+bool TArbeitsFaden::ImWarten() { return t_wartend > 0; }
 
 bool TArbeitsFaden::Aufgegeben() const {
   const std::lock_guard<std::mutex> sperre(m_z->mutex);

@@ -35,6 +35,9 @@ public:
   // already, the step leaves its work unfinished. Outside a step: true.
   static bool Abschliessen();
   bool Aufgegeben() const;
+  // True while this thread waits in Fuehre: code run by its events (a paint
+  // among them) must not wait in a further event loop of its own.
+  static bool ImWarten();
   // Runs in the thread as it ends, after its last step, also one given up
   // on: for freeing what the steps used in the thread they used it in.
   void ZumSchluss(std::function<void()> schluss);

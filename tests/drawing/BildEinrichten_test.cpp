@@ -428,6 +428,31 @@ TEST_F(BildEinrichten, APrintPaintsBesideTheWindowAndEscStopsIt) {
   }
 }
 
+// A page's picture asked by a paint while a print waits for its worker (the
+// preview paints its pages through the same call) is made at once, without
+// running the window's events inside that paint.
+TEST_F(BildEinrichten, APicturePaintedDuringAPrintRunsNoEventsOfItsOwn) {
+  TBildEinrichten* f = bildFenster();
+  f->PaintBox1Picture = std::make_unique<TRasterBild>(Rauschen(1500, 1500));
+  f->PaintBox1PictureWidth = f->PaintBox1PictureHeight = 1500;
+  f->SetzePaintBoxBild();
+  f->show();
+  f->DruckDatei = pfad("druck.pdf");
+  bool imBild = false, ereignisImBild = false, gefragt = false;
+  QTimer::singleShot(0, f, [&] {
+    gefragt = f->AusgabeLaeuft;
+    QTimer::singleShot(0, f, [&] { ereignisImBild |= imBild; });
+    imBild = true;
+    EXPECT_FALSE(f->DruckSeitenBild(1).isNull());
+    imBild = false;
+  });
+  f->DruckAusgClick(false);
+  TArbeitsFaden::NachlaufendeAbwarten();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(gefragt);
+  EXPECT_FALSE(ereignisImBild);
+}
+
 // Dragging the right edge of the printable area with the mouse.
 TEST_F(BildEinrichten, MouseDragsTheRightMargin) {
   TBildEinrichten* f = textFenster();
