@@ -164,7 +164,8 @@ QString MillionOrdner() {
 // The folder list of the explorer panes and the document manager, shown
 // (900x700, offscreen), reads the folder of a million files until its rows
 // stand: `s` the whole read, `Latenz_max_ms` the longest a posted event
-// waited, `Spitze_MB` the peak resident growth, `Zeilen` the rows.
+// waited, `Spitze_MB` the peak resident growth, `Bleibt_MB` the growth that
+// stays with the rows, `Zeilen` the rows.
 void BM_MillionDateienLesen(benchmark::State& state) {
   const QString ordner = MillionOrdner();
   for (auto _ : state) {
@@ -186,6 +187,7 @@ void BM_MillionDateienLesen(benchmark::State& state) {
     latenz.Ausklingen(300);
     state.counters["Latenz_max_ms"] = latenz.MaxMs();
     speicher.Melden(state, 0);
+    state.counters["Bleibt_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
     state.counters["Zeilen"] = liste.TotalCount();
   }
 }

@@ -230,6 +230,29 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
   }
 }
 
+// Texts equal from row to row are held once: every row of a folder of like
+// files shares its size, type, date and rights texts with the others.
+TEST_F(OrdnerListeTest, EqualTextsOfRowsAreSharedAcrossTheFolder) {
+  const QString o = Ordner(QStringLiteral("gleich"));
+  for (const char* name : {"a.nc", "b.nc", "c.nc"}) SchreibeDatei(o + u'/' + QLatin1String(name), QByteArray(1536, 'x'));
+  QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2024-03-01 10:00:00"), o + QStringLiteral("/a.nc"),
+                                              o + QStringLiteral("/b.nc"), o + QStringLiteral("/c.nc")});
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  ASSERT_EQ(l.Zeilen.Anzahl(), 5);
+  const TShellItem& a = l.Zeilen.zeilen[2].item;
+  for (int zeile : {3, 4}) {
+    const TShellItem& b = l.Zeilen.zeilen[size_t(zeile)].item;
+    for (int spalte : {1, 2, 3, 8}) {
+      SCOPED_TRACE(spalte);
+      ASSERT_FALSE(b.ShellData[spalte].isEmpty());
+      EXPECT_EQ(b.ShellData[spalte], a.ShellData[spalte]);
+      EXPECT_TRUE(b.ShellData[spalte].isSharedWith(a.ShellData[spalte]));
+    }
+    EXPECT_FALSE(b.DisplayName.isSharedWith(a.DisplayName));
+  }
+}
+
 // A refresh after a real delete and create: the selection stays, the new file
 // is selected when nothing was; "Neuer Ordner" opens for renaming.
 TEST_F(OrdnerListeTest, RefreshMergesIntoTheRows) {
