@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <exception>
 
@@ -450,7 +451,10 @@ void TOrdnerLeser::ZeilenUebergabe(TReadShellItemListThread* t, std::shared_ptr<
     if (z.selected && z.item.Typ < 3) markiert.insert(z.item.Pfad);
   const QString fokus =
       Zeilen.fokus > 0 && Zeilen.fokus < Zeilen.Anzahl() ? Zeilen.zeilen[size_t(Zeilen.fokus)].item.Pfad : QString();
-  Zeilen.zeilen = std::move(*zeilen);
+  // The rows shown so far go in a pool thread: freeing most of a million rows
+  // takes the window's thread longer than anything else here.
+  auto alt = std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(*zeilen)));
+  QThreadPool::globalInstance()->start([alt = std::move(alt)]() mutable { alt.reset(); });
   if (!markiert.isEmpty() || !fokus.isEmpty())
     for (int i = 0; i < Zeilen.Anzahl(); ++i) {
       TOrdnerZeile& z = Zeilen.zeilen[size_t(i)];
