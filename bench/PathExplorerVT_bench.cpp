@@ -127,3 +127,70 @@ BENCHMARK(BM_ListeAuswahlUndSortieren)
     ->Iterations(1);
 
 }  // namespace
+
+#include "shell/OrdnerExplorerVT.h"
+
+#include "Latenz.h"
+#include "Spitzenspeicher.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder of a million empty files with random names of five extensions, made
+// once (about a minute); MILLORA_BENCH_ORDNER names one made before.
+QString MillionOrdner() {
+  if (const QByteArray v = qgetenv("MILLORA_BENCH_ORDNER"); !v.isEmpty()) return QString::fromLocal8Bit(v);
+  static QTemporaryDir dir;
+  static bool angelegt = false;
+  if (!angelegt) {
+    const char* endungen[] = {"nc", "mpf", "h", "txt", "pdf"};
+    QRandomGenerator zufall(1);
+    for (int i = 0; i < 1000000; ++i) {
+      QByteArray name;
+      for (int k = 0, n = 4 + int(zufall.bounded(11)); k < n; ++k) name += char('a' + zufall.bounded(26));
+      name += '_' + QByteArray::number(i) + '.' + endungen[i % 5];
+      const int fd = ::open(QFile::encodeName(dir.filePath(QString::fromLatin1(name))).constData(), O_CREAT | O_WRONLY, 0644);
+      if (fd >= 0) ::close(fd);
+    }
+    angelegt = true;
+  }
+  return dir.path();
+}
+
+// The folder list of the explorer panes and the document manager, shown
+// (900x700, offscreen), reads the folder of a million files until its rows
+// stand: `s` the whole read, `Latenz_max_ms` the longest a posted event
+// waited, `Spitze_MB` the peak resident growth, `Bleibt_MB` the growth that
+// stays with the rows, `Zeilen` the rows.
+void BM_MillionDateienLesen(benchmark::State& state) {
+  const QString ordner = MillionOrdner();
+  for (auto _ : state) {
+    TOrdnerExplorerVT liste;
+    liste.resize(900, 700);
+    liste.show();
+    QApplication::processEvents();
+    spitze::FreienSpeicherAbgeben();
+    const spitze::Messung speicher;
+    LatenzMesser latenz;
+    latenz.Start();
+    QElapsedTimer uhr;
+    uhr.start();
+    liste.SetPathFromName(ordner);
+    while (liste.Leser.PopulateIDListActive) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+    state.counters["s"] = uhr.elapsed() / 1000.0;
+    latenz.SchrittFertig();
+    latenz.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = latenz.MaxMs();
+    speicher.Melden(state, 0);
+    state.counters["Bleibt_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
+    state.counters["Zeilen"] = liste.TotalCount();
+  }
+}
+BENCHMARK(BM_MillionDateienLesen)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace

@@ -586,11 +586,27 @@ bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten
 void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                   const std::function<bool(TShellItem&&)>& je) {
   const QString mitSchraegstrich = ordner.endsWith(u'/') ? ordner : ordner + u'/';
+  // Texts that repeat from row to row (sizes, types, rights, owners, the dates
+  // of files written together) share one copy: a million rows would otherwise
+  // hold millions of equal strings. Each column remembers a bounded number.
+  std::vector<QHash<QString, QString>> gleiche(size_t(spalten.Anzahl()) + 1);
+  const auto teile = [](QString& text, QHash<QString, QString>& bekannt) {
+    if (text.isEmpty()) return;
+    if (const auto it = bekannt.constFind(text); it != bekannt.cend()) {
+      text = *it;
+      return;
+    }
+    if (bekannt.size() >= 4096) bekannt.clear();
+    bekannt.insert(text, text);
+  };
   JederOrdnerEintrag(ordner, [&](int fd, const char* n) {
     Eintragsdaten e;
     LiesEintrag(fd, n, e);
     TShellItem item;
     if (!FillShellItemAus(mitSchraegstrich, QFile::decodeName(n), e, item, spalten, filter)) return true;
+    for (qsizetype i = 1; i < item.ShellData.size() && size_t(i) < gleiche.size() - 1; ++i)
+      teile(item.ShellData[i], gleiche[size_t(i)]);
+    teile(item.IconKey, gleiche.back());
     return je(std::move(item));
   });
 }

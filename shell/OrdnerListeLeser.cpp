@@ -2,6 +2,8 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <exception>
 
@@ -20,9 +22,10 @@ void TDateiordnerQuelle::Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdner
 
 TReadShellItemListThread::TReadShellItemListThread(std::shared_ptr<TOrdnerQuelle> quelle, const TOrdnerSpalten& spalten,
                                                    const TOrdnerFilter& filter, bool komplett, bool updateAktiv,
-                                                   std::shared_ptr<const TEscZustand> esc)
-    : FMitProperties(komplett), FUpdateAktiv(updateAktiv), m_quelle(std::move(quelle)), m_spalten(spalten),
-      m_filter(filter), m_esc(std::move(esc)) {}
+                                                   std::shared_ptr<const TEscZustand> esc,
+                                                   std::optional<TSortierFolge> folge)
+    : FMitProperties(komplett), FUpdateAktiv(updateAktiv), Folge(updateAktiv ? std::nullopt : folge),
+      m_quelle(std::move(quelle)), m_spalten(spalten), m_filter(filter), m_esc(std::move(esc)) {}
 
 QString TReadShellItemListThread::ModusText() const {
   return QString(FUpdateAktiv ? QStringLiteral("FUpdateAktiv,") : QString()) +
@@ -36,6 +39,12 @@ void TReadShellItemListThread::run() {
   int zaehler = 0;
   bool vollstaendig = true;
   QList<TShellItem> gelesen;
+  // A sorted full read collects here instead, after the back entries.
+  TOrdnerZeilen alle;
+  if (Folge) alle.Anfuegen(ZurueckEintraege(m_spalten.Anzahl()));
+  const auto sortiert = [&] {
+    SortiereZeilen(alle, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
+  };
   try {
     m_quelle->Aufzaehlen(m_spalten, m_filter, [&](TShellItem&& item) {
       if (isInterruptionRequested()) return vollstaendig = false;
@@ -51,10 +60,17 @@ void TReadShellItemListThread::run() {
         sanduhrOffen = false;
       }
       if (item.DisplayName.isEmpty() || item.DisplayName.startsWith(QLatin1Char('{'))) return true;
-      gelesen.append(std::move(item));
+      if (Folge) alle.zeilen.push_back({std::move(item), false});
+      else gelesen.append(std::move(item));
       if (!FUpdateAktiv && jetzt > uebergabe) {
-        Q_EMIT SetDataTree(std::exchange(gelesen, {}));
-        uebergabe = jetzt + 2000;
+        if (Folge) {
+          sortiert();
+          // The copy shares the texts with the rows kept here.
+          Q_EMIT SetDataRows(std::make_shared<std::vector<TOrdnerZeile>>(alle.zeilen));
+        } else {
+          Q_EMIT SetDataTree(std::exchange(gelesen, {}));
+        }
+        uebergabe = uhr().tickMs() + 2000;
       }
       return true;
     });
@@ -64,7 +80,14 @@ void TReadShellItemListThread::run() {
   }
   if (!sanduhrOffen) Q_EMIT Sanduhr(false);
   // An Esc keeps what was read; a stop drops it.
-  if (!isInterruptionRequested()) Q_EMIT SetDataTree(std::move(gelesen));
+  if (!isInterruptionRequested()) {
+    if (Folge) {
+      sortiert();
+      Q_EMIT SetDataRows(std::make_shared<std::vector<TOrdnerZeile>>(std::move(alle.zeilen)));
+    } else {
+      Q_EMIT SetDataTree(std::move(gelesen));
+    }
+  }
   Q_EMIT AfterEnd(vollstaendig && !isInterruptionRequested());
 }
 
@@ -368,13 +391,20 @@ void TOrdnerLeser::UpdateIDList(bool komplett) {
 }
 
 void TOrdnerLeser::Starten(bool update, bool komplett) {
-  auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc);
+  // Columns beyond the standard ones may turn into date columns by what the
+  // whole list holds; those rows are sorted here as before.
+  std::optional<TSortierFolge> folge = AktuelleFolge();
+  if (folge && folge->spalte > 7) folge.reset();
+  auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc, folge);
   m_leser = t;
   connect(t, &TReadShellItemListThread::Sanduhr, this, [this](bool an) {
     if (SetzeSanduhr) SetzeSanduhr(an);
   }, Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataTree, this,
           [this, t](QList<TShellItem> items) { LeseUebergabe(t, std::move(items)); }, Qt::QueuedConnection);
+  connect(t, &TReadShellItemListThread::SetDataRows, this,
+          [this, t](std::shared_ptr<std::vector<TOrdnerZeile>> z) { ZeilenUebergabe(t, std::move(z)); },
+          Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::Fehler, this, [this](const QString& text) { Eintrag(text); },
           Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::AfterEnd, this, [this, t](bool vollstaendig) { LeseEnde(t, vollstaendig); },
@@ -387,11 +417,7 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
   if (!t->FUpdateAktiv) {
     Zeilen.Anfuegen(std::move(items));
     Sortiere();
-    if (Zeilen.fokus < 0 && Zeilen.Anzahl() > 0) Zeilen.fokus = 0;
-    if (HatFokus && HatFokus())
-      for (int i = 0; i < Zeilen.Anzahl(); ++i) Zeilen.zeilen[size_t(i)].selected = i == Zeilen.fokus;
-    if (ZeilenGeaendert) ZeilenGeaendert();
-    if (OnClick) OnClick(nullptr);
+    NachUebergabe();
     return;
   }
   const TOrdnerZeilen::MergeErgebnis ergebnis = Zeilen.Zusammenfuehren(std::move(items), t->FMitProperties);
@@ -417,17 +443,55 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
   }
 }
 
+void TOrdnerLeser::ZeilenUebergabe(TReadShellItemListThread* t, std::shared_ptr<std::vector<TOrdnerZeile>> zeilen) {
+  if (t != m_leser || !zeilen) return;
+  // What the user chose among the rows shown so far stays chosen, by path.
+  QSet<QString> markiert;
+  for (const TOrdnerZeile& z : Zeilen.zeilen)
+    if (z.selected && z.item.Typ < 3) markiert.insert(z.item.Pfad);
+  const QString fokus =
+      Zeilen.fokus > 0 && Zeilen.fokus < Zeilen.Anzahl() ? Zeilen.zeilen[size_t(Zeilen.fokus)].item.Pfad : QString();
+  // The rows shown so far go in a pool thread: freeing most of a million rows
+  // takes the window's thread longer than anything else here.
+  auto alt = std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(*zeilen)));
+  QThreadPool::globalInstance()->start([alt = std::move(alt)]() mutable { alt.reset(); });
+  if (!markiert.isEmpty() || !fokus.isEmpty())
+    for (int i = 0; i < Zeilen.Anzahl(); ++i) {
+      TOrdnerZeile& z = Zeilen.zeilen[size_t(i)];
+      if (z.item.Typ >= 3) continue;
+      z.selected = markiert.contains(z.item.Pfad);
+      if (!fokus.isEmpty() && z.item.Pfad == fokus) Zeilen.fokus = i;
+    }
+  // Sorted by another order meanwhile (a header click during the read): sorted again.
+  if (AktuelleFolge() != t->Folge) Sortiere();
+  NachUebergabe();
+}
+
+void TOrdnerLeser::NachUebergabe() {
+  if (Zeilen.fokus < 0 && Zeilen.Anzahl() > 0) Zeilen.fokus = 0;
+  if (HatFokus && HatFokus())
+    for (int i = 0; i < Zeilen.Anzahl(); ++i) Zeilen.zeilen[size_t(i)].selected = i == Zeilen.fokus;
+  if (ZeilenGeaendert) ZeilenGeaendert();
+  if (OnClick) OnClick(nullptr);
+}
+
+std::optional<TSortierFolge> TOrdnerLeser::AktuelleFolge() const {
+  if (Sortieren) return std::nullopt;
+  const int spalte = Spalten.LastSorted >= 0 && Spalten.LastSorted < Spalten.Anzahl() &&
+                             Spalten.Spalten[size_t(Spalten.LastSorted)].Sichtbar
+                         ? Spalten.LastSorted
+                         : -1;
+  return TSortierFolge{spalte, spalte >= 0 && Spalten.Absteigend, OrdnerObenListenVT,
+                       spalte >= 0 ? DatumFolge : TDatumFolge::Normal};
+}
+
 void TOrdnerLeser::Sortiere() {
   if (Sortieren) {
     Sortieren();
     return;
   }
-  const int spalte = Spalten.LastSorted >= 0 && Spalten.LastSorted < Spalten.Anzahl() &&
-                             Spalten.Spalten[size_t(Spalten.LastSorted)].Sichtbar
-                         ? Spalten.LastSorted
-                         : -1;
-  SortiereZeilen(Zeilen, Spalten, spalte, spalte >= 0 && Spalten.Absteigend, OrdnerObenListenVT,
-                 spalte >= 0 ? DatumFolge : TDatumFolge::Normal);
+  const TSortierFolge f = *AktuelleFolge();
+  SortiereZeilen(Zeilen, Spalten, f.spalte, f.absteigend, f.ordnerOben, f.folge);
 }
 
 void TOrdnerLeser::NachEnde(bool update) {

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "common/ShellNotify.h"
 #include "shell/OrdnerListeDaten.h"
@@ -56,14 +57,20 @@ class TReadShellItemListThread final : public QThread {
 public:
   TReadShellItemListThread(std::shared_ptr<TOrdnerQuelle> quelle, const TOrdnerSpalten& spalten,
                            const TOrdnerFilter& filter, bool komplett, bool updateAktiv,
-                           std::shared_ptr<const TEscZustand> esc);
+                           std::shared_ptr<const TEscZustand> esc, std::optional<TSortierFolge> folge = {});
   const bool FMitProperties;
   const bool FUpdateAktiv;
+  // A full read keeps its rows itself, sorts them by this order and hands the
+  // list all of them (a copy while it reads, its own at the end), so that the
+  // window's thread neither sorts nor appends a million rows.
+  const std::optional<TSortierFolge> Folge;
   QString ModusText() const;
 
 Q_SIGNALS:
   void Sanduhr(bool an);
   void SetDataTree(QList<TShellItem> items);  // a hand-over; the last one comes with the end
+  // A sorted full read: every row so far, the back entries first.
+  void SetDataRows(std::shared_ptr<std::vector<TOrdnerZeile>> zeilen);
   void Fehler(QString text);
   void AfterEnd(bool vollstaendig);
 
@@ -158,6 +165,8 @@ public:
   bool ZeileNeuFuellen(int zeile, const QString& pfad);
   // Sorts the rows as the list is sorted now.
   void Sortiere();
+  // The order Sortiere sorts by; none when the host sorts by its own hook.
+  std::optional<TSortierFolge> AktuelleFolge() const;
   // Measures the listed folders (or only the selected ones).
   void SetFolderSizeThreadStartThread(bool nurAuswahl);
   void Leeren();
@@ -191,6 +200,8 @@ public:
 private:
   void Starten(bool update, bool komplett);
   void LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items);
+  void ZeilenUebergabe(TReadShellItemListThread* t, std::shared_ptr<std::vector<TOrdnerZeile>> zeilen);
+  void NachUebergabe();
   void LeseEnde(TReadShellItemListThread* t, bool vollstaendig);
   void NachEnde(bool update);
   void Eintrag(const QString& text) { Log.Eintrag(text); }

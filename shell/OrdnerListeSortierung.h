@@ -17,6 +17,15 @@ enum class TDatumFolge { Normal, Monat, Tag };
 void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend, bool ordnerOben,
                     TDatumFolge folge = TDatumFolge::Normal);
 
+// The order a list is sorted in; a reading thread sorts its rows by it.
+struct TSortierFolge {
+  int spalte = -1;
+  bool absteigend = false;
+  bool ordnerOben = true;
+  TDatumFolge folge = TDatumFolge::Normal;
+  bool operator==(const TSortierFolge&) const = default;
+};
+
 // Whether pastes into the folder rename existing items first: some entry of the
 // list (lower-case folder prefixes) starts the folder's path.
 bool IstOrdnerAutoUmbenennen(const QStringList* liste, const QString& ordner);

@@ -7,8 +7,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
+#include <random>
 
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
@@ -224,6 +227,29 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
     ASSERT_TRUE(FillShellItem(QFileInfo(datei), neu, l.Spalten, l.Filter));
     EXPECT_EQ(neu.ShellData[3], QLatin1String(text));
     EXPECT_EQ(neu.ShellData[3], DatumText(QFileInfo(datei).lastModified()));
+  }
+}
+
+// Texts equal from row to row are held once: every row of a folder of like
+// files shares its size, type, date and rights texts with the others.
+TEST_F(OrdnerListeTest, EqualTextsOfRowsAreSharedAcrossTheFolder) {
+  const QString o = Ordner(QStringLiteral("gleich"));
+  for (const char* name : {"a.nc", "b.nc", "c.nc"}) SchreibeDatei(o + u'/' + QLatin1String(name), QByteArray(1536, 'x'));
+  QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2024-03-01 10:00:00"), o + QStringLiteral("/a.nc"),
+                                              o + QStringLiteral("/b.nc"), o + QStringLiteral("/c.nc")});
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  ASSERT_EQ(l.Zeilen.Anzahl(), 5);
+  const TShellItem& a = l.Zeilen.zeilen[2].item;
+  for (int zeile : {3, 4}) {
+    const TShellItem& b = l.Zeilen.zeilen[size_t(zeile)].item;
+    for (int spalte : {1, 2, 3, 8}) {
+      SCOPED_TRACE(spalte);
+      ASSERT_FALSE(b.ShellData[spalte].isEmpty());
+      EXPECT_EQ(b.ShellData[spalte], a.ShellData[spalte]);
+      EXPECT_TRUE(b.ShellData[spalte].isSharedWith(a.ShellData[spalte]));
+    }
+    EXPECT_FALSE(b.DisplayName.isSharedWith(a.DisplayName));
   }
 }
 
@@ -686,4 +712,81 @@ TEST_F(OrdnerListeTest, EscStopsAtTheNextHundred) {
     EXPECT_EQ(l.Zeilen.Anzahl(), 2 + (aktiv ? 100 : 1000));
     EXPECT_TRUE(host.aufrufe.contains(QStringLiteral("AfterSetPhath")));
   }
+}
+
+namespace {
+// Many files with random names in no order; halfway the clock passes the
+// hand-over time, so the list gets the rows read so far and then all of them.
+class GrosseQuelle final : public TOrdnerQuelle {
+public:
+  GrosseQuelle(int anzahl, TestUhr& uhr) : m_anzahl(anzahl), m_uhr(uhr) {}
+  TOrdnerArt Art() const override { return TOrdnerArt::Dateiordner; }
+  QString Pfad() const override { return {}; }
+  void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter&,
+                  const std::function<bool(TShellItem&&)>& je) override {
+    QRandomGenerator zufall(7);
+    for (int i = 0; i < m_anzahl; ++i) {
+      if (i == m_anzahl / 2) m_uhr.vor(2001);
+      TShellItem item;
+      QString name;
+      for (int k = 0, n = 4 + int(zufall.bounded(12)); k < n; ++k)
+        name += QChar(u'a' + char16_t(zufall.bounded(26)));
+      item.DisplayName = name + QStringLiteral("_%1.nc").arg(i);
+      item.Pfad = QStringLiteral("/x/") + item.DisplayName;
+      item.ShellData = QStringList(spalten.Anzahl(), QString());
+      item.ShellData[0] = item.DisplayName;
+      if (!je(std::move(item))) return;
+    }
+  }
+
+private:
+  const int m_anzahl;
+  TestUhr& m_uhr;
+};
+
+double ThreadSekunden() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+}  // namespace
+
+// A big folder is sorted by the reading thread: the window's thread takes the
+// rows as they come, spending less processor time on the whole read than one
+// sort of them costs (before, it sorted every hand-over and then all rows).
+TEST_F(OrdnerListeTest, BigFolderIsSortedBesideTheWindow) {
+  TestUhr uhr;
+  constexpr int kAnzahl = 200000;
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  FakeHost host;
+  host.Anschliessen(l);
+  int uebergaben = 0;
+  TOrdnerZeilen ersteUebergabe;
+  l.ZeilenGeaendert = [&] {
+    if (++uebergaben == 2) ersteUebergabe = l.Zeilen;  // the first after the start step
+  };
+  const double vorher = ThreadSekunden();
+  l.PopulateIDList(std::make_shared<GrosseQuelle>(kAnzahl, uhr));
+  QTRY_VERIFY_WITH_TIMEOUT(!l.PopulateIDListActive, 120000);
+  const double fenster = ThreadSekunden() - vorher;
+  ASSERT_EQ(l.Zeilen.Anzahl(), 2 + kAnzahl);
+  EXPECT_EQ(uebergaben, 3);
+
+  // What the list shows at each hand-over is sorted as a sort here would sort it.
+  double sortieren = 0;
+  const auto sortiertWieHier = [&](const TOrdnerZeilen& gezeigt) {
+    TOrdnerZeilen erwartet = gezeigt;
+    std::shuffle(erwartet.zeilen.begin() + 2, erwartet.zeilen.end(), std::mt19937(3));
+    const double start = ThreadSekunden();
+    SortiereZeilen(erwartet, l.Spalten, -1, false, true);
+    sortieren = ThreadSekunden() - start;
+    for (size_t i = 0; i < gezeigt.zeilen.size(); ++i)
+      if (gezeigt.zeilen[i].item.Pfad != erwartet.zeilen[i].item.Pfad) return false;
+    return true;
+  };
+  ASSERT_GT(ersteUebergabe.Anzahl(), 2);
+  EXPECT_LT(ersteUebergabe.Anzahl(), 2 + kAnzahl);
+  EXPECT_TRUE(sortiertWieHier(ersteUebergabe));
+  EXPECT_TRUE(sortiertWieHier(l.Zeilen));
+  EXPECT_LT(fenster, sortieren / 2) << "window thread " << fenster << " s, one sort " << sortieren << " s";
 }
