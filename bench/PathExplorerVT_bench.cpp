@@ -17,17 +17,17 @@ static void BM_NotificationBurst(benchmark::State& state) {
   baum.SetPathFromName(false, wurzel.path());
   TVirtualNode* oben = baum.FocusedNode();
   baum.SetExpanded(oben, true);
-  baum.WaitReadShellItemListThread();
+  (void)baum.WaitReadShellItemListThread();
   for (TVirtualNode* k = baum.GetFirstChild(oben); k; k = baum.GetNextSibling(k)) {
     baum.SetExpanded(k, true);
-    baum.WaitReadShellItemListThread();
+    (void)baum.WaitReadShellItemListThread();
   }
   const int vorher = baum.TotalCount();
   for (auto _ : state) {
     for (int i = 0; i < 100; ++i)
       for (int j = 0; j < 100; ++j) baum.ShellNotify1Notify(neMkDir, wurzel.filePath(QString("o%1/u%2").arg(i).arg(j)), {});
     baum.ShellNotifyTimmerTimer();
-    baum.WaitReadShellItemListThread();
+    (void)baum.WaitReadShellItemListThread();
   }
   state.counters["Knoten"] = vorher;
   state.counters["Lesungen"] = baum.AnzahlLesungen();

@@ -255,8 +255,7 @@ void fokussiere(TPathExplorerVT* b, TVirtualNode* n) {
 void baumZu(TPathExplorerVT* b, const ShellPfad& ziel) {
   if (ziel.IstNil() || b->SetPathFromID(true, ziel)) return;
   b->UpdateNodeChilds(false, true, b->FocusedNode());
-  b->WaitReadShellItemListThread();
-  b->SetPathFromID(true, ziel);
+  if (b->WaitReadShellItemListThread()) b->SetPathFromID(true, ziel);
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
@@ -318,11 +319,11 @@ void TPathExplorerVT::ShowTree() {
   SetFocusedNode(wurzel);
   SetSelected(wurzel, true);
   SetExpanded(wurzel, true);
-  WaitReadShellItemListThread();
+  if (!WaitReadShellItemListThread()) return;
   SetPathFromID(true, ShellPfad::Element({ShellElement::Art::Computer, {}}));
-  WaitReadShellItemListThread();
+  if (!WaitReadShellItemListThread()) return;
   SetExpanded(FocusedNode(), true);
-  WaitReadShellItemListThread();
+  if (!WaitReadShellItemListThread()) return;
 
   m_notifyTimer = new QTimer(this);
   m_notifyTimer->setInterval(500);
@@ -457,18 +458,27 @@ void TPathExplorerVT::naechsterAuftrag() {
   }
 }
 
-void TPathExplorerVT::WaitReadShellItemListThread() {
+bool TPathExplorerVT::WaitReadShellItemListThread() {
+  const QPointer<TPathExplorerVT> selbst(this);
   while (ReadShellItemListThreadRunning()) {
-    for (int i = 0; i < 100 && ReadShellItemListThreadRunning(); ++i) QCoreApplication::processEvents();
-    if (ReadShellItemListThreadRunning()) QThread::msleep(2);
-  }
-}
-
-void TPathExplorerVT::WaitReadShellItemListThreadNode(TVirtualNode* node) {
-  while (ReadShellItemListThreadRunning() && NodeExists(node) && ChildCount(node) == 0) {
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 100; ++i) {
+      QCoreApplication::processEvents();
+      if (!selbst) return false;
+      if (!ReadShellItemListThreadRunning()) return true;
+    }
     QThread::msleep(2);
   }
+  return true;
+}
+
+bool TPathExplorerVT::WaitReadShellItemListThreadNode(TVirtualNode* node) {
+  const QPointer<TPathExplorerVT> selbst(this);
+  while (ReadShellItemListThreadRunning() && NodeExists(node) && ChildCount(node) == 0) {
+    QCoreApplication::processEvents();
+    if (!selbst) return false;
+    QThread::msleep(2);
+  }
+  return true;
 }
 
 void TPathExplorerVT::StoppReadShellItemListThread() {
@@ -641,7 +651,7 @@ bool TPathExplorerVT::SetPathFromID(bool, const ShellPfad& liste) {
         break;
       }
       SetExpanded(n, true);
-      WaitReadShellItemListThread();
+      if (!WaitReadShellItemListThread()) return false;
       eltern = n;
     }
   }
@@ -671,13 +681,14 @@ void TPathExplorerVT::DoExpanding(TVirtualNode* node, bool& erlaubt) {
     m_ueberwacht.push_back(node);
     aktualisiereUeberwachung();
   }
+  // A wait that outlived the tree leaves at once.
   if (ChildCount(node) > 0) {
     UpdateNodeChilds(false, false, node);
-    if (WaitReadShellItemListThreadOnExpand) WaitReadShellItemListThread();
+    if (WaitReadShellItemListThreadOnExpand) (void)WaitReadShellItemListThread();
   } else {
     ReadNodeChilds(node);
-    if (WaitReadShellItemListThreadOnExpand) WaitReadShellItemListThread();
-    else WaitReadShellItemListThreadNode(node);
+    if (WaitReadShellItemListThreadOnExpand) (void)WaitReadShellItemListThread();
+    else (void)WaitReadShellItemListThreadNode(node);
   }
 }
 

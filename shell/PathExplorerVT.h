@@ -168,8 +168,11 @@ public:
   void ReadNodeChilds(TVirtualNode* node);
   void UpdateNodeChilds(bool childChild, bool komplett, TVirtualNode* node);
   bool ReadShellItemListThreadRunning() const;
-  void WaitReadShellItemListThread();
-  void WaitReadShellItemListThreadNode(TVirtualNode* node);
+  // The waits run the window's events, which may close the window and end the
+  // tree with it (the program's end among them): false then, and the caller
+  // touches nothing of the tree any more.
+  [[nodiscard]] bool WaitReadShellItemListThread();
+  [[nodiscard]] bool WaitReadShellItemListThreadNode(TVirtualNode* node);
   void StoppReadShellItemListThread();
 
   // --- commands -------------------------------------------------------------------------

@@ -628,26 +628,27 @@ void TPathExplorerVT::ShellNotifyTimmerTimer() {
   QHash<ShellPfad, size_t> letztes;
   for (size_t i = 0; i < m_notifyQueue.size(); ++i) letztes.insert(m_notifyQueue[i].pidl1, i);
   QSet<TVirtualNode*> erledigt;
+  // False once a wait outlived the tree: nothing of it may be touched then.
   auto aktualisiere = [&](TVirtualNode* n) {
-    if (!n || erledigt.contains(n) || !NodeExists(n)) return;
+    if (!n || erledigt.contains(n) || !NodeExists(n)) return true;
     erledigt.insert(n);
     UpdateNodeChilds(false, true, n);
-    WaitReadShellItemListThread();
+    return WaitReadShellItemListThread();
   };
   for (size_t i = 0; i < m_notifyQueue.size(); ++i) {
     const NotifyEintrag e = m_notifyQueue[i];
     if (letztes.value(e.pidl1) != i) continue;
-    WaitReadShellItemListThread();
+    if (!WaitReadShellItemListThread()) return;
     if (istLaufwerksEreignis(e.event)) {
       if (e.pidl1.IstNil()) continue;
-      if (e.event == neMediaRemoved) aktualisiere(GetNodeFromID(e.pidl1));
-      aktualisiere(GetParentNodeFromID(e.pidl1));
+      if (e.event == neMediaRemoved && !aktualisiere(GetNodeFromID(e.pidl1))) return;
+      if (!aktualisiere(GetParentNodeFromID(e.pidl1))) return;
       continue;
     }
     for (const ShellPfad& p : {e.pidl1, e.pidl2}) {
       if (p.IstNil()) continue;
-      aktualisiere(GetParentNodeFromID(p));
-      if (TVirtualNode* n = GetNodeFromID(p); n && Expanded(n)) aktualisiere(n);
+      if (!aktualisiere(GetParentNodeFromID(p))) return;
+      if (TVirtualNode* n = GetNodeFromID(p); n && Expanded(n) && !aktualisiere(n)) return;
     }
   }
   m_notifyQueue.clear();

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <sys/mount.h>
 
@@ -109,7 +110,7 @@ TEST_F(PathExplorerVTTest, NavigationAddsTheWayFocusesAndKeepsHiddenFoldersReach
   const QModelIndex i = baum->IndexVon(versteckt);
   EXPECT_EQ(baum->model()->data(i, Qt::ForegroundRole).value<QColor>(), baum->palette().color(QPalette::Disabled, QPalette::Text));
   baum->UpdateNodeChilds(true, true, Knoten(pfad("a/b")));
-  baum->WaitReadShellItemListThread();
+  (void)baum->WaitReadShellItemListThread();
   EXPECT_EQ(Knoten(pfad("a/b/.versteckt")), versteckt);
 
   // Names that do not fit get a hint only with tips on.
@@ -199,7 +200,7 @@ TEST_F(PathExplorerVTTest, VerbsOnTheRootDoNothingAndFirstLettersJumpThroughFold
   // With hidden folders hidden no visible folder starts with a point.
   baum->VersteckteOrdnerAusblenden = true;
   baum->UpdateNodeChilds(true, true, baum->GetFirst());
-  baum->WaitReadShellItemListThread();
+  (void)baum->WaitReadShellItemListThread();
   TVirtualNode* vorher = baum->FocusedNode();
   const int piepser = dialoge().piepser;
   QTest::keyClick(baum, Qt::Key_Period, Qt::NoModifier);
@@ -229,18 +230,34 @@ TEST_F(PathExplorerVTTest, RenameToEmptyOrTheSameNameDoesNothingAndANewNameMoves
   EXPECT_EQ(Knoten(pfad("Neu")), n);
 }
 
+// A wait for the reading thread runs the window's events; when they end the
+// window and the tree with it (the program's end), the wait says so and its
+// caller touches nothing of the tree any more.
+TEST_F(PathExplorerVTTest, AWaitThatOutlivesTheTreeSaysSo) {
+  const QString ordner = Ordner("Viele");
+  for (int i = 0; i < 2000; ++i) SchreibeDatei(ordner + QStringLiteral("/P%1.NC").arg(i), "N10\n");
+  auto* anderes = new QWidget;
+  auto* zweiter = new TPathExplorerVT(anderes);
+  zweiter->ShowTree();
+  ASSERT_TRUE(zweiter->SetPathFromName(false, ordner));
+  zweiter->UpdateNodeChilds(false, true, zweiter->FocusedNode());
+  ASSERT_TRUE(zweiter->ReadShellItemListThreadRunning());
+  QTimer::singleShot(0, [anderes] { delete anderes; });
+  EXPECT_FALSE(zweiter->WaitReadShellItemListThread());
+}
+
 TEST_F(PathExplorerVTTest, NotificationsUpdateExpandedFoldersOncePerBurstAndIgnoreFileNoise) {
   const QString ordner = Ordner("Beob");
   Gehe(ordner);
   baum->SetExpanded(baum->FocusedNode(), true);
-  baum->WaitReadShellItemListThread();
+  (void)baum->WaitReadShellItemListThread();
   ASSERT_TRUE(baum->UeberwachteOrdner().contains(ordner));
   // The shared temporary folder is busy with others' files: stop watching it, then start afresh.
   baum->SetExpanded(Knoten(QFileInfo(m_dir.path()).absolutePath()), false);
   ASSERT_FALSE(baum->UeberwachteOrdner().contains(QFileInfo(m_dir.path()).absolutePath()));
   // The queue is worked off; a read still running puts that off.
   auto abarbeiten = [&] {
-    QTRY_VERIFY((baum->ShellNotifyTimmerTimer(), baum->WaitReadShellItemListThread(), baum->ShellNotifyQueueLength() == 0));
+    QTRY_VERIFY((baum->ShellNotifyTimmerTimer(), (void)baum->WaitReadShellItemListThread(), baum->ShellNotifyQueueLength() == 0));
   };
   abarbeiten();
 
@@ -307,7 +324,7 @@ TEST_F(PathExplorerVTTest, TheNetworkNodeFollowsTheMountedShares) {
   if (::mount("millora", mp.toLocal8Bit().constData(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "kein Mount möglich";
   auto hat = [&] {
     if (!baum->Expanded(netz)) baum->SetExpanded(netz, true);
-    baum->WaitReadShellItemListThread();
+    (void)baum->WaitReadShellItemListThread();
     for (TVirtualNode* k = baum->GetFirstChild(netz); k; k = baum->GetNextSibling(k))
       if (Name(k) == "smb-share:server=werkstatt,share=nc (" + mp + ")") return true;
     return false;
@@ -321,7 +338,7 @@ TEST_F(PathExplorerVTTest, TheNetworkNodeFollowsTheMountedShares) {
   ASSERT_NE(freigabe, nullptr);
   ASSERT_TRUE(QDir().mkdir(mp + "/Programme"));
   baum->UpdateNodeChilds(false, true, freigabe);
-  baum->WaitReadShellItemListThread();
+  (void)baum->WaitReadShellItemListThread();
   ASSERT_NE(baum->GetFirstChild(freigabe), nullptr);
   EXPECT_EQ(Name(baum->GetFirstChild(freigabe)), "Programme");
 
