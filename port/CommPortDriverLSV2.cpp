@@ -198,6 +198,11 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
     if (!tcp && phase != lsRuhephase) LSV2RohSenden(einZeichen(EOT));
     return fehler(text);
   };
+  const QString stopp = QString::fromUtf16(kSendeAbbruchEsc);
+  // The user stopped the send while this exchange ran: the machine's
+  // handshake on its way is taken first, for a moment, so that the line is
+  // in step for the error telegram.
+  qint64 gestoppt = 0;
 
   for (;;) {
     r.LSV2SendPhase = phase;
@@ -208,6 +213,7 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
       LSV2LogEintrag(kSenden, QStringLiteral("Sendebuffer unerwartet voll"));
     }
     if (c != 0 && phase != lsRuhephase && phase != lsDatenphase) empfangen.append(char(c));
+    if (phase == lsRuhephase && FSendeGestoppt && OnSendeWarten && !FProtokollAbbruchLaeuft) return fehler(stopp);
 
     switch (phase) {
     case lsRuhephase:
@@ -259,8 +265,7 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
       if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
       LSV2LogBytes(kSende, telegrammTrace);
       if (SendeBytes(telegramm) != quint32(telegramm.size()))
-        return FSendeGestoppt && OnSendeWarten ? beenden(QString::fromUtf16(kSendeAbbruchEsc))
-                                               : fehler(QStringLiteral("Timeout, Buffer voll"));
+        return FSendeGestoppt && OnSendeWarten ? beenden(stopp) : fehler(QStringLiteral("Timeout, Buffer voll"));
       empfangen.clear();
       start = uhr().tickMs();
       phase = tcp ? lsAbschlussphase : lsSendeBestaetigungsphase;
@@ -306,7 +311,11 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
     }
     if (FProtokollAbbruchLaeuft && uhr().tickMs() > FProtokollAbbruchFrist)
       return beenden(QStringLiteral("Timeout, keine Quittierungsantwort erhalten"));
-    if (ProtokollWarten()) return beenden(QString::fromUtf16(kSendeAbbruchEsc));
+    if (gestoppt == 0 && ProtokollWarten()) {
+      if (tcp) return fehler(stopp);
+      gestoppt = uhr().tickMs();
+    }
+    if (gestoppt != 0 && uhr().tickMs() - gestoppt > kAbbruchAntwortMs) return beenden(stopp);
     if (!ConnectedEx()) return fehler(QStringLiteral("Schnittstelle nicht verbunden"));
     c = 0;
     if (!tcp) {
@@ -733,9 +742,23 @@ void TCommPortDriver::ProtokollSendAbbrechen() {
   if (ConnectedEx() && !LeitungAufgelegt()) {
     const QScopedValueRollback<bool> laeuft(FProtokollAbbruchLaeuft, true);
     FProtokollAbbruchFrist = uhr().tickMs() + kAbbruchAntwortMs;
-    if (ProtokollMode() == pkmLSV2_H)
-      SendDataLSV2(ltT_Kontrolle, QStringLiteral("T_ER"), QChar(2) + text + QChar(0));
-    else if (ProtokollMode() == pkmBLOCK_H)
+    if (ProtokollMode() == pkmLSV2_H) {
+      // The machine may start its own telegram at the same moment (the answer
+      // to the block that was stopped): it goes first, then ours.
+      const QString daten = QChar(2) + text + QChar(0);
+      std::vector<char16_t> puffer(FInBufSize);
+      while (!SendDataLSV2(ltT_Kontrolle, QStringLiteral("T_ER"), daten) &&
+             LSV2BlockRecord.LSV2EmpfPhase != leRuhephase) {
+        while (LSV2BlockRecord.LSV2EmpfPhase != leRuhephase && uhr().tickMs() < FProtokollAbbruchFrist && ConnectedEx()) {
+          const quint32 n = LeseDaten(puffer.data(), quint32(puffer.size()));
+          if (n > 0 || LSV2WartePos < LSV2Warteschlange.size())
+            LSV2Empfangen(puffer.data(), n, FLastCommError);
+          else
+            uhr().schlafe(kLeerlaufSchlafMs);
+        }
+        if (uhr().tickMs() >= FProtokollAbbruchFrist) break;
+      }
+    } else if (ProtokollMode() == pkmBLOCK_H)
       SendDataBLOCK(QStringLiteral("F"), text);
   }
   // Whatever became of the error telegram, the send ended by the user's hand.
