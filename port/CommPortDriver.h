@@ -450,6 +450,9 @@ private:
   // One pass of the owner's events inside an LSV2 or block-protocol wait:
   // true when the user stopped the send (then without a further pass).
   bool ProtokollWarten();
+  // Why a protocol's write did not go out whole: the user's stop, a hung-up
+  // line, or else the full buffer of the write time-out.
+  QString ProtokollSchreibFehler();
   bool ComOffen() const { return FComPort && FComPort->offen(); }
   quint32 SendeBytes(const QByteArray& bytes);
   // Writes without asking for the queue and the line first, where the caller

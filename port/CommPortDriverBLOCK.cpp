@@ -139,8 +139,7 @@ bool TCommPortDriver::BLOCKTelegrammSenden(const QString& Funktion, const QByteA
     const quint32 n = quint32(telegramm.size());
     LSV2LogEintrag(kSende, alsZeichen(telegramm.data(), int(n)));
     if (SendData(telegramm.data(), n) == n) return true;
-    return fehler(FSendeGestoppt && OnSendeWarten ? QString::fromUtf16(kSendeAbbruchEsc)
-                                                 : QStringLiteral("Timeout, Buffer voll"));
+    return fehler(ProtokollSchreibFehler());
   };
 
   r.LSV2SendPhase = lsDatenphase;
@@ -234,7 +233,7 @@ bool TCommPortDriver::BLOCKRohSenden(char16_t Zeichen) {
   if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
   LSV2LogEintrag(kSende, alsZeichen(&Zeichen, 1));
   if (SendData(&Zeichen, 1) == 1) return true;
-  FLSV2SendError = QStringLiteral("Timeout, Buffer voll");
+  FLSV2SendError = ProtokollSchreibFehler();
   LSV2LogEintrag(kSenden, FLSV2SendError);
   return false;
 }

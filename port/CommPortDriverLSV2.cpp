@@ -144,7 +144,7 @@ bool TCommPortDriver::LSV2RohSenden(const QByteArray& Text) {
   const quint32 n = SendeBytes(Text);
   LSV2LogBytes(kSende, Text);
   if (n == quint32(Text.size())) return true;
-  FLSV2SendError = QStringLiteral("Timeout, Buffer voll");
+  FLSV2SendError = ProtokollSchreibFehler();
   LSV2LogEintrag(kSenden, FLSV2SendError);
   return false;
 }
@@ -265,7 +265,7 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
       if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
       LSV2LogBytes(kSende, telegrammTrace);
       if (SendeBytes(telegramm) != quint32(telegramm.size()))
-        return FSendeGestoppt && OnSendeWarten ? beenden(stopp) : fehler(QStringLiteral("Timeout, Buffer voll"));
+        return beenden(ProtokollSchreibFehler());
       empfangen.clear();
       start = uhr().tickMs();
       phase = tcp ? lsAbschlussphase : lsSendeBestaetigungsphase;
@@ -731,6 +731,12 @@ bool TCommPortDriver::ProtokollWarten() {
   }
   if (!FSendeGestoppt && OnSendeWarten()) FSendeGestoppt = true;
   return FSendeGestoppt;
+}
+
+QString TCommPortDriver::ProtokollSchreibFehler() {
+  if (FSendeGestoppt && OnSendeWarten && !FProtokollAbbruchLaeuft) return QString::fromUtf16(kSendeAbbruchEsc);
+  if (LeitungAufgelegt()) return AufgelegtText();
+  return QStringLiteral("Timeout, Buffer voll");
 }
 
 void TCommPortDriver::ProtokollSendAbbrechen() {
