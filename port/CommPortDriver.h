@@ -448,7 +448,7 @@ private:
   // or with the port closed meanwhile.
   bool SendeWartenWeiter(qint64& Zuletzt);
   // One pass of the owner's events inside an LSV2 or block-protocol wait:
-  // true when the user stopped the send (then without a further pass).
+  // true when the user stopped the send.
   bool ProtokollWarten();
   // Why a protocol's write did not go out whole: the user's stop, a hung-up
   // line, or else the full buffer of the write time-out.

@@ -729,8 +729,10 @@ bool TCommPortDriver::ProtokollWarten() {
     QCoreApplication::processEvents();
     return false;
   }
-  if (!FSendeGestoppt && OnSendeWarten()) FSendeGestoppt = true;
-  return FSendeGestoppt;
+  // Asked each time: the flag may hold from an earlier send.
+  if (!OnSendeWarten()) return false;
+  FSendeGestoppt = true;
+  return true;
 }
 
 QString TCommPortDriver::ProtokollSchreibFehler() {
