@@ -314,9 +314,10 @@ public:
   std::function<void(TCommPortDriver* Sender, const QString& Text)> OnProtokollFehler;
   // Set by a sender for the length of its send: a write that finds no room on
   // the line (XOFF, CTS, a full queue) calls it every kSendeWarteTaktMs, and a
-  // Kermit send instead of its own pass of the event loop. It lets the
-  // owner's events run; true: the user stopped the send, and the write, or
-  // the Kermit send with an E packet, ends at once.
+  // Kermit, LSV2 or block-protocol send instead of its own pass of the event
+  // loop. It lets the owner's events run; true: the user stopped the send, and
+  // the write ends at once, a Kermit send with an E packet, an LSV2 or
+  // block-protocol send with an error telegram (ProtokollSendAbbrechen).
   std::function<bool()> OnSendeWarten;
 
   // Whether the poll tick of any driver is running. Work that must not run
