@@ -648,7 +648,7 @@ TEST_F(XonXoffPtyTest, AHungUpLineIsToldAsSuchAtOnce) {
   drv.SetSwFlow(sfNONE);
   drv.SetOutputTimeout(10000);
   QString gross;
-  for (int i = 0; gross.size() < 1000000; ++i)
+  for (qint64 i = 0; gross.size() < 1000000; ++i)
     gross += QStringLiteral("N%1 G1 X%2 Y%3\r\n").arg(i).arg((i * 7919) % 1000).arg((i * 104729) % 997);
   peer = std::thread([this] {
     char puffer[1024];
