@@ -2,6 +2,7 @@
 #include "port/CommPortDriver.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SystemFehler.h"
 #include "platform/Uhr.h"
 
 #include <QScopedValueRollback>
@@ -389,16 +390,26 @@ void TCommPortDriver::ToggleRTS(bool onOff) {
 // --- sending ---------------------------------------------------------------------------
 
 bool TCommPortDriver::SendeWartenWeiter(qint64& Zuletzt) {
+  // The error telegram of a stopped send gets a moment only.
+  if (FProtokollAbbruchLaeuft) return uhr().tickMs() < FProtokollAbbruchFrist;
   if (!OnSendeWarten) return true;
   const qint64 jetzt = uhr().tickMs();
   if (jetzt - Zuletzt < kSendeWarteTaktMs) return true;
   Zuletzt = jetzt;
-  // The events may close the port ("Trennen").
-  return !OnSendeWarten() && ComOffen();
+  if (OnSendeWarten()) {
+    FSendeGestoppt = true;
+    return false;
+  }
+  // The events may close the port ("Trennen"); the far end may have hung up.
+  return ComOffen() && !LeitungAufgelegt();
 }
 
 bool TCommPortDriver::LeitungAufgelegt() {
   return FSchnittstType != stTCPIP && ComOffen() && FComPort->aufgelegt();
+}
+
+QString TCommPortDriver::AufgelegtText() {
+  return QStringLiteral("Leitung von der Gegenstelle getrennt (") + SystemFehlerText(EIO) + QStringLiteral(")!");
 }
 
 bool TCommPortDriver::WarteHalt(quint32 haltBit, PortStatus& st) {
@@ -457,6 +468,9 @@ quint32 TCommPortDriver::SendDataEx(const char16_t* DataPtr, quint32 DataSize, q
       LeseStatus(st);
       break;
     }
+    // A hung-up line whose queue holds bytes no one reads: the write would
+    // wait for its whole time-out. Without an owner to ask, asked here.
+    if (!OnSendeWarten && LeitungAufgelegt()) break;
     // A device that refused the write wakes us as soon as it has room; our own
     // queue limit is only seen by asking again, so then the line gets its time.
     if (abgewiesen)

@@ -314,9 +314,10 @@ public:
   std::function<void(TCommPortDriver* Sender, const QString& Text)> OnProtokollFehler;
   // Set by a sender for the length of its send: a write that finds no room on
   // the line (XOFF, CTS, a full queue) calls it every kSendeWarteTaktMs, and a
-  // Kermit send instead of its own pass of the event loop. It lets the
-  // owner's events run; true: the user stopped the send, and the write, or
-  // the Kermit send with an E packet, ends at once.
+  // Kermit, LSV2 or block-protocol send instead of its own pass of the event
+  // loop. It lets the owner's events run; true: the user stopped the send, and
+  // the write ends at once, a Kermit send with an E packet, an LSV2 or
+  // block-protocol send with an error telegram (ProtokollSendAbbrechen).
   std::function<bool()> OnSendeWarten;
 
   // Whether the poll tick of any driver is running. Work that must not run
@@ -369,6 +370,14 @@ public:
   // The user stops a Kermit send: the other side gets an E packet (when an
   // exchange runs) and FKermitSendError the reason.
   void KermitSendAbbrechen();
+  // The user stops an LSV2 or block-protocol send: the machine gets an error
+  // telegram (T_ER, an F telegram), waited for a moment only, and
+  // FLSV2SendError the reason. Once per file.
+  void ProtokollSendAbbrechen();
+  // The far end hung up the serial line; never over TCP/IP.
+  bool LeitungAufgelegt();
+  // What a send on such a line reports.
+  static QString AufgelegtText();
   void ResetLSV2();
   // Logs in to the machine with the access name unless already logged in with it.
   bool CheckLoginStatusLSV2(const QString& Passwort);
@@ -412,7 +421,7 @@ public:
   static constexpr qint64 kEmpfangFolgeMs = 10;         // longest stretch of a Kermit reception's tick waiting for the next packet
   static constexpr qint64 kDateiEndeWarteMs = 200;      // longest wait of a Kermit reception after a Z for the packet behind it
   static constexpr qint64 kSendeWarteMs = 20;           // longest wait of a Kermit send for a reply before a pass of the event loop
-  static constexpr qint64 kAbbruchAntwortMs = 300;      // longest wait of a stopped Kermit send for the reply on its way
+  static constexpr qint64 kAbbruchAntwortMs = 300;      // longest wait of a stopped send for the reply on its way, and of its error telegram
 
 private:
   friend struct CommPortDriverTestZugang;
@@ -439,8 +448,12 @@ private:
   // kSendeWarteTaktMs): false when the write must end, stopped by the user
   // or with the port closed meanwhile.
   bool SendeWartenWeiter(qint64& Zuletzt);
-  // The far end hung up the serial line; never over TCP/IP.
-  bool LeitungAufgelegt();
+  // One pass of the owner's events inside an LSV2 or block-protocol wait:
+  // true when the user stopped the send.
+  bool ProtokollWarten();
+  // Why a protocol's write did not go out whole: the user's stop, a hung-up
+  // line, or else the full buffer of the write time-out.
+  QString ProtokollSchreibFehler();
   bool ComOffen() const { return FComPort && FComPort->offen(); }
   quint32 SendeBytes(const QByteArray& bytes);
   // Writes without asking for the queue and the line first, where the caller
@@ -687,6 +700,13 @@ private:
   qint64 LSV2TCPVerwerfen = 0;           // TCP/IP: bytes of an oversized telegram still to skip
   bool LSV2LaengeGemeldet = false;       // TCP/IP: a refused length was reported; until a telegram is served
   std::vector<char16_t> LSV2DatenBuffer; // data of the last decoded telegram, DLE pairs undoubled
+
+  // The user stopped the current send (OnSendeWarten said so); a protocol
+  // file send clears it at its start.
+  bool FSendeGestoppt = false;
+  bool FProtokollAbbruchGesendet = false;  // the machine has been told of the stop
+  bool FProtokollAbbruchLaeuft = false;    // the error telegram of a stop is on its way
+  qint64 FProtokollAbbruchFrist = 0;       // ...and gets until this tick
 
   // Tick marks of the engines, 0 = not running.
   qint64 FirstTimeTimeoutSend = 0;

@@ -7,8 +7,8 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
+#include "port/SendeWarten.h"
 
-#include <QCoreApplication>
 #include <stdexcept>
 #include <string>
 
@@ -138,8 +138,8 @@ bool TCommPortDriver::BLOCKTelegrammSenden(const QString& Funktion, const QByteA
     if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
     const quint32 n = quint32(telegramm.size());
     LSV2LogEintrag(kSende, alsZeichen(telegramm.data(), int(n)));
-    if (SendData(telegramm.data(), n) != n) return fehler(QStringLiteral("Timeout, Buffer voll"));
-    return true;
+    if (SendData(telegramm.data(), n) == n) return true;
+    return fehler(ProtokollSchreibFehler());
   };
 
   r.LSV2SendPhase = lsDatenphase;
@@ -154,8 +154,19 @@ bool TCommPortDriver::BLOCKTelegrammSenden(const QString& Funktion, const QByteA
   bool ohneLimit = false;
   bool zeichenKam = false;
   int wiederholt = 0;
+  // The user stopped the send: the answer on its way is taken first, for a
+  // moment, so that the F telegram that follows does not cross it.
+  qint64 gestoppt = 0;
+  const auto stopp = [&] {
+    if (gestoppt == 0 && ProtokollWarten()) gestoppt = uhr().tickMs();
+    return gestoppt != 0;
+  };
   r.T_Kontrolle.clear();
   for (;;) {
+    if (FProtokollAbbruchLaeuft && uhr().tickMs() > FProtokollAbbruchFrist)
+      return fehler(QStringLiteral("Timeout, keine Quittierungsantwort erhalten"));
+    if (gestoppt != 0 && uhr().tickMs() - gestoppt > kAbbruchAntwortMs)
+      return fehler(QString::fromUtf16(kSendeAbbruchEsc));
     if (!ohneLimit && uhr().tickMs() - start > LSV2TimeoutSend) {
       ohneLimit = true;
       FirstTimeTimeoutSend = 0;
@@ -167,27 +178,27 @@ bool TCommPortDriver::BLOCKTelegrammSenden(const QString& Funktion, const QByteA
     }
     if (ohneLimit && !zeichenKam) {
       const qint64 bis = uhr().tickMs() + kUnbegrenztWarteMs;
-      while (uhr().tickMs() < bis) {
-        QCoreApplication::processEvents();
-        uhr().schlafe(kLeerlaufSchlafMs);
-      }
-      QCoreApplication::processEvents();
+      while (uhr().tickMs() < bis && !stopp()) uhr().schlafe(kLeerlaufSchlafMs);
+      if (stopp()) return fehler(QString::fromUtf16(kSendeAbbruchEsc));
       if (!GetLineStatus().contains(lsDSR))
         return fehler(QStringLiteral("Abbruch, DSR Signal von Maschine nicht gesetzt"));
     }
-    QCoreApplication::processEvents();
+    stopp();
     if (!ConnectedEx()) return fehler(QStringLiteral("Schnittstelle nicht verbunden"));
 
     // One character at a time: the receive step drops what follows a whole telegram.
     char16_t c = 0;
     zeichenKam = LeseDaten(&c, 1) == 1;
-    if (zeichenKam)
+    if (zeichenKam) {
       BLOCKEmpfangen(&c, 1, FLastCommError);
-    else
+    } else {
+      if (LeitungAufgelegt()) return fehler(AufgelegtText());
       uhr().schlafe(kLeerlaufSchlafMs);
+    }
 
     const QString antwort = r.T_Kontrolle;
     if (antwort.isEmpty()) continue;
+    if (gestoppt != 0) return fehler(QString::fromUtf16(kSendeAbbruchEsc));
     if (antwort == u"ACK") {
       if (ohneLimit) {
         const QString text = QStringLiteral("Warten auf Bereitschaft von Maschine beendet");
@@ -222,7 +233,7 @@ bool TCommPortDriver::BLOCKRohSenden(char16_t Zeichen) {
   if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
   LSV2LogEintrag(kSende, alsZeichen(&Zeichen, 1));
   if (SendData(&Zeichen, 1) == 1) return true;
-  FLSV2SendError = QStringLiteral("Timeout, Buffer voll");
+  FLSV2SendError = ProtokollSchreibFehler();
   LSV2LogEintrag(kSenden, FLSV2SendError);
   return false;
 }
@@ -461,6 +472,11 @@ bool TCommPortDriver::BLOCKSendChar(quint8 Value) {
     block = QString(kBLOCKBlockLaenge, u' ');
     pos = 1;
   };
+  const auto abbruch = [&] {
+    r.LSV2DateiSendPhase = ldRuhephase;
+    if (FSendeGestoppt) ProtokollSendAbbrechen();
+    return false;
+  };
   auto sendeBlock = [&] {
     QByteArray daten;
     daten.reserve(pos - 1);
@@ -473,6 +489,8 @@ bool TCommPortDriver::BLOCKSendChar(quint8 Value) {
     return false;
   case ldInitphase:
     FLSV2SendError.clear();
+    FSendeGestoppt = false;
+    FProtokollAbbruchGesendet = false;
     neuerBlock();
     r.LSV2DateiSendPhase = ldDatenphase;
     return true;
@@ -490,26 +508,17 @@ bool TCommPortDriver::BLOCKSendChar(quint8 Value) {
     [[fallthrough]];
   }
   case ldSendePhase:
-    if (!sendeBlock()) {
-      r.LSV2DateiSendPhase = ldRuhephase;
-      return false;
-    }
+    if (!sendeBlock()) return abbruch();
     neuerBlock();
     r.LSV2DateiSendPhase = ldDatenphase;
     break;
   case ldDateiendephase:
-    if (pos > 1 && !sendeBlock()) {
-      r.LSV2DateiSendPhase = ldRuhephase;
-      return false;
-    }
+    if (pos > 1 && !sendeBlock()) return abbruch();
     neuerBlock();
     BLOCKTelegrammSenden(QStringLiteral("E"), QByteArray());
     r.LSV2DateiSendPhase = ldRuhephase;
     break;
   }
-  if (!FLSV2SendError.isEmpty()) {
-    r.LSV2DateiSendPhase = ldRuhephase;
-    return false;
-  }
+  if (!FLSV2SendError.isEmpty()) return abbruch();
   return true;
 }

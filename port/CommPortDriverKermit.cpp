@@ -12,7 +12,6 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
-#include "platform/SystemFehler.h"
 #include "platform/Uhr.h"
 #include "port/KermitPaket.h"
 #include "port/SendeWarten.h"
@@ -21,7 +20,6 @@
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <cerrno>
 #include <array>
 
 #include <poll.h>
@@ -505,8 +503,7 @@ void TCommPortDriver::KermitSendeFehler(const QString& Text, char16_t Selektor) 
 }
 
 void TCommPortDriver::KermitSendeAufgelegt() {
-  FKermitSendError = label(KermitSendStatus) + QStringLiteral("Leitung von der Gegenstelle getrennt (") +
-                     SystemFehlerText(EIO) + QStringLiteral(")!");
+  FKermitSendError = label(KermitSendStatus) + AufgelegtText();
   FirstTimeTimeoutSend = 0;
   KermitRetryLimitSendAkt = 0;
   KermitSendStatus = kssNoStatus;

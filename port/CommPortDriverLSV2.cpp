@@ -13,9 +13,11 @@
 #include "common/LSV2Felder.h"
 #include "platform/Cp1252.h"
 #include "platform/Uhr.h"
+#include "port/SendeWarten.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -142,7 +144,7 @@ bool TCommPortDriver::LSV2RohSenden(const QByteArray& Text) {
   const quint32 n = SendeBytes(Text);
   LSV2LogBytes(kSende, Text);
   if (n == quint32(Text.size())) return true;
-  FLSV2SendError = QStringLiteral("Timeout, Buffer voll");
+  FLSV2SendError = ProtokollSchreibFehler();
   LSV2LogEintrag(kSenden, FLSV2SendError);
   return false;
 }
@@ -190,6 +192,17 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
     LSV2LogEintrag(kSenden, trace.isEmpty() ? text : trace);
     return false;
   };
+  // The exchange ends where it is: an EOT closes it on the machine's side
+  // once the ENQ went out.
+  const auto beenden = [&](const QString& text) {
+    if (!tcp && phase != lsRuhephase) LSV2RohSenden(einZeichen(EOT));
+    return fehler(text);
+  };
+  const QString stopp = QString::fromUtf16(kSendeAbbruchEsc);
+  // The user stopped the send while this exchange ran: the machine's
+  // handshake on its way is taken first, for a moment, so that the line is
+  // in step for the error telegram.
+  qint64 gestoppt = 0;
 
   for (;;) {
     r.LSV2SendPhase = phase;
@@ -200,6 +213,7 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
       LSV2LogEintrag(kSenden, QStringLiteral("Sendebuffer unerwartet voll"));
     }
     if (c != 0 && phase != lsRuhephase && phase != lsDatenphase) empfangen.append(char(c));
+    if (phase == lsRuhephase && FSendeGestoppt && OnSendeWarten && !FProtokollAbbruchLaeuft) return fehler(stopp);
 
     switch (phase) {
     case lsRuhephase:
@@ -250,7 +264,8 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
     case lsDatenphase:
       if (FProtokollSendeVerzoegerung > 0) uhr().schlafe(FProtokollSendeVerzoegerung);
       LSV2LogBytes(kSende, telegrammTrace);
-      if (SendeBytes(telegramm) != quint32(telegramm.size())) return fehler(QStringLiteral("Timeout, Buffer voll"));
+      if (SendeBytes(telegramm) != quint32(telegramm.size()))
+        return beenden(ProtokollSchreibFehler());
       empfangen.clear();
       start = uhr().tickMs();
       phase = tcp ? lsAbschlussphase : lsSendeBestaetigungsphase;
@@ -294,15 +309,23 @@ bool TCommPortDriver::SendDataLSV2(TLSV2TelegrammTyp TelegrammTyp, const QString
       ++versuch;
       LSV2LogEintrag(kSenden, QStringLiteral("Timeout, keine Quittierungsantwort erhalten"));
     }
-    QCoreApplication::processEvents();
+    if (FProtokollAbbruchLaeuft && uhr().tickMs() > FProtokollAbbruchFrist)
+      return beenden(QStringLiteral("Timeout, keine Quittierungsantwort erhalten"));
+    if (gestoppt == 0 && ProtokollWarten()) {
+      if (tcp) return fehler(stopp);
+      gestoppt = uhr().tickMs();
+    }
+    if (gestoppt != 0 && uhr().tickMs() - gestoppt > kAbbruchAntwortMs) return beenden(stopp);
     if (!ConnectedEx()) return fehler(QStringLiteral("Schnittstelle nicht verbunden"));
     c = 0;
     if (!tcp) {
       char16_t z = 0;
-      if (LeseDaten(&z, 1) == 1)
+      if (LeseDaten(&z, 1) == 1) {
         c = z;
-      else
+      } else {
+        if (LeitungAufgelegt()) return fehler(AufgelegtText());
         uhr().schlafe(kLeerlaufSchlafMs);
+      }
     }
   }
 }
@@ -337,21 +360,28 @@ bool TCommPortDriver::LSV2AntwortAbwarten(TLSV2TelegrammTyp Typ, const QString& 
   });
   std::vector<char16_t> puffer(FInBufSize);
   qint64 start = uhr().tickMs();  // 0: the machine asked to wait, without a time limit
+  // The user stopped the send: the answer on its way is taken first, for a
+  // moment, so that the error telegram that follows does not cross it.
+  qint64 gestoppt = 0;
   for (;;) {
     r.T_Kontrolle.clear();
     while (r.T_Kontrolle.isEmpty()) {
       if (start != 0 && uhr().tickMs() - start > LSV2TimeoutSend)
         return fehler(QStringLiteral("Timeout, keine Bestätigungsantwort erhalten"));
-      QCoreApplication::processEvents();
+      if (gestoppt == 0 && ProtokollWarten()) gestoppt = uhr().tickMs();
+      if (gestoppt != 0 && uhr().tickMs() - gestoppt > kAbbruchAntwortMs) break;
       if (!ConnectedEx()) return fehler(QStringLiteral("Schnittstelle nicht verbunden"));
       if (datenTelegramm && r.DNCModusAktiv && !GetLineStatus().contains(lsDSR))
         return fehler(QStringLiteral("Abbruch, DSR Signal von Maschine nicht gesetzt"));
       const quint32 n = LeseDaten(puffer.data(), quint32(puffer.size()));
-      if (n > 0 || LSV2WartePos < LSV2Warteschlange.size())
+      if (n > 0 || LSV2WartePos < LSV2Warteschlange.size()) {
         LSV2Empfangen(puffer.data(), n, FLastCommError);
-      else
+      } else {
+        if (LeitungAufgelegt()) return fehler(AufgelegtText());
         uhr().schlafe(kLeerlaufSchlafMs);
+      }
     }
+    if (gestoppt != 0) return fehler(QString::fromUtf16(kSendeAbbruchEsc));
     const QString antwort = r.T_Kontrolle;
     if (antwort == u"OK") return true;
     if (datenTelegramm && r.DNCModusAktiv) {
@@ -692,6 +722,58 @@ void TCommPortDriver::LSV2VerbindungWeg() {
   FirstTimeTimeoutReceive = 0;
 }
 
+// --- the user's stop ---------------------------------------------------------------------
+
+bool TCommPortDriver::ProtokollWarten() {
+  if (!OnSendeWarten || FProtokollAbbruchLaeuft) {
+    QCoreApplication::processEvents();
+    return false;
+  }
+  // Asked each time: the flag may hold from an earlier send.
+  if (!OnSendeWarten()) return false;
+  FSendeGestoppt = true;
+  return true;
+}
+
+QString TCommPortDriver::ProtokollSchreibFehler() {
+  if (FSendeGestoppt && OnSendeWarten && !FProtokollAbbruchLaeuft) return QString::fromUtf16(kSendeAbbruchEsc);
+  if (LeitungAufgelegt()) return AufgelegtText();
+  return QStringLiteral("Timeout, Buffer voll");
+}
+
+void TCommPortDriver::ProtokollSendAbbrechen() {
+  FSendeGestoppt = true;
+  LSV2BlockRecord.LSV2DateiSendPhase = ldRuhephase;
+  if (FProtokollAbbruchGesendet || FProtokollAbbruchLaeuft) return;
+  FProtokollAbbruchGesendet = true;
+  const QString text = QString::fromUtf16(kSendeAbbruchEsc);
+  if (ConnectedEx() && !LeitungAufgelegt()) {
+    const QScopedValueRollback<bool> laeuft(FProtokollAbbruchLaeuft, true);
+    FProtokollAbbruchFrist = uhr().tickMs() + kAbbruchAntwortMs;
+    if (ProtokollMode() == pkmLSV2_H) {
+      // The machine may start its own telegram at the same moment (the answer
+      // to the block that was stopped): it goes first, then ours.
+      const QString daten = QChar(2) + text + QChar(0);
+      std::vector<char16_t> puffer(FInBufSize);
+      while (!SendDataLSV2(ltT_Kontrolle, QStringLiteral("T_ER"), daten) &&
+             LSV2BlockRecord.LSV2EmpfPhase != leRuhephase) {
+        while (LSV2BlockRecord.LSV2EmpfPhase != leRuhephase && uhr().tickMs() < FProtokollAbbruchFrist && ConnectedEx()) {
+          const quint32 n = LeseDaten(puffer.data(), quint32(puffer.size()));
+          if (n > 0 || LSV2WartePos < LSV2Warteschlange.size())
+            LSV2Empfangen(puffer.data(), n, FLastCommError);
+          else
+            uhr().schlafe(kLeerlaufSchlafMs);
+        }
+        if (uhr().tickMs() >= FProtokollAbbruchFrist) break;
+      }
+    } else if (ProtokollMode() == pkmBLOCK_H)
+      SendDataBLOCK(QStringLiteral("F"), text);
+  }
+  // Whatever became of the error telegram, the send ended by the user's hand.
+  FLSV2SendError = text;
+  LSV2LogEintrag(kSenden, text);
+}
+
 // --- file send ----------------------------------------------------------------------------
 
 bool TCommPortDriver::LSV2DateiBlockSenden(const QString& Daten) {
@@ -711,12 +793,15 @@ bool TCommPortDriver::LSV2SendChar(quint8 Value) {
   QString& block = LSV2SendDateiString;
   const auto abbruch = [&] {
     r.LSV2DateiSendPhase = ldRuhephase;
+    if (FSendeGestoppt) ProtokollSendAbbrechen();
     return false;
   };
   const auto blockSenden = [&](const QString& daten) { return LSV2DateiBlockSenden(daten); };
 
   if (r.LSV2DateiSendPhase == ldInitphase) {
     FLSV2SendError.clear();
+    FSendeGestoppt = false;
+    FProtokollAbbruchGesendet = false;
     const bool dnc = r.DNCModusAktiv;
     // When the machine asked for the file, it needs no file command.
     if (r.TelegrammTyp != ltR_Anfrage) {

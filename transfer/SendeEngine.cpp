@@ -76,9 +76,8 @@ bool TSendeEngine::EscAbbruch() {
   return m_escAbbruch;
 }
 
-void TSendeEngine::EscAbbruchMelden(const QString& Kopf, qint64 Nr) {
-  const QString text = QString::fromUtf16(kSendeAbbruchEsc);
-  Fehler(Kopf, Nr > 0 ? text + QStringLiteral(" (Zeichen Nr.: ") + nr(Nr) + QStringLiteral(" )") : text, text);
+void TSendeEngine::AbbruchMelden(const QString& Kopf, const QString& Grund, qint64 Nr) {
+  Fehler(Kopf, Nr > 0 ? Grund + QStringLiteral(" (Zeichen Nr.: ") + nr(Nr) + QStringLiteral(" )") : Grund, Grund);
 }
 
 TWarteEnde TSendeEngine::Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text) {
@@ -233,6 +232,8 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
     }
     if (Drv.ProtokollMode() == pkmKermit && !Drv.FKermitSendError.isEmpty()) return Schritt::Fehler;
     if ((Drv.ProtokollMode() == pkmLSV2_H || Drv.ProtokollMode() == pkmBLOCK_H) && !Drv.FLSV2SendError.isEmpty()) {
+      // The user's stop is no line error.
+      if (m_escAbbruch) return Schritt::Fehler;
       if (Drv.FLastCommError != 0)
         Drv.FLSV2SendError += QStringLiteral(" , ") + TCommPortDriver::GetComErrorText(Drv.FLastCommError);
       if (Drv.FLastWriteFileError != 0)
@@ -268,6 +269,13 @@ TSendeEngine::Schritt TSendeEngine::ZeichenSchritt(QChar c, Phase p, qsizetype N
     if (p == Phase::Daten && !S.IfConnected()) {
       Fehler(QStringLiteral("Fehler (106.13) Senden (Daten)"),
              kGetrennt + QStringLiteral(" (Zeichen Nr.: ") + nr(Nr) + QStringLiteral(" )"), kGetrennt);
+      return Schritt::Fehler;
+    }
+    // The other end hung up: no byte will go, however long the wait.
+    if (Drv.LeitungAufgelegt()) {
+      static const QString kopf[] = {QStringLiteral("Fehler (106.10) Senden (Beginn)"),
+                                     QStringLiteral("Fehler (106.13) Senden (Daten)"), QStringLiteral("Fehler (106.18) Senden")};
+      AbbruchMelden(kopf[int(p)], TCommPortDriver::AufgelegtText(), Nr);
       return Schritt::Fehler;
     }
     const QString err = PortFehlerText();
@@ -322,14 +330,11 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
   m_gesendet = 0;
   m_escAbbruch = false;
   const TProtokollMode modus = Drv.ProtokollMode();
-  // Esc stops a plain or Kermit send while its characters flow; LSV2 and
-  // the block protocol end their files by their own handshake.
-  const bool escImLauf = modus == pkmNone || modus == pkmKermit;
-  // A write that waits for the machine (XOFF, CTS, a full line) keeps the
-  // window alive and hears Esc.
-  auto warten = std::exchange(Drv.OnSendeWarten, [this, escImLauf] {
+  // A write that waits for the machine (XOFF, CTS, a full line) or a
+  // protocol that waits for its answer keeps the window alive and hears Esc.
+  auto warten = std::exchange(Drv.OnSendeWarten, [this] {
     S.Nachrichten();
-    return escImLauf && EscAbbruch();
+    return EscAbbruch();
   });
   const auto wartenZurueck = qScopeGuard([&] { Drv.OnSendeWarten = std::move(warten); });
   try {
@@ -392,9 +397,12 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
     };
     // Looked for whenever the status line was shown: Esc stops the send there.
     const auto escPruefen = [&](qsizetype pos) {
-      if (!escImLauf || !EscAbbruch()) return;
+      if (!EscAbbruch()) return;
+      // The caller reports the driver's error; the machine hears of it too.
       if (kermit)
-        Drv.KermitSendAbbrechen();  // the caller reports the driver's error
+        Drv.KermitSendAbbrechen();
+      else if (blockProtokoll)
+        Drv.ProtokollSendAbbrechen();
       else
         EscAbbruchMelden(QStringLiteral("Fehler (106.13) Senden (Daten)"), pos);
       throw Abgebrochen{};
@@ -441,7 +449,8 @@ void TSendeEngine::ZeichenPfad(QObject* Sender, bool TestBlock) {
 
     if (blockProtokoll) {
       Drv.LSV2BlockRecord.LSV2DateiSendPhase = ldDateiendephase;
-      Drv.SendChar(QChar(0));
+      // Its result matters only when the user stopped the last block.
+      if (!Drv.SendChar(QChar(0)) && m_escAbbruch) throw Abgebrochen{};
       if (modus == pkmLSV2_H)
         S.SetzeLSV2ManagerStatus(QStringLiteral("Datei senden (") + Drv.FProtokollSendDateiname + QStringLiteral("): fertig"));
       S.Nachrichten();

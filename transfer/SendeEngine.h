@@ -116,8 +116,10 @@ private:
   // Esc pressed (or held) in the owner's window since the send began; once
   // seen, it holds for the rest of the send.
   bool EscAbbruch();
-  // A send stopped by the user's Esc: the phase's heading, the character number in the data.
-  void EscAbbruchMelden(const QString& Kopf, qint64 Nr);
+  // A send stopped by the user's Esc, or by a line the other end hung up:
+  // the phase's heading, the reason, the character number in the data.
+  void AbbruchMelden(const QString& Kopf, const QString& Grund, qint64 Nr);
+  void EscAbbruchMelden(const QString& Kopf, qint64 Nr) { AbbruchMelden(Kopf, QString::fromUtf16(kSendeAbbruchEsc), Nr); }
   TWarteEnde Warte(const std::function<bool()>& Halt, const std::function<QString()>& Text);
   // Fortschritt: the bar's position once the piece is out (-1: leave it).
   // EscImLauf: Esc ends the send also while the piece is taken (the program's blocks).

@@ -469,3 +469,34 @@ TEST_F(CommPortDriverPtyTest, AHungUpLineEndsAWriteAndAKermitSendAtOnce) {
   EXPECT_LT(t.elapsed(), 2000);
   EXPECT_TRUE(k.FKermitSendError.contains(QStringLiteral("Leitung von der Gegenstelle getrennt"))) << k.FKermitSendError.toStdString();
 }
+
+// The machine hangs up while an LSV2 or block-protocol telegram waits for its
+// answer: the send ends at once with the reason, not after its time-outs.
+TEST_F(CommPortDriverPtyTest, AHungUpLineEndsAProtocolTelegramAtOnce) {
+  for (const TProtokollMode modus : {pkmLSV2_H, pkmBLOCK_H}) {
+    SCOPED_TRACE(modus == pkmLSV2_H ? "LSV2" : "block protocol");
+    Pty p;
+    TCommPortDriver k;
+    k.SetPollingDelay(65535);
+    k.SetPortName(p.pfad);
+    k.SetProtokollMode(modus);
+    ASSERT_TRUE(k.Connect());
+    // Takes what the driver writes first (the ENQ, the telegram), then hangs up.
+    std::thread maschine([&p] {
+      pollfd f{p.master, POLLIN, 0};
+      char c[64];
+      if (::poll(&f, 1, 20000) > 0) (void)::read(p.master, c, sizeof c);
+      ::close(p.master);
+      p.master = -1;
+    });
+    QElapsedTimer t;
+    t.start();
+    const bool ok = modus == pkmLSV2_H ? k.SendDataLSV2(ltS_Senden, QStringLiteral("S_FL"), QStringLiteral("N10 G0"))
+                                       : k.SendDataBLOCK(QStringLiteral("D"), QStringLiteral("N10 G0"));
+    maschine.join();
+    EXPECT_FALSE(ok);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(k.FLSV2SendError, QStringLiteral("Leitung von der Gegenstelle getrennt (Eingabe-/Ausgabefehler)!"));
+    k.Disconnect();
+  }
+}

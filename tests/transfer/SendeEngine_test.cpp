@@ -641,4 +641,38 @@ TEST_F(XonXoffPtyTest, EscStopsASendToASlowReader) {
   EXPECT_LT(anzahlGelesen(), gross.size() / 2);
 }
 
+// The machine hangs up the line in the middle of a program: the send ends
+// at once and says so, instead of waiting out the write's time-out and
+// blaming a full buffer.
+TEST_F(XonXoffPtyTest, AHungUpLineIsToldAsSuchAtOnce) {
+  drv.SetSwFlow(sfNONE);
+  drv.SetOutputTimeout(10000);
+  QString gross;
+  for (qint64 i = 0; gross.size() < 1000000; ++i)
+    gross += QStringLiteral("N%1 G1 X%2 Y%3\r\n").arg(i).arg((i * 7919) % 1000).arg((i * 104729) % 997);
+  peer = std::thread([this] {
+    char puffer[1024];
+    qsizetype n = 0;
+    while (n < 30000) {
+      pollfd p{pty.master, POLLIN, 0};
+      if (::poll(&p, 1, 10) > 0) n += std::max<ssize_t>(0, ::read(pty.master, puffer, sizeof puffer));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(pty.master);
+    pty.master = -1;
+  });
+  QElapsedTimer uhr;
+  uhr.start();
+  engine.SendDaten = cp1252::encode(gross);
+  engine.DatenSenden(nullptr);
+  EXPECT_LT(uhr.elapsed(), 8000) << "the send waited out the write's time-out";
+  ASSERT_EQ(senke.fehler.size(), 1);
+  EXPECT_EQ(senke.fehler[0].first, "Fehler (106.13) Senden (Daten)");
+  EXPECT_TRUE(senke.fehler[0].second.startsWith(
+      "Leitung von der Gegenstelle getrennt (Eingabe-/Ausgabefehler)! (Zeichen Nr.: "))
+      << senke.fehler[0].second.toStdString();
+  EXPECT_EQ(senke.ergebnis, "Leitung von der Gegenstelle getrennt (Eingabe-/Ausgabefehler)!");
+  EXPECT_TRUE(fehler);
+}
+
 } // namespace
