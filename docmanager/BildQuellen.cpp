@@ -88,12 +88,15 @@ void PdfDruckFuellen(TBildEinrichten& f, TPdfSeitenZeichnung& seite, int drehung
 
 void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seiten, const QString& datei, int anzahl,
                         int aktuell, std::shared_ptr<TPdfDokument> pdf) {
-  if (anzahl < 2) return;
+  // A PDF's only page comes from its document too: rendered for paper at the size the print
+  // needs, not scaled from the picture the window shows.
+  if (anzahl < 2 && !pdf) return;
   seiten = pdf ? PdfSeiten(pdf, 0, TPdfSeitenZeichnung::Warten) : OeffneMehrseitenBild(datei);
   if (!seiten) return;
   f.FMultiBitmap = seiten.get();
   f.PDFViewer1 = bool(pdf);
   f.FPageStartSeite = aktuell;
+  if (anzahl < 2) return;
   for (int i = 1; i <= anzahl; ++i) f.QRStringsBand1Items() << QString::number(i);
   f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(anzahl) +
                         (pdf ? QStringLiteral(" Seiten)") : QStringLiteral(" Bildern)")));

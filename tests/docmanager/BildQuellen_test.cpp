@@ -5,6 +5,7 @@
 #include "drawing/BildEinrichten.h"
 #include "drawing/PdfProzess.h"
 #include "drawing/SeitenAnsicht.h"
+#include "drawing/SeitenQuelle.h"
 #include "support/PdfFeindlich.h"
 #include "support/TestHelpers.h"
 
@@ -77,7 +78,9 @@ TEST_F(PdfSeitenDruck, APageOfStrokesPrintsWhiteWithStrokesInItsOwnShape) {
 
     TBildEinrichten f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
+    std::unique_ptr<TSeitenQuelle> seiten;
     PdfDruckFuellen(f, seite, 0);
+    DruckSeitenFuellen(f, seiten, datei, 1, 0, dok);
     f.SetzePaintBoxBild();
     f.resize(900, 700);
     f.show();
