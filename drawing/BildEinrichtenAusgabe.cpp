@@ -247,12 +247,15 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
   const int qualitaet = ComboBoxQ->currentIndex();
   // The picture unturned at its own size: a page of a multi-page picture or PDF, or the picture.
   QImage quelle;
+  auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get());
   if (pdf && FMultiBitmap) {
     quelle = FMultiBitmap->Seite(item, DruckGroesse(qualitaet, m_ausgabeZiel, eigen, Layout.Dokument.size(),
                                                     Layout.Dokument.size(), Metrik.PixelWidthMM));
+    // The library gave up on the page at the size for paper: the window's page is printed as shown.
+    if (quelle.isNull() && item == FPageStartSeite && raster) quelle = raster->Bild();
   } else if (FMultiBitmap) {
     quelle = FMultiBitmap->Seite(item);
-  } else if (auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get())) {
+  } else if (raster) {
     quelle = raster->Bild();
   } else if (PaintBox1Picture && !PaintBox1Picture->Empty()) {
     const bool quer = winkel == 90 || winkel == 270;

@@ -54,14 +54,17 @@ class PdfSeitenDruck : public MilloraTest {};
 
 // A tall plotter roll, an upright and a landscape page, each a single page of
 // random strokes on white: on paper the page is white with strokes, as the
-// window shows it, and its picture has the shape of the part it fills.
+// window shows it, and its picture has the shape of the part it fills. When
+// the library gives up on the page at the size for paper, the window's page is printed.
 TEST_F(PdfSeitenDruck, APageOfStrokesPrintsWhiteWithStrokesInItsOwnShape) {
   struct Fall {
     const char* name;
     double breite, hoehe;  // points
     int striche;
+    bool aufgegeben = false;  // the library gives up on the page for paper: the window's page is printed
   };
-  for (const Fall& fall : {Fall{"Rolle", 2591, 11339, 3000}, Fall{"A4", 595, 842, 300}, Fall{"A4quer", 842, 595, 300}}) {
+  for (const Fall& fall : {Fall{"Rolle", 2591, 11339, 3000}, Fall{"A4", 595, 842, 300}, Fall{"A4quer", 842, 595, 300},
+                           Fall{"A4aufgegeben", 595, 842, 300, true}}) {
     SCOPED_TRACE(fall.name);
     const QString datei = pfad(QStringLiteral("%1.pdf").arg(fall.name));
     {
@@ -85,6 +88,7 @@ TEST_F(PdfSeitenDruck, APageOfStrokesPrintsWhiteWithStrokesInItsOwnShape) {
     f.resize(900, 700);
     f.show();
     f.CheckBox2->setChecked(false);
+    if (fall.aufgegeben) dok->ZeitGrenzeMs = 1;
     QApplication::processEvents();
     const QImage ansicht = f.QuickRep1Ansicht->grab().toImage();
     const QImage gezeigt =
