@@ -97,7 +97,10 @@ void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seit
   f.PDFViewer1 = bool(pdf);
   f.FPageStartSeite = aktuell;
   if (anzahl < 2) return;
-  for (int i = 1; i <= anzahl; ++i) f.QRStringsBand1Items() << QString::number(i);
+  // One item a page, in place of the report's single default item.
+  QStringList& items = f.QRStringsBand1Items();
+  items.clear();
+  for (int i = 1; i <= anzahl; ++i) items << QString::number(i);
   f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(anzahl) +
                         (pdf ? QStringLiteral(" Seiten)") : QStringLiteral(" Bildern)")));
 }

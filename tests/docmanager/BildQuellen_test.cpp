@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <random>
 
@@ -129,6 +131,47 @@ TEST_F(PdfSeitenDruck, APageOfStrokesPrintsWhiteWithStrokesInItsOwnShape) {
       if (a.striche) {
         EXPECT_LT(g.dunkelst, 128) << a.wo;
       }
+    }
+  }
+}
+
+// A PDF of three pages prints three pages, each its own.
+TEST_F(PdfSeitenDruck, EveryPagePrintsOnce) {
+  const QString datei = pfad("drei.pdf");
+  {
+    QPdfWriter w(datei);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&w);
+    for (int s = 0; s < 3; ++s) {
+      if (s) w.newPage();
+      // Page s black on its s-th third from the top.
+      p.fillRect(QRect(0, s * w.height() / 3, w.width(), w.height() / 3), Qt::black);
+    }
+  }
+  std::shared_ptr<TPdfDokument> dok = NeuesPdfDokument();
+  ASSERT_TRUE(dok->Warte([&](TPdfDokument::TFertig fertig) { dok->Oeffne(datei, QString(), std::move(fertig)); })
+                  .Fehler.isEmpty());
+  TPdfSeitenZeichnung seite(dok, 0);
+  TBildEinrichten f;
+  f.setAttribute(Qt::WA_DeleteOnClose, false);
+  std::unique_ptr<TSeitenQuelle> seiten;
+  PdfDruckFuellen(f, seite, 0);
+  DruckSeitenFuellen(f, seiten, datei, 3, 0, dok);
+  f.SetzePaintBoxBild();
+  f.show();
+  f.CheckBox2->setChecked(false);
+  f.ComboBoxQ->setCurrentIndex(2); // screen resolution: pages of a few hundred pixels
+  f.DruckDatei = pfad("drei-druck.pdf");
+  f.DruckAusgClick(false);
+  EXPECT_TRUE(QString::fromUtf8(FuehreAus("pdfinfo", {f.DruckDatei})).contains(QRegularExpression("Pages:\\s+3\\n")));
+  FuehreAus("pdftoppm", {"-r", "20", "-png", f.DruckDatei, pfad("d")});
+  const QRectF teil = f.QuickRep1.Bilder.front().RechteckMM;
+  for (int s = 0; s < 3; ++s) {
+    const QImage papier(pfad(QStringLiteral("d-%1.png").arg(s + 1)));
+    ASSERT_FALSE(papier.isNull()) << s;
+    for (int drittel = 0; drittel < 3; ++drittel) {
+      const QPointF mitte(teil.center().x(), teil.top() + teil.height() * (drittel + 0.5) / 3);
+      EXPECT_EQ(qGray(papier.pixel((mitte * 20 / 25.4).toPoint())) < 128, drittel == s) << s << " " << drittel;
     }
   }
 }
