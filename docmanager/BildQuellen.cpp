@@ -88,13 +88,19 @@ void PdfDruckFuellen(TBildEinrichten& f, TPdfSeitenZeichnung& seite, int drehung
 
 void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seiten, const QString& datei, int anzahl,
                         int aktuell, std::shared_ptr<TPdfDokument> pdf) {
-  if (anzahl < 2) return;
+  // A PDF's only page comes from its document too: rendered for paper at the size the print
+  // needs, not scaled from the picture the window shows.
+  if (anzahl < 2 && !pdf) return;
   seiten = pdf ? PdfSeiten(pdf, 0, TPdfSeitenZeichnung::Warten) : OeffneMehrseitenBild(datei);
   if (!seiten) return;
   f.FMultiBitmap = seiten.get();
   f.PDFViewer1 = bool(pdf);
   f.FPageStartSeite = aktuell;
-  for (int i = 1; i <= anzahl; ++i) f.QRStringsBand1Items() << QString::number(i);
+  if (anzahl < 2) return;
+  // One item a page, in place of the report's single default item.
+  QStringList& items = f.QRStringsBand1Items();
+  items.clear();
+  for (int i = 1; i <= anzahl; ++i) items << QString::number(i);
   f.GroupBox2->setTitle(f.GroupBox2->title() + QStringLiteral(" (Besteht aus ") + QString::number(anzahl) +
                         (pdf ? QStringLiteral(" Seiten)") : QStringLiteral(" Bildern)")));
 }

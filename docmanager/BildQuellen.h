@@ -61,7 +61,8 @@ void BildDruckFuellen(TBildEinrichten& f, TBildZoomPanel& pane, const QString& d
 // the helper gives up.
 void PdfDruckFuellen(TBildEinrichten& f, TPdfSeitenZeichnung& seite, int drehung);
 // Several pages as the print set-up's band items, from the page shown on; its
-// caption names their count. Nothing for a single page. The pages of a PDF
-// come from its document, those of a picture from the file.
+// caption names their count. The pages of a PDF come from its document, also
+// a single one (as the source of its print); those of a picture from the file,
+// nothing for a single picture.
 void DruckSeitenFuellen(TBildEinrichten& f, std::unique_ptr<TSeitenQuelle>& seiten, const QString& datei, int anzahl,
                         int aktuell, std::shared_ptr<TPdfDokument> pdf = {});

@@ -247,12 +247,15 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
   const int qualitaet = ComboBoxQ->currentIndex();
   // The picture unturned at its own size: a page of a multi-page picture or PDF, or the picture.
   QImage quelle;
+  auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get());
   if (pdf && FMultiBitmap) {
     quelle = FMultiBitmap->Seite(item, DruckGroesse(qualitaet, m_ausgabeZiel, eigen, Layout.Dokument.size(),
                                                     Layout.Dokument.size(), Metrik.PixelWidthMM));
+    // The library gave up on the page at the size for paper: the window's page is printed as shown.
+    if (quelle.isNull() && item == FPageStartSeite && raster) quelle = raster->Bild();
   } else if (FMultiBitmap) {
     quelle = FMultiBitmap->Seite(item);
-  } else if (auto* raster = dynamic_cast<TRasterBild*>(PaintBox1Picture.get())) {
+  } else if (raster) {
     quelle = raster->Bild();
   } else if (PaintBox1Picture && !PaintBox1Picture->Empty()) {
     const bool quer = winkel == 90 || winkel == 270;
@@ -284,12 +287,13 @@ QImage TBildEinrichten::DruckSeitenBild(int item) {
 }
 
 QSize TBildEinrichten::PdfEigeneGroesse(int item) const {
-  // On paper the page in tenths of a millimetre times half the printer's pixels per
+  // On paper the document in tenths of a millimetre times half the printer's pixels per
   // millimetre, which the work image limit brings down to 6000 pixels; elsewhere the page in points.
-  if (m_ausgabeZiel == TAusgabeZiel::Drucker) {
-    const QSize s(qRound(Layout.Breite * 10 * Metrik.PixelWidthMM / 2), qRound(Layout.Laenge * 10 * Metrik.PixelHeightMM / 2));
-    return PDFRotationAngle == 90 || PDFRotationAngle == 270 ? s.transposed() : s;
-  }
+  // The document as it lies on the page (the renderer turns the page), not the paper: a page
+  // of another shape than the paper, such as a plotter roll, would be rendered stretched.
+  if (m_ausgabeZiel == TAusgabeZiel::Drucker)
+    return {qRound(Layout.Dokument.width() * 10 * Metrik.PixelWidthMM / 2),
+            qRound(Layout.Dokument.height() * 10 * Metrik.PixelHeightMM / 2)};
   if (FMultiBitmap) return FMultiBitmap->SeitenGroesse(item);
   return {PaintBox1PictureWidth, PaintBox1PictureHeight};
 }

@@ -103,6 +103,12 @@ void ZeichneHintergrundbild(QImage& ziel, const QImage& hg) {
 QImage DruckteilBild(const QImage& quelle, const TDruckTeil& t, int winkel, QSize groesse, bool glatt) {
   QImage teil = quelle.copy(DruckQuelle(quelle.size(), t, winkel));
   if (winkel) teil = teil.transformed(QTransform().rotate(winkel));
-  return teil.scaled(groesse, Qt::IgnoreAspectRatio, glatt ? Qt::SmoothTransformation : Qt::FastTransformation)
-      .convertToFormat(QImage::Format_RGB32);
+  teil = teil.scaled(groesse, Qt::IgnoreAspectRatio, glatt ? Qt::SmoothTransformation : Qt::FastTransformation);
+  if (!teil.hasAlphaChannel()) return teil.convertToFormat(QImage::Format_RGB32);
+  // What is transparent (a PDF page has no background of its own) is paper, white as on
+  // screen; dropping the alpha would make it black.
+  QImage weiss(teil.size(), QImage::Format_RGB32);
+  weiss.fill(Qt::white);
+  QPainter(&weiss).drawImage(0, 0, teil);
+  return weiss;
 }

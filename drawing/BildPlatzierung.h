@@ -30,5 +30,5 @@ QSize DruckGroesse(int qualitaet, TAusgabeZiel ziel, QSize eigen, const QSizeF& 
 // white leaves the document unchanged, dark parts darken it.
 void ZeichneHintergrundbild(QImage& ziel, const QImage& hintergrund);
 
-// The printed part of a picture: its source rectangle turned by the view's angle.
+// The printed part of a picture: its source rectangle turned by the view's angle, transparent parts white.
 QImage DruckteilBild(const QImage& quelle, const TDruckTeil& t, int winkel, QSize groesse, bool glatt);

@@ -49,6 +49,17 @@ TEST(BildPlatzierung, BackgroundDarkensOnlyWhereItIsDark) {
   EXPECT_EQ(a.pixel(2, 2), bild.pixel(2, 2));
 }
 
+// What a picture leaves transparent is paper: white, as the window draws it, not black.
+TEST(BildPlatzierung, TransparentPartsPrintWhite) {
+  QImage bild(40, 20, QImage::Format_ARGB32_Premultiplied);
+  bild.fill(Qt::transparent);
+  for (int x = 0; x < 20; ++x) bild.setPixel(x, 10, qRgb(200, 0, 0));
+  const QImage teil = DruckteilBild(bild, TDruckTeil{}, 0, QSize(80, 40), false);
+  ASSERT_EQ(teil.size(), QSize(80, 40));
+  EXPECT_EQ(teil.pixel(70, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(teil.pixel(10, 20), qRgb(200, 0, 0));
+}
+
 class MehrseitenDruck : public MilloraTest {};
 
 // A three-page TIFF printed through the set-up: page k shows picture k.
