@@ -32,10 +32,10 @@ static void BM_MillionZeilenLetzteSeite(benchmark::State& state) {
 BENCHMARK(BM_MillionZeilenLetzteSeite)->Unit(benchmark::kMillisecond);
 
 // A plotter roll 914 mm wide and 10.6 m long, its picture of 36 million
-// pixels (random strokes on white, as the print set-up gets it from the PDF
-// helper), printed into a PDF file: the time, and the window's longest wait
-// for an event meanwhile, with the painting in the worker thread and, for
-// comparison, in the window's own thread.
+// pixels (random strokes on white, as large as a scanned roll), printed into
+// a PDF file: the time, and the window's longest wait for an event meanwhile,
+// with the painting in the worker thread and, for comparison, in the window's
+// own thread.
 static void BM_Rolle10m6InPdfDatei(benchmark::State& state) {
   TSeitenBericht b;
   b.Titel = QStringLiteral("Rolle10m6.pdf");
