@@ -415,7 +415,7 @@ QWidget* TVergleichen1::BaueWerkzeugLeiste() {
     for (TSynEdit* p : {SynMemo1, SynMemo2}) SynEditDataModule1->SetSearchTextHighlight(p, text);
   });
   connect(CheckBoxSynchron, &QCheckBox::clicked, this, [this](bool an) {
-    CheckBoxSynchronChecked = an && HatText(SynMemo1) && HatText(SynMemo2);
+    CheckBoxSynchronChecked = an && SynMemo1->HatText() && SynMemo2->HatText();
     if (LastSynMemo) LastSynMemo->setFocus();
     if (an && LastSynMemo) SynchronAusrichten(LastSynMemo);
   });

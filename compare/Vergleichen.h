@@ -221,7 +221,6 @@ private:
   // An empty search box: beep, message and focus; true then.
   bool SuchtextFehlt();
   void Drucken(TSynEdit* pane);
-  bool HatText(TSynEdit* pane) const;
 
   TMemIniFile* fUserIni = nullptr;
   DateiVergleich fVergleich;

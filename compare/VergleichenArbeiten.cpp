@@ -44,12 +44,6 @@ OhneZeichnen::~OhneZeichnen() {
   for (QWidget* x : widgets) x->setUpdatesEnabled(true);
 }
 
-bool TVergleichen1::HatText(TSynEdit* pane) const {
-  // Asked at every update: a line of megabytes is not read for it.
-  const TSynEditStringList& l = pane->Lines();
-  return l.Count() > 1 || (l.Count() == 1 && !pane->ZeileLeer(0));
-}
-
 void TVergleichen1::AktualisierungAnstossen() {
   if (fAktualisierungGeplant) return;
   fAktualisierungGeplant = true;
@@ -190,7 +184,7 @@ void TVergleichen1::ActionListAUpdate() {
       SynEditDataModule1->StatusBarPanelsUpdate(StatusBarSynMemo1, SynMemo1);
       SynEditDataModule1->StatusBarPanelsUpdate(StatusBarSynMemo2, SynMemo2);
     }
-    const bool text1 = HatText(SynMemo1), text2 = HatText(SynMemo2);
+    const bool text1 = SynMemo1->HatText(), text2 = SynMemo2->HatText();
     BitBtnSichern1->setEnabled(SynMemo1->Modified());
     BitBtnSichern2->setEnabled(SynMemo2->Modified());
     BitBtnSichernAls1->setEnabled(text1);

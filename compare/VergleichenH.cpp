@@ -492,12 +492,7 @@ bool TVergleichenH1::eventFilter(QObject* o, QEvent* e) {
 
 // --- colours -------------------------------------------------------------------------------
 
-bool TVergleichenH1::HatText(TSynEdit* p) const {
-  const TSynEditStringList& l = p->Lines();
-  return l.Count() > 1 || (l.Count() == 1 && !p->ZeileLeer(0));
-}
-
-bool TVergleichenH1::SeiteHatText(const Seite& s) const { return HatText(s.text) || !s.geladen.isEmpty(); }
+bool TVergleichenH1::SeiteHatText(const Seite& s) const { return s.text->HatText() || !s.geladen.isEmpty(); }
 
 void TVergleichenH1::FarbenZuruecksetzen(TSynEdit* p) {
   Seite& s = seite(p);

@@ -247,7 +247,6 @@ private:
   void VorDekoration(TSynEdit* p, int von, int bis);
   void FarbenZuruecksetzen(TSynEdit* p);
   void DifferenzenLoeschen();
-  bool HatText(TSynEdit* p) const;
   // Rows with text, or a file loaded (an empty file too): the side can be compared.
   bool SeiteHatText(const Seite& s) const;
   TSynEdit* Pane(int nr) const;

@@ -282,7 +282,7 @@ void TVergleichenH1::BitBtn23Click(QObject* Sender) {
   if (TabellenSichtbar()) {
     BaumVerwerfen(s);
   } else {
-    if (HatText(a.text) && Verglichen) SeiteOhneVergleich(a);
+    if (a.text->HatText() && Verglichen) SeiteOhneVergleich(a);
     Verglichen = false;
   }
   {
@@ -320,7 +320,7 @@ void TVergleichenH1::BitBtn23Click(QObject* Sender) {
 void TVergleichenH1::RichEdit1Change() {
   if (!BitBtn1->isEnabled() && SeiteHatText(*fSeite1) && SeiteHatText(*fSeite3)) BitBtn1->setEnabled(true);
   for (Seite* s : {fSeite1.get(), fSeite3.get()})
-    if (!s->sichern->isEnabled() && HatText(s->text)) {
+    if (!s->sichern->isEnabled() && s->text->HatText()) {
       s->sichern->setEnabled(true);
       s->drucken->setEnabled(true);
     }

@@ -255,7 +255,7 @@ void TVergleichenH1::Drucken(Seite& s, const QString& titel) {
 }
 
 void TVergleichenH1::CheckBox1Click() {
-  CheckBox1Checked = CheckBox1->isChecked() && HatText(RichEdit1) && HatText(RichEdit3);
+  CheckBox1Checked = CheckBox1->isChecked() && RichEdit1->HatText() && RichEdit3->HatText();
   if (!CheckBox1->isChecked()) {
     SetzeLetzesRichEdit();
     return;

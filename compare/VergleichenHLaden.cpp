@@ -137,9 +137,9 @@ void TVergleichenH1::OeffnenClick(Seite& s, QObject* Sender) {
       // No Hurco program: the same file goes into the text pane without a dialog.
       SetzeTabelleHVisible(false);
       s.baum->modell()->leeren();
-      if (BaumInTextPane(a) || !HatText(a.text)) Verglichen = false;
-      a.sichern->setEnabled(HatText(a.text));
-      a.drucken->setEnabled(HatText(a.text));
+      if (BaumInTextPane(a) || !a.text->HatText()) Verglichen = false;
+      a.sichern->setEnabled(a.text->HatText());
+      a.drucken->setEnabled(a.text->HatText());
       LetztesRTF = a.nr;
       ZeigeZeilevonZeilen();
       LetztesRTF = s.nr;
@@ -160,14 +160,14 @@ void TVergleichenH1::LadenEnde(Seite& s) {
   RichEdWndProcAktive = false;
   SetzeSanduhr(false);
   DateiVonExternLaden = false;
-  CheckBox1Checked = HatText(RichEdit1) && HatText(RichEdit3) && CheckBox1->isChecked();
+  CheckBox1Checked = RichEdit1->HatText() && RichEdit3->HatText() && CheckBox1->isChecked();
   QCoreApplication::processEvents();
   Q_UNUSED(s);
 }
 
 void TVergleichenH1::AndereSeiteZurueck(Seite& s) {
   Seite& a = andere(s);
-  if (!HatText(a.text) || !Verglichen) return;
+  if (!a.text->HatText() || !Verglichen) return;
   if (!CheckBox2->isChecked()) {
     SeiteOhneVergleich(a);
     return;
@@ -205,7 +205,7 @@ void TVergleichenH1::DateiLaden(Seite& s) {
     const QString zuGross = QStringLiteral("Datei ist zu groß (") + QString::number(S) + QStringLiteral(" Byte)");
     if (S >= kMaxDateiBytes) throw std::runtime_error(zuGross.toStdString());
     VergleichsAnzeigeZuruecksetzen();
-    if (HatText(andere(s).text) && CheckBox2->isChecked()) frisch = false;
+    if (andere(s).text->HatText() && CheckBox2->isChecked()) frisch = false;
     s.Pfad = QFileInfo(name).absolutePath() + u'/';
     SetzePfadTitel(s.box, {}, name, QStringLiteral("  (") + GroessenText(S) + u' ' + GebeDateiDatumText(name) + u' ');
     s.text->setToolTip(name);
@@ -312,7 +312,7 @@ void TVergleichenH1::VerzeichnisLaden(Seite& s) {
     GetFilesInDirectory(ordner, QStringLiteral("*.*"), liste, true, true, true, true, true);
     // A name with a line break or another control character stays one row.
     for (QString& z : liste) z = SteuerzeichenZuHexCodeText(z);
-    if (HatText(andere(s).text) && CheckBox2->isChecked()) frisch = false;
+    if (andere(s).text->HatText() && CheckBox2->isChecked()) frisch = false;
     s.Pfad = ordner;
     SetzePfadTitel(s.box, QStringLiteral("Verzeichnisvergleich: "), ordner, {});
     if (frisch && !extern_ && liste.size() > 1000 && CheckBox7->isChecked() &&

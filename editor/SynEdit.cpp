@@ -193,7 +193,12 @@ bool TSynEdit::SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern) {
 QString TSynEdit::LineText() const { return m_liste->Strings(CaretY() - 1); }
 
 bool TSynEdit::ZeileLeer(int zeile) const {
-  return zeile < 0 || zeile >= m_liste->DokumentZeilen() || sci(SCI_GETLINEENDPOSITION, zeile) == m_liste->ZeilenAnfang(zeile);
+  return zeile < 0 || zeile >= m_liste->DokumentZeilen() || m_liste->ZeilenEnde(zeile) == m_liste->ZeilenAnfang(zeile);
+}
+
+bool TSynEdit::HatText() const {
+  const int n = m_liste->Count();
+  return n > 1 || (n == 1 && !ZeileLeer(0));
 }
 
 bool TSynEdit::LoadFromFile(const QString& name, QString* fehler) {
@@ -251,10 +256,11 @@ TBufferCoord TSynEdit::CaretXY() const {
   return c.xy;
 }
 
-void TSynEdit::SetCaretXY(TBufferCoord p) {
-  const long pos = PositionVon(p);
-  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, pos)));
-  sci(SCI_GOTOPOS, pos);
+void TSynEdit::SetCaretXY(TBufferCoord p) { SetzeCaret(PositionVon(p)); }
+
+void TSynEdit::SetzeCaret(long position) {
+  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, position)));
+  sci(SCI_GOTOPOS, position);
 }
 
 // Scintilla lays a line out whole to find where a character shows, and again
@@ -410,9 +416,7 @@ long PositionAusOffset(const TSynEdit& e, const TSynEditScintillaListe& liste, i
 
 void TSynEdit::SetSelStart(int offset) {
   ZeichenIndex();
-  const long pos = PositionAusOffset(*this, *m_liste, qMax(0, offset));
-  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, pos)));
-  sci(SCI_GOTOPOS, pos);
+  SetzeCaret(PositionAusOffset(*this, *m_liste, qMax(0, offset)));
 }
 
 void TSynEdit::SetSelLength(int laenge) {

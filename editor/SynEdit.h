@@ -113,15 +113,18 @@ public:
   void SetText(const QString& text);
   // The text in the control's own form, in pieces (see TSynEditStringList::SetTextUtf8).
   bool SetTextUtf8(qsizetype groesse, const TUtf8Lieferant& liefern);
-  QString LineText() const;
-  // Without reading the line: a line of megabytes is asked this often.
-  bool ZeileLeer(int zeile) const;  // the caret's line
+  QString LineText() const;  // the caret's line
+  // Without reading a line: a line of megabytes is asked this often.
+  bool ZeileLeer(int zeile) const;
+  bool HatText() const;  // more than one line, or one that is not empty
   bool LoadFromFile(const QString& name, QString* fehler = nullptr);
   bool SaveToFile(const QString& name, QString* fehler = nullptr);
 
   // --- caret and selection (buffer positions, 1-based) --------------------------
   TBufferCoord CaretXY() const;
   void SetCaretXY(TBufferCoord p);
+  // The caret to a document position, its line styled before Scintilla lays it out.
+  void SetzeCaret(long position);
   int CaretX() const { return CaretXY().Char; }
   int CaretY() const { return CaretXY().Line; }
   TBufferCoord BlockBegin() const;

@@ -165,7 +165,7 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& en
   if (ergebnis.anzahl > 0) {
     // Through the editor: a long line is styled before Scintilla lays it out for
     // the caret, or Qt lays out its megabytes whole.
-    editor.SetCaretXY(editor.KoordinateVon(caret));
+    editor.SetzeCaret(caret);
     Q_EMIT editor.textChanged();
   }
   return ergebnis;
