@@ -132,19 +132,19 @@ QByteArray CsvZeilen(const QList<QStringList>& zeilen, const QString& trenner) {
 
 // --- RTF ------------------------------------------------------------------------------------------
 
+QByteArray Twips(double mm) { return QByteArray::number(qRound(mm * 1440 / 25.4)); }
+
 QByteArray RtfKopf(const TBerichtSeite& s, const QString& titel) {
-  const auto twips = [](double mm) { return QByteArray::number(qRound(mm * 1440 / 25.4)); };
   QByteArray aus = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n";
   aus += "{\\info{\\title ";
   RtfTextAnhaengen(titel, aus);
-  aus += "}}\\paperw" + twips(s.Breite()) + "\\paperh" + twips(s.Laenge()) + "\\margl" + twips(s.RandLinks) +
-         "\\margr" + twips(s.RandRechts) + "\\margt" + twips(s.RandOben) + "\\margb" + twips(s.RandUnten) + "\r\n";
+  aus += "}}\\paperw" + Twips(s.Breite()) + "\\paperh" + Twips(s.Laenge()) + "\\margl" + Twips(s.RandLinks) +
+         "\\margr" + Twips(s.RandRechts) + "\\margt" + Twips(s.RandOben) + "\\margb" + Twips(s.RandUnten) + "\r\n";
   return aus;
 }
 
 // A page's pictures and its text lines by their base line.
 QByteArray RtfSeite(const TAnzeigeListe& liste) {
-  const auto twips = [](double mm) { return QByteArray::number(qRound(mm * 1440 / 25.4)); };
   QByteArray aus;
   std::map<int, std::vector<const TAnzeigeEintrag*>> zeilen;
   for (const TAnzeigeEintrag& e : liste) {
@@ -155,8 +155,8 @@ QByteArray RtfSeite(const TAnzeigeListe& liste) {
       puffer.open(QIODevice::WriteOnly);
       e.Bild.convertToFormat(QImage::Format_RGB32).save(&puffer, "JPG", 90);
       aus += "{\\pict\\jpegblip\\picw" + QByteArray::number(e.Bild.width()) + "\\pich" +
-             QByteArray::number(e.Bild.height()) + "\\picwgoal" + twips(e.Rechteck.width()) + "\\pichgoal" +
-             twips(e.Rechteck.height()) + "\r\n" + jpeg.toHex() + "}\\par\r\n";
+             QByteArray::number(e.Bild.height()) + "\\picwgoal" + Twips(e.Rechteck.width()) + "\\pichgoal" +
+             Twips(e.Rechteck.height()) + "\r\n" + jpeg.toHex() + "}\\par\r\n";
     }
   }
   for (auto& [y, eintraege] : zeilen) {
