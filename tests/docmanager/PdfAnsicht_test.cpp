@@ -182,18 +182,25 @@ TEST_F(PdfAnsichtTest, TextAskedWhileAPageRendersGoesFirst) {
 // within its time limit from when it was first asked, not from when it starts again.
 TEST_F(PdfAnsichtTest, APageThatGaveWayKeepsItsTime) {
   SchreibeDatei(pfad("a0.pdf"), A0Striche(500'000));
-  ansicht->ZeitGrenzeMs = 3000;
+  // The fitted page gets all the time a busy machine needs; the limit under
+  // test holds from the zoom on.
+  ansicht->ZeitGrenzeMs = 60'000;
   ASSERT_TRUE(ansicht->LadeDatei(pfad("a0.pdf"), {}));
   ASSERT_TRUE(ansicht->WarteAufSeite());
+  ansicht->Dokument()->ZeitGrenzeMs = 3000;
   QElapsedTimer uhr;
   uhr.start();
   ansicht->SetzeZoom(400);
   QTest::qWait(2500);
   QString fehler;
+  QElapsedTimer textUhr;
+  textUhr.start();
   ansicht->Text(0, 0, &fehler);
+  const qint64 textMs = textUhr.elapsed();
   EXPECT_EQ(fehler, QString()) << fehler.toStdString();
   EXPECT_FALSE(ansicht->WarteAufSeite(&fehler));
   EXPECT_TRUE(fehler.startsWith(u"Die PDF-Bibliothek braucht für die Seite länger als"_qs)) << fehler.toStdString();
-  // Started again with the whole limit it would take 2.5 s + 3 s at least.
-  EXPECT_LT(uhr.elapsed(), 5000);
+  // Kept, the page has 0.5 s left after the text; started again with the whole
+  // limit it would take 2.5 s + 3 s besides the text.
+  EXPECT_LT(uhr.elapsed() - textMs, 4500);
 }
