@@ -222,7 +222,9 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TStatusBar* statusBar, T
   setzen();
   if (ergebnis.anzahl > 0) {
     // Through the editor: a long line is styled before Scintilla lays it out for
-    // the caret, or Qt lays out its megabytes whole.
+    // the caret, or Qt lays out its megabytes whole; in pieces, with the
+    // window's events between them.
+    if (!editor.FaerbeZeileInStuecken(caret, [&] { return ereignisse(false, passLaenge); })) return ergebnis;
     editor.SetzeCaret(caret);
     Q_EMIT editor.textChanged();
   }
