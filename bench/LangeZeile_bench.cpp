@@ -192,7 +192,8 @@ BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchm
 // wait of a posted event. range(0): 0 "Suchen" for an absent word, 1 the same
 // as an expression, 2 the previous "X" from the text's end, 3 upper case of
 // the whole text, 4 letters swapped, 5 lines trimmed, 6 lines sorted,
-// 7 a line break before each "X", 8 replace all "X" by "X1".
+// 7 a line break before each "X", 8 replace all "X" by "X1", 9 that replacement
+// undone (the replacement not timed).
 void BM_BefehleLangeZeile(benchmark::State& state) {
   const QString& pfad = Datei(0);
   QTemporaryDir empfang;
@@ -213,6 +214,11 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     e.setFocus();
     TSynEditDataModule1& m = *SynEditDataModule1;
     m.SynEdit = &e;
+    if (befehl == 9) {
+      m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QStringLiteral("X1"),
+                             TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
+      Zeichnen(f.w.get());
+    }
     state.ResumeTiming();
     LatenzMesser l;
     l.Start();
@@ -242,6 +248,7 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
       m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QStringLiteral("X1"),
                              TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
       break;
+    case 9: e.Undo(); break;
     }
     Zeichnen(f.w.get());
     state.counters["s"] = uhr.nsecsElapsed() / 1e9;
@@ -254,7 +261,7 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 
 } // namespace

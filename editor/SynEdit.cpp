@@ -936,7 +936,9 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   m_liste->VorAenderung(position, laenge, einfuegen);
   const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
   const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
-  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) > kLangeZeileBytes) {
+  // Also a line that the insert makes long (an undo that puts a long line
+  // back, a paste): Scintilla lays it out for the caret right after.
+  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
     m_langeZeileNachher = true;
     m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);

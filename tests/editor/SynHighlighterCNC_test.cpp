@@ -287,8 +287,8 @@ TEST_F(CncLexer, ALongLineStyledInPiecesGetsTheStylesOfTheWholeLine) {
 }
 
 // Commands that set a long line anew (letters swapped, lines trimmed or
-// sorted) style it before the caret or the selection goes into it: unstyled,
-// Scintilla would have Qt lay out its whole text at once.
+// sorted), and their undo, style it before the caret or the selection goes
+// into it: unstyled, Scintilla would have Qt lay out its whole text at once.
 TEST_F(CncLexer, ALongLineSetAnewByACommandIsStyledBeforeTheCaretGoesThere) {
   QString lang;
   for (int i = 0; lang.size() < 100000; ++i) lang += QStringLiteral("x%1.%2 Y-%3 ").arg(i * 37 % 1000).arg(i % 7).arg(i * 13 % 997);
@@ -298,6 +298,9 @@ TEST_F(CncLexer, ALongLineSetAnewByACommandIsStyledBeforeTheCaretGoesThere) {
     e.SetSelection({1, 2}, {int(lang.size()) + 1, 2});
     e.ExecuteCommand(befehl);
     EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L)) << befehl;
+    e.Undo();
+    EXPECT_EQ(e.Lines().Strings(1), lang) << befehl;
+    EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L)) << befehl << " undone";
   }
 }
 
