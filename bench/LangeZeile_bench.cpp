@@ -193,7 +193,8 @@ BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchm
 // as an expression, 2 the previous "X" from the text's end, 3 upper case of
 // the whole text, 4 letters swapped, 5 lines trimmed, 6 lines sorted,
 // 7 a line break before each "X", 8 replace all "X" by "X1", 9 that replacement
-// undone (the replacement not timed).
+// undone (the replacement not timed), 10 lower case of the whole text, 11 a
+// character put at each line's start, 12 the whole text copied as RTF.
 void BM_BefehleLangeZeile(benchmark::State& state) {
   const QString& pfad = Datei(0);
   QTemporaryDir empfang;
@@ -249,6 +250,16 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
                              TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
       break;
     case 9: e.Undo(); break;
+    case 10: e.SelectAll(); e.ExecuteCommand(ecLowerCaseBlock); break;
+    case 11: {
+      e.SelectAll();
+      const QString neu = TextFunktion(tfZeichenAmZeilenanfang, e.SelText(), QStringLiteral("%"));
+      e.BeginUndoBlock();
+      e.SetSelText(neu);
+      e.EndUndoBlock();
+      break;
+    }
+    case 12: benchmark::DoNotOptimize(m.Exportieren(etRtfFormatiert).size()); break;
     }
     Zeichnen(f.w.get());
     state.counters["s"] = uhr.nsecsElapsed() / 1e9;
@@ -261,7 +272,7 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 
 } // namespace
