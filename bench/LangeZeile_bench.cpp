@@ -17,6 +17,7 @@
 #include "Latenz.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -259,7 +260,13 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
       e.EndUndoBlock();
       break;
     }
-    case 12: benchmark::DoNotOptimize(m.Exportieren(etRtfFormatiert).size()); break;
+    case 12: {
+      QBuffer rtf;
+      rtf.open(QIODevice::ReadWrite);
+      m.ExportToStreamFormatiert(etRtfFormatiert, &rtf);
+      benchmark::DoNotOptimize(rtf.size());
+      break;
+    }
     }
     Zeichnen(f.w.get());
     state.counters["s"] = uhr.nsecsElapsed() / 1e9;
