@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -139,3 +140,57 @@ static void BM_ErsetzenAlle20MBLatenz(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ErsetzenAlle20MBLatenz)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// 7 MB of random coordinates "X%.3f Y%.3f " without a line end: a program
+// that came in as one line. Random, so Scintilla's width cache cannot serve a
+// repeated block.
+QString LangeZeile7MB() {
+  std::mt19937 zufall(4711);
+  std::uniform_real_distribution<double> wert(-999.0, 999.0);
+  QByteArray b;
+  b.reserve((7 << 20) + 64);
+  char stueck[64];
+  while (b.size() < (7 << 20)) b.append(stueck, std::snprintf(stueck, sizeof stueck, "X%.3f Y%.3f ", wert(zufall), wert(zufall)));
+  b.truncate(7 << 20);
+  return QString::fromLatin1(b);
+}
+
+} // namespace
+
+// Replace all inside one 7 MB line in a shown editor with the CNC colouring:
+// range(0) 0 replaces "X" by "X1", 1 the regular expression "Y(-?\d+)" by
+// "Q$1". The time of the whole and the longest wait of a posted event, during
+// it and right after; the window should answer at least every 100 ms.
+static void BM_ErsetzenAlleLangeZeile7MB(benchmark::State& state) {
+  static const QString text = LangeZeile7MB();
+  const bool regulaer = state.range(0) == 1;
+  const QString suche = regulaer ? QStringLiteral("Y(-?\\d+)") : QStringLiteral("X");
+  const QString ersatz = regulaer ? QStringLiteral("Q$1") : QStringLiteral("X1");
+  const int erwartet = int(text.count(regulaer ? u'Y' : u'X'));
+  for (auto _ : state) {
+    TSynEdit e;
+    e.SetHighlighter(Modul().GetHighlighterForFile(QStringLiteral("LANG.CNC")));
+    e.resize(1000, 700);
+    e.show();
+    e.SetText(text);
+    QCoreApplication::processEvents();
+    LatenzMesser l;
+    l.Start();
+    QElapsedTimer uhr;
+    uhr.start();
+    const int n = Modul().SearchReplaceSynEdit(&e, nullptr, suche, ersatz,
+                                               kAlle | (regulaer ? TSynSearchOptions(ssRegulaer) : TSynSearchOptions()));
+    e.repaint();
+    state.counters["s"] = uhr.nsecsElapsed() / 1e9;
+    l.SchrittFertig();
+    l.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    state.counters["Latenz_danach_ms"] = l.MaxNachMs();
+    state.counters["Treffer"] = n;
+    if (n != erwartet) state.SkipWithError("falsch ersetzt");
+    e.SetHighlighter(nullptr);
+  }
+}
+BENCHMARK(BM_ErsetzenAlleLangeZeile7MB)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,8 +12,12 @@
 #include "docmanager/VorschauText.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
+#include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditModulLogik.h"
+#include "Latenz.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -183,5 +187,99 @@ void BM_EditorLangeZeile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The commands a user runs over a whole text, on the 7 MB line of random
+// coordinates in the edit tab with colours: seconds of each and the longest
+// wait of a posted event. range(0): 0 "Suchen" for an absent word, 1 the same
+// as an expression, 2 the previous "X" from the text's end, 3 upper case of
+// the whole text, 4 letters swapped, 5 lines trimmed, 6 lines sorted,
+// 7 a line break before each "X", 8 replace all "X" by "X1", 9 that replacement
+// undone (the replacement not timed), 10 lower case of the whole text, 11 a
+// character put at each line's start, 12 the whole text copied as RTF.
+void BM_BefehleLangeZeile(benchmark::State& state) {
+  const QString& pfad = Datei(0);
+  QTemporaryDir empfang;
+  Hauptfenster f(empfang.path());
+  f.w->resize(1200, 800);
+  f.w->show();
+  f.w->PageControl1->setCurrentWidget(f.w->TabSheet6);
+  f.w->CheckBox7->setChecked(true);
+  f.w->CheckBox7Click(f.w->CheckBox7);
+  Zeichnen(f.w.get());
+  const int befehl = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.w->OpenDialog1FileName = pfad;
+    f.w->EditorLaden(f.w->findChild<QObject*>(QStringLiteral("BitBtn20")));
+    Zeichnen(f.w.get());
+    TSynEdit& e = *f.w->SynMemoB;
+    e.setFocus();
+    TSynEditDataModule1& m = *SynEditDataModule1;
+    m.SynEdit = &e;
+    if (befehl == 9) {
+      m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QStringLiteral("X1"),
+                             TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
+      Zeichnen(f.w.get());
+    }
+    state.ResumeTiming();
+    LatenzMesser l;
+    l.Start();
+    QElapsedTimer uhr;
+    uhr.start();
+    const double cpu = Prozessor();
+    switch (befehl) {
+    case 0: m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("QQQ"), QString(), {}); break;
+    case 1: m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("Q\\d+"), QString(), ssRegulaer); break;
+    case 2:
+      e.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+      m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QString(), ssoBackwards);
+      break;
+    case 3: e.SelectAll(); e.ExecuteCommand(ecUpperCaseBlock); break;
+    case 4: e.SelectAll(); e.ExecuteCommand(ecToggleCaseBlock); break;
+    case 5: e.SelectAll(); e.ExecuteCommand(ecLinesTrim); break;
+    case 6: e.SelectAll(); e.ExecuteCommand(ecLinesSortAscending); break;
+    case 7: {
+      e.SelectAll();
+      const QString neu = TextFunktion(tfUmbruchVorZeichen, e.SelText(), QStringLiteral("X"));
+      e.BeginUndoBlock();
+      e.SetSelText(neu);
+      e.EndUndoBlock();
+      break;
+    }
+    case 8:
+      m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QStringLiteral("X1"),
+                             TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
+      break;
+    case 9: e.Undo(); break;
+    case 10: e.SelectAll(); e.ExecuteCommand(ecLowerCaseBlock); break;
+    case 11: {
+      e.SelectAll();
+      const QString neu = TextFunktion(tfZeichenAmZeilenanfang, e.SelText(), QStringLiteral("%"));
+      e.BeginUndoBlock();
+      e.SetSelText(neu);
+      e.EndUndoBlock();
+      break;
+    }
+    case 12: {
+      QBuffer rtf;
+      rtf.open(QIODevice::ReadWrite);
+      m.ExportToStreamFormatiert(etRtfFormatiert, &rtf);
+      benchmark::DoNotOptimize(rtf.size());
+      break;
+    }
+    }
+    Zeichnen(f.w.get());
+    state.counters["s"] = uhr.nsecsElapsed() / 1e9;
+    state.counters["cpu"] = Prozessor() - cpu;
+    l.SchrittFertig();
+    l.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = l.MaxMs();
+    state.PauseTiming();
+    e.SetModified(false);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -263,6 +264,36 @@ void TSynEdit::SetzeCaret(long position) {
   sci(SCI_GOTOPOS, position);
 }
 
+bool TSynEdit::FaerbeZeileInStuecken(long position, const std::function<bool()>& zwischen) {
+  // Pieces of a few milliseconds each.
+  constexpr long kStueckBytes = 1 << 18;
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
+  const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  const long anfang = m_liste->ZeilenAnfang(zeile);
+  auto* cnc = qobject_cast<TSynCNCSyn*>(lexer());
+  if (cnc && ende - anfang > kLangeZeileBytes) {
+    for (long gestylt = sci(SCI_GETENDSTYLED); gestylt < ende;) {
+      cnc->FaerbeStueck(this, qMin(ende, qMax(gestylt, anfang) + kStueckBytes));
+      const long weiter = sci(SCI_GETENDSTYLED);
+      if (weiter <= gestylt) break;
+      gestylt = weiter;
+      if (gestylt >= ende) break;
+      QPointer<TSynEdit> ich(this);
+      m_faerbtInStuecken = true;
+      const bool fortsetzen = zwischen();
+      if (!ich) return false;
+      m_faerbtInStuecken = false;
+      if (!fortsetzen) {
+        viewport()->update();
+        return false;
+      }
+    }
+    viewport()->update();
+  }
+  FaerbenVorLayout(zeile);
+  return true;
+}
+
 // Scintilla lays a line out whole to find where a character shows, and again
 // once the line is styled: a long line is styled before it is asked.
 void TSynEdit::FaerbenVorLayout(int zeile) {
@@ -331,7 +362,9 @@ TBufferCoord TSynEdit::BlockBegin() const { return KoordinateVon(sci(SCI_GETSELE
 TBufferCoord TSynEdit::BlockEnd() const { return KoordinateVon(sci(SCI_GETSELECTIONEND)); }
 
 void TSynEdit::SetSelection(TBufferCoord anker, TBufferCoord caret) {
-  sci(SCI_SETSEL, PositionVon(anker), PositionVon(caret));
+  const long pos = PositionVon(caret);
+  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, pos)));
+  sci(SCI_SETSEL, PositionVon(anker), pos);
 }
 
 QString TSynEdit::TextBereich(long von, long bis) const {
@@ -368,7 +401,7 @@ void TSynEdit::SetSelText(const QString& text) {
   const long von = sci(SCI_GETSELECTIONSTART);
   const QStringList zeilen = text.split(QStringLiteral("\r\n"));
   ErsetzeBereich(von, sci(SCI_GETSELECTIONEND), zeilen);
-  sci(SCI_GOTOPOS, sci(SCI_GETTARGETEND));
+  SetzeCaret(sci(SCI_GETTARGETEND));
 }
 
 // Scintilla keeps a character index per line only once asked to; it costs time on
@@ -696,6 +729,7 @@ void TSynEdit::SichtbareZeilen(int& von, int& bis) const {
 }
 
 void TSynEdit::paintEvent(QPaintEvent* e) {
+  if (m_faerbtInStuecken) return;
   if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) {
     int von, bis;
     SichtbareZeilen(von, bis);
@@ -902,7 +936,9 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   m_liste->VorAenderung(position, laenge, einfuegen);
   const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
   const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
-  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) > kLangeZeileBytes) {
+  // Also a line that the insert makes long (an undo that puts a long line
+  // back, a paste): Scintilla lays it out for the caret right after.
+  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
     m_langeZeileNachher = true;
     m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);

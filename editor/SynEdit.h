@@ -125,6 +125,11 @@ public:
   void SetCaretXY(TBufferCoord p);
   // The caret to a document position, its line styled before Scintilla lays it out.
   void SetzeCaret(long position);
+  // Styles the line of a document position before Scintilla lays it out, as
+  // SetzeCaret does; a long line with colours a piece at a time, zwischen
+  // running between the pieces (false: stop at once, the editor may be gone).
+  // False when stopped so.
+  bool FaerbeZeileInStuecken(long position, const std::function<bool()>& zwischen);
   int CaretX() const { return CaretXY().Char; }
   int CaretY() const { return CaretXY().Line; }
   TBufferCoord BlockBegin() const;
@@ -381,6 +386,9 @@ private:
   // Where a long line shows is asked of Scintilla only while and right after it
   // paints: it lays the line out then anyway, and styled.
   bool m_zeichnet = false;
+  // While a long line is styled in pieces the editor is not painted: painting
+  // would style and lay out the whole line at once.
+  bool m_faerbtInStuecken = false;
   long m_caretPeriode = 500;  // the caret's blink where lines are short
   bool m_dekorationNachholen = false;
   // What the decorations in view stand for: a part of each line that shows was

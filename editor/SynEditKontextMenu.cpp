@@ -64,6 +64,13 @@ struct Sanduhr {
 
 TColor ZuTColor(const QColor& c) { return FarbeAusRgb(c.red(), c.green(), c.blue()); }
 
+// Scintilla's range for SCI_GETSTYLEDTEXT (Sci_TextRange): the text is filled
+// with each byte and its style, and two NUL bytes.
+struct StilBereich {
+  long von, bis;
+  char* text;
+};
+
 } // namespace
 
 void TSynEditDataModule1::MenusAufbauen() {
@@ -367,19 +374,35 @@ QByteArray TSynEditDataModule1::Exportieren(int Typ) {
     return index;
   };
 
+  QByteArray gestylt;
   for (int z = von.Line; z <= bis.Line; ++z) {
     const QString zeile = e.Lines().Strings(z - 1);
     const int erstes = z == von.Line ? von.Char - 1 : 0;
     const int letztes = z == bis.Line ? qMin(int(zeile.size()), bis.Char - 1) : int(zeile.size());
     QVector<TSynExportLauf> laeufe;
-    long pos = e.PositionVon({erstes + 1, z});
+    const long anfang = e.PositionVon({erstes + 1, z});
+    long pos = anfang;
+    // The styles of the line's bytes in one call: asked byte by byte, a long
+    // line costs seconds.
+    if (lexer && letztes > erstes) {
+      StilBereich b{anfang, e.PositionVon({letztes + 1, z}), nullptr};
+      gestylt.resize(2 * (b.bis - b.von) + 2);
+      b.text = gestylt.data();
+      e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&b));
+    }
+    int laufAb = erstes;
     for (int i = erstes; i < letztes; ++i) {
       const char16_t c = zeile[i].unicode();
-      const int stil = lexer ? stilVon(int(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos))) : 0;
-      if (laeufe.isEmpty() || laeufe.last().Stil != stil) laeufe.push_back({QString(), stil});
-      laeufe.last().Text += zeile[i];
+      // A long line's characters alternate between a style and its twin, which looks the same.
+      const int stil = lexer ? stilVon(static_cast<unsigned char>(gestylt[2 * (pos - anfang) + 1]) & ~kStilZwilling) : 0;
+      if (laeufe.isEmpty() || laeufe.last().Stil != stil) {
+        if (!laeufe.isEmpty()) laeufe.last().Text = zeile.mid(laufAb, i - laufAb);
+        laeufe.push_back({QString(), stil});
+        laufAb = i;
+      }
       pos += (c == 13 || c == 10) ? 3 : Utf8Laenge(c);
     }
+    if (!laeufe.isEmpty()) laeufe.last().Text = zeile.mid(laufAb, letztes - laufAb);
     d.Zeilen.push_back(laeufe);
   }
   return rtf ? ExportiereRtf(d) : ExportiereHtml(d);

@@ -3,6 +3,8 @@
 #include "editor/SteuerZeichen.h"
 #include "editor/SynRegExpr.h"
 
+#include <climits>
+
 void TSynEditSearchCustom::Treffer(const QString& text, int pos, int laenge) {
   if (laenge < 0 || (laenge == 0 && !LeereTreffer)) return;
   if (m_options.testFlag(ssoWholeWord)) {
@@ -14,18 +16,35 @@ void TSynEditSearchCustom::Treffer(const QString& text, int pos, int laenge) {
   m_lengths.push_back(laenge);
 }
 
-int TSynEditSearch::FindAll(const QString& text) {
+int TSynEditSearchCustom::FindAll(const QString& text) {
+  Beginne(text);
+  Weiter(INT_MAX);
+  return ResultCount();
+}
+
+void TSynEditSearch::Beginne(const QString& text) {
   Leeren();
-  if (m_pattern.isEmpty()) return 0;
+  m_text = text;
+  m_ab = m_pattern.isEmpty() ? -1 : 0;
+}
+
+bool TSynEditSearch::Weiter(int hoechstens) {
+  Leeren();
+  if (m_ab < 0) return false;
   const Qt::CaseSensitivity cs = m_options.testFlag(ssoMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const int n = int(m_pattern.size());
-  for (qsizetype p = text.indexOf(m_pattern, 0, cs); p >= 0;) {
+  for (int gesehen = 0; gesehen < hoechstens; ++gesehen) {
+    const qsizetype p = m_text.indexOf(m_pattern, m_ab, cs);
+    if (p < 0) {
+      m_ab = -1;
+      return false;
+    }
     const int vorher = ResultCount();
-    Treffer(text, int(p), n);
+    Treffer(m_text, int(p), n);
     // A match that is no whole word lets the next search start one further.
-    p = text.indexOf(m_pattern, p + (ResultCount() > vorher ? n : 1), cs);
+    m_ab = p + (ResultCount() > vorher ? n : 1);
   }
-  return ResultCount();
+  return true;
 }
 
 void TSynEditRegexSearch::Neu() {
@@ -44,16 +63,23 @@ void TSynEditRegexSearch::SetOptions(TSynSearchOptions optionen) {
   Neu();
 }
 
-int TSynEditRegexSearch::FindAll(const QString& text) {
+void TSynEditRegexSearch::Beginne(const QString& text) {
   Leeren();
-  if (m_pattern.isEmpty()) return 0;
+  m_text = text;
+  m_treffer = {};
+  if (m_pattern.isEmpty()) return;
   PruefeRegExpr(m_regex);
-  auto it = m_regex.globalMatch(text);
-  while (it.hasNext()) {
-    const QRegularExpressionMatch m = it.next();
-    Treffer(text, int(m.capturedStart()), int(m.capturedLength()));
+  m_treffer = m_regex.globalMatch(m_text);
+}
+
+bool TSynEditRegexSearch::Weiter(int hoechstens) {
+  Leeren();
+  for (int gesehen = 0; gesehen < hoechstens; ++gesehen) {
+    if (!m_treffer.isValid() || !m_treffer.hasNext()) return false;
+    const QRegularExpressionMatch m = m_treffer.next();
+    Treffer(m_text, int(m.capturedStart()), int(m.capturedLength()));
   }
-  return ResultCount();
+  return m_treffer.isValid() && m_treffer.hasNext();
 }
 
 // "$n" and "${n}" stand for group n of the found text; "\" takes the next character as it is.

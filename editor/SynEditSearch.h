@@ -19,7 +19,13 @@ public:
   virtual void SetOptions(TSynSearchOptions optionen) { m_options = optionen; }
 
   // Finds all non-overlapping occurrences; returns their number.
-  virtual int FindAll(const QString& text) = 0;
+  int FindAll(const QString& text);
+  // The same a piece at a time, so that a long text leaves room for events
+  // between the pieces: after Beginne each Weiter finds the next `hoechstens`
+  // occurrences at most (Results and Lengths hold only these); false once the
+  // text holds no more. The text is kept (shared) until the next Beginne.
+  virtual void Beginne(const QString& text) = 0;
+  virtual bool Weiter(int hoechstens) = 0;
   // The text that replaces one found occurrence.
   virtual QString Replace(const QString& fund, const QString& ersatz) { return ersatz; }
   int ResultCount() const { return int(m_results.size()); }
@@ -37,6 +43,7 @@ protected:
 
   QString m_pattern;
   TSynSearchOptions m_options;
+  QString m_text;
   QVector<int> m_results;
   QVector<int> m_lengths;
 };
@@ -45,23 +52,29 @@ class TSynEditSearch : public TSynEditSearchCustom {
   Q_OBJECT
 public:
   using TSynEditSearchCustom::TSynEditSearchCustom;
-  int FindAll(const QString& text) override;
+  void Beginne(const QString& text) override;
+  bool Weiter(int hoechstens) override;
+
+private:
+  qsizetype m_ab = -1;  // where the next search starts; -1: no more
 };
 
-// Throws ERegExpr from FindAll when the pattern is not a valid expression.
+// Throws ERegExpr from FindAll and Beginne when the pattern is not a valid expression.
 class TSynEditRegexSearch : public TSynEditSearchCustom {
   Q_OBJECT
 public:
   using TSynEditSearchCustom::TSynEditSearchCustom;
   void SetPattern(const QString& pattern) override;
   void SetOptions(TSynSearchOptions optionen) override;
-  int FindAll(const QString& text) override;
+  void Beginne(const QString& text) override;
+  bool Weiter(int hoechstens) override;
   QString Replace(const QString& fund, const QString& ersatz) override;
 
 protected:
   virtual QString Ausdruck() const { return m_pattern; }
   void Neu();
   QRegularExpression m_regex;
+  QRegularExpressionMatchIterator m_treffer;
 };
 
 class TSynEditWildcardSearch : public TSynEditRegexSearch {

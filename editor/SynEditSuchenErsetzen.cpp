@@ -20,22 +20,31 @@ namespace {
 constexpr int kDialogAbstand = 15;
 constexpr int kDialogMindestPos = 10;
 
+// Matches a search looks at between two checks whether it is past its goal.
+constexpr int kTrefferJeSuche = 256;
+
 struct Treffer {
   int pos = -1;  // 0-based in the line
   int laenge = 0;
 };
 
 // The first match of the line at or after ab (forward), or the last one ending
-// at or before bis (backward).
+// at or before bis (backward). The search stops once it is past them: a long
+// line holds hundreds of thousands of matches.
 Treffer FindeInZeile(TSynEditSearchCustom& engine, const QString& zeile, bool rueckwaerts, int ab, int bis) {
-  const int n = engine.FindAll(zeile);
   Treffer t;
-  for (int i = 0; i < n; ++i) {
-    const int p = engine.Results(i) - 1, l = engine.Lengths(i);
-    if (!rueckwaerts) {
-      if (p >= ab) return {p, l};
-    } else if (p + l <= bis && (p < bis || l == 0)) {
-      t = {p, l};
+  engine.Beginne(zeile);
+  for (bool mehr = true; mehr;) {
+    mehr = engine.Weiter(kTrefferJeSuche);
+    for (int i = 0; i < engine.ResultCount(); ++i) {
+      const int p = engine.Results(i) - 1, l = engine.Lengths(i);
+      if (!rueckwaerts) {
+        if (p >= ab) return {p, l};
+      } else if (p > bis) {
+        return t;
+      } else if (p + l <= bis && (p < bis || l == 0)) {
+        t = {p, l};
+      }
     }
   }
   return t;
@@ -45,9 +54,13 @@ Treffer FindeInZeile(TSynEditSearchCustom& engine, const QString& zeile, bool ru
 // replace started from them meanwhile is turned away.
 bool ersetzenLaeuft = false;
 
-// How often the one-pass replacement lets events run and looks at Esc.
+// How often the one-pass replacement lets events run and looks at Esc: every
+// so many lines, and in a long line every so many matches.
 constexpr qint64 kEreignisseAlleMs = 25;
 constexpr int kZeilenJeBlick = 256;
+constexpr int kTrefferJeBlick = 4096;
+// A pass that lasts longer than this says in the status bar how far it is.
+constexpr qint64 kFortschrittAbMs = 1000;
 
 struct AlleErsetzt {
   int anzahl = 0;
@@ -58,14 +71,15 @@ struct AlleErsetzt {
 // is built aside and set into the document a piece at a time, inside the
 // caller's one undo step. On line `zeile` only matches at or after
 // `spalte` (forward), or ending at or before it (backward), count. Esc stops the
-// pass; the matches up to there are replaced. An edit of the text while events
-// run, or the editor's end, ends the pass where it is.
-AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& engine, const QString& ersatz,
-                                      int zeile, int spalte, bool rueckwaerts) {
+// pass, also inside a long line; the matches up to there are replaced. An edit
+// of the text while events run, or the editor's end, ends the pass where it is.
+AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TStatusBar* statusBar, TSynEditSearchCustom& engine,
+                                      const QString& ersatz, int zeile, int spalte, bool rueckwaerts) {
   using S = QsciScintillaBase;
   AlleErsetzt ergebnis;
   if (editor.ReadOnly()) return ergebnis;
   QPointer<TSynEdit> e(&editor);
+  QPointer<TStatusBar> status(statusBar);
   // The buffer follows the edits before the pass; the pass's own go untold.
   editor.AenderungenMelden();
   // Changes of others while events run.
@@ -114,48 +128,92 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& en
     neu.resize(0);
     altAnfang = -1;
   };
-  QElapsedTimer uhr;
+  // The pass's share of the text done, for the status bar.
+  const long passAnfang = editor.SendScintilla(S::SCI_POSITIONFROMLINE, erste);
+  const long passLaenge = qMax(1L, long(editor.SendScintilla(S::SCI_GETLINEENDPOSITION, letzte)) - passAnfang);
+  // Esc held now, or pressed since the pass began: a tap while events run is
+  // gone from the keyboard by the next look.
+  const quint64 escMarke = tastenStatus().druecke(Taste::Esc);
+  auto esc = [escMarke] {
+    TastenStatus& t = tastenStatus();
+    return t.druecke(Taste::Esc) != escMarke || t.gedrueckt(Taste::Esc);
+  };
+  QElapsedTimer uhr, dauer;
   uhr.start();
-  for (int z = erste; z <= letzte; ++z) {
+  dauer.start();
+  // Lets the window's events run when it is time; the piece built so far goes
+  // into the document first when `setzenErlaubt` (between lines). False: the
+  // editor is gone.
+  auto ereignisse = [&](bool setzenErlaubt, long erledigt) {
+    if (uhr.elapsed() < kEreignisseAlleMs) return true;
+    if (setzenErlaubt) setzen();
+    if (status && dauer.elapsed() >= kFortschrittAbMs) {
+      const int prozent = int(qBound(0L, erledigt, passLaenge) * 100 / passLaenge);
+      status->SetPanelText(4, QStringLiteral("Ersetzen %1 % - Abbruch mit ESC").arg(prozent));
+    }
+    QCoreApplication::processEvents();
+    uhr.restart();
+    return !e.isNull();
+  };
+  bool gestoppt = false;
+  for (int z = erste; z <= letzte && !gestoppt; ++z) {
     if ((z - erste) % kZeilenJeBlick == 0) {
-      if (uhr.elapsed() >= kEreignisseAlleMs) {
-        setzen();
-        QCoreApplication::processEvents();
-        if (!e) return ergebnis;
-        if (geaendert) {
-          // The piece built before the change is dropped.
-          altAnfang = -1;
-          imStueck = 0;
-          break;
-        }
-        uhr.restart();
+      if (!ereignisse(true, long(editor.SendScintilla(S::SCI_POSITIONFROMLINE, z)) - passAnfang)) return ergebnis;
+      if (geaendert) {
+        // The piece built before the change is dropped.
+        altAnfang = -1;
+        imStueck = 0;
+        break;
       }
-      if (tastenStatus().gedrueckt(Taste::Esc)) break;
+      if (esc()) break;
     }
     const long anfang = editor.SendScintilla(S::SCI_POSITIONFROMLINE, z);
     const long ende = editor.SendScintilla(S::SCI_GETLINEENDPOSITION, z);
     const QString text = VonScintilla(bereich(anfang, ende - anfang), ende - anfang);
-    const int n = engine.FindAll(text);
-    if (n == 0) continue;
     const int grenze = z == zeile ? qMin(spalte, int(text.size())) : -1;
     qsizetype pos = 0;
     bool begonnen = false;
-    for (int i = 0; i < n; ++i) {
-      const int p = engine.Results(i) - 1, l = engine.Lengths(i);
-      if (z == zeile && !rueckwaerts && p < spalte) continue;
-      if (z == zeile && rueckwaerts && !(p + l <= grenze && (p < grenze || l == 0))) continue;
-      if (!begonnen) {
-        begonnen = true;
-        // The unchanged lines since the last changed one go over as they are.
-        if (altAnfang < 0) altAnfang = anfang;
-        else neu.append(bereich(altEnde, anfang - altEnde), anfang - altEnde);
+    engine.Beginne(text);
+    for (bool mehr = true; mehr;) {
+      mehr = engine.Weiter(kTrefferJeBlick);
+      const int n = engine.ResultCount();
+      for (int i = 0; i < n; ++i) {
+        const int p = engine.Results(i) - 1, l = engine.Lengths(i);
+        if (z == zeile && !rueckwaerts && p < spalte) continue;
+        if (z == zeile && rueckwaerts && !(p + l <= grenze && (p < grenze || l == 0))) continue;
+        if (!begonnen) {
+          begonnen = true;
+          // The unchanged lines since the last changed one go over as they are.
+          if (altAnfang < 0) altAnfang = anfang;
+          else neu.append(bereich(altEnde, anfang - altEnde), anfang - altEnde);
+        }
+        ZuScintillaAnhaengen(QStringView(text).mid(pos, p - pos), neu);
+        ZuScintillaAnhaengen(engine.Replace(text.mid(p, l), ersatz), neu);
+        pos = p + l;
+        ++imStueck;
+        // Backward the last replacement made is the first in the text.
+        if (!rueckwaerts || (caret < 0 && caretImStueck < 0)) caretImStueck = altAnfang + long(neu.size());
       }
-      ZuScintillaAnhaengen(QStringView(text).mid(pos, p - pos), neu);
-      ZuScintillaAnhaengen(engine.Replace(text.mid(p, l), ersatz), neu);
-      pos = p + l;
-      ++imStueck;
-      // Backward the last replacement made is the first in the text.
-      if (!rueckwaerts || (caret < 0 && caretImStueck < 0)) caretImStueck = altAnfang + long(neu.size());
+      if (!mehr) break;
+      // A long line: events and Esc between its pieces; the document stays as
+      // it is until the line is done.
+      if (!ereignisse(false, anfang - passAnfang + long((ende - anfang) * double(pos) / qMax<qsizetype>(1, text.size()))))
+        return ergebnis;
+      if (geaendert) {
+        altAnfang = -1;
+        imStueck = 0;
+        begonnen = false;
+        gestoppt = true;
+        break;
+      }
+      if (esc()) gestoppt = true;
+      // Stopped inside the line: what was replaced up to here goes in, the rest
+      // of the line stays as it is.
+      if (gestoppt) {
+        if (begonnen) altEnde = anfang + long(ZuScintilla(QStringView(text).left(pos)).size());
+        begonnen = false;
+        break;
+      }
     }
     if (!begonnen) continue;
     ZuScintillaAnhaengen(QStringView(text).mid(pos), neu);
@@ -164,7 +222,9 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TSynEditSearchCustom& en
   setzen();
   if (ergebnis.anzahl > 0) {
     // Through the editor: a long line is styled before Scintilla lays it out for
-    // the caret, or Qt lays out its megabytes whole.
+    // the caret, or Qt lays out its megabytes whole; in pieces, with the
+    // window's events between them.
+    if (!editor.FaerbeZeileInStuecken(caret, [&] { return ereignisse(false, passLaenge); })) return ergebnis;
     editor.SetzeCaret(caret);
     Q_EMIT editor.textChanged();
   }
@@ -203,7 +263,7 @@ int TSynEditDataModule1::SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* Stat
     while (!fertig && zeile >= 0 && zeile < zeilen.Count()) {
       // A replacement that breaks lines goes match by match.
       if (alle && !fragen && !ReplaceText.contains(QStringLiteral("\r\n"))) {
-        anzahl += ErsetzeAlleInEinemSchritt(*Sender, *engine, ReplaceText, zeile, spalte, rueckwaerts).anzahl;
+        anzahl += ErsetzeAlleInEinemSchritt(*Sender, StatusBar, *engine, ReplaceText, zeile, spalte, rueckwaerts).anzahl;
         break;
       }
       QString text = zeilen.Strings(zeile);
@@ -238,7 +298,7 @@ int TSynEditDataModule1::SearchReplaceSynEdit(TSynEdit* Sender, TStatusBar* Stat
         if (aktion == raReplaceAll) fragen = false;
         if (aktion == raReplaceAll && !ReplaceText.contains(QStringLiteral("\r\n"))) {
           // This match and all after it without further questions.
-          anzahl += ErsetzeAlleInEinemSchritt(*Sender, *engine, ReplaceText, zeile,
+          anzahl += ErsetzeAlleInEinemSchritt(*Sender, StatusBar, *engine, ReplaceText, zeile,
                                               rueckwaerts ? t.pos + t.laenge : t.pos, rueckwaerts).anzahl;
           fertig = true;
           break;

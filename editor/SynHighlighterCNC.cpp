@@ -4,6 +4,7 @@
 
 #include "editor/QsciEinbindung.h"
 #include <QFontDatabase>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -236,6 +237,7 @@ void TSynCNCSyn::LangeZeileGeaendert(const QsciScintilla* e, long von, long bis,
   LangeZeile& l = m_langeZeile;
   // Only an edit inside that line counts.
   if (l.editor != e || l.anfang < 0 || von < l.anfang || von > l.anfang + l.laenge) return;
+  if (l.teilweise) l.laeufe.clear();
   // A second edit before the first is styled: where the old runs lie is unknown.
   if (l.aenderungBis >= 0) l.laeufe.clear();
   l.aenderungBis = bis;
@@ -335,6 +337,12 @@ void TSynCNCSyn::FaerbeBis(const QsciScintilla* fuer, long bis) {
   styleText(int(e->SendScintilla(B::SCI_POSITIONFROMLINE, e->SendScintilla(B::SCI_LINEFROMPOSITION, gestylt))), int(bis));
 }
 
+void TSynCNCSyn::FaerbeStueck(const QsciScintilla* fuer, long bis) {
+  m_nurStueck = true;
+  const auto ende = qScopeGuard([this] { m_nurStueck = false; });
+  FaerbeBis(fuer, bis);
+}
+
 void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
   using B = QsciScintillaBase;
   const long laenge = e->SendScintilla(B::SCI_GETLENGTH);
@@ -352,12 +360,20 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
   while (pos < bis && zeile < zeilen) {
     const long inhaltEnde = e->SendScintilla(B::SCI_GETLINEENDPOSITION, zeile);
     const long naechste = zeile + 1 < zeilen ? e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile + 1) : laenge;
-    const long bytes = inhaltEnde - pos;
     const qsizetype anfang = stile.size();
     const long zeileAb = e->SendScintilla(B::SCI_POSITIONFROMLINE, zeile);
     const bool lang = inhaltEnde - zeileAb > kLangeZeileBytes;
     const bool nachAenderung = lang && m_langeZeile.anfang == zeileAb && m_langeZeile.aenderungBis >= pos &&
                                m_langeZeile.laenge + m_langeZeile.delta == inhaltEnde - zeileAb;
+    // A piece of a long line ends before a character, not inside one.
+    long stueckEnde = inhaltEnde;
+    if (m_nurStueck && lang && !nachAenderung && bis > pos && bis < inhaltEnde) {
+      stueckEnde = bis;
+      while (stueckEnde > pos && (static_cast<unsigned char>(e->SendScintilla(B::SCI_GETCHARAT, stueckEnde)) & 0xC0) == 0x80)
+        --stueckEnde;
+    }
+    const bool stueck = stueckEnde < inhaltEnde;
+    const long bytes = stueckEnde - pos;
     if (!nachAenderung) {
       if (pos == zeileAb && m_langeZeile.anfang == zeileAb) m_langeZeile = {};  // styled whole: its runs anew
       if (lang && pos == zeileAb) m_langeZeile = {e, zeileAb, {}};
@@ -409,6 +425,12 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
       const bool zwillingZuerst =
           pos > zeileAb && !(e->SendScintilla(B::SCI_GETSTYLEAT, pos - 1) & kStilZwilling);
       ZeichenEinzelnStilen(p, stile.data() + anfang, bytes, zwillingZuerst);
+    }
+    if (lang) m_langeZeile.teilweise = stueck;
+    if (stueck) {
+      // Whether the line ends in a comment is not known yet.
+      m_langeZeile.endetMitKommentar = false;
+      break;
     }
     stile.append(naechste - inhaltEnde, 0);
     pos = naechste;

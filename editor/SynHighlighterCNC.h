@@ -40,6 +40,10 @@ public:
   // Styles the text of editor e not styled yet up to bis, as Scintilla asks for
   // it; the editor calls it before Scintilla paints (see TSynEdit::paintEvent).
   void FaerbeBis(const QsciScintilla* e, long bis);
+  // Styles the long line of editor e in which its styling stopped a piece
+  // further, up to bis at most: a caller that lets events run between such
+  // pieces styles a line of megabytes without stopping the window.
+  void FaerbeStueck(const QsciScintilla* e, long bis);
 
   // Styles in use, and the style of a colour record (-1 when it has none yet).
   int AnzahlStile() const { return int(m_stilFarben.size()); }
@@ -96,7 +100,12 @@ private:
     // inside it: only the edited bytes take its style.
     bool endetMitKommentar = false;
     bool imKommentar = false;
+    // Styled up to a piece's end only (FaerbeStueck): an edit styles it anew
+    // from its start, the runs behind the piece are not known.
+    bool teilweise = false;
   };
+  // Set while FaerbeStueck styles: a long line ends at the asked end.
+  bool m_nurStueck = false;
   LangeZeile m_langeZeile;
   // Where styling of line zeile may start again: its start, or a run of the
   // last long line before the part an edit changed.

@@ -204,6 +204,18 @@ TEST_F(KontextMenu, RtfAndHtmlKeepTheTextForTheirReaders) {
   m().ExportToStreamFormatiert(etRtfFormatiert, nullptr);
 }
 
+// A long line is styled a character at a time in a style and its look-alike
+// twin by turns; the copy keeps one run for each colour all the same.
+TEST_F(KontextMenu, ALongLineIsCopiedInRunsOfItsColours) {
+  e.SetHighlighter(m().SynCNCSyn1);
+  m().SynCNCSyn1->Aktualisieren();
+  const QString kommentar = u'(' + QString(20000, u'c') + u')';
+  e.SetText(QStringLiteral("N10 ") + kommentar + QStringLiteral(" X1"));
+  const QByteArray html = Export(etHtmlQuelltext);
+  EXPECT_TRUE(html.contains(kommentar.toUtf8()));
+  EXPECT_LT(html.count("<span"), 10);
+}
+
 TEST_F(KontextMenu, CopiesFormattedOrSourceToTheClipboard) {
   e.SetHighlighter(m().SynCNCSyn1);
   e.SetText(QStringLiteral("N10 G0"));

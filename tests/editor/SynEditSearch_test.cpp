@@ -44,6 +44,39 @@ TEST(Suche, RegularExpressionEngineFindsMatchesAndSubstitutesGroups) {
   EXPECT_EQ(e.Replace("X12", "Y${1}0\\$1"), "Y120$1");
 }
 
+// A long line is searched a piece at a time; the pieces together are the
+// matches of one search, also where a piece ends at a skipped word or an empty match.
+TEST(Suche, PiecesFindWhatOneSearchFinds) {
+  TSynEditSearch klar;
+  TSynEditRegexSearch regulaer;
+  TSynEditWildcardSearch wild;
+  const QString text = QStringLiteral("G0 XG0 g0 G01 G0\u00c4G0 aaaa");
+  struct Fall {
+    TSynEditSearchCustom* engine;
+    const char* muster;
+    TSynSearchOptions optionen;
+  } faelle[] = {
+      {&klar, "G0", {}}, {&klar, "G0", ssoWholeWord}, {&klar, "aa", ssoMatchCase},
+      {&regulaer, "G0\\d?", {}}, {&regulaer, "\\b", {}}, {&regulaer, "a*", {}}, {&wild, "G?", ssoWholeWord},
+  };
+  for (const Fall& f : faelle) {
+    f.engine->LeereTreffer = true;
+    const QStringList ganz = Treffer(*f.engine, f.muster, text, f.optionen);
+    for (int stueck : {1, 2, 3}) {
+      QStringList stuecke;
+      f.engine->Beginne(text);
+      for (bool mehr = true; mehr;) {
+        mehr = f.engine->Weiter(stueck);
+        EXPECT_LE(f.engine->ResultCount(), stueck);
+        for (int i = 0; i < f.engine->ResultCount(); ++i)
+          stuecke << QStringLiteral("%1:%2").arg(f.engine->Results(i)).arg(f.engine->Lengths(i));
+      }
+      EXPECT_EQ(stuecke, ganz) << f.muster << " in pieces of " << stueck;
+    }
+    f.engine->LeereTreffer = false;
+  }
+}
+
 TEST(Suche, InvalidExpressionRaisesTheGermanMessageWithPosition) {
   TSynEditRegexSearch e;
   e.SetPattern("[");

@@ -5,6 +5,13 @@
 #include "editor/dlgConfirmReplace.h"
 #include "platform/TastenStatus.h"
 
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
 namespace {
 
 class SuchenErsetzenTest : public ModulTest {
@@ -158,6 +165,76 @@ TEST_F(SuchenErsetzenTest, EscStopsReplaceAllAndKeepsWhatWasReplaced) {
   EXPECT_EQ(e.Lines().Strings(n - 1), "N1 F351");
   EXPECT_EQ(e.Lines().Strings(n), "N1 F350");
   EXPECT_FALSE(e.ReadOnly());
+}
+
+// Esc goes down once the window's events have run. Each look takes a while,
+// as on a loaded machine, so that the pass is due to let events through.
+class EscNachEreignissen final : public TastenStatus {
+public:
+  EscNachEreignissen() {
+    setzeTastenStatus(this);
+    QTimer::singleShot(0, [this] { m_ereignisse = true; });
+  }
+  ~EscNachEreignissen() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste t) override {
+    if (t != Taste::Esc) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return m_ereignisse;
+  }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
+
+private:
+  bool m_ereignisse = false;
+};
+
+// A program that came in as one line of random coordinates: the window's
+// events run and Esc is seen inside the line. The matches before the stop are
+// replaced and the rest of the line and the lines after it are as they were,
+// in one undo step.
+TEST_F(SuchenErsetzenTest, EscStopsReplaceAllInsideALongLine) {
+  std::mt19937 zufall(4711);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QString lang;
+  for (int i = 0; i < 30000; ++i)
+    lang += QStringLiteral("X%1 Y%2 ").arg(wert(zufall) / 1000.0, 0, 'f', 3).arg(wert(zufall) / 1000.0, 0, 'f', 3);
+  const QString vorher = lang + QStringLiteral("\r\nN2 X1 Y-1");
+  struct Fall {
+    const char* suche;
+    const char* ersatz;
+    TSynSearchOptions optionen;
+    const char* muster;  // the same as an expression
+  } faelle[] = {
+      {"X", "X1", {}, "X"},
+      {"Y(-?\\d+)", "Q$1", ssRegulaer, "Y(-?\\d+)"},
+  };
+  for (const Fall& f : faelle) {
+    e.SetText(vorher);
+    e.SetCaretXY({1, 1});
+    int n = 0;
+    {
+      EscNachEreignissen esc;
+      n = ersetze(f.suche, f.ersatz, f.optionen);
+    }
+    ASSERT_GT(n, 0) << f.suche;
+    ASSERT_LT(n, 30000) << f.suche;
+    // The first n matches replaced, nothing else.
+    QString erwartet;
+    const QRegularExpression r(QString::fromLatin1(f.muster));
+    qsizetype ab = 0;
+    auto treffer = r.globalMatch(vorher);
+    for (int i = 0; i < n; ++i) {
+      const QRegularExpressionMatch m = treffer.next();
+      erwartet += QStringView(vorher).mid(ab, m.capturedStart() - ab);
+      erwartet += QString::fromLatin1(f.ersatz).replace(QStringLiteral("$1"), m.captured(1));
+      ab = m.capturedEnd();
+    }
+    erwartet += QStringView(vorher).mid(ab);
+    EXPECT_EQ(e.Text(), erwartet) << f.suche;
+    EXPECT_EQ(e.Lines().Strings(1), "N2 X1 Y-1") << f.suche;
+    EXPECT_FALSE(e.ReadOnly()) << f.suche;
+    e.Undo();
+    EXPECT_EQ(e.Text(), vorher) << f.suche;
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "editor/SynEdit.h"
 #include "editor/SynHighlighterCNC.h"
+#include "editor/SynEditKeyCmds.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -238,6 +239,68 @@ TEST_F(CncLexer, AnEditInALongLineGivesTheStylesOfTheWholeLine) {
       for (qsizetype i = 0; i < nachher.size(); ++i)
         ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << t.spalte << " " << i;
     }
+  }
+}
+
+// A long line styled a piece at a time, with events between the pieces, has
+// the styles of the line styled whole: comments and keywords across the
+// pieces' borders, a comment that runs to the line's end; and so it has after
+// a key typed into it before or behind where its styling stopped.
+TEST_F(CncLexer, ALongLineStyledInPiecesGetsTheStylesOfTheWholeLine) {
+  cnc.AddKeyWord("G01X", clNone, clRed, 0);
+  auto stile = [](TSynEdit& ed) {
+    QByteArray s;
+    const long n = ed.SendScintilla(B::SCI_GETLENGTH);
+    for (long i = 0; i < n; ++i) s += char(ed.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F);
+    return s;
+  };
+  QString lang = QStringLiteral("N1\r\n");
+  for (int i = 0; lang.size() < 700000; ++i)
+    lang += QStringLiteral("G0%1X%2.5 Y-%3 (%4 Bem) ").arg(i % 3).arg(i * 37 % 1000).arg(i * 7).arg(QString(i % 97, u'c'));
+  lang += QStringLiteral("(offen G01X");
+  e.SetText(lang);
+  int zwischen = 0;
+  ASSERT_TRUE(e.FaerbeZeileInStuecken(e.SendScintilla(B::SCI_GETLENGTH), [&] { return ++zwischen > 0; }));
+  EXPECT_GT(zwischen, 1);
+  EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLENGTH));
+  // Keys inside the first piece and behind it.
+  const int spalten[] = {1000, 400001};
+  for (int schritt = 0; schritt <= 2; ++schritt) {
+    TSynEdit frisch;
+    TSynCNCSyn cncFrisch;
+    cncFrisch.KeyWords = cnc.KeyWords;
+    frisch.SetText(e.Text());
+    frisch.SetHighlighter(&cncFrisch);
+    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    const QByteArray nachher = stile(e), erwartet = stile(frisch);
+    ASSERT_EQ(nachher.size(), erwartet.size());
+    for (qsizetype i = 0; i < nachher.size(); ++i)
+      ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << schritt << " " << i;
+    if (schritt == 2) break;
+    // Stopped after the first piece, then a key typed.
+    e.SetText(lang);
+    ASSERT_FALSE(e.FaerbeZeileInStuecken(e.SendScintilla(B::SCI_GETLENGTH), [] { return false; }));
+    e.SendScintilla(B::SCI_SETEMPTYSELECTION, e.PositionVon({spalten[schritt], 2}));
+    QTest::keyClick(&e, Qt::Key_ParenLeft, Qt::NoModifier);
+    ASSERT_EQ(e.Text().size(), lang.size() + 1);
+  }
+}
+
+// Commands that set a long line anew (letters swapped, lines trimmed or
+// sorted), and their undo, style it before the caret or the selection goes
+// into it: unstyled, Scintilla would have Qt lay out its whole text at once.
+TEST_F(CncLexer, ALongLineSetAnewByACommandIsStyledBeforeTheCaretGoesThere) {
+  QString lang;
+  for (int i = 0; lang.size() < 100000; ++i) lang += QStringLiteral("x%1.%2 Y-%3 ").arg(i * 37 % 1000).arg(i % 7).arg(i * 13 % 997);
+  for (int befehl : {int(ecToggleCaseBlock), int(ecLinesTrim), int(ecLinesSortAscending)}) {
+    e.SetText(QStringLiteral("N1\r\n") + lang);
+    Faerbe();
+    e.SetSelection({1, 2}, {int(lang.size()) + 1, 2});
+    e.ExecuteCommand(befehl);
+    EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L)) << befehl;
+    e.Undo();
+    EXPECT_EQ(e.Lines().Strings(1), lang) << befehl;
+    EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L)) << befehl << " undone";
   }
 }
 
