@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <exception>
 
+#include <malloc.h>
+
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
 #include "platform/ThreadEnde.h"
@@ -124,9 +126,17 @@ void TFolderSizeThread::run() {
 namespace {
 // Lets go of rows or paths in a pool thread: freeing a million texts takes
 // the window's thread longer than anything else a refresh does there.
+// The heap then hands its free pages back: a refresh would otherwise keep the
+// former rows' memory as well.
 template <class T>
 void DanebenFreigeben(std::shared_ptr<T> p) {
-  if (p) QThreadPool::globalInstance()->start([p = std::move(p)]() mutable { p.reset(); });
+  if (p)
+    QThreadPool::globalInstance()->start([p = std::move(p)]() mutable {
+      if (p.use_count() == 1 && p->size() > 10000) {
+        p.reset();
+        malloc_trim(0);
+      }
+    });
 }
 }  // namespace
 
