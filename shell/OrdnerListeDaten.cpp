@@ -787,6 +787,12 @@ TZeilenStand TOrdnerZeilen::Stand() const {
   return s;
 }
 
+std::vector<char> TOrdnerZeilen::StandBits() const {
+  std::vector<char> bits(zeilen.size());
+  for (size_t i = 0; i < zeilen.size(); ++i) bits[i] = char((zeilen[i].selected ? 1 : 0) | (zeilen[i].item.Cuted ? 2 : 0));
+  return bits;
+}
+
 void TOrdnerZeilen::StandAnwenden(const TZeilenStand& stand, const QSet<QString>& neu, const QSet<QString>& auswaehlen,
                                   const QSet<QString>* nur) {
   const QSet<QString> markiert = AlsMenge(stand.markiert), cut = AlsMenge(stand.ausgeschnitten);

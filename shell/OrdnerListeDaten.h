@@ -192,6 +192,8 @@ public:
   void Anfuegen(QList<TShellItem> items);
 
   TZeilenStand Stand() const;
+  // Selection and cut mark of each row, one byte a row: no path looked at.
+  std::vector<char> StandBits() const;
   // Puts a stand on rows read afresh, by path: selection (the new rows too
   // when nothing was selected, and the items in auswaehlen, a folder by its
   // path without "/"), cut marks, measured folder sizes and the focus. With

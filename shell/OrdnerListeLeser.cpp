@@ -126,16 +126,15 @@ void TFolderSizeThread::run() {
 namespace {
 // Lets go of rows or paths in a pool thread: freeing a million texts takes
 // the window's thread longer than anything else a refresh does there.
-// The heap then hands its free pages back: a refresh would otherwise keep the
-// former rows' memory as well.
+// With zurueckgeben the heap then hands its free pages back: a refresh would
+// otherwise keep the former rows' memory as well.
 template <class T>
-void DanebenFreigeben(std::shared_ptr<T> p) {
+void DanebenFreigeben(std::shared_ptr<T> p, bool zurueckgeben = false) {
   if (p)
-    QThreadPool::globalInstance()->start([p = std::move(p)]() mutable {
-      if (p.use_count() == 1 && p->size() > 10000) {
-        p.reset();
-        malloc_trim(0);
-      }
+    QThreadPool::globalInstance()->start([p = std::move(p), zurueckgeben]() mutable {
+      const bool letzte = p.use_count() == 1;
+      p.reset();
+      if (letzte && zurueckgeben) malloc_trim(0);
     });
 }
 }  // namespace
@@ -276,6 +275,7 @@ bool TOrdnerLeser::ZeileNeuFuellen(int zeile, const QString& pfad) {
     return false;
   }
   item = std::move(neu);
+  ++m_zeilenNr;
   m_bekanntDazu.insert(item.Pfad);
   return true;
 }
@@ -451,6 +451,9 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
     abgleich->bekannt = m_bekannt ? m_bekannt : PfadeVon(Zeilen.zeilen);
     abgleich->bekanntDazu = std::exchange(m_bekanntDazu, {});
     abgleich->stand = Zeilen.Stand();
+    m_standBits = Zeilen.StandBits();
+    m_standFokus = Zeilen.fokus;
+    m_standNr = m_zeilenNr;
     // A paste or drop of this list waits for its items: they come up selected.
     if (ShellNotifySelectDoWork)
       for (const TShellNotifyData& d : ShellNotifySelectListAktiv)
@@ -489,29 +492,39 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
 }
 
 void TOrdnerLeser::ZeilenTauschen(std::vector<TOrdnerZeile>&& neu) {
-  DanebenFreigeben(std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(neu))));
+  ++m_zeilenNr;
+  const bool gross = Zeilen.zeilen.size() > 10000;
+  DanebenFreigeben(std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(neu))), gross);
 }
 
 void TOrdnerLeser::AbgleichUebergabe(TReadShellItemListThread* t, std::shared_ptr<TAbgleichErgebnis> ergebnis) {
   if (t != m_leser || !ergebnis) return;
-  // What the user changed while the folder was read is put on the rows again.
-  // Only the rows whose state changed are looked up.
-  const TZeilenStand stand = Zeilen.Stand();
+  // What the user changed while the folder was read is put on the rows again;
+  // the flags of the rows tell whether anything changed without a look at a
+  // path, and then only the rows whose state changed are looked up.
+  const bool unveraendert = t->Abgleich && m_zeilenNr == m_standNr && Zeilen.fokus == m_standFokus &&
+                            Zeilen.StandBits() == m_standBits;
+  std::vector<char>().swap(m_standBits);
+  auto stand = std::make_shared<TZeilenStand>(unveraendert ? std::move(t->Abgleich->stand) : Zeilen.Stand());
   ZeilenTauschen(std::move(ergebnis->zeilen.zeilen));
   DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->pfade)));
   Zeilen.fokus = ergebnis->zeilen.fokus;
   if (!t->Abgleich) {
-    Zeilen.StandAnwenden(stand, ergebnis->neu);
-  } else if (!(stand == t->Abgleich->stand)) {
-    const QSet<QString> anders = stand.Unterschied(t->Abgleich->stand, ergebnis->neu);
-    Zeilen.StandAnwenden(stand, ergebnis->neu, t->Abgleich->auswaehlen, &anders);
+    Zeilen.StandAnwenden(*stand, ergebnis->neu);
+  } else if (!unveraendert && !(*stand == t->Abgleich->stand)) {
+    const QSet<QString> anders = stand->Unterschied(t->Abgleich->stand, ergebnis->neu);
+    Zeilen.StandAnwenden(*stand, ergebnis->neu, t->Abgleich->auswaehlen, &anders);
   }
+  const bool neueMarkieren = stand->neueMarkieren;
+  // The paths of the former rows may be held by the stands alone now.
+  DanebenFreigeben(std::move(stand));
+  if (t->Abgleich) DanebenFreigeben(std::make_shared<TZeilenStand>(std::move(t->Abgleich->stand)));
   // Sorted by another order meanwhile (a header click during the refresh): sorted again.
   if (!t->Folge || AktuelleFolge() != t->Folge) Sortiere();
   if (ZeilenGeaendert) ZeilenGeaendert();
   if (OnClick) OnClick(nullptr);
   // A single new item named "Neuer Ordner" (or so) that came up selected opens for renaming.
-  if (stand.neueMarkieren && !ergebnis->neu.isEmpty() && HatFokus && HatFokus() && UmbenennenStarten) {
+  if (neueMarkieren && !ergebnis->neu.isEmpty() && HatFokus && HatFokus() && UmbenennenStarten) {
     int markiert = -1, anzahl = 0;
     for (int i = 0; i < Zeilen.Anzahl() && anzahl < 2; ++i)
       if (Zeilen.zeilen[size_t(i)].selected) {
@@ -568,6 +581,7 @@ std::optional<TSortierFolge> TOrdnerLeser::AktuelleFolge() const {
 }
 
 void TOrdnerLeser::Sortiere() {
+  ++m_zeilenNr;
   if (Sortieren) {
     Sortieren();
     return;
@@ -621,6 +635,7 @@ void TOrdnerLeser::SetFolderSizeThreadStartThread(bool nurAuswahl) {
   for (TOrdnerZeile& z : Zeilen.zeilen) {
     if (z.item.Typ != 1 || (nurAuswahl && !z.selected)) continue;
     if (z.item.ShellData.size() > 1) z.item.ShellData[1] = QStringLiteral("???");
+    ++m_zeilenNr;
     ordner << z.item.Pfad;
   }
   if (ordner.isEmpty()) return;
@@ -632,6 +647,7 @@ void TOrdnerLeser::SetFolderSizeThreadStartThread(bool nurAuswahl) {
     if (i < 0 || Zeilen.zeilen[size_t(i)].item.ShellData.size() < 2) return;
     Zeilen.zeilen[size_t(i)].item.ShellData[1] = text;
     if (bytes >= 0) Zeilen.zeilen[size_t(i)].item.Size = bytes;
+    ++m_zeilenNr;
     if (ZeilenGeaendert) ZeilenGeaendert();
   };
   connect(t, &TFolderSizeThread::Berechne, this,

@@ -236,4 +236,10 @@ private:
   // took since (refilled in place): a refresh takes what is neither as new.
   std::shared_ptr<const std::vector<QString>> m_bekannt;
   QSet<QString> m_bekanntDazu;
+  // Counts the changes of the rows' order and texts; with the flags of the
+  // rows and the focus when a refresh started, it tells whether the user
+  // changed anything while the refresh ran.
+  quint64 m_zeilenNr = 0, m_standNr = 0;
+  std::vector<char> m_standBits;
+  int m_standFokus = -1;
 };
