@@ -766,16 +766,26 @@ QSet<QString> TZeilenStand::Unterschied(const TZeilenStand& alt, const QSet<QStr
   return anders;
 }
 
-TZeilenStand TOrdnerZeilen::Stand() const {
+void TZeilenStand::PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade) {
+  const size_t vorne = bits.size() - pfade.size();  // the back entries
+  for (size_t i = vorne; i < bits.size(); ++i) {
+    if (bits[i] & 1) markiert.push_back(pfade[i - vorne]);
+    if (bits[i] & 2) ausgeschnitten.push_back(pfade[i - vorne]);
+  }
+}
+
+TZeilenStand TOrdnerZeilen::Stand(bool mitPfaden) const {
   TZeilenStand s;
+  bool irgendeiner = false;
   for (const TOrdnerZeile& z : zeilen) {
     const TShellItem& item = z.item;
     if (item.Typ >= 3) {
       if (z.selected) s.zurueckMarkiert |= 1 << (item.Typ - 3);
       continue;
     }
-    if (z.selected) s.markiert.push_back(item.Pfad);
-    if (item.Cuted) s.ausgeschnitten.push_back(item.Pfad);
+    irgendeiner = irgendeiner || z.selected;
+    if (z.selected && mitPfaden) s.markiert.push_back(item.Pfad);
+    if (item.Cuted && mitPfaden) s.ausgeschnitten.push_back(item.Pfad);
     if (item.Typ == 1 && item.ShellData.size() > 1 && IstGemessen(item.ShellData[1]))
       s.ordnerGroessen.push_back({item.Pfad, item.ShellData[1], item.Size});
   }
@@ -783,7 +793,7 @@ TZeilenStand TOrdnerZeilen::Stand() const {
     if (zeilen[size_t(fokus)].item.Typ >= 3) s.fokusZeile = fokus;
     else s.fokusPfad = zeilen[size_t(fokus)].item.Pfad;
   }
-  s.neueMarkieren = s.markiert.empty() || fokus <= 0;
+  s.neueMarkieren = !irgendeiner || fokus <= 0;
   return s;
 }
 

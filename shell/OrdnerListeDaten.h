@@ -171,6 +171,9 @@ struct TZeilenStand {
   bool operator==(const TZeilenStand& b) const;
   // The paths whose state differs from that of stand alt.
   QSet<QString> Unterschied(const TZeilenStand& alt, const QSet<QString>& neu) const;
+  // The selected and cut paths from the rows' flags (TOrdnerZeilen::StandBits)
+  // and their paths in the same order (pfade: the rows after the back entries).
+  void PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade);
 };
 
 // The rows of the list in display order, with selection and focus.
@@ -191,7 +194,9 @@ public:
   }
   void Anfuegen(QList<TShellItem> items);
 
-  TZeilenStand Stand() const;
+  // Without mitPfaden the paths of the selected and cut rows are left to
+  // PfadeAusBits, beside the window: taking a path costs a look at its text.
+  TZeilenStand Stand(bool mitPfaden = true) const;
   // Selection and cut mark of each row, one byte a row: no path looked at.
   std::vector<char> StandBits() const;
   // Puts a stand on rows read afresh, by path: selection (the new rows too
@@ -212,6 +217,7 @@ struct TAbgleich {
   std::shared_ptr<const std::vector<QString>> bekannt;
   QSet<QString> bekanntDazu;
   TZeilenStand stand;
+  std::vector<char> bits;  // when set, stand takes its paths from these and bekannt
   QSet<QString> auswaehlen;  // items a paste or drop waits for
 };
 // The rows of the folder as read now (back entries first) take the stand;

@@ -89,6 +89,7 @@ void TReadShellItemListThread::run() {
       auto ergebnis = std::make_shared<TAbgleichErgebnis>();
       ergebnis->zeilen = std::move(alle);
       if (Abgleich) {
+        if (!Abgleich->bits.empty() && Abgleich->bekannt) Abgleich->stand.PfadeAusBits(Abgleich->bits, *Abgleich->bekannt);
         ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich);
         Abgleich->bekannt.reset();
       }
@@ -450,8 +451,13 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
     // Without the paths of a read (a list the host sorts) they are taken here.
     abgleich->bekannt = m_bekannt ? m_bekannt : PfadeVon(Zeilen.zeilen);
     abgleich->bekanntDazu = std::exchange(m_bekanntDazu, {});
-    abgleich->stand = Zeilen.Stand();
     m_standBits = Zeilen.StandBits();
+    // Rows still as the last read or refresh gave them: the reading thread
+    // takes the paths of the selected ones from its paths.
+    const bool wieGelesen = m_bekannt && m_bekanntNr == m_zeilenNr && Zeilen.Anzahl() == int(m_bekannt->size()) + 2 &&
+                            Zeilen.Anzahl() >= 2 && Zeilen.zeilen[0].item.Typ >= 3 && Zeilen.zeilen[1].item.Typ >= 3;
+    abgleich->stand = Zeilen.Stand(!wieGelesen);
+    if (wieGelesen) abgleich->bits = m_standBits;
     m_standFokus = Zeilen.fokus;
     m_standNr = m_zeilenNr;
     // A paste or drop of this list waits for its items: they come up selected.
@@ -474,6 +480,7 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
             if (t != m_leser) return;
             DanebenFreigeben(std::exchange(m_bekannt, std::move(pfade)));
             m_bekanntDazu.clear();
+            m_bekanntNr = m_zeilenNr + 1;  // they are the rows of the hand-over that follows
           }, Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataMerged, this,
           [this, t](std::shared_ptr<TAbgleichErgebnis> e) { AbgleichUebergabe(t, std::move(e)); }, Qt::QueuedConnection);
@@ -508,6 +515,7 @@ void TOrdnerLeser::AbgleichUebergabe(TReadShellItemListThread* t, std::shared_pt
   auto stand = std::make_shared<TZeilenStand>(unveraendert ? std::move(t->Abgleich->stand) : Zeilen.Stand());
   ZeilenTauschen(std::move(ergebnis->zeilen.zeilen));
   DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->pfade)));
+  m_bekanntNr = m_zeilenNr;
   Zeilen.fokus = ergebnis->zeilen.fokus;
   if (!t->Abgleich) {
     Zeilen.StandAnwenden(*stand, ergebnis->neu);

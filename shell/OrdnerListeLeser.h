@@ -239,7 +239,7 @@ private:
   // Counts the changes of the rows' order and texts; with the flags of the
   // rows and the focus when a refresh started, it tells whether the user
   // changed anything while the refresh ran.
-  quint64 m_zeilenNr = 0, m_standNr = 0;
+  quint64 m_zeilenNr = 0, m_standNr = 0, m_bekanntNr = 0;  // m_bekanntNr: when m_bekannt was taken
   std::vector<char> m_standBits;
   int m_standFokus = -1;
 };
