@@ -241,6 +241,6 @@ void BM_MillionDateienAktualisieren(benchmark::State& state) {
     state.counters["markiert"] = liste.Leser.Zeilen.SelectedCount();
   }
 }
-BENCHMARK(BM_MillionDateienAktualisieren)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_MillionDateienAktualisieren)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
