@@ -270,6 +270,7 @@ bool TOrdnerLeser::ZeileNeuFuellen(int zeile, const QString& pfad) {
   if (!(info.exists() || info.isSymLink()) || !FillShellItem(info, neu, Spalten, Filter) || neu.DisplayName.isEmpty() ||
       neu.DisplayName.startsWith(u'{')) {
     const bool fokus = Zeilen.fokus == zeile;
+    ++m_zeilenNr;
     Zeilen.zeilen.erase(Zeilen.zeilen.begin() + zeile);
     if (fokus || Zeilen.fokus >= Zeilen.Anzahl()) Zeilen.fokus = -1;
     else if (Zeilen.fokus > zeile) --Zeilen.fokus;
@@ -444,7 +445,7 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
   std::optional<TSortierFolge> folge = AktuelleFolge();
   if (folge && folge->spalte > 7) folge.reset();
   // A refresh merges beside the window against the paths shown and the state
-  // of the rows that is not the default, both taken here in one pass each.
+  // of the rows that is not the default, taken here in one pass.
   std::shared_ptr<TAbgleich> abgleich;
   if (update) {
     abgleich = std::make_shared<TAbgleich>();
