@@ -194,3 +194,53 @@ void BM_MillionDateienLesen(benchmark::State& state) {
 BENCHMARK(BM_MillionDateienLesen)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// The same shown folder list, read, then changed from outside while every
+// third row is selected: a file created (the change watch refreshes the
+// folder), a file renamed (the row refilled in place) and a file deleted, each
+// until the list holds the change. `<Schritt>_s` each step, `Latenz_max_ms`
+// the longest a posted event waited over the three, `Spitze_MB` the peak
+// resident growth over the rows read, `Bleibt_MB` what stays after the steps.
+void BM_MillionDateienAktualisieren(benchmark::State& state) {
+  const QString ordner = MillionOrdner();
+  for (auto _ : state) {
+    TOrdnerExplorerVT liste;
+    liste.resize(900, 700);
+    liste.show();
+    QApplication::processEvents();
+    liste.SetPathFromName(ordner);
+    while (liste.Leser.PopulateIDListActive) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (size_t i = 2; i < liste.Leser.Zeilen.zeilen.size(); i += 3) liste.Leser.Zeilen.zeilen[i].selected = true;
+    liste.Leser.ZeilenGeaendert();
+    QApplication::processEvents();
+    spitze::FreienSpeicherAbgeben();
+    const spitze::Messung speicher;
+    const QString neu = ordner + QStringLiteral("/aaa_neu_bench.nc"), umbenannt = ordner + QStringLiteral("/zzz_bench.nc");
+    LatenzMesser latenz;
+    latenz.Start();
+    const auto warte = [&](const char* name, const std::function<bool()>& fertig) {
+      QElapsedTimer uhr;
+      uhr.start();
+      while (!fertig() || liste.Leser.UpdateIDListActive || liste.Leser.ShellNotifyWartend() > 0)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+      state.counters[std::string(name) + "_s"] = uhr.elapsed() / 1000.0;
+    };
+    QFile(neu).open(QIODevice::WriteOnly);
+    warte("Anlegen", [&] { return liste.Leser.Zeilen.Finde(neu) >= 0; });
+    QFile::rename(neu, umbenannt);
+    warte("Umbenennen", [&] { return liste.Leser.Zeilen.Finde(umbenannt) >= 0; });
+    QFile::remove(umbenannt);
+    warte("Loeschen", [&] { return liste.Leser.Zeilen.Finde(umbenannt) < 0; });
+    latenz.SchrittFertig();
+    latenz.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = latenz.MaxMs();
+    speicher.Melden(state, 0);
+    state.counters["Bleibt_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
+    state.counters["markiert"] = liste.Leser.Zeilen.SelectedCount();
+  }
+}
+BENCHMARK(BM_MillionDateienAktualisieren)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -696,46 +697,186 @@ int TOrdnerZeilen::Finde(const QString& pfad) const {
   return -1;
 }
 
-TOrdnerZeilen::MergeErgebnis TOrdnerZeilen::Zusammenfuehren(QList<TShellItem> gelesen, bool komplett,
-                                                          const std::function<bool(TShellItem&)>& vervollstaendigen) {
-  MergeErgebnis ergebnis;
-  const bool selectNew = SelectedCount() == 0 || fokus < 0 || fokus == 0;
-  const QString fokusPfad = fokus >= 0 && fokus < Anzahl() ? zeilen[size_t(fokus)].item.Pfad : QString();
-  // Rows are found by name through a hash, not by a search per item.
-  QHash<QString, int> nachPfad;
-  nachPfad.reserve(Anzahl());
-  for (int i = 0; i < Anzahl(); ++i)
-    if (zeilen[size_t(i)].item.Typ < 3) nachPfad.insert(zeilen[size_t(i)].item.Pfad, i);
-  std::vector<char> marke(zeilen.size(), 0);  // 0 not matched, 1 matched, 2 new
-  std::vector<TOrdnerZeile> neu;
-  for (TShellItem& item : gelesen) {
-    const auto it = nachPfad.constFind(item.Pfad);
-    if (it != nachPfad.constEnd() && marke[size_t(*it)] == 0) {
-      marke[size_t(*it)] = 1;
-      if (komplett) zeilen[size_t(*it)].item = std::move(item);
+int TOrdnerZeilen::FindeErsten(const QStringList& pfade) const {
+  int beste = -1, rang = int(pfade.size());
+  for (int i = 0; i < Anzahl() && rang > 0; ++i) {
+    const TShellItem& item = zeilen[size_t(i)].item;
+    if (item.Typ >= 3) continue;
+    for (int k = 0; k < rang; ++k)
+      if (item.Pfad == pfade[k]) {
+        beste = i;
+        rang = k;
+        break;
+      }
+  }
+  return beste;
+}
+
+namespace {
+// Size texts of a measurement not finished: not kept by a refresh.
+bool IstGemessen(const QString& text) {
+  return !text.isEmpty() && text != QLatin1String("???") && text != QLatin1String("berechne...");
+}
+
+// Texts of the same row share their data: equal without a look at it.
+bool GleicherText(const QString& a, const QString& b) {
+  return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool GleichePfade(const std::vector<QString>& a, const std::vector<QString>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), GleicherText);
+}
+
+QSet<QString> AlsMenge(const std::vector<QString>& pfade) {
+  QSet<QString> menge;
+  menge.reserve(qsizetype(pfade.size()));
+  for (const QString& p : pfade) menge.insert(p);
+  return menge;
+}
+}  // namespace
+
+bool TZeilenStand::operator==(const TZeilenStand& b) const {
+  return fokusZeile == b.fokusZeile && zurueckMarkiert == b.zurueckMarkiert && neueMarkieren == b.neueMarkieren &&
+         GleicherText(fokusPfad, b.fokusPfad) && GleichePfade(markiert, b.markiert) &&
+         GleichePfade(ausgeschnitten, b.ausgeschnitten) &&
+         std::equal(ordnerGroessen.begin(), ordnerGroessen.end(), b.ordnerGroessen.begin(), b.ordnerGroessen.end(),
+                    [](const TOrdnerGroesse& x, const TOrdnerGroesse& y) {
+                      return GleicherText(x.pfad, y.pfad) && GleicherText(x.text, y.text) && x.bytes == y.bytes;
+                    });
+}
+
+QSet<QString> TZeilenStand::Unterschied(const TZeilenStand& alt, const QSet<QString>& neu) const {
+  QSet<QString> anders;
+  const auto einseitig = [&](const std::vector<QString>& a, const std::vector<QString>& b) {
+    if (GleichePfade(a, b)) return;
+    const QSet<QString> x = AlsMenge(a), y = AlsMenge(b);
+    for (const QString& p : x)
+      if (!y.contains(p)) anders.insert(p);
+    for (const QString& p : y)
+      if (!x.contains(p)) anders.insert(p);
+  };
+  einseitig(markiert, alt.markiert);
+  einseitig(ausgeschnitten, alt.ausgeschnitten);
+  QHash<QString, const TOrdnerGroesse*> vorher;
+  for (const TOrdnerGroesse& g : alt.ordnerGroessen) vorher.insert(g.pfad, &g);
+  for (const TOrdnerGroesse& g : ordnerGroessen)
+    if (const TOrdnerGroesse* v = vorher.value(g.pfad); !v || v->text != g.text || v->bytes != g.bytes) anders.insert(g.pfad);
+  if (neueMarkieren != alt.neueMarkieren) anders.unite(neu);
+  if (!fokusPfad.isEmpty()) anders.insert(fokusPfad);
+  return anders;
+}
+
+void TZeilenStand::PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade) {
+  const size_t vorne = bits.size() - pfade.size();  // the back entries
+  for (size_t i = vorne; i < bits.size(); ++i) {
+    if (bits[i] & 1) markiert.push_back(pfade[i - vorne]);
+    if (bits[i] & 2) ausgeschnitten.push_back(pfade[i - vorne]);
+  }
+}
+
+TZeilenStand TOrdnerZeilen::Stand(bool mitPfaden) const {
+  TZeilenStand s;
+  bool irgendeiner = false;
+  for (const TOrdnerZeile& z : zeilen) {
+    const TShellItem& item = z.item;
+    if (item.Typ >= 3) {
+      if (z.selected) s.zurueckMarkiert |= 1 << (item.Typ - 3);
       continue;
     }
-    if (!komplett && vervollstaendigen && !vervollstaendigen(item)) continue;
-    neu.push_back({std::move(item), selectNew});
+    irgendeiner = irgendeiner || z.selected;
+    if (z.selected && mitPfaden) s.markiert.push_back(item.Pfad);
+    if (item.Cuted && mitPfaden) s.ausgeschnitten.push_back(item.Pfad);
+    if (item.Typ == 1 && item.ShellData.size() > 1 && IstGemessen(item.ShellData[1]))
+      s.ordnerGroessen.push_back({item.Pfad, item.ShellData[1], item.Size});
   }
-  std::vector<TOrdnerZeile> bleiben;
-  bleiben.reserve(zeilen.size() + neu.size());
-  for (size_t i = 0; i < zeilen.size(); ++i)
-    if (zeilen[i].item.Typ >= 3 || marke[i] == 1) bleiben.push_back(std::move(zeilen[i]));
-  for (TOrdnerZeile& z : neu) {
-    ergebnis.neu << int(bleiben.size());
-    bleiben.push_back(std::move(z));
+  if (fokus >= 0 && fokus < Anzahl()) {
+    if (zeilen[size_t(fokus)].item.Typ >= 3) s.fokusZeile = fokus;
+    else s.fokusPfad = zeilen[size_t(fokus)].item.Pfad;
   }
-  zeilen = std::move(bleiben);
-  // The back entries keep their places; a real row is followed by its name.
-  fokus = !fokusPfad.isEmpty() ? Finde(fokusPfad) : (fokus < Anzahl() ? fokus : -1);
-  if (selectNew && SelectedCount() == 1) {
-    for (int i : ergebnis.neu) {
-      if (!zeilen[size_t(i)].selected) continue;
-      if (IstNeuName(zeilen[size_t(i)].item.DisplayName)) ergebnis.umbenennen = i;
+  s.neueMarkieren = !irgendeiner || fokus <= 0;
+  return s;
+}
+
+std::vector<char> TOrdnerZeilen::StandBits() const {
+  std::vector<char> bits(zeilen.size());
+  for (size_t i = 0; i < zeilen.size(); ++i) bits[i] = char((zeilen[i].selected ? 1 : 0) | (zeilen[i].item.Cuted ? 2 : 0));
+  return bits;
+}
+
+void TOrdnerZeilen::StandAnwenden(const TZeilenStand& stand, const QSet<QString>& neu, const QSet<QString>& auswaehlen,
+                                  const QSet<QString>* nur) {
+  const QSet<QString> markiert = AlsMenge(stand.markiert), cut = AlsMenge(stand.ausgeschnitten);
+  QHash<QString, const TOrdnerGroesse*> groessen;
+  for (const TOrdnerGroesse& g : stand.ordnerGroessen) groessen.insert(g.pfad, &g);
+  const bool neue = stand.neueMarkieren && !neu.isEmpty();
+  // The lengths of the paths that may carry a state: the other rows are passed
+  // by their length alone, without hashing a million paths.
+  std::vector<char> laengen;
+  const auto merke = [&](const QString& p, int dazu = 0) {
+    const size_t n = size_t(p.size() + dazu);
+    if (laengen.size() <= n) laengen.resize(n + 1, 0);
+    laengen[n] = 1;
+  };
+  if (nur) {
+    for (const QString& p : *nur) merke(p);
+  } else {
+    for (const QSet<QString>* menge : {&markiert, &cut})
+      for (const QString& p : *menge) merke(p);
+    for (const TOrdnerGroesse& g : stand.ordnerGroessen) merke(g.pfad);
+    if (neue)
+      for (const QString& p : neu) merke(p);
+    for (const QString& p : auswaehlen) {
+      merke(p);
+      merke(p, 1);  // a folder's path ends with "/"
     }
   }
-  return ergebnis;
+  if (!stand.fokusPfad.isEmpty()) merke(stand.fokusPfad);
+  fokus = stand.fokusPfad.isEmpty() && stand.fokusZeile < Anzahl() ? stand.fokusZeile : -1;
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    TOrdnerZeile& z = zeilen[i];
+    TShellItem& item = z.item;
+    if (item.Typ >= 3) {
+      z.selected = (stand.zurueckMarkiert >> (item.Typ - 3)) & 1;
+      continue;
+    }
+    const QString& p = item.Pfad;
+    if (size_t(p.size()) >= laengen.size() || !laengen[size_t(p.size())] || (nur && !nur->contains(p))) {
+      if (!nur) z.selected = item.Cuted = false;
+      continue;
+    }
+    z.selected = markiert.contains(p) || (neue && neu.contains(p)) ||
+                 (!auswaehlen.isEmpty() && (auswaehlen.contains(p) || (item.Typ == 1 && auswaehlen.contains(p.chopped(1)))));
+    item.Cuted = cut.contains(p);
+    if (item.Typ == 1 && item.ShellData.size() > 1)
+      if (const TOrdnerGroesse* g = groessen.value(p)) {
+        item.ShellData[1] = g->text;
+        item.Size = g->bytes;
+      }
+    if (p == stand.fokusPfad) fokus = int(i);
+  }
+}
+
+QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich) {
+  QSet<QString> neu;
+  {
+    QSet<QString> bekannt = abgleich.bekanntDazu;
+    if (abgleich.bekannt) {
+      bekannt.reserve(qsizetype(abgleich.bekannt->size()) + bekannt.size());
+      for (const QString& p : *abgleich.bekannt) bekannt.insert(p);
+    }
+    for (const TOrdnerZeile& z : gelesen.zeilen)
+      if (z.item.Typ < 3 && !bekannt.contains(z.item.Pfad)) neu.insert(z.item.Pfad);
+  }
+  gelesen.StandAnwenden(abgleich.stand, neu, abgleich.auswaehlen);
+  return neu;
+}
+
+std::shared_ptr<const std::vector<QString>> PfadeVon(const std::vector<TOrdnerZeile>& zeilen) {
+  auto pfade = std::make_shared<std::vector<QString>>();
+  pfade->reserve(zeilen.size());
+  for (const TOrdnerZeile& z : zeilen)
+    if (z.item.Typ < 3) pfade->push_back(z.item.Pfad);
+  return pfade;
 }
 
 // ---------------------------------------------------------------------------

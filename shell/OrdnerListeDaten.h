@@ -7,10 +7,12 @@
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QFileInfo;
@@ -149,6 +151,31 @@ QString OrdnerGroesseText(qint64 bytes);  // "1.048.576.0 KB", "1.0 GB"
 // new item opens for renaming.
 bool IstNeuName(const QString& name);
 
+// What a refresh keeps of the rows shown, by path: the few rows whose state
+// is not the default, in the order of the rows. Taken in one pass without
+// hashing a path, so that the window's thread can take it twice per refresh.
+struct TOrdnerGroesse {
+  QString pfad, text;  // a measured folder and its size column
+  qint64 bytes = 0;
+};
+struct TZeilenStand {
+  std::vector<QString> markiert;
+  std::vector<QString> ausgeschnitten;
+  std::vector<TOrdnerGroesse> ordnerGroessen;
+  QString fokusPfad;
+  int fokusZeile = -1;      // a back entry (no path) or none
+  int zurueckMarkiert = 0;  // selected back entries: bit Typ - 3
+  // Nothing was selected: new rows come up selected.
+  bool neueMarkieren = false;
+  // Equal stands of the same rows share their texts: compared without reading them.
+  bool operator==(const TZeilenStand& b) const;
+  // The paths whose state differs from that of stand alt.
+  QSet<QString> Unterschied(const TZeilenStand& alt, const QSet<QString>& neu) const;
+  // The selected and cut paths from the rows' flags (TOrdnerZeilen::StandBits)
+  // and their paths in the same order (pfade: the rows after the back entries).
+  void PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade);
+};
+
 // The rows of the list in display order, with selection and focus.
 struct TOrdnerZeile {
   TShellItem item;
@@ -167,18 +194,37 @@ public:
   }
   void Anfuegen(QList<TShellItem> items);
 
-  struct MergeErgebnis {
-    QList<int> neu;           // rows added (indexes after the merge)
-    int umbenennen = -1;      // a new "NEU"/"NEW" row to open for renaming
-  };
-  // A refresh: rows found again (by name) keep their selection, rows gone are
-  // removed, new rows are appended and selected when nothing was selected.
-  // With komplett the read texts replace the old ones; without, only new rows
-  // are completed through vervollstaendigen (false drops the row).
-  MergeErgebnis Zusammenfuehren(QList<TShellItem> gelesen, bool komplett,
-                                const std::function<bool(TShellItem&)>& vervollstaendigen = {});
+  // Without mitPfaden the paths of the selected and cut rows are left to
+  // PfadeAusBits, beside the window: taking a path costs a look at its text.
+  TZeilenStand Stand(bool mitPfaden = true) const;
+  // Selection and cut mark of each row, one byte a row: no path looked at.
+  std::vector<char> StandBits() const;
+  // Puts a stand on rows read afresh, by path: selection (the new rows too
+  // when nothing was selected, and the items in auswaehlen, a folder by its
+  // path without "/"), cut marks, measured folder sizes and the focus. With
+  // nur, only the rows of those paths (and the focus) are set, the rest stay.
+  void StandAnwenden(const TZeilenStand& stand, const QSet<QString>& neu, const QSet<QString>& auswaehlen = {},
+                     const QSet<QString>* nur = nullptr);
   int Finde(const QString& pfad) const;
+  // The row of the first of these paths that a row has, -1 none: one pass.
+  int FindeErsten(const QStringList& pfade) const;
 };
+
+// A refresh merges the folder as read now against the rows shown when it
+// started, beside the window.
+struct TAbgleich {
+  // The paths of the rows shown: those of the last read and those rows took since.
+  std::shared_ptr<const std::vector<QString>> bekannt;
+  QSet<QString> bekanntDazu;
+  TZeilenStand stand;
+  std::vector<char> bits;  // when set, stand takes its paths from these and bekannt
+  QSet<QString> auswaehlen;  // items a paste or drop waits for
+};
+// The rows of the folder as read now (back entries first) take the stand;
+// gives the paths of the rows that are new.
+QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich);
+// The paths of rows (not the back entries), for the next refresh's TAbgleich.
+std::shared_ptr<const std::vector<QString>> PfadeVon(const std::vector<TOrdnerZeile>& zeilen);
 
 // The list's event log: time-stamped lines, at most 1000 (oldest dropped),
 // written to "<Name>_Fehler.TXT" in the program folder after each entry; a

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <exception>
 
+#include <malloc.h>
+
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
 #include "platform/ThreadEnde.h"
@@ -23,8 +25,9 @@ void TDateiordnerQuelle::Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdner
 TReadShellItemListThread::TReadShellItemListThread(std::shared_ptr<TOrdnerQuelle> quelle, const TOrdnerSpalten& spalten,
                                                    const TOrdnerFilter& filter, bool komplett, bool updateAktiv,
                                                    std::shared_ptr<const TEscZustand> esc,
-                                                   std::optional<TSortierFolge> folge)
-    : FMitProperties(komplett), FUpdateAktiv(updateAktiv), Folge(updateAktiv ? std::nullopt : folge),
+                                                   std::optional<TSortierFolge> folge,
+                                                   std::shared_ptr<TAbgleich> abgleich)
+    : FMitProperties(komplett), FUpdateAktiv(updateAktiv), Folge(folge), Abgleich(std::move(abgleich)),
       m_quelle(std::move(quelle)), m_spalten(spalten), m_filter(filter), m_esc(std::move(esc)) {}
 
 QString TReadShellItemListThread::ModusText() const {
@@ -39,9 +42,10 @@ void TReadShellItemListThread::run() {
   int zaehler = 0;
   bool vollstaendig = true;
   QList<TShellItem> gelesen;
-  // A sorted full read collects here instead, after the back entries.
+  // A sorted full read and a refresh collect here instead, after the back entries.
+  const bool sammeln = Folge || FUpdateAktiv;
   TOrdnerZeilen alle;
-  if (Folge) alle.Anfuegen(ZurueckEintraege(m_spalten.Anzahl()));
+  if (sammeln) alle.Anfuegen(ZurueckEintraege(m_spalten.Anzahl()));
   const auto sortiert = [&] {
     SortiereZeilen(alle, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
   };
@@ -60,7 +64,7 @@ void TReadShellItemListThread::run() {
         sanduhrOffen = false;
       }
       if (item.DisplayName.isEmpty() || item.DisplayName.startsWith(QLatin1Char('{'))) return true;
-      if (Folge) alle.zeilen.push_back({std::move(item), false});
+      if (sammeln) alle.zeilen.push_back({std::move(item), false});
       else gelesen.append(std::move(item));
       if (!FUpdateAktiv && jetzt > uebergabe) {
         if (Folge) {
@@ -81,8 +85,21 @@ void TReadShellItemListThread::run() {
   if (!sanduhrOffen) Q_EMIT Sanduhr(false);
   // An Esc keeps what was read; a stop drops it.
   if (!isInterruptionRequested()) {
-    if (Folge) {
+    if (FUpdateAktiv) {
+      auto ergebnis = std::make_shared<TAbgleichErgebnis>();
+      ergebnis->zeilen = std::move(alle);
+      if (Abgleich) {
+        if (!Abgleich->bits.empty() && Abgleich->bekannt) Abgleich->stand.PfadeAusBits(Abgleich->bits, *Abgleich->bekannt);
+        ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich);
+        Abgleich->bekannt.reset();
+      }
+      if (Folge)
+        SortiereZeilen(ergebnis->zeilen, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
+      ergebnis->pfade = PfadeVon(ergebnis->zeilen.zeilen);
+      Q_EMIT SetDataMerged(std::move(ergebnis));
+    } else if (Folge) {
       sortiert();
+      Q_EMIT SetDataPaths(PfadeVon(alle.zeilen));
       Q_EMIT SetDataRows(std::make_shared<std::vector<TOrdnerZeile>>(std::move(alle.zeilen)));
     } else {
       Q_EMIT SetDataTree(std::move(gelesen));
@@ -106,6 +123,22 @@ void TFolderSizeThread::run() {
 }
 
 // ---------------------------------------------------------------------------
+
+namespace {
+// Lets go of rows or paths in a pool thread: freeing a million texts takes
+// the window's thread longer than anything else a refresh does there.
+// With zurueckgeben the heap then hands its free pages back: a refresh would
+// otherwise keep the former rows' memory as well.
+template <class T>
+void DanebenFreigeben(std::shared_ptr<T> p, bool zurueckgeben = false) {
+  if (p)
+    QThreadPool::globalInstance()->start([p = std::move(p), zurueckgeben]() mutable {
+      const bool letzte = p.use_count() == 1;
+      p.reset();
+      if (letzte && zurueckgeben) malloc_trim(0);
+    });
+}
+}  // namespace
 
 TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(parent), Log(name) {
   setObjectName(name);
@@ -140,8 +173,11 @@ bool AnOrt(TShellNotifyEvent e) {
 
 void TOrdnerLeser::ShellNotify1Notify(TShellNotifyEvent event, const QString& path1, const QString& path2) {
   if (AutoUpdateDisabled) return;
-  if ((event == neCreate || event == neMkDir) && !ShellNotifySelectDoWork && Zeilen.SelectedCount() == 0)
-    ShellNotifySelectDoWork = true;
+  // Whether anything is selected is a look at every row: once per burst.
+  if ((event == neCreate || event == neMkDir) && !ShellNotifySelectDoWork && !m_auswahlGeprueft) {
+    m_auswahlGeprueft = true;
+    ShellNotifySelectDoWork = Zeilen.SelectedCount() == 0;
+  }
   if (int(event) >= 20) return;
   Log.Zeile(QStringLiteral("  Id: ") + QLatin1String(kEreignisNamen[event]) + QStringLiteral("  \t") + path1 +
             QStringLiteral(" \t") + path2);
@@ -173,13 +209,18 @@ void TOrdnerLeser::ShellNotifyTimmerTimer() {
     anOrt = anOrt && AnOrt(d.Event);
   }
   const QList<TShellNotifyData> liste = std::exchange(ShellNotifySelectList, {});
+  m_auswahlGeprueft = false;
   if (anOrt && ShellNotifySetResultsUpdate(liste)) return;
   if (ShellNotifySelectDoWork) ShellNotifySelectListAktiv += liste;
   UpdateIDList(komplett);
 }
 
 bool TOrdnerLeser::ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste) {
+  // Each change looks through all rows once: a burst is left to a refresh,
+  // which merges beside the window.
+  if (liste.size() > kAnOrtHoechstens) return false;
   try {
+    const std::optional<TSortierFolge> folge = AktuelleFolge();
     const bool scrollen = Zeilen.SelectedCount() == 0 || Zeilen.fokus <= 0;
     int zuletzt = -1;
     QString zuletztPfad;
@@ -188,26 +229,25 @@ bool TOrdnerLeser::ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& li
       if (d.Path1.isEmpty()) return false;
       // A rename is found under its old path and refilled from the new one,
       // so items renamed elsewhere follow in place.
-      int zeile = Zeilen.Finde(d.Path1);
-      if (zeile < 0) zeile = Zeilen.Finde(d.Path1 + u'/');
       const QString neu = d.Path2.isEmpty() ? d.Path1 : d.Path2;
-      if (zeile < 0 && !d.Path2.isEmpty()) {
-        zeile = Zeilen.Finde(neu);
-        if (zeile < 0) zeile = Zeilen.Finde(neu + u'/');
-      }
+      QStringList pfade{d.Path1, d.Path1 + u'/'};
+      if (!d.Path2.isEmpty()) pfade << neu << neu + u'/';
+      int zeile = Zeilen.FindeErsten(pfade);
       if (zeile < 0) {
         if (d.Path1 + u'/' == ordner) return false;  // the folder itself changed
         continue;
       }
       if (!ZeileNeuFuellen(zeile, neu)) return false;
+      // The changed row moves to its place; the others stay sorted.
+      if (folge) zeile = EinordnenZeile(Zeilen, Spalten, zeile, folge->spalte, folge->absteigend, folge->ordnerOben, folge->folge);
       zuletzt = zeile;
       zuletztPfad = Zeilen.zeilen[size_t(zeile)].item.Pfad;
     }
-    Sortiere();
+    if (!folge) Sortiere();
     if (ZeilenGeaendert) ZeilenGeaendert();
     if (OnClick) OnClick(nullptr);
     if (scrollen && zuletzt >= 0 && HatFokus && HatFokus() && Zeilen.SelectedCount() == 1 && UmbenennenStarten) {
-      const int z = Zeilen.Finde(zuletztPfad);
+      const int z = folge ? zuletzt : Zeilen.Finde(zuletztPfad);
       if (z >= 0 && Zeilen.zeilen[size_t(z)].selected && IstNeuName(Zeilen.zeilen[size_t(z)].item.DisplayName)) {
         Zeilen.fokus = z;
         UmbenennenStarten(z);
@@ -230,12 +270,15 @@ bool TOrdnerLeser::ZeileNeuFuellen(int zeile, const QString& pfad) {
   if (!(info.exists() || info.isSymLink()) || !FillShellItem(info, neu, Spalten, Filter) || neu.DisplayName.isEmpty() ||
       neu.DisplayName.startsWith(u'{')) {
     const bool fokus = Zeilen.fokus == zeile;
+    ++m_zeilenNr;
     Zeilen.zeilen.erase(Zeilen.zeilen.begin() + zeile);
     if (fokus || Zeilen.fokus >= Zeilen.Anzahl()) Zeilen.fokus = -1;
     else if (Zeilen.fokus > zeile) --Zeilen.fokus;
     return false;
   }
   item = std::move(neu);
+  ++m_zeilenNr;
+  m_bekanntDazu.insert(item.Pfad);
   return true;
 }
 
@@ -337,7 +380,10 @@ void TOrdnerLeser::Leeren() {
   StoppThreads();
   if (SetSaveCursorGlobal) SetSaveCursorGlobal(false);
   FreeShellNotifyList();
-  Zeilen.Leeren();
+  ZeilenTauschen({});
+  Zeilen.fokus = -1;
+  DanebenFreigeben(std::exchange(m_bekannt, {}));
+  m_bekanntDazu.clear();
   if (ZeilenGeaendert) ZeilenGeaendert();
 }
 
@@ -352,7 +398,10 @@ void TOrdnerLeser::PopulateIDList(std::shared_ptr<TOrdnerQuelle> quelle) {
   // Start step: header shows the reading, rows are emptied, the columns follow the folder.
   OldName = Spalte0Titel;
   Spalte0Titel = QStringLiteral(" Einlesen... (Abbruch mit ESC)");
-  Zeilen.Leeren();
+  ZeilenTauschen({});
+  Zeilen.fokus = -1;
+  DanebenFreigeben(std::exchange(m_bekannt, {}));
+  m_bekanntDazu.clear();
   if (SetErrorModeGlobal) SetErrorModeGlobal(true);
   Spalten.BindDetailColumns(m_quelle ? m_quelle->Art() : TOrdnerArt::Wurzel);
   Zeilen.Anfuegen(ZurueckEintraege(Spalten.Anzahl()));
@@ -395,7 +444,29 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
   // whole list holds; those rows are sorted here as before.
   std::optional<TSortierFolge> folge = AktuelleFolge();
   if (folge && folge->spalte > 7) folge.reset();
-  auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc, folge);
+  // A refresh merges beside the window against the paths shown and the state
+  // of the rows that is not the default, taken here in one pass.
+  std::shared_ptr<TAbgleich> abgleich;
+  if (update) {
+    abgleich = std::make_shared<TAbgleich>();
+    // Without the paths of a read (a list the host sorts) they are taken here.
+    abgleich->bekannt = m_bekannt ? m_bekannt : PfadeVon(Zeilen.zeilen);
+    abgleich->bekanntDazu = std::exchange(m_bekanntDazu, {});
+    m_standBits = Zeilen.StandBits();
+    // Rows still as the last read or refresh gave them: the reading thread
+    // takes the paths of the selected ones from its paths.
+    const bool wieGelesen = m_bekannt && m_bekanntNr == m_zeilenNr && Zeilen.Anzahl() == int(m_bekannt->size()) + 2 &&
+                            Zeilen.Anzahl() >= 2 && Zeilen.zeilen[0].item.Typ >= 3 && Zeilen.zeilen[1].item.Typ >= 3;
+    abgleich->stand = Zeilen.Stand(!wieGelesen);
+    if (wieGelesen) abgleich->bits = m_standBits;
+    m_standFokus = Zeilen.fokus;
+    m_standNr = m_zeilenNr;
+    // A paste or drop of this list waits for its items: they come up selected.
+    if (ShellNotifySelectDoWork)
+      for (const TShellNotifyData& d : ShellNotifySelectListAktiv)
+        if (d.Event == neCreate || d.Event == neMkDir) abgleich->auswaehlen.insert(d.Path1);
+  }
+  auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc, folge, std::move(abgleich));
   m_leser = t;
   connect(t, &TReadShellItemListThread::Sanduhr, this, [this](bool an) {
     if (SetzeSanduhr) SetzeSanduhr(an);
@@ -405,6 +476,15 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
   connect(t, &TReadShellItemListThread::SetDataRows, this,
           [this, t](std::shared_ptr<std::vector<TOrdnerZeile>> z) { ZeilenUebergabe(t, std::move(z)); },
           Qt::QueuedConnection);
+  connect(t, &TReadShellItemListThread::SetDataPaths, this,
+          [this, t](std::shared_ptr<const std::vector<QString>> pfade) {
+            if (t != m_leser) return;
+            DanebenFreigeben(std::exchange(m_bekannt, std::move(pfade)));
+            m_bekanntDazu.clear();
+            m_bekanntNr = m_zeilenNr + 1;  // they are the rows of the hand-over that follows
+          }, Qt::QueuedConnection);
+  connect(t, &TReadShellItemListThread::SetDataMerged, this,
+          [this, t](std::shared_ptr<TAbgleichErgebnis> e) { AbgleichUebergabe(t, std::move(e)); }, Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::Fehler, this, [this](const QString& text) { Eintrag(text); },
           Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::AfterEnd, this, [this, t](bool vollstaendig) { LeseEnde(t, vollstaendig); },
@@ -414,32 +494,59 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
 
 void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items) {
   if (t != m_leser) return;
-  if (!t->FUpdateAktiv) {
-    Zeilen.Anfuegen(std::move(items));
-    Sortiere();
-    NachUebergabe();
-    return;
-  }
-  const TOrdnerZeilen::MergeErgebnis ergebnis = Zeilen.Zusammenfuehren(std::move(items), t->FMitProperties);
-  // A paste or drop of this list waits for its items: they come up selected.
-  for (const TShellNotifyData& d : ShellNotifySelectListAktiv) {
-    if (!ShellNotifySelectDoWork) break;
-    if (d.Event != neCreate && d.Event != neMkDir) continue;
-    int i = Zeilen.Finde(d.Path1 + u'/');
-    if (i < 0 || Zeilen.zeilen[size_t(i)].item.Typ != 1) i = Zeilen.Finde(d.Path1);
-    if (i >= 0) Zeilen.zeilen[size_t(i)].selected = true;
-  }
+  Zeilen.Anfuegen(std::move(items));
   Sortiere();
+  NachUebergabe();
+}
+
+void TOrdnerLeser::ZeilenTauschen(std::vector<TOrdnerZeile>&& neu) {
+  ++m_zeilenNr;
+  const bool gross = Zeilen.zeilen.size() > 10000;
+  DanebenFreigeben(std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(neu))), gross);
+}
+
+void TOrdnerLeser::AbgleichUebergabe(TReadShellItemListThread* t, std::shared_ptr<TAbgleichErgebnis> ergebnis) {
+  if (t != m_leser || !ergebnis) return;
+  // What the user changed while the folder was read is put on the rows again;
+  // the flags of the rows tell whether anything changed without a look at a
+  // path, and then only the rows whose state changed are looked up.
+  const bool unveraendert = t->Abgleich && m_zeilenNr == m_standNr && Zeilen.fokus == m_standFokus &&
+                            Zeilen.StandBits() == m_standBits;
+  std::vector<char>().swap(m_standBits);
+  auto stand = std::make_shared<TZeilenStand>(unveraendert ? std::move(t->Abgleich->stand) : Zeilen.Stand());
+  ZeilenTauschen(std::move(ergebnis->zeilen.zeilen));
+  DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->pfade)));
+  m_bekanntNr = m_zeilenNr;
+  Zeilen.fokus = ergebnis->zeilen.fokus;
+  if (!t->Abgleich) {
+    Zeilen.StandAnwenden(*stand, ergebnis->neu);
+  } else if (!unveraendert && !(*stand == t->Abgleich->stand)) {
+    const QSet<QString> anders = stand->Unterschied(t->Abgleich->stand, ergebnis->neu);
+    Zeilen.StandAnwenden(*stand, ergebnis->neu, t->Abgleich->auswaehlen, &anders);
+  }
+  const bool neueMarkieren = stand->neueMarkieren;
+  // The paths of the former rows may be held by the stands alone now.
+  DanebenFreigeben(std::move(stand));
+  if (t->Abgleich) DanebenFreigeben(std::make_shared<TZeilenStand>(std::move(t->Abgleich->stand)));
+  // Sorted by another order meanwhile (a header click during the refresh): sorted again.
+  if (!t->Folge || AktuelleFolge() != t->Folge) Sortiere();
   if (ZeilenGeaendert) ZeilenGeaendert();
   if (OnClick) OnClick(nullptr);
-  // A new folder named "Neuer Ordner" opens for renaming.
-  if (ergebnis.umbenennen >= 0 && HatFokus && HatFokus() && UmbenennenStarten) {
-    for (int i = 0; i < Zeilen.Anzahl(); ++i)
+  // A single new item named "Neuer Ordner" (or so) that came up selected opens for renaming.
+  if (neueMarkieren && !ergebnis->neu.isEmpty() && HatFokus && HatFokus() && UmbenennenStarten) {
+    int markiert = -1, anzahl = 0;
+    for (int i = 0; i < Zeilen.Anzahl() && anzahl < 2; ++i)
       if (Zeilen.zeilen[size_t(i)].selected) {
-        Zeilen.fokus = i;
-        UmbenennenStarten(i);
-        break;
+        markiert = i;
+        ++anzahl;
       }
+    if (anzahl == 1) {
+      const TShellItem& item = Zeilen.zeilen[size_t(markiert)].item;
+      if (ergebnis->neu.contains(item.Pfad) && IstNeuName(item.DisplayName)) {
+        Zeilen.fokus = markiert;
+        UmbenennenStarten(markiert);
+      }
+    }
   }
 }
 
@@ -451,10 +558,7 @@ void TOrdnerLeser::ZeilenUebergabe(TReadShellItemListThread* t, std::shared_ptr<
     if (z.selected && z.item.Typ < 3) markiert.insert(z.item.Pfad);
   const QString fokus =
       Zeilen.fokus > 0 && Zeilen.fokus < Zeilen.Anzahl() ? Zeilen.zeilen[size_t(Zeilen.fokus)].item.Pfad : QString();
-  // The rows shown so far go in a pool thread: freeing most of a million rows
-  // takes the window's thread longer than anything else here.
-  auto alt = std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(*zeilen)));
-  QThreadPool::globalInstance()->start([alt = std::move(alt)]() mutable { alt.reset(); });
+  ZeilenTauschen(std::move(*zeilen));
   if (!markiert.isEmpty() || !fokus.isEmpty())
     for (int i = 0; i < Zeilen.Anzahl(); ++i) {
       TOrdnerZeile& z = Zeilen.zeilen[size_t(i)];
@@ -486,6 +590,7 @@ std::optional<TSortierFolge> TOrdnerLeser::AktuelleFolge() const {
 }
 
 void TOrdnerLeser::Sortiere() {
+  ++m_zeilenNr;
   if (Sortieren) {
     Sortieren();
     return;
@@ -539,6 +644,7 @@ void TOrdnerLeser::SetFolderSizeThreadStartThread(bool nurAuswahl) {
   for (TOrdnerZeile& z : Zeilen.zeilen) {
     if (z.item.Typ != 1 || (nurAuswahl && !z.selected)) continue;
     if (z.item.ShellData.size() > 1) z.item.ShellData[1] = QStringLiteral("???");
+    ++m_zeilenNr;
     ordner << z.item.Pfad;
   }
   if (ordner.isEmpty()) return;
@@ -550,6 +656,7 @@ void TOrdnerLeser::SetFolderSizeThreadStartThread(bool nurAuswahl) {
     if (i < 0 || Zeilen.zeilen[size_t(i)].item.ShellData.size() < 2) return;
     Zeilen.zeilen[size_t(i)].item.ShellData[1] = text;
     if (bytes >= 0) Zeilen.zeilen[size_t(i)].item.Size = bytes;
+    ++m_zeilenNr;
     if (ZeilenGeaendert) ZeilenGeaendert();
   };
   connect(t, &TFolderSizeThread::Berechne, this,

@@ -52,18 +52,29 @@ struct TEscZustand {
   bool IsEscPressed() const { return escGedrueckt.load() && anwendungAktiv.load(); }
 };
 
+// What a refresh hands the list: the folder as read now, merged and sorted.
+struct TAbgleichErgebnis {
+  TOrdnerZeilen zeilen;
+  QSet<QString> neu;  // paths of the rows that are new
+  std::shared_ptr<const std::vector<QString>> pfade;  // for the next refresh
+};
+
 class TReadShellItemListThread final : public QThread {
   Q_OBJECT
 public:
   TReadShellItemListThread(std::shared_ptr<TOrdnerQuelle> quelle, const TOrdnerSpalten& spalten,
                            const TOrdnerFilter& filter, bool komplett, bool updateAktiv,
-                           std::shared_ptr<const TEscZustand> esc, std::optional<TSortierFolge> folge = {});
+                           std::shared_ptr<const TEscZustand> esc, std::optional<TSortierFolge> folge = {},
+                           std::shared_ptr<TAbgleich> abgleich = {});
   const bool FMitProperties;
   const bool FUpdateAktiv;
   // A full read keeps its rows itself, sorts them by this order and hands the
   // list all of them (a copy while it reads, its own at the end), so that the
   // window's thread neither sorts nor appends a million rows.
   const std::optional<TSortierFolge> Folge;
+  // A refresh merges against this and sorts here too: the window's thread
+  // only takes the finished rows. Its paths are let go once merged.
+  const std::shared_ptr<TAbgleich> Abgleich;
   QString ModusText() const;
 
 Q_SIGNALS:
@@ -71,6 +82,10 @@ Q_SIGNALS:
   void SetDataTree(QList<TShellItem> items);  // a hand-over; the last one comes with the end
   // A sorted full read: every row so far, the back entries first.
   void SetDataRows(std::shared_ptr<std::vector<TOrdnerZeile>> zeilen);
+  // The paths of a sorted full read's rows, before its last SetDataRows.
+  void SetDataPaths(std::shared_ptr<const std::vector<QString>> pfade);
+  // A refresh's rows, at its end.
+  void SetDataMerged(std::shared_ptr<TAbgleichErgebnis> ergebnis);
   void Fehler(QString text);
   void AfterEnd(bool vollstaendig);
 
@@ -183,7 +198,9 @@ public:
   bool ShellNotifyTimmerRunning = false;
   void ShellNotify1Notify(TShellNotifyEvent event, const QString& path1, const QString& path2);
   void ShellNotifyTimmerTimer();
-  // Applies changes to the rows they name; false when a refresh must do it.
+  // Applies changes to the rows they name; false when a refresh must do it
+  // (also for more than a few changes at once).
+  static constexpr int kAnOrtHoechstens = 8;
   bool ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste);
   void FreeShellNotifyList() {
     ShellNotifySelectList.clear();
@@ -201,6 +218,9 @@ private:
   void Starten(bool update, bool komplett);
   void LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items);
   void ZeilenUebergabe(TReadShellItemListThread* t, std::shared_ptr<std::vector<TOrdnerZeile>> zeilen);
+  void AbgleichUebergabe(TReadShellItemListThread* t, std::shared_ptr<TAbgleichErgebnis> ergebnis);
+  // Puts these rows in place of the rows shown; those are freed beside the window.
+  void ZeilenTauschen(std::vector<TOrdnerZeile>&& neu);
   void NachUebergabe();
   void LeseEnde(TReadShellItemListThread* t, bool vollstaendig);
   void NachEnde(bool update);
@@ -211,4 +231,15 @@ private:
   TFolderSizeThread* m_groesse = nullptr;
   TShellNotify* m_notify = nullptr;
   QTimer* m_timer = nullptr;
+  bool m_auswahlGeprueft = false;  // this burst's first new item looked at the selection
+  // The paths the rows had at the last read or refresh, and the paths rows
+  // took since (refilled in place): a refresh takes what is neither as new.
+  std::shared_ptr<const std::vector<QString>> m_bekannt;
+  QSet<QString> m_bekanntDazu;
+  // Counts the changes of the rows' order and texts; with the flags of the
+  // rows and the focus when a refresh started, it tells whether the user
+  // changed anything while the refresh ran.
+  quint64 m_zeilenNr = 0, m_standNr = 0, m_bekanntNr = 0;  // m_bekanntNr: when m_bekannt was taken
+  std::vector<char> m_standBits;
+  int m_standFokus = -1;
 };

@@ -112,62 +112,46 @@ bool DatumSchluessel(const QString& text, int& tag, int& monat, double& voll) {
 
 }  // namespace
 
-void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend, bool ordnerOben,
-                    TDatumFolge folge) {
-  const int n = zeilen.Anzahl();
-  if (spalte >= spalten.Anzahl()) spalte = -1;
-  const TColumnSortType sortTyp = spalte >= 0 ? spalten.ColumnExtInfo[size_t(spalte)].SortTyp : stDName;
-  const auto zelle = [&](const TShellItem& item) {
-    return spalte >= 0 && spalte < item.ShellData.size() ? item.ShellData[spalte] : QString();
-  };
-  // Date detection, once per sort: every filled cell of a text column reads as a date.
-  bool datum = sortTyp == stDatum;
-  if (sortTyp == stText && spalte > 7) {
-    bool alle = true, eine = false;
-    int tag = 0, monat = 0;
-    double voll = 0;
-    for (const TOrdnerZeile& z : zeilen.zeilen) {
-      if (z.item.Typ >= 3 || zelle(z.item).isEmpty()) continue;
-      eine = true;
-      if (!DatumSchluessel(zelle(z.item), tag, monat, voll)) {
-        alle = false;
-        break;
-      }
-    }
-    if (alle && eine) {
-      spalten.ColumnExtInfo[size_t(spalte)].SortTyp = stDatum;
-      datum = true;
-    }
-  }
+namespace {
+
+// What a sort by one column needs to know, once per sort.
+struct SortKontext {
+  int spalte = -1;
+  TColumnSortType sortTyp = stDName;
+  bool datum = false;
+  bool ortsTexte = false;
+  bool absteigend = false;
+  bool ordnerOben = true;
+  TDatumFolge folge = TDatumFolge::Normal;
   QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::vector<Schluessel> schluessel(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const TShellItem& item = zeilen.zeilen[size_t(i)].item;
-    Schluessel& s = schluessel[size_t(i)];
-    s.index = i;
+
+  QString Zelle(const TShellItem& item) const {
+    return spalte >= 0 && spalte < item.ShellData.size() ? item.ShellData[spalte] : QString();
+  }
+
+  void Fuelle(Schluessel& s, const TShellItem& item) const {
     SetzeName(s, item.DisplayName);
     if (item.Typ >= 3) {
       s.block = item.Typ - 3;
-      continue;
+      return;
     }
     const bool ordner = item.Typ == 1;
     s.block = 2 + ((ordner == ordnerOben) ? 0 : 1);
-    if (spalte < 0 || spalte == 0) continue;
+    if (spalte < 0 || spalte == 0) return;
     switch (spalte) {
-      case 1: s.zahl = double(item.Size); continue;
+      case 1: s.zahl = double(item.Size); return;
       case 2: {
         const QString name = item.Pfad.mid(item.Pfad.lastIndexOf(u'/') + 1);
         const qsizetype punkt = name.lastIndexOf(u'.');
-        s.text = zelle(item);
+        s.text = Zelle(item);
         s.text3 = punkt < 0 ? QString() : name.mid(punkt);
-        continue;
+        return;
       }
-      case 4: s.zahl = double(StrToAttributes(item)); continue;
-      case 7: s.text = NameSchluessel(item.Pfad); continue;
+      case 4: s.zahl = double(StrToAttributes(item)); return;
+      case 7: s.text = NameSchluessel(item.Pfad); return;
       default: break;
     }
-    const QString text = zelle(item);
+    const QString text = Zelle(item);
     if (datum) {
       int tag = 0, monat = 0;
       double voll = 0;
@@ -187,11 +171,9 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
       s.text = text;
     }
   }
-  // Type and text columns compare as the user's language does.
-  const bool ortsTexte = spalte == 2 || (spalte > 0 && spalte != 7 && !datum && (sortTyp == stText || sortTyp == stTyp) &&
-                                         spalte != 1 && spalte != 4);
+
   // -1, 0 or 1 by the column key alone; ties go to the name.
-  const auto vergleiche = [&](const Schluessel& a, const Schluessel& b) -> int {
+  int Vergleiche(const Schluessel& a, const Schluessel& b) const {
     if (a.art != b.art) return a.art < b.art ? -1 : 1;
     for (const auto& [x, y] : {std::pair{a.zahl, b.zahl}, std::pair{a.zahl2, b.zahl2}, std::pair{a.zahl3, b.zahl3}})
       if (x != y) return x < y ? -1 : 1;
@@ -201,9 +183,64 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
       if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
     if (!a.text3.isEmpty() || !b.text3.isEmpty())
       if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
-    if (const int t = VergleicheNamen(a, b); t != 0) return t;
-    return 0;
-  };
+    return VergleicheNamen(a, b);
+  }
+
+  bool Vor(const Schluessel& a, const Schluessel& b) const {
+    if (a.block != b.block) return a.block < b.block;
+    if (a.block < 2) return false;  // the back entries keep their order
+    const int r = Vergleiche(a, b);
+    return absteigend ? r > 0 : r < 0;
+  }
+};
+
+// The context of a sort; with erkennen, a text column whose filled cells all
+// read as dates becomes a date column (a look at every row).
+void Vorbereiten(SortKontext& k, const TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend,
+                 bool ordnerOben, TDatumFolge folge, bool erkennen) {
+  if (spalte >= spalten.Anzahl()) spalte = -1;
+  k.spalte = spalte;
+  k.absteigend = absteigend;
+  k.ordnerOben = ordnerOben;
+  k.folge = folge;
+  k.sortTyp = spalte >= 0 ? spalten.ColumnExtInfo[size_t(spalte)].SortTyp : stDName;
+  k.datum = k.sortTyp == stDatum;
+  if (erkennen && k.sortTyp == stText && spalte > 7) {
+    bool alle = true, eine = false;
+    int tag = 0, monat = 0;
+    double voll = 0;
+    for (const TOrdnerZeile& z : zeilen.zeilen) {
+      if (z.item.Typ >= 3 || k.Zelle(z.item).isEmpty()) continue;
+      eine = true;
+      if (!DatumSchluessel(k.Zelle(z.item), tag, monat, voll)) {
+        alle = false;
+        break;
+      }
+    }
+    if (alle && eine) {
+      spalten.ColumnExtInfo[size_t(spalte)].SortTyp = stDatum;
+      k.datum = true;
+    }
+  }
+  k.collator.setCaseSensitivity(Qt::CaseInsensitive);
+  // Type and text columns compare as the user's language does.
+  k.ortsTexte = spalte == 2 || (spalte > 0 && spalte != 7 && !k.datum &&
+                                (k.sortTyp == stText || k.sortTyp == stTyp) && spalte != 1 && spalte != 4);
+}
+
+}  // namespace
+
+void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend, bool ordnerOben,
+                    TDatumFolge folge) {
+  const int n = zeilen.Anzahl();
+  SortKontext k;
+  Vorbereiten(k, zeilen, spalten, spalte, absteigend, ordnerOben, folge, true);
+  spalte = k.spalte;
+  std::vector<Schluessel> schluessel(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    schluessel[size_t(i)].index = i;
+    k.Fuelle(schluessel[size_t(i)], zeilen.zeilen[size_t(i)].item);
+  }
   // von[i]: the row that comes to place i.
   std::vector<int> von(static_cast<size_t>(n));
   if (spalte <= 0) {
@@ -215,7 +252,7 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
       quint64 vorn[2];
     };
     std::vector<Kurz> kurz(static_cast<size_t>(n));
-    for (const Schluessel& k : schluessel) kurz[size_t(k.index)] = {k.block, k.index, {k.vorn[0], k.vorn[1]}};
+    for (const Schluessel& s : schluessel) kurz[size_t(s.index)] = {s.block, s.index, {s.vorn[0], s.vorn[1]}};
     std::stable_sort(kurz.begin(), kurz.end(), [&](const Kurz& a, const Kurz& b) {
       if (a.block != b.block) return a.block < b.block;
       if (a.block < 2) return false;  // the back entries keep their order
@@ -227,15 +264,10 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     });
     for (int i = 0; i < n; ++i) von[size_t(i)] = kurz[size_t(i)].index;
   } else {
-    std::stable_sort(schluessel.begin(), schluessel.end(), [&](const Schluessel& a, const Schluessel& b) {
-      if (a.block != b.block) return a.block < b.block;
-      if (a.block < 2) return false;  // the back entries keep their order
-      const int r = vergleiche(a, b);
-      return absteigend ? r > 0 : r < 0;
-    });
+    std::stable_sort(schluessel.begin(), schluessel.end(),
+                     [&](const Schluessel& a, const Schluessel& b) { return k.Vor(a, b); });
     for (int i = 0; i < n; ++i) von[size_t(i)] = schluessel[size_t(i)].index;
   }
-  const QString fokusPfad = zeilen.fokus >= 0 && zeilen.fokus < n ? zeilen.zeilen[size_t(zeilen.fokus)].item.Pfad : QString();
   const int fokusAlt = zeilen.fokus;
   // The rows move in place along the cycles of the permutation: a new list of a
   // million rows costs its fresh pages more than the moves.
@@ -255,7 +287,37 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
     z[size_t(ziel)] = std::move(halter);
     von[size_t(ziel)] = -1;
   }
-  (void)fokusPfad;
+}
+
+int EinordnenZeile(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int zeile, int spalte, bool absteigend,
+                   bool ordnerOben, TDatumFolge folge) {
+  const int n = zeilen.Anzahl();
+  if (zeile < 0 || zeile >= n) return zeile;
+  SortKontext k;
+  Vorbereiten(k, zeilen, spalten, spalte, absteigend, ordnerOben, folge, false);
+  Schluessel x;
+  k.Fuelle(x, zeilen.zeilen[size_t(zeile)].item);
+  // The first place among the other rows whose row sorts after this one, as a
+  // stable sort puts it behind its equals.
+  const auto andere = [&](int i) { return i < zeile ? i : i + 1; };
+  int von = 0, bis = n - 1;
+  while (von < bis) {
+    const int mitte = von + (bis - von) / 2;
+    Schluessel s;
+    k.Fuelle(s, zeilen.zeilen[size_t(andere(mitte))].item);
+    if (k.Vor(x, s)) bis = mitte;
+    else von = mitte + 1;
+  }
+  const int ziel = von;
+  if (ziel == zeile) return zeile;
+  auto& z = zeilen.zeilen;
+  if (ziel < zeile) std::rotate(z.begin() + ziel, z.begin() + zeile, z.begin() + zeile + 1);
+  else std::rotate(z.begin() + zeile, z.begin() + zeile + 1, z.begin() + ziel + 1);
+  int& f = zeilen.fokus;
+  if (f == zeile) f = ziel;
+  else if (ziel < zeile && f >= ziel && f < zeile) ++f;
+  else if (ziel > zeile && f > zeile && f <= ziel) --f;
+  return ziel;
 }
 
 bool IstOrdnerAutoUmbenennen(const QStringList* liste, const QString& ordner) {

@@ -16,6 +16,10 @@ enum class TDatumFolge { Normal, Monat, Tag };
 // filled cells all read as dates sorts as dates from then on.
 void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend, bool ordnerOben,
                     TDatumFolge folge = TDatumFolge::Normal);
+// Moves one row (its texts changed) to its place in rows sorted by that order,
+// by a binary search over the others; gives its new index. The focus follows.
+int EinordnenZeile(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int zeile, int spalte, bool absteigend,
+                   bool ordnerOben, TDatumFolge folge = TDatumFolge::Normal);
 
 // The order a list is sorted in; a reading thread sorts its rows by it.
 struct TSortierFolge {

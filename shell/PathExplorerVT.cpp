@@ -205,7 +205,17 @@ QIcon TPathExplorerVT::symbolVon(const TShellItem& d, bool offen) const {
   else if (d.IconKey == QLatin1String("network-workgroup") || d.IconKey == QLatin1String("folder-remote")) ersatz = QStyle::SP_DriveNetIcon;
   else if (offen) ersatz = QStyle::SP_DirOpenIcon;
   const QString schluessel = offen && d.IconKey == QLatin1String("folder") ? QStringLiteral("folder-open") : d.IconKey;
-  return QIcon::fromTheme(schluessel, style()->standardIcon(ersatz));
+  // The style decodes its standard icon from its file at each call: the tree
+  // would decode one for every row it paints.
+  static QHash<int, QIcon> ersatzSymbole;
+  static const QStyle* ersatzStil = nullptr;
+  if (ersatzStil != style()) {
+    ersatzSymbole.clear();
+    ersatzStil = style();
+  }
+  auto it = ersatzSymbole.find(int(ersatz));
+  if (it == ersatzSymbole.end()) it = ersatzSymbole.insert(int(ersatz), style()->standardIcon(ersatz));
+  return QIcon::fromTheme(schluessel, *it);
 }
 
 void TPathExplorerVT::wartecursor(bool an) const {

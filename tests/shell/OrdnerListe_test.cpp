@@ -790,3 +790,237 @@ TEST_F(OrdnerListeTest, BigFolderIsSortedBesideTheWindow) {
   EXPECT_TRUE(sortiertWieHier(l.Zeilen));
   EXPECT_LT(fenster, sortieren / 2) << "window thread " << fenster << " s, one sort " << sortieren << " s";
 }
+
+namespace {
+// A folder of random names that the test changes between reads; a read can be
+// held before its first row until the test lets it go on.
+class ListenQuelle final : public TOrdnerQuelle {
+public:
+  explicit ListenQuelle(const QString& ordner) : m_ordner(ordner.endsWith(u'/') ? ordner : ordner + u'/') {}
+  TOrdnerArt Art() const override { return TOrdnerArt::Dateiordner; }
+  QString Pfad() const override { return {}; }
+  void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter&,
+                  const std::function<bool(TShellItem&&)>& je) override {
+    {
+      std::unique_lock<std::mutex> l(m);
+      if (anhalten) {
+        angehalten = true;
+        cv.notify_all();
+        cv.wait(l, [this] { return !anhalten; });
+      }
+    }
+    for (const QString& n : namen) {
+      TShellItem item;
+      const bool ordner = n.startsWith(QLatin1String("Ordner"));
+      item.DisplayName = n;
+      item.Typ = ordner ? 1 : 0;
+      item.Pfad = m_ordner + n + (ordner ? QStringLiteral("/") : QString());
+      item.ShellData = QStringList(spalten.Anzahl(), QString());
+      item.ShellData[0] = n;
+      if (!je(std::move(item))) return;
+    }
+  }
+  void Anhalten() {
+    std::lock_guard<std::mutex> l(m);
+    anhalten = true;
+    angehalten = false;
+  }
+  bool IstAngehalten() {
+    std::lock_guard<std::mutex> l(m);
+    return angehalten;
+  }
+  void Weiter() {
+    std::lock_guard<std::mutex> l(m);
+    anhalten = false;
+    cv.notify_all();
+  }
+  QString Pfad(const QString& name) const {
+    return m_ordner + name + (name.startsWith(QLatin1String("Ordner")) ? QStringLiteral("/") : QString());
+  }
+  QStringList namen;  // changed only while no read runs
+
+private:
+  const QString m_ordner;
+  std::mutex m;
+  std::condition_variable cv;
+  bool anhalten = false, angehalten = false;
+};
+
+QStringList ZufallsNamen(int anzahl, quint32 saat) {
+  QRandomGenerator zufall(saat);
+  QStringList namen;
+  for (int i = 0; i < anzahl; ++i) {
+    QString name;
+    for (int k = 0, n = 4 + int(zufall.bounded(12)); k < n; ++k) name += QChar(u'a' + char16_t(zufall.bounded(26)));
+    namen << (i % 20000 == 7 ? QStringLiteral("Ordner_%1").arg(i) : name + QStringLiteral("_%1.nc").arg(i));
+  }
+  return namen;
+}
+
+QStringList Pfade(const TOrdnerZeilen& z) {
+  QStringList p;
+  for (const TOrdnerZeile& zeile : z.zeilen) p << zeile.item.Pfad;
+  return p;
+}
+
+// The rows as a sort of all of them would order them, and what that sort costs.
+QStringList SortiertWieHier(const TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, bool absteigend,
+                            double* sekunden = nullptr) {
+  TOrdnerZeilen erwartet = zeilen;
+  std::shuffle(erwartet.zeilen.begin() + 2, erwartet.zeilen.end(), std::mt19937(3));
+  const double start = ThreadSekunden();
+  SortiereZeilen(erwartet, spalten, spalte, absteigend, true);
+  if (sekunden) *sekunden = ThreadSekunden() - start;
+  return Pfade(erwartet);
+}
+}  // namespace
+
+// A refresh of a big folder merges and sorts beside the window: the window's
+// thread spends less on it than one sort costs. Selection and focus follow
+// their paths, also where the user changed them while the folder was read; a
+// new file is not selected beside a selection. A rename outside then moves
+// its one row to its place.
+TEST_F(OrdnerListeTest, RefreshOfABigFolderMergesBesideTheWindow) {
+  constexpr int kAnzahl = 200000;
+  const QString o = Ordner(QStringLiteral("gross"));
+  auto quelle = std::make_shared<ListenQuelle>(o);
+  quelle->namen = ZufallsNamen(kAnzahl, 11);
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  l.PopulateIDList(quelle);
+  QTRY_VERIFY_WITH_TIMEOUT(!l.PopulateIDListActive, 120000);
+  ASSERT_EQ(l.Zeilen.Anzahl(), 2 + kAnzahl);
+
+  QSet<QString> markiert;
+  for (int i = 2; i < l.Zeilen.Anzahl(); i += 997) {
+    l.Zeilen.zeilen[size_t(i)].selected = true;
+    markiert << l.Zeilen.zeilen[size_t(i)].item.Pfad;
+  }
+  const QString weg = l.Zeilen.zeilen[2 + 997].item.Pfad;
+  const QString fokus = l.Zeilen.zeilen[54321].item.Pfad;
+  l.Zeilen.fokus = 54321;
+  quelle->namen.removeAll(weg.mid(o.size() + 1));
+  quelle->namen << QStringLiteral("aaa_neu.nc") << QStringLiteral("mmm_neu.nc");
+  markiert.remove(weg);
+
+  const double vorher = ThreadSekunden();
+  quelle->Anhalten();
+  l.UpdateIDList(true);
+  QTRY_VERIFY_WITH_TIMEOUT(quelle->IstAngehalten(), 60000);
+  // While the folder is read, the user selects one row more.
+  const QString dazu = l.Zeilen.zeilen[3].item.Pfad;
+  l.Zeilen.zeilen[3].selected = true;
+  markiert << dazu;
+  quelle->Weiter();
+  QTRY_VERIFY_WITH_TIMEOUT(!l.UpdateIDListActive, 120000);
+  const double fenster = ThreadSekunden() - vorher;
+
+  ASSERT_EQ(l.Zeilen.Anzahl(), 2 + kAnzahl + 1);
+  QSet<QString> jetzt;
+  for (const TOrdnerZeile& z : l.Zeilen.zeilen)
+    if (z.selected) jetzt << z.item.Pfad;
+  EXPECT_EQ(jetzt, markiert);
+  ASSERT_GE(l.Zeilen.fokus, 0);
+  EXPECT_EQ(l.Zeilen.zeilen[size_t(l.Zeilen.fokus)].item.Pfad, fokus);
+  EXPECT_GE(l.Zeilen.Finde(quelle->Pfad(QStringLiteral("aaa_neu.nc"))), 2);
+  double sortieren = 0;
+  EXPECT_EQ(Pfade(l.Zeilen), SortiertWieHier(l.Zeilen, l.Spalten, -1, false, &sortieren));
+  EXPECT_LT(fenster, sortieren / 2) << "window thread " << fenster << " s, one sort " << sortieren << " s";
+
+  // Renamed outside: the row is refilled and moved, the focus follows its row.
+  const QString alt = l.Zeilen.zeilen[100].item.Pfad;
+  const QString neu = o + QStringLiteral("/zzz_umbenannt.nc");
+  SchreibeDatei(neu, "x");
+  const double start = ThreadSekunden();
+  ASSERT_TRUE(l.ShellNotifySetResultsUpdate({{neRenameItem, alt, neu}}));
+  const double umbenennen = ThreadSekunden() - start;
+  EXPECT_LT(l.Zeilen.Finde(alt), 0);
+  EXPECT_EQ(Pfade(l.Zeilen), SortiertWieHier(l.Zeilen, l.Spalten, -1, false));
+  EXPECT_EQ(l.Zeilen.zeilen[size_t(l.Zeilen.fokus)].item.Pfad, fokus);
+  EXPECT_LT(umbenennen, sortieren / 2) << "rename " << umbenennen << " s, one sort " << sortieren << " s";
+}
+
+// A refresh keeps cut marks and measured folder sizes, selects what is new
+// when nothing was selected, and follows a sort the user chose meanwhile.
+TEST_F(OrdnerListeTest, RefreshKeepsTheStateOfTheRows) {
+  const QString o = Ordner(QStringLiteral("stand"));
+  auto quelle = std::make_shared<ListenQuelle>(o);
+  quelle->namen = QStringList{"b.nc", "Ordner_a", "d.nc", "c.nc"};
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  l.PopulateIDList(quelle);
+  QTRY_VERIFY(!l.PopulateIDListActive);
+  const auto zeile = [&](const char* name) -> TOrdnerZeile& {
+    const int i = l.Zeilen.Finde(quelle->Pfad(QLatin1String(name)));
+    EXPECT_GE(i, 0) << name;
+    return l.Zeilen.zeilen[size_t(std::max(i, 0))];
+  };
+  zeile("c.nc").item.Cuted = true;
+  zeile("Ordner_a").item.ShellData[1] = QStringLiteral("12,0 KB");
+  zeile("Ordner_a").item.Size = 12288;
+  quelle->namen << QStringLiteral("a.nc");
+  quelle->Anhalten();
+  l.UpdateIDList(true);
+  QTRY_VERIFY(quelle->IstAngehalten());
+  // A header click while the folder is read: by name, descending.
+  l.Spalten.LastSorted = 0;
+  l.Spalten.Absteigend = true;
+  l.Sortiere();
+  quelle->Weiter();
+  QTRY_VERIFY(!l.UpdateIDListActive);
+  EXPECT_EQ(Namen(l).mid(2), (QStringList{"Ordner_a", "d.nc", "c.nc", "b.nc", "a.nc"}));
+  EXPECT_TRUE(zeile("c.nc").item.Cuted);
+  EXPECT_FALSE(zeile("b.nc").item.Cuted);
+  EXPECT_EQ(zeile("Ordner_a").item.ShellData[1], QStringLiteral("12,0 KB"));
+  EXPECT_EQ(zeile("Ordner_a").item.Size, 12288);
+  EXPECT_TRUE(zeile("a.nc").selected);
+  EXPECT_EQ(l.Zeilen.SelectedCount(), 1);
+}
+
+// One changed row moved by a binary search lands where a sort of all rows puts
+// it, in every order; the focus stays on its row.
+TEST(OrdnerListeSortierung, OneRowMovesToItsPlace) {
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  QRandomGenerator zufall(5);
+  TOrdnerZeilen vorlage;
+  vorlage.Anfuegen(ZurueckEintraege(spalten.Anzahl()));
+  const auto fuelle = [&](TShellItem& item, int i) {
+    const bool ordner = zufall.bounded(8) == 0;
+    QString name;
+    for (int k = 0, n = 1 + int(zufall.bounded(6)); k < n; ++k)
+      name += QChar((zufall.bounded(2) ? u'a' : u'A') + char16_t(zufall.bounded(26)));
+    item.DisplayName = name + QStringLiteral("_%1").arg(i) + (ordner ? QString() : QStringLiteral(".nc"));
+    item.Typ = ordner ? 1 : 0;
+    item.Pfad = QStringLiteral("/x/") + item.DisplayName + (ordner ? QStringLiteral("/") : QString());
+    item.Size = zufall.bounded(5) == 0 ? 100 : qint64(zufall.bounded(100000));
+    item.ShellData = QStringList(spalten.Anzahl(), QString());
+    item.ShellData[3] = zufall.bounded(10) == 0 ? QString()
+                                               : QStringLiteral("%1.%2.20%3").arg(1 + zufall.bounded(28), 2, 10, QLatin1Char('0'))
+                                                     .arg(1 + zufall.bounded(12), 2, 10, QLatin1Char('0'))
+                                                     .arg(10 + zufall.bounded(15));
+  };
+  for (int i = 0; i < 300; ++i) {
+    TShellItem item;
+    fuelle(item, i);
+    vorlage.zeilen.push_back({item, false});
+  }
+  const struct {
+    int spalte;
+    bool absteigend, ordnerOben;
+  } folgen[] = {{-1, false, true}, {0, true, true}, {1, false, true}, {1, true, false}, {3, false, true}, {3, true, true}};
+  for (const auto& f : folgen)
+    for (int versuch = 0; versuch < 20; ++versuch) {
+      TOrdnerZeilen z = vorlage;
+      SortiereZeilen(z, spalten, f.spalte, f.absteigend, f.ordnerOben);
+      const int zeile = 2 + int(zufall.bounded(z.Anzahl() - 2));
+      fuelle(z.zeilen[size_t(zeile)].item, 1000 + versuch);
+      const QString pfad = z.zeilen[size_t(zeile)].item.Pfad;
+      z.fokus = versuch % 2 ? zeile : 2 + int(zufall.bounded(z.Anzahl() - 2));
+      const QString fokusPfad = z.zeilen[size_t(z.fokus)].item.Pfad;
+      const int ziel = EinordnenZeile(z, spalten, zeile, f.spalte, f.absteigend, f.ordnerOben);
+      TOrdnerZeilen alle = z;
+      SortiereZeilen(alle, spalten, f.spalte, f.absteigend, f.ordnerOben);
+      ASSERT_EQ(Pfade(z), Pfade(alle)) << "column " << f.spalte << " try " << versuch;
+      EXPECT_EQ(z.zeilen[size_t(ziel)].item.Pfad, pfad);
+      EXPECT_EQ(z.zeilen[size_t(z.fokus)].item.Pfad, fokusPfad);
+    }
+}
