@@ -232,7 +232,7 @@ TSeitenBericht::TStand TSeitenBericht::SeitenImFaden(int von, int bis, const TSe
   if (m_seiten == 0) Vorbereiten();
   von = std::max(1, von);
   bis = bis <= 0 ? m_seiten : std::min(bis, m_seiten);
-  // Written by the worker, read here once its step is done.
+  // Written by the worker, read here once its step is done (one at a time).
   auto ergebnis = std::make_shared<std::pair<bool, QString>>(true, QString());
   TArbeitsFaden faden;
   if (schritte.Aufraeumen) faden.ZumSchluss(schritte.Aufraeumen);
@@ -242,16 +242,27 @@ TSeitenBericht::TStand TSeitenBericht::SeitenImFaden(int von, int bis, const TSe
     fehler = ergebnis->second;
     return TStand::Fehler;
   };
+  // The worker works a page while the next one is built here.
+  bool begonnen = false;
+  const auto gestoppt = [&] {
+    if (!warten.Abbruch || !warten.Abbruch()) return false;
+    if (begonnen) faden.Warte(warten); // a page still worked is given up
+    return true;
+  };
+  // Waits for the page handed over last; false: the output ends there.
+  const auto abgewartet = [&] { return !begonnen || (faden.Warte(warten) && ergebnis->first); };
   for (int s = von; s <= bis; ++s) {
     // Between pages the stop is seen also when building a page waits for nothing.
-    if (warten.Abbruch && warten.Abbruch()) return TStand::Abgebrochen;
+    if (gestoppt()) return TStand::Abgebrochen;
     if (seite) seite(s);
     TAnzeigeListe liste = Anzeige(s);
-    const bool weiter = faden.Fuehre([ergebnis, schritt = schritte.Seite, s, liste = std::move(liste)] {
+    if (!abgewartet()) return stand(!faden.Aufgegeben());
+    faden.Starte([ergebnis, schritt = schritte.Seite, s, liste = std::move(liste)] {
       ergebnis->first = schritt(s, liste, ergebnis->second);
-    }, warten);
-    if (!weiter || !ergebnis->first) return stand(weiter);
+    });
+    begonnen = true;
   }
+  if (!abgewartet()) return stand(!faden.Aufgegeben());
   if (!schritte.Schluss) return stand(true);
   return stand(faden.Fuehre([ergebnis, schluss = schritte.Schluss] { ergebnis->first = schluss(ergebnis->second); },
                             warten));
