@@ -5,6 +5,7 @@
 #include "drawing/BerichtDatei.h"
 #include "platform/Cp1252.h"
 #include "platform/DateiSchreiber.h"
+#include "platform/SystemFehler.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -15,10 +16,13 @@
 #include <QSvgGenerator>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -656,6 +660,52 @@ struct TTiffDatei {
   }
 };
 
+// --- one file per page -----------------------------------------------------------------------------
+
+// Each page goes into a hidden file beside its target; they all replace their
+// targets at the end, so a stopped or failed export leaves none of its pages
+// and every old file as it was.
+struct TSeitenDateien {
+  std::vector<std::pair<QString, QString>> geschrieben; // hidden file, target
+  bool uebernommen = false;
+
+  bool Seite(int format, const QString& ziel, const TBerichtSeite& blatt, const QString& titel,
+             const TAnzeigeListe& liste, QString& fehler) {
+    // A link is written through, as the file writer does; the hidden file lies beside what is replaced.
+    const QFileInfo info(ziel);
+    const QString echt = info.isSymLink() ? info.symLinkTarget() : ziel;
+    // Only the name: the file writer makes the file, with the mode a new file gets.
+    QTemporaryFile tmp(QFileInfo(echt).absolutePath() + QStringLiteral("/.exportXXXXXX.") + QFileInfo(ziel).suffix());
+    if (!tmp.open()) {
+      fehler = tmp.errorString();
+      return false;
+    }
+    const QString name = tmp.fileName();
+    tmp.remove();
+    geschrieben.push_back({name, echt});
+    return SchreibeSeite(format, name, blatt, titel, liste, fehler);
+  }
+  bool Schluss(QString& fehler) {
+    if (!TArbeitsFaden::Abschliessen()) return false;
+    for (const auto& [name, ziel] : geschrieben) {
+      // An old file's mode goes over to the new one, as the file writer keeps it.
+      struct stat alt;
+      if (::stat(QFile::encodeName(ziel).constData(), &alt) == 0)
+        ::chmod(QFile::encodeName(name).constData(), alt.st_mode & 07777);
+      if (std::rename(QFile::encodeName(name).constData(), QFile::encodeName(ziel).constData()) != 0) {
+        fehler = SystemFehlerText(errno);
+        return false;
+      }
+    }
+    uebernommen = true;
+    return true;
+  }
+  void Aufraeumen() {
+    if (uebernommen) return;
+    for (const auto& [name, ziel] : geschrieben) QFile::remove(name);
+  }
+};
+
 // --- saved report ------------------------------------------------------------------------------------
 
 // Through a file writer opened in the export's worker: the pages go straight
@@ -863,11 +913,17 @@ TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& 
     case ExpEMF:
     case ExpWMF:
     case ExpSVG:
+    {
       e.Dateien = n;
-      schritte.Seite = [format, datei, blatt = b.Seite, titel = b.Titel](int s, const TAnzeigeListe& liste, QString& f) {
-        return SchreibeSeite(format, ExportSeitenDatei(datei, s), blatt, titel, liste, f);
+      auto dateien = std::make_shared<TSeitenDateien>();
+      schritte.Seite = [dateien, format, datei, blatt = b.Seite, titel = b.Titel](int s, const TAnzeigeListe& liste,
+                                                                                  QString& f) {
+        return dateien->Seite(format, ExportSeitenDatei(datei, s), blatt, titel, liste, f);
       };
+      schritte.Schluss = [dateien](QString& f) { return dateien->Schluss(f); };
+      schritte.Aufraeumen = [dateien] { dateien->Aufraeumen(); };
       break;
+    }
     case ExpTIF: {
       auto tiff = std::make_shared<TTiffDatei>();
       tiff->datei = datei;

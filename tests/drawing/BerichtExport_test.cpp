@@ -259,9 +259,10 @@ TEST_F(Export, AStoppedExportLeavesNoFile) {
   }
 }
 
-// A long NC program exported as text, spreadsheet, TIFF or saved report lets
-// the window's events run while its pages are worked; a stop between pages
-// keeps the old file and leaves no temporary one.
+// A long NC program exported as text, spreadsheet, TIFF, saved report or
+// one picture per page lets the window's events run while its pages are
+// worked; a stop between pages keeps the old file and leaves no temporary
+// one, nor any of the pages before.
 TEST_F(Export, EveryFormatWorksBesideTheWindowAndAStopKeepsTheOldFile) {
   TSeitenBericht b;
   b.Titel = "Lang.nc";
@@ -278,7 +279,7 @@ TEST_F(Export, EveryFormatWorksBesideTheWindowAndAStopKeepsTheOldFile) {
   b.Vorbereiten();
   ASSERT_GT(b.Seitenzahl(), 10);
   for (const int format : {int(ExpTXT), int(ExpCSV), int(ExpXLS), int(ExpDIF), int(ExpSLK), int(ExpWB1), int(ExpWB2),
-                           int(ExpTIF), int(ExpQRP)}) {
+                           int(ExpTIF), int(ExpQRP), int(ExpBMP), int(ExpSVG)}) {
     SCOPED_TRACE(format);
     const QString ordner = pfad(QString::number(format));
     ASSERT_TRUE(QDir().mkpath(ordner));
