@@ -429,10 +429,10 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
                     (grund.isEmpty() ? QString() : QStringLiteral("\r\n") + grund));
 }
 
-bool TBildEinrichten::AusgabeImFaden(TSeitenBericht& bericht, int von, int bis, QStatusBar* leiste,
+void TBildEinrichten::AusgabeImFaden(TSeitenBericht& bericht, int von, int bis, QStatusBar* leiste,
                                      const QString& aktion, const TAusgabeLauf& lauf) {
   // The preview's print and save buttons may come again meanwhile.
-  if (m_ausgabeImFaden) return false;
+  if (m_ausgabeImFaden) return;
   m_ausgabeImFaden = true;
   const auto ende = qScopeGuard([this] { m_ausgabeImFaden = false; });
   if (bericht.Seitenzahl() == 0) bericht.Vorbereiten();
@@ -442,7 +442,6 @@ bool TBildEinrichten::AusgabeImFaden(TSeitenBericht& bericht, int von, int bis, 
   m_ausgabeWarten = &fortschritt.Warten();
   const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
   if (lauf(fortschritt.Warten(), [&](int s) { fortschritt.Seite(s - erste + 1); })) fortschritt.MeldeAbbruch();
-  return true;
 }
 
 void TBildEinrichten::Wiederherstellen() {
