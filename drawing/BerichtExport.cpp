@@ -655,6 +655,10 @@ struct TTiffDatei {
   }
   void Aufraeumen() {
     if (fertig) return;
+    // FreeImage writes its pages as it closes: a stopped export drops them
+    // first, so that it does not write the whole file only to remove it.
+    if (multi)
+      for (int n = multi->GetPageCount(); n > 1; --n) multi->DeletePage(n - 1);
     multi.reset();
     if (!name.isEmpty()) QFile::remove(name);
   }
