@@ -541,3 +541,7 @@ bool TFreeMultiBitmap::AppendPage(const TFreeBitmap& bild) {
   FreeImage_AppendPage(FMPage, bild.Dib());
   return GetPageCount() == vorher + 1;
 }
+
+void TFreeMultiBitmap::DeletePage(int page) {
+  if (FMPage) FreeImage_DeletePage(FMPage, page);
+}

@@ -122,6 +122,8 @@ public:
   void UnlockPage(TFreeBitmap& bild, bool changed = false);
   // Appends a copy of the picture as the last page (the multi-page picture must be writable).
   bool AppendPage(const TFreeBitmap& bild);
+  // Drops a page of a writable multi-page picture (FreeImage keeps the last one).
+  void DeletePage(int page);
   qint64 SpeicherGroesse() const { return FMStream.size(); }
 
   // True when the page's header announces a picture within the ceilings (or

@@ -25,9 +25,6 @@ public:
   const TFadenWarten& Warten() const { return m_warten; }
   // The page being built now (from 1).
   void Seite(int seite);
-  std::function<void(int)> SeitenMeldung() {
-    return [this](int s) { Seite(s); };
-  }
   bool Abgebrochen() const { return m_abgebrochen; }
   // After a stop: the status bar says so ("Drucken mit der ESC Taste abgebrochen!").
   void MeldeAbbruch();

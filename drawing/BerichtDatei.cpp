@@ -66,39 +66,37 @@ private:
 
 } // namespace
 
-bool SpeichereBericht(TSeitenBericht& b, QIODevice& ziel) {
-  QDataStream s(&ziel);
-  s.setByteOrder(QDataStream::LittleEndian);
-  s.setFloatingPointPrecision(QDataStream::DoublePrecision);
-  s.writeRawData("MQRP", 4);
-  s << Version;
-  const TBerichtSeite& p = b.Seite;
-  s << p.BreiteMM << p.LaengeMM << quint8(p.Quer) << p.RandLinks << p.RandOben << p.RandRechts << p.RandUnten;
-  Text(s, b.Titel);
-  if (b.Seitenzahl() == 0) b.Vorbereiten();
-  s << quint32(b.Seitenzahl());
-  for (int seite = 1; seite <= b.Seitenzahl(); ++seite) {
-    const TAnzeigeListe liste = b.Anzeige(seite);
-    s << quint32(liste.size());
-    for (const TAnzeigeEintrag& e : liste) {
-      s << quint8(e.art);
-      Text(s, e.Text);
-      s << e.Position.x() << e.Position.y();
-      Text(s, e.Schrift.toString());
-      s << e.ZeichenabstandMM << qint32(e.Winkel);
-      s << e.Rechteck.x() << e.Rechteck.y() << e.Rechteck.width() << e.Rechteck.height();
-      QByteArray png;
-      if (!e.Bild.isNull()) {
-        QBuffer puffer(&png);
-        puffer.open(QIODevice::WriteOnly);
-        e.Bild.save(&puffer, "PNG");
-      }
-      s << quint32(png.size());
-      s.writeRawData(png.constData(), int(png.size()));
-      s << e.Linie.x1() << e.Linie.y1() << e.Linie.x2() << e.Linie.y2() << quint32(e.Farbe.rgba());
+TBerichtSchreiber::TBerichtSchreiber(QIODevice& ziel, const TBerichtSeite& p, const QString& titel, int seiten)
+    : m_s(&ziel) {
+  m_s.setByteOrder(QDataStream::LittleEndian);
+  m_s.setFloatingPointPrecision(QDataStream::DoublePrecision);
+  m_s.writeRawData("MQRP", 4);
+  m_s << Version;
+  m_s << p.BreiteMM << p.LaengeMM << quint8(p.Quer) << p.RandLinks << p.RandOben << p.RandRechts << p.RandUnten;
+  Text(m_s, titel);
+  m_s << quint32(seiten);
+}
+
+void TBerichtSchreiber::Seite(const TAnzeigeListe& liste) {
+  QDataStream& s = m_s;
+  s << quint32(liste.size());
+  for (const TAnzeigeEintrag& e : liste) {
+    s << quint8(e.art);
+    Text(s, e.Text);
+    s << e.Position.x() << e.Position.y();
+    Text(s, e.Schrift.toString());
+    s << e.ZeichenabstandMM << qint32(e.Winkel);
+    s << e.Rechteck.x() << e.Rechteck.y() << e.Rechteck.width() << e.Rechteck.height();
+    QByteArray png;
+    if (!e.Bild.isNull()) {
+      QBuffer puffer(&png);
+      puffer.open(QIODevice::WriteOnly);
+      e.Bild.save(&puffer, "PNG");
     }
+    s << quint32(png.size());
+    s.writeRawData(png.constData(), int(png.size()));
+    s << e.Linie.x1() << e.Linie.y1() << e.Linie.x2() << e.Linie.y2() << quint32(e.Farbe.rgba());
   }
-  return s.status() == QDataStream::Ok;
 }
 
 bool LadeBericht(TSeitenBericht& b, const QByteArray& daten, QString* fehler) {

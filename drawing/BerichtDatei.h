@@ -16,9 +16,22 @@
 // allocates anything; a damaged file is refused as a whole.
 #include "drawing/SeitenBericht.h"
 
+#include <QDataStream>
+
 class QIODevice;
 
-bool SpeichereBericht(TSeitenBericht& bericht, QIODevice& ziel);
+// Writes the file page by page (an export does it in its worker thread):
+// the head with the number of pages, then each page.
+class TBerichtSchreiber {
+public:
+  TBerichtSchreiber(QIODevice& ziel, const TBerichtSeite& seite, const QString& titel, int seiten);
+  void Seite(const TAnzeigeListe& liste);
+  bool Ok() const { return m_s.status() == QDataStream::Ok; }
+
+private:
+  QDataStream m_s;
+};
+
 // Fills the report with the file's pages (fixed display lists); false with a
 // reason when the file is no saved report or is damaged.
 bool LadeBericht(TSeitenBericht& bericht, const QByteArray& daten, QString* fehler = nullptr);

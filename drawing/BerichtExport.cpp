@@ -5,6 +5,7 @@
 #include "drawing/BerichtDatei.h"
 #include "platform/Cp1252.h"
 #include "platform/DateiSchreiber.h"
+#include "platform/SystemFehler.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -15,10 +16,13 @@
 #include <QSvgGenerator>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -592,83 +596,193 @@ QByteArray Wmf(const QImage& bild) {
 
 // --- multi-page TIFF through FreeImage --------------------------------------------------------------
 
-bool Tiff(TSeitenBericht& b, const QString& datei, QString& fehler) {
-  // FreeImage writes the file by name: into a temporary file beside the target first.
-  QTemporaryFile tmp(QFileInfo(datei).absolutePath() + QStringLiteral("/.exportXXXXXX.tif"));
-  if (!tmp.open()) {
-    fehler = tmp.errorString();
-    return false;
-  }
-  const QString name = tmp.fileName();
-  tmp.close();
-  QFile::remove(name);
-  TFreeMultiBitmap multi(true);
-  if (!multi.Open(name, true, false)) {
+// FreeImage writes the file by name: into a temporary file beside the target,
+// which replaces it only when it reads back whole. All in the export's worker.
+struct TTiffDatei {
+  QString datei, name;
+  std::unique_ptr<TFreeMultiBitmap> multi;
+  bool fertig = false;
+
+  bool Oeffnen(QString& fehler) {
+    QTemporaryFile tmp(QFileInfo(datei).absolutePath() + QStringLiteral("/.exportXXXXXX.tif"));
+    if (!tmp.open()) {
+      fehler = tmp.errorString();
+      return false;
+    }
+    name = tmp.fileName();
+    tmp.close();
+    QFile::remove(name);
+    multi = std::make_unique<TFreeMultiBitmap>(true);
+    if (multi->Open(name, true, false)) return true;
     fehler = QStringLiteral("TIFF");
     return false;
   }
   // A page that cannot be added fails the export rather than leaving it out.
-  bool seitenOk = true;
-  for (int s = 1; s <= b.Seitenzahl() && seitenOk; ++s) {
+  bool Seite(const QImage& bild, QString& fehler) {
+    if (!multi && !Oeffnen(fehler)) return false;
     TFreeBitmap seite;
-    seitenOk = seite.AusQImage(SeitenPixel(b.Seite, b.Anzeige(s)).convertToFormat(QImage::Format_BGR888)) && multi.AppendPage(seite);
-  }
-  bool ok = multi.Close(kTiffDeflate) && seitenOk && QFile::exists(name);
-  // FreeImage does not report every write it could not make (a full disk at
-  // its last buffer): the file replaces the target only when it reads back whole.
-  if (ok) {
-    try {
-      TFreeMultiBitmap probe;
-      TFreeBitmap seite;
-      ok = probe.OpenFromMemory(name) && probe.GetPageCount() == b.Seitenzahl() &&
-           probe.LockPage(b.Seitenzahl() - 1, seite);
-      if (seite.IsValid()) probe.UnlockPage(seite);
-    } catch (const std::exception&) {
-      ok = false;
-    }
-  }
-  if (!ok || std::rename(QFile::encodeName(name).constData(), QFile::encodeName(datei).constData()) != 0) {
-    QFile::remove(name);
+    if (seite.AusQImage(bild.convertToFormat(QImage::Format_BGR888)) && multi->AppendPage(seite)) return true;
     fehler = QStringLiteral("TIFF");
     return false;
   }
-  return true;
+  bool Schluss(int seiten, QString& fehler) {
+    if (!multi && !Oeffnen(fehler)) return false;
+    bool ok = multi->Close(kTiffDeflate) && QFile::exists(name);
+    multi.reset();
+    // FreeImage does not report every write it could not make (a full disk at
+    // its last buffer): the file counts only when it reads back whole.
+    if (ok) {
+      try {
+        TFreeMultiBitmap probe;
+        TFreeBitmap seite;
+        ok = probe.OpenFromMemory(name) && probe.GetPageCount() == seiten && probe.LockPage(seiten - 1, seite);
+        if (seite.IsValid()) probe.UnlockPage(seite);
+      } catch (const std::exception&) {
+        ok = false;
+      }
+    }
+    // Given up meanwhile: the temporary file goes, the target stays.
+    if (!ok || !TArbeitsFaden::Abschliessen()) return Fehlschlag(fehler);
+    if (std::rename(QFile::encodeName(name).constData(), QFile::encodeName(datei).constData()) != 0)
+      return Fehlschlag(fehler);
+    fertig = true;
+    return true;
+  }
+  bool Fehlschlag(QString& fehler) {
+    Aufraeumen();
+    fehler = QStringLiteral("TIFF");
+    return false;
+  }
+  void Aufraeumen() {
+    if (fertig) return;
+    // FreeImage writes its pages as it closes: a stopped export drops them
+    // first, so that it does not write the whole file only to remove it.
+    if (multi)
+      for (int n = multi->GetPageCount(); n > 1; --n) multi->DeletePage(n - 1);
+    multi.reset();
+    if (!name.isEmpty()) QFile::remove(name);
+  }
+};
+
+// --- one file per page -----------------------------------------------------------------------------
+
+// Each page goes into a hidden file beside its target; they all replace their
+// targets at the end, so a stopped or failed export leaves none of its pages
+// and every old file as it was.
+struct TSeitenDateien {
+  std::vector<std::pair<QString, QString>> geschrieben; // hidden file, target
+  bool uebernommen = false;
+
+  bool Seite(int format, const QString& ziel, const TBerichtSeite& blatt, const QString& titel,
+             const TAnzeigeListe& liste, QString& fehler) {
+    // A link is written through, as the file writer does; the hidden file lies beside what is replaced.
+    const QFileInfo info(ziel);
+    const QString echt = info.isSymLink() ? info.symLinkTarget() : ziel;
+    // Only the name: the file writer makes the file, with the mode a new file gets.
+    QTemporaryFile tmp(QFileInfo(echt).absolutePath() + QStringLiteral("/.exportXXXXXX.") + QFileInfo(ziel).suffix());
+    if (!tmp.open()) {
+      fehler = tmp.errorString();
+      return false;
+    }
+    const QString name = tmp.fileName();
+    tmp.remove();
+    geschrieben.push_back({name, echt});
+    return SchreibeSeite(format, name, blatt, titel, liste, fehler);
+  }
+  bool Schluss(QString& fehler) {
+    if (!TArbeitsFaden::Abschliessen()) return false;
+    for (const auto& [name, ziel] : geschrieben) {
+      // An old file's mode goes over to the new one, as the file writer keeps it.
+      struct stat alt;
+      if (::stat(QFile::encodeName(ziel).constData(), &alt) == 0)
+        ::chmod(QFile::encodeName(name).constData(), alt.st_mode & 07777);
+      if (std::rename(QFile::encodeName(name).constData(), QFile::encodeName(ziel).constData()) != 0) {
+        fehler = SystemFehlerText(errno);
+        return false;
+      }
+    }
+    uebernommen = true;
+    return true;
+  }
+  void Aufraeumen() {
+    if (uebernommen) return;
+    for (const auto& [name, ziel] : geschrieben) QFile::remove(name);
+  }
+};
+
+// --- saved report ------------------------------------------------------------------------------------
+
+// Through a file writer opened in the export's worker: the pages go straight
+// into the file, which replaces the target when it is committed.
+struct TBerichtDateiSchreiben {
+  QString datei, titel;
+  TBerichtSeite blatt;
+  int seiten = 0;
+  std::unique_ptr<TDateiSchreiber> aus;
+  std::unique_ptr<TBerichtSchreiber> schreiber;
+
+  bool Offen(QString& fehler) {
+    if (aus) return true;
+    aus = std::make_unique<TDateiSchreiber>(datei);
+    if (!aus->open(QIODevice::WriteOnly)) {
+      fehler = aus->Fehler();
+      return false;
+    }
+    schreiber = std::make_unique<TBerichtSchreiber>(*aus, blatt, titel, seiten);
+    return true;
+  }
+  bool Seite(const TAnzeigeListe& liste, QString& fehler) {
+    if (!Offen(fehler)) return false;
+    schreiber->Seite(liste);
+    return Geschrieben(fehler);
+  }
+  bool Schluss(QString& fehler) {
+    if (!Offen(fehler) || !Geschrieben(fehler) || !TArbeitsFaden::Abschliessen()) return false;
+    schreiber.reset();
+    if (aus->commit()) return true;
+    fehler = aus->Fehler();
+    return false;
+  }
+  bool Geschrieben(QString& fehler) {
+    if (schreiber->Ok()) return true;
+    fehler = aus->Fehler();
+    return false;
+  }
+  // A file not committed is dropped with its writer.
+  void Aufraeumen() {
+    schreiber.reset();
+    aus.reset();
+  }
+};
+
+// The text runs of a page by their base line, left to right, as rows of cells.
+void ZellenAnhaengen(const TAnzeigeListe& liste, QList<QStringList>& zeilen) {
+  std::map<int, std::vector<std::pair<double, QString>>> reihen;
+  for (const TAnzeigeEintrag& e : liste)
+    if (e.art == TAnzeigeEintrag::Art::Text) reihen[qRound(e.Position.y() * 10)].push_back({e.Position.x(), e.Text});
+  for (auto& [y, zellen] : reihen) {
+    std::stable_sort(zellen.begin(), zellen.end(), [](auto& a, auto& c) { return a.first < c.first; });
+    QStringList z;
+    for (auto& [x, t] : zellen) z << t;
+    zeilen << z;
+  }
 }
 
-// The pages one after the other: each built here, then handed to seite in
-// the worker thread while this thread's events go on, and schluss there after
-// the last. A page or the end that fails ends the export with its reason.
-using TSeitenSchritt = std::function<bool(int seite, const TAnzeigeListe& liste, QString& fehler)>;
-void Seitenweise(TSeitenBericht& b, const TFadenWarten& warten, const std::function<void(int)>& melde,
-                 TSeitenSchritt seite, std::function<bool(QString&)> schluss, TExportErgebnis& e) {
-  TArbeitsFaden faden;
-  // Written by the worker, read here once its step is done.
-  auto ergebnis = std::make_shared<std::pair<bool, QString>>(true, QString());
-  e.Ok = false;
-  for (int s = 1; s <= b.Seitenzahl(); ++s) {
-    if (warten.Abbruch && warten.Abbruch()) {
-      e.Abgebrochen = true;
-      return;
+// The file of the text and spreadsheet formats from all rows.
+QByteArray ZellenDatei(int format, const QList<QStringList>& zeilen, const QString& titel) {
+  switch (format) {
+    case ExpTXT: {
+      QStringList text;
+      for (const QStringList& z : zeilen) text << z.join(u' ');
+      return cp1252::encode(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
-    if (melde) melde(s);
-    TAnzeigeListe liste = b.Anzeige(s);
-    if (!faden.Fuehre([ergebnis, seite, s, liste = std::move(liste)] {
-          ergebnis->first = seite(s, liste, ergebnis->second);
-        }, warten)) {
-      e.Abgebrochen = true;
-      return;
-    }
-    if (!ergebnis->first) {
-      e.Fehler = ergebnis->second;
-      return;
-    }
+    case ExpCSV: return CsvZeilen(zeilen, QStringLiteral(";"));
+    case ExpXLS: return Biff2(zeilen);
+    case ExpDIF: return Dif(zeilen, titel);
+    case ExpSLK: return Sylk(zeilen);
+    case ExpWB2: return Lotus(zeilen);
+    default: return QuattroPro(zeilen);
   }
-  if (schluss && !faden.Fuehre([ergebnis, schluss] { ergebnis->first = schluss(ergebnis->second); }, warten)) {
-    e.Abgebrochen = true;
-    return;
-  }
-  e.Ok = ergebnis->first;
-  if (!e.Ok) e.Fehler = ergebnis->second;
 }
 
 const char* const kEndungen[] = {"",     ".PDF", ".DOC", ".RTF", ".HTM", ".HTM", ".TXT", ".XLS", ".DIF", ".WB1", ".WB2",
@@ -723,11 +837,6 @@ bool ExportJeSeite(int format) {
          format == ExpSVG;
 }
 
-bool ExportSeitenweise(int format) {
-  return ExportJeSeite(format) || format == ExpPDF || format == ExpDOC || format == ExpRTF || format == ExpHTML ||
-         format == ExpXHTML;
-}
-
 QString ExportSeitenDatei(const QString& datei, int seite) {
   if (seite <= 1) return datei;
   // The number goes in front of the extension: Plan.BMP, Plan2.BMP, Plan3.BMP.
@@ -738,17 +847,7 @@ QString ExportSeitenDatei(const QString& datei, int seite) {
 
 QList<QStringList> BerichtZellen(TSeitenBericht& b) {
   QList<QStringList> zeilen;
-  for (int seite = 1; seite <= b.Seitenzahl(); ++seite) {
-    std::map<int, std::vector<std::pair<double, QString>>> reihen;
-    for (const TAnzeigeEintrag& e : b.Anzeige(seite))
-      if (e.art == TAnzeigeEintrag::Art::Text) reihen[qRound(e.Position.y() * 10)].push_back({e.Position.x(), e.Text});
-    for (auto& [y, zellen] : reihen) {
-      std::stable_sort(zellen.begin(), zellen.end(), [](auto& a, auto& c) { return a.first < c.first; });
-      QStringList z;
-      for (auto& [x, t] : zellen) z << t;
-      zeilen << z;
-    }
-  }
+  for (int seite = 1; seite <= b.Seitenzahl(); ++seite) ZellenAnhaengen(b.Anzeige(seite), zeilen);
   return zeilen;
 }
 
@@ -761,61 +860,99 @@ TExportErgebnis ExportiereBericht(TSeitenBericht& b, int format, const QString& 
   TExportErgebnis e;
   if (b.Seitenzahl() == 0) b.Vorbereiten();
   const int n = b.Seitenzahl();
-  QString& fehler = e.Fehler;
+  // Every format goes page by page through the worker: each page painted,
+  // encoded or taken apart into cells there, the file written there at the end.
+  TSeitenSchritte schritte;
   switch (format) {
     case ExpPDF: {
-      const TSeitenBericht::TStand stand = b.DruckeImFaden(PdfDateiZiel(datei, b.Titel), 0, 0, warten, fehler, seite);
+      const TSeitenBericht::TStand stand = b.DruckeImFaden(PdfDateiZiel(datei, b.Titel), 0, 0, warten, e.Fehler, seite);
       e.Ok = stand == TSeitenBericht::TStand::Fertig;
       e.Abgebrochen = stand == TSeitenBericht::TStand::Abgebrochen;
-      break;
+      return e;
     }
     case ExpDOC:
     case ExpRTF: {
-      // Pictures are encoded page by page in the worker; the file is written there at the end.
       auto aus = std::make_shared<QByteArray>(RtfKopf(b.Seite, b.Titel));
-      Seitenweise(b, warten, seite, [aus, n](int s, const TAnzeigeListe& liste, QString&) {
+      schritte.Seite = [aus, n](int s, const TAnzeigeListe& liste, QString&) {
         *aus += RtfSeite(liste);
         if (s < n) *aus += "\\page\r\n";
         return true;
-      }, [aus, datei](QString& f) { return SchreibeBytes(datei, *aus + "}\r\n", f); }, e);
+      };
+      schritte.Schluss = [aus, datei](QString& f) { return SchreibeBytes(datei, *aus + "}\r\n", f); };
       break;
     }
     case ExpHTML:
     case ExpXHTML: {
       const bool xhtml = format == ExpXHTML;
       auto aus = std::make_shared<QString>(HtmlKopf(b.Titel, xhtml));
-      Seitenweise(b, warten, seite, [aus, xhtml, blatt = b.Seite](int, const TAnzeigeListe& liste, QString&) {
+      schritte.Seite = [aus, xhtml, blatt = b.Seite](int, const TAnzeigeListe& liste, QString&) {
         *aus += HtmlSeite(blatt, liste, xhtml);
         return true;
-      }, [aus, datei](QString& f) { return SchreibeBytes(datei, (*aus + QStringLiteral("</body>\n</html>\n")).toUtf8(), f); }, e);
+      };
+      schritte.Schluss = [aus, datei](QString& f) {
+        return SchreibeBytes(datei, (*aus + QStringLiteral("</body>\n</html>\n")).toUtf8(), f);
+      };
       break;
     }
-    case ExpTXT: {
-      QStringList zeilen;
-      for (const QStringList& z : BerichtZellen(b)) zeilen << z.join(u' ');
-      e.Ok = SchreibeBytes(datei, cp1252::encode(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), fehler);
+    case ExpTXT:
+    case ExpCSV:
+    case ExpXLS:
+    case ExpDIF:
+    case ExpSLK:
+    case ExpWB2:
+    case ExpWB1: {
+      auto zeilen = std::make_shared<QList<QStringList>>();
+      schritte.Seite = [zeilen](int, const TAnzeigeListe& liste, QString&) {
+        ZellenAnhaengen(liste, *zeilen);
+        return true;
+      };
+      schritte.Schluss = [zeilen, format, datei, titel = b.Titel](QString& f) {
+        return SchreibeBytes(datei, ZellenDatei(format, *zeilen, titel), f);
+      };
       break;
     }
-    case ExpCSV: e.Ok = SchreibeBytes(datei, CsvZeilen(BerichtZellen(b), QStringLiteral(";")), fehler); break;
-    case ExpXLS: e.Ok = SchreibeBytes(datei, Biff2(BerichtZellen(b)), fehler); break;
-    case ExpDIF: e.Ok = SchreibeBytes(datei, Dif(BerichtZellen(b), b.Titel), fehler); break;
-    case ExpSLK: e.Ok = SchreibeBytes(datei, Sylk(BerichtZellen(b)), fehler); break;
-    case ExpWB2: e.Ok = SchreibeBytes(datei, Lotus(BerichtZellen(b)), fehler); break;
-    case ExpWB1: e.Ok = SchreibeBytes(datei, QuattroPro(BerichtZellen(b)), fehler); break;
     case ExpBMP:
     case ExpJPG:
     case ExpPNG:
     case ExpEMF:
     case ExpWMF:
     case ExpSVG:
+    {
       e.Dateien = n;
-      Seitenweise(b, warten, seite, [format, datei, blatt = b.Seite, titel = b.Titel](int s, const TAnzeigeListe& liste, QString& f) {
-        return SchreibeSeite(format, ExportSeitenDatei(datei, s), blatt, titel, liste, f);
-      }, nullptr, e);
+      auto dateien = std::make_shared<TSeitenDateien>();
+      schritte.Seite = [dateien, format, datei, blatt = b.Seite, titel = b.Titel](int s, const TAnzeigeListe& liste,
+                                                                                  QString& f) {
+        return dateien->Seite(format, ExportSeitenDatei(datei, s), blatt, titel, liste, f);
+      };
+      schritte.Schluss = [dateien](QString& f) { return dateien->Schluss(f); };
+      schritte.Aufraeumen = [dateien] { dateien->Aufraeumen(); };
       break;
-    case ExpTIF: e.Ok = Tiff(b, datei, fehler); break;
-    case ExpQRP: e.Ok = SchreibeSicher(datei, [&](QIODevice& d) { return SpeichereBericht(b, d); }, fehler); break;
-    default: fehler = QStringLiteral("Format"); break;
+    }
+    case ExpTIF: {
+      auto tiff = std::make_shared<TTiffDatei>();
+      tiff->datei = datei;
+      schritte.Seite = [tiff, blatt = b.Seite](int, const TAnzeigeListe& liste, QString& f) {
+        return tiff->Seite(SeitenPixel(blatt, liste), f);
+      };
+      schritte.Schluss = [tiff, n](QString& f) { return tiff->Schluss(n, f); };
+      schritte.Aufraeumen = [tiff] { tiff->Aufraeumen(); };
+      break;
+    }
+    case ExpQRP: {
+      auto qrp = std::make_shared<TBerichtDateiSchreiben>();
+      qrp->datei = datei;
+      qrp->titel = b.Titel;
+      qrp->blatt = b.Seite;
+      qrp->seiten = n;
+      schritte.Seite = [qrp](int, const TAnzeigeListe& liste, QString& f) { return qrp->Seite(liste, f); };
+      schritte.Schluss = [qrp](QString& f) { return qrp->Schluss(f); };
+      schritte.Aufraeumen = [qrp] { qrp->Aufraeumen(); };
+      break;
+    }
+    default: e.Fehler = QStringLiteral("Format"); return e;
   }
+  const TSeitenBericht::TStand stand = b.SeitenImFaden(0, 0, schritte, warten, e.Fehler, seite);
+  e.Ok = stand == TSeitenBericht::TStand::Fertig;
+  e.Abgebrochen = stand == TSeitenBericht::TStand::Abgebrochen;
   return e;
 }

@@ -25,8 +25,6 @@ QStringList ExportFilterEinrichten();
 QStringList ExportFilterVorschau();
 // Formats written as one file per page.
 bool ExportJeSeite(int format);
-// Formats whose pages are painted or encoded one by one in the export's worker thread.
-bool ExportSeitenweise(int format);
 // The file of page seite (from 1) of a per-page export: Plan.BMP, Plan2.BMP, ...
 QString ExportSeitenDatei(const QString& datei, int seite);
 
@@ -37,8 +35,8 @@ struct TExportErgebnis {
   QString Fehler;
 };
 
-// Writes the report's pages in the format. The report must be prepared. The
-// pages are built in this thread; painting and encoding them run in a worker
+// Writes the report's pages in the format. The pages are built in this
+// thread; painting, encoding and writing them run page by page in a worker
 // thread while this thread's events go on, as warten says.
 TExportErgebnis ExportiereBericht(TSeitenBericht& bericht, int format, const QString& datei,
                                   const TFadenWarten& warten = {}, const std::function<void(int seite)>& seite = {});

@@ -231,6 +231,14 @@ public:
   // Prints the built report: copies, collation and bin from the settings, or
   // printer, copies and page range from the print dialog.
   void DruckeBericht(TSeitenBericht& bericht, bool mitDialog);
+  // Runs an output that works pages von..bis (0: the last) in a worker
+  // thread, for printing and saving alike: one at a time (one asked for
+  // meanwhile is not started), its progress in leiste as aktion, Esc
+  // stopping it. lauf runs it with the wait and the page notice and tells
+  // whether it was stopped.
+  using TAusgabeLauf = std::function<bool(const TFadenWarten& warten, const std::function<void(int seite)>& seite)>;
+  void AusgabeImFaden(TSeitenBericht& bericht, int von, int bis, QStatusBar* leiste, const QString& aktion,
+                      const TAusgabeLauf& lauf);
   // The printer choice of the preview; false: cancelled.
   bool DruckerEinrichtenFuerBericht();
   void BitBtn12Click();

@@ -416,29 +416,32 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
     }
     ziel = std::make_shared<TDruckerZiel>(std::move(printer));
   }
-  // The pages are painted in a worker thread: the window goes on and Esc stops
-  // the print. The preview's print button may come again meanwhile: one print at a time.
+  // The pages are painted in a worker thread: the window goes on and Esc stops the print.
+  QString grund;
+  TSeitenBericht::TStand stand = TSeitenBericht::TStand::Abgebrochen;
+  AusgabeImFaden(bericht, von, bis, StatusBar, QStringLiteral("Drucken"), [&](const TFadenWarten& warten, const auto& seite) {
+    stand = bericht.DruckeImFaden(std::move(ziel), von, bis, warten, grund, seite);
+    return stand == TSeitenBericht::TStand::Abgebrochen;
+  });
+  if (stand == TSeitenBericht::TStand::Fehler && FehlerProdo)
+    FehlerProdo(QStringLiteral("Fehler Drucken"),
+                QStringLiteral("Der Ausdruck auf \"") + name + QStringLiteral("\" ist fehlgeschlagen!") +
+                    (grund.isEmpty() ? QString() : QStringLiteral("\r\n") + grund));
+}
+
+void TBildEinrichten::AusgabeImFaden(TSeitenBericht& bericht, int von, int bis, QStatusBar* leiste,
+                                     const QString& aktion, const TAusgabeLauf& lauf) {
+  // The preview's print and save buttons may come again meanwhile.
   if (m_ausgabeImFaden) return;
   m_ausgabeImFaden = true;
   const auto ende = qScopeGuard([this] { m_ausgabeImFaden = false; });
   if (bericht.Seitenzahl() == 0) bericht.Vorbereiten();
   const int seiten = bericht.Seitenzahl();
   const int erste = std::max(1, von), letzte = bis <= 0 ? seiten : std::min(bis, seiten);
-  TAusgabeFortschritt fortschritt(StatusBar, QStringLiteral("Drucken"), letzte - erste + 1);
+  TAusgabeFortschritt fortschritt(leiste, aktion, letzte - erste + 1);
   m_ausgabeWarten = &fortschritt.Warten();
   const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
-  QString grund;
-  const TSeitenBericht::TStand stand =
-      bericht.DruckeImFaden(std::move(ziel), von, bis, fortschritt.Warten(), grund,
-                            [&](int s) { fortschritt.Seite(s - erste + 1); });
-  if (stand == TSeitenBericht::TStand::Abgebrochen) {
-    fortschritt.MeldeAbbruch();
-    return;
-  }
-  if (stand == TSeitenBericht::TStand::Fehler && FehlerProdo)
-    FehlerProdo(QStringLiteral("Fehler Drucken"),
-                QStringLiteral("Der Ausdruck auf \"") + name + QStringLiteral("\" ist fehlgeschlagen!") +
-                    (grund.isEmpty() ? QString() : QStringLiteral("\r\n") + grund));
+  if (lauf(fortschritt.Warten(), [&](int s) { fortschritt.Seite(s - erste + 1); })) fortschritt.MeldeAbbruch();
 }
 
 void TBildEinrichten::Wiederherstellen() {

@@ -6,7 +6,6 @@
 #include "common/ListBoxHilfen.h"
 #include "common/Mil_VAR.h"
 #include "drawing/BerichtDatei.h"
-#include "drawing/AusgabeFortschritt.h"
 #include "drawing/BerichtExport.h"
 #include "drawing/Kopfzeile.h"
 #include "drawing/SeitenAnsicht.h"
@@ -25,7 +24,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QSpinBox>
 #include <QUrl>
@@ -148,16 +146,13 @@ void TBildEinrichten::SpeichernClick(bool oeffnen) {
 
 TExportErgebnis TBildEinrichten::Exportiere(TSeitenBericht& bericht, int format, const QString& datei, QStatusBar* leiste) {
   // A second save from the preview while one runs waits its turn: it is not started.
-  if (m_ausgabeImFaden) return TExportErgebnis{false, true};
-  m_ausgabeImFaden = true;
-  const auto ende = qScopeGuard([this] { m_ausgabeImFaden = false; });
-  if (bericht.Seitenzahl() == 0) bericht.Vorbereiten();
-  TAusgabeFortschritt fortschritt(leiste, QStringLiteral("Druckausgabe in Datei"),
-                                  ExportSeitenweise(format) ? bericht.Seitenzahl() : 1);
-  m_ausgabeWarten = &fortschritt.Warten();
-  const auto ohneWarten = qScopeGuard([this] { m_ausgabeWarten = nullptr; });
-  TExportErgebnis e = ExportiereBericht(bericht, format, datei, fortschritt.Warten(), fortschritt.SeitenMeldung());
-  if (e.Abgebrochen) fortschritt.MeldeAbbruch();
+  TExportErgebnis e;
+  e.Abgebrochen = true;
+  AusgabeImFaden(bericht, 0, 0, leiste, QStringLiteral("Druckausgabe in Datei"),
+                 [&](const TFadenWarten& warten, const auto& seite) {
+                   e = ExportiereBericht(bericht, format, datei, warten, seite);
+                   return e.Abgebrochen;
+                 });
   return e;
 }
 

@@ -243,12 +243,8 @@ TQRStandardPreview::TQRStandardPreview(TSeitenBericht& bericht, TVorschauEinstel
   connect(PrintSetup, &QToolButton::clicked, this, [this] {
     if (DruckerEinrichten) DruckerEinrichten();
   });
-  connect(SaveReport, &QToolButton::clicked, this, [this] {
-    if (Speichern) Speichern(false);
-  });
-  connect(SaveReportOpen, &QToolButton::clicked, this, [this] {
-    if (Speichern) Speichern(true);
-  });
+  connect(SaveReport, &QToolButton::clicked, this, [this] { SaveClick(false); });
+  connect(SaveReportOpen, &QToolButton::clicked, this, [this] { SaveClick(true); });
   connect(LoadReport, &QToolButton::clicked, this, [this] {
     if (Laden) Laden();
   });
@@ -533,8 +529,8 @@ void TQRStandardPreview::keyPressEvent(QKeyEvent* e) {
   const bool strg = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
     case Qt::Key_Escape:
-      // During a print Esc stops the print, which watches for it; the preview stays.
-      if (!m_drucktGerade) close();
+      // During a print or a save Esc stops it, which watches for it; the preview stays.
+      if (!m_ausgabeLaeuft) close();
       return;
     case Qt::Key_PageUp: SelectPage(strg ? 1 : m_seite - 1); return;
     case Qt::Key_PageDown: SelectPage(strg ? m_fertig : m_seite + 1); return;
@@ -637,17 +633,25 @@ void TQRStandardPreview::copybutton2Click() {
 }
 
 void TQRStandardPreview::PrintClick() {
-  if (!Drucken || m_drucktGerade) return;
-  m_drucktGerade = true;
+  if (Drucken) Ausgabe([this] { Drucken(*m_bericht); });
+}
+
+void TQRStandardPreview::SaveClick(bool oeffnen) {
+  if (Speichern) Ausgabe([this, oeffnen] { Speichern(oeffnen); });
+}
+
+void TQRStandardPreview::Ausgabe(const std::function<void()>& ausgabe) {
+  if (m_ausgabeLaeuft) return;
+  m_ausgabeLaeuft = true;
   ExitButton->setEnabled(false);
   const auto fertig = [this] {
     ExitButton->setEnabled(true);
-    m_drucktGerade = false;
+    m_ausgabeLaeuft = false;
     // A close asked for meanwhile is carried out now.
-    if (std::exchange(m_schliessenNachDruck, false)) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (std::exchange(m_schliessenNachAusgabe, false)) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   };
   try {
-    Drucken(*m_bericht);
+    ausgabe();
   } catch (...) {
     fertig();
     throw;
@@ -657,10 +661,10 @@ void TQRStandardPreview::PrintClick() {
 
 // A close request is never lost: it ends a preparation that still runs, as
 // "Reportgenerierung abbrechen" does, and waits for a print to end, which it
-// may not cut off.
+// may not cut off, nor a save.
 void TQRStandardPreview::closeEvent(QCloseEvent* e) {
-  if (m_drucktGerade) {
-    m_schliessenNachDruck = true;
+  if (m_ausgabeLaeuft) {
+    m_schliessenNachAusgabe = true;
     e->ignore();
     return;
   }

@@ -60,6 +60,8 @@ public:
   void copybuttonClick();
   void copybutton2Click();
   void PrintClick();
+  // The save buttons: saving runs as a print does, Esc and a close waiting for it.
+  void SaveClick(bool oeffnen);
   void CancelButtonClick();
   void UpdateInfo();
   // The report shown from now on (after loading a saved one).
@@ -97,6 +99,9 @@ private:
   double BildschirmPxProMm() const;
   void ResizeThumb();
   void SchreibeEinstellungen();
+  // Runs a print or a save: the close button is off meanwhile, Esc is left to
+  // the output (which watches for it), and a close waits for its end.
+  void Ausgabe(const std::function<void()>& ausgabe);
 
   TSeitenBericht* m_bericht;
   std::unique_ptr<TSeitenBericht> m_geladen;
@@ -105,8 +110,8 @@ private:
   QTimer* m_timer;
   QString m_titel;
   int m_zoom = 100, m_seite = 1, m_fertig = 0, m_gesamt = 0, m_letzterFortschritt = 0;
-  bool m_vorbereiten = false, m_drucktGerade = false, m_schliesst = false, m_auswahlIntern = false;
-  bool m_schliessenNachDruck = false;  // closed while printing: closes when the print is done
+  bool m_vorbereiten = false, m_ausgabeLaeuft = false, m_schliesst = false, m_auswahlIntern = false;
+  bool m_schliessenNachAusgabe = false;  // closed while printing or saving: closes when that is done
   bool m_gesucht = false;
   enum class Modus { Fit, Breite, Hundert, Andere } m_modus = Modus::Fit;
   friend class TVorschauSeitenBild;

@@ -211,9 +211,7 @@ struct TMalen {
   QPagedPaintDevice* geraet = nullptr;
   std::unique_ptr<QPainter> painter;
   double pxProMm = 1;
-  bool ok = true;
   bool fertig = false;
-  QString fehler;
 
   // In the worker, at its end: a painter still active belongs to an output given up.
   void Aufraeumen() {
@@ -228,60 +226,76 @@ struct TMalen {
 };
 } // namespace
 
-TSeitenBericht::TStand TSeitenBericht::DruckeImFaden(std::shared_ptr<TDruckZiel> ziel, int von, int bis,
+TSeitenBericht::TStand TSeitenBericht::SeitenImFaden(int von, int bis, const TSeitenSchritte& schritte,
                                                      const TFadenWarten& warten, QString& fehler,
                                                      const std::function<void(int)>& seite) {
   if (m_seiten == 0) Vorbereiten();
   von = std::max(1, von);
   bis = bis <= 0 ? m_seiten : std::min(bis, m_seiten);
-  if (von > bis) return TStand::Fehler;
-  auto m = std::make_shared<TMalen>();
-  m->ziel = std::move(ziel);
+  // Written by the worker, read here once its step is done (one at a time).
+  auto ergebnis = std::make_shared<std::pair<bool, QString>>(true, QString());
   TArbeitsFaden faden;
-  faden.ZumSchluss([m] { m->Aufraeumen(); });
-  const QPageLayout layout = SeitenLayout(Seite);
+  if (schritte.Aufraeumen) faden.ZumSchluss(schritte.Aufraeumen);
   const auto stand = [&](bool weiter) {
     if (!weiter) return TStand::Abgebrochen;
-    if (m->ok) return TStand::Fertig;
-    fehler = m->fehler;
+    if (ergebnis->first) return TStand::Fertig;
+    fehler = ergebnis->second;
     return TStand::Fehler;
   };
+  // The worker works a page while the next one is built here.
+  bool begonnen = false;
+  const auto gestoppt = [&] {
+    if (!warten.Abbruch || !warten.Abbruch()) return false;
+    if (begonnen) faden.Warte(warten); // a page still worked is given up
+    return true;
+  };
+  // Waits for the page handed over last; false: the output ends there.
+  const auto abgewartet = [&] { return !begonnen || (faden.Warte(warten) && ergebnis->first); };
   for (int s = von; s <= bis; ++s) {
     // Between pages the stop is seen also when building a page waits for nothing.
-    if (warten.Abbruch && warten.Abbruch()) return TStand::Abgebrochen;
+    if (gestoppt()) return TStand::Abgebrochen;
     if (seite) seite(s);
     TAnzeigeListe liste = Anzeige(s);
-    const bool erste = s == von;
-    const bool weiter = faden.Fuehre([m, erste, layout, liste = std::move(liste)] {
-      if (!m->ok) return;
-      if (erste) {
-        m->geraet = m->ziel->Geraet(m->fehler);
-        if (!m->geraet) {
-          m->ok = false;
-          return;
-        }
-        m->geraet->setPageLayout(layout);
-        m->painter = std::make_unique<QPainter>();
-        if (!m->painter->begin(m->geraet)) {
-          m->ok = false;
-          return;
-        }
-        m->pxProMm = m->geraet->logicalDpiX() / 25.4;
-      } else if (!m->geraet->newPage()) {
-        m->ok = false;
-        return;
-      }
-      ZeichneAnzeige(*m->painter, liste, m->pxProMm);
-    }, warten);
-    if (!weiter || !m->ok) return stand(weiter);
+    if (!abgewartet()) return stand(!faden.Aufgegeben());
+    faden.Starte([ergebnis, schritt = schritte.Seite, s, liste = std::move(liste)] {
+      ergebnis->first = schritt(s, liste, ergebnis->second);
+    });
+    begonnen = true;
   }
-  const bool weiter = faden.Fuehre([m] {
-    // Given up meanwhile: the output stays unfinished (no file, no job). From
-    // here on it is finished: the painter's end sends a printer's job.
-    if (!TArbeitsFaden::Abschliessen()) return;
+  if (!abgewartet()) return stand(!faden.Aufgegeben());
+  if (!schritte.Schluss) return stand(true);
+  return stand(faden.Fuehre([ergebnis, schluss = schritte.Schluss] { ergebnis->first = schluss(ergebnis->second); },
+                            warten));
+}
+
+TSeitenBericht::TStand TSeitenBericht::DruckeImFaden(std::shared_ptr<TDruckZiel> ziel, int von, int bis,
+                                                     const TFadenWarten& warten, QString& fehler,
+                                                     const std::function<void(int)>& seite) {
+  auto m = std::make_shared<TMalen>();
+  m->ziel = std::move(ziel);
+  TSeitenSchritte schritte;
+  schritte.Seite = [m, layout = SeitenLayout(Seite)](int, const TAnzeigeListe& liste, QString& f) {
+    if (!m->painter) {
+      m->geraet = m->ziel->Geraet(f);
+      if (!m->geraet) return false;
+      m->geraet->setPageLayout(layout);
+      m->painter = std::make_unique<QPainter>();
+      if (!m->painter->begin(m->geraet)) return false;
+      m->pxProMm = m->geraet->logicalDpiX() / 25.4;
+    } else if (!m->geraet->newPage()) {
+      return false;
+    }
+    ZeichneAnzeige(*m->painter, liste, m->pxProMm);
+    return true;
+  };
+  schritte.Schluss = [m](QString& f) {
+    // No page, or given up meanwhile: the output stays unfinished (no file,
+    // no job). From here on it is finished: the painter's end sends a printer's job.
+    if (!m->painter || !TArbeitsFaden::Abschliessen()) return false;
     m->fertig = true;
     const bool gemalt = m->painter->end();
-    m->ok = m->ziel->Abschluss(gemalt, m->fehler);
-  }, warten);
-  return stand(weiter);
+    return m->ziel->Abschluss(gemalt, f);
+  };
+  schritte.Aufraeumen = [m] { m->Aufraeumen(); };
+  return SeitenImFaden(von, bis, schritte, warten, fehler, seite);
 }

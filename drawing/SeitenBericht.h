@@ -17,6 +17,7 @@
 class QPainter;
 class QPagedPaintDevice;
 struct TFadenWarten;
+struct TSeitenSchritte;
 
 enum class TBerichtAusrichtung { Links, Mitte, Rechts };
 
@@ -108,19 +109,35 @@ public:
   // Paints a page onto a painter whose origin is the page's top-left corner,
   // at pxProMm device pixels per millimetre.
   void Zeichne(QPainter& painter, int seitenNummer, double pxProMm);
-  // Prints pages von..bis (1-based, 0: all) onto a PDF writer or printer set
-  // to full page; sets page size and orientation. The painting runs in a
-  // worker thread, so that the window goes on: each page's display list is
-  // built here (the owner's page start runs in this thread), then painted
-  // there while this thread waits with its events.
-  // The target is the worker's from the start (an output given up ends there).
-  // seite is told the page about to be built.
   enum class TStand { Fertig, Fehler, Abgebrochen };
+  // Works pages von..bis (1-based, 0: all) in a worker thread, so that the
+  // window goes on: each page's display list is built here (the owner's page
+  // start runs in this thread), then handed to the steps there while this
+  // thread waits with its events. seite is told the page about to be built.
+  TStand SeitenImFaden(int von, int bis, const TSeitenSchritte& schritte, const TFadenWarten& warten,
+                       QString& fehler, const std::function<void(int seite)>& seite = {});
+  // Prints pages von..bis onto a PDF writer or printer set to full page
+  // through SeitenImFaden; sets page size and orientation. The target is the
+  // worker's from the start (an output given up ends there).
   TStand DruckeImFaden(std::shared_ptr<class TDruckZiel> ziel, int von, int bis, const TFadenWarten& warten,
                        QString& fehler, const std::function<void(int seite)>& seite = {});
 
 private:
   int m_seiten = 0, m_memoSeiten = 1, m_zeilenProSeite = 1;
+};
+
+// The steps of an output worked page by page, all run in its worker thread.
+// A step given up on runs to its end in the background, so the steps own
+// what they work on (their captures).
+struct TSeitenSchritte {
+  // Each page in turn; false ends the output with the reason.
+  std::function<bool(int seite, const TAnzeigeListe& liste, QString& fehler)> Seite;
+  // After the last page: makes the output final, once TArbeitsFaden::Abschliessen
+  // allows it. False with the reason.
+  std::function<bool(QString& fehler)> Schluss;
+  // As the worker ends, also after a stop or a failure: frees what the steps
+  // used and drops an output left unfinished.
+  std::function<void()> Aufraeumen;
 };
 
 // Where an output in a worker thread paints: everything here is called in

@@ -136,19 +136,33 @@ TArbeitsFaden::~TArbeitsFaden() {
 }
 
 bool TArbeitsFaden::Fuehre(std::function<void()> schritt, const TFadenWarten& warten) {
-  std::unique_lock<std::mutex> sperre(m_z->mutex);
-  if (m_z->aufgegeben) return false;
+  if (Aufgegeben()) return false;
+  Starte(std::move(schritt));
+  return Warte(warten);
+}
+
+void TArbeitsFaden::Starte(std::function<void()> schritt) {
+  const std::lock_guard<std::mutex> sperre(m_z->mutex);
+  if (m_z->aufgegeben) return;
   m_z->schritt = std::move(schritt);
   m_z->abgeschlossen = false;
   m_z->fehler = nullptr;
   m_z->cv.notify_all();
+}
+
+bool TArbeitsFaden::Warte(const TFadenWarten& warten) {
+  std::unique_lock<std::mutex> sperre(m_z->mutex);
+  if (m_z->aufgegeben) return false;
   QElapsedTimer uhr;
   uhr.start();
   ++t_wartend;
   struct Ende {
     ~Ende() { --t_wartend; }
   } ende;
-  while (m_z->laeuft || m_z->schritt) {
+  // The events run at least once, also for a step that ended while the caller prepared the next.
+  bool erstesMal = true;
+  while (erstesMal || m_z->laeuft || m_z->schritt) {
+    erstesMal = false;
     sperre.unlock();
     // The caller's hooks and events run without the lock: a step may wait on nothing of theirs.
     const bool abbrechen = warten.Abbruch && warten.Abbruch();

@@ -30,6 +30,11 @@ public:
   // False: given up (Abbruch), now or before; the thread runs no further step.
   // An exception of the step comes out here.
   bool Fuehre(std::function<void()> schritt, const TFadenWarten& warten = {});
+  // The same in two halves, so that the caller prepares the next step while
+  // this one runs: Starte hands the step over (after the last one's Warte),
+  // Warte waits for it as Fuehre does, the caller's events running at least once.
+  void Starte(std::function<void()> schritt);
+  bool Warte(const TFadenWarten& warten = {});
   // Called by a step before it makes its work final (a file's commit): from
   // now on its wait is no longer given up. False: it has been given up
   // already, the step leaves its work unfinished. Outside a step: true.

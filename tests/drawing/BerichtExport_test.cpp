@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -243,7 +244,7 @@ TEST_F(Export, AStoppedExportLeavesNoFile) {
   }
   b.Bilder.push_back(bild);
   b.Vorbereiten();
-  for (const int format : {int(ExpPDF), int(ExpPNG), int(ExpSVG), int(ExpRTF), int(ExpXHTML)}) {
+  for (const int format : {int(ExpPDF), int(ExpPNG), int(ExpSVG), int(ExpRTF), int(ExpXHTML), int(ExpTIF), int(ExpQRP)}) {
     SCOPED_TRACE(format);
     const QString datei = pfad("Rolle" + ExportEndung(format));
     bool stopp = false;
@@ -255,5 +256,46 @@ TEST_F(Export, AStoppedExportLeavesNoFile) {
     EXPECT_FALSE(e.Ok);
     TArbeitsFaden::NachlaufendeAbwarten();
     EXPECT_EQ(QDir(pfad("")).entryList({"*Rolle*"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// A long NC program exported as text, spreadsheet, TIFF, saved report or
+// one picture per page lets the window's events run while its pages are
+// worked; a stop between pages keeps the old file and leaves no temporary
+// one, nor any of the pages before.
+TEST_F(Export, EveryFormatWorksBesideTheWindowAndAStopKeepsTheOldFile) {
+  TSeitenBericht b;
+  b.Titel = "Lang.nc";
+  b.Memo.Schrift = QFont(QStringLiteral("DejaVu Sans Mono"), 9);
+  b.Memo.RechteckMM = b.Seite.Band();
+  QRandomGenerator zufall(7);
+  for (int i = 0; i < 3000; ++i)
+    b.Memo.Zeilen << QStringLiteral("N%1 G0%2 X%3 Y%4 F%5")
+                         .arg(i * 10)
+                         .arg(zufall.bounded(4))
+                         .arg(zufall.bounded(1000000) / 1000.0 - 500, 0, 'f', 3)
+                         .arg(zufall.bounded(1000000) / 1000.0 - 500, 0, 'f', 3)
+                         .arg(zufall.bounded(100, 5000));
+  b.Vorbereiten();
+  ASSERT_GT(b.Seitenzahl(), 10);
+  for (const int format : {int(ExpTXT), int(ExpCSV), int(ExpXLS), int(ExpDIF), int(ExpSLK), int(ExpWB1), int(ExpWB2),
+                           int(ExpTIF), int(ExpQRP), int(ExpBMP), int(ExpSVG)}) {
+    SCOPED_TRACE(format);
+    const QString ordner = pfad(QString::number(format));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    const QString datei = ordner + "/Lang" + ExportEndung(format);
+    SchreibeDatei(datei, "alt");
+    bool ereignis = false;
+    int seite = 0;
+    QTimer::singleShot(0, [&] { ereignis = true; });
+    TFadenWarten warten;
+    warten.Abbruch = [&] { return ereignis && seite >= 3; };
+    const TExportErgebnis e = ExportiereBericht(b, format, datei, warten, [&](int s) { seite = s; });
+    EXPECT_TRUE(e.Abgebrochen);
+    EXPECT_FALSE(e.Ok);
+    EXPECT_EQ(seite, 3);
+    TArbeitsFaden::NachlaufendeAbwarten();
+    EXPECT_EQ(LeseDatei(datei), "alt");
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(datei).fileName()});
   }
 }

@@ -428,6 +428,34 @@ TEST_F(BildEinrichten, APrintPaintsBesideTheWindowAndEscStopsIt) {
   }
 }
 
+// Saving a long text as a spreadsheet or as CSV works beside the window as
+// printing does: Esc stops it, the status bar says so, the old file stays.
+TEST_F(BildEinrichten, ASaveGoesOnBesideTheWindowAndEscStopsIt) {
+  for (const int format : {int(ExpXLS), int(ExpCSV)}) {
+    SCOPED_TRACE(format);
+    TBildEinrichten* f = textFenster(4000);
+    const QString datei = pfad("Plan" + ExportEndung(format));
+    SchreibeDatei(datei, "alt");
+    dialoge().gezeigt.clear();
+    dialoge().antworteDatei(datei);
+    dialoge().antworteDateiTyp(format);
+    EscSchalter taste;
+    bool laufendGesehen = false;
+    QTimer::singleShot(0, f, [&] {
+      laufendGesehen = f->AusgabeLaeuft;
+      taste.gehalten = true;
+    });
+    f->SpeichernClick(false);
+    taste.gehalten = false;
+    TArbeitsFaden::NachlaufendeAbwarten();
+    EXPECT_TRUE(laufendGesehen);
+    EXPECT_EQ(f->StatusBar->currentMessage(), "Druckausgabe in Datei mit der ESC Taste abgebrochen!");
+    for (const Nachricht& n : dialoge().gezeigt) EXPECT_NE(n.typ, dlg::Typ::Fehler) << n.text.toStdString();
+    EXPECT_EQ(LeseDatei(datei), "alt");
+    EXPECT_EQ(QDir(pfad("")).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList()) << "no temporary file";
+  }
+}
+
 // A page's picture asked by a paint while a print waits for its worker (the
 // preview paints its pages through the same call) is made at once, without
 // running the window's events inside that paint.

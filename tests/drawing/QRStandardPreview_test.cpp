@@ -161,23 +161,31 @@ TEST_F(Vorschau, ClosingDuringAPrintClosesWhenThePrintIsDone) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !v.isVisible(); }, 5000));
 }
 
-// Esc during a print started from the preview stops the print (the print
-// watches for it) and leaves the preview open.
-TEST_F(Vorschau, EscDuringAPrintLeavesThePreviewOpen) {
-  bericht(3);
-  m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
-  TQRStandardPreview& v = *m_fenster;
-  v.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return v.Bereit(); }, 5000));
-  v.Drucken = [&](TSeitenBericht&) {
+// Esc during a print or a save started from the preview stops that output
+// (which watches for it) and leaves the preview open.
+TEST_F(Vorschau, EscDuringAPrintOrASaveLeavesThePreviewOpen) {
+  for (const bool speichern : {false, true}) {
+    SCOPED_TRACE(speichern);
+    bericht(3);
+    m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
+    TQRStandardPreview& v = *m_fenster;
+    v.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.Bereit(); }, 5000));
+    const auto ausgabe = [&] {
+      QTest::keyClick(&v, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+    };
+    v.Drucken = [&](TSeitenBericht&) { ausgabe(); };
+    v.SetzeSpeichernLaden([&](bool) { ausgabe(); }, [] {});
+    if (speichern)
+      v.SaveReport->click();
+    else
+      v.PrintClick();
+    QTest::qWait(100);
+    EXPECT_TRUE(v.isVisible());
     QTest::keyClick(&v, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-  };
-  v.PrintClick();
-  QTest::qWait(100);
-  EXPECT_TRUE(v.isVisible());
-  QTest::keyClick(&v, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !v.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.isVisible(); }, 5000));
+  }
 }
 
 // The window's own close button is in sight at the size the preview opens
