@@ -793,6 +793,11 @@ void TVirtualStringTree::AddChildren(TVirtualNode* parent, int anzahl,
     neu.push_back(std::make_unique<TVirtualNode>());
     if (daten) neu.back()->Daten = daten(int(p->Kinder.size()) + i);
   }
+  AddChildren(p, std::move(neu));
+}
+
+void TVirtualStringTree::AddChildren(TVirtualNode* parent, std::vector<std::unique_ptr<TVirtualNode>> neu) {
+  TVirtualNode* p = parent ? parent : m_wurzel.get();
   m_anzahl += int(neu.size());
   m_modell->fuegeAnEin(p, std::move(neu));
 }

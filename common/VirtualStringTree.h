@@ -133,6 +133,9 @@ public:
   // Many children at the end at once (anzahl records from daten(index)), and
   // the children from position ab on removed at once.
   void AddChildren(TVirtualNode* parent, int anzahl, const std::function<std::unique_ptr<TNodeDaten>(int)>& daten);
+  // The same with nodes made beforehand, perhaps in another thread (each with
+  // its record, without parent or children).
+  void AddChildren(TVirtualNode* parent, std::vector<std::unique_ptr<TVirtualNode>> neu);
   void DeleteChildrenFrom(TVirtualNode* parent, int ab);
   void Clear();
   template <class T> static T* GetNodeData(const TVirtualNode* node) {

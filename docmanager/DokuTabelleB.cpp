@@ -121,15 +121,25 @@ QList<TMySatzB> TTabelleB1::Eintraege() const {
   return l;
 }
 
-void TTabelleB1::SetzeEintraege(const QList<TMySatzB>& liste) {
+void TTabelleB1::SetzeEintraege(const QList<TMySatzB>& liste) { SetzeKnoten(BaueKnoten(liste)); }
+
+std::vector<std::unique_ptr<TVirtualNode>> TTabelleB1::BaueKnoten(const QList<TMySatzB>& liste) {
+  std::vector<std::unique_ptr<TVirtualNode>> knoten;
+  knoten.reserve(size_t(liste.size()));
+  for (const TMySatzB& s : liste) {
+    auto k = std::make_unique<TMySatzBKnoten>(s);
+    k->ImageIndex = -1;
+    knoten.push_back(std::make_unique<TVirtualNode>());
+    knoten.back()->Daten = std::move(k);
+  }
+  return knoten;
+}
+
+void TTabelleB1::SetzeKnoten(std::vector<std::unique_ptr<TVirtualNode>> knoten) {
   BeginUpdate();
   Clear();
   m_symbole.clear();
-  AddChildren(nullptr, int(liste.size()), [&](int i) {
-    auto k = std::make_unique<TMySatzBKnoten>(liste[i]);
-    k->ImageIndex = -1;
-    return k;
-  });
+  AddChildren(nullptr, std::move(knoten));
   EndUpdate();
 }
 

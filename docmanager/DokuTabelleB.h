@@ -29,6 +29,10 @@ public:
   QList<TMySatzB> Eintraege() const;
   // Replaces all entries (reading); their icons are looked up afresh.
   void SetzeEintraege(const QList<TMySatzB>& liste);
+  // The nodes for the entries, made in any thread, to be given to SetzeKnoten:
+  // a reading thread leaves the window only the nodes' insertion.
+  static std::vector<std::unique_ptr<TVirtualNode>> BaueKnoten(const QList<TMySatzB>& liste);
+  void SetzeKnoten(std::vector<std::unique_ptr<TVirtualNode>> knoten);
   // Inserts the entries in their order directly behind nach (nullptr: appended);
   // returns the first new node.
   TVirtualNode* FuegeEin(TVirtualNode* nach, const QList<TMySatzB>& neu);

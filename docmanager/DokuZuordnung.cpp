@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <climits>
+#include <utility>
 
 using namespace doku;
 
@@ -48,14 +49,23 @@ QString ErstelleDatenPfad(const QString& Stri, const QString& DokuPfad) {
   return d.endsWith(u'/') ? QString(d + rest) : QString(d + u'/' + rest);
 }
 
-bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TMySatzB>& liste) {
+bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TMySatzB>& liste,
+                         const std::function<bool()>& abbrechen, std::atomic<int>* gelesen) {
   liste.clear();
   if (datei.isEmpty() || !QFileInfo(datei).isFile()) return true;
   QStringList zeilen;
   QString fehler;
   if (!LadeStringsAusDatei(false, zeilen, datei, fehler)) return false;
-  for (const QString& z : zeilen) {
-    const int code = zeilenCode(z);
+  if (abbrechen && abbrechen()) return false;
+  qsizetype nr = 0;
+  for (QString& z : zeilen) {
+    if ((++nr & 0x3FFF) == 0) {
+      if (gelesen) gelesen->store(int(liste.size()), std::memory_order_relaxed);
+      if (abbrechen && abbrechen()) return false;
+    }
+    // The line's text goes now: the lines of a large file would otherwise be held twice.
+    const QString zeile = std::exchange(z, QString());
+    const int code = zeilenCode(zeile);
     if (code == -2) {
       liste.append(TMySatzB{});
       continue;
@@ -63,11 +73,12 @@ bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TM
     if (code < -1 || code > 1) continue;
     if (liste.isEmpty()) break;  // a value before any entry
     TMySatzB& s = liste.last();
-    const QString wert = z.mid(2);
+    const QString wert = zeile.mid(2);
     if (code == -1) s.s[0] = wert;
     else if (code == 0) s.s[1] = wert;
     else s.s[2] = ErstelleDatenPfad(wert, DokuPfad);
   }
+  if (gelesen) gelesen->store(int(liste.size()), std::memory_order_relaxed);
   return true;
 }
 
