@@ -34,10 +34,21 @@ bool IstFremderPfad(const QString& Stri) {
   return Stri.size() >= 3 && Stri[0].isLetter() && Stri[1] == u':' && (Stri[2] == u'\\' || Stri[2] == u'/');
 }
 
-QString ErstelleKurzenDatenPfad(const QString& Stri, const QString& DokuPfad) {
+namespace {
+// What a stored folder below DokuPfad begins with; empty when nothing is stored relative.
+QString kurzPraefix(const QString& DokuPfad) {
   const QString d = ohneTrenner(DokuPfad);
-  if (d.isEmpty() || d == u"/" || !Stri.startsWith(d + u'/')) return Stri;
-  return Stri.mid(d.size() + 1).left(kMaxKurzerPfad);
+  return d.isEmpty() || d == u"/" ? QString() : QString(d + u'/');
+}
+
+QStringView kurzerPfad(QStringView Stri, const QString& praefix) {
+  if (praefix.isEmpty() || !Stri.startsWith(praefix)) return Stri;
+  return Stri.mid(praefix.size()).left(kMaxKurzerPfad);
+}
+} // namespace
+
+QString ErstelleKurzenDatenPfad(const QString& Stri, const QString& DokuPfad) {
+  return kurzerPfad(Stri, kurzPraefix(DokuPfad)).toString();
 }
 
 QString ErstelleDatenPfad(const QString& Stri, const QString& DokuPfad) {
@@ -83,10 +94,20 @@ bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TM
 }
 
 QByteArray ZuordnungsBytes(const QList<TMySatzB>& liste, const QString& DokuPfad) {
+  // A list of a million entries is put together in one piece of memory.
+  const QString praefix = kurzPraefix(DokuPfad);
+  qsizetype laenge = 0;
+  for (const TMySatzB& s : liste) laenge += 17 + s.s[0].size() + s.s[1].size() + s.s[2].size();
   QString text;
+  text.reserve(laenge);
   for (const TMySatzB& s : liste) {
-    text += QStringLiteral("-2 \r\n-1") + s.s[0] + QStringLiteral("\r\n 0") + s.s[1] + QStringLiteral("\r\n 1") +
-            ErstelleKurzenDatenPfad(s.s[2], DokuPfad) + QStringLiteral("\r\n");
+    text += u"-2 \r\n-1";
+    text += s.s[0];
+    text += u"\r\n 0";
+    text += s.s[1];
+    text += u"\r\n 1";
+    text += kurzerPfad(s.s[2], praefix);
+    text += u"\r\n";
   }
   if (cp1252::darstellbar(text)) return cp1252::encode(text);
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
