@@ -71,7 +71,7 @@ void TDokuSuchen::TabelleBLesen() {
     const auto abbrechen = [&] { return lauf->abbruch.load(std::memory_order_relaxed) || ich->isInterruptionRequested(); };
     QList<TMySatzB> liste;
     LeseZuordnungsDatei(datei, dokuPfad, liste, abbrechen, &lauf->gelesen);
-    if (!abbrechen()) lauf->knoten = TTabelleB1::BaueKnoten(liste);
+    if (!abbrechen()) lauf->knoten = TTabelleB1::BaueKnoten(std::move(liste));
   });
   m_bFaden = t;
   m_bLauf = lauf;

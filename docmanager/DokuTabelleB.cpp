@@ -123,11 +123,11 @@ QList<TMySatzB> TTabelleB1::Eintraege() const {
 
 void TTabelleB1::SetzeEintraege(const QList<TMySatzB>& liste) { SetzeKnoten(BaueKnoten(liste)); }
 
-std::vector<std::unique_ptr<TVirtualNode>> TTabelleB1::BaueKnoten(const QList<TMySatzB>& liste) {
+std::vector<std::unique_ptr<TVirtualNode>> TTabelleB1::BaueKnoten(QList<TMySatzB> liste) {
   std::vector<std::unique_ptr<TVirtualNode>> knoten;
   knoten.reserve(size_t(liste.size()));
-  for (const TMySatzB& s : liste) {
-    auto k = std::make_unique<TMySatzBKnoten>(s);
+  for (TMySatzB& s : liste) {
+    auto k = std::make_unique<TMySatzBKnoten>(std::move(s));
     k->ImageIndex = -1;
     knoten.push_back(std::make_unique<TVirtualNode>());
     knoten.back()->Daten = std::move(k);

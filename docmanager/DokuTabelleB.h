@@ -17,6 +17,7 @@ QIcon DokuBild(int index);
 // Node record of the assignment list.
 struct TMySatzBKnoten final : TNodeDaten, TMySatzB {
   explicit TMySatzBKnoten(const TMySatzB& s) : TMySatzB(s) {}
+  explicit TMySatzBKnoten(TMySatzB&& s) : TMySatzB(std::move(s)) {}
 };
 
 class TTabelleB1 : public TVirtualStringTree {
@@ -31,7 +32,7 @@ public:
   void SetzeEintraege(const QList<TMySatzB>& liste);
   // The nodes for the entries, made in any thread, to be given to SetzeKnoten:
   // a reading thread leaves the window only the nodes' insertion.
-  static std::vector<std::unique_ptr<TVirtualNode>> BaueKnoten(const QList<TMySatzB>& liste);
+  static std::vector<std::unique_ptr<TVirtualNode>> BaueKnoten(QList<TMySatzB> liste);
   void SetzeKnoten(std::vector<std::unique_ptr<TVirtualNode>> knoten);
   // Inserts the entries in their order directly behind nach (nullptr: appended);
   // returns the first new node.

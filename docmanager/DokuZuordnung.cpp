@@ -64,33 +64,39 @@ bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TM
                          const std::function<bool()>& abbrechen, std::atomic<int>* gelesen) {
   liste.clear();
   if (datei.isEmpty() || !QFileInfo(datei).isFile()) return true;
-  QStringList zeilen;
   QString fehler;
-  if (!LadeStringsAusDatei(false, zeilen, datei, fehler)) return false;
-  if (abbrechen && abbrechen()) return false;
   qsizetype nr = 0;
-  for (QString& z : zeilen) {
+  bool abgebrochen = false, vorDemErsten = false;
+  // Line by line: a file of a million entries is never held as its lines too.
+  const bool ok = JedeZeileAusDatei(datei, fehler, [&](QString& zeile) {
     if ((++nr & 0x3FFF) == 0) {
       if (gelesen) gelesen->store(int(liste.size()), std::memory_order_relaxed);
-      if (abbrechen && abbrechen()) return false;
+      if (abbrechen && abbrechen()) {
+        abgebrochen = true;
+        return false;
+      }
     }
-    // The line's text goes now: the lines of a large file would otherwise be held twice.
-    const QString zeile = std::exchange(z, QString());
     const int code = zeilenCode(zeile);
     if (code == -2) {
       liste.append(TMySatzB{});
-      continue;
+      return true;
     }
-    if (code < -1 || code > 1) continue;
-    if (liste.isEmpty()) break;  // a value before any entry
+    if (code < -1 || code > 1) return true;
+    if (liste.isEmpty()) {
+      vorDemErsten = true;  // a value before any entry ends the reading
+      return false;
+    }
     TMySatzB& s = liste.last();
-    const QString wert = zeile.mid(2);
-    if (code == -1) s.s[0] = wert;
-    else if (code == 0) s.s[1] = wert;
+    zeile.remove(0, 2);
+    QString wert = std::move(zeile);
+    if (code == -1) s.s[0] = std::move(wert);
+    else if (code == 0) s.s[1] = std::move(wert);
     else s.s[2] = ErstelleDatenPfad(wert, DokuPfad);
-  }
+    return true;
+  });
   if (gelesen) gelesen->store(int(liste.size()), std::memory_order_relaxed);
-  return true;
+  if (abgebrochen || (abbrechen && abbrechen())) return false;
+  return ok || vorDemErsten;
 }
 
 QByteArray ZuordnungsBytes(const QList<TMySatzB>& liste, const QString& DokuPfad) {
