@@ -32,6 +32,19 @@ void BM_ZuordnungslisteFuellenSortierenLesen(benchmark::State& state) {
 }
 BENCHMARK(BM_ZuordnungslisteFuellenSortierenLesen)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A list of a million entries sorted by each column in turn, as header clicks sort it.
+void BM_ZuordnungslisteSortieren(benchmark::State& state) {
+  TTabelleB1& liste = Liste();
+  liste.SetzeEintraege(ZuordnungsEintraege(int(state.range(0)), true));
+  int spalte = 0;
+  for (auto _ : state) {
+    liste.SortiereNachSpalte(spalte, Qt::AscendingOrder);
+    spalte = (spalte + 1) % 3;
+  }
+  liste.SetzeEintraege({});
+}
+BENCHMARK(BM_ZuordnungslisteSortieren)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Every second entry selected and removed at once.
 void BM_ZuordnungslisteAuswahlEntfernen(benchmark::State& state) {
   const QList<TMySatzB> l = ZuordnungsEintraege(int(state.range(0)), true);

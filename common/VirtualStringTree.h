@@ -184,6 +184,9 @@ public:
 
   // Sorts the children of node (nullptr: the top level) with OnCompareNodes.
   void Sort(TVirtualNode* node, int spalte, Qt::SortOrder richtung);
+  // The same by an order of the caller's (stable); while it runs each child's
+  // Index is still its row before the sort, for keys made beforehand.
+  void SortMit(TVirtualNode* node, const std::function<bool(const TVirtualNode*, const TVirtualNode*)>& kleiner);
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return m_updateZaehler; }

@@ -408,7 +408,7 @@ void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::Ke
   LastSortB = Spalte;
   if (SortFolgeAufB == 1 || SortFolgeAufB == 2) {
     LastSortedB = Spalte;
-    TabelleB1->Sort(nullptr, Spalte, SortFolgeAufB == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    TabelleB1->SortiereNachSpalte(Spalte, SortFolgeAufB == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
   } else {
     LastSortedB = -1;  // no sort: the present order stays
   }

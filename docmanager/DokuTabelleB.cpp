@@ -181,6 +181,19 @@ TVirtualNode* TTabelleB1::Verschiebe(TVirtualNode* node, TVirtualNode* nach) {
   return InsertNode(nullptr, ziel, std::move(daten));
 }
 
+void TTabelleB1::SortiereNachSpalte(int spalte, Qt::SortOrder richtung) {
+  if (spalte < 0 || spalte > 2) return;
+  // A comparison that folds the case character by character, made twenty
+  // million times, held the window for seconds with a million entries.
+  const std::vector<TVirtualNode*>& zeilen = RootNode()->Kinder;
+  std::vector<QString> schluessel(zeilen.size());
+  for (size_t i = 0; i < zeilen.size(); ++i) schluessel[i] = SortSchluesselB(*Satz(zeilen[i]), spalte);
+  SortMit(nullptr, [&](const TVirtualNode* a, const TVirtualNode* b) {
+    const int c = QString::compare(schluessel[size_t(a->Index)], schluessel[size_t(b->Index)]);
+    return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+}
+
 TVirtualNode* TTabelleB1::Zeile(int row) const {
   return row >= 0 && row < ChildCount(nullptr) ? RootNode()->Kinder[size_t(row)] : nullptr;
 }

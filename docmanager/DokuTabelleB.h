@@ -41,6 +41,9 @@ public:
   void Entferne(const std::vector<TVirtualNode*>& weg);
   // Moves node directly behind nach (nullptr: to the top); returns it at its new place.
   TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
+  // Sorts by a column (0 to 2) in the order VergleicheB gives, each entry's
+  // key made once; another column keeps the order.
+  void SortiereNachSpalte(int spalte, Qt::SortOrder richtung);
   // The entry in that row, or none.
   TVirtualNode* Zeile(int row) const;
   // Makes node the focused and only selected entry.

@@ -174,6 +174,12 @@ int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte) {
   }
 }
 
+QString SortSchluesselB(const TMySatzB& s, int spalte) {
+  if (spalte == 0) return s.s[0].toCaseFolded();
+  // A zero sorts before every character: an equal file name or folder leaves it to the display name.
+  return s.s[spalte].toCaseFolded() + QChar(0) + s.s[0].toCaseFolded();
+}
+
 bool EintragsNameZulaessig(const QString& name) {
   return !name.contains(u'\r') && !name.contains(u'\n');
 }

@@ -61,6 +61,9 @@ bool EintragAusPfad(const QString& pfad, TMySatzB& satz);
 // names, 1 and 2 the file names or folders and then the display names, any case;
 // other columns compare equal.
 int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte);
+// The entry's key for a column (0 to 2) whose plain order is VergleicheB's:
+// the texts folded as the comparison folds them, made once for a large sort.
+QString SortSchluesselB(const TMySatzB& s, int spalte);
 
 // Names with CR or LF would add lines to the file; names longer than the file
 // system allows cannot name a document.
