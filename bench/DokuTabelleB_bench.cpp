@@ -32,6 +32,19 @@ void BM_ZuordnungslisteFuellenSortierenLesen(benchmark::State& state) {
 }
 BENCHMARK(BM_ZuordnungslisteFuellenSortierenLesen)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A list of a million entries sorted by each column in turn, as header clicks sort it.
+void BM_ZuordnungslisteSortieren(benchmark::State& state) {
+  TTabelleB1& liste = Liste();
+  liste.SetzeEintraege(ZuordnungsEintraege(int(state.range(0)), true));
+  int spalte = 0;
+  for (auto _ : state) {
+    liste.SortiereNachSpalte(spalte, Qt::AscendingOrder);
+    spalte = (spalte + 1) % 3;
+  }
+  liste.SetzeEintraege({});
+}
+BENCHMARK(BM_ZuordnungslisteSortieren)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Every second entry selected and removed at once.
 void BM_ZuordnungslisteAuswahlEntfernen(benchmark::State& state) {
   const QList<TMySatzB> l = ZuordnungsEintraege(int(state.range(0)), true);
@@ -49,4 +62,100 @@ void BM_ZuordnungslisteAuswahlEntfernen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ZuordnungslisteAuswahlEntfernen)->Arg(100000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+#include "Latenz.h"
+#include "Spitzenspeicher.h"
+#include "common/Doku_VAR.h"
+#include "docmanager/DokuSuchen.h"
+#include "editor/SynEditDataModule.h"
+#include "platform/MemIniFile.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+// The document manager window opened on an assignment file of n entries (100
+// folders, names in no order), as the main window opens it.
+struct ZuordnungsFenster {
+  QTemporaryDir dir;
+  // Left to the process's end, as the window outlives the application object.
+  TSynEditDataModule1* modul = new TSynEditDataModule1;
+  TMemIniFile ini{dir.filePath(QStringLiteral("Ardovin.INI"))};
+  DokuHaken haken;
+  QString datei;
+  explicit ZuordnungsFenster(int n) {
+    SynEditDataModule1 = modul;
+    UserIni = &ini;
+    haken.DokuPfad = QStringLiteral("/daten/Dokumente");
+    datei = dir.filePath(QStringLiteral("GROSS.DZO"));
+    QString fehler;
+    SchreibeZuordnungsDatei(datei, ZuordnungsEintraege(n, true), haken.DokuPfad, fehler);
+  }
+  TDokuSuchen* Fenster() {
+    auto* w = new TDokuSuchen(haken);
+    w->show();
+    return w;
+  }
+  void Oeffne(TDokuSuchen* w) {
+    DokuOeffnenDaten d;
+    d.GeladeneDokuDatei = datei;
+    d.ProgrammDokuDatei = QStringLiteral("GROSS.NC");
+    w->Oeffne(d);
+  }
+};
+
+// The shown window given a large assignment file as the main window opens it,
+// until the list shows every entry (`s`), the longest a posted event waited meanwhile (`Latenz_max_ms`),
+// the peak resident growth (`Spitze_MB`); then the list saved with "Sichern"
+// (`sichern_s`) and the window closed (`schliessen_s`).
+void BM_ZuordnungImFenster(benchmark::State& state) {
+  ZuordnungsFenster f(int(state.range(0)));
+  for (auto _ : state) {
+    TDokuSuchen* w = f.Fenster();
+    spitze::FreienSpeicherAbgeben();
+    spitze::Messung speicher;
+    LatenzMesser latenz;
+    latenz.Start();
+    QElapsedTimer uhr;
+    uhr.start();
+    f.Oeffne(w);
+    while (w->ZuordnungWirdGelesen()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+    state.counters["s"] = double(uhr.nsecsElapsed()) / 1e9;
+    latenz.SchrittFertig();
+    latenz.Ausklingen(300);
+    state.counters["Latenz_max_ms"] = latenz.MaxMs();
+    speicher.Melden(state, 0);
+    state.counters["Eintraege"] = double(w->TabelleB1->ChildCount(nullptr));
+    uhr.restart();
+    w->ToolButton8Click();
+    state.counters["sichern_s"] = double(uhr.nsecsElapsed()) / 1e9;
+    uhr.restart();
+    w->close();
+    delete w;
+    state.counters["schliessen_s"] = double(uhr.nsecsElapsed()) / 1e9;
+  }
+}
+BENCHMARK(BM_ZuordnungImFenster)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The reference: the same file read and put into the list in the window's
+// thread, as the window did before it read beside it.
+void BM_ZuordnungImFensterfaden(benchmark::State& state) {
+  ZuordnungsFenster f(int(state.range(0)));
+  TTabelleB1& liste = Liste();
+  for (auto _ : state) {
+    QElapsedTimer uhr;
+    uhr.start();
+    QList<TMySatzB> l;
+    LeseZuordnungsDatei(f.datei, f.haken.DokuPfad, l);
+    liste.SetzeEintraege(l);
+    state.counters["s"] = double(uhr.nsecsElapsed()) / 1e9;
+    liste.SetzeEintraege({});
+  }
+}
+BENCHMARK(BM_ZuordnungImFensterfaden)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace

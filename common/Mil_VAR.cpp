@@ -581,46 +581,49 @@ bool zlibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler, 
   return true;
 }
 
-QStringList zeilenAus(const QByteArray& daten, TListenKodierung& kodierung) {
-  QString text;
-  if (daten.startsWith("\xEF\xBB\xBF")) {
-    kodierung = TListenKodierung::Utf8;
-    text = QString::fromUtf8(daten.mid(3));
-  } else if (daten.startsWith("\xFF\xFE") || daten.startsWith("\xFE\xFF")) {
+// Calls je for each line of the file's bytes, its end (CR, LF or CR LF) taken
+// off; a last line without an end counts when it holds anything. A line in the
+// file's eight-bit encodings is decoded alone, so that a large file is never
+// held as text beside its bytes.
+bool jedeZeile(const QByteArray& daten, TListenKodierung& kodierung, const std::function<bool(QString&)>& je) {
+  const auto zeilen = [&](auto laenge, auto istEnde, auto zeile) {
+    qsizetype start = 0;
+    const qsizetype n = laenge;
+    for (qsizetype i = 0; i < n; ++i) {
+      if (!istEnde(i)) continue;
+      QString z = zeile(start, i - start);
+      if (!je(z)) return false;
+      if (i + 1 < n && istEnde(i) == 1 && istEnde(i + 1) == 2) ++i;  // CR LF
+      start = i + 1;
+    }
+    if (start < n) {
+      QString z = zeile(start, n - start);
+      if (!je(z)) return false;
+    }
+    return true;
+  };
+  if (daten.startsWith("\xFF\xFE") || daten.startsWith("\xFE\xFF")) {
     kodierung = daten.startsWith("\xFF\xFE") ? TListenKodierung::Utf16LE : TListenKodierung::Utf16BE;
     auto dekoder = QStringDecoder(kodierung == TListenKodierung::Utf16LE ? QStringConverter::Utf16LE
                                                                           : QStringConverter::Utf16BE);
-    text = dekoder(daten.mid(2));
-  } else {
-    kodierung = TListenKodierung::Ansi;
-    text = cp1252::decode(daten);
+    const QString text = dekoder(QByteArrayView(daten).sliced(2));
+    return zeilen(
+        text.size(), [&](qsizetype i) { return text[i] == u'\r' ? 1 : text[i] == u'\n' ? 2 : 0; },
+        [&](qsizetype von, qsizetype n) { return text.mid(von, n); });
   }
-  QStringList out;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      out.append(text.mid(start, i - start));
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) out.append(text.mid(start));
-  return out;
-}
-} // namespace
-
-void SetzeListenDateiFehler(std::function<bool(const QString&)> hook) { listenFehler() = std::move(hook); }
-
-bool ZLibPacken(const QByteArray& roh, QByteArray& aus) { return zlibPacken(roh, aus); }
-bool ZLibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler, qint64 hoechstens) {
-  aus.clear();
-  return zlibEntpacken(gepackt, aus, fehler, hoechstens);
+  const bool utf8 = daten.startsWith("\xEF\xBB\xBF");
+  kodierung = utf8 ? TListenKodierung::Utf8 : TListenKodierung::Ansi;
+  const QByteArrayView bytes = QByteArrayView(daten).sliced(utf8 ? 3 : 0);
+  return zeilen(
+      bytes.size(), [&](qsizetype i) { return bytes[i] == '\r' ? 1 : bytes[i] == '\n' ? 2 : 0; },
+      [&](qsizetype von, qsizetype n) {
+        return utf8 ? QString::fromUtf8(bytes.sliced(von, n)) : cp1252::decode(bytes.data() + von, n);
+      });
 }
 
-bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler,
-                         TListenKodierung* kodierung) {
+// The file's bytes, with the retries of an access that another program holds up.
+bool leseListenDatei(bool komprimiert, const QString& name, QByteArray& daten, QString& fehler) {
   fehler.clear();
-  QByteArray daten;
   bool gelesen = false;
   for (int i = 1; i <= kVersuche && !gelesen; ++i) {
     QFile f(name);
@@ -642,10 +645,38 @@ bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& na
     }
     daten = roh;
   }
+  return true;
+}
+} // namespace
+
+void SetzeListenDateiFehler(std::function<bool(const QString&)> hook) { listenFehler() = std::move(hook); }
+
+bool ZLibPacken(const QByteArray& roh, QByteArray& aus) { return zlibPacken(roh, aus); }
+bool ZLibEntpacken(const QByteArray& gepackt, QByteArray& aus, QString& fehler, qint64 hoechstens) {
+  aus.clear();
+  return zlibEntpacken(gepackt, aus, fehler, hoechstens);
+}
+
+bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler,
+                         TListenKodierung* kodierung) {
+  QByteArray daten;
+  if (!leseListenDatei(komprimiert, name, daten, fehler)) return false;
   TListenKodierung gefunden = TListenKodierung::Ansi;
-  liste = zeilenAus(daten, gefunden);
+  QStringList zeilen;
+  jedeZeile(daten, gefunden, [&](QString& z) {
+    zeilen.append(std::move(z));
+    return true;
+  });
+  liste = std::move(zeilen);
   if (kodierung) *kodierung = gefunden;
   return true;
+}
+
+bool JedeZeileAusDatei(const QString& name, QString& fehler, const std::function<bool(QString& zeile)>& je) {
+  QByteArray daten;
+  if (!leseListenDatei(false, name, daten, fehler)) return false;
+  TListenKodierung kodierung = TListenKodierung::Ansi;
+  return jedeZeile(daten, kodierung, je);
 }
 
 bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QString& name, QString& fehler,

@@ -126,6 +126,10 @@ void MeldeDateiSichernFehler(const QString& name, const QString& grund = {});
 enum class TListenKodierung { Ansi, Utf8, Utf16LE, Utf16BE };
 bool LadeStringsAusDatei(bool komprimiert, QStringList& liste, const QString& name, QString& fehler,
                          TListenKodierung* kodierung = nullptr);
+// The lines of such a list file one at a time (je may take the line's text),
+// for lists too large to hold as lines beside what is made of them. False
+// when the file cannot be read or je said stop.
+bool JedeZeileAusDatei(const QString& name, QString& fehler, const std::function<bool(QString& zeile)>& je);
 bool SichereStringsInDatei(bool komprimiert, const QStringList& liste, const QString& name, QString& fehler,
                            TListenKodierung kodierung = TListenKodierung::Ansi);
 // Test seam for the retried file access: a hook that makes reading or writing a name fail.

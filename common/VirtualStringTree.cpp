@@ -793,6 +793,11 @@ void TVirtualStringTree::AddChildren(TVirtualNode* parent, int anzahl,
     neu.push_back(std::make_unique<TVirtualNode>());
     if (daten) neu.back()->Daten = daten(int(p->Kinder.size()) + i);
   }
+  AddChildren(p, std::move(neu));
+}
+
+void TVirtualStringTree::AddChildren(TVirtualNode* parent, std::vector<std::unique_ptr<TVirtualNode>> neu) {
+  TVirtualNode* p = parent ? parent : m_wurzel.get();
   m_anzahl += int(neu.size());
   m_modell->fuegeAnEin(p, std::move(neu));
 }
@@ -1024,16 +1029,21 @@ QRect TVirtualStringTree::GetDisplayRect(const TVirtualNode* node, int spalte, b
 void TVirtualStringTree::InvalidateNode(const TVirtualNode* node) { m_modell->geaendert(node); }
 
 void TVirtualStringTree::Sort(TVirtualNode* node, int spalte, Qt::SortOrder richtung) {
-  TVirtualNode* p = node ? node : m_wurzel.get();
   if (!OnCompareNodes) return;
+  SortMit(node, [&](const TVirtualNode* a, const TVirtualNode* b) {
+    const int c = OnCompareNodes(this, const_cast<TVirtualNode*>(a), const_cast<TVirtualNode*>(b), spalte);
+    return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+}
+
+void TVirtualStringTree::SortMit(TVirtualNode* node,
+                                 const std::function<bool(const TVirtualNode*, const TVirtualNode*)>& kleiner) {
+  TVirtualNode* p = node ? node : m_wurzel.get();
   // The view keys its expanded set by position; open the moved children again.
   std::vector<TVirtualNode*> offen;
   for (TVirtualNode* k : p->Kinder)
     if (Expanded(k)) offen.push_back(k);
-  m_modell->sortiere(p, [&](TVirtualNode* a, TVirtualNode* b) {
-    const int c = OnCompareNodes(this, a, b, spalte);
-    return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
-  });
+  m_modell->sortiere(p, kleiner);
   m_eigenesAufklappen = true;
   for (TVirtualNode* k : offen)
     if (!Expanded(k)) expand(IndexVon(k));

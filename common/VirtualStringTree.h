@@ -133,6 +133,9 @@ public:
   // Many children at the end at once (anzahl records from daten(index)), and
   // the children from position ab on removed at once.
   void AddChildren(TVirtualNode* parent, int anzahl, const std::function<std::unique_ptr<TNodeDaten>(int)>& daten);
+  // The same with nodes made beforehand, perhaps in another thread (each with
+  // its record, without parent or children).
+  void AddChildren(TVirtualNode* parent, std::vector<std::unique_ptr<TVirtualNode>> neu);
   void DeleteChildrenFrom(TVirtualNode* parent, int ab);
   void Clear();
   template <class T> static T* GetNodeData(const TVirtualNode* node) {
@@ -181,6 +184,9 @@ public:
 
   // Sorts the children of node (nullptr: the top level) with OnCompareNodes.
   void Sort(TVirtualNode* node, int spalte, Qt::SortOrder richtung);
+  // The same by an order of the caller's (stable); while it runs each child's
+  // Index is still its row before the sort, for keys made beforehand.
+  void SortMit(TVirtualNode* node, const std::function<bool(const TVirtualNode*, const TVirtualNode*)>& kleiner);
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return m_updateZaehler; }

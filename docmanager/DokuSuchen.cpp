@@ -608,6 +608,8 @@ void TDokuSuchen::FormClose() {
   if (m_geschlossen) return;
   m_geschlossen = true;
   ActionListAUpdateEnabled = false;
+  // A reading under way ends on its own; nothing it read is wanted any more.
+  TabelleBLesenBeenden();
   // Another window or the main window may have taken the module meanwhile.
   if (SynEditDataModule1) {
     if (SynEditDataModule1->SynEdit == SynMemo1) SynEditDataModule1->SynEdit = nullptr;
@@ -638,15 +640,8 @@ void TDokuSuchen::SetzeDaten(QObject*) {
   SetzeExplorerDaten();
   FormResizeEnabled = true;
   if (UserIni && !UserIni->ReadBool(kAbschnitt, QStringLiteral("OrdnerAnsicht"), true)) OrdnerAnzeigenClick();
+  // The list takes the focus with its first entry once it is read.
   TabelleBLesen();
-  try {
-    if (TVirtualNode* erste = TabelleB1->GetFirst()) {
-      TabelleB1->FokussiereAllein(erste);
-      TabelleB1->setFocus();
-    }
-  } catch (...) {
-  }
-  if (TabelleB1AutoFitColumns && TabelleB1->GetFirst()) TabelleB1->AutoFitColumns();
 }
 
 // --- layout ------------------------------------------------------------------------

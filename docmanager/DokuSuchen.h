@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -32,6 +33,7 @@ class QSpinBox;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class QThread;
 class QTimer;
 class QTreeView;
 class QUrl;
@@ -118,8 +120,15 @@ public:
   void SetzeVorschauWerte(const DokuVorschauWerte& w);
 
   // --- assignment list ----------------------------------------------------------
+  // Reads the file in a thread of its own; the list shows the entries once all
+  // are read, followed by any added meanwhile. Esc ends the reading.
   void TabelleBLesen();
-  // False when writing failed; the list then stays changed.
+  bool ZuordnungWirdGelesen() const { return m_bFaden != nullptr; }
+  // Waits for a reading under way, the window painting meanwhile. False when
+  // the list does not hold the whole file (the reading was ended by Esc).
+  bool ZuordnungGanzGelesen();
+  // False when writing failed or the list does not hold the whole file; the
+  // list then stays changed.
   bool TabelleBSichern();
   bool ToolButton8Click();
   void ToolButton9Click();
@@ -433,6 +442,15 @@ private:
   mutable int m_zFaktenMarkiert = 0;
   mutable bool m_zFaktenNurDateien = false;
   int m_b1SortRichtung = 0;  // direction the list was last sorted in
+  struct ZuordnungsLesen;
+  std::shared_ptr<ZuordnungsLesen> m_bLauf;
+  QThread* m_bFaden = nullptr;
+  QTimer* m_bFortschritt = nullptr;
+  // The reading was ended early: saving would overwrite the file with part of it.
+  bool m_bNichtGanzGelesen = false;
+  void TabelleBGelesen();
+  void TabelleBLesenFortschritt();
+  void TabelleBLesenBeenden();
   void ErzeugeVorschauBereich();
   void FormCreate();
   void FormShow();

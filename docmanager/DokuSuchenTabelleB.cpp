@@ -10,6 +10,9 @@
 #include "docmanager/DokuListen.h"
 #include "docmanager/VorschauBereich.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
+#include "platform/ThreadEnde.h"
+#include "platform/Uhr.h"
 #include "shell/MenuContext.h"
 #include "shell/PathExplorerVT.h"
 
@@ -26,21 +29,140 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
+#include <atomic>
+#include <utility>
+
+namespace {
+constexpr int kLesenTaktMs = 100;
+constexpr qint64 kLesenFortschrittAbMs = 1000;  // a quick reading shows no progress
+} // namespace
+
+// One reading of the assignment file: what the thread found, and the word that ends it.
+struct TDokuSuchen::ZuordnungsLesen {
+  std::atomic<bool> abbruch{false};
+  std::atomic<int> gelesen{0};
+  std::vector<std::unique_ptr<TVirtualNode>> knoten;
+  qint64 start = 0;
+  quint64 escStand = 0;
+  bool fortschritt = false;
+  QPointer<QWidget> fokus;  // the window's focus when the reading began
+};
+
 void TDokuSuchen::TabelleBLesen() {
+  TabelleBLesenBeenden();
   if (GeladeneDokuDatei.isEmpty()) return;
-  SetzeSanduhr(true);
-  QList<TMySatzB> liste;
-  LeseZuordnungsDatei(GeladeneDokuDatei, Haken.DokuPfad, liste);
-  TabelleB1->SetzeEintraege(liste);
-  SetzeSanduhr(false);
+  TabelleB1->SetzeEintraege({});
+  m_bNichtGanzGelesen = false;
+  if (!QFileInfo(GeladeneDokuDatei).isFile()) return;
+  auto lauf = std::make_shared<ZuordnungsLesen>();
+  lauf->start = uhr().tickMs();
+  lauf->escStand = tastenStatus().druecke(Taste::Esc);
+  lauf->fokus = focusWidget();
+  // Read, and its nodes made, in a thread: a list of a million entries would
+  // hold the window for seconds. The thread owns what it works on.
+  QThread* t = QThread::create([lauf, datei = GeladeneDokuDatei, dokuPfad = Haken.DokuPfad] {
+    QThread* ich = QThread::currentThread();
+    const auto abbrechen = [&] { return lauf->abbruch.load(std::memory_order_relaxed) || ich->isInterruptionRequested(); };
+    QList<TMySatzB> liste;
+    LeseZuordnungsDatei(datei, dokuPfad, liste, abbrechen, &lauf->gelesen);
+    if (!abbrechen()) lauf->knoten = TTabelleB1::BaueKnoten(std::move(liste));
+  });
+  m_bFaden = t;
+  m_bLauf = lauf;
+  connect(t, &QThread::finished, this, [this, t] {
+    if (t == m_bFaden) TabelleBGelesen();
+  });
+  if (!m_bFortschritt) {
+    m_bFortschritt = new QTimer(this);
+    m_bFortschritt->setInterval(kLesenTaktMs);
+    connect(m_bFortschritt, &QTimer::timeout, this, [this] { TabelleBLesenFortschritt(); });
+  }
+  m_bFortschritt->start();
+  TabelleB1->viewport()->setCursor(Qt::BusyCursor);
+  t->start();
+}
+
+void TDokuSuchen::TabelleBLesenFortschritt() {
+  ZuordnungsLesen* lauf = m_bLauf.get();
+  if (!lauf) return;
+  if (tastenStatus().druecke(Taste::Esc) != lauf->escStand || tastenStatus().gedrueckt(Taste::Esc))
+    lauf->abbruch = true;
+  if (uhr().tickMs() - lauf->start < kLesenFortschrittAbMs) return;
+  lauf->fortschritt = true;
+  SetzeStatusText(0, QStringLiteral("Einlesen... %1 (Abbruch mit ESC)").arg(lauf->gelesen.load()));
+}
+
+void TDokuSuchen::TabelleBLesenBeenden() {
+  if (m_bFortschritt) m_bFortschritt->stop();
+  if (!m_bFaden) return;
+  QThread* t = std::exchange(m_bFaden, nullptr);
+  const std::shared_ptr<ZuordnungsLesen> lauf = std::exchange(m_bLauf, {});
+  t->disconnect(this);
+  // It gives up within a few thousand lines; the window does not wait for that.
+  ThreadBeenden(t, 0);
+  TabelleB1->viewport()->unsetCursor();
+  if (lauf->fortschritt) SetzeStatusText(0, QString());
+}
+
+void TDokuSuchen::TabelleBGelesen() {
+  const std::shared_ptr<ZuordnungsLesen> lauf = m_bLauf;
+  m_bFaden->wait();
+  QThread* t = std::exchange(m_bFaden, nullptr);
+  m_bLauf.reset();
+  t->deleteLater();
+  m_bFortschritt->stop();
+  TabelleB1->viewport()->unsetCursor();
+  if (lauf->abbruch) {
+    m_bNichtGanzGelesen = true;
+    SetzeStatusText(0, QStringLiteral("Einlesen der Dokumentenzuordnung mit der ESC Taste abgebrochen!"));
+    return;
+  }
+  if (lauf->fortschritt) SetzeStatusText(0, QString());
+  // Entries added while the file was read follow its own.
+  std::vector<std::unique_ptr<TVirtualNode>> knoten = std::move(lauf->knoten);
+  if (TabelleB1->GetFirst())
+    for (auto& k : TTabelleB1::BaueKnoten(TabelleB1->Eintraege())) knoten.push_back(std::move(k));
+  TabelleB1->SetzeKnoten(std::move(knoten));
+  // Laying out a million rows takes the view a while: it gets a pass of its
+  // own, and the focus and the column widths another after it.
+  QTimer::singleShot(0, TabelleB1, [this, fokus = lauf->fokus] {
+    TabelleB1->doItemsLayout();
+    QTimer::singleShot(0, TabelleB1, [this, fokus] {
+      if (TVirtualNode* erste = TabelleB1->GetFirst()) {
+        TabelleB1->FokussiereAllein(erste);
+        // Unless the user has gone on elsewhere in the window meanwhile.
+        if (focusWidget() == fokus) TabelleB1->setFocus();
+      }
+      if (TabelleB1AutoFitColumns && TabelleB1->GetFirst()) TabelleB1->AutoFitColumns();
+    });
+  });
+}
+
+bool TDokuSuchen::ZuordnungGanzGelesen() {
+  while (m_bFaden) {
+    if (m_bFaden->wait(QDeadlineTimer(20))) {
+      TabelleBGelesen();
+      break;
+    }
+    // Painting and the progress (which sees Esc) go on; no click starts anything else meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return !m_bNichtGanzGelesen;
 }
 
 bool TDokuSuchen::TabelleBSichern() {
   if (GeladeneDokuDatei.isEmpty()) return true;
+  if (!ZuordnungGanzGelesen()) {
+    MessageDlg(QStringLiteral("Die Dokumentenzuordnung wurde nicht ganz eingelesen, sie wird nicht gesichert!"),
+               dlg::Typ::Fehler, dlg::OK);
+    return false;
+  }
   SetzeSanduhr(true);
   QString fehler;
   const ZuordnungGeschrieben r =
@@ -63,6 +185,9 @@ void TDokuSuchen::ToolButton9Click() {
   const QString name = dialoge().speichereDatei(QStringLiteral("Dokumentenzuordnung sichern als ..."),
                                                 GeladeneDokuDatei, Haken.DokuExt + u'|' + FilterAlleDateien, typ);
   if (name.isEmpty()) return;
+  // Under another name a list read in part overwrites nothing of the file it came from.
+  ZuordnungGanzGelesen();
+  if (name != GeladeneDokuDatei) m_bNichtGanzGelesen = false;
   GeladeneDokuDatei = name;
   TabelleBSichern();
   SetzeGroupBoxBOCaption();
@@ -283,7 +408,7 @@ void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::Ke
   LastSortB = Spalte;
   if (SortFolgeAufB == 1 || SortFolgeAufB == 2) {
     LastSortedB = Spalte;
-    TabelleB1->Sort(nullptr, Spalte, SortFolgeAufB == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    TabelleB1->SortiereNachSpalte(Spalte, SortFolgeAufB == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
   } else {
     LastSortedB = -1;  // no sort: the present order stays
   }

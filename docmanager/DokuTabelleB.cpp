@@ -121,15 +121,25 @@ QList<TMySatzB> TTabelleB1::Eintraege() const {
   return l;
 }
 
-void TTabelleB1::SetzeEintraege(const QList<TMySatzB>& liste) {
+void TTabelleB1::SetzeEintraege(const QList<TMySatzB>& liste) { SetzeKnoten(BaueKnoten(liste)); }
+
+std::vector<std::unique_ptr<TVirtualNode>> TTabelleB1::BaueKnoten(QList<TMySatzB> liste) {
+  std::vector<std::unique_ptr<TVirtualNode>> knoten;
+  knoten.reserve(size_t(liste.size()));
+  for (TMySatzB& s : liste) {
+    auto k = std::make_unique<TMySatzBKnoten>(std::move(s));
+    k->ImageIndex = -1;
+    knoten.push_back(std::make_unique<TVirtualNode>());
+    knoten.back()->Daten = std::move(k);
+  }
+  return knoten;
+}
+
+void TTabelleB1::SetzeKnoten(std::vector<std::unique_ptr<TVirtualNode>> knoten) {
   BeginUpdate();
   Clear();
   m_symbole.clear();
-  AddChildren(nullptr, int(liste.size()), [&](int i) {
-    auto k = std::make_unique<TMySatzBKnoten>(liste[i]);
-    k->ImageIndex = -1;
-    return k;
-  });
+  AddChildren(nullptr, std::move(knoten));
   EndUpdate();
 }
 
@@ -169,6 +179,19 @@ TVirtualNode* TTabelleB1::Verschiebe(TVirtualNode* node, TVirtualNode* nach) {
   std::unique_ptr<TNodeDaten> daten = std::move(node->Daten);
   DeleteNode(node);
   return InsertNode(nullptr, ziel, std::move(daten));
+}
+
+void TTabelleB1::SortiereNachSpalte(int spalte, Qt::SortOrder richtung) {
+  if (spalte < 0 || spalte > 2) return;
+  // A comparison that folds the case character by character, made twenty
+  // million times, held the window for seconds with a million entries.
+  const std::vector<TVirtualNode*>& zeilen = RootNode()->Kinder;
+  std::vector<QString> schluessel(zeilen.size());
+  for (size_t i = 0; i < zeilen.size(); ++i) schluessel[i] = SortSchluesselB(*Satz(zeilen[i]), spalte);
+  SortMit(nullptr, [&](const TVirtualNode* a, const TVirtualNode* b) {
+    const int c = QString::compare(schluessel[size_t(a->Index)], schluessel[size_t(b->Index)]);
+    return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
 }
 
 TVirtualNode* TTabelleB1::Zeile(int row) const {

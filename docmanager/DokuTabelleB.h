@@ -17,6 +17,7 @@ QIcon DokuBild(int index);
 // Node record of the assignment list.
 struct TMySatzBKnoten final : TNodeDaten, TMySatzB {
   explicit TMySatzBKnoten(const TMySatzB& s) : TMySatzB(s) {}
+  explicit TMySatzBKnoten(TMySatzB&& s) : TMySatzB(std::move(s)) {}
 };
 
 class TTabelleB1 : public TVirtualStringTree {
@@ -29,6 +30,10 @@ public:
   QList<TMySatzB> Eintraege() const;
   // Replaces all entries (reading); their icons are looked up afresh.
   void SetzeEintraege(const QList<TMySatzB>& liste);
+  // The nodes for the entries, made in any thread, to be given to SetzeKnoten:
+  // a reading thread leaves the window only the nodes' insertion.
+  static std::vector<std::unique_ptr<TVirtualNode>> BaueKnoten(QList<TMySatzB> liste);
+  void SetzeKnoten(std::vector<std::unique_ptr<TVirtualNode>> knoten);
   // Inserts the entries in their order directly behind nach (nullptr: appended);
   // returns the first new node.
   TVirtualNode* FuegeEin(TVirtualNode* nach, const QList<TMySatzB>& neu);
@@ -36,6 +41,9 @@ public:
   void Entferne(const std::vector<TVirtualNode*>& weg);
   // Moves node directly behind nach (nullptr: to the top); returns it at its new place.
   TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
+  // Sorts by a column (0 to 2) in the order VergleicheB gives, each entry's
+  // key made once; another column keeps the order.
+  void SortiereNachSpalte(int spalte, Qt::SortOrder richtung);
   // The entry in that row, or none.
   TVirtualNode* Zeile(int row) const;
   // Makes node the focused and only selected entry.

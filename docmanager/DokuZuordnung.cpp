@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <climits>
+#include <utility>
 
 using namespace doku;
 
@@ -33,10 +34,21 @@ bool IstFremderPfad(const QString& Stri) {
   return Stri.size() >= 3 && Stri[0].isLetter() && Stri[1] == u':' && (Stri[2] == u'\\' || Stri[2] == u'/');
 }
 
-QString ErstelleKurzenDatenPfad(const QString& Stri, const QString& DokuPfad) {
+namespace {
+// What a stored folder below DokuPfad begins with; empty when nothing is stored relative.
+QString kurzPraefix(const QString& DokuPfad) {
   const QString d = ohneTrenner(DokuPfad);
-  if (d.isEmpty() || d == u"/" || !Stri.startsWith(d + u'/')) return Stri;
-  return Stri.mid(d.size() + 1).left(kMaxKurzerPfad);
+  return d.isEmpty() || d == u"/" ? QString() : QString(d + u'/');
+}
+
+QStringView kurzerPfad(QStringView Stri, const QString& praefix) {
+  if (praefix.isEmpty() || !Stri.startsWith(praefix)) return Stri;
+  return Stri.mid(praefix.size()).left(kMaxKurzerPfad);
+}
+} // namespace
+
+QString ErstelleKurzenDatenPfad(const QString& Stri, const QString& DokuPfad) {
+  return kurzerPfad(Stri, kurzPraefix(DokuPfad)).toString();
 }
 
 QString ErstelleDatenPfad(const QString& Stri, const QString& DokuPfad) {
@@ -48,34 +60,60 @@ QString ErstelleDatenPfad(const QString& Stri, const QString& DokuPfad) {
   return d.endsWith(u'/') ? QString(d + rest) : QString(d + u'/' + rest);
 }
 
-bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TMySatzB>& liste) {
+bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TMySatzB>& liste,
+                         const std::function<bool()>& abbrechen, std::atomic<int>* gelesen) {
   liste.clear();
   if (datei.isEmpty() || !QFileInfo(datei).isFile()) return true;
-  QStringList zeilen;
   QString fehler;
-  if (!LadeStringsAusDatei(false, zeilen, datei, fehler)) return false;
-  for (const QString& z : zeilen) {
-    const int code = zeilenCode(z);
+  qsizetype nr = 0;
+  bool abgebrochen = false, vorDemErsten = false;
+  // Line by line: a file of a million entries is never held as its lines too.
+  const bool ok = JedeZeileAusDatei(datei, fehler, [&](QString& zeile) {
+    if ((++nr & 0x3FFF) == 0) {
+      if (gelesen) gelesen->store(int(liste.size()), std::memory_order_relaxed);
+      if (abbrechen && abbrechen()) {
+        abgebrochen = true;
+        return false;
+      }
+    }
+    const int code = zeilenCode(zeile);
     if (code == -2) {
       liste.append(TMySatzB{});
-      continue;
+      return true;
     }
-    if (code < -1 || code > 1) continue;
-    if (liste.isEmpty()) break;  // a value before any entry
+    if (code < -1 || code > 1) return true;
+    if (liste.isEmpty()) {
+      vorDemErsten = true;  // a value before any entry ends the reading
+      return false;
+    }
     TMySatzB& s = liste.last();
-    const QString wert = z.mid(2);
-    if (code == -1) s.s[0] = wert;
-    else if (code == 0) s.s[1] = wert;
+    zeile.remove(0, 2);
+    QString wert = std::move(zeile);
+    if (code == -1) s.s[0] = std::move(wert);
+    else if (code == 0) s.s[1] = std::move(wert);
     else s.s[2] = ErstelleDatenPfad(wert, DokuPfad);
-  }
-  return true;
+    return true;
+  });
+  if (gelesen) gelesen->store(int(liste.size()), std::memory_order_relaxed);
+  if (abgebrochen || (abbrechen && abbrechen())) return false;
+  return ok || vorDemErsten;
 }
 
 QByteArray ZuordnungsBytes(const QList<TMySatzB>& liste, const QString& DokuPfad) {
+  // A list of a million entries is put together in one piece of memory.
+  const QString praefix = kurzPraefix(DokuPfad);
+  qsizetype laenge = 0;
+  for (const TMySatzB& s : liste) laenge += 17 + s.s[0].size() + s.s[1].size() + s.s[2].size();
   QString text;
+  text.reserve(laenge);
   for (const TMySatzB& s : liste) {
-    text += QStringLiteral("-2 \r\n-1") + s.s[0] + QStringLiteral("\r\n 0") + s.s[1] + QStringLiteral("\r\n 1") +
-            ErstelleKurzenDatenPfad(s.s[2], DokuPfad) + QStringLiteral("\r\n");
+    text += u"-2 \r\n-1";
+    text += s.s[0];
+    text += u"\r\n 0";
+    text += s.s[1];
+    text += u"\r\n 1";
+    text += kurzerPfad(s.s[2], praefix);
+    text += u"\r\n";
   }
   if (cp1252::darstellbar(text)) return cp1252::encode(text);
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -134,6 +172,12 @@ int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte) {
   }
   default: return 0;
   }
+}
+
+QString SortSchluesselB(const TMySatzB& s, int spalte) {
+  if (spalte == 0) return s.s[0].toCaseFolded();
+  // A zero sorts before every character: an equal file name or folder leaves it to the display name.
+  return s.s[spalte].toCaseFolded() + QChar(0) + s.s[0].toCaseFolded();
 }
 
 bool EintragsNameZulaessig(const QString& name) {

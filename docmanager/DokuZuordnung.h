@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 // One entry of the assignment list.
 struct TMySatzB {
   // Cached icon: -1 not looked up yet, -8 the document is missing, else looked up.
@@ -31,8 +34,10 @@ bool IstFremderPfad(const QString& Stri);
 
 // Reads the file into liste (empty when it is missing). Lines that carry no
 // code are skipped; a value line before the first entry ends the reading.
-// False only when the file exists and cannot be read.
-bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TMySatzB>& liste);
+// False when the file exists and cannot be read, or when abbrechen (asked now
+// and then, from a reading thread) said so. gelesen counts the entries read.
+bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TMySatzB>& liste,
+                         const std::function<bool()>& abbrechen = {}, std::atomic<int>* gelesen = nullptr);
 
 // The file's bytes for the list: Windows-1252, or UTF-8 with a byte-order mark
 // when a text does not fit it.
@@ -56,6 +61,9 @@ bool EintragAusPfad(const QString& pfad, TMySatzB& satz);
 // names, 1 and 2 the file names or folders and then the display names, any case;
 // other columns compare equal.
 int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte);
+// The entry's key for a column (0 to 2) whose plain order is VergleicheB's:
+// the texts folded as the comparison folds them, made once for a large sort.
+QString SortSchluesselB(const TMySatzB& s, int spalte);
 
 // Names with CR or LF would add lines to the file; names longer than the file
 // system allows cannot name a document.

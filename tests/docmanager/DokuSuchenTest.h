@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTest>
 #include <memory>
 
 class DokuSuchenTest : public MilloraTest {
@@ -39,7 +40,7 @@ protected:
     MilloraTest::TearDown();
   }
   // Opened as the main window opens it, for the program TEIL1.NC in the test folder.
-  TDokuSuchen& oeffne(bool neu = false) {
+  TDokuSuchen& oeffne(bool neu = false, bool lesenAbwarten = true) {
     auto* w = new TDokuSuchen(haken);
     fenster.append(w);
     w->show();
@@ -50,6 +51,8 @@ protected:
     d.BemerkungDatei = pfad("TEIL1.BEM");
     d.NeueZuordnung = neu;
     w->Oeffne(d);
+    // The assignment file is read in the background; the tests look at the list once read.
+    if (lesenAbwarten) EXPECT_TRUE(QTest::qWaitFor([w] { return !w->ZuordnungWirdGelesen(); }, 20000));
     // The actions and keys follow the focus, which only an active window has.
     QApplication::setActiveWindow(w);
     return *w;

@@ -1,4 +1,5 @@
 #include "common/Doku_VAR.h"
+#include "common/Mil_VAR.h"
 #include "docmanager/DokuLayout.h"
 #include "docmanager/DokuSuchen.h"
 #include "docmanager/DokuTabelleB.h"
@@ -8,6 +9,7 @@
 #include "platform/MemIniFile.h"
 #include "shell/MenuContext.h"
 #include "DokuSuchenTest.h"
+#include "platform/TastenStatus.h"
 #include "support/VollesDateisystem.h"
 
 #include <QAction>
@@ -19,7 +21,15 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTest>
+#include <QRandomGenerator>
+#include <QTimer>
 #include <QTreeView>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace doku;
 
@@ -179,4 +189,155 @@ TEST_F(DokuSuchen, HakenSpalteSchaltetAutosave) {
   w.AnsichtSichernClick(w.AnsichtAllesSichern1, 60);
   EXPECT_FALSE(ini->ValueExists(kAbschnitt, "ZoomBox"));
   AnsichtPfadEinstellungenSichern = false;
+}
+
+namespace {
+// Holds the thread that reads the assignment file at the file's opening until
+// freigeben (at most 10 s, so that a reading in the window's own thread ends too).
+class LesenAngehalten {
+public:
+  LesenAngehalten() {
+    SetzeListenDateiFehler([this](const QString& name) {
+      if (!name.endsWith(QLatin1String(".DZO"))) return false;
+      ++m_drin;
+      std::unique_lock<std::mutex> sperre(m_mutex);
+      m_cv.wait_for(sperre, std::chrono::seconds(10), [this] { return m_frei; });
+      --m_drin;
+      return false;
+    });
+  }
+  ~LesenAngehalten() {
+    Freigeben();
+    // The hook is not taken away from under a thread still in it.
+    for (int i = 0; i < 1000 && m_drin; ++i) QTest::qWait(10);
+    SetzeListenDateiFehler({});
+  }
+  bool Drin() const { return m_drin > 0; }
+  void Freigeben() {
+    {
+      const std::lock_guard<std::mutex> sperre(m_mutex);
+      m_frei = true;
+    }
+    m_cv.notify_all();
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  bool m_frei = false;
+  std::atomic<int> m_drin{0};
+};
+
+// Esc tapped when the test says so.
+class EscGetippt final : public TastenStatus {
+public:
+  bool gedrueckt(Taste) override { return false; }
+  bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+  quint64 druecke(Taste) override {
+    ++abfragen;
+    return getippt;
+  }
+  quint64 getippt = 0;
+  int abfragen = 0;
+};
+
+// Entries as real ones look: names of random printable characters (umlauts
+// among them), documents below the documentation folder and elsewhere, folders.
+QList<TMySatzB> ZufallsEintraege(int n, const QString& dokuPfad) {
+  QRandomGenerator zufall(4711);
+  const QString zeichen = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -_.,;()&%$!\u00e4\u00f6\u00fc\u00df\u00c4");
+  const auto wort = [&](int min, int max) {
+    QString w;
+    for (int i = zufall.bounded(min, max + 1); i > 0; --i) w += zeichen[zufall.bounded(int(zeichen.size()))];
+    return w.trimmed().isEmpty() ? QStringLiteral("x") : w;
+  };
+  QList<TMySatzB> l;
+  for (int i = 0; i < n; ++i) {
+    TMySatzB s;
+    s.s[0] = wort(1, 40);
+    const bool ordner = zufall.bounded(10) == 0;
+    if (!ordner) s.s[1] = wort(1, 30) + QStringLiteral(".pdf");
+    s.s[2] = (zufall.bounded(3) == 0 ? QStringLiteral("/mnt/zeichnungen/") : dokuPfad + u'/') + wort(1, 20) + u'/';
+    l.append(s);
+  }
+  return l;
+}
+} // namespace
+
+// The assignment file is read beside the window: the window opens at once and
+// goes on with its events; an entry added meanwhile follows the file's own,
+// and a save asked for meanwhile waits for the whole file instead of writing
+// what the list holds so far.
+TEST_F(DokuSuchen, TheAssignmentFileIsReadBesideTheWindowAndASaveMeanwhileKeepsEveryEntry) {
+  const QList<TMySatzB> eintraege = ZufallsEintraege(20000, haken.DokuPfad);
+  SchreibeDatei(pfad("TEIL1.DZO"), ZuordnungsBytes(eintraege, haken.DokuPfad));
+  SchreibeDatei(pfad("neu.dxf"), "0\nEOF\n");
+  LesenAngehalten halt;
+  TDokuSuchen& w = oeffne(false, false);
+  EXPECT_TRUE(w.ZuordnungWirdGelesen());
+  EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 0);
+  bool ereignis = false;
+  QTimer::singleShot(0, &w, [&] { ereignis = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ereignis; }, 5000)) << "the window's events wait for the reading";
+
+  ASSERT_TRUE(w.TabelleBEintragHinzufuegen(nullptr, {QUrl::fromLocalFile(pfad("neu.dxf"))}));
+  EXPECT_TRUE(w.ZuordnungGeaendert);
+  QTimer::singleShot(50, &w, [&] { halt.Freigeben(); });
+  EXPECT_TRUE(w.ToolButton8Click());
+  EXPECT_FALSE(w.ZuordnungWirdGelesen());
+
+  TMySatzB neu;
+  ASSERT_TRUE(EintragAusPfad(pfad("neu.dxf"), neu));
+  const QList<TMySatzB> alle = QList<TMySatzB>(eintraege) << neu;
+  EXPECT_EQ(LeseDatei(pfad("TEIL1.DZO")), ZuordnungsBytes(alle, haken.DokuPfad));
+  ASSERT_EQ(w.TabelleB1->ChildCount(nullptr), alle.size());
+  const QList<TMySatzB> gezeigt = w.TabelleB1->Eintraege();
+  for (int i : {0, 1, 9999, 19999, 20000})
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(gezeigt[i].s[s], alle[i].s[s]) << i << " " << s;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.TabelleB1->FocusedNode() == w.TabelleB1->GetFirst(); }, 5000));
+}
+
+// Esc ends the reading: the list stays empty and is never saved over the
+// file, which keeps every entry; closing the window while a reading runs
+// leaves the thread to end on its own.
+TEST_F(DokuSuchen, EscEndsTheReadingAndTheFileIsNotOverwritten) {
+  const QByteArray datei = ZuordnungsBytes(ZufallsEintraege(500, haken.DokuPfad), haken.DokuPfad);
+  SchreibeDatei(pfad("TEIL1.DZO"), datei);
+  SchreibeDatei(pfad("neu.dxf"), "0\nEOF\n");
+  EscGetippt esc;
+  setzeTastenStatus(&esc);
+  {
+    LesenAngehalten halt;
+    TDokuSuchen& w = oeffne(false, false);
+    ++esc.getippt;
+    const int vorher = esc.abfragen;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return esc.abfragen > vorher; }, 10000));
+    halt.Freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ZuordnungWirdGelesen(); }, 20000));
+    EXPECT_EQ(w.TabelleB1->ChildCount(nullptr), 0);
+    EXPECT_EQ(w.StatusBar->PanelText(0), "Einlesen der Dokumentenzuordnung mit der ESC Taste abgebrochen!");
+
+    ASSERT_TRUE(w.TabelleBEintragHinzufuegen(nullptr, {QUrl::fromLocalFile(pfad("neu.dxf"))}));
+    dialoge().antworte(dlg::OK);
+    EXPECT_FALSE(w.ToolButton8Click());
+    EXPECT_EQ(dialoge().gezeigt.last().text,
+              "Die Dokumentenzuordnung wurde nicht ganz eingelesen, sie wird nicht gesichert!");
+    EXPECT_EQ(LeseDatei(pfad("TEIL1.DZO")), datei);
+    EXPECT_TRUE(w.ZuordnungGeaendert);
+    // Under another name the entries at hand are saved.
+    dialoge().antworteDatei(pfad("ANDERS.DZO"));
+    w.ToolButton9Click();
+    EXPECT_TRUE(QFile::exists(pfad("ANDERS.DZO")));
+    EXPECT_FALSE(w.ZuordnungGeaendert);
+  }
+  {
+    LesenAngehalten halt;
+    QPointer<TDokuSuchen> w = &oeffne(false, false);
+    ASSERT_TRUE(w->ZuordnungWirdGelesen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halt.Drin(); }, 10000));
+    EXPECT_TRUE(w->close());
+    delete w.data();
+  }
+  setzeTastenStatus(nullptr);
+  EXPECT_EQ(LeseDatei(pfad("TEIL1.DZO")), datei);
 }

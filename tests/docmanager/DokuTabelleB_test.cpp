@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace doku;
 
 class DokuTabelleB : public DokuSuchenTest {
@@ -130,6 +132,47 @@ TEST_F(DokuTabelleB, VergleichIstStrengSchwacheOrdnung) {
   // Equal file names: the display names decide.
   EXPECT_EQ(VergleicheB(a, b, 1), -1);
   EXPECT_EQ(VergleicheB(a, c, 1), 0);
+}
+
+// The keys a header click sorts by order entries as the comparison does:
+// case, umlauts, one name the start of another, equal file names or folders.
+TEST_F(DokuTabelleB, SortKeysOrderAsTheComparison) {
+  const QStringList texte{"", "a", "A", "ab", "aB", "a b", "b", "\u00e4", "\u00c4x", "\u00df", "SS", "ss",
+                          "Teil1", "teil10", "TEIL2", "Zeichnung 7", "zeichnung 70", "\u0130", "i", "\U00010400",
+                          "\U00010428", "x\u00e9", "X\u00c9"};
+  QList<TMySatzB> eintraege;
+  for (int i = 0; i < 300; ++i) {
+    TMySatzB s;
+    for (int f = 0; f < 3; ++f) s.s[f] = texte[(i * (f + 3) + f * 7 + i / 5) % texte.size()];
+    eintraege.append(s);
+  }
+  for (int spalte : {0, 1, 2})
+    for (const TMySatzB& a : eintraege)
+      for (const TMySatzB& b : eintraege) {
+        const int c = QString::compare(SortSchluesselB(a, spalte), SortSchluesselB(b, spalte));
+        ASSERT_EQ((c > 0) - (c < 0), VergleicheB(a, b, spalte))
+            << spalte << " " << a.s[spalte].toStdString() << "|" << a.s[0].toStdString() << " / "
+            << b.s[spalte].toStdString() << "|" << b.s[0].toStdString();
+      }
+
+  // A header click sorts the list by those keys, stably, up and down.
+  TDokuSuchen& w = oeffne();
+  w.TabelleB1->SetzeEintraege(eintraege);
+  w.TabelleB1HeaderClick(2, Qt::LeftButton, Qt::NoModifier);
+  QList<TMySatzB> erwartet = eintraege;
+  std::stable_sort(erwartet.begin(), erwartet.end(),
+                   [](const TMySatzB& a, const TMySatzB& b) { return VergleicheB(a, b, 2) < 0; });
+  const auto gleich = [](const QList<TMySatzB>& x, const QList<TMySatzB>& y) {
+    for (qsizetype i = 0; i < x.size(); ++i)
+      for (int f = 0; f < 3; ++f)
+        if (x[i].s[f] != y[i].s[f]) return false;
+    return x.size() == y.size();
+  };
+  EXPECT_TRUE(gleich(w.TabelleB1->Eintraege(), erwartet));
+  w.TabelleB1HeaderClick(2, Qt::LeftButton, Qt::NoModifier);
+  std::stable_sort(erwartet.begin(), erwartet.end(),
+                   [](const TMySatzB& a, const TMySatzB& b) { return VergleicheB(a, b, 2) > 0; });
+  EXPECT_TRUE(gleich(w.TabelleB1->Eintraege(), erwartet));
 }
 
 TEST_F(DokuTabelleB, TastenUndOeffnen) {

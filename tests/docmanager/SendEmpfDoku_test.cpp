@@ -64,7 +64,11 @@ public:
     if (f().BitBtn63->isHidden()) return nullptr;
     QTest::mouseClick(f().BitBtn63, Qt::LeftButton);
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<TDokuSuchen*>(w); d && d->isVisible()) return d;
+      if (auto* d = qobject_cast<TDokuSuchen*>(w); d && d->isVisible()) {
+        // The assignment file is read in the background; the list is looked at once read.
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->ZuordnungWirdGelesen(); }, 20000));
+        return d;
+      }
     return nullptr;
   }
 
