@@ -161,6 +161,19 @@ QString MillionOrdner() {
   return dir.path();
 }
 
+// The folder list shown as the benchmarks below measure it.
+void Zeigen(TOrdnerExplorerVT& liste) {
+  liste.resize(900, 700);
+  liste.show();
+  QApplication::processEvents();
+}
+
+// The folder read until its rows stand.
+void Lesen(TOrdnerExplorerVT& liste, const QString& ordner) {
+  liste.SetPathFromName(ordner);
+  while (liste.Leser.PopulateIDListActive) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The folder list of the explorer panes and the document manager, shown
 // (900x700, offscreen), reads the folder of a million files until its rows
 // stand: `s` the whole read, `Latenz_max_ms` the longest a posted event
@@ -170,17 +183,14 @@ void BM_MillionDateienLesen(benchmark::State& state) {
   const QString ordner = MillionOrdner();
   for (auto _ : state) {
     TOrdnerExplorerVT liste;
-    liste.resize(900, 700);
-    liste.show();
-    QApplication::processEvents();
+    Zeigen(liste);
     spitze::FreienSpeicherAbgeben();
     const spitze::Messung speicher;
     LatenzMesser latenz;
     latenz.Start();
     QElapsedTimer uhr;
     uhr.start();
-    liste.SetPathFromName(ordner);
-    while (liste.Leser.PopulateIDListActive) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    Lesen(liste, ordner);
     QApplication::processEvents();
     state.counters["s"] = uhr.elapsed() / 1000.0;
     latenz.SchrittFertig();
@@ -207,11 +217,8 @@ void BM_MillionDateienAktualisieren(benchmark::State& state) {
   const QString ordner = MillionOrdner();
   for (auto _ : state) {
     TOrdnerExplorerVT liste;
-    liste.resize(900, 700);
-    liste.show();
-    QApplication::processEvents();
-    liste.SetPathFromName(ordner);
-    while (liste.Leser.PopulateIDListActive) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    Zeigen(liste);
+    Lesen(liste, ordner);
     for (size_t i = 2; i < liste.Leser.Zeilen.zeilen.size(); i += 3) liste.Leser.Zeilen.zeilen[i].selected = true;
     liste.Leser.ZeilenGeaendert();
     QApplication::processEvents();
