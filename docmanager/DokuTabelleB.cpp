@@ -206,8 +206,11 @@ std::vector<int> TTabelleB1::SortPlaetze(const QList<TMySatzB>& eintraege, int s
 
 void TTabelleB1::OrdneNachPlaetzen(const std::vector<int>& plaetze) {
   if (plaetze.size() != size_t(ChildCount(nullptr))) return;
-  SortMit(nullptr, [&](const TVirtualNode* a, const TVirtualNode* b) {
-    return plaetze[size_t(a->Index)] < plaetze[size_t(b->Index)];
+  // Each node straight to its row: a sort by the rows took the window a second.
+  OrdneKinder(nullptr, [&](std::vector<TVirtualNode*>& kinder) {
+    std::vector<TVirtualNode*> neu(kinder.size());
+    for (TVirtualNode* k : kinder) neu[size_t(plaetze[size_t(k->Index)])] = k;
+    kinder.swap(neu);
   });
 }
 
