@@ -75,6 +75,9 @@ BENCHMARK(BM_ZuordnungslisteAuswahlEntfernen)->Arg(100000)->Unit(benchmark::kMil
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
+#include <string>
+
 namespace {
 // The document manager window opened on an assignment file of n entries (100
 // folders, names in no order), as the main window opens it.
@@ -108,8 +111,9 @@ struct ZuordnungsFenster {
 
 // The shown window given a large assignment file as the main window opens it,
 // until the list shows every entry (`s`), the longest a posted event waited meanwhile (`Latenz_max_ms`),
-// the peak resident growth (`Spitze_MB`); then the list saved with "Sichern"
-// (`sichern_s`) and the window closed (`schliessen_s`).
+// the peak resident growth (`Spitze_MB`); then the list sorted by a header
+// click (`sortieren_s`, `sortieren_Latenz_max_ms`), saved with "Sichern"
+// (`sichern_s`, `sichern_Latenz_max_ms`) and the window closed (`schliessen_s`).
 void BM_ZuordnungImFenster(benchmark::State& state) {
   ZuordnungsFenster f(int(state.range(0)));
   for (auto _ : state) {
@@ -131,9 +135,19 @@ void BM_ZuordnungImFenster(benchmark::State& state) {
     state.counters["Latenz_max_ms"] = latenz.MaxMs();
     speicher.Melden(state, 0);
     state.counters["Eintraege"] = double(w->TabelleB1->ChildCount(nullptr));
-    uhr.restart();
-    w->ToolButton8Click();
-    state.counters["sichern_s"] = double(uhr.nsecsElapsed()) / 1e9;
+    // A header click and a save, each with the longest a posted event waited meanwhile.
+    const auto schritt = [&](const char* name, const std::function<void()>& tun) {
+      LatenzMesser l;
+      l.Start();
+      uhr.restart();
+      tun();
+      state.counters[std::string(name) + "_s"] = double(uhr.nsecsElapsed()) / 1e9;
+      l.SchrittFertig();
+      l.Ausklingen(100);
+      state.counters[std::string(name) + "_Latenz_max_ms"] = l.MaxMs();
+    };
+    schritt("sortieren", [&] { w->TabelleB1HeaderClick(0, Qt::LeftButton, Qt::NoModifier); });
+    schritt("sichern", [&] { w->ToolButton8Click(); });
     uhr.restart();
     w->close();
     delete w;

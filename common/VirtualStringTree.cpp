@@ -194,7 +194,7 @@ public:
     nummeriere(p, size_t(ab));
     endInsertRows();
   }
-  template <class Vergleich> void sortiere(TVirtualNode* p, Vergleich vergleich) {
+  template <class Umordnung> void ordne(TVirtualNode* p, Umordnung umordnen) {
     if (p->Kinder.size() < 2) return;
     // The selection goes through the sort as its nodes and comes back as one
     // range per stretch of neighbours: Qt would hold a persistent index per
@@ -212,7 +212,7 @@ public:
     }
     const QModelIndex pi = indexVon(p, 0);
     Q_EMIT layoutAboutToBeChanged({QPersistentModelIndex(pi)}, QAbstractItemModel::VerticalSortHint);
-    std::stable_sort(p->Kinder.begin(), p->Kinder.end(), vergleich);
+    umordnen(p->Kinder);
     if (flags) {
       // Each node still knows its row before the sort: the flags follow it.
       std::vector<char> flagsNeu(p->Kinder.size(), 0);
@@ -1038,12 +1038,16 @@ void TVirtualStringTree::Sort(TVirtualNode* node, int spalte, Qt::SortOrder rich
 
 void TVirtualStringTree::SortMit(TVirtualNode* node,
                                  const std::function<bool(const TVirtualNode*, const TVirtualNode*)>& kleiner) {
+  OrdneKinder(node, [&](std::vector<TVirtualNode*>& kinder) { std::stable_sort(kinder.begin(), kinder.end(), kleiner); });
+}
+
+void TVirtualStringTree::OrdneKinder(TVirtualNode* node, const std::function<void(std::vector<TVirtualNode*>&)>& ordne) {
   TVirtualNode* p = node ? node : m_wurzel.get();
   // The view keys its expanded set by position; open the moved children again.
   std::vector<TVirtualNode*> offen;
   for (TVirtualNode* k : p->Kinder)
     if (Expanded(k)) offen.push_back(k);
-  m_modell->sortiere(p, kleiner);
+  m_modell->ordne(p, ordne);
   m_eigenesAufklappen = true;
   for (TVirtualNode* k : offen)
     if (!Expanded(k)) expand(IndexVon(k));

@@ -451,6 +451,14 @@ private:
   void TabelleBGelesen();
   void TabelleBLesenFortschritt();
   void TabelleBLesenBeenden();
+  // Sorts the assignment list in a worker thread while the window goes on; the
+  // finished order is applied, worked out again when the rows changed meanwhile.
+  // False: Esc ended it and the order stays.
+  bool TabelleBSortieren(int spalte, Qt::SortOrder richtung);
+  bool m_bSortLaeuft = false;
+  // Runs arbeit in a worker thread, the window's events going on; after a second
+  // the status bar shows text, Esc gives up on it (false).
+  bool ZuordnungImFaden(const QString& text, std::function<void()> arbeit);
   void ErzeugeVorschauBereich();
   void FormCreate();
   void FormShow();

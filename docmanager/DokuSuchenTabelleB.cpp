@@ -5,6 +5,7 @@
 #include "common/Doku_VAR.h"
 #include "common/Mil_VAR.h"
 #include "docmanager/DokuTabelleB.h"
+#include "platform/ArbeitsFaden.h"
 #include "platform/Dialoge.h"
 
 #include "docmanager/DokuListen.h"
@@ -33,6 +34,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <atomic>
@@ -40,7 +42,12 @@
 
 namespace {
 constexpr int kLesenTaktMs = 100;
-constexpr qint64 kLesenFortschrittAbMs = 1000;  // a quick reading shows no progress
+constexpr qint64 kLesenFortschrittAbMs = 1000;  // quick work shows no progress
+
+// Esc tapped since its count stood at stand, or held now.
+bool EscSeit(quint64 stand) {
+  return tastenStatus().druecke(Taste::Esc) != stand || tastenStatus().gedrueckt(Taste::Esc);
+}
 } // namespace
 
 // One reading of the assignment file: what the thread found, and the word that ends it.
@@ -52,6 +59,7 @@ struct TDokuSuchen::ZuordnungsLesen {
   quint64 escStand = 0;
   bool fortschritt = false;
   QPointer<QWidget> fokus;  // the window's focus when the reading began
+  bool sortiert = false;     // a header click chose the order meanwhile
 };
 
 void TDokuSuchen::TabelleBLesen() {
@@ -91,8 +99,7 @@ void TDokuSuchen::TabelleBLesen() {
 void TDokuSuchen::TabelleBLesenFortschritt() {
   ZuordnungsLesen* lauf = m_bLauf.get();
   if (!lauf) return;
-  if (tastenStatus().druecke(Taste::Esc) != lauf->escStand || tastenStatus().gedrueckt(Taste::Esc))
-    lauf->abbruch = true;
+  if (EscSeit(lauf->escStand)) lauf->abbruch = true;
   if (uhr().tickMs() - lauf->start < kLesenFortschrittAbMs) return;
   lauf->fortschritt = true;
   SetzeStatusText(0, QStringLiteral("Einlesen... %1 (Abbruch mit ESC)").arg(lauf->gelesen.load()));
@@ -129,6 +136,10 @@ void TDokuSuchen::TabelleBGelesen() {
   if (TabelleB1->GetFirst())
     for (auto& k : TTabelleB1::BaueKnoten(TabelleB1->Eintraege())) knoten.push_back(std::move(k));
   TabelleB1->SetzeKnoten(std::move(knoten));
+  // A sort chosen while the file was read applies to its entries; one running
+  // now sees the new rows and works its order out again.
+  if (lauf->sortiert && LastSortedB >= 0 && !m_bSortLaeuft)
+    TabelleBSortieren(LastSortedB, m_b1SortRichtung == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
   // Laying out a million rows takes the view a while: it gets a pass of its
   // own, and the focus and the column widths another after it.
   QTimer::singleShot(0, TabelleB1, [this, fokus = lauf->fokus] {
@@ -156,6 +167,59 @@ bool TDokuSuchen::ZuordnungGanzGelesen() {
   return !m_bNichtGanzGelesen;
 }
 
+bool TDokuSuchen::ZuordnungImFaden(const QString& text, std::function<void()> arbeit) {
+  SetzeSanduhr(true);
+  if (TArbeitsFaden::ImWarten()) {
+    // Events run by another wait must not wait in a loop of their own.
+    arbeit();
+    SetzeSanduhr(false);
+    return true;
+  }
+  const quint64 escStand = tastenStatus().druecke(Taste::Esc);
+  bool gezeigt = false;
+  TFadenWarten warten;
+  warten.Abbruch = [escStand] { return EscSeit(escStand); };
+  warten.Fortschritt = [&](qint64 ms) {
+    if (gezeigt || ms < kLesenFortschrittAbMs) return;
+    gezeigt = true;
+    SetzeStatusText(0, text);
+  };
+  TArbeitsFaden faden;
+  const bool fertig = faden.Fuehre(std::move(arbeit), warten);
+  if (gezeigt) SetzeStatusText(0, QString());
+  SetzeSanduhr(false);
+  return fertig;
+}
+
+bool TDokuSuchen::TabelleBSortieren(int spalte, Qt::SortOrder richtung) {
+  const bool vorher = std::exchange(m_bSortLaeuft, true);
+  const auto zurueck = qScopeGuard([this, vorher] { m_bSortLaeuft = vorher; });
+  QAbstractItemModel* modell = TabelleB1->model();
+  for (;;) {
+    // Worked out from a copy of the entries; rows added, removed or reordered
+    // meanwhile (a drop, the file's entries arriving) make the result stale.
+    bool veraltet = false;
+    const auto merke = [&veraltet] { veraltet = true; };
+    const QMetaObject::Connection wachen[] = {
+        connect(modell, &QAbstractItemModel::rowsInserted, this, merke),
+        connect(modell, &QAbstractItemModel::rowsRemoved, this, merke),
+        connect(modell, &QAbstractItemModel::modelReset, this, merke),
+        connect(modell, &QAbstractItemModel::layoutChanged, this, merke)};
+    auto plaetze = std::make_shared<std::vector<int>>();
+    const bool fertig = ZuordnungImFaden(QStringLiteral("Sortieren... (Abbruch mit ESC)"),
+                                         [plaetze, eintraege = TabelleB1->Eintraege(), spalte, richtung] {
+                                           *plaetze = TTabelleB1::SortPlaetze(eintraege, spalte, richtung);
+                                         });
+    for (const QMetaObject::Connection& c : wachen) disconnect(c);
+    if (!fertig) return false;
+    if (veraltet) continue;
+    TabelleB1->BeginUpdate();
+    TabelleB1->OrdneNachPlaetzen(*plaetze);
+    TabelleB1->EndUpdate();
+    return true;
+  }
+}
+
 bool TDokuSuchen::TabelleBSichern() {
   if (GeladeneDokuDatei.isEmpty()) return true;
   if (!ZuordnungGanzGelesen()) {
@@ -163,16 +227,21 @@ bool TDokuSuchen::TabelleBSichern() {
                dlg::Typ::Fehler, dlg::OK);
     return false;
   }
-  SetzeSanduhr(true);
-  QString fehler;
-  const ZuordnungGeschrieben r =
-      SchreibeZuordnungsDatei(GeladeneDokuDatei, TabelleB1->Eintraege(), Haken.DokuPfad, fehler);
-  SetzeSanduhr(false);
-  if (r == ZuordnungGeschrieben::Fehler) {
-    MeldeDateiSichernFehler(GeladeneDokuDatei, fehler);
+  // The text of a million entries takes a second to make: beside the window,
+  // from a copy, so that a change meanwhile counts as unsaved.
+  const QString datei = GeladeneDokuDatei;
+  auto ergebnis = std::make_shared<std::pair<ZuordnungGeschrieben, QString>>(ZuordnungGeschrieben::Fehler, QString());
+  const bool geaendert = std::exchange(ZuordnungGeaendert, false);
+  const bool fertig = ZuordnungImFaden(QStringLiteral("Sichern... (Abbruch mit ESC)"),
+                                       [ergebnis, datei, eintraege = TabelleB1->Eintraege(), dokuPfad = Haken.DokuPfad] {
+                                         ergebnis->first =
+                                             SchreibeZuordnungsDatei(datei, eintraege, dokuPfad, ergebnis->second);
+                                       });
+  if (!fertig || ergebnis->first == ZuordnungGeschrieben::Fehler) {
+    ZuordnungGeaendert = ZuordnungGeaendert || geaendert;
+    if (fertig) MeldeDateiSichernFehler(datei, ergebnis->second);
     return false;
   }
-  ZuordnungGeaendert = false;
   if (TabelleB1AutoFitColumns && TabelleB1->GetFirst()) TabelleB1->AutoFitColumns();
   TabelleB1->viewport()->update();
   return true;
@@ -402,21 +471,23 @@ void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::Ke
   if (Spalte < 0 || Spalte >= TabelleB1->ColumnCount() || (Tasten & Qt::ShiftModifier)) return;
   LastColumnClickB = Spalte;
   if (Knopf == Qt::RightButton) return;
-  SetzeSanduhr(true);
-  TabelleB1->BeginUpdate();
-  if (Spalte != LastSortB) SortFolgeAufB = 1;
-  LastSortB = Spalte;
-  if (SortFolgeAufB == 1 || SortFolgeAufB == 2) {
+  if (m_bSortLaeuft) {
+    Beep();  // one sort at a time
+    return;
+  }
+  const int folge = Spalte != LastSortB ? 1 : SortFolgeAufB;
+  if (folge == 1 || folge == 2) {
+    // Esc leaves the order, its arrow and the next click's direction as they were.
+    if (!TabelleBSortieren(Spalte, folge == 1 ? Qt::AscendingOrder : Qt::DescendingOrder)) return;
     LastSortedB = Spalte;
-    TabelleB1->SortiereNachSpalte(Spalte, SortFolgeAufB == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
   } else {
     LastSortedB = -1;  // no sort: the present order stays
   }
-  SetzeSortBild(TabelleB1, Spalte, SortFolgeAufB);
-  m_b1SortRichtung = SortFolgeAufB;
-  SortFolgeAufB = SortFolgeAufB == 1 ? 2 : 1;
-  TabelleB1->EndUpdate();
-  SetzeSanduhr(false);
+  if (m_bLauf) m_bLauf->sortiert = true;
+  LastSortB = Spalte;
+  SetzeSortBild(TabelleB1, Spalte, folge);
+  m_b1SortRichtung = folge;
+  SortFolgeAufB = folge == 1 ? 2 : 1;
 }
 
 void TDokuSuchen::TabelleB1HeaderMouseUp(const QPoint& globalPos) {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <algorithm>
+#include <numeric>
 #include <unordered_set>
 
 QIcon DokuBild(int index) {
@@ -183,14 +184,33 @@ TVirtualNode* TTabelleB1::Verschiebe(TVirtualNode* node, TVirtualNode* nach) {
 
 void TTabelleB1::SortiereNachSpalte(int spalte, Qt::SortOrder richtung) {
   if (spalte < 0 || spalte > 2) return;
+  OrdneNachPlaetzen(SortPlaetze(Eintraege(), spalte, richtung));
+}
+
+std::vector<int> TTabelleB1::SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung) {
+  std::vector<int> plaetze(size_t(eintraege.size()));
+  std::iota(plaetze.begin(), plaetze.end(), 0);
+  if (spalte < 0 || spalte > 2) return plaetze;
   // A comparison that folds the case character by character, made twenty
   // million times, held the window for seconds with a million entries.
-  const std::vector<TVirtualNode*>& zeilen = RootNode()->Kinder;
-  std::vector<QString> schluessel(zeilen.size());
-  for (size_t i = 0; i < zeilen.size(); ++i) schluessel[i] = SortSchluesselB(*Satz(zeilen[i]), spalte);
-  SortMit(nullptr, [&](const TVirtualNode* a, const TVirtualNode* b) {
-    const int c = QString::compare(schluessel[size_t(a->Index)], schluessel[size_t(b->Index)]);
+  std::vector<QString> schluessel(plaetze.size());
+  for (size_t i = 0; i < plaetze.size(); ++i) schluessel[i] = SortSchluesselB(eintraege[qsizetype(i)], spalte);
+  std::vector<int> folge = plaetze;
+  std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
+    const int c = QString::compare(schluessel[size_t(a)], schluessel[size_t(b)]);
     return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+  for (size_t i = 0; i < folge.size(); ++i) plaetze[size_t(folge[i])] = int(i);
+  return plaetze;
+}
+
+void TTabelleB1::OrdneNachPlaetzen(const std::vector<int>& plaetze) {
+  if (plaetze.size() != size_t(ChildCount(nullptr))) return;
+  // Each node straight to its row: a sort by the rows took the window a second.
+  OrdneKinder(nullptr, [&](std::vector<TVirtualNode*>& kinder) {
+    std::vector<TVirtualNode*> neu(kinder.size());
+    for (TVirtualNode* k : kinder) neu[size_t(plaetze[size_t(k->Index)])] = k;
+    kinder.swap(neu);
   });
 }
 

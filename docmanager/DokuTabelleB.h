@@ -44,6 +44,11 @@ public:
   // Sorts by a column (0 to 2) in the order VergleicheB gives, each entry's
   // key made once; another column keeps the order.
   void SortiereNachSpalte(int spalte, Qt::SortOrder richtung);
+  // The same order worked out from the entries alone, for a thread beside the
+  // window: each entry's new row, the entries counted in their present order.
+  static std::vector<int> SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung);
+  // Puts each entry in the row plaetze gives it (one row per entry).
+  void OrdneNachPlaetzen(const std::vector<int>& plaetze);
   // The entry in that row, or none.
   TVirtualNode* Zeile(int row) const;
   // Makes node the focused and only selected entry.

@@ -1,6 +1,7 @@
 #include "docmanager/DokuZuordnung.h"
 
 #include "common/Mil_VAR.h"
+#include "platform/ArbeitsFaden.h"
 #include "platform/Cp1252.h"
 #include "platform/DateiSchreiber.h"
 
@@ -130,6 +131,11 @@ ZuordnungGeschrieben SchreibeZuordnungsDatei(const QString& datei, const QList<T
                                              const QString& DokuPfad, QString& fehler) {
   fehler.clear();
   const QByteArray daten = ZuordnungsBytes(liste, DokuPfad);
+  // A save given up on while its text was made touches no file.
+  if (!TArbeitsFaden::Abschliessen()) {
+    fehler = QStringLiteral("abgebrochen");
+    return ZuordnungGeschrieben::Fehler;
+  }
   TDateiSchreiber f(datei);
   if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit()) {
     fehler = f.errorString();

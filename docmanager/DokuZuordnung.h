@@ -49,7 +49,8 @@ bool ZuordnungBehalten(const QList<TMySatzB>& liste);
 
 enum class ZuordnungGeschrieben { Geschrieben, Geloescht, Fehler };
 // Writes through a temporary file; a failure leaves the old file intact and
-// applies no deletion rule.
+// applies no deletion rule. Run as a step of a worker thread given up on
+// while its text is made, it touches no file.
 ZuordnungGeschrieben SchreibeZuordnungsDatei(const QString& datei, const QList<TMySatzB>& liste,
                                              const QString& DokuPfad, QString& fehler);
 

@@ -6,6 +6,7 @@
 #include "editor/StatusBar.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
+#include "platform/ArbeitsFaden.h"
 #include "platform/MemIniFile.h"
 #include "shell/MenuContext.h"
 #include "DokuSuchenTest.h"
@@ -26,6 +27,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -241,6 +243,30 @@ public:
   int abfragen = 0;
 };
 
+// Esc held down all the time.
+class EscGehalten final : public TastenStatus {
+public:
+  EscGehalten() { setzeTastenStatus(this); }
+  ~EscGehalten() override { setzeTastenStatus(nullptr); }
+  bool gedrueckt(Taste t) override { return t == Taste::Esc; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return t == Taste::Esc; }
+};
+
+// The list's entries in the order VergleicheB gives, ties in their present order.
+QList<TMySatzB> Sortiert(QList<TMySatzB> l, int spalte, bool fallend) {
+  std::stable_sort(l.begin(), l.end(), [&](const TMySatzB& a, const TMySatzB& b) {
+    const int c = VergleicheB(a, b, spalte);
+    return fallend ? c > 0 : c < 0;
+  });
+  return l;
+}
+
+bool GleicheEintraege(const QList<TMySatzB>& a, const QList<TMySatzB>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TMySatzB& x, const TMySatzB& y) {
+    return x.s[0] == y.s[0] && x.s[1] == y.s[1] && x.s[2] == y.s[2];
+  });
+}
+
 // Entries as real ones look: names of random printable characters (umlauts
 // among them), documents below the documentation folder and elsewhere, folders.
 QList<TMySatzB> ZufallsEintraege(int n, const QString& dokuPfad) {
@@ -340,4 +366,70 @@ TEST_F(DokuSuchen, EscEndsTheReadingAndTheFileIsNotOverwritten) {
   }
   setzeTastenStatus(nullptr);
   EXPECT_EQ(LeseDatei(pfad("TEIL1.DZO")), datei);
+}
+
+// A header click sorts beside the window: its events go on meanwhile and the
+// order is the one the entries compare in; Esc leaves the order, the arrow and
+// the next click's direction as they were.
+TEST_F(DokuSuchen, AHeaderClickSortsBesideTheWindowAndEscKeepsTheOrder) {
+  TDokuSuchen& w = oeffne();
+  const QList<TMySatzB> eintraege = ZufallsEintraege(200000, haken.DokuPfad);
+  w.TabelleB1->SetzeEintraege(eintraege);
+  {
+    EscGehalten esc;
+    w.TabelleB1HeaderClick(0, Qt::LeftButton, Qt::NoModifier);
+  }
+  EXPECT_TRUE(GleicheEintraege(w.TabelleB1->Eintraege(), eintraege));
+  EXPECT_TRUE(w.TabelleB1->model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull());
+  EXPECT_EQ(w.LastSortedB, -1);
+
+  for (const auto& [spalte, fallend] : {std::pair{0, false}, std::pair{2, false}}) {
+    const QList<TMySatzB> erwartet = Sortiert(w.TabelleB1->Eintraege(), spalte, fallend);
+    bool ereignis = false;
+    QTimer::singleShot(0, &w, [&] { ereignis = true; });
+    w.TabelleB1HeaderClick(spalte, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(ereignis) << "the window's events wait for the sort " << spalte;
+    EXPECT_TRUE(GleicheEintraege(w.TabelleB1->Eintraege(), erwartet)) << spalte << " " << fallend;
+    EXPECT_EQ(w.LastSortedB, spalte);
+  }
+}
+
+// A sort chosen while the file is read applies to its entries once they arrive.
+TEST_F(DokuSuchen, ASortChosenWhileTheFileIsReadAppliesToItsEntries) {
+  const QList<TMySatzB> eintraege = ZufallsEintraege(2000, haken.DokuPfad);
+  SchreibeDatei(pfad("TEIL1.DZO"), ZuordnungsBytes(eintraege, haken.DokuPfad));
+  LesenAngehalten halt;
+  TDokuSuchen& w = oeffne(false, false);
+  ASSERT_TRUE(w.ZuordnungWirdGelesen());
+  w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+  w.TabelleB1HeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+  halt.Freigeben();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ZuordnungWirdGelesen(); }, 20000));
+  EXPECT_TRUE(GleicheEintraege(w.TabelleB1->Eintraege(), Sortiert(eintraege, 1, true)));
+}
+
+// A save makes its text beside the window; Esc meanwhile leaves the old file
+// and the list counted as unsaved.
+TEST_F(DokuSuchen, ASaveRunsBesideTheWindowAndEscLeavesTheOldFile) {
+  const QByteArray alt = ZuordnungsBytes(ZufallsEintraege(10, haken.DokuPfad), haken.DokuPfad);
+  SchreibeDatei(pfad("TEIL1.DZO"), alt);
+  TDokuSuchen& w = oeffne();
+  const QList<TMySatzB> eintraege = ZufallsEintraege(100000, haken.DokuPfad);
+  w.TabelleB1->SetzeEintraege(eintraege);
+  w.ZuordnungGeaendert = true;
+  {
+    EscGehalten esc;
+    EXPECT_FALSE(w.ToolButton8Click());
+  }
+  EXPECT_TRUE(w.ZuordnungGeaendert);
+  // Also once the thread given up on has ended.
+  TArbeitsFaden::NachlaufendeAbwarten();
+  EXPECT_EQ(LeseDatei(pfad("TEIL1.DZO")), alt);
+
+  bool ereignis = false;
+  QTimer::singleShot(0, &w, [&] { ereignis = true; });
+  EXPECT_TRUE(w.ToolButton8Click());
+  EXPECT_TRUE(ereignis) << "the window's events wait for the save";
+  EXPECT_EQ(LeseDatei(pfad("TEIL1.DZO")), ZuordnungsBytes(eintraege, haken.DokuPfad));
+  EXPECT_FALSE(w.ZuordnungGeaendert);
 }
