@@ -52,10 +52,12 @@ void TReadShellItemListThread::run() {
   try {
     m_quelle->Aufzaehlen(m_spalten, m_filter, [&](TShellItem&& item) {
       if (isInterruptionRequested()) return vollstaendig = false;
-      // The Esc test costs a look at the keys: once per 100 items.
+      // The Esc test costs a look at the keys: once per 100 items. Esc stops
+      // a read the user started; a refresh reads on, for its rows take the
+      // place of all rows shown.
       if (zaehler == 100) {
         zaehler = 0;
-        if (m_esc && m_esc->IsEscPressed()) return vollstaendig = false;
+        if (!FUpdateAktiv && m_esc && m_esc->IsEscPressed()) return vollstaendig = false;
       }
       ++zaehler;
       const qint64 jetzt = uhr().tickMs();
@@ -81,10 +83,12 @@ void TReadShellItemListThread::run() {
   } catch (const std::exception& f) {
     Q_EMIT Fehler(QStringLiteral("  Id: Fehler TReadShellItemListThread.Execute  ") + ModusText() +
                   QStringLiteral("  ") + QString::fromUtf8(f.what()));
+    if (FUpdateAktiv) vollstaendig = false;
   }
   if (!sanduhrOffen) Q_EMIT Sanduhr(false);
-  // An Esc keeps what was read; a stop drops it.
-  if (!isInterruptionRequested()) {
+  // An Esc keeps what a read read; a stop drops it, and so does a refresh
+  // that did not come to its end: the rows it did not read would vanish.
+  if (!isInterruptionRequested() && (vollstaendig || !FUpdateAktiv)) {
     if (FUpdateAktiv) {
       auto ergebnis = std::make_shared<TAbgleichErgebnis>();
       ergebnis->zeilen = std::move(alle);
@@ -363,6 +367,7 @@ void TOrdnerLeser::StoppThreads(Welche welche) {
     const bool lief = !t->isFinished();
     // Results still queued from it are not wanted any more.
     t->disconnect(this);
+    if (update && UpdateIDListActive) AbgleichVerworfen(t);
     if (!ThreadBeenden(t, 10000)) Eintrag(QStringLiteral("  Timeout StoppReadShellItemListThread"));
     if (lief || (update ? UpdateIDListActive : PopulateIDListActive)) {
       if (SetzeSanduhr) SetzeSanduhr(false);
@@ -468,26 +473,37 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
   }
   auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc, folge, std::move(abgleich));
   m_leser = t;
-  connect(t, &TReadShellItemListThread::Sanduhr, this, [this](bool an) {
-    if (SetzeSanduhr) SetzeSanduhr(an);
+  // Hand-overs already queued when a thread was stopped still arrive; its
+  // address may by then be the next thread's, its number is not.
+  const quint64 nr = ++m_leserNr;
+  connect(t, &TReadShellItemListThread::Sanduhr, this, [this, nr](bool an) {
+    if (nr == m_leserNr && SetzeSanduhr) SetzeSanduhr(an);
   }, Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataTree, this,
-          [this, t](QList<TShellItem> items) { LeseUebergabe(t, std::move(items)); }, Qt::QueuedConnection);
+          [this, t, nr](QList<TShellItem> items) {
+            if (nr == m_leserNr) LeseUebergabe(t, std::move(items));
+          }, Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataRows, this,
-          [this, t](std::shared_ptr<std::vector<TOrdnerZeile>> z) { ZeilenUebergabe(t, std::move(z)); },
+          [this, t, nr](std::shared_ptr<std::vector<TOrdnerZeile>> z) {
+            if (nr == m_leserNr) ZeilenUebergabe(t, std::move(z));
+          },
           Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataPaths, this,
-          [this, t](std::shared_ptr<const std::vector<QString>> pfade) {
-            if (t != m_leser) return;
+          [this, t, nr](std::shared_ptr<const std::vector<QString>> pfade) {
+            if (nr != m_leserNr || t != m_leser) return;
             DanebenFreigeben(std::exchange(m_bekannt, std::move(pfade)));
             m_bekanntDazu.clear();
             m_bekanntNr = m_zeilenNr + 1;  // they are the rows of the hand-over that follows
           }, Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataMerged, this,
-          [this, t](std::shared_ptr<TAbgleichErgebnis> e) { AbgleichUebergabe(t, std::move(e)); }, Qt::QueuedConnection);
+          [this, t, nr](std::shared_ptr<TAbgleichErgebnis> e) {
+            if (nr == m_leserNr) AbgleichUebergabe(t, std::move(e));
+          }, Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::Fehler, this, [this](const QString& text) { Eintrag(text); },
           Qt::QueuedConnection);
-  connect(t, &TReadShellItemListThread::AfterEnd, this, [this, t](bool vollstaendig) { LeseEnde(t, vollstaendig); },
+  connect(t, &TReadShellItemListThread::AfterEnd, this, [this, t, nr](bool vollstaendig) {
+            if (nr == m_leserNr) LeseEnde(t, vollstaendig);
+          },
           Qt::QueuedConnection);
   t->start(update ? QThread::NormalPriority : QThread::HighPriority);
 }
@@ -503,6 +519,11 @@ void TOrdnerLeser::ZeilenTauschen(std::vector<TOrdnerZeile>&& neu) {
   ++m_zeilenNr;
   const bool gross = Zeilen.zeilen.size() > 10000;
   DanebenFreigeben(std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(neu))), gross);
+}
+
+void TOrdnerLeser::AbgleichVerworfen(TReadShellItemListThread* t) {
+  if (t->Abgleich) m_bekanntDazu.unite(t->Abgleich->bekanntDazu);
+  std::vector<char>().swap(m_standBits);
 }
 
 void TOrdnerLeser::AbgleichUebergabe(TReadShellItemListThread* t, std::shared_ptr<TAbgleichErgebnis> ergebnis) {
@@ -620,6 +641,7 @@ void TOrdnerLeser::LeseEnde(TReadShellItemListThread* t, bool vollstaendig) {
       m_notify->SetActive(true);
     }
   } else {
+    if (!vollstaendig) AbgleichVerworfen(t);
     if (vollstaendig && !ShellNotifySelectListAktiv.isEmpty()) ShellNotifySetResultsUpdate(ShellNotifySelectListAktiv);
     ShellNotifySelectListAktiv.clear();
     UpdateIDListActive = false;

@@ -219,6 +219,8 @@ private:
   void LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> items);
   void ZeilenUebergabe(TReadShellItemListThread* t, std::shared_ptr<std::vector<TOrdnerZeile>> zeilen);
   void AbgleichUebergabe(TReadShellItemListThread* t, std::shared_ptr<TAbgleichErgebnis> ergebnis);
+  // A refresh that hands no rows over: what it took from the rows goes back.
+  void AbgleichVerworfen(TReadShellItemListThread* t);
   // Puts these rows in place of the rows shown; those are freed beside the window.
   void ZeilenTauschen(std::vector<TOrdnerZeile>&& neu);
   void NachUebergabe();
@@ -228,6 +230,7 @@ private:
 
   std::shared_ptr<TOrdnerQuelle> m_quelle;
   TReadShellItemListThread* m_leser = nullptr;
+  quint64 m_leserNr = 0;  // counts the reading threads started
   TFolderSizeThread* m_groesse = nullptr;
   TShellNotify* m_notify = nullptr;
   QTimer* m_timer = nullptr;

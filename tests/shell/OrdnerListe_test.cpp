@@ -12,6 +12,7 @@
 #include <ctime>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
@@ -810,6 +811,7 @@ public:
       }
     }
     for (const QString& n : namen) {
+      if (n == fehlerBei) throw std::runtime_error("Zugriff verweigert");
       TShellItem item;
       const bool ordner = n.startsWith(QLatin1String("Ordner"));
       item.DisplayName = n;
@@ -838,6 +840,7 @@ public:
     return m_ordner + name + (name.startsWith(QLatin1String("Ordner")) ? QStringLiteral("/") : QString());
   }
   QStringList namen;  // changed only while no read runs
+  QString fehlerBei;  // the enumeration fails at this name
 
 private:
   const QString m_ordner;
@@ -973,6 +976,96 @@ TEST_F(OrdnerListeTest, RefreshKeepsTheStateOfTheRows) {
   EXPECT_EQ(zeile("Ordner_a").item.Size, 12288);
   EXPECT_TRUE(zeile("a.nc").selected);
   EXPECT_EQ(l.Zeilen.SelectedCount(), 1);
+}
+
+// Esc while a refresh reads does not stop it: the refresh was not the user's
+// to stop, and its rows take the place of all rows. A refresh that fails part
+// way leaves the rows as they were. Either way no row still in the folder is
+// lost, and selection and focus stay on their rows.
+TEST_F(OrdnerListeTest, RefreshStoppedPartWayKeepsAllRows) {
+  constexpr int kAnzahl = 50000;
+  const QString o = Ordner(QStringLiteral("halb"));
+  const QStringList namen = ZufallsNamen(kAnzahl, 5);
+  for (const bool esc : {true, false}) {
+    SCOPED_TRACE(esc ? "Esc" : "Fehler");
+    auto quelle = std::make_shared<ListenQuelle>(o);
+    quelle->namen = namen;
+    TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+    l.HatFokus = [] { return true; };
+    l.PopulateIDList(quelle);
+    QTRY_VERIFY_WITH_TIMEOUT(!l.PopulateIDListActive, 120000);
+    ASSERT_EQ(l.Zeilen.Anzahl(), 2 + kAnzahl);
+    QSet<QString> markiert;
+    for (int i = 0; i < l.Zeilen.Anzahl(); ++i) {
+      l.Zeilen.zeilen[size_t(i)].selected = i >= 2 && i % 1009 == 2;
+      if (l.Zeilen.zeilen[size_t(i)].selected) markiert << l.Zeilen.zeilen[size_t(i)].item.Pfad;
+    }
+    l.Zeilen.fokus = 40000;
+    const QString fokus = l.Zeilen.zeilen[40000].item.Pfad;
+    const QStringList vorher = Pfade(l.Zeilen);
+
+    quelle->namen << QStringLiteral("neu.nc");
+    if (!esc) quelle->fehlerBei = namen[kAnzahl / 2];
+    quelle->Anhalten();
+    l.UpdateIDList(true);
+    QTRY_VERIFY_WITH_TIMEOUT(quelle->IstAngehalten(), 60000);
+    l.Esc->escGedrueckt = esc;
+    quelle->Weiter();
+    QTRY_VERIFY_WITH_TIMEOUT(!l.UpdateIDListActive, 120000);
+
+    const QString neu = quelle->Pfad(QStringLiteral("neu.nc"));
+    if (esc) {
+      EXPECT_EQ(l.Zeilen.Anzahl(), 2 + kAnzahl + 1);
+      EXPECT_GE(l.Zeilen.Finde(neu), 2);
+    } else {
+      EXPECT_EQ(Pfade(l.Zeilen), vorher);
+    }
+    const QStringList jetzt = Pfade(l.Zeilen);
+    const QSet<QString> gezeigt(jetzt.begin(), jetzt.end());
+    EXPECT_EQ(int(std::count_if(vorher.begin(), vorher.end(), [&](const QString& p) { return !gezeigt.contains(p); })), 0);
+    QSet<QString> jetztMarkiert;
+    for (const TOrdnerZeile& z : l.Zeilen.zeilen)
+      if (z.selected) jetztMarkiert << z.item.Pfad;
+    EXPECT_TRUE(jetztMarkiert == markiert) << jetztMarkiert.size() << " of " << markiert.size() << " selected";
+    ASSERT_GE(l.Zeilen.fokus, 0);
+    EXPECT_EQ(l.Zeilen.zeilen[size_t(l.Zeilen.fokus)].item.Pfad, fokus);
+  }
+}
+
+// A folder chosen after a refresh read its folder but before the window took
+// its rows: the other folder's rows never show, nor does its end end the
+// new read.
+TEST_F(OrdnerListeTest, NewFolderDropsTheRefreshOfTheFormerOne) {
+  auto alt = std::make_shared<ListenQuelle>(Ordner(QStringLiteral("alt")));
+  alt->namen = ZufallsNamen(300, 9);
+  auto neu = std::make_shared<ListenQuelle>(Ordner(QStringLiteral("neu")));
+  neu->namen = ZufallsNamen(40, 10);
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  l.PopulateIDList(alt);
+  QTRY_VERIFY(!l.PopulateIDListActive);
+  alt->namen << QStringLiteral("dazu.nc");
+  l.UpdateIDList(true);
+  // Its rows and its end wait in the queue.
+  QElapsedTimer warten;
+  warten.start();
+  while (l.IsReadThreadRunning()) {
+    ASSERT_LT(warten.elapsed(), 60000);
+    QThread::msleep(5);
+  }
+  neu->Anhalten();
+  l.PopulateIDList(neu);
+  QTRY_VERIFY(neu->IstAngehalten());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(l.PopulateIDListActive);
+  EXPECT_EQ(l.Zeilen.Anzahl(), 2);
+  neu->Weiter();
+  QTRY_VERIFY(!l.PopulateIDListActive);
+  QStringList erwartet;
+  for (const QString& n : neu->namen) erwartet << neu->Pfad(n);
+  QStringList gezeigt = Pfade(l.Zeilen).mid(2);
+  erwartet.sort();
+  gezeigt.sort();
+  EXPECT_TRUE(gezeigt == erwartet) << qPrintable(gezeigt.join(u' '));
 }
 
 // One changed row moved by a binary search lands where a sort of all rows puts
