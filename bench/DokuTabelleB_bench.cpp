@@ -38,7 +38,7 @@ void BM_ZuordnungslisteSortieren(benchmark::State& state) {
   liste.SetzeEintraege(ZuordnungsEintraege(int(state.range(0)), true));
   int spalte = 0;
   for (auto _ : state) {
-    liste.SortiereNachSpalte(spalte, Qt::AscendingOrder);
+    liste.OrdneNachPlaetzen(TTabelleB1::SortPlaetze(liste.Eintraege(), spalte, Qt::AscendingOrder));
     spalte = (spalte + 1) % 3;
   }
   liste.SetzeEintraege({});

@@ -1030,15 +1030,12 @@ void TVirtualStringTree::InvalidateNode(const TVirtualNode* node) { m_modell->ge
 
 void TVirtualStringTree::Sort(TVirtualNode* node, int spalte, Qt::SortOrder richtung) {
   if (!OnCompareNodes) return;
-  SortMit(node, [&](const TVirtualNode* a, const TVirtualNode* b) {
-    const int c = OnCompareNodes(this, const_cast<TVirtualNode*>(a), const_cast<TVirtualNode*>(b), spalte);
-    return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+  OrdneKinder(node, [&](std::vector<TVirtualNode*>& kinder) {
+    std::stable_sort(kinder.begin(), kinder.end(), [&](TVirtualNode* a, TVirtualNode* b) {
+      const int c = OnCompareNodes(this, a, b, spalte);
+      return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
   });
-}
-
-void TVirtualStringTree::SortMit(TVirtualNode* node,
-                                 const std::function<bool(const TVirtualNode*, const TVirtualNode*)>& kleiner) {
-  OrdneKinder(node, [&](std::vector<TVirtualNode*>& kinder) { std::stable_sort(kinder.begin(), kinder.end(), kleiner); });
 }
 
 void TVirtualStringTree::OrdneKinder(TVirtualNode* node, const std::function<void(std::vector<TVirtualNode*>&)>& ordne) {

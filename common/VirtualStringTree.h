@@ -184,9 +184,6 @@ public:
 
   // Sorts the children of node (nullptr: the top level) with OnCompareNodes.
   void Sort(TVirtualNode* node, int spalte, Qt::SortOrder richtung);
-  // The same by an order of the caller's (stable); while it runs each child's
-  // Index is still its row before the sort, for keys made beforehand.
-  void SortMit(TVirtualNode* node, const std::function<bool(const TVirtualNode*, const TVirtualNode*)>& kleiner);
   // Puts the children of node in the order ordne leaves them in (the same
   // nodes; each child's Index is still its row before).
   void OrdneKinder(TVirtualNode* node, const std::function<void(std::vector<TVirtualNode*>&)>& ordne);

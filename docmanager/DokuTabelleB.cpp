@@ -182,11 +182,6 @@ TVirtualNode* TTabelleB1::Verschiebe(TVirtualNode* node, TVirtualNode* nach) {
   return InsertNode(nullptr, ziel, std::move(daten));
 }
 
-void TTabelleB1::SortiereNachSpalte(int spalte, Qt::SortOrder richtung) {
-  if (spalte < 0 || spalte > 2) return;
-  OrdneNachPlaetzen(SortPlaetze(Eintraege(), spalte, richtung));
-}
-
 std::vector<int> TTabelleB1::SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung) {
   std::vector<int> plaetze(size_t(eintraege.size()));
   std::iota(plaetze.begin(), plaetze.end(), 0);

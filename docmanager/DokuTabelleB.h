@@ -41,11 +41,10 @@ public:
   void Entferne(const std::vector<TVirtualNode*>& weg);
   // Moves node directly behind nach (nullptr: to the top); returns it at its new place.
   TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
-  // Sorts by a column (0 to 2) in the order VergleicheB gives, each entry's
-  // key made once; another column keeps the order.
-  void SortiereNachSpalte(int spalte, Qt::SortOrder richtung);
-  // The same order worked out from the entries alone, for a thread beside the
-  // window: each entry's new row, the entries counted in their present order.
+  // The order of a sort by a column (0 to 2) as VergleicheB gives it, each
+  // entry's key made once, worked out from the entries alone for a thread
+  // beside the window: each entry's new row, the entries counted in their
+  // present order. Another column keeps the order.
   static std::vector<int> SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung);
   // Puts each entry in the row plaetze gives it (one row per entry).
   void OrdneNachPlaetzen(const std::vector<int>& plaetze);
