@@ -34,7 +34,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <malloc.h>
 
 using namespace doku;
 
@@ -85,6 +88,11 @@ TDokuSuchen::~TDokuSuchen() {
   OrdnerExplorerVT1->MemoryFree();
   OrdnerExplorerVT3->MemoryFree();
   PathExplorerVT1->MemoryFree();
+  // A large assignment list's memory goes back to the system, not only to the heap.
+  if (TabelleB1->GetFirst()) {
+    TabelleB1->SetzeEintraege({});
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+  }
 }
 
 void TDokuSuchen::ErzeugeOberflaeche() {

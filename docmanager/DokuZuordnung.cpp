@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringEncoder>
 
 #include <climits>
@@ -68,6 +69,10 @@ bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TM
   QString fehler;
   qsizetype nr = 0;
   bool abgebrochen = false, vorDemErsten = false;
+  // A million entries name a few folders: each distinct folder is made
+  // absolute once and its text shared by the entries that name it.
+  QHash<QString, QString> ordner;
+  constexpr qsizetype kMaxOrdner = 1 << 16;  // a list of all different folders gains nothing
   // Line by line: a file of a million entries is never held as its lines too.
   const bool ok = JedeZeileAusDatei(datei, fehler, [&](QString& zeile) {
     if ((++nr & 0x3FFF) == 0) {
@@ -92,6 +97,8 @@ bool LeseZuordnungsDatei(const QString& datei, const QString& DokuPfad, QList<TM
     QString wert = std::move(zeile);
     if (code == -1) s.s[0] = std::move(wert);
     else if (code == 0) s.s[1] = std::move(wert);
+    else if (auto it = ordner.constFind(wert); it != ordner.constEnd()) s.s[2] = *it;
+    else if (ordner.size() < kMaxOrdner) s.s[2] = *ordner.insert(wert, ErstelleDatenPfad(wert, DokuPfad));
     else s.s[2] = ErstelleDatenPfad(wert, DokuPfad);
     return true;
   });

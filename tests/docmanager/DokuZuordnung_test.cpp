@@ -80,6 +80,32 @@ TEST_F(DokuZuordnung, LesenUeberspringtUndBeendet) {
   EXPECT_TRUE(l.isEmpty());
 }
 
+// Entries naming the same stored folder share its text; written and read
+// again, the list gives the same bytes.
+TEST_F(DokuZuordnung, EntriesOfOneFolderShareItsText) {
+  const QString d = pfad("G.DZO");
+  const char* ordner[] = {"Teil1/", "\\Teil1\\", "Kunde \xE4/Teil2/", "/mnt/archiv/2024/", "C:\\Daten\\"};
+  QByteArray text;
+  for (int i = 0; i < 200; ++i)
+    text += "-2 \r\n-1Name " + QByteArray::number(i * 7919 % 200) + "\r\n 0T" + QByteArray::number(i) + ".pdf\r\n 1" +
+            ordner[i % 5] + "\r\n";
+  SchreibeDatei(d, text);
+  QList<TMySatzB> l;
+  ASSERT_TRUE(LeseZuordnungsDatei(d, "/daten/Dokumente", l));
+  ASSERT_EQ(l.size(), 200);
+  EXPECT_EQ(l[2].s[2], QStringLiteral("/daten/Dokumente/Kunde \u00e4/Teil2/"));
+  int eigene = 0;
+  for (int i = 5; i < l.size(); ++i) eigene += l[i].s[2].constData() != l[i % 5].s[2].constData();
+  EXPECT_EQ(eigene, 0) << "entries with a copy of their folder";
+  EXPECT_EQ(l[1].s[2], l[0].s[2]);
+  EXPECT_EQ(l[4].s[2], "C:\\Daten\\");
+  QString fehler;
+  ASSERT_EQ(SchreibeZuordnungsDatei(pfad("G2.DZO"), l, "/daten/Dokumente", fehler), ZuordnungGeschrieben::Geschrieben);
+  QList<TMySatzB> wieder;
+  ASSERT_TRUE(LeseZuordnungsDatei(pfad("G2.DZO"), "/daten/Dokumente", wieder));
+  EXPECT_EQ(ZuordnungsBytes(wieder, "/daten/Dokumente"), LeseDatei(pfad("G2.DZO")));
+}
+
 TEST_F(DokuZuordnung, WindowsDateiInCp1252) {
   const QString d = pfad("W.DZO");
   const QByteArray text = FuehreAus("iconv", {"-f", "UTF-8", "-t", "CP1252"},
