@@ -453,12 +453,17 @@ private:
   void TabelleBLesenBeenden();
   // Sorts the assignment list in a worker thread while the window goes on; the
   // finished order is applied, worked out again when the rows changed meanwhile.
-  // False: Esc ended it and the order stays.
+  // False: Esc or closing the window ended it and the order stays.
   bool TabelleBSortieren(int spalte, Qt::SortOrder richtung);
-  bool m_bSortLaeuft = false;
+  struct ZuordnungsSortieren;
+  std::shared_ptr<ZuordnungsSortieren> m_bSort;  // the sort under way
+  // A save chosen while a sort runs waits for its order beside the window and
+  // puts it in place; Esc ends the sort instead.
+  void SortAbwarten();
   // Runs arbeit in a worker thread, the window's events going on; after a second
-  // the status bar shows text, Esc gives up on it (false).
-  bool ZuordnungImFaden(const QString& text, std::function<void()> arbeit);
+  // the status bar shows text, Esc (or halt) gives up on it (false).
+  bool ZuordnungImFaden(const QString& text, std::function<void()> arbeit, std::function<bool()> halt = {});
+  int m_imFaden = 0;  // waits of ZuordnungImFaden under way
   void ErzeugeVorschauBereich();
   void FormCreate();
   void FormShow();

@@ -138,7 +138,7 @@ void TDokuSuchen::TabelleBGelesen() {
   TabelleB1->SetzeKnoten(std::move(knoten));
   // A sort chosen while the file was read applies to its entries; one running
   // now sees the new rows and works its order out again.
-  if (lauf->sortiert && LastSortedB >= 0 && !m_bSortLaeuft)
+  if (lauf->sortiert && LastSortedB >= 0 && !m_bSort)
     TabelleBSortieren(LastSortedB, m_b1SortRichtung == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
   // Laying out a million rows takes the view a while: it gets a pass of its
   // own, and the focus and the column widths another after it.
@@ -167,57 +167,116 @@ bool TDokuSuchen::ZuordnungGanzGelesen() {
   return !m_bNichtGanzGelesen;
 }
 
-bool TDokuSuchen::ZuordnungImFaden(const QString& text, std::function<void()> arbeit) {
+bool TDokuSuchen::ZuordnungImFaden(const QString& text, std::function<void()> arbeit, std::function<bool()> halt) {
   SetzeSanduhr(true);
-  if (TArbeitsFaden::ImWarten()) {
-    // Events run by another wait must not wait in a loop of their own.
+  // Events run by another wait must not wait in a loop of their own; those
+  // of this window's own waits (a save chosen during a sort) may.
+  if (TArbeitsFaden::ImWarten() && m_imFaden == 0) {
     arbeit();
     SetzeSanduhr(false);
     return true;
   }
+  ++m_imFaden;
   const quint64 escStand = tastenStatus().druecke(Taste::Esc);
   bool gezeigt = false;
   TFadenWarten warten;
-  warten.Abbruch = [escStand] { return EscSeit(escStand); };
+  warten.Abbruch = [escStand, &halt] { return EscSeit(escStand) || (halt && halt()); };
   warten.Fortschritt = [&](qint64 ms) {
     if (gezeigt || ms < kLesenFortschrittAbMs) return;
     gezeigt = true;
     SetzeStatusText(0, text);
   };
-  TArbeitsFaden faden;
-  const bool fertig = faden.Fuehre(std::move(arbeit), warten);
+  bool fertig = false;
+  {
+    const auto ende = qScopeGuard([this] { --m_imFaden; });
+    TArbeitsFaden faden;
+    fertig = faden.Fuehre(std::move(arbeit), warten);
+  }
   if (gezeigt) SetzeStatusText(0, QString());
   SetzeSanduhr(false);
   return fertig;
 }
 
+// One header click's sort: the thread's result and the words that end it.
+struct TDokuSuchen::ZuordnungsSortieren {
+  std::atomic<bool> stopp{false};   // the thread gives up
+  std::atomic<bool> fertig{false};  // the thread is done
+  std::vector<int> plaetze;         // its result, once fertig
+  qint64 start = 0;
+  quint64 escStand = 0;
+  bool abgebrochen = false;  // Esc or the window's closing
+  bool veraltet = false;     // rows came, went or moved meanwhile
+  bool angewandt = false;    // a save put the order in place meanwhile
+};
+
 bool TDokuSuchen::TabelleBSortieren(int spalte, Qt::SortOrder richtung) {
-  const bool vorher = std::exchange(m_bSortLaeuft, true);
-  const auto zurueck = qScopeGuard([this, vorher] { m_bSortLaeuft = vorher; });
   QAbstractItemModel* modell = TabelleB1->model();
+  const auto ende = qScopeGuard([this] { m_bSort.reset(); });
   for (;;) {
+    auto lauf = std::make_shared<ZuordnungsSortieren>();
+    lauf->start = uhr().tickMs();
+    lauf->escStand = tastenStatus().druecke(Taste::Esc);
+    m_bSort = lauf;
     // Worked out from a copy of the entries; rows added, removed or reordered
-    // meanwhile (a drop, the file's entries arriving) make the result stale.
-    bool veraltet = false;
-    const auto merke = [&veraltet] { veraltet = true; };
+    // meanwhile (a drop, the file's entries arriving) make the result stale,
+    // and the thread stops at once to start afresh.
+    const auto merke = [lauf] {
+      lauf->veraltet = true;
+      lauf->stopp = true;
+    };
     const QMetaObject::Connection wachen[] = {
         connect(modell, &QAbstractItemModel::rowsInserted, this, merke),
         connect(modell, &QAbstractItemModel::rowsRemoved, this, merke),
         connect(modell, &QAbstractItemModel::modelReset, this, merke),
         connect(modell, &QAbstractItemModel::layoutChanged, this, merke)};
-    auto plaetze = std::make_shared<std::vector<int>>();
-    const bool fertig = ZuordnungImFaden(QStringLiteral("Sortieren... (Abbruch mit ESC)"),
-                                         [plaetze, eintraege = TabelleB1->Eintraege(), spalte, richtung] {
-                                           *plaetze = TTabelleB1::SortPlaetze(eintraege, spalte, richtung);
-                                         });
+    const bool fertig = ZuordnungImFaden(
+        QStringLiteral("Sortieren... (Abbruch mit ESC)"),
+        [lauf, eintraege = TabelleB1->Eintraege(), spalte, richtung] {
+          lauf->plaetze = TTabelleB1::SortPlaetze(eintraege, spalte, richtung, &lauf->stopp);
+          lauf->fertig.store(true, std::memory_order_release);
+        },
+        [this] { return m_geschlossen; });
     for (const QMetaObject::Connection& c : wachen) disconnect(c);
-    if (!fertig) return false;
-    if (veraltet) continue;
+    if (lauf->angewandt) return true;
+    if (!fertig || lauf->abgebrochen) {
+      // The copy and the keys go with the thread, within a few thousand steps.
+      lauf->stopp = true;
+      return false;
+    }
+    if (lauf->veraltet) continue;
     TabelleB1->BeginUpdate();
-    TabelleB1->OrdneNachPlaetzen(*plaetze);
+    TabelleB1->OrdneNachPlaetzen(lauf->plaetze);
     TabelleB1->EndUpdate();
     return true;
   }
+}
+
+void TDokuSuchen::SortAbwarten() {
+  const std::shared_ptr<ZuordnungsSortieren> lauf = m_bSort;
+  if (!lauf) return;
+  bool gezeigt = false;
+  while (!lauf->fertig.load(std::memory_order_acquire) && !lauf->abgebrochen) {
+    if (EscSeit(lauf->escStand) || m_geschlossen) {
+      lauf->abgebrochen = true;
+      lauf->stopp = true;
+      break;
+    }
+    if (!gezeigt && uhr().tickMs() - lauf->start >= kLesenFortschrittAbMs) {
+      gezeigt = true;
+      SetzeStatusText(0, QStringLiteral("Sortieren... (Abbruch mit ESC)"));
+    }
+    // Painting goes on; no click starts anything else meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QThread::msleep(5);
+  }
+  if (gezeigt) SetzeStatusText(0, QString());
+  if (lauf->abgebrochen || lauf->veraltet || lauf->angewandt ||
+      lauf->plaetze.size() != size_t(TabelleB1->ChildCount(nullptr)))
+    return;
+  lauf->angewandt = true;
+  TabelleB1->BeginUpdate();
+  TabelleB1->OrdneNachPlaetzen(lauf->plaetze);
+  TabelleB1->EndUpdate();
 }
 
 bool TDokuSuchen::TabelleBSichern() {
@@ -227,6 +286,8 @@ bool TDokuSuchen::TabelleBSichern() {
                dlg::Typ::Fehler, dlg::OK);
     return false;
   }
+  // The file gets the order a header click is working out.
+  SortAbwarten();
   // The text of a million entries takes a second to make: beside the window,
   // from a copy, so that a change meanwhile counts as unsaved.
   const QString datei = GeladeneDokuDatei;
@@ -471,7 +532,7 @@ void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::Ke
   if (Spalte < 0 || Spalte >= TabelleB1->ColumnCount() || (Tasten & Qt::ShiftModifier)) return;
   LastColumnClickB = Spalte;
   if (Knopf == Qt::RightButton) return;
-  if (m_bSortLaeuft) {
+  if (m_bSort) {
     Beep();  // one sort at a time
     return;
   }

@@ -182,20 +182,35 @@ TVirtualNode* TTabelleB1::Verschiebe(TVirtualNode* node, TVirtualNode* nach) {
   return InsertNode(nullptr, ziel, std::move(daten));
 }
 
-std::vector<int> TTabelleB1::SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung) {
+std::vector<int> TTabelleB1::SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung,
+                                         const std::atomic<bool>* stopp) {
   std::vector<int> plaetze(size_t(eintraege.size()));
   std::iota(plaetze.begin(), plaetze.end(), 0);
   if (spalte < 0 || spalte > 2) return plaetze;
-  // A comparison that folds the case character by character, made twenty
-  // million times, held the window for seconds with a million entries.
-  std::vector<QString> schluessel(plaetze.size());
-  for (size_t i = 0; i < plaetze.size(); ++i) schluessel[i] = SortSchluesselB(eintraege[qsizetype(i)], spalte);
-  std::vector<int> folge = plaetze;
-  std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
-    const int c = QString::compare(schluessel[size_t(a)], schluessel[size_t(b)]);
-    return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
-  });
-  for (size_t i = 0; i < folge.size(); ++i) plaetze[size_t(folge[i])] = int(i);
+  // A sort given up on ends within a few thousand steps and lets go of its keys.
+  struct Gestoppt {};
+  unsigned schritte = 0;
+  const auto weiter = [&] {
+    if ((++schritte & 0xFFF) == 0 && stopp && stopp->load(std::memory_order_relaxed)) throw Gestoppt{};
+  };
+  try {
+    // A comparison that folds the case character by character, made twenty
+    // million times, held the window for seconds with a million entries.
+    std::vector<QString> schluessel(plaetze.size());
+    for (size_t i = 0; i < plaetze.size(); ++i) {
+      weiter();
+      schluessel[i] = SortSchluesselB(eintraege[qsizetype(i)], spalte);
+    }
+    std::vector<int> folge = plaetze;
+    std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
+      weiter();
+      const int c = QString::compare(schluessel[size_t(a)], schluessel[size_t(b)]);
+      return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    for (size_t i = 0; i < folge.size(); ++i) plaetze[size_t(folge[i])] = int(i);
+  } catch (const Gestoppt&) {
+    return {};
+  }
   return plaetze;
 }
 

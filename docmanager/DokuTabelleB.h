@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPoint>
 #include <QIcon>
+#include <atomic>
 #include <functional>
 
 // The header images of the document manager's lists: 0 ascending, 1
@@ -44,8 +45,10 @@ public:
   // The order of a sort by a column (0 to 2) as VergleicheB gives it, each
   // entry's key made once, worked out from the entries alone for a thread
   // beside the window: each entry's new row, the entries counted in their
-  // present order. Another column keeps the order.
-  static std::vector<int> SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung);
+  // present order. Another column keeps the order. Set stopp ends it early,
+  // with no rows.
+  static std::vector<int> SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung,
+                                      const std::atomic<bool>* stopp = nullptr);
   // Puts each entry in the row plaetze gives it (one row per entry).
   void OrdneNachPlaetzen(const std::vector<int>& plaetze);
   // The entry in that row, or none.
