@@ -563,6 +563,11 @@ void TDokuSuchen::FormDeactivate() {
 }
 
 void TDokuSuchen::closeEvent(QCloseEvent* e) {
+  if (m_warten > 0) {
+    e->ignore();
+    m_schliessenDanach = true;
+    return;
+  }
   // A preview waiting for the PDF helper gives up first (ending it); then the window closes.
   if (VorschauBereich && VorschauBereich->Laeuft()) {
     e->ignore();

@@ -463,7 +463,13 @@ private:
   // Runs arbeit in a worker thread, the window's events going on; after a second
   // the status bar shows text, Esc (or halt) gives up on it (false).
   bool ZuordnungImFaden(const QString& text, std::function<void()> arbeit, std::function<bool()> halt = {});
-  int m_imFaden = 0;  // waits of ZuordnungImFaden under way
+  // The list's own waits under way (a sort, a save, the rest of a reading):
+  // the window's events run inside them, so a close meanwhile follows their
+  // end instead of deleting the window under them; a sort gives up at once.
+  int m_warten = 0;
+  bool m_schliessenDanach = false;
+  void WartenBeginnt() { ++m_warten; }
+  void WartenEndet();
   void ErzeugeVorschauBereich();
   void FormCreate();
   void FormShow();

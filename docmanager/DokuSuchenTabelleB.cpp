@@ -156,6 +156,8 @@ void TDokuSuchen::TabelleBGelesen() {
 }
 
 bool TDokuSuchen::ZuordnungGanzGelesen() {
+  WartenBeginnt();
+  const auto ende = qScopeGuard([this] { WartenEndet(); });
   while (m_bFaden) {
     if (m_bFaden->wait(QDeadlineTimer(20))) {
       TabelleBGelesen();
@@ -171,12 +173,13 @@ bool TDokuSuchen::ZuordnungImFaden(const QString& text, std::function<void()> ar
   SetzeSanduhr(true);
   // Events run by another wait must not wait in a loop of their own; those
   // of this window's own waits (a save chosen during a sort) may.
-  if (TArbeitsFaden::ImWarten() && m_imFaden == 0) {
+  if (TArbeitsFaden::ImWarten() && m_warten == 0) {
     arbeit();
     SetzeSanduhr(false);
     return true;
   }
-  ++m_imFaden;
+  WartenBeginnt();
+  const auto ende = qScopeGuard([this] { WartenEndet(); });
   const quint64 escStand = tastenStatus().druecke(Taste::Esc);
   bool gezeigt = false;
   TFadenWarten warten;
@@ -188,13 +191,17 @@ bool TDokuSuchen::ZuordnungImFaden(const QString& text, std::function<void()> ar
   };
   bool fertig = false;
   {
-    const auto ende = qScopeGuard([this] { --m_imFaden; });
     TArbeitsFaden faden;
     fertig = faden.Fuehre(std::move(arbeit), warten);
   }
   if (gezeigt) SetzeStatusText(0, QString());
   SetzeSanduhr(false);
   return fertig;
+}
+
+void TDokuSuchen::WartenEndet() {
+  if (--m_warten > 0 || !std::exchange(m_schliessenDanach, false)) return;
+  QTimer::singleShot(0, this, [this] { close(); });
 }
 
 // One header click's sort: the thread's result and the words that end it.
@@ -235,7 +242,7 @@ bool TDokuSuchen::TabelleBSortieren(int spalte, Qt::SortOrder richtung) {
           lauf->plaetze = TTabelleB1::SortPlaetze(eintraege, spalte, richtung, &lauf->stopp);
           lauf->fertig.store(true, std::memory_order_release);
         },
-        [this] { return m_geschlossen; });
+        [this] { return m_geschlossen || m_schliessenDanach; });
     for (const QMetaObject::Connection& c : wachen) disconnect(c);
     if (lauf->angewandt) return true;
     if (!fertig || lauf->abgebrochen) {
@@ -255,8 +262,9 @@ void TDokuSuchen::SortAbwarten() {
   const std::shared_ptr<ZuordnungsSortieren> lauf = m_bSort;
   if (!lauf) return;
   bool gezeigt = false;
+  WartenBeginnt();
   while (!lauf->fertig.load(std::memory_order_acquire) && !lauf->abgebrochen) {
-    if (EscSeit(lauf->escStand) || m_geschlossen) {
+    if (EscSeit(lauf->escStand) || m_geschlossen || m_schliessenDanach) {
       lauf->abgebrochen = true;
       lauf->stopp = true;
       break;
@@ -269,6 +277,7 @@ void TDokuSuchen::SortAbwarten() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     QThread::msleep(5);
   }
+  WartenEndet();
   if (gezeigt) SetzeStatusText(0, QString());
   if (lauf->abgebrochen || lauf->veraltet || lauf->angewandt ||
       lauf->plaetze.size() != size_t(TabelleB1->ChildCount(nullptr)))
