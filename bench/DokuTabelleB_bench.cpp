@@ -74,6 +74,7 @@ BENCHMARK(BM_ZuordnungslisteAuswahlEntfernen)->Arg(100000)->Unit(benchmark::kMil
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <functional>
 #include <string>
@@ -111,9 +112,11 @@ struct ZuordnungsFenster {
 
 // The shown window given a large assignment file as the main window opens it,
 // until the list shows every entry (`s`), the longest a posted event waited meanwhile (`Latenz_max_ms`),
-// the peak resident growth (`Spitze_MB`); then the list sorted by a header
-// click (`sortieren_s`, `sortieren_Latenz_max_ms`), saved with "Sichern"
-// (`sichern_s`, `sichern_Latenz_max_ms`) and the window closed (`schliessen_s`).
+// the peak resident growth (`Spitze_MB`) and what the list holds then
+// (`gehalten_MB`); then the list sorted by a header click (`sortieren_s`,
+// `sortieren_Latenz_max_ms`), saved with "Sichern" (`sichern_s`,
+// `sichern_Latenz_max_ms`) and the window closed (`schliessen_s`), with what
+// is still resident beyond the start once it has gone (`nach_schliessen_MB`).
 void BM_ZuordnungImFenster(benchmark::State& state) {
   ZuordnungsFenster f(int(state.range(0)));
   for (auto _ : state) {
@@ -134,6 +137,7 @@ void BM_ZuordnungImFenster(benchmark::State& state) {
     latenz.Ausklingen(300);
     state.counters["Latenz_max_ms"] = latenz.MaxMs();
     speicher.Melden(state, 0);
+    state.counters["gehalten_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
     state.counters["Eintraege"] = double(w->TabelleB1->ChildCount(nullptr));
     // A header click and a save, each with the longest a posted event waited meanwhile.
     const auto schritt = [&](const char* name, const std::function<void()>& tun) {
@@ -152,6 +156,8 @@ void BM_ZuordnungImFenster(benchmark::State& state) {
     w->close();
     delete w;
     state.counters["schliessen_s"] = double(uhr.nsecsElapsed()) / 1e9;
+    QThreadPool::globalInstance()->waitForDone();
+    state.counters["nach_schliessen_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
   }
 }
 BENCHMARK(BM_ZuordnungImFenster)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
