@@ -13,6 +13,7 @@
 #include "shell/PathExplorerVT.h"
 #include "platform/Dialoge.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +70,7 @@ T* neu(QWidget* eltern, const char* name) {
 } // namespace
 
 TDokuSuchen::TDokuSuchen(const DokuHaken& haken, QWidget* parent) : QMainWindow(parent), Haken(haken) {
+  m_escBeimOeffnen = tastenStatus().druecke(Taste::Esc);
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("DokuSuchen"));
   ErzeugeOberflaeche();

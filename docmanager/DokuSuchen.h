@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -446,6 +447,9 @@ private:
   std::shared_ptr<ZuordnungsLesen> m_bLauf;
   QThread* m_bFaden = nullptr;
   QTimer* m_bFortschritt = nullptr;
+  // Esc counted from the window's creation on: a tap while it is set up (its
+  // folder panes let the events run meanwhile) ends its first reading too.
+  std::optional<quint64> m_escBeimOeffnen;
   // The reading was ended early: saving would overwrite the file with part of it.
   bool m_bNichtGanzGelesen = false;
   void TabelleBGelesen();

@@ -63,6 +63,8 @@ struct TDokuSuchen::ZuordnungsLesen {
 };
 
 void TDokuSuchen::TabelleBLesen() {
+  const quint64 escStand = m_escBeimOeffnen.value_or(tastenStatus().druecke(Taste::Esc));
+  m_escBeimOeffnen.reset();
   TabelleBLesenBeenden();
   if (GeladeneDokuDatei.isEmpty()) return;
   TabelleB1->SetzeEintraege({});
@@ -70,7 +72,7 @@ void TDokuSuchen::TabelleBLesen() {
   if (!QFileInfo(GeladeneDokuDatei).isFile()) return;
   auto lauf = std::make_shared<ZuordnungsLesen>();
   lauf->start = uhr().tickMs();
-  lauf->escStand = tastenStatus().druecke(Taste::Esc);
+  lauf->escStand = escStand;
   lauf->fokus = focusWidget();
   // Read, and its nodes made, in a thread: a list of a million entries would
   // hold the window for seconds. The thread owns what it works on.

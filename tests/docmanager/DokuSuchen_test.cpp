@@ -323,9 +323,9 @@ TEST_F(DokuSuchen, TheAssignmentFileIsReadBesideTheWindowAndASaveMeanwhileKeepsE
   EXPECT_TRUE(QTest::qWaitFor([&] { return w.TabelleB1->FocusedNode() == w.TabelleB1->GetFirst(); }, 5000));
 }
 
-// Esc ends the reading: the list stays empty and is never saved over the
-// file, which keeps every entry; closing the window while a reading runs
-// leaves the thread to end on its own.
+// Esc ends the reading, also one tapped while the window is set up: the list
+// stays empty and is never saved over the file, which keeps every entry;
+// closing the window while a reading runs leaves the thread to end on its own.
 TEST_F(DokuSuchen, EscEndsTheReadingAndTheFileIsNotOverwritten) {
   const QByteArray datei = ZuordnungsBytes(ZufallsEintraege(500, haken.DokuPfad), haken.DokuPfad);
   SchreibeDatei(pfad("TEIL1.DZO"), datei);
@@ -363,6 +363,25 @@ TEST_F(DokuSuchen, EscEndsTheReadingAndTheFileIsNotOverwritten) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return halt.Drin(); }, 10000));
     EXPECT_TRUE(w->close());
     delete w.data();
+  }
+  {
+    // Tapped while the window is set up, before its reading starts.
+    LesenAngehalten halt;
+    auto* w = new TDokuSuchen(haken);
+    fenster.append(w);
+    w->show();
+    ++esc.getippt;
+    DokuOeffnenDaten d;
+    d.GeladeneDokuDatei = pfad("TEIL1.DZO");
+    d.ProgrammDokuDatei = QStringLiteral("TEIL1.NC");
+    w->Oeffne(d);
+    ASSERT_TRUE(w->ZuordnungWirdGelesen());
+    const int vorher = esc.abfragen;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return esc.abfragen > vorher + 1; }, 10000));
+    halt.Freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ZuordnungWirdGelesen(); }, 20000));
+    EXPECT_EQ(w->TabelleB1->ChildCount(nullptr), 0);
+    EXPECT_EQ(w->StatusBar->PanelText(0), "Einlesen der Dokumentenzuordnung mit der ESC Taste abgebrochen!");
   }
   setzeTastenStatus(nullptr);
   EXPECT_EQ(LeseDatei(pfad("TEIL1.DZO")), datei);
