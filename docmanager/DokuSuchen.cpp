@@ -565,9 +565,12 @@ void TDokuSuchen::FormDeactivate() {
 }
 
 void TDokuSuchen::closeEvent(QCloseEvent* e) {
+  // The list's work waits with the window on its stack: the window closes after it.
   if (m_warten > 0) {
     e->ignore();
     m_schliessenDanach = true;
+    // The program ends: let go of what the main window frees now.
+    if (m_ohneFrage) FormClose();
     return;
   }
   // A preview waiting for the PDF helper gives up first (ending it); then the window closes.
