@@ -38,7 +38,6 @@
 #include <QUrl>
 
 #include <atomic>
-#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -244,15 +243,12 @@ bool TDokuSuchen::TabelleBSortieren(int spalte, Qt::SortOrder richtung) {
         [lauf, eintraege = TabelleB1->Eintraege(), spalte, richtung] {
           lauf->plaetze = TTabelleB1::SortPlaetze(eintraege, spalte, richtung, &lauf->stopp);
           lauf->fertig.store(true, std::memory_order_release);
-          // The keys of a large list leave this thread's heap with free pages the
-          // program would keep; they go back to the system.
-          if (eintraege.size() > 100000) malloc_trim(0);
         },
         [this] { return m_geschlossen || m_schliessenDanach; });
     for (const QMetaObject::Connection& c : wachen) disconnect(c);
     if (lauf->angewandt) return true;
     if (!fertig || lauf->abgebrochen) {
-      // The copy and the keys go with the thread, within a few thousand steps.
+      // The copy goes with the thread, within a few thousand steps.
       lauf->stopp = true;
       return false;
     }

@@ -187,30 +187,29 @@ std::vector<int> TTabelleB1::SortPlaetze(const QList<TMySatzB>& eintraege, int s
   std::vector<int> plaetze(size_t(eintraege.size()));
   std::iota(plaetze.begin(), plaetze.end(), 0);
   if (spalte < 0 || spalte > 2) return plaetze;
-  // A sort given up on ends within a few thousand steps and lets go of its keys.
+  // A sort given up on ends within a few thousand steps.
   struct Gestoppt {};
   unsigned schritte = 0;
-  const auto weiter = [&] {
-    if ((++schritte & 0xFFF) == 0 && stopp && stopp->load(std::memory_order_relaxed)) throw Gestoppt{};
-  };
+  // The texts compared side by side: twenty million comparisons reach fewer
+  // places in memory than through the entries.
+  std::vector<QStringView> texte(plaetze.size()), namen(spalte == 0 ? 0 : plaetze.size());
+  for (qsizetype i = 0; i < eintraege.size(); ++i) {
+    texte[size_t(i)] = eintraege[i].s[spalte];
+    if (spalte != 0) namen[size_t(i)] = eintraege[i].s[0];
+  }
+  std::vector<int> folge = plaetze;
   try {
-    // A comparison that folds the case character by character, made twenty
-    // million times, held the window for seconds with a million entries.
-    std::vector<QString> schluessel(plaetze.size());
-    for (size_t i = 0; i < plaetze.size(); ++i) {
-      weiter();
-      schluessel[i] = SortSchluesselB(eintraege[qsizetype(i)], spalte);
-    }
-    std::vector<int> folge = plaetze;
     std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
-      weiter();
-      const int c = QString::compare(schluessel[size_t(a)], schluessel[size_t(b)]);
+      if ((++schritte & 0xFFF) == 0 && stopp && stopp->load(std::memory_order_relaxed)) throw Gestoppt{};
+      // As VergleicheB: an equal file name or folder leaves it to the display names.
+      int c = VergleicheOhneFall(texte[size_t(a)], texte[size_t(b)]);
+      if (c == 0 && spalte != 0) c = VergleicheOhneFall(namen[size_t(a)], namen[size_t(b)]);
       return richtung == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    for (size_t i = 0; i < folge.size(); ++i) plaetze[size_t(folge[i])] = int(i);
   } catch (const Gestoppt&) {
     return {};
   }
+  for (size_t i = 0; i < folge.size(); ++i) plaetze[size_t(folge[i])] = int(i);
   return plaetze;
 }
 

@@ -42,11 +42,10 @@ public:
   void Entferne(const std::vector<TVirtualNode*>& weg);
   // Moves node directly behind nach (nullptr: to the top); returns it at its new place.
   TVirtualNode* Verschiebe(TVirtualNode* node, TVirtualNode* nach);
-  // The order of a sort by a column (0 to 2) as VergleicheB gives it, each
-  // entry's key made once, worked out from the entries alone for a thread
-  // beside the window: each entry's new row, the entries counted in their
-  // present order. Another column keeps the order. Set stopp ends it early,
-  // with no rows.
+  // The order of a sort by a column (0 to 2) as VergleicheB gives it, stable,
+  // worked out from the entries alone for a thread beside the window: each
+  // entry's new row, the entries counted in their present order. Another
+  // column keeps the order. Set stopp ends it early, with no rows.
   static std::vector<int> SortPlaetze(const QList<TMySatzB>& eintraege, int spalte, Qt::SortOrder richtung,
                                       const std::atomic<bool>* stopp = nullptr);
   // Puts each entry in the row plaetze gives it (one row per entry).

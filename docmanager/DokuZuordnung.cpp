@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -171,26 +172,39 @@ bool EintragAusPfad(const QString& pfad, TMySatzB& satz) {
   return true;
 }
 
+int VergleicheOhneFall(QStringView x, QStringView y) {
+  const qsizetype n = std::min(x.size(), y.size());
+  const QChar *xs = x.data(), *ys = y.data();
+  if (xs == ys) return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);  // one shared text
+  for (qsizetype i = 0;; ++i) {
+    // Equal characters stay equal folded: a long common start is passed at once.
+    i = std::mismatch(xs + i, xs + n, ys + i).first - xs;
+    if (i == n) break;
+    char16_t a = xs[i].unicode(), b = ys[i].unicode();
+    if (a >= 0x80 || b >= 0x80) {
+      // The same order from here on, the folding compares code point by code
+      // point; a pair of surrogates is folded whole.
+      if (i > 0 && xs[i - 1].isHighSurrogate()) --i;
+      const int c = x.sliced(i).compare(y.sliced(i), Qt::CaseInsensitive);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (char16_t(a - u'A') < 26) a += 32;
+    if (char16_t(b - u'A') < 26) b += 32;
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
+
 int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte) {
-  auto name = [](const QString& x, const QString& y) {
-    const int c = QString::compare(x, y, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  };
   switch (spalte) {
-  case 0: return name(a.s[0], b.s[0]);
+  case 0: return VergleicheOhneFall(a.s[0], b.s[0]);
   case 1:
   case 2: {
-    const int c = name(a.s[spalte], b.s[spalte]);
-    return c != 0 ? c : name(a.s[0], b.s[0]);
+    const int c = VergleicheOhneFall(a.s[spalte], b.s[spalte]);
+    return c != 0 ? c : VergleicheOhneFall(a.s[0], b.s[0]);
   }
   default: return 0;
   }
-}
-
-QString SortSchluesselB(const TMySatzB& s, int spalte) {
-  if (spalte == 0) return s.s[0].toCaseFolded();
-  // A zero sorts before every character: an equal file name or folder leaves it to the display name.
-  return s.s[spalte].toCaseFolded() + QChar(0) + s.s[0].toCaseFolded();
 }
 
 bool EintragsNameZulaessig(const QString& name) {

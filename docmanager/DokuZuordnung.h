@@ -58,13 +58,14 @@ ZuordnungGeschrieben SchreibeZuordnungsDatei(const QString& datei, const QList<T
 // The display name is the file name without extension, or the folder name.
 bool EintragAusPfad(const QString& pfad, TMySatzB& satz);
 
+// -1, 0, 1 as QString::compare with Qt::CaseInsensitive orders the texts;
+// ASCII is folded on the spot, so that a million entries sort without a
+// folded copy of each.
+int VergleicheOhneFall(QStringView x, QStringView y);
 // -1, 0, 1 as the assignment list orders two entries by a column: 0 the display
 // names, 1 and 2 the file names or folders and then the display names, any case;
 // other columns compare equal.
 int VergleicheB(const TMySatzB& a, const TMySatzB& b, int spalte);
-// The entry's key for a column (0 to 2) whose plain order is VergleicheB's:
-// the texts folded as the comparison folds them, made once for a large sort.
-QString SortSchluesselB(const TMySatzB& s, int spalte);
 
 // Names with CR or LF would add lines to the file; names longer than the file
 // system allows cannot name a document.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -134,28 +135,41 @@ TEST_F(DokuTabelleB, VergleichIstStrengSchwacheOrdnung) {
   EXPECT_EQ(VergleicheB(a, c, 1), 0);
 }
 
-// The keys a header click sorts by order entries as the comparison does:
-// case, umlauts, one name the start of another, equal file names or folders.
-TEST_F(DokuTabelleB, SortKeysOrderAsTheComparison) {
+// The list's comparison orders texts as Qt's case-insensitive comparison
+// does, though it folds ASCII itself: case, umlauts and other letters after
+// an equal start, one name the start of another, characters beyond 16 bits.
+TEST_F(DokuTabelleB, TheComparisonOrdersAsTheCaseInsensitiveOne) {
   const QStringList texte{"", "a", "A", "ab", "aB", "a b", "b", "\u00e4", "\u00c4x", "\u00df", "SS", "ss",
                           "Teil1", "teil10", "TEIL2", "Zeichnung 7", "zeichnung 70", "\u0130", "i", "\U00010400",
-                          "\U00010428", "x\u00e9", "X\u00c9"};
+                          "\U00010428", "x\u00e9", "X\u00c9", "abk", "AB\u212A", "ab\u212Ax", "teil\u00e4", "TEIL\u00c4",
+                          "Teil[", "teil_", "TEIL@", "teil`", "Z", "z{", "\u00ff", "\u0178"};
+  for (const QString& x : texte)
+    for (const QString& y : texte) {
+      const int c = QString::compare(x, y, Qt::CaseInsensitive);
+      ASSERT_EQ(VergleicheOhneFall(x, y), (c > 0) - (c < 0)) << x.toStdString() << " / " << y.toStdString();
+    }
+  // Random texts of those characters, most with a common start.
+  QRandomGenerator zufall(815);
+  const QStringList zeichen{"a", "A", "z", "Z", "[", "`", "@", "_", "{", " ", "0", "\u00e4", "\u00c4", "\u00df",
+                            "\u1e9e", "\u212a", "k", "\U00010400", "\U00010428", "\u0130", "\u0131", "i", "\u00e9"};
+  const auto text = [&](int laenge) {
+    QString t;
+    for (int i = 0; i < laenge; ++i) t += zeichen[zufall.bounded(int(zeichen.size()))];
+    return t;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const QString anfang = text(zufall.bounded(4));
+    const QString x = anfang + text(zufall.bounded(4)), y = anfang + text(zufall.bounded(4));
+    const int c = QString::compare(x, y, Qt::CaseInsensitive);
+    ASSERT_EQ(VergleicheOhneFall(x, y), (c > 0) - (c < 0)) << x.toStdString() << " / " << y.toStdString();
+  }
   QList<TMySatzB> eintraege;
   for (int i = 0; i < 300; ++i) {
     TMySatzB s;
     for (int f = 0; f < 3; ++f) s.s[f] = texte[(i * (f + 3) + f * 7 + i / 5) % texte.size()];
     eintraege.append(s);
   }
-  for (int spalte : {0, 1, 2})
-    for (const TMySatzB& a : eintraege)
-      for (const TMySatzB& b : eintraege) {
-        const int c = QString::compare(SortSchluesselB(a, spalte), SortSchluesselB(b, spalte));
-        ASSERT_EQ((c > 0) - (c < 0), VergleicheB(a, b, spalte))
-            << spalte << " " << a.s[spalte].toStdString() << "|" << a.s[0].toStdString() << " / "
-            << b.s[spalte].toStdString() << "|" << b.s[0].toStdString();
-      }
-
-  // A header click sorts the list by those keys, stably, up and down.
+  // A header click sorts the list by it, stably, up and down.
   TDokuSuchen& w = oeffne();
   w.TabelleB1->SetzeEintraege(eintraege);
   w.TabelleB1HeaderClick(2, Qt::LeftButton, Qt::NoModifier);
