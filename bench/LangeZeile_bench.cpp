@@ -1,9 +1,11 @@
 // A program of one long line in the file compare window, the edit tab and the
 // document manager's text preview: the file opened until the window has painted it, the
-// caret taken to the line's end and shown, and a key typed there and at the line's start. Argument 0:
+// caret taken to the line's end and shown, and a key typed there, in the middle and at the line's
+// start, each taken back with Backspace. Argument 0:
 // 7 MB of random coordinates "X%.3f Y%.3f " without a line end; 1: 1 MB of NUL
 // bytes; 2: 7 MB of random printable bytes; 3: "N10 G01 " and 7 MB of random
-// coordinates without blanks. Second argument: 0 with the highlighter the
+// coordinates without blanks; 4: 7 MB of NC blocks with block numbers, G, M, S,
+// T and F words, three axes and now and then a comment, joined by blanks. Second argument: 0 with the highlighter the
 // editor services pick for ".CNC", 1 as plain text ("Text", "Farbig" not
 // ticked). The text varies as real programs do: a repeated block would let
 // Scintilla take every width from its cache.
@@ -30,6 +32,7 @@
 #include <ctime>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -47,6 +50,15 @@ QByteArray Inhalt(int art) {
       b += char(druckbar(zufall));
       continue;
     }
+    if (art == 4) {
+      static const char* const kWorte[] = {"G00", "G01", "G02", "G03", "M03 S1200", "M05", "T3 M06", "F250"};
+      std::uniform_int_distribution<int> wort(0, 7), kommentar(0, 19);
+      const int n = std::snprintf(stueck, sizeof stueck, "N%d %s X%.3f Y%.3f Z%.3f ", int(b.size() / 40) * 10,
+                                  kWorte[wort(zufall)], wert(zufall), wert(zufall), wert(zufall) / 10);
+      b.append(stueck, n);
+      if (kommentar(zufall) == 0) b += "(BOHRUNG " + QByteArray::number(int(wert(zufall))) + " TIEF) ";
+      continue;
+    }
     const int n = std::snprintf(stueck, sizeof stueck, art == 3 ? "X%.3fY%.3f" : "X%.3f Y%.3f ", wert(zufall), wert(zufall));
     b.append(stueck, n);
   }
@@ -56,7 +68,7 @@ QByteArray Inhalt(int art) {
 
 const QString& Datei(int art) {
   static QTemporaryDir dir;
-  static QString pfade[4];
+  static QString pfade[5];
   QString& p = pfade[art];
   if (p.isEmpty()) {
     p = dir.filePath(QStringLiteral("LANG%1.CNC").arg(art));
@@ -80,35 +92,40 @@ void Zeichnen(QWidget* w) {
   QCoreApplication::processEvents();
 }
 
-// End pressed (the caret to the end of the line, shown) and a key typed there,
-// then a key typed at the line's start: seconds of each step.
-void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
+// One step until the window has painted it: seconds of wall and processor time as name_s and name_cpu.
+template <typename Schritt>
+void Messen(benchmark::State& state, const char* name, QWidget* fenster, Schritt schritt) {
   QElapsedTimer uhr;
   uhr.start();
-  double cpu = Prozessor();
+  const double cpu = Prozessor();
+  schritt();
+  Zeichnen(fenster);
+  state.counters[std::string(name) + "_s"] = uhr.nsecsElapsed() / 1e9;
+  state.counters[std::string(name) + "_cpu"] = Prozessor() - cpu;
+}
+
+void Taste(TSynEdit* e, Qt::Key taste, const QString& text = QString()) {
+  QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, text);
+  QApplication::sendEvent(e, &druck);
+}
+
+// End pressed (the caret to the end of the line, shown), a key typed there and
+// taken back with Backspace; the same in the middle of the line (the caret put
+// there as a click puts it) and at its start, where the whole line moves behind
+// the key: seconds of each step.
+void EndeUndTaste(benchmark::State& state, TSynEdit* e, QWidget* fenster) {
   e->setFocus();
-  QKeyEvent ende(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
-  QApplication::sendEvent(e, &ende);
+  Messen(state, "Ende", fenster, [&] { Taste(e, Qt::Key_End); });
+  Messen(state, "Taste", fenster, [&] { Taste(e, Qt::Key_X, QStringLiteral("X")); });
+  Messen(state, "Rueck", fenster, [&] { Taste(e, Qt::Key_Backspace); });
+  e->SetCaretXY({int(e->Lines().Strings(0).size() / 2) + 1, 1});
   Zeichnen(fenster);
-  state.counters["Ende_s"] = uhr.nsecsElapsed() / 1e9;
-  state.counters["Ende_cpu"] = Prozessor() - cpu;
-  uhr.restart();
-  cpu = Prozessor();
-  QKeyEvent taste(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
-  QApplication::sendEvent(e, &taste);
+  Messen(state, "TasteMitte", fenster, [&] { Taste(e, Qt::Key_X, QStringLiteral("X")); });
+  Messen(state, "RueckMitte", fenster, [&] { Taste(e, Qt::Key_Backspace); });
+  Taste(e, Qt::Key_Home);
   Zeichnen(fenster);
-  state.counters["Taste_s"] = uhr.nsecsElapsed() / 1e9;
-  state.counters["Taste_cpu"] = Prozessor() - cpu;
-  // The same at the line's start: the whole line moves behind the key.
-  QKeyEvent anfang(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
-  QApplication::sendEvent(e, &anfang);
-  Zeichnen(fenster);
-  uhr.restart();
-  cpu = Prozessor();
-  QApplication::sendEvent(e, &taste);
-  Zeichnen(fenster);
-  state.counters["TasteAnfang_s"] = uhr.nsecsElapsed() / 1e9;
-  state.counters["TasteAnfang_cpu"] = Prozessor() - cpu;
+  Messen(state, "TasteAnfang", fenster, [&] { Taste(e, Qt::Key_X, QStringLiteral("X")); });
+  Messen(state, "RueckAnfang", fenster, [&] { Taste(e, Qt::Key_Backspace); });
 }
 
 void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
@@ -135,7 +152,7 @@ void BM_VergleichsFensterLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_VergleichsFensterLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VergleichsFensterLangeZeile)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_VorschauLangeZeile(benchmark::State& state) {
   if (!SynEditDataModule1) SynEditDataModule1 = new TSynEditDataModule1;
@@ -159,7 +176,7 @@ void BM_VorschauLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_VorschauLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VorschauLangeZeile)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EditorLangeZeile(benchmark::State& state) {
   const QString& pfad = Datei(int(state.range(0)));
@@ -186,7 +203,7 @@ void BM_EditorLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The commands a user runs over a whole text, on the 7 MB line of random
 // coordinates in the edit tab with colours: seconds of each and the longest

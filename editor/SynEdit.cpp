@@ -128,8 +128,10 @@ TSynEdit::TSynEdit(QWidget* parent)
           });
   // A long line takes every width from Scintilla's width cache (see
   // kLangeZeileBytes): 1,024 entries did not hold each character of varied
-  // text in every style and twin, and each miss lays a character out anew.
-  sci(SCI_SETPOSITIONCACHE, 16384);
+  // text in every style and twin, and each miss lays a character out anew;
+  // 16,384 held them as well, but spread so wide that a layout took 10-15 %
+  // longer.
+  sci(SCI_SETPOSITIONCACHE, 4096);
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::UiAktualisiert);
   // QScintilla's own answer to every caret move walks the caret's line from its
   // start for a column nobody here asks for (its cursor signal, brace matching).
@@ -909,17 +911,83 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
     if (m_langeZeileNachher) {
       m_langeZeileNachher = false;
       if (!m_nachherMelden) sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
-      // Scintilla lays the line out for the caret before it paints: styled
-      // now, the line is laid out once for the key instead of twice.
-      const bool einfuegen = art & SC_MOD_INSERTTEXT;
-      const long bis = einfuegen ? position + laenge : position;
-      const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
-      if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer()))
-        cnc->LangeZeileGeaendert(this, position, bis, einfuegen ? laenge : -laenge);
-      if (OhneFarben() && m_langeZeileGestylt) NeueZeichenInLaeufe(zeile, position, bis);
-      else FaerbenVorLayout(zeile);
+      LangeZeileStilen(position, laenge, art & SC_MOD_INSERTTEXT);
     }
   }
+}
+
+// Scintilla lays the line out for the caret before it paints: styled now, the
+// line is laid out once for the edit instead of twice.
+void TSynEdit::LangeZeileStilen(long position, long laenge, bool einfuegen) {
+  const long bis = einfuegen ? position + laenge : position;
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
+  if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer()))
+    cnc->LangeZeileGeaendert(this, position, bis, einfuegen ? laenge : -laenge);
+  if (OhneFarben() && m_langeZeileGestylt) NeueZeichenInLaeufe(zeile, position, bis);
+  else FaerbenVorLayout(zeile);
+}
+
+// Besides its layout, Scintilla answers a key in a long line with walks over
+// the line before the caret: QScintilla counts the characters from the
+// document's start for its accessibility notice of the edit (told after the
+// fact, which the styling above needs), and Backspace counts the caret's column
+// to see whether it unindents. A character typed, or one deleted by Backspace
+// or Delete, in a long line is therefore edited here, styled, and then the
+// caret is shown, as Scintilla would do it; anything else goes Scintilla's way.
+bool TSynEdit::LangeZeileBearbeiten(long von, long bis, const QByteArray& neu, long caret) {
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, von));
+  const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (ende - m_liste->ZeilenAnfang(zeile) <= kLangeZeileBytes || bis > ende) return false;
+  m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= ende;
+  m_langeZeileSelbst = true;
+  if (bis > von) sci(SCI_DELETERANGE, von, bis - von);
+  if (!neu.isEmpty()) SendScintilla(SCI_INSERTTEXT, uintptr_t(von), neu.constData());
+  m_langeZeileSelbst = false;
+  if (bis > von) LangeZeileStilen(von, bis - von, false);
+  if (!neu.isEmpty()) LangeZeileStilen(von, neu.size(), true);
+  sci(SCI_GOTOPOS, caret);
+  sci(SCI_CHOOSECARETX);
+  return true;
+}
+
+// Only where Scintilla would do no more than insert or delete at one caret.
+static bool EinfachesCaret(const TSynEdit& e) {
+  using B = QsciScintillaBase;
+  return !e.ReadOnly() && e.SendScintilla(B::SCI_GETSELECTIONS) == 1 &&
+         e.SendScintilla(B::SCI_GETSELECTIONSTART) == e.SendScintilla(B::SCI_GETSELECTIONEND) &&
+         e.SendScintilla(B::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL) == 0 &&
+         e.SendScintilla(B::SCI_GETSELECTIONNANCHORVIRTUALSPACE, 0UL) == 0 && !e.SendScintilla(B::SCI_AUTOCACTIVE) &&
+         !e.SendScintilla(B::SCI_CALLTIPACTIVE) && e.SendScintilla(B::SCI_GETWRAPMODE) == B::SC_WRAP_NONE;
+}
+
+bool TSynEdit::LangeZeileTippen(const QKeyEvent* e) {
+  const QString text = e->text();
+  if (m_nachherMelden || text.isEmpty() || !text[0].isPrint() || sci(SCI_GETOVERTYPE) ||
+      (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) || !EinfachesCaret(*this))
+    return false;
+  const QByteArray neu = text.toUtf8();
+  const long pos = sci(SCI_GETCURRENTPOS);
+  if (!LangeZeileBearbeiten(pos, pos, neu, pos + neu.size())) return false;
+  Q_EMIT SCN_CHARADDED(int(text.toUcs4().value(0)));
+  return true;
+}
+
+bool TSynEdit::LangeZeileLoeschen(bool davor) {
+  if (m_nachherMelden || !EinfachesCaret(*this)) return false;
+  const long pos = sci(SCI_GETCURRENTPOS);
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, pos));
+  long von = pos, bis = pos;
+  if (davor) {
+    // Within the line's indentation Backspace may unindent: Scintilla decides that.
+    if (pos <= sci(SCI_GETLINEINDENTPOSITION, zeile)) return false;
+    von = sci(SCI_POSITIONBEFORE, pos);
+  } else {
+    // At the line's end Delete joins the next line.
+    if (pos >= sci(SCI_GETLINEENDPOSITION, zeile)) return false;
+    bis = sci(SCI_POSITIONAFTER, pos);
+  }
+  if (bis <= von || !sci(SCI_STYLEGETCHANGEABLE, sci(SCI_GETSTYLEAT, von) & 0xFF)) return false;
+  return LangeZeileBearbeiten(von, bis, QByteArray(), von);
 }
 
 void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
@@ -938,7 +1006,8 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
   // Also a line that the insert makes long (an undo that puts a long line
   // back, a paste): Scintilla lays it out for the caret right after.
-  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
+  if (!m_nachherMelden && !m_langeZeileSelbst &&
+      zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
     m_langeZeileNachher = true;
     m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
@@ -1063,6 +1132,10 @@ void TSynEdit::keyPressEvent(QKeyEvent* e) {
     const bool lesezeichen = (befehl >= ecGotoMarker0 && befehl <= ecGotoMarker9) ||
                              (befehl >= ecSetMarker0 && befehl <= ecSetMarker9);
     if (!lesezeichen || m_lesezeichen.EnableKeys) ExecuteCommand(befehl);
+    e->accept();
+    return;
+  }
+  if (LangeZeileTippen(e)) {
     e->accept();
     return;
   }

@@ -337,6 +337,12 @@ private:
   // A long plain line styled whole before an edit: only the new characters
   // (von to bis) take their turns, the characters behind keep their pieces.
   void NeueZeichenInLaeufe(int zeile, long von, long bis);
+  // Styles a long line after an edit, before Scintilla lays it out for the caret.
+  void LangeZeileStilen(long position, long laenge, bool einfuegen);
+  // A key in a long line edited here rather than by Scintilla (see LangeZeileBearbeiten).
+  bool LangeZeileTippen(const QKeyEvent* e);
+  bool LangeZeileLoeschen(bool davor);
+  bool LangeZeileBearbeiten(long von, long bis, const QByteArray& neu, long caret);
   void TextStilAngleichen();
   void DekoriereTeil(class TSynDekoration& pass, int zeile, long von, long bis, long selVon, long selBis);
   // Document lines in view (0-based, inclusive); at least one line.
@@ -422,6 +428,7 @@ private:
   // An edit of a long line is told after the fact as well, so that it is styled before Scintilla lays it out.
   bool m_langeZeileNachher = false;
   bool m_langeZeileGestylt = false;  // to its end before the edit
+  bool m_langeZeileSelbst = false;   // LangeZeileBearbeiten edits and styles the line itself
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

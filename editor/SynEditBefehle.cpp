@@ -142,6 +142,10 @@ void TSynEdit::BefehlAusfuehren(int befehl, QChar zeichen, const void* daten) {
     sci(SCI_GOTOPOS, sci(SCI_GETTARGETEND));
     return;
   }
+  case ecDeleteLastChar:
+  case ecDeleteChar:
+    if (LangeZeileLoeschen(befehl == ecDeleteLastChar)) return;
+    break;
   case ecLineStart:
     sci(m_optionen.testFlag(eoEnhanceHomeKey) ? SCI_VCHOME : SCI_HOME);
     return;
