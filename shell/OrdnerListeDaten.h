@@ -32,15 +32,35 @@ enum TShellAttr : uint32_t {
 struct TShellItem {
   QString DisplayName;
   QString Pfad;           // full path; a folder's ends with "/"
-  QStringList ShellData;  // one text per header column
+  // One text per header column, read through ZellText: a row of a file folder
+  // leaves its name and its times out (those texts are made when asked for),
+  // and rows with equal texts share one list.
+  QStringList ShellData;
   QString IconKey;        // MIME type name; empty until known
-  int ImageIndex = -1;    // -5 and -6 for the back entries
-  int Typ = 0;            // 0 file, 1 folder, 3 "Ordner zurück", 4 "Hauptebene zurück"
+  qint64 Size = 0;
+  // Modified, created and last accessed, in seconds, for the column each is
+  // shown in (ZeitSpalte, -1 none); bit k of ZeitMs: the time has a part of a
+  // second of at least a millisecond (a time at midnight then shows it).
+  qint64 Zeiten[3] = {0, 0, 0};
+  qint8 ZeitSpalte[3] = {-1, -1, -1};
+  quint8 ZeitMs = 0;
   bool Cuted = false;
   uint32_t Attr = 0;
-  qint64 Size = 0;
+  int ImageIndex = -1;    // -5 and -6 for the back entries
+  int Typ = 0;            // 0 file, 1 folder, 3 "Ordner zurück", 4 "Hauptebene zurück"
 };
 Q_DECLARE_METATYPE(TShellItem)
+
+// The text of a row's column as shown, sorted and copied.
+QString ZellText(const TShellItem& item, int spalte);
+// The texts of all its columns.
+QStringList ZellTexte(const TShellItem& item);
+// The time a column of the row shows, as seconds and whether it has a part of
+// a second of a millisecond or more; false when the column shows no time.
+bool ZellZeit(const TShellItem& item, int spalte, qint64& sekunden, bool& mitMs);
+// Text of a time: "dd.mm.yyyy hh:nn:ss" in local time, the date alone at
+// midnight (without a part of a second of a millisecond or more).
+QString ZeitText(qint64 sekunden, bool mitMs);
 
 enum TColumnSortType { stText, stDName, stZahl, stDatum, stTyp, stWindows };
 enum TDataType { dtDefault, dtDefaultEx, dtDetails, dtNoStatus };
@@ -140,6 +160,22 @@ void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TO
 // One detail text of a row of a file folder (c: the folder's detail column);
 // empty when the entry is gone.
 QString DateiDetail(const TShellItem& item, int c);
+// Fills column spalte of a row of a file folder with detail c as the entry has it now.
+void DateiDetailSetzen(TShellItem& item, int spalte, int c);
+
+// Texts that repeat from row to row (sizes, types, rights, owners) share one
+// copy, and so do rows whose texts are all alike: a million rows would
+// otherwise hold millions of equal strings and lists. Each remembers a
+// bounded number.
+class TZellTeiler {
+public:
+  void Teile(TShellItem& item);
+
+private:
+  std::vector<QHash<QString, QString>> m_texte;  // per column
+  QHash<QStringList, QStringList> m_listen;
+  QHash<QString, QString> m_typen;
+};
 // The two back entries that stand first in every full read.
 QList<TShellItem> ZurueckEintraege(int spalten);
 
@@ -220,9 +256,14 @@ struct TAbgleich {
   std::vector<char> bits;  // when set, stand takes its paths from these and bekannt
   QSet<QString> auswaehlen;  // items a paste or drop waits for
 };
+// The paths of the rows shown when a refresh began (bekannt and bekanntDazu).
+QSet<QString> BekanntePfade(const TAbgleich& abgleich);
+// An entry read again takes the path of its row shown, so that the rows a
+// refresh builds share their paths with the rows they replace.
+void PfadTeilen(TShellItem& item, const QSet<QString>& bekannt);
 // The rows of the folder as read now (back entries first) take the stand;
 // gives the paths of the rows that are new.
-QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich);
+QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich, const QSet<QString>& bekannt);
 // The paths of rows (not the back entries), for the next refresh's TAbgleich.
 std::shared_ptr<const std::vector<QString>> PfadeVon(const std::vector<TOrdnerZeile>& zeilen);
 

@@ -11,6 +11,7 @@
 
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
+#include "platform/TastenStatus.h"
 #include "platform/ThreadEnde.h"
 #include "platform/Uhr.h"
 #include "shell/OrdnerListeSortierung.h"
@@ -46,6 +47,10 @@ void TReadShellItemListThread::run() {
   const bool sammeln = Folge || FUpdateAktiv;
   TOrdnerZeilen alle;
   if (sammeln) alle.Anfuegen(ZurueckEintraege(m_spalten.Anzahl()));
+  // A refresh builds its rows beside the rows shown: the entries read again
+  // take their paths from those, instead of a second copy of each.
+  QSet<QString> bekannt;
+  if (FUpdateAktiv && Abgleich) bekannt = BekanntePfade(*Abgleich);
   const auto sortiert = [&] {
     SortiereZeilen(alle, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
   };
@@ -66,6 +71,7 @@ void TReadShellItemListThread::run() {
         sanduhrOffen = false;
       }
       if (item.DisplayName.isEmpty() || item.DisplayName.startsWith(QLatin1Char('{'))) return true;
+      if (!bekannt.isEmpty()) PfadTeilen(item, bekannt);
       if (sammeln) alle.zeilen.push_back({std::move(item), false});
       else gelesen.append(std::move(item));
       if (!FUpdateAktiv && jetzt > uebergabe) {
@@ -94,8 +100,9 @@ void TReadShellItemListThread::run() {
       ergebnis->zeilen = std::move(alle);
       if (Abgleich) {
         if (!Abgleich->bits.empty() && Abgleich->bekannt) Abgleich->stand.PfadeAusBits(Abgleich->bits, *Abgleich->bekannt);
-        ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich);
+        ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich, bekannt);
         Abgleich->bekannt.reset();
+        QSet<QString>().swap(bekannt);
       }
       if (Folge)
         SortiereZeilen(ergebnis->zeilen, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
@@ -160,6 +167,23 @@ TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(paren
     ShellNotify1Notify(e, p1, p2);
   };
   connect(m_timer, &QTimer::timeout, this, [this] { ShellNotifyTimmerTimer(); });
+  m_escTimer = new QTimer(this);
+  m_escTimer->setInterval(50);
+  connect(m_escTimer, &QTimer::timeout, this, [this] { EscBeobachten(true); });
+}
+
+void TOrdnerLeser::EscBeobachten(bool an) {
+  if (!an) {
+    m_escTimer->stop();
+    return;
+  }
+  TastenStatus& tasten = tastenStatus();
+  if (!m_escTimer->isActive()) {
+    Esc->abgebrochen = false;
+    m_escMarke = tasten.druecke(Taste::Esc);
+    m_escTimer->start();
+  }
+  if (tasten.druecke(Taste::Esc) != m_escMarke || tasten.gedrueckt(Taste::Esc)) Esc->abgebrochen = true;
 }
 
 namespace {
@@ -290,12 +314,16 @@ void TOrdnerLeser::UpdateColumnData(int index) {
   if (index < 1 || index >= Spalten.Anzahl() || !m_quelle) return;
   const bool sichtbar = Spalten.Spalten[size_t(index)].Sichtbar;
   const int shellCol = Spalten.ColumnExtInfo[size_t(index)].ShellCol;
+  TZellTeiler teiler;
   for (TOrdnerZeile& z : Zeilen.zeilen) {
     TShellItem& item = z.item;
     if (item.Typ >= 3 || index >= item.ShellData.size()) continue;
-    item.ShellData[index] = sichtbar && shellCol >= 0 ? m_quelle->Detail(item, shellCol) : QString();
+    for (qint8& zeit : item.ZeitSpalte)
+      if (zeit == index) zeit = -1;
     // The size column of a folder stays empty until its size is measured.
-    if (index == 1 && item.Typ == 1) item.ShellData[index].clear();
+    if (sichtbar && shellCol >= 0 && !(index == 1 && item.Typ == 1)) m_quelle->DetailSetzen(item, index, shellCol);
+    else if (!item.ShellData.at(index).isEmpty()) item.ShellData[index].clear();
+    teiler.Teile(item);
   }
   if (ZeilenGeaendert) ZeilenGeaendert();
 }
@@ -332,7 +360,7 @@ void TOrdnerLeser::CreateDefaultColumAndDataList(int zeile, QStringList& columLi
   }
   if (!quelle) {
     // No detail source: the row's own texts.
-    const auto zelle = [&](int i) { return i < item.ShellData.size() ? item.ShellData[i] : QString(); };
+    const auto zelle = [&](int i) { return ZellText(item, i); };
     if (!zelle(1).isEmpty()) paar(1, zelle(1));
     paar(2, zelle(2));
     paar(4, zelle(4));
@@ -364,6 +392,7 @@ void TOrdnerLeser::StoppThreads(Welche welche) {
   if (welche != Welche::Groesse && m_leser) {
     TReadShellItemListThread* t = std::exchange(m_leser, nullptr);
     const bool update = t->FUpdateAktiv;
+    if (!update) EscBeobachten(false);
     const bool lief = !t->isFinished();
     // Results still queued from it are not wanted any more.
     t->disconnect(this);
@@ -471,6 +500,8 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
       for (const TShellNotifyData& d : ShellNotifySelectListAktiv)
         if (d.Event == neCreate || d.Event == neMkDir) abgleich->auswaehlen.insert(d.Path1);
   }
+  // Esc stops a read the user started; a refresh reads on.
+  if (!update) EscBeobachten(true);
   auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc, folge, std::move(abgleich));
   m_leser = t;
   // Hand-overs already queued when a thread was stopped still arrive; its
@@ -631,6 +662,7 @@ void TOrdnerLeser::LeseEnde(TReadShellItemListThread* t, bool vollstaendig) {
   const bool update = t->FUpdateAktiv;
   NachEnde(update);
   if (!update) {
+    EscBeobachten(false);
     PopulateIDListActive = false;
     if (OnAfterSetPhathThread) OnAfterSetPhathThread(this);
     else if (OnClick) OnClick(nullptr);

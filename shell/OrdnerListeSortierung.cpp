@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "platform/DelphiDatum.h"
 #include "platform/SystemFehler.h"
@@ -110,6 +111,18 @@ bool DatumSchluessel(const QString& text, int& tag, int& monat, double& voll) {
   return true;
 }
 
+// The key of a time as DatumSchluessel gives it for its text (local wall
+// clock); false for a year its text would not show in four digits.
+bool ZeitSchluessel(qint64 sekunden, int& tag, int& monat, double& voll) {
+  const time_t sek = time_t(sekunden);
+  struct tm l {};
+  if (!::localtime_r(&sek, &l) || l.tm_year + 1900 < 1 || l.tm_year + 1900 > 9999) return false;
+  tag = l.tm_mday;
+  monat = l.tm_mon + 1;
+  voll = ((((double(l.tm_year + 1900) * 12 + monat) * 31 + tag) * 24 + l.tm_hour) * 60 + l.tm_min) * 60 + l.tm_sec;
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -125,9 +138,7 @@ struct SortKontext {
   TDatumFolge folge = TDatumFolge::Normal;
   QCollator collator;
 
-  QString Zelle(const TShellItem& item) const {
-    return spalte >= 0 && spalte < item.ShellData.size() ? item.ShellData[spalte] : QString();
-  }
+  QString Zelle(const TShellItem& item) const { return ZellText(item, spalte); }
 
   void Fuelle(Schluessel& s, const TShellItem& item) const {
     SetzeName(s, item.DisplayName);
@@ -151,19 +162,26 @@ struct SortKontext {
       case 7: s.text = NameSchluessel(item.Pfad); return;
       default: break;
     }
-    const QString text = Zelle(item);
     if (datum) {
+      qint64 sekunden = 0;
+      bool mitMs = false;
       int tag = 0, monat = 0;
       double voll = 0;
-      if (text.isEmpty()) s.art = 0;
-      else if (!DatumSchluessel(text, tag, monat, voll)) s.art = 1;
+      // A time the row keeps as a number gives its key without its text.
+      const bool zeit = ZellZeit(item, spalte, sekunden, mitMs) && ZeitSchluessel(sekunden, tag, monat, voll);
+      const QString text = zeit ? QString() : Zelle(item);
+      if (!zeit && text.isEmpty()) s.art = 0;
+      else if (!zeit && !DatumSchluessel(text, tag, monat, voll)) s.art = 1;
       else {
         s.art = 2;
         s.zahl = folge == TDatumFolge::Monat ? monat : folge == TDatumFolge::Tag ? tag : voll;
         s.zahl2 = folge == TDatumFolge::Monat ? tag : folge == TDatumFolge::Tag ? monat : 0;
         s.zahl3 = folge == TDatumFolge::Normal ? 0 : voll;
       }
-    } else if (sortTyp == stZahl) {
+      return;
+    }
+    const QString text = Zelle(item);
+    if (sortTyp == stZahl) {
       s.zahl = TextToZahl(text);
     } else if (sortTyp == stDName) {
       s.text = NameSchluessel(text);

@@ -17,6 +17,7 @@
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 #include "shell/OrdnerListeSortierung.h"
 #include "support/TestHelpers.h"
 
@@ -214,8 +215,8 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
   EXPECT_EQ(item.ShellData[1], QStringLiteral("2 KB"));
   EXPECT_FALSE(item.ShellData[2].isEmpty());
   EXPECT_EQ(item.IconKey, QStringLiteral("text/plain"));
-  EXPECT_EQ(item.ShellData[3], DatumText(QFileInfo(item.Pfad).lastModified()));
-  EXPECT_EQ(item.ShellData[3].size(), 19);
+  EXPECT_EQ(ZellText(item, 3), DatumText(QFileInfo(item.Pfad).lastModified()));
+  EXPECT_EQ(ZellText(item, 3).size(), 19);
   EXPECT_EQ(item.ShellData[8], QStringLiteral("r--------"));
   EXPECT_EQ(item.Pfad, o + QStringLiteral("/Bericht.txt"));
   // Local time; midnight shows the date alone.
@@ -226,13 +227,14 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
     QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QLatin1String(zeit), datei});
     TShellItem neu;
     ASSERT_TRUE(FillShellItem(QFileInfo(datei), neu, l.Spalten, l.Filter));
-    EXPECT_EQ(neu.ShellData[3], QLatin1String(text));
-    EXPECT_EQ(neu.ShellData[3], DatumText(QFileInfo(datei).lastModified()));
+    EXPECT_EQ(ZellText(neu, 3), QLatin1String(text));
+    EXPECT_EQ(ZellText(neu, 3), DatumText(QFileInfo(datei).lastModified()));
   }
 }
 
 // Texts equal from row to row are held once: every row of a folder of like
-// files shares its size, type, date and rights texts with the others.
+// files shares its size, type and rights texts, and the list of them, with
+// the others; its date reads the same.
 TEST_F(OrdnerListeTest, EqualTextsOfRowsAreSharedAcrossTheFolder) {
   const QString o = Ordner(QStringLiteral("gleich"));
   for (const char* name : {"a.nc", "b.nc", "c.nc"}) SchreibeDatei(o + u'/' + QLatin1String(name), QByteArray(1536, 'x'));
@@ -246,10 +248,11 @@ TEST_F(OrdnerListeTest, EqualTextsOfRowsAreSharedAcrossTheFolder) {
     const TShellItem& b = l.Zeilen.zeilen[size_t(zeile)].item;
     for (int spalte : {1, 2, 3, 8}) {
       SCOPED_TRACE(spalte);
-      ASSERT_FALSE(b.ShellData[spalte].isEmpty());
-      EXPECT_EQ(b.ShellData[spalte], a.ShellData[spalte]);
-      EXPECT_TRUE(b.ShellData[spalte].isSharedWith(a.ShellData[spalte]));
+      ASSERT_FALSE(ZellText(b, spalte).isEmpty());
+      EXPECT_EQ(ZellText(b, spalte), ZellText(a, spalte));
+      if (spalte != 3) EXPECT_TRUE(b.ShellData[spalte].isSharedWith(a.ShellData[spalte]));
     }
+    EXPECT_TRUE(b.ShellData.isSharedWith(a.ShellData));
     EXPECT_FALSE(b.DisplayName.isSharedWith(a.DisplayName));
   }
 }
@@ -552,7 +555,7 @@ TEST(OrdnerListeSortierung, UnreadableDatesSortClean) {
     QDateTime vorher;
     for (const TOrdnerZeile& r : z.zeilen) {
       QDateTime zeit;
-      if (r.item.Typ != 0 || !TextZuDatumZeit(r.item.ShellData[spalte], zeit)) continue;
+      if (r.item.Typ != 0 || !TextZuDatumZeit(ZellText(r.item, spalte), zeit)) continue;
       if (spalte == 3 && vorher.isValid()) {
         EXPECT_LE(vorher, zeit);
       }
@@ -660,10 +663,10 @@ TEST_F(OrdnerListeTest, DetailListAndColumnOnDemand) {
 
   const int zugriff = 6;
   ASSERT_FALSE(l.Spalten.Spalten[zugriff].Sichtbar);
-  EXPECT_TRUE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item.ShellData[zugriff].isEmpty());
+  EXPECT_TRUE(ZellText(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item, zugriff).isEmpty());
   l.Spalten.Spalten[zugriff].Sichtbar = true;
   l.UpdateColumnData(zugriff);
-  EXPECT_FALSE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item.ShellData[zugriff].isEmpty());
+  EXPECT_FALSE(ZellText(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item, zugriff).isEmpty());
 }
 
 namespace {
@@ -712,6 +715,44 @@ TEST_F(OrdnerListeTest, EscStopsAtTheNextHundred) {
     QTRY_VERIFY(!l.PopulateIDListActive);
     EXPECT_EQ(l.Zeilen.Anzahl(), 2 + (aktiv ? 100 : 1000));
     EXPECT_TRUE(host.aufrufe.contains(QStringLiteral("AfterSetPhath")));
+  }
+}
+
+namespace {
+// The program's key tracker as a test sets it: Esc held, and a count of presses.
+struct FakeTasten final : TastenStatus {
+  std::atomic<bool> unten{false};
+  std::atomic<quint64> druecken{0};
+  bool gedrueckt(Taste t) override { return t == Taste::Esc && unten; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
+  quint64 druecke(Taste t) override { return t == Taste::Esc ? druecken.load() : 0; }
+};
+}  // namespace
+
+// Esc as the key tracker sees it stops a first read too: a key that went to
+// another widget of the window (the folder tree) never reaches the list's own
+// filter. A tap before the read does not count.
+TEST_F(OrdnerListeTest, EscFromTheKeyTrackerStopsAFirstRead) {
+  enum class Art { Gehalten, Getippt, TippVorher };
+  for (const Art art : {Art::Gehalten, Art::Getippt, Art::TippVorher}) {
+    SCOPED_TRACE(int(art));
+    FakeTasten tasten;
+    setzeTastenStatus(&tasten);
+    auto quelle = std::make_shared<LangeQuelle>();
+    TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+    if (art == Art::TippVorher) ++tasten.druecken;
+    l.PopulateIDList(quelle);
+    if (art == Art::Gehalten) tasten.unten = true;
+    if (art == Art::Getippt) ++tasten.druecken;
+    if (art != Art::TippVorher) QTRY_VERIFY(l.Esc->IsEscPressed());
+    {
+      std::lock_guard<std::mutex> g(quelle->m);
+      quelle->frei = true;
+    }
+    quelle->cv.notify_all();
+    QTRY_VERIFY(!l.PopulateIDListActive);
+    setzeTastenStatus(nullptr);
+    EXPECT_EQ(l.Zeilen.Anzahl(), 2 + (art == Art::TippVorher ? 1000 : 200));
   }
 }
 
