@@ -50,7 +50,12 @@ void TReadShellItemListThread::run() {
   // A refresh builds its rows beside the rows shown: the entries read again
   // take their paths from those, instead of a second copy of each.
   QSet<QString> bekannt;
-  if (FUpdateAktiv && Abgleich) bekannt = BekanntePfade(*Abgleich);
+  if (FUpdateAktiv && Abgleich) {
+    bekannt = BekanntePfade(*Abgleich);
+    // About as many rows as before: room for them at once, where growing by
+    // doubling would hold the half-full list twice while it moves.
+    alle.zeilen.reserve(size_t(bekannt.size()) + size_t(bekannt.size()) / 16 + 64);
+  }
   const auto sortiert = [&] {
     SortiereZeilen(alle, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
   };
