@@ -223,6 +223,7 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
   const QString datei = o + QStringLiteral("/Bericht.txt");
   for (const auto& [zeit, text] : {std::pair{"2019-05-17 08:15:00", "17.05.2019 08:15:00"},
                                    std::pair{"2019-05-17 00:00:00", "17.05.2019"},
+                                   std::pair{"2019-05-17 00:00:00.5", "17.05.2019 00:00:00"},
                                    std::pair{"2020-01-05 23:59:59", "05.01.2020 23:59:59"}}) {
     QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QLatin1String(zeit), datei});
     TShellItem neu;
@@ -483,6 +484,39 @@ TEST(OrdnerListeSortierung, FoldersStayABlockBothWays) {
   EXPECT_EQ(Reihe(z).mid(4), (QStringList{"b.txt", "a.txt"}));
   SortiereZeilen(z, spalten, 3, false, true);
   EXPECT_EQ(Reihe(z).mid(4), (QStringList{"a.txt", "b.txt"}));
+}
+
+// The times a row of a file folder keeps as numbers sort as their texts do,
+// in every date order of the header menu.
+TEST_F(OrdnerListeTest, FileTimesSortAsTheirTexts) {
+  const QString o = Ordner(QStringLiteral("zeiten"));
+  QRandomGenerator zufall(17);
+  for (int i = 0; i < 60; ++i) {
+    const QString datei = o + QStringLiteral("/d%1.nc").arg(i);
+    SchreibeDatei(datei, "%");
+    QDateTime zeit(QDate(2000 + int(zufall.bounded(25)), 1 + int(zufall.bounded(12)), 1 + int(zufall.bounded(28))),
+                   i % 4 == 0 ? QTime(0, 0) : QTime(int(zufall.bounded(24)), int(zufall.bounded(60)), int(zufall.bounded(60))));
+    if (i % 10 == 1) zeit = QDateTime(QDate(2020, 3, 1), QTime(12, 0));  // equal times: by name
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+  }
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  ASSERT_EQ(l.Zeilen.Anzahl(), 62);
+  TOrdnerZeilen texte = l.Zeilen;
+  for (TOrdnerZeile& z : texte.zeilen) {
+    z.item.ShellData[3] = ZellText(z.item, 3);
+    for (qint8& spalte : z.item.ZeitSpalte) spalte = -1;
+  }
+  for (const TDatumFolge folge : {TDatumFolge::Normal, TDatumFolge::Monat, TDatumFolge::Tag})
+    for (const bool absteigend : {false, true}) {
+      SCOPED_TRACE(int(folge) * 2 + absteigend);
+      TOrdnerZeilen a = l.Zeilen, b = texte;
+      SortiereZeilen(a, l.Spalten, 3, absteigend, true, folge);
+      SortiereZeilen(b, l.Spalten, 3, absteigend, true, folge);
+      EXPECT_EQ(Reihe(a), Reihe(b));
+    }
 }
 
 // By name: the order of the case-folded names, whatever their length, case,
