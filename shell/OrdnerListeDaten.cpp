@@ -851,11 +851,11 @@ QSet<QString> TZeilenStand::Unterschied(const TZeilenStand& alt, const QSet<QStr
   return anders;
 }
 
-void TZeilenStand::PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade) {
-  const size_t vorne = bits.size() - pfade.size();  // the back entries
+void TZeilenStand::PfadeAusBits(const std::vector<char>& bits, const std::vector<TBekannteZeile>& zeilen) {
+  const size_t vorne = bits.size() - zeilen.size();  // the back entries
   for (size_t i = vorne; i < bits.size(); ++i) {
-    if (bits[i] & 1) markiert.push_back(pfade[i - vorne]);
-    if (bits[i] & 2) ausgeschnitten.push_back(pfade[i - vorne]);
+    if (bits[i] & 1) markiert.push_back(zeilen[i - vorne].pfad);
+    if (bits[i] & 2) ausgeschnitten.push_back(zeilen[i - vorne].pfad);
   }
 }
 
@@ -941,33 +941,35 @@ void TOrdnerZeilen::StandAnwenden(const TZeilenStand& stand, const QSet<QString>
   }
 }
 
-QSet<QString> BekanntePfade(const TAbgleich& abgleich) {
-  QSet<QString> bekannt = abgleich.bekanntDazu;
-  if (abgleich.bekannt) {
-    bekannt.reserve(qsizetype(abgleich.bekannt->size()) + bekannt.size());
-    for (const QString& p : *abgleich.bekannt) bekannt.insert(p);
-  }
-  return bekannt;
+TBekannte::TBekannte(const TAbgleich& abgleich) : m_zeilen(abgleich.bekannt) {
+  m_index.reserve((m_zeilen ? qsizetype(m_zeilen->size()) : 0) + abgleich.bekanntDazu.size());
+  for (const QString& p : abgleich.bekanntDazu) m_index.insert(p, -1);
+  if (m_zeilen)
+    for (size_t i = 0; i < m_zeilen->size(); ++i) m_index.insert((*m_zeilen)[i].pfad, qsizetype(i));
 }
 
-void PfadTeilen(TShellItem& item, const QSet<QString>& bekannt) {
-  if (const auto it = bekannt.constFind(item.Pfad); it != bekannt.cend()) item.Pfad = *it;
+void TBekannte::Teilen(TShellItem& item) const {
+  const auto it = m_index.constFind(item.Pfad);
+  if (it == m_index.cend()) return;
+  item.Pfad = it.key();
+  if (*it >= 0)
+    if (const QString& name = (*m_zeilen)[size_t(*it)].name; name == item.DisplayName) item.DisplayName = name;
 }
 
-QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich, const QSet<QString>& bekannt) {
+QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich, const TBekannte& bekannt) {
   QSet<QString> neu;
   for (const TOrdnerZeile& z : gelesen.zeilen)
-    if (z.item.Typ < 3 && !bekannt.contains(z.item.Pfad)) neu.insert(z.item.Pfad);
+    if (z.item.Typ < 3 && !bekannt.Enthaelt(z.item.Pfad)) neu.insert(z.item.Pfad);
   gelesen.StandAnwenden(abgleich.stand, neu, abgleich.auswaehlen);
   return neu;
 }
 
-std::shared_ptr<const std::vector<QString>> PfadeVon(const std::vector<TOrdnerZeile>& zeilen) {
-  auto pfade = std::make_shared<std::vector<QString>>();
-  pfade->reserve(zeilen.size());
+TBekannteZeilen BekannteVon(const std::vector<TOrdnerZeile>& zeilen) {
+  auto bekannt = std::make_shared<std::vector<TBekannteZeile>>();
+  bekannt->reserve(zeilen.size());
   for (const TOrdnerZeile& z : zeilen)
-    if (z.item.Typ < 3) pfade->push_back(z.item.Pfad);
-  return pfade;
+    if (z.item.Typ < 3) bekannt->push_back({z.item.Pfad, z.item.DisplayName});
+  return bekannt;
 }
 
 // ---------------------------------------------------------------------------

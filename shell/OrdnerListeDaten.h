@@ -187,6 +187,12 @@ QString OrdnerGroesseText(qint64 bytes);  // "1.048.576.0 KB", "1.0 GB"
 // new item opens for renaming.
 bool IstNeuName(const QString& name);
 
+// The path and name of a row (not a back entry), as the last read or refresh gave them.
+struct TBekannteZeile {
+  QString pfad, name;
+};
+using TBekannteZeilen = std::shared_ptr<const std::vector<TBekannteZeile>>;
+
 // What a refresh keeps of the rows shown, by path: the few rows whose state
 // is not the default, in the order of the rows. Taken in one pass without
 // hashing a path, so that the window's thread can take it twice per refresh.
@@ -209,7 +215,7 @@ struct TZeilenStand {
   QSet<QString> Unterschied(const TZeilenStand& alt, const QSet<QString>& neu) const;
   // The selected and cut paths from the rows' flags (TOrdnerZeilen::StandBits)
   // and their paths in the same order (pfade: the rows after the back entries).
-  void PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade);
+  void PfadeAusBits(const std::vector<char>& bits, const std::vector<TBekannteZeile>& zeilen);
 };
 
 // The rows of the list in display order, with selection and focus.
@@ -249,23 +255,33 @@ public:
 // A refresh merges the folder as read now against the rows shown when it
 // started, beside the window.
 struct TAbgleich {
-  // The paths of the rows shown: those of the last read and those rows took since.
-  std::shared_ptr<const std::vector<QString>> bekannt;
+  // The rows shown: those of the last read and the paths rows took since.
+  TBekannteZeilen bekannt;
   QSet<QString> bekanntDazu;
   TZeilenStand stand;
   std::vector<char> bits;  // when set, stand takes its paths from these and bekannt
   QSet<QString> auswaehlen;  // items a paste or drop waits for
 };
-// The paths of the rows shown when a refresh began (bekannt and bekanntDazu).
-QSet<QString> BekanntePfade(const TAbgleich& abgleich);
-// An entry read again takes the path of its row shown, so that the rows a
-// refresh builds share their paths with the rows they replace.
-void PfadTeilen(TShellItem& item, const QSet<QString>& bekannt);
+// The rows shown when a refresh began, by path. The entries a refresh reads
+// again take the path and name of their rows shown, so that the rows it
+// builds share them with the rows they replace instead of holding a second
+// copy beside them.
+class TBekannte {
+public:
+  explicit TBekannte(const TAbgleich& abgleich);
+  bool Enthaelt(const QString& pfad) const { return m_index.contains(pfad); }
+  qsizetype Anzahl() const { return m_index.size(); }
+  void Teilen(TShellItem& item) const;
+
+private:
+  TBekannteZeilen m_zeilen;
+  QHash<QString, qsizetype> m_index;  // into m_zeilen; -1 for a path of bekanntDazu
+};
 // The rows of the folder as read now (back entries first) take the stand;
 // gives the paths of the rows that are new.
-QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich, const QSet<QString>& bekannt);
-// The paths of rows (not the back entries), for the next refresh's TAbgleich.
-std::shared_ptr<const std::vector<QString>> PfadeVon(const std::vector<TOrdnerZeile>& zeilen);
+QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich, const TBekannte& bekannt);
+// The paths and names of rows (not the back entries), for the next refresh's TAbgleich.
+TBekannteZeilen BekannteVon(const std::vector<TOrdnerZeile>& zeilen);
 
 // The list's event log: time-stamped lines, at most 1000 (oldest dropped),
 // written to "<Name>_Fehler.TXT" in the program folder after each entry; a

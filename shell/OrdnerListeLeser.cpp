@@ -48,13 +48,13 @@ void TReadShellItemListThread::run() {
   TOrdnerZeilen alle;
   if (sammeln) alle.Anfuegen(ZurueckEintraege(m_spalten.Anzahl()));
   // A refresh builds its rows beside the rows shown: the entries read again
-  // take their paths from those, instead of a second copy of each.
-  QSet<QString> bekannt;
+  // take their paths and names from those, instead of a second copy of each.
+  std::optional<TBekannte> bekannt;
   if (FUpdateAktiv && Abgleich) {
-    bekannt = BekanntePfade(*Abgleich);
+    bekannt.emplace(*Abgleich);
     // About as many rows as before: room for them at once, where growing by
     // doubling would hold the half-full list twice while it moves.
-    alle.zeilen.reserve(size_t(bekannt.size()) + size_t(bekannt.size()) / 16 + 64);
+    alle.zeilen.reserve(size_t(bekannt->Anzahl()) + size_t(bekannt->Anzahl()) / 16 + 64);
   }
   const auto sortiert = [&] {
     SortiereZeilen(alle, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
@@ -76,7 +76,7 @@ void TReadShellItemListThread::run() {
         sanduhrOffen = false;
       }
       if (item.DisplayName.isEmpty() || item.DisplayName.startsWith(QLatin1Char('{'))) return true;
-      if (!bekannt.isEmpty()) PfadTeilen(item, bekannt);
+      if (bekannt) bekannt->Teilen(item);
       if (sammeln) alle.zeilen.push_back({std::move(item), false});
       else gelesen.append(std::move(item));
       if (!FUpdateAktiv && jetzt > uebergabe) {
@@ -105,17 +105,17 @@ void TReadShellItemListThread::run() {
       ergebnis->zeilen = std::move(alle);
       if (Abgleich) {
         if (!Abgleich->bits.empty() && Abgleich->bekannt) Abgleich->stand.PfadeAusBits(Abgleich->bits, *Abgleich->bekannt);
-        ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich, bekannt);
+        ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich, *bekannt);
+        bekannt.reset();
         Abgleich->bekannt.reset();
-        QSet<QString>().swap(bekannt);
       }
       if (Folge)
         SortiereZeilen(ergebnis->zeilen, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
-      ergebnis->pfade = PfadeVon(ergebnis->zeilen.zeilen);
+      ergebnis->bekannt = BekannteVon(ergebnis->zeilen.zeilen);
       Q_EMIT SetDataMerged(std::move(ergebnis));
     } else if (Folge) {
       sortiert();
-      Q_EMIT SetDataPaths(PfadeVon(alle.zeilen));
+      Q_EMIT SetDataPaths(BekannteVon(alle.zeilen));
       Q_EMIT SetDataRows(std::make_shared<std::vector<TOrdnerZeile>>(std::move(alle.zeilen)));
     } else {
       Q_EMIT SetDataTree(std::move(gelesen));
@@ -489,7 +489,7 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
   if (update) {
     abgleich = std::make_shared<TAbgleich>();
     // Without the paths of a read (a list the host sorts) they are taken here.
-    abgleich->bekannt = m_bekannt ? m_bekannt : PfadeVon(Zeilen.zeilen);
+    abgleich->bekannt = m_bekannt ? m_bekannt : BekannteVon(Zeilen.zeilen);
     abgleich->bekanntDazu = std::exchange(m_bekanntDazu, {});
     m_standBits = Zeilen.StandBits();
     // Rows still as the last read or refresh gave them: the reading thread
@@ -525,9 +525,9 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
           },
           Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataPaths, this,
-          [this, t, nr](std::shared_ptr<const std::vector<QString>> pfade) {
+          [this, t, nr](TBekannteZeilen bekannt) {
             if (nr != m_leserNr || t != m_leser) return;
-            DanebenFreigeben(std::exchange(m_bekannt, std::move(pfade)));
+            DanebenFreigeben(std::exchange(m_bekannt, std::move(bekannt)));
             m_bekanntDazu.clear();
             m_bekanntNr = m_zeilenNr + 1;  // they are the rows of the hand-over that follows
           }, Qt::QueuedConnection);
@@ -572,7 +572,7 @@ void TOrdnerLeser::AbgleichUebergabe(TReadShellItemListThread* t, std::shared_pt
   std::vector<char>().swap(m_standBits);
   auto stand = std::make_shared<TZeilenStand>(unveraendert ? std::move(t->Abgleich->stand) : Zeilen.Stand());
   ZeilenTauschen(std::move(ergebnis->zeilen.zeilen));
-  DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->pfade)));
+  DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->bekannt)));
   m_bekanntNr = m_zeilenNr;
   Zeilen.fokus = ergebnis->zeilen.fokus;
   if (!t->Abgleich) {

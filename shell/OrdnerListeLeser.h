@@ -62,7 +62,7 @@ struct TEscZustand {
 struct TAbgleichErgebnis {
   TOrdnerZeilen zeilen;
   QSet<QString> neu;  // paths of the rows that are new
-  std::shared_ptr<const std::vector<QString>> pfade;  // for the next refresh
+  TBekannteZeilen bekannt;  // for the next refresh
 };
 
 class TReadShellItemListThread final : public QThread {
@@ -88,8 +88,8 @@ Q_SIGNALS:
   void SetDataTree(QList<TShellItem> items);  // a hand-over; the last one comes with the end
   // A sorted full read: every row so far, the back entries first.
   void SetDataRows(std::shared_ptr<std::vector<TOrdnerZeile>> zeilen);
-  // The paths of a sorted full read's rows, before its last SetDataRows.
-  void SetDataPaths(std::shared_ptr<const std::vector<QString>> pfade);
+  // The paths and names of a sorted full read's rows, before its last SetDataRows.
+  void SetDataPaths(TBekannteZeilen bekannt);
   // A refresh's rows, at its end.
   void SetDataMerged(std::shared_ptr<TAbgleichErgebnis> ergebnis);
   void Fehler(QString text);
@@ -245,9 +245,9 @@ private:
   QTimer* m_escTimer = nullptr;
   quint64 m_escMarke = 0;  // the tracker's count of Esc presses when the read began
   bool m_auswahlGeprueft = false;  // this burst's first new item looked at the selection
-  // The paths the rows had at the last read or refresh, and the paths rows
+  // The paths and names the rows had at the last read or refresh, and the paths rows
   // took since (refilled in place): a refresh takes what is neither as new.
-  std::shared_ptr<const std::vector<QString>> m_bekannt;
+  TBekannteZeilen m_bekannt;
   QSet<QString> m_bekanntDazu;
   // Counts the changes of the rows' order and texts; with the flags of the
   // rows and the focus when a refresh started, it tells whether the user

@@ -258,6 +258,28 @@ TEST_F(OrdnerListeTest, EqualTextsOfRowsAreSharedAcrossTheFolder) {
   }
 }
 
+// The rows a refresh builds for entries it reads again share their path and
+// name with the rows they replace, also after a second refresh; a new entry
+// has its own.
+TEST_F(OrdnerListeTest, RefreshSharesPathsAndNamesWithTheRowsShown) {
+  const QString o = Ordner(QStringLiteral("teilen"));
+  for (const char* n : {"a.nc", "b.nc", "c.nc"}) SchreibeDatei(o + u'/' + QLatin1String(n), "x");
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  const TShellItem vorher = l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/b.nc")))].item;
+  for (const char* neu : {"d.nc", "e.nc"}) {
+    SchreibeDatei(o + u'/' + QLatin1String(neu), "x");
+    l.UpdateIDList(true);
+    QTRY_VERIFY(!l.UpdateIDListActive);
+    const TShellItem& b = l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/b.nc")))].item;
+    EXPECT_TRUE(b.Pfad.isSharedWith(vorher.Pfad));
+    EXPECT_TRUE(b.DisplayName.isSharedWith(vorher.DisplayName));
+    const TShellItem& d = l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + u'/' + QLatin1String(neu)))].item;
+    EXPECT_EQ(d.DisplayName, QLatin1String(neu));
+  }
+  EXPECT_EQ(Namen(l).mid(2), (QStringList{"a.nc", "b.nc", "c.nc", "d.nc", "e.nc"}));
+}
+
 // A refresh after a real delete and create: the selection stays, the new file
 // is selected when nothing was; "Neuer Ordner" opens for renaming.
 TEST_F(OrdnerListeTest, RefreshMergesIntoTheRows) {
