@@ -527,29 +527,42 @@ QString DateiDetailText(const Eintragsdaten& e, const TShellItem& item, const QS
 int ZeitNummer(int c) { return c == 3 ? 0 : c == 5 ? 1 : c == 6 ? 2 : -1; }
 
 // Column spalte of the row shows its time k (detail c) as the entry has it;
-// false when the entry has no such time (the column stays empty).
-bool SetzeZeit(const Eintragsdaten& e, TShellItem& item, int spalte, int c) {
+// an entry without such a time leaves the column empty.
+void SetzeZeit(const Eintragsdaten& e, TShellItem& item, int spalte, int c) {
   const int k = ZeitNummer(c);
   const struct statx_timestamp& t = c == 3 ? e.st.stx_mtime : c == 5 ? e.st.stx_btime : e.st.stx_atime;
   const bool vorhanden = e.gelesen && (c != 5 || (e.st.stx_mask & STATX_BTIME));
-  if (k < 0 || spalte > 127 || !vorhanden || (t.tv_sec == 0 && t.tv_nsec == 0)) return false;
+  if (k < 0 || spalte > 127 || !vorhanden || (t.tv_sec == 0 && t.tv_nsec == 0)) return;
   item.Zeiten[k] = qint64(t.tv_sec);
   item.ZeitSpalte[k] = qint8(spalte);
   item.ZeitMs = quint8((item.ZeitMs & ~(1u << k)) | (t.tv_nsec >= 1000000 ? 1u << k : 0u));
-  return true;
 }
 
 // Column spalte of a row shows detail c: a time as a number, anything else as text.
 void SetzeDetail(const Eintragsdaten& e, TShellItem& item, const QString& typ, int spalte, int c) {
-  for (qint8& z : item.ZeitSpalte)
-    if (z == spalte) z = -1;
   if (ZeitNummer(c) >= 0) {
-    if (!item.ShellData.at(spalte).isEmpty()) item.ShellData[spalte].clear();
+    ZelleLeeren(item, spalte);
     SetzeZeit(e, item, spalte, c);
     return;
   }
+  for (qint8& z : item.ZeitSpalte)
+    if (z == spalte) z = -1;
   QString text = DateiDetailText(e, item, typ, c);
   if (text != item.ShellData.at(spalte)) item.ShellData[spalte] = std::move(text);
+}
+
+// The entry of a row of a file folder as it is now, and the type text when
+// detail c is the type; false when the entry is gone.
+bool LiesZeile(const TShellItem& item, int c, Eintragsdaten& e, QString& typ) {
+  if (item.Typ >= 3 || item.Pfad.isEmpty()) return false;
+  const QString pfad = item.Typ == 1 && item.Pfad.size() > 1 && item.Pfad.endsWith(u'/') ? item.Pfad.chopped(1) : item.Pfad;
+  if (!LiesEintrag(AT_FDCWD, QFile::encodeName(pfad).constData(), e)) return false;
+  QString iconKey;
+  if (c == 2) {
+    if (item.Typ == 1) typ = OrdnerTyp(iconKey);
+    else TypVonName(item.DisplayName, iconKey, typ);
+  }
+  return true;
 }
 
 // A row from an entry of a folder (ordner ends with "/").
@@ -652,15 +665,16 @@ void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TO
 
 void DateiDetailSetzen(TShellItem& item, int spalte, int c) {
   if (item.Typ >= 3 || spalte < 0 || spalte >= item.ShellData.size()) return;
-  const QString pfad = item.Typ == 1 && item.Pfad.size() > 1 && item.Pfad.endsWith(u'/') ? item.Pfad.chopped(1) : item.Pfad;
   Eintragsdaten e;
-  if (item.Pfad.isEmpty() || !LiesEintrag(AT_FDCWD, QFile::encodeName(pfad).constData(), e)) e = Eintragsdaten{};
-  QString iconKey, typ;
-  if (c == 2) {
-    if (item.Typ == 1) typ = OrdnerTyp(iconKey);
-    else TypVonName(item.DisplayName, iconKey, typ);
-  }
-  SetzeDetail(e, item, typ, spalte, c);
+  QString typ;
+  if (LiesZeile(item, c, e, typ)) SetzeDetail(e, item, typ, spalte, c);
+  else ZelleLeeren(item, spalte);
+}
+
+void ZelleLeeren(TShellItem& item, int spalte) {
+  for (qint8& z : item.ZeitSpalte)
+    if (z == spalte) z = -1;
+  if (spalte >= 0 && spalte < item.ShellData.size() && !item.ShellData.at(spalte).isEmpty()) item.ShellData[spalte].clear();
 }
 
 QString ZeitText(qint64 sekunden, bool mitMs) {
@@ -698,16 +712,9 @@ QStringList ZellTexte(const TShellItem& item) {
 }
 
 QString DateiDetail(const TShellItem& item, int c) {
-  if (item.Typ >= 3 || item.Pfad.isEmpty()) return {};
-  const QString pfad = item.Typ == 1 && item.Pfad.size() > 1 && item.Pfad.endsWith(u'/') ? item.Pfad.chopped(1) : item.Pfad;
   Eintragsdaten e;
-  if (!LiesEintrag(AT_FDCWD, QFile::encodeName(pfad).constData(), e)) return {};
-  QString iconKey, typ;
-  if (c == 2) {
-    if (item.Typ == 1) typ = OrdnerTyp(iconKey);
-    else TypVonName(item.DisplayName, iconKey, typ);
-  }
-  return DateiDetailText(e, item, typ, c);
+  QString typ;
+  return LiesZeile(item, c, e, typ) ? DateiDetailText(e, item, typ, c) : QString();
 }
 
 QList<TShellItem> ZurueckEintraege(int spalten) {

@@ -160,8 +160,11 @@ void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TO
 // One detail text of a row of a file folder (c: the folder's detail column);
 // empty when the entry is gone.
 QString DateiDetail(const TShellItem& item, int c);
-// Fills column spalte of a row of a file folder with detail c as the entry has it now.
+// Fills column spalte of a row of a file folder with detail c as the entry
+// has it now; empty when the entry is gone.
 void DateiDetailSetzen(TShellItem& item, int spalte, int c);
+// Empties column spalte of a row (its text or its time).
+void ZelleLeeren(TShellItem& item, int spalte);
 
 // Texts that repeat from row to row (sizes, types, rights, owners) share one
 // copy, and so do rows whose texts are all alike: a million rows would

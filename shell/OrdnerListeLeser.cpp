@@ -323,11 +323,9 @@ void TOrdnerLeser::UpdateColumnData(int index) {
   for (TOrdnerZeile& z : Zeilen.zeilen) {
     TShellItem& item = z.item;
     if (item.Typ >= 3 || index >= item.ShellData.size()) continue;
-    for (qint8& zeit : item.ZeitSpalte)
-      if (zeit == index) zeit = -1;
     // The size column of a folder stays empty until its size is measured.
     if (sichtbar && shellCol >= 0 && !(index == 1 && item.Typ == 1)) m_quelle->DetailSetzen(item, index, shellCol);
-    else if (!item.ShellData.at(index).isEmpty()) item.ShellData[index].clear();
+    else ZelleLeeren(item, index);
     teiler.Teile(item);
   }
   if (ZeilenGeaendert) ZeilenGeaendert();

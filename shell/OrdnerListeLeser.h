@@ -29,7 +29,10 @@ public:
   // The text of the folder's detail column c for one of its rows.
   virtual QString Detail(const TShellItem&, int) const { return {}; }
   // Fills column spalte of one of its rows with detail c.
-  virtual void DetailSetzen(TShellItem& item, int spalte, int c) const { item.ShellData[spalte] = Detail(item, c); }
+  virtual void DetailSetzen(TShellItem& item, int spalte, int c) const {
+    ZelleLeeren(item, spalte);
+    item.ShellData[spalte] = Detail(item, c);
+  }
 };
 
 // The entries of a folder of the file system.
