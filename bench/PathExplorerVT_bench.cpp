@@ -199,6 +199,10 @@ void BM_MillionDateienLesen(benchmark::State& state) {
     speicher.Melden(state, 0);
     state.counters["Bleibt_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
     state.counters["Zeilen"] = liste.TotalCount();
+    // What a row holds once the heap has handed its free pages back.
+    spitze::FreienSpeicherAbgeben();
+    state.counters["Bytes_je_Zeile"] =
+        (spitze::StatusMB("VmRSS:") - speicher.VorherMB()) * 1048576.0 / std::max(1, liste.TotalCount());
   }
 }
 BENCHMARK(BM_MillionDateienLesen)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -218,12 +222,17 @@ void BM_MillionDateienAktualisieren(benchmark::State& state) {
   for (auto _ : state) {
     TOrdnerExplorerVT liste;
     Zeigen(liste);
+    spitze::FreienSpeicherAbgeben();
+    const double ohneListe = spitze::StatusMB("VmRSS:");
     Lesen(liste, ordner);
     for (size_t i = 2; i < liste.Leser.Zeilen.zeilen.size(); i += 3) liste.Leser.Zeilen.zeilen[i].selected = true;
     liste.Leser.ZeilenGeaendert();
     QApplication::processEvents();
     spitze::FreienSpeicherAbgeben();
     const spitze::Messung speicher;
+    // The list's own memory: the peak of the steps is given against it.
+    const double listeMB = speicher.VorherMB() - ohneListe;
+    state.counters["Liste_MB"] = listeMB;
     const QString neu = ordner + QStringLiteral("/aaa_neu_bench.nc"), umbenannt = ordner + QStringLiteral("/zzz_bench.nc");
     LatenzMesser latenz;
     latenz.Start();
@@ -243,7 +252,7 @@ void BM_MillionDateienAktualisieren(benchmark::State& state) {
     latenz.SchrittFertig();
     latenz.Ausklingen(300);
     state.counters["Latenz_max_ms"] = latenz.MaxMs();
-    speicher.Melden(state, 0);
+    speicher.Melden(state, listeMB);
     state.counters["Bleibt_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
     state.counters["markiert"] = liste.Leser.Zeilen.SelectedCount();
   }

@@ -183,7 +183,7 @@ OrdnerListenZustand TDokuSuchen::OrdnerListeZustand(TOrdnerExplorerVT* liste) co
   const std::vector<TVirtualNode*> auswahl = liste->GetSortedSelection();
   for (const TVirtualNode* n : auswahl) z.markiert.append(n->Index);
   if (auswahl.size() == 1)
-    if (const TShellItem* einzeln = liste->Item(auswahl.front())) z.einzelTexte = einzeln->ShellData;
+    if (const TShellItem* einzeln = liste->Item(auswahl.front())) z.einzelTexte = ZellTexte(*einzeln);
   // The free space follows the count when the folder is the root of its file system.
   const QString ordner = liste->AktFolder;
   if (!ordner.isEmpty() && (z.fokus < 0 || z.markiert.isEmpty())) {

@@ -19,10 +19,6 @@
 
 namespace {
 
-struct TZeilenNode : TNodeDaten {
-  int zeile = 0;
-};
-
 // The drives of "Computer", the shares of "Netzwerk" and the folders of the root.
 class TVirtuelleQuelle final : public TOrdnerQuelle {
 public:
@@ -210,7 +206,7 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
     if (!item) return;
     if (spalte == 0) text = item->DisplayName;
     else if (spalte == 7) text = item->Pfad;
-    else if (spalte < item->ShellData.size()) text = item->ShellData[spalte];
+    else text = ZellText(*item, spalte);
   };
   OnGetImage = [this](TVirtualStringTree*, TVirtualNode* node, int spalte, TBildArt) -> QIcon {
     const TShellItem* item = Item(node);
@@ -236,9 +232,9 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
     // Over the name: type, size and date in place of the shell's info tip.
     QString tipp;
     if (spalte == 0 && item->Typ < 3 && item->ShellData.size() >= 4) {
-      tipp = QStringLiteral("Typ: ") + item->ShellData[2];
+      tipp = QStringLiteral("Typ: ") + ZellText(*item, 2);
       if (item->Typ == 0) tipp += QStringLiteral("\nGröße: ") + SizeToStr(*item);
-      tipp += QStringLiteral("\nGeändert am: ") + item->ShellData[3];
+      tipp += QStringLiteral("\nGeändert am: ") + ZellText(*item, 3);
     }
     // A text cut short is shown in full, above the tip.
     if (TextAbgeschnitten(node, spalte)) {
@@ -285,9 +281,9 @@ bool TOrdnerExplorerVT::eventFilter(QObject* objekt, QEvent* ereignis) {
 }
 
 TShellItem* TOrdnerExplorerVT::Item(const TVirtualNode* node) {
-  const auto* daten = GetNodeData<TZeilenNode>(node);
-  if (!daten || daten->zeile < 0 || daten->zeile >= Leser.Zeilen.Anzahl()) return nullptr;
-  return &Leser.Zeilen.zeilen[size_t(daten->zeile)].item;
+  // Node i shows row i: the nodes keep no record of their own.
+  if (!node || node->Parent != RootNode() || node->Index < 0 || node->Index >= Leser.Zeilen.Anzahl()) return nullptr;
+  return &Leser.Zeilen.zeilen[size_t(node->Index)].item;
 }
 
 QIcon TOrdnerExplorerVT::Symbol(const TShellItem& item) {
@@ -339,11 +335,7 @@ void TOrdnerExplorerVT::ZeilenUebernehmen() {
   }
   BeginUpdate();
   if (n < alt) DeleteChildrenFrom(nullptr, n);
-  else if (n > alt) AddChildren(nullptr, n - alt, [](int i) {
-      auto daten = std::make_unique<TZeilenNode>();
-      daten->zeile = i;
-      return daten;
-    });
+  else if (n > alt) AddChildren(nullptr, n - alt, nullptr);
   EndUpdate();
   AuswahlAnwenden();
   m_uebernehmen = vorher;

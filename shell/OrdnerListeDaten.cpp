@@ -502,14 +502,10 @@ bool LiesEintrag(int ordnerFd, const char* name, Eintragsdaten& e) {
   return true;
 }
 
-// "dd.mm.yyyy hh:nn:ss" in local time, the date alone at midnight.
+// A time of an entry, empty when it has none.
 QString ZeitText(const struct statx_timestamp& t, bool vorhanden = true) {
   if (!vorhanden || (t.tv_sec == 0 && t.tv_nsec == 0)) return {};
-  const time_t sek = time_t(t.tv_sec);
-  struct tm lokal {};
-  if (!::localtime_r(&sek, &lokal)) return {};
-  const bool mitternacht = lokal.tm_hour == 0 && lokal.tm_min == 0 && lokal.tm_sec == 0 && t.tv_nsec < 1000000;
-  return DatumZeitText(lokal, mitternacht);
+  return ::ZeitText(qint64(t.tv_sec), t.tv_nsec >= 1000000);
 }
 
 QString DateiDetailText(const Eintragsdaten& e, const TShellItem& item, const QString& typ, int c) {
@@ -525,6 +521,48 @@ QString DateiDetailText(const Eintragsdaten& e, const TShellItem& item, const QS
     case 8: return e.gelesen ? Besitzer(e.st.stx_uid) : QString();
     default: return {};
   }
+}
+
+// The times of the detail columns 3, 5 and 6, in the order of TShellItem::Zeiten.
+int ZeitNummer(int c) { return c == 3 ? 0 : c == 5 ? 1 : c == 6 ? 2 : -1; }
+
+// Column spalte of the row shows its time k (detail c) as the entry has it;
+// an entry without such a time leaves the column empty.
+void SetzeZeit(const Eintragsdaten& e, TShellItem& item, int spalte, int c) {
+  const int k = ZeitNummer(c);
+  const struct statx_timestamp& t = c == 3 ? e.st.stx_mtime : c == 5 ? e.st.stx_btime : e.st.stx_atime;
+  const bool vorhanden = e.gelesen && (c != 5 || (e.st.stx_mask & STATX_BTIME));
+  if (k < 0 || spalte > 127 || !vorhanden || (t.tv_sec == 0 && t.tv_nsec == 0)) return;
+  item.Zeiten[k] = qint64(t.tv_sec);
+  item.ZeitSpalte[k] = qint8(spalte);
+  item.ZeitMs = quint8((item.ZeitMs & ~(1u << k)) | (t.tv_nsec >= 1000000 ? 1u << k : 0u));
+}
+
+// Column spalte of a row shows detail c: a time as a number, anything else as text.
+void SetzeDetail(const Eintragsdaten& e, TShellItem& item, const QString& typ, int spalte, int c) {
+  if (ZeitNummer(c) >= 0) {
+    ZelleLeeren(item, spalte);
+    SetzeZeit(e, item, spalte, c);
+    return;
+  }
+  for (qint8& z : item.ZeitSpalte)
+    if (z == spalte) z = -1;
+  QString text = DateiDetailText(e, item, typ, c);
+  if (text != item.ShellData.at(spalte)) item.ShellData[spalte] = std::move(text);
+}
+
+// The entry of a row of a file folder as it is now, and the type text when
+// detail c is the type; false when the entry is gone.
+bool LiesZeile(const TShellItem& item, int c, Eintragsdaten& e, QString& typ) {
+  if (item.Typ >= 3 || item.Pfad.isEmpty()) return false;
+  const QString pfad = item.Typ == 1 && item.Pfad.size() > 1 && item.Pfad.endsWith(u'/') ? item.Pfad.chopped(1) : item.Pfad;
+  if (!LiesEintrag(AT_FDCWD, QFile::encodeName(pfad).constData(), e)) return false;
+  QString iconKey;
+  if (c == 2) {
+    if (item.Typ == 1) typ = OrdnerTyp(iconKey);
+    else TypVonName(item.DisplayName, iconKey, typ);
+  }
+  return true;
 }
 
 // A row from an entry of a folder (ordner ends with "/").
@@ -552,8 +590,10 @@ bool FillShellItemAus(const QString& ordner, const QString& name, const Eintrags
   if (item.Typ == 0) item.Size = e.groesse;
 
   const int anzahl = spalten.Anzahl();
-  if (item.ShellData.size() != anzahl) item.ShellData = QStringList(anzahl, QString());
-  item.ShellData[0] = item.DisplayName;
+  // The name column reads the name itself (ZellText).
+  item.ShellData = QStringList(anzahl, QString());
+  for (qint8& z : item.ZeitSpalte) z = -1;
+  item.ZeitMs = 0;
   QString typ;
   if (item.Typ == 1) typ = OrdnerTyp(item.IconKey);
   else TypVonName(name, item.IconKey, typ);
@@ -561,11 +601,11 @@ bool FillShellItemAus(const QString& ordner, const QString& name, const Eintrags
   for (int i = 1; i < anzahl; ++i) {
     const TColumnExtInfo& c = spalten.ColumnExtInfo[size_t(i)];
     gemappt = gemappt || c.ShellCol >= 0;
-    item.ShellData[i] = spalten.Spalten[size_t(i)].Sichtbar && c.ShellCol >= 0 ? DateiDetailText(e, item, typ, c.ShellCol) : QString();
+    if (spalten.Spalten[size_t(i)].Sichtbar && c.ShellCol >= 0) SetzeDetail(e, item, typ, i, c.ShellCol);
   }
   // Without a detail source the standard texts are filled all the same.
   if (!gemappt)
-    for (int i = 1; i < std::min(anzahl, 7); ++i) item.ShellData[i] = DateiDetailText(e, item, typ, i);
+    for (int i = 1; i < std::min(anzahl, 7); ++i) SetzeDetail(e, item, typ, i, i);
   return true;
 }
 
@@ -584,45 +624,97 @@ bool FillShellItem(const QFileInfo& info, TShellItem& item, const TOrdnerSpalten
   return FillShellItemAus(OrdnerVon(pfad), info.fileName(), e, item, spalten, filter);
 }
 
+namespace {
+template <class T>
+void Teile(T& wert, QHash<T, T>& bekannt) {
+  if (wert.isEmpty()) return;
+  if (const auto it = bekannt.constFind(wert); it != bekannt.cend()) {
+    wert = *it;
+    return;
+  }
+  if (bekannt.size() >= 4096) bekannt.clear();
+  bekannt.insert(wert, wert);
+}
+}  // namespace
+
+void TZellTeiler::Teile(TShellItem& item) {
+  if (m_texte.size() < size_t(item.ShellData.size())) m_texte.resize(size_t(item.ShellData.size()));
+  for (qsizetype i = 0; i < item.ShellData.size(); ++i)
+    if (!item.ShellData.at(i).isEmpty()) {
+      QString text = item.ShellData.at(i);
+      ::Teile(text, m_texte[size_t(i)]);
+      if (!text.isSharedWith(item.ShellData.at(i))) item.ShellData[i] = text;
+    }
+  ::Teile(item.ShellData, m_listen);
+  ::Teile(item.IconKey, m_typen);
+}
+
 void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                   const std::function<bool(TShellItem&&)>& je) {
   const QString mitSchraegstrich = ordner.endsWith(u'/') ? ordner : ordner + u'/';
-  // Texts that repeat from row to row (sizes, types, rights, owners, the dates
-  // of files written together) share one copy: a million rows would otherwise
-  // hold millions of equal strings. Each column remembers a bounded number.
-  std::vector<QHash<QString, QString>> gleiche(size_t(spalten.Anzahl()) + 1);
-  const auto teile = [](QString& text, QHash<QString, QString>& bekannt) {
-    if (text.isEmpty()) return;
-    if (const auto it = bekannt.constFind(text); it != bekannt.cend()) {
-      text = *it;
-      return;
-    }
-    if (bekannt.size() >= 4096) bekannt.clear();
-    bekannt.insert(text, text);
-  };
+  TZellTeiler teiler;
   JederOrdnerEintrag(ordner, [&](int fd, const char* n) {
     Eintragsdaten e;
     LiesEintrag(fd, n, e);
     TShellItem item;
     if (!FillShellItemAus(mitSchraegstrich, QFile::decodeName(n), e, item, spalten, filter)) return true;
-    for (qsizetype i = 1; i < item.ShellData.size() && size_t(i) < gleiche.size() - 1; ++i)
-      teile(item.ShellData[i], gleiche[size_t(i)]);
-    teile(item.IconKey, gleiche.back());
+    teiler.Teile(item);
     return je(std::move(item));
   });
 }
 
-QString DateiDetail(const TShellItem& item, int c) {
-  if (item.Typ >= 3 || item.Pfad.isEmpty()) return {};
-  const QString pfad = item.Typ == 1 && item.Pfad.size() > 1 && item.Pfad.endsWith(u'/') ? item.Pfad.chopped(1) : item.Pfad;
+void DateiDetailSetzen(TShellItem& item, int spalte, int c) {
+  if (item.Typ >= 3 || spalte < 0 || spalte >= item.ShellData.size()) return;
   Eintragsdaten e;
-  if (!LiesEintrag(AT_FDCWD, QFile::encodeName(pfad).constData(), e)) return {};
-  QString iconKey, typ;
-  if (c == 2) {
-    if (item.Typ == 1) typ = OrdnerTyp(iconKey);
-    else TypVonName(item.DisplayName, iconKey, typ);
-  }
-  return DateiDetailText(e, item, typ, c);
+  QString typ;
+  if (LiesZeile(item, c, e, typ)) SetzeDetail(e, item, typ, spalte, c);
+  else ZelleLeeren(item, spalte);
+}
+
+void ZelleLeeren(TShellItem& item, int spalte) {
+  for (qint8& z : item.ZeitSpalte)
+    if (z == spalte) z = -1;
+  if (spalte >= 0 && spalte < item.ShellData.size() && !item.ShellData.at(spalte).isEmpty()) item.ShellData[spalte].clear();
+}
+
+QString ZeitText(qint64 sekunden, bool mitMs) {
+  const time_t sek = time_t(sekunden);
+  struct tm lokal {};
+  if (!::localtime_r(&sek, &lokal)) return {};
+  const bool mitternacht = lokal.tm_hour == 0 && lokal.tm_min == 0 && lokal.tm_sec == 0 && !mitMs;
+  return DatumZeitText(lokal, mitternacht);
+}
+
+bool ZellZeit(const TShellItem& item, int spalte, qint64& sekunden, bool& mitMs) {
+  for (int k = 0; k < 3; ++k)
+    if (item.ZeitSpalte[k] == spalte && spalte >= 0) {
+      sekunden = item.Zeiten[k];
+      mitMs = (item.ZeitMs >> k) & 1;
+      return true;
+    }
+  return false;
+}
+
+QString ZellText(const TShellItem& item, int spalte) {
+  qint64 sekunden = 0;
+  bool mitMs = false;
+  if (ZellZeit(item, spalte, sekunden, mitMs)) return ZeitText(sekunden, mitMs);
+  if (spalte < 0 || spalte >= item.ShellData.size()) return {};
+  if (spalte == 0 && item.ShellData.at(0).isEmpty()) return item.DisplayName;
+  return item.ShellData.at(spalte);
+}
+
+QStringList ZellTexte(const TShellItem& item) {
+  QStringList texte;
+  texte.reserve(item.ShellData.size());
+  for (int i = 0; i < item.ShellData.size(); ++i) texte << ZellText(item, i);
+  return texte;
+}
+
+QString DateiDetail(const TShellItem& item, int c) {
+  Eintragsdaten e;
+  QString typ;
+  return LiesZeile(item, c, e, typ) ? DateiDetailText(e, item, typ, c) : QString();
 }
 
 QList<TShellItem> ZurueckEintraege(int spalten) {
@@ -766,11 +858,11 @@ QSet<QString> TZeilenStand::Unterschied(const TZeilenStand& alt, const QSet<QStr
   return anders;
 }
 
-void TZeilenStand::PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade) {
-  const size_t vorne = bits.size() - pfade.size();  // the back entries
+void TZeilenStand::PfadeAusBits(const std::vector<char>& bits, const std::vector<TBekannteZeile>& zeilen) {
+  const size_t vorne = bits.size() - zeilen.size();  // the back entries
   for (size_t i = vorne; i < bits.size(); ++i) {
-    if (bits[i] & 1) markiert.push_back(pfade[i - vorne]);
-    if (bits[i] & 2) ausgeschnitten.push_back(pfade[i - vorne]);
+    if (bits[i] & 1) markiert.push_back(zeilen[i - vorne].pfad);
+    if (bits[i] & 2) ausgeschnitten.push_back(zeilen[i - vorne].pfad);
   }
 }
 
@@ -856,27 +948,35 @@ void TOrdnerZeilen::StandAnwenden(const TZeilenStand& stand, const QSet<QString>
   }
 }
 
-QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich) {
+TBekannte::TBekannte(const TAbgleich& abgleich) : m_zeilen(abgleich.bekannt) {
+  m_index.reserve((m_zeilen ? qsizetype(m_zeilen->size()) : 0) + abgleich.bekanntDazu.size());
+  for (const QString& p : abgleich.bekanntDazu) m_index.insert(p, -1);
+  if (m_zeilen)
+    for (size_t i = 0; i < m_zeilen->size(); ++i) m_index.insert((*m_zeilen)[i].pfad, qsizetype(i));
+}
+
+void TBekannte::Teilen(TShellItem& item) const {
+  const auto it = m_index.constFind(item.Pfad);
+  if (it == m_index.cend()) return;
+  item.Pfad = it.key();
+  if (*it >= 0)
+    if (const QString& name = (*m_zeilen)[size_t(*it)].name; name == item.DisplayName) item.DisplayName = name;
+}
+
+QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich, const TBekannte& bekannt) {
   QSet<QString> neu;
-  {
-    QSet<QString> bekannt = abgleich.bekanntDazu;
-    if (abgleich.bekannt) {
-      bekannt.reserve(qsizetype(abgleich.bekannt->size()) + bekannt.size());
-      for (const QString& p : *abgleich.bekannt) bekannt.insert(p);
-    }
-    for (const TOrdnerZeile& z : gelesen.zeilen)
-      if (z.item.Typ < 3 && !bekannt.contains(z.item.Pfad)) neu.insert(z.item.Pfad);
-  }
+  for (const TOrdnerZeile& z : gelesen.zeilen)
+    if (z.item.Typ < 3 && !bekannt.Enthaelt(z.item.Pfad)) neu.insert(z.item.Pfad);
   gelesen.StandAnwenden(abgleich.stand, neu, abgleich.auswaehlen);
   return neu;
 }
 
-std::shared_ptr<const std::vector<QString>> PfadeVon(const std::vector<TOrdnerZeile>& zeilen) {
-  auto pfade = std::make_shared<std::vector<QString>>();
-  pfade->reserve(zeilen.size());
+TBekannteZeilen BekannteVon(const std::vector<TOrdnerZeile>& zeilen) {
+  auto bekannt = std::make_shared<std::vector<TBekannteZeile>>();
+  bekannt->reserve(zeilen.size());
   for (const TOrdnerZeile& z : zeilen)
-    if (z.item.Typ < 3) pfade->push_back(z.item.Pfad);
-  return pfade;
+    if (z.item.Typ < 3) bekannt->push_back({z.item.Pfad, z.item.DisplayName});
+  return bekannt;
 }
 
 // ---------------------------------------------------------------------------

@@ -32,15 +32,35 @@ enum TShellAttr : uint32_t {
 struct TShellItem {
   QString DisplayName;
   QString Pfad;           // full path; a folder's ends with "/"
-  QStringList ShellData;  // one text per header column
+  // One text per header column, read through ZellText: a row of a file folder
+  // leaves its name and its times out (those texts are made when asked for),
+  // and rows with equal texts share one list.
+  QStringList ShellData;
   QString IconKey;        // MIME type name; empty until known
-  int ImageIndex = -1;    // -5 and -6 for the back entries
-  int Typ = 0;            // 0 file, 1 folder, 3 "Ordner zurück", 4 "Hauptebene zurück"
+  qint64 Size = 0;
+  // Modified, created and last accessed, in seconds, for the column each is
+  // shown in (ZeitSpalte, -1 none); bit k of ZeitMs: the time has a part of a
+  // second of at least a millisecond (a time at midnight then shows it).
+  qint64 Zeiten[3] = {0, 0, 0};
+  qint8 ZeitSpalte[3] = {-1, -1, -1};
+  quint8 ZeitMs = 0;
   bool Cuted = false;
   uint32_t Attr = 0;
-  qint64 Size = 0;
+  int ImageIndex = -1;    // -5 and -6 for the back entries
+  int Typ = 0;            // 0 file, 1 folder, 3 "Ordner zurück", 4 "Hauptebene zurück"
 };
 Q_DECLARE_METATYPE(TShellItem)
+
+// The text of a row's column as shown, sorted and copied.
+QString ZellText(const TShellItem& item, int spalte);
+// The texts of all its columns.
+QStringList ZellTexte(const TShellItem& item);
+// The time a column of the row shows, as seconds and whether it has a part of
+// a second of a millisecond or more; false when the column shows no time.
+bool ZellZeit(const TShellItem& item, int spalte, qint64& sekunden, bool& mitMs);
+// Text of a time: "dd.mm.yyyy hh:nn:ss" in local time, the date alone at
+// midnight (without a part of a second of a millisecond or more).
+QString ZeitText(qint64 sekunden, bool mitMs);
 
 enum TColumnSortType { stText, stDName, stZahl, stDatum, stTyp, stWindows };
 enum TDataType { dtDefault, dtDefaultEx, dtDetails, dtNoStatus };
@@ -140,6 +160,25 @@ void FuelleOrdner(const QString& ordner, const TOrdnerSpalten& spalten, const TO
 // One detail text of a row of a file folder (c: the folder's detail column);
 // empty when the entry is gone.
 QString DateiDetail(const TShellItem& item, int c);
+// Fills column spalte of a row of a file folder with detail c as the entry
+// has it now; empty when the entry is gone.
+void DateiDetailSetzen(TShellItem& item, int spalte, int c);
+// Empties column spalte of a row (its text or its time).
+void ZelleLeeren(TShellItem& item, int spalte);
+
+// Texts that repeat from row to row (sizes, types, rights, owners) share one
+// copy, and so do rows whose texts are all alike: a million rows would
+// otherwise hold millions of equal strings and lists. Each remembers a
+// bounded number.
+class TZellTeiler {
+public:
+  void Teile(TShellItem& item);
+
+private:
+  std::vector<QHash<QString, QString>> m_texte;  // per column
+  QHash<QStringList, QStringList> m_listen;
+  QHash<QString, QString> m_typen;
+};
 // The two back entries that stand first in every full read.
 QList<TShellItem> ZurueckEintraege(int spalten);
 
@@ -150,6 +189,12 @@ QString OrdnerGroesseText(qint64 bytes);  // "1.048.576.0 KB", "1.0 GB"
 // A name the shell gives new items ("Neuer Ordner", "New folder (2)"): such a
 // new item opens for renaming.
 bool IstNeuName(const QString& name);
+
+// The path and name of a row (not a back entry), as the last read or refresh gave them.
+struct TBekannteZeile {
+  QString pfad, name;
+};
+using TBekannteZeilen = std::shared_ptr<const std::vector<TBekannteZeile>>;
 
 // What a refresh keeps of the rows shown, by path: the few rows whose state
 // is not the default, in the order of the rows. Taken in one pass without
@@ -173,7 +218,7 @@ struct TZeilenStand {
   QSet<QString> Unterschied(const TZeilenStand& alt, const QSet<QString>& neu) const;
   // The selected and cut paths from the rows' flags (TOrdnerZeilen::StandBits)
   // and their paths in the same order (pfade: the rows after the back entries).
-  void PfadeAusBits(const std::vector<char>& bits, const std::vector<QString>& pfade);
+  void PfadeAusBits(const std::vector<char>& bits, const std::vector<TBekannteZeile>& zeilen);
 };
 
 // The rows of the list in display order, with selection and focus.
@@ -213,18 +258,33 @@ public:
 // A refresh merges the folder as read now against the rows shown when it
 // started, beside the window.
 struct TAbgleich {
-  // The paths of the rows shown: those of the last read and those rows took since.
-  std::shared_ptr<const std::vector<QString>> bekannt;
+  // The rows shown: those of the last read and the paths rows took since.
+  TBekannteZeilen bekannt;
   QSet<QString> bekanntDazu;
   TZeilenStand stand;
   std::vector<char> bits;  // when set, stand takes its paths from these and bekannt
   QSet<QString> auswaehlen;  // items a paste or drop waits for
 };
+// The rows shown when a refresh began, by path. The entries a refresh reads
+// again take the path and name of their rows shown, so that the rows it
+// builds share them with the rows they replace instead of holding a second
+// copy beside them.
+class TBekannte {
+public:
+  explicit TBekannte(const TAbgleich& abgleich);
+  bool Enthaelt(const QString& pfad) const { return m_index.contains(pfad); }
+  qsizetype Anzahl() const { return m_index.size(); }
+  void Teilen(TShellItem& item) const;
+
+private:
+  TBekannteZeilen m_zeilen;
+  QHash<QString, qsizetype> m_index;  // into m_zeilen; -1 for a path of bekanntDazu
+};
 // The rows of the folder as read now (back entries first) take the stand;
 // gives the paths of the rows that are new.
-QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich);
-// The paths of rows (not the back entries), for the next refresh's TAbgleich.
-std::shared_ptr<const std::vector<QString>> PfadeVon(const std::vector<TOrdnerZeile>& zeilen);
+QSet<QString> Abgleichen(TOrdnerZeilen& gelesen, const TAbgleich& abgleich, const TBekannte& bekannt);
+// The paths and names of rows (not the back entries), for the next refresh's TAbgleich.
+TBekannteZeilen BekannteVon(const std::vector<TOrdnerZeile>& zeilen);
 
 // The list's event log: time-stamped lines, at most 1000 (oldest dropped),
 // written to "<Name>_Fehler.TXT" in the program folder after each entry; a

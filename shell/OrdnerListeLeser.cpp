@@ -11,6 +11,7 @@
 
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
+#include "platform/TastenStatus.h"
 #include "platform/ThreadEnde.h"
 #include "platform/Uhr.h"
 #include "shell/OrdnerListeSortierung.h"
@@ -46,6 +47,15 @@ void TReadShellItemListThread::run() {
   const bool sammeln = Folge || FUpdateAktiv;
   TOrdnerZeilen alle;
   if (sammeln) alle.Anfuegen(ZurueckEintraege(m_spalten.Anzahl()));
+  // A refresh builds its rows beside the rows shown: the entries read again
+  // take their paths and names from those, instead of a second copy of each.
+  std::optional<TBekannte> bekannt;
+  if (FUpdateAktiv && Abgleich) {
+    bekannt.emplace(*Abgleich);
+    // About as many rows as before: room for them at once, where growing by
+    // doubling would hold the half-full list twice while it moves.
+    alle.zeilen.reserve(size_t(bekannt->Anzahl()) + size_t(bekannt->Anzahl()) / 16 + 64);
+  }
   const auto sortiert = [&] {
     SortiereZeilen(alle, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
   };
@@ -66,6 +76,7 @@ void TReadShellItemListThread::run() {
         sanduhrOffen = false;
       }
       if (item.DisplayName.isEmpty() || item.DisplayName.startsWith(QLatin1Char('{'))) return true;
+      if (bekannt) bekannt->Teilen(item);
       if (sammeln) alle.zeilen.push_back({std::move(item), false});
       else gelesen.append(std::move(item));
       if (!FUpdateAktiv && jetzt > uebergabe) {
@@ -94,16 +105,17 @@ void TReadShellItemListThread::run() {
       ergebnis->zeilen = std::move(alle);
       if (Abgleich) {
         if (!Abgleich->bits.empty() && Abgleich->bekannt) Abgleich->stand.PfadeAusBits(Abgleich->bits, *Abgleich->bekannt);
-        ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich);
+        ergebnis->neu = Abgleichen(ergebnis->zeilen, *Abgleich, *bekannt);
+        bekannt.reset();
         Abgleich->bekannt.reset();
       }
       if (Folge)
         SortiereZeilen(ergebnis->zeilen, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
-      ergebnis->pfade = PfadeVon(ergebnis->zeilen.zeilen);
+      ergebnis->bekannt = BekannteVon(ergebnis->zeilen.zeilen);
       Q_EMIT SetDataMerged(std::move(ergebnis));
     } else if (Folge) {
       sortiert();
-      Q_EMIT SetDataPaths(PfadeVon(alle.zeilen));
+      Q_EMIT SetDataPaths(BekannteVon(alle.zeilen));
       Q_EMIT SetDataRows(std::make_shared<std::vector<TOrdnerZeile>>(std::move(alle.zeilen)));
     } else {
       Q_EMIT SetDataTree(std::move(gelesen));
@@ -160,6 +172,23 @@ TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(paren
     ShellNotify1Notify(e, p1, p2);
   };
   connect(m_timer, &QTimer::timeout, this, [this] { ShellNotifyTimmerTimer(); });
+  m_escTimer = new QTimer(this);
+  m_escTimer->setInterval(50);
+  connect(m_escTimer, &QTimer::timeout, this, [this] { EscBeobachten(true); });
+}
+
+void TOrdnerLeser::EscBeobachten(bool an) {
+  if (!an) {
+    m_escTimer->stop();
+    return;
+  }
+  TastenStatus& tasten = tastenStatus();
+  if (!m_escTimer->isActive()) {
+    Esc->abgebrochen = false;
+    m_escMarke = tasten.druecke(Taste::Esc);
+    m_escTimer->start();
+  }
+  if (tasten.druecke(Taste::Esc) != m_escMarke || tasten.gedrueckt(Taste::Esc)) Esc->abgebrochen = true;
 }
 
 namespace {
@@ -290,12 +319,14 @@ void TOrdnerLeser::UpdateColumnData(int index) {
   if (index < 1 || index >= Spalten.Anzahl() || !m_quelle) return;
   const bool sichtbar = Spalten.Spalten[size_t(index)].Sichtbar;
   const int shellCol = Spalten.ColumnExtInfo[size_t(index)].ShellCol;
+  TZellTeiler teiler;
   for (TOrdnerZeile& z : Zeilen.zeilen) {
     TShellItem& item = z.item;
     if (item.Typ >= 3 || index >= item.ShellData.size()) continue;
-    item.ShellData[index] = sichtbar && shellCol >= 0 ? m_quelle->Detail(item, shellCol) : QString();
     // The size column of a folder stays empty until its size is measured.
-    if (index == 1 && item.Typ == 1) item.ShellData[index].clear();
+    if (sichtbar && shellCol >= 0 && !(index == 1 && item.Typ == 1)) m_quelle->DetailSetzen(item, index, shellCol);
+    else ZelleLeeren(item, index);
+    teiler.Teile(item);
   }
   if (ZeilenGeaendert) ZeilenGeaendert();
 }
@@ -332,7 +363,7 @@ void TOrdnerLeser::CreateDefaultColumAndDataList(int zeile, QStringList& columLi
   }
   if (!quelle) {
     // No detail source: the row's own texts.
-    const auto zelle = [&](int i) { return i < item.ShellData.size() ? item.ShellData[i] : QString(); };
+    const auto zelle = [&](int i) { return ZellText(item, i); };
     if (!zelle(1).isEmpty()) paar(1, zelle(1));
     paar(2, zelle(2));
     paar(4, zelle(4));
@@ -364,6 +395,7 @@ void TOrdnerLeser::StoppThreads(Welche welche) {
   if (welche != Welche::Groesse && m_leser) {
     TReadShellItemListThread* t = std::exchange(m_leser, nullptr);
     const bool update = t->FUpdateAktiv;
+    if (!update) EscBeobachten(false);
     const bool lief = !t->isFinished();
     // Results still queued from it are not wanted any more.
     t->disconnect(this);
@@ -455,7 +487,7 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
   if (update) {
     abgleich = std::make_shared<TAbgleich>();
     // Without the paths of a read (a list the host sorts) they are taken here.
-    abgleich->bekannt = m_bekannt ? m_bekannt : PfadeVon(Zeilen.zeilen);
+    abgleich->bekannt = m_bekannt ? m_bekannt : BekannteVon(Zeilen.zeilen);
     abgleich->bekanntDazu = std::exchange(m_bekanntDazu, {});
     m_standBits = Zeilen.StandBits();
     // Rows still as the last read or refresh gave them: the reading thread
@@ -471,6 +503,8 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
       for (const TShellNotifyData& d : ShellNotifySelectListAktiv)
         if (d.Event == neCreate || d.Event == neMkDir) abgleich->auswaehlen.insert(d.Path1);
   }
+  // Esc stops a read the user started; a refresh reads on.
+  if (!update) EscBeobachten(true);
   auto* t = new TReadShellItemListThread(m_quelle, Spalten, Filter, komplett, update, Esc, folge, std::move(abgleich));
   m_leser = t;
   // Hand-overs already queued when a thread was stopped still arrive; its
@@ -489,9 +523,9 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
           },
           Qt::QueuedConnection);
   connect(t, &TReadShellItemListThread::SetDataPaths, this,
-          [this, t, nr](std::shared_ptr<const std::vector<QString>> pfade) {
+          [this, t, nr](TBekannteZeilen bekannt) {
             if (nr != m_leserNr || t != m_leser) return;
-            DanebenFreigeben(std::exchange(m_bekannt, std::move(pfade)));
+            DanebenFreigeben(std::exchange(m_bekannt, std::move(bekannt)));
             m_bekanntDazu.clear();
             m_bekanntNr = m_zeilenNr + 1;  // they are the rows of the hand-over that follows
           }, Qt::QueuedConnection);
@@ -536,7 +570,7 @@ void TOrdnerLeser::AbgleichUebergabe(TReadShellItemListThread* t, std::shared_pt
   std::vector<char>().swap(m_standBits);
   auto stand = std::make_shared<TZeilenStand>(unveraendert ? std::move(t->Abgleich->stand) : Zeilen.Stand());
   ZeilenTauschen(std::move(ergebnis->zeilen.zeilen));
-  DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->pfade)));
+  DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->bekannt)));
   m_bekanntNr = m_zeilenNr;
   Zeilen.fokus = ergebnis->zeilen.fokus;
   if (!t->Abgleich) {
@@ -631,6 +665,7 @@ void TOrdnerLeser::LeseEnde(TReadShellItemListThread* t, bool vollstaendig) {
   const bool update = t->FUpdateAktiv;
   NachEnde(update);
   if (!update) {
+    EscBeobachten(false);
     PopulateIDListActive = false;
     if (OnAfterSetPhathThread) OnAfterSetPhathThread(this);
     else if (OnClick) OnClick(nullptr);

@@ -28,6 +28,11 @@ public:
                           const std::function<bool(TShellItem&&)>& je) = 0;
   // The text of the folder's detail column c for one of its rows.
   virtual QString Detail(const TShellItem&, int) const { return {}; }
+  // Fills column spalte of one of its rows with detail c.
+  virtual void DetailSetzen(TShellItem& item, int spalte, int c) const {
+    ZelleLeeren(item, spalte);
+    item.ShellData[spalte] = Detail(item, c);
+  }
 };
 
 // The entries of a folder of the file system.
@@ -39,24 +44,28 @@ public:
   void Aufzaehlen(const TOrdnerSpalten& spalten, const TOrdnerFilter& filter,
                   const std::function<bool(TShellItem&&)>& je) override;
   QString Detail(const TShellItem& item, int c) const override { return DateiDetail(item, c); }
+  void DetailSetzen(TShellItem& item, int spalte, int c) const override { DateiDetailSetzen(item, spalte, c); }
 
 private:
   QString m_pfad;
 };
 
 // Esc for the reading thread: the window layer sets the key state and whether
-// the application is the active one.
+// the application is the active one; the list sets abgebrochen when the
+// program's key tracker saw Esc held or tapped since the read began (a key
+// that went to another widget, or one the window has not handed on yet).
 struct TEscZustand {
   std::atomic<bool> escGedrueckt{false};
   std::atomic<bool> anwendungAktiv{true};
-  bool IsEscPressed() const { return escGedrueckt.load() && anwendungAktiv.load(); }
+  std::atomic<bool> abgebrochen{false};
+  bool IsEscPressed() const { return abgebrochen.load() || (escGedrueckt.load() && anwendungAktiv.load()); }
 };
 
 // What a refresh hands the list: the folder as read now, merged and sorted.
 struct TAbgleichErgebnis {
   TOrdnerZeilen zeilen;
   QSet<QString> neu;  // paths of the rows that are new
-  std::shared_ptr<const std::vector<QString>> pfade;  // for the next refresh
+  TBekannteZeilen bekannt;  // for the next refresh
 };
 
 class TReadShellItemListThread final : public QThread {
@@ -82,8 +91,8 @@ Q_SIGNALS:
   void SetDataTree(QList<TShellItem> items);  // a hand-over; the last one comes with the end
   // A sorted full read: every row so far, the back entries first.
   void SetDataRows(std::shared_ptr<std::vector<TOrdnerZeile>> zeilen);
-  // The paths of a sorted full read's rows, before its last SetDataRows.
-  void SetDataPaths(std::shared_ptr<const std::vector<QString>> pfade);
+  // The paths and names of a sorted full read's rows, before its last SetDataRows.
+  void SetDataPaths(TBekannteZeilen bekannt);
   // A refresh's rows, at its end.
   void SetDataMerged(std::shared_ptr<TAbgleichErgebnis> ergebnis);
   void Fehler(QString text);
@@ -225,6 +234,8 @@ private:
   void ZeilenTauschen(std::vector<TOrdnerZeile>&& neu);
   void NachUebergabe();
   void LeseEnde(TReadShellItemListThread* t, bool vollstaendig);
+  // Asks the key tracker for Esc while a first read runs.
+  void EscBeobachten(bool an);
   void NachEnde(bool update);
   void Eintrag(const QString& text) { Log.Eintrag(text); }
 
@@ -234,10 +245,12 @@ private:
   TFolderSizeThread* m_groesse = nullptr;
   TShellNotify* m_notify = nullptr;
   QTimer* m_timer = nullptr;
+  QTimer* m_escTimer = nullptr;
+  quint64 m_escMarke = 0;  // the tracker's count of Esc presses when the read began
   bool m_auswahlGeprueft = false;  // this burst's first new item looked at the selection
-  // The paths the rows had at the last read or refresh, and the paths rows
+  // The paths and names the rows had at the last read or refresh, and the paths rows
   // took since (refilled in place): a refresh takes what is neither as new.
-  std::shared_ptr<const std::vector<QString>> m_bekannt;
+  TBekannteZeilen m_bekannt;
   QSet<QString> m_bekanntDazu;
   // Counts the changes of the rows' order and texts; with the flags of the
   // rows and the focus when a refresh started, it tells whether the user

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "platform/DelphiDatum.h"
 #include "platform/SystemFehler.h"
@@ -44,19 +45,24 @@ void SetzeName(Schluessel& s, const QString& name) {
   for (qsizetype i = 0; i < n; ++i) s.vorn[i / 4] |= quint64(Klein(f[i].unicode())) << (48 - 16 * (i % 4));
 }
 
-int VergleicheNamen(const Schluessel& a, const Schluessel& b) {
-  for (int i = 0; i < 2; ++i)
-    if (a.vorn[i] != b.vorn[i]) return a.vorn[i] < b.vorn[i] ? -1 : 1;
-  if (a.ascii && b.ascii) {
-    const QString &x = *a.name, &y = *b.name;
+// Two names compared case-folded; fx, fy: the folded form of a name beyond
+// ASCII, null for an ASCII name.
+int VergleicheNamen(const QString& x, const QString* fx, const QString& y, const QString* fy) {
+  if (!fx && !fy) {
     for (qsizetype i = 0, n = std::min(x.size(), y.size()); i < n; ++i) {
       const char16_t p = Klein(x[i].unicode()), q = Klein(y[i].unicode());
       if (p != q) return p < q ? -1 : 1;
     }
     return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
   }
-  const int t = (a.ascii ? a.name->toCaseFolded() : a.gefaltet).compare(b.ascii ? b.name->toCaseFolded() : b.gefaltet);
+  const int t = (fx ? *fx : x.toCaseFolded()).compare(fy ? *fy : y.toCaseFolded());
   return t < 0 ? -1 : t > 0 ? 1 : 0;
+}
+
+int VergleicheNamen(const Schluessel& a, const Schluessel& b) {
+  for (int i = 0; i < 2; ++i)
+    if (a.vorn[i] != b.vorn[i]) return a.vorn[i] < b.vorn[i] ? -1 : 1;
+  return VergleicheNamen(*a.name, a.ascii ? nullptr : &a.gefaltet, *b.name, b.ascii ? nullptr : &b.gefaltet);
 }
 
 // The case-folded name. ASCII names (nearly all) fold by their capitals alone,
@@ -110,6 +116,18 @@ bool DatumSchluessel(const QString& text, int& tag, int& monat, double& voll) {
   return true;
 }
 
+// The key of a time as DatumSchluessel gives it for its text (local wall
+// clock); false for a year its text would not show in four digits.
+bool ZeitSchluessel(qint64 sekunden, int& tag, int& monat, double& voll) {
+  const time_t sek = time_t(sekunden);
+  struct tm l {};
+  if (!::localtime_r(&sek, &l) || l.tm_year + 1900 < 1 || l.tm_year + 1900 > 9999) return false;
+  tag = l.tm_mday;
+  monat = l.tm_mon + 1;
+  voll = ((((double(l.tm_year + 1900) * 12 + monat) * 31 + tag) * 24 + l.tm_hour) * 60 + l.tm_min) * 60 + l.tm_sec;
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -125,9 +143,7 @@ struct SortKontext {
   TDatumFolge folge = TDatumFolge::Normal;
   QCollator collator;
 
-  QString Zelle(const TShellItem& item) const {
-    return spalte >= 0 && spalte < item.ShellData.size() ? item.ShellData[spalte] : QString();
-  }
+  QString Zelle(const TShellItem& item) const { return ZellText(item, spalte); }
 
   void Fuelle(Schluessel& s, const TShellItem& item) const {
     SetzeName(s, item.DisplayName);
@@ -151,19 +167,26 @@ struct SortKontext {
       case 7: s.text = NameSchluessel(item.Pfad); return;
       default: break;
     }
-    const QString text = Zelle(item);
     if (datum) {
+      qint64 sekunden = 0;
+      bool mitMs = false;
       int tag = 0, monat = 0;
       double voll = 0;
-      if (text.isEmpty()) s.art = 0;
-      else if (!DatumSchluessel(text, tag, monat, voll)) s.art = 1;
+      // A time the row keeps as a number gives its key without its text.
+      const bool zeit = ZellZeit(item, spalte, sekunden, mitMs) && ZeitSchluessel(sekunden, tag, monat, voll);
+      const QString text = zeit ? QString() : Zelle(item);
+      if (!zeit && text.isEmpty()) s.art = 0;
+      else if (!zeit && !DatumSchluessel(text, tag, monat, voll)) s.art = 1;
       else {
         s.art = 2;
         s.zahl = folge == TDatumFolge::Monat ? monat : folge == TDatumFolge::Tag ? tag : voll;
         s.zahl2 = folge == TDatumFolge::Monat ? tag : folge == TDatumFolge::Tag ? monat : 0;
         s.zahl3 = folge == TDatumFolge::Normal ? 0 : voll;
       }
-    } else if (sortTyp == stZahl) {
+      return;
+    }
+    const QString text = Zelle(item);
+    if (sortTyp == stZahl) {
       s.zahl = TextToZahl(text);
     } else if (sortTyp == stDName) {
       s.text = NameSchluessel(text);
@@ -236,34 +259,49 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
   SortKontext k;
   Vorbereiten(k, zeilen, spalten, spalte, absteigend, ordnerOben, folge, true);
   spalte = k.spalte;
-  std::vector<Schluessel> schluessel(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    schluessel[size_t(i)].index = i;
-    k.Fuelle(schluessel[size_t(i)], zeilen.zeilen[size_t(i)].item);
-  }
   // von[i]: the row that comes to place i.
   std::vector<int> von(static_cast<size_t>(n));
   if (spalte <= 0) {
     // By name alone: the sort moves small records (block, the name's first
-    // characters, row) and looks at the whole key only when those are equal.
+    // characters, row) and looks at the names only when those are equal; the
+    // folded form is kept for the few names beyond ASCII alone. A refresh
+    // sorts while the rows it replaces are still held: a full key a row
+    // would add a fifth to its peak.
     struct Kurz {
       int block;
       int index;
       quint64 vorn[2];
     };
     std::vector<Kurz> kurz(static_cast<size_t>(n));
-    for (const Schluessel& s : schluessel) kurz[size_t(s.index)] = {s.block, s.index, {s.vorn[0], s.vorn[1]}};
+    QHash<int, QString> gefaltet;
+    for (int i = 0; i < n; ++i) {
+      Schluessel s;
+      k.Fuelle(s, zeilen.zeilen[size_t(i)].item);
+      kurz[size_t(i)] = {s.block, i, {s.vorn[0], s.vorn[1]}};
+      if (!s.ascii) gefaltet.insert(i, std::move(s.gefaltet));
+    }
+    const auto gefaltetVon = [&](int i) {
+      const auto it = gefaltet.constFind(i);
+      return it == gefaltet.cend() ? nullptr : &*it;
+    };
     std::stable_sort(kurz.begin(), kurz.end(), [&](const Kurz& a, const Kurz& b) {
       if (a.block != b.block) return a.block < b.block;
       if (a.block < 2) return false;  // the back entries keep their order
       int r = 0;
       for (int i = 0; i < 2 && r == 0; ++i)
         if (a.vorn[i] != b.vorn[i]) r = a.vorn[i] < b.vorn[i] ? -1 : 1;
-      if (r == 0) r = VergleicheNamen(schluessel[size_t(a.index)], schluessel[size_t(b.index)]);
+      if (r == 0)
+        r = VergleicheNamen(zeilen.zeilen[size_t(a.index)].item.DisplayName, gefaltetVon(a.index),
+                            zeilen.zeilen[size_t(b.index)].item.DisplayName, gefaltetVon(b.index));
       return absteigend ? r > 0 : r < 0;
     });
     for (int i = 0; i < n; ++i) von[size_t(i)] = kurz[size_t(i)].index;
   } else {
+    std::vector<Schluessel> schluessel(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      schluessel[size_t(i)].index = i;
+      k.Fuelle(schluessel[size_t(i)], zeilen.zeilen[size_t(i)].item);
+    }
     std::stable_sort(schluessel.begin(), schluessel.end(),
                      [&](const Schluessel& a, const Schluessel& b) { return k.Vor(a, b); });
     for (int i = 0; i < n; ++i) von[size_t(i)] = schluessel[size_t(i)].index;

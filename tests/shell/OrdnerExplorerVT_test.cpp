@@ -294,7 +294,7 @@ TEST_F(OrdnerExplorerVTTest, HeaderSortsAndSavesTheLayout) {
   };
   liste.oHeaderMouseUp(1, QPoint());
   EXPECT_FALSE(liste.header()->isSectionHidden(6));
-  EXPECT_FALSE(liste.Item(Knoten(liste, QStringLiteral("a.nc")))->ShellData[6].isEmpty());
+  EXPECT_FALSE(ZellText(*liste.Item(Knoten(liste, QStringLiteral("a.nc"))), 6).isEmpty());
   liste.MemoryFree();
 }
 

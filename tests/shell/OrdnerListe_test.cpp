@@ -17,6 +17,7 @@
 #include "common/ShellNotify.h"
 #include "platform/DelphiDatum.h"
 #include "platform/MemIniFile.h"
+#include "platform/TastenStatus.h"
 #include "shell/OrdnerListeSortierung.h"
 #include "support/TestHelpers.h"
 
@@ -214,25 +215,27 @@ TEST_F(OrdnerListeTest, RowTextsOfAFile) {
   EXPECT_EQ(item.ShellData[1], QStringLiteral("2 KB"));
   EXPECT_FALSE(item.ShellData[2].isEmpty());
   EXPECT_EQ(item.IconKey, QStringLiteral("text/plain"));
-  EXPECT_EQ(item.ShellData[3], DatumText(QFileInfo(item.Pfad).lastModified()));
-  EXPECT_EQ(item.ShellData[3].size(), 19);
+  EXPECT_EQ(ZellText(item, 3), DatumText(QFileInfo(item.Pfad).lastModified()));
+  EXPECT_EQ(ZellText(item, 3).size(), 19);
   EXPECT_EQ(item.ShellData[8], QStringLiteral("r--------"));
   EXPECT_EQ(item.Pfad, o + QStringLiteral("/Bericht.txt"));
   // Local time; midnight shows the date alone.
   const QString datei = o + QStringLiteral("/Bericht.txt");
   for (const auto& [zeit, text] : {std::pair{"2019-05-17 08:15:00", "17.05.2019 08:15:00"},
                                    std::pair{"2019-05-17 00:00:00", "17.05.2019"},
+                                   std::pair{"2019-05-17 00:00:00.5", "17.05.2019 00:00:00"},
                                    std::pair{"2020-01-05 23:59:59", "05.01.2020 23:59:59"}}) {
     QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QLatin1String(zeit), datei});
     TShellItem neu;
     ASSERT_TRUE(FillShellItem(QFileInfo(datei), neu, l.Spalten, l.Filter));
-    EXPECT_EQ(neu.ShellData[3], QLatin1String(text));
-    EXPECT_EQ(neu.ShellData[3], DatumText(QFileInfo(datei).lastModified()));
+    EXPECT_EQ(ZellText(neu, 3), QLatin1String(text));
+    EXPECT_EQ(ZellText(neu, 3), DatumText(QFileInfo(datei).lastModified()));
   }
 }
 
 // Texts equal from row to row are held once: every row of a folder of like
-// files shares its size, type, date and rights texts with the others.
+// files shares its size, type and rights texts, and the list of them, with
+// the others; its date reads the same.
 TEST_F(OrdnerListeTest, EqualTextsOfRowsAreSharedAcrossTheFolder) {
   const QString o = Ordner(QStringLiteral("gleich"));
   for (const char* name : {"a.nc", "b.nc", "c.nc"}) SchreibeDatei(o + u'/' + QLatin1String(name), QByteArray(1536, 'x'));
@@ -246,12 +249,35 @@ TEST_F(OrdnerListeTest, EqualTextsOfRowsAreSharedAcrossTheFolder) {
     const TShellItem& b = l.Zeilen.zeilen[size_t(zeile)].item;
     for (int spalte : {1, 2, 3, 8}) {
       SCOPED_TRACE(spalte);
-      ASSERT_FALSE(b.ShellData[spalte].isEmpty());
-      EXPECT_EQ(b.ShellData[spalte], a.ShellData[spalte]);
-      EXPECT_TRUE(b.ShellData[spalte].isSharedWith(a.ShellData[spalte]));
+      ASSERT_FALSE(ZellText(b, spalte).isEmpty());
+      EXPECT_EQ(ZellText(b, spalte), ZellText(a, spalte));
+      if (spalte != 3) EXPECT_TRUE(b.ShellData[spalte].isSharedWith(a.ShellData[spalte]));
     }
+    EXPECT_TRUE(b.ShellData.isSharedWith(a.ShellData));
     EXPECT_FALSE(b.DisplayName.isSharedWith(a.DisplayName));
   }
+}
+
+// The rows a refresh builds for entries it reads again share their path and
+// name with the rows they replace, also after a second refresh; a new entry
+// has its own.
+TEST_F(OrdnerListeTest, RefreshSharesPathsAndNamesWithTheRowsShown) {
+  const QString o = Ordner(QStringLiteral("teilen"));
+  for (const char* n : {"a.nc", "b.nc", "c.nc"}) SchreibeDatei(o + u'/' + QLatin1String(n), "x");
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  const TShellItem vorher = l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/b.nc")))].item;
+  for (const char* neu : {"d.nc", "e.nc"}) {
+    SchreibeDatei(o + u'/' + QLatin1String(neu), "x");
+    l.UpdateIDList(true);
+    QTRY_VERIFY(!l.UpdateIDListActive);
+    const TShellItem& b = l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/b.nc")))].item;
+    EXPECT_TRUE(b.Pfad.isSharedWith(vorher.Pfad));
+    EXPECT_TRUE(b.DisplayName.isSharedWith(vorher.DisplayName));
+    const TShellItem& d = l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + u'/' + QLatin1String(neu)))].item;
+    EXPECT_EQ(d.DisplayName, QLatin1String(neu));
+  }
+  EXPECT_EQ(Namen(l).mid(2), (QStringList{"a.nc", "b.nc", "c.nc", "d.nc", "e.nc"}));
 }
 
 // A refresh after a real delete and create: the selection stays, the new file
@@ -482,6 +508,39 @@ TEST(OrdnerListeSortierung, FoldersStayABlockBothWays) {
   EXPECT_EQ(Reihe(z).mid(4), (QStringList{"a.txt", "b.txt"}));
 }
 
+// The times a row of a file folder keeps as numbers sort as their texts do,
+// in every date order of the header menu.
+TEST_F(OrdnerListeTest, FileTimesSortAsTheirTexts) {
+  const QString o = Ordner(QStringLiteral("zeiten"));
+  QRandomGenerator zufall(17);
+  for (int i = 0; i < 60; ++i) {
+    const QString datei = o + QStringLiteral("/d%1.nc").arg(i);
+    SchreibeDatei(datei, "%");
+    QDateTime zeit(QDate(2000 + int(zufall.bounded(25)), 1 + int(zufall.bounded(12)), 1 + int(zufall.bounded(28))),
+                   i % 4 == 0 ? QTime(0, 0) : QTime(int(zufall.bounded(24)), int(zufall.bounded(60)), int(zufall.bounded(60))));
+    if (i % 10 == 1) zeit = QDateTime(QDate(2020, 3, 1), QTime(12, 0));  // equal times: by name
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+  }
+  TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+  Lesen(l, o);
+  ASSERT_EQ(l.Zeilen.Anzahl(), 62);
+  TOrdnerZeilen texte = l.Zeilen;
+  for (TOrdnerZeile& z : texte.zeilen) {
+    z.item.ShellData[3] = ZellText(z.item, 3);
+    for (qint8& spalte : z.item.ZeitSpalte) spalte = -1;
+  }
+  for (const TDatumFolge folge : {TDatumFolge::Normal, TDatumFolge::Monat, TDatumFolge::Tag})
+    for (const bool absteigend : {false, true}) {
+      SCOPED_TRACE(int(folge) * 2 + absteigend);
+      TOrdnerZeilen a = l.Zeilen, b = texte;
+      SortiereZeilen(a, l.Spalten, 3, absteigend, true, folge);
+      SortiereZeilen(b, l.Spalten, 3, absteigend, true, folge);
+      EXPECT_EQ(Reihe(a), Reihe(b));
+    }
+}
+
 // By name: the order of the case-folded names, whatever their length, case,
 // umlauts and shared beginnings (short, equal in the first eight characters,
 // differing only after them); the rows move with their selection and the focus.
@@ -552,7 +611,7 @@ TEST(OrdnerListeSortierung, UnreadableDatesSortClean) {
     QDateTime vorher;
     for (const TOrdnerZeile& r : z.zeilen) {
       QDateTime zeit;
-      if (r.item.Typ != 0 || !TextZuDatumZeit(r.item.ShellData[spalte], zeit)) continue;
+      if (r.item.Typ != 0 || !TextZuDatumZeit(ZellText(r.item, spalte), zeit)) continue;
       if (spalte == 3 && vorher.isValid()) {
         EXPECT_LE(vorher, zeit);
       }
@@ -660,10 +719,10 @@ TEST_F(OrdnerListeTest, DetailListAndColumnOnDemand) {
 
   const int zugriff = 6;
   ASSERT_FALSE(l.Spalten.Spalten[zugriff].Sichtbar);
-  EXPECT_TRUE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item.ShellData[zugriff].isEmpty());
+  EXPECT_TRUE(ZellText(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item, zugriff).isEmpty());
   l.Spalten.Spalten[zugriff].Sichtbar = true;
   l.UpdateColumnData(zugriff);
-  EXPECT_FALSE(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item.ShellData[zugriff].isEmpty());
+  EXPECT_FALSE(ZellText(l.Zeilen.zeilen[size_t(l.Zeilen.Finde(o + QStringLiteral("/a.nc")))].item, zugriff).isEmpty());
 }
 
 namespace {
@@ -712,6 +771,44 @@ TEST_F(OrdnerListeTest, EscStopsAtTheNextHundred) {
     QTRY_VERIFY(!l.PopulateIDListActive);
     EXPECT_EQ(l.Zeilen.Anzahl(), 2 + (aktiv ? 100 : 1000));
     EXPECT_TRUE(host.aufrufe.contains(QStringLiteral("AfterSetPhath")));
+  }
+}
+
+namespace {
+// The program's key tracker as a test sets it: Esc held, and a count of presses.
+struct FakeTasten final : TastenStatus {
+  std::atomic<bool> unten{false};
+  std::atomic<quint64> druecken{0};
+  bool gedrueckt(Taste t) override { return t == Taste::Esc && unten; }
+  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
+  quint64 druecke(Taste t) override { return t == Taste::Esc ? druecken.load() : 0; }
+};
+}  // namespace
+
+// Esc as the key tracker sees it stops a first read too: a key that went to
+// another widget of the window (the folder tree) never reaches the list's own
+// filter. A tap before the read does not count.
+TEST_F(OrdnerListeTest, EscFromTheKeyTrackerStopsAFirstRead) {
+  enum class Art { Gehalten, Getippt, TippVorher };
+  for (const Art art : {Art::Gehalten, Art::Getippt, Art::TippVorher}) {
+    SCOPED_TRACE(int(art));
+    FakeTasten tasten;
+    setzeTastenStatus(&tasten);
+    auto quelle = std::make_shared<LangeQuelle>();
+    TOrdnerLeser l(QStringLiteral("OrdnerExplorerVT1"));
+    if (art == Art::TippVorher) ++tasten.druecken;
+    l.PopulateIDList(quelle);
+    if (art == Art::Gehalten) tasten.unten = true;
+    if (art == Art::Getippt) ++tasten.druecken;
+    if (art != Art::TippVorher) QTRY_VERIFY(l.Esc->IsEscPressed());
+    {
+      std::lock_guard<std::mutex> g(quelle->m);
+      quelle->frei = true;
+    }
+    quelle->cv.notify_all();
+    QTRY_VERIFY(!l.PopulateIDListActive);
+    setzeTastenStatus(nullptr);
+    EXPECT_EQ(l.Zeilen.Anzahl(), 2 + (art == Art::TippVorher ? 1000 : 200));
   }
 }
 
