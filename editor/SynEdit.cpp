@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -391,9 +392,56 @@ void TSynEdit::ErsetzeBereich(long von, long bis, const QStringList& zeilen) {
     if (i) b += '\n';
     ZuScintillaAnhaengen(zeilen[i], b);
   }
-  sci(SCI_SETTARGETRANGE, von, bis);
-  SendScintilla(SCI_REPLACETARGET, uintptr_t(b.size()), b.constData());
+  ErsetzeBytes(von, bis, b);
+}
+
+namespace {
+
+// Bytes that a and b share from their start, up to n.
+qsizetype GleicherAnfang(const char* a, const char* b, qsizetype n) {
+  constexpr qsizetype kBlock = 4096;
+  qsizetype i = 0;
+  while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+qsizetype GleichesEnde(const char* a, qsizetype na, const char* b, qsizetype nb, qsizetype n) {
+  constexpr qsizetype kBlock = 4096;
+  qsizetype i = 0;
+  while (i + kBlock <= n && std::memcmp(a + na - i - kBlock, b + nb - i - kBlock, kBlock) == 0) i += kBlock;
+  while (i < n && a[na - i - 1] == b[nb - i - 1]) ++i;
+  return i;
+}
+
+bool Folgebyte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+} // namespace
+
+std::pair<long, long> TSynEdit::ErsetzeBytes(long von, long bis, const QByteArray& neu) {
+  // Only the part that differs goes in: a command that changes a line of
+  // megabytes at its ends (lines trimmed, a character put at its start, a
+  // line sorted that was in order) then costs what a key there costs, its
+  // styling and its undo step included.
+  const qsizetype alt = bis - von;
+  const char* p = alt > 0 ? reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, alt)) : nullptr;
+  qsizetype vorn = 0, hinten = 0;
+  if (p) {
+    const qsizetype n = qMin(alt, neu.size());
+    vorn = GleicherAnfang(p, neu.constData(), n);
+    // The cut lies before a character in both texts, not inside one.
+    while (vorn > 0 && ((vorn < alt && Folgebyte(p[vorn])) || (vorn < neu.size() && Folgebyte(neu[vorn])))) --vorn;
+    hinten = GleichesEnde(p, alt, neu.constData(), neu.size(), n - vorn);
+    while (hinten > 0 && (Folgebyte(p[alt - hinten]) || Folgebyte(neu[neu.size() - hinten]))) --hinten;
+  }
+  if (vorn + hinten < qMax(alt, neu.size())) {
+    sci(SCI_SETTARGETRANGE, von + long(vorn), bis - long(hinten));
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(neu.size() - vorn - hinten), neu.constData() + vorn);
+  }
+  // Callers find the whole new text as the target.
+  sci(SCI_SETTARGETRANGE, von, von + long(neu.size()));
   AenderungenMelden();
+  return {von + long(vorn), von + long(neu.size() - hinten)};
 }
 
 void TSynEdit::SetSelText(const QString& text) {
@@ -754,8 +802,29 @@ void TSynEdit::paintEvent(QPaintEvent* e) {
 
 void TSynEdit::FaerbeBereich(long von, long bis) {
   if (!lexer()) return;
-  sci(SCI_COLOURISE, von, bis);
+  // What is styled stays: Scintilla would style from von anew, a line of
+  // megabytes in one go.
+  if (const long gestylt = sci(SCI_GETENDSTYLED); gestylt < bis) sci(SCI_COLOURISE, qMax(von, gestylt), bis);
   if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) cnc->FaerbeUebersprungene(this, von, bis);
+}
+
+QByteArray TSynEdit::StileVon(long von, long bis) const {
+  if (bis <= von) return QByteArray();
+  // Scintilla's range for SCI_GETSTYLEDTEXT (Sci_TextRange): the text is filled
+  // with each byte and its style, and two NUL bytes. Asked byte by byte, a
+  // long line costs seconds.
+  struct {
+    long von, bis;
+    char* text;
+  } bereich{von, bis, nullptr};
+  QByteArray gemischt(2 * (bis - von) + 2, Qt::Uninitialized);
+  bereich.text = gemischt.data();
+  SendScintilla(SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&bereich));
+  QByteArray stile(bis - von, Qt::Uninitialized);
+  char* s = stile.data();
+  const char* g = gemischt.constData();
+  for (long i = 0; i < bis - von; ++i) s[i] = g[2 * i + 1];
+  return stile;
 }
 
 // The part of a long line that shows: from the left end of its first row in view
@@ -938,7 +1007,8 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
   // Also a line that the insert makes long (an undo that puts a long line
   // back, a paste): Scintilla lays it out for the caret right after.
-  if (!m_nachherMelden && zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
+  if (!m_nachherMelden && !m_stileKommenVomAufrufer &&
+      zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
     m_langeZeileNachher = true;
     m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 class QMenu;
 class TSynEditScintillaListe;
@@ -274,6 +275,9 @@ public:
   // Styles the range with the highlighter as it would show it, lines that
   // were passed over included (for exporting it).
   void FaerbeBereich(long von, long bis);
+  // The styles of the document bytes [von, bis), as they stand (a long line's
+  // twins included).
+  QByteArray StileVon(long von, long bis) const;
 
   // Scintilla position of a buffer position and back.
   long PositionVon(TBufferCoord p) const;
@@ -347,11 +351,17 @@ private:
   void StileAnwenden();
   QString TextBereich(long von, long bis) const;
   void ErsetzeBereich(long von, long bis, const QStringList& zeilen);
+  // Replaces the document bytes [von, bis) by neu as one edit of the part that
+  // differs; the target is the whole new text afterwards. Gives that part's
+  // place in the new text (empty when nothing changed).
+  std::pair<long, long> ErsetzeBytes(long von, long bis, const QByteArray& neu);
   int ZeichenInZeile(int zeile) const;
   long ZeichenZwischen(long von, long bis) const;
   void ZeichenIndex() const;
   void ScintillaTastenAbgeben();
   void WortUmwandeln(int befehl);
+  // Changes the case of the selection in one pass over its bytes.
+  void FallDerAuswahl(int befehl);
 
   // line commands
   void ZeilenBefehl(int befehl);
@@ -422,6 +432,9 @@ private:
   // An edit of a long line is told after the fact as well, so that it is styled before Scintilla lays it out.
   bool m_langeZeileNachher = false;
   bool m_langeZeileGestylt = false;  // to its end before the edit
+  // Set while a command puts the styles of its edit back itself: a long line
+  // is not styled after the edit then.
+  bool m_stileKommenVomAufrufer = false;
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

@@ -2,8 +2,10 @@
 // moves and edits that Scintilla has a message for.
 #include "editor/SynEdit.h"
 
+#include "editor/ScintillaText.h"
 #include "editor/SteuerZeichen.h"
 #include "editor/SynEditScintillaListe.h"
+#include "editor/SynHighlighterCNC.h"
 #include "editor/ZeilenBefehle.h"
 
 #include <QHash>
@@ -67,6 +69,75 @@ bool IstZeilenBefehl(int befehl) {
   }
 }
 
+// Case of one character for a case command; title case follows the words.
+struct FallWandler {
+  int befehl;
+  bool anfang = true;
+  QChar operator()(QChar c) {
+    switch (befehl) {
+    case ecUpperCase: case ecUpperCaseBlock: return c.toUpper();
+    case ecLowerCase: case ecLowerCaseBlock: return c.toLower();
+    case ecToggleCase: case ecToggleCaseBlock: return c.isUpper() ? c.toLower() : c.toUpper();
+    default:
+      c = anfang ? c.toUpper() : c.toLower();
+      anfang = !c.isLetterOrNumber();
+      return c;
+    }
+  }
+  char operator()(char c) {
+    const bool gross = c >= 'A' && c <= 'Z', klein = c >= 'a' && c <= 'z';
+    switch (befehl) {
+    case ecUpperCase: case ecUpperCaseBlock: return klein ? char(c - 32) : c;
+    case ecLowerCase: case ecLowerCaseBlock: return gross ? char(c + 32) : c;
+    case ecToggleCase: case ecToggleCaseBlock: return gross ? char(c + 32) : klein ? char(c - 32) : c;
+    default: {
+      const char r = anfang ? (klein ? char(c - 32) : c) : (gross ? char(c + 32) : c);
+      anfang = !(gross || klein || (c >= '0' && c <= '9'));
+      return r;
+    }
+    }
+  }
+};
+
+// The document bytes with each character's case changed, in one pass: ASCII
+// byte by byte, other characters as QChar maps them. gleicheStile stays true
+// while every character keeps its length and its lower case, which is all a
+// highlighter that ignores case looks at. Malformed bytes stay as they are.
+QByteArray FallGewandelt(const char* p, qsizetype n, int befehl, bool& gleicheStile) {
+  FallWandler wandle{befehl};
+  QByteArray aus(n, Qt::Uninitialized);
+  qsizetype a = 0;
+  for (qsizetype i = 0; i < n;) {
+    if (static_cast<unsigned char>(p[i]) < 0x80) {
+      aus[a++] = wandle(p[i++]);
+      continue;
+    }
+    qsizetype k = i;
+    while (k < n && static_cast<unsigned char>(p[k]) >= 0x80) ++k;
+    const QByteArrayView lauf(p + i, k - i);
+    if (!lauf.isValidUtf8()) {
+      aus.replace(a, k - i, lauf.data(), k - i);
+      a += k - i;
+      wandle.anfang = true;
+      i = k;
+      continue;
+    }
+    QString text = QString::fromUtf8(lauf);
+    for (QChar& c : text) {
+      const QChar alt = c;
+      c = wandle(c);
+      gleicheStile = gleicheStile && Utf8Laenge(c.unicode()) == Utf8Laenge(alt.unicode()) && c.toLower() == alt.toLower();
+    }
+    const QByteArray b = text.toUtf8();
+    if (a + b.size() > aus.size()) aus.resize(a + b.size() + (n - k));
+    aus.replace(a, b.size(), b);
+    a += b.size();
+    i = k;
+  }
+  aus.resize(a);
+  return aus;
+}
+
 } // namespace
 
 // Keys of commands that have a number belong to the keyboard assignment, so that
@@ -89,22 +160,36 @@ void TSynEdit::WortUmwandeln(int befehl) {
     if (w.bis <= w.von) return;
     SetSelection({w.von + 1, caret.Line}, {w.bis + 1, caret.Line});
   }
-  const long von = sci(SCI_GETSELECTIONSTART);
-  QString s = SelText();
-  bool anfang = true;
-  for (QChar& c : s) {
-    switch (befehl) {
-    case ecUpperCase: c = c.toUpper(); break;
-    case ecLowerCase: c = c.toLower(); break;
-    case ecToggleCase: c = c.isUpper() ? c.toLower() : c.toUpper(); break;
-    default:
-      c = anfang ? c.toUpper() : c.toLower();
-      anfang = !c.isLetterOrNumber();
-      break;
-    }
+  FallDerAuswahl(befehl);
+}
+
+void TSynEdit::FallDerAuswahl(int befehl) {
+  const long anker = sci(SCI_GETANCHOR), caret = sci(SCI_GETCURRENTPOS);
+  const long von = qMin(anker, caret), bis = qMax(anker, caret);
+  if (ReadOnly() || bis <= von) return;
+  bool gleicheStile = true;
+  const QByteArray neu = FallGewandelt(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, bis - von)),
+                                       bis - von, befehl, gleicheStile);
+  // The CNC highlighter colours a character by its lower case, and a text
+  // without colours by its characters: their styles stay as they are, and a
+  // line of megabytes is not styled anew.
+  const long gestylt = sci(SCI_GETENDSTYLED);
+  const bool stileBehalten = gleicheStile && neu.size() == bis - von && gestylt >= bis &&
+                             (OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer()));
+  const QByteArray stile = stileBehalten ? StileVon(von, bis) : QByteArray();
+  m_stileKommenVomAufrufer = stileBehalten;
+  const auto [a, b] = ErsetzeBytes(von, bis, neu);
+  m_stileKommenVomAufrufer = false;
+  if (stileBehalten && b > a) {
+    sci(SCI_STARTSTYLING, a, 0xFF);
+    SendScintilla(SCI_SETSTYLINGEX, uintptr_t(b - a), stile.constData() + (a - von));
+    sci(SCI_STARTSTYLING, gestylt, 0xFF);
   }
-  SetSelText(s);
-  sci(SCI_SETSEL, von, sci(SCI_GETCURRENTPOS));
+  // The selection keeps its side.
+  const long ende = von + long(neu.size());
+  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, caret < anker ? von : ende)));
+  if (caret < anker) sci(SCI_SETSEL, ende, von);
+  else sci(SCI_SETSEL, von, ende);
 }
 
 void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
@@ -213,15 +298,15 @@ void TSynEdit::BefehlAusfuehren(int befehl, QChar zeichen, const void* daten) {
     sci(SCI_GOTOPOS, pos);
     return;
   }
-  case ecToggleCaseBlock: {
-    if (ReadOnly() || !SelAvail()) return;
-    const long von = sci(SCI_GETSELECTIONSTART);
-    QString s = SelText();
-    for (QChar& c : s) c = c.isUpper() ? c.toLower() : c.toUpper();
-    SetSelText(s);
-    sci(SCI_SETSEL, von, sci(SCI_GETCURRENTPOS));
+  case ecUpperCaseBlock:
+  case ecLowerCaseBlock:
+    // Scintilla's own keeps each piece of a column selection.
+    if (sci(SCI_GETSELECTIONS) > 1 || SelectionMode() == smColumn) break;
+    FallDerAuswahl(befehl);
     return;
-  }
+  case ecToggleCaseBlock:
+    FallDerAuswahl(befehl);
+    return;
   default:
     break;
   }
