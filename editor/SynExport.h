@@ -19,6 +19,7 @@ struct TSynExportLauf {
   QString Text;
   int Stil = 0;  // index into TSynExportDaten::Stile
 };
+Q_DECLARE_TYPEINFO(TSynExportLauf, Q_RELOCATABLE_TYPE);
 
 struct TSynExportDaten {
   QString Titel;
