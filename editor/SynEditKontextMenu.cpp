@@ -413,17 +413,23 @@ QByteArray TSynEditDataModule1::Exportieren(int Typ) {
         break;
       }
       if (durchgang.Faellig()) {
-        durchgang.Ereignisse(pos - von, bis - von);
+        durchgang.Ereignisse(pos - von, 2 * (bis - von));
         if (!ziel || durchgang.Esc()) return QByteArray();
       }
     }
     d.Zeilen.push_back(laeufe);
     if (durchgang.Faellig()) {
-      durchgang.Ereignisse(ende - von, bis - von);
+      durchgang.Ereignisse(ende - von, 2 * (bis - von));
       if (!ziel || durchgang.Esc()) return QByteArray();
     }
   }
-  return rtf ? ExportiereRtf(d) : ExportiereHtml(d);
+  // Reading is the first half of the way, writing the second.
+  const auto weiter = [&](qsizetype geschrieben, qsizetype alle) {
+    if (!durchgang.Faellig()) return true;
+    durchgang.Ereignisse((bis - von) + (bis - von) * geschrieben / qMax<qsizetype>(1, alle), 2 * (bis - von));
+    return ziel && !durchgang.Esc();
+  };
+  return rtf ? ExportiereRtf(d, weiter) : ExportiereHtml(d, weiter);
 }
 
 void TSynEditDataModule1::ExportToStreamFormatiert(int Typ, QIODevice* Stream) {

@@ -46,9 +46,28 @@ void HtmlTextAnhaengen(const QString& text, QString& aus) {
   }
 }
 
+// Asks weiter every so many runs.
+class Zwischenfrage {
+public:
+  Zwischenfrage(const TSynExportDaten& daten, const TExportWeiter& weiter) : m_weiter(weiter) {
+    if (m_weiter)
+      for (const QVector<TSynExportLauf>& zeile : daten.Zeilen) m_alle += zeile.size();
+  }
+  bool Weiter() {
+    if (!m_weiter || ++m_geschrieben % kLaeufeJeFrage) return true;
+    return m_weiter(m_geschrieben, m_alle);
+  }
+
+private:
+  static constexpr qsizetype kLaeufeJeFrage = 4096;
+  const TExportWeiter& m_weiter;
+  qsizetype m_geschrieben = 0, m_alle = 0;
+};
+
 } // namespace
 
-QByteArray ExportiereRtf(const TSynExportDaten& daten) {
+QByteArray ExportiereRtf(const TSynExportDaten& daten, const TExportWeiter& weiter) {
+  Zwischenfrage frage(daten, weiter);
   FarbTabelle farben;
   const int hintergrund = farben.Index(FarbeAufgeloest(daten.Hintergrund));
   QByteArray koerper;
@@ -79,6 +98,7 @@ QByteArray ExportiereRtf(const TSynExportDaten& daten) {
   for (qsizetype z = 0; z < daten.Zeilen.size(); ++z) {
     if (z) koerper += "\\par\n";
     for (const TSynExportLauf& lauf : daten.Zeilen[z]) {
+      if (!frage.Weiter()) return QByteArray();
       if (lauf.Text.isEmpty()) continue;
       if (lauf.Stil != aktiv) {
         koerper += kopf(lauf.Stil);
@@ -106,7 +126,8 @@ QByteArray ExportiereRtf(const TSynExportDaten& daten) {
   return aus;
 }
 
-QByteArray ExportiereHtml(const TSynExportDaten& daten) {
+QByteArray ExportiereHtml(const TSynExportDaten& daten, const TExportWeiter& weiter) {
+  Zwischenfrage frage(daten, weiter);
   QString css;
   for (qsizetype i = 0; i < daten.Stile.size(); ++i) {
     const TSynExportStil& s = daten.Stile[i];
@@ -135,6 +156,7 @@ QByteArray ExportiereHtml(const TSynExportDaten& daten) {
   for (qsizetype z = 0; z < daten.Zeilen.size(); ++z) {
     if (z) aus += u'\n';
     for (const TSynExportLauf& lauf : daten.Zeilen[z]) {
+      if (!frage.Weiter()) return QByteArray();
       if (lauf.Text.isEmpty()) continue;
       auto it = spans.find(lauf.Stil);
       if (it == spans.end()) it = spans.insert(lauf.Stil, QStringLiteral("<span class=\"s%1\">").arg(lauf.Stil));
