@@ -975,6 +975,7 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
     // Told after the fact as well: QScintilla has sent its signals itself.
     m_liste->Nachziehen();
     m_textMeldung = m_zeilenMeldung = false;
+    if (m_stileVorher.anfang >= 0 && (art & SC_MOD_INSERTTEXT) && laenge > kLangeZeileBytes) StileVorherZurueck(position);
     if (m_langeZeileNachher) {
       m_langeZeileNachher = false;
       if (!m_nachherMelden) sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
@@ -1007,8 +1008,11 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
   // Also a line that the insert makes long (an undo that puts a long line
   // back, a paste): Scintilla lays it out for the caret right after.
-  if (!m_nachherMelden && !m_stileKommenVomAufrufer &&
-      zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
+  if (m_stileVorher.anfang >= 0 && laenge > kLangeZeileBytes) {
+    // A large step of an undo or redo: its line is styled once the text is in (StileVorherZurueck).
+    sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT);
+  } else if (!m_nachherMelden && !m_stileKommenVomAufrufer &&
+             zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
     m_langeZeileNachher = true;
     m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);

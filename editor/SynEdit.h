@@ -162,14 +162,8 @@ public:
   void SetReadOnly(bool nurLesen) { setReadOnly(nurLesen); }
   bool CanUndo() const { return isUndoAvailable(); }
   bool CanRedo() const { return isRedoAvailable(); }
-  void Undo() {
-    undo();
-    AenderungenMelden();
-  }
-  void Redo() {
-    redo();
-    AenderungenMelden();
-  }
+  void Undo() { RueckgaengigOderWieder(true); }
+  void Redo() { RueckgaengigOderWieder(false); }
   void ClearUndo();
   void BeginUndoBlock() { beginUndoAction(); }
   void EndUndoBlock() { endUndoAction(); }
@@ -362,6 +356,11 @@ private:
   void WortUmwandeln(int befehl);
   // Changes the case of the selection in one pass over its bytes.
   void FallDerAuswahl(int befehl);
+  void RueckgaengigOderWieder(bool rueckgaengig);
+  // After an undo or redo put text into a long line: the line gets the styles
+  // it had before the step when only the case of its letters changed, else it
+  // is styled.
+  void StileVorherZurueck(long position);
 
   // line commands
   void ZeilenBefehl(int befehl);
@@ -435,6 +434,11 @@ private:
   // Set while a command puts the styles of its edit back itself: a long line
   // is not styled after the edit then.
   bool m_stileKommenVomAufrufer = false;
+  // The caret's long line before an undo or redo, with its styles.
+  struct {
+    long anfang = -1;
+    QByteArray text, stile;
+  } m_stileVorher;
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/QsciLexerEinbindung.h"
 
@@ -138,6 +139,30 @@ QByteArray FallGewandelt(const char* p, qsizetype n, int befehl, bool& gleicheSt
   return aus;
 }
 
+// Whether two texts of as many bytes differ only in the case of their letters,
+// each character keeping its length: styles by lower case hold for both.
+bool NurFallAnders(const char* a, const char* b, qsizetype n) {
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 || y < 0x80) {
+      if (x != y && (x | 0x20) != (y | 0x20)) return false;
+      if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) return false;
+      ++i;
+      continue;
+    }
+    qsizetype k = i;
+    while (k < n && static_cast<unsigned char>(a[k]) >= 0x80 && static_cast<unsigned char>(b[k]) >= 0x80) ++k;
+    if (std::memcmp(a + i, b + i, k - i) != 0) {
+      const QString s = QString::fromUtf8(a + i, k - i), t = QString::fromUtf8(b + i, k - i);
+      if (s.size() != t.size()) return false;
+      for (qsizetype j = 0; j < s.size(); ++j)
+        if (s[j].toLower() != t[j].toLower() || Utf8Laenge(s[j].unicode()) != Utf8Laenge(t[j].unicode())) return false;
+    }
+    i = k;
+  }
+  return true;
+}
+
 } // namespace
 
 // Keys of commands that have a number belong to the keyboard assignment, so that
@@ -190,6 +215,43 @@ void TSynEdit::FallDerAuswahl(int befehl) {
   FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, caret < anker ? von : ende)));
   if (caret < anker) sci(SCI_SETSEL, ende, von);
   else sci(SCI_SETSEL, von, ende);
+}
+
+void TSynEdit::RueckgaengigOderWieder(bool rueckgaengig) {
+  // Undoing a case command would style its line of megabytes anew at once:
+  // the line's styles are kept, and put back when only the case changed.
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  const bool behalten = ende - anfang > kLangeZeileBytes && !m_nachherMelden && sci(SCI_GETENDSTYLED) >= ende &&
+                        (OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer()));
+  const long maske = sci(SCI_GETMODEVENTMASK);
+  if (behalten) {
+    m_stileVorher.anfang = anfang;
+    m_stileVorher.text = QByteArray(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), ende - anfang);
+    m_stileVorher.stile = StileVon(anfang, ende);
+  }
+  if (rueckgaengig) undo();
+  else redo();
+  if (behalten) {
+    sci(SCI_SETMODEVENTMASK, maske);
+    m_stileVorher = {};
+  }
+  AenderungenMelden();
+}
+
+void TSynEdit::StileVorherZurueck(long position) {
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (ende - anfang <= kLangeZeileBytes) return;
+  const QByteArray& alt = m_stileVorher.text;
+  if (anfang == m_stileVorher.anfang && ende - anfang == alt.size() &&
+      NurFallAnders(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), alt.constData(),
+                    alt.size())) {
+    sci(SCI_STARTSTYLING, anfang, 0xFF);
+    SendScintilla(SCI_SETSTYLINGEX, uintptr_t(alt.size()), m_stileVorher.stile.constData());
+    return;
+  }
+  FaerbenVorLayout(zeile);
 }
 
 void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
@@ -307,6 +369,8 @@ void TSynEdit::BefehlAusfuehren(int befehl, QChar zeichen, const void* daten) {
   case ecToggleCaseBlock:
     FallDerAuswahl(befehl);
     return;
+  case ecUndo: Undo(); return;
+  case ecRedo: Redo(); return;
   default:
     break;
   }

@@ -308,8 +308,9 @@ TEST_F(CncLexer, ALongLineSetAnewByACommandIsStyledBeforeTheCaretGoesThere) {
 
 // Commands over a long line leave the styles of what they do not change: the
 // case commands all of them (the highlighter colours by lower case), trimming,
-// sorting that one line or a character put at its start all but its ends. The
-// line has the colours of the line styled whole, and one undo gives it back.
+// sorting that one line or a character put at its start all but its ends; and
+// so do their undo and redo. The line has the colours of the line styled
+// whole, and one undo gives it back.
 TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
   cnc.AddKeyWord("G01X", clNone, clRed, 0);
   std::mt19937 zufall(4711);
@@ -317,7 +318,7 @@ TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
   QString lang;
   while (lang.size() < 100000)
     lang += QStringLiteral("X%1 y%2 \u00e4 g01x ").arg(wert(zufall) / 1000.0, 0, 'f', 3).arg(wert(zufall) / 1000.0, 0, 'f', 3);
-  lang = u' ' + lang + QStringLiteral(" \u00c4");
+  lang = u' ' + lang + QStringLiteral(" \u00c4X1");
   QString getauscht = lang;
   for (QChar& c : getauscht) c = c.isUpper() ? c.toLower() : c.toUpper();
   const int ende = int(lang.size()) + 1;
@@ -333,8 +334,28 @@ TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
       {"trim", [&] { zeile(); e.ExecuteCommand(ecLinesTrimLeft); }, lang.mid(1), -1},
       {"sort one line", [&] { zeile(); e.ExecuteCommand(ecLinesSortAscending); }, lang, 0},
       {"character at the start", [&] { zeile(); e.SetSelText(u'%' + lang); }, u'%' + lang, 1},
-      // The last character differs in its second byte only.
-      {"last character", [&] { zeile(); e.SetSelText(lang.chopped(1) + u'\u00d6'); }, lang.chopped(1) + u'\u00d6', 0},
+      // A character near the end that differs in its second byte only.
+      {"one character", [&] { zeile(); e.SetSelText(lang.chopped(3) + QStringLiteral("\u00d6X1")); },
+       lang.chopped(3) + QStringLiteral("\u00d6X1"), 0},
+  };
+  // The styles as they stand against those of the text styled whole; the
+  // mark where it stands.
+  auto gleicheStile = [&](const char* name, long markeJetzt) {
+    EXPECT_EQ(e.SendScintilla(B::SCI_GETSTYLEAT, markeJetzt), 0x26) << name;
+    TSynEdit frisch;
+    TSynCNCSyn cncFrisch;
+    cncFrisch.KeyWords = cnc.KeyWords;
+    frisch.SetText(e.Text());
+    frisch.SetHighlighter(&cncFrisch);
+    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    const long n = e.SendScintilla(B::SCI_GETLENGTH);
+    ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), n) << name;
+    for (long i = 0; i < n; ++i) {
+      if (i == markeJetzt) continue;
+      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)),
+                cncFrisch.FarbeVonStil(int(frisch.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)))
+          << name << " " << i;
+    }
   };
   for (const Fall& f : faelle) {
     e.SetText(QStringLiteral("N1\r\n") + lang);
@@ -346,23 +367,13 @@ TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
     e.SendScintilla(B::SCI_STARTSTYLING, e.SendScintilla(B::SCI_GETLENGTH), 0xFF);
     f.befehl();
     ASSERT_EQ(e.Lines().Strings(1), f.nachher) << f.name;
-    EXPECT_EQ(e.SendScintilla(B::SCI_GETSTYLEAT, marke + f.verschoben), 0x26) << f.name;
-    TSynEdit frisch;
-    TSynCNCSyn cncFrisch;
-    cncFrisch.KeyWords = cnc.KeyWords;
-    frisch.SetText(e.Text());
-    frisch.SetHighlighter(&cncFrisch);
-    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
-    const long n = e.SendScintilla(B::SCI_GETLENGTH);
-    ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), n) << f.name;
-    for (long i = 0; i < n; ++i) {
-      if (i == marke + f.verschoben) continue;
-      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)),
-                cncFrisch.FarbeVonStil(int(frisch.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)))
-          << f.name << " " << i;
-    }
+    gleicheStile(f.name, marke + f.verschoben);
     e.Undo();
-    EXPECT_EQ(e.Lines().Strings(1), lang) << f.name;
+    ASSERT_EQ(e.Lines().Strings(1), lang) << f.name;
+    gleicheStile(f.name, marke);
+    e.Redo();
+    ASSERT_EQ(e.Lines().Strings(1), f.nachher) << f.name;
+    gleicheStile(f.name, marke + f.verschoben);
   }
 }
 
