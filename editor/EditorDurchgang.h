@@ -13,6 +13,10 @@ class TEditorDurchgang {
 public:
   // was: the pass's name in the status bar ("Ersetzen" gives "Ersetzen 40 % - Abbruch mit ESC").
   TEditorDurchgang(TStatusBar* statusBar, const QString& was);
+  // The panel gets back the text it had before the progress.
+  ~TEditorDurchgang();
+  TEditorDurchgang(const TEditorDurchgang&) = delete;
+  TEditorDurchgang& operator=(const TEditorDurchgang&) = delete;
   // Time to let the window's events run.
   bool Faellig() const { return m_uhr.elapsed() >= kEreignisseAlleMs; }
   // Lets the window's events run when it is time, telling the share done
@@ -30,6 +34,8 @@ private:
   static constexpr qint64 kFortschrittAbMs = 1000;
   QPointer<TStatusBar> m_status;
   QString m_was;
+  QString m_textVorher;
+  bool m_fortschrittGezeigt = false;
   quint64 m_escMarke;
   QElapsedTimer m_uhr, m_dauer;
 };
