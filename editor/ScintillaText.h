@@ -54,3 +54,11 @@ constexpr unsigned char kStilZwilling = 0x80;
 // Gives every other character of the UTF-8 text (the first when zwillingZuerst)
 // the twin of its style; the bytes inside a character keep the style of its first.
 void ZeichenEinzelnStilen(const char* text, char* stile, qsizetype laenge, bool zwillingZuerst);
+
+// What two UTF-8 texts share at their start and at their end, in bytes, each
+// cut before a character in both and the two not overlapping: an edit then
+// replaces only the part between them.
+struct TGleicheRaender {
+  qsizetype vorn = 0, hinten = 0;
+};
+TGleicheRaender GleicheRaender(const char* alt, qsizetype altLaenge, const char* neu, qsizetype neuLaenge);

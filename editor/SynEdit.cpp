@@ -20,7 +20,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -395,29 +394,6 @@ void TSynEdit::ErsetzeBereich(long von, long bis, const QStringList& zeilen) {
   ErsetzeBytes(von, bis, b);
 }
 
-namespace {
-
-// Bytes that a and b share from their start, up to n.
-qsizetype GleicherAnfang(const char* a, const char* b, qsizetype n) {
-  constexpr qsizetype kBlock = 4096;
-  qsizetype i = 0;
-  while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-qsizetype GleichesEnde(const char* a, qsizetype na, const char* b, qsizetype nb, qsizetype n) {
-  constexpr qsizetype kBlock = 4096;
-  qsizetype i = 0;
-  while (i + kBlock <= n && std::memcmp(a + na - i - kBlock, b + nb - i - kBlock, kBlock) == 0) i += kBlock;
-  while (i < n && a[na - i - 1] == b[nb - i - 1]) ++i;
-  return i;
-}
-
-bool Folgebyte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-} // namespace
-
 std::pair<long, long> TSynEdit::ErsetzeBytes(long von, long bis, const QByteArray& neu) {
   // Only the part that differs goes in: a command that changes a line of
   // megabytes at its ends (lines trimmed, a character put at its start, a
@@ -425,15 +401,7 @@ std::pair<long, long> TSynEdit::ErsetzeBytes(long von, long bis, const QByteArra
   // styling and its undo step included.
   const qsizetype alt = bis - von;
   const char* p = alt > 0 ? reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, alt)) : nullptr;
-  qsizetype vorn = 0, hinten = 0;
-  if (p) {
-    const qsizetype n = qMin(alt, neu.size());
-    vorn = GleicherAnfang(p, neu.constData(), n);
-    // The cut lies before a character in both texts, not inside one.
-    while (vorn > 0 && ((vorn < alt && Folgebyte(p[vorn])) || (vorn < neu.size() && Folgebyte(neu[vorn])))) --vorn;
-    hinten = GleichesEnde(p, alt, neu.constData(), neu.size(), n - vorn);
-    while (hinten > 0 && (Folgebyte(p[alt - hinten]) || Folgebyte(neu[neu.size() - hinten]))) --hinten;
-  }
+  const auto [vorn, hinten] = p ? GleicheRaender(p, alt, neu.constData(), neu.size()) : TGleicheRaender();
   if (vorn + hinten < qMax(alt, neu.size())) {
     sci(SCI_SETTARGETRANGE, von + long(vorn), bis - long(hinten));
     SendScintilla(SCI_REPLACETARGET, uintptr_t(neu.size() - vorn - hinten), neu.constData() + vorn);

@@ -308,7 +308,8 @@ TEST_F(CncLexer, ALongLineSetAnewByACommandIsStyledBeforeTheCaretGoesThere) {
 
 // Commands over a long line leave the styles of what they do not change: the
 // case commands all of them (the highlighter colours by lower case), trimming,
-// sorting that one line or a character put at its start all but its ends; and
+// sorting that one line, a character or a block number put at its start all
+// but its ends; and
 // so do their undo and redo. The line has the colours of the line styled
 // whole, and one undo gives it back.
 TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
@@ -334,6 +335,7 @@ TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
       {"trim", [&] { zeile(); e.ExecuteCommand(ecLinesTrimLeft); }, lang.mid(1), -1},
       {"sort one line", [&] { zeile(); e.ExecuteCommand(ecLinesSortAscending); }, lang, 0},
       {"character at the start", [&] { zeile(); e.SetSelText(u'%' + lang); }, u'%' + lang, 1},
+      {"renumbered", [&] { e.Lines().Put(1, QStringLiteral("N10") + lang); }, QStringLiteral("N10") + lang, 3},
       // A character near the end that differs in its second byte only.
       {"one character", [&] { zeile(); e.SetSelText(lang.chopped(3) + QStringLiteral("\u00d6X1")); },
        lang.chopped(3) + QStringLiteral("\u00d6X1"), 0},
