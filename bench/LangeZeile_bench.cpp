@@ -212,7 +212,9 @@ BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(ben
 // the whole text, 4 letters swapped, 5 lines trimmed, 6 lines sorted,
 // 7 a line break before each "X", 8 replace all "X" by "X1", 9 that replacement
 // undone (the replacement not timed), 10 lower case of the whole text, 11 a
-// character put at each line's start, 12 the whole text copied as RTF.
+// character put at each line's start, 12 the whole text copied as RTF, 13 the
+// letters swapped and undone (the swap not timed), 14 the whole text copied
+// as HTML.
 void BM_BefehleLangeZeile(benchmark::State& state) {
   const QString& pfad = Datei(0);
   QTemporaryDir empfang;
@@ -236,6 +238,11 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     if (befehl == 9) {
       m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QStringLiteral("X1"),
                              TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
+      Zeichnen(f.w.get());
+    }
+    if (befehl == 13) {
+      e.SelectAll();
+      e.ExecuteCommand(ecToggleCaseBlock);
       Zeichnen(f.w.get());
     }
     state.ResumeTiming();
@@ -277,13 +284,15 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
       e.EndUndoBlock();
       break;
     }
-    case 12: {
-      QBuffer rtf;
-      rtf.open(QIODevice::ReadWrite);
-      m.ExportToStreamFormatiert(etRtfFormatiert, &rtf);
-      benchmark::DoNotOptimize(rtf.size());
+    case 12:
+    case 14: {
+      QBuffer kopie;
+      kopie.open(QIODevice::ReadWrite);
+      m.ExportToStreamFormatiert(befehl == 12 ? etRtfFormatiert : etHtmlFormatiert, &kopie);
+      benchmark::DoNotOptimize(kopie.size());
       break;
     }
+    case 13: e.Undo(); break;
     }
     Zeichnen(f.w.get());
     state.counters["s"] = uhr.nsecsElapsed() / 1e9;
@@ -296,7 +305,7 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 
 } // namespace

@@ -96,3 +96,20 @@ void ZeichenEinzelnStilen(const char* text, char* stile, qsizetype laenge, bool 
     stile[i] = stil;
   }
 }
+
+TGleicheRaender GleicheRaender(const char* alt, qsizetype na, const char* neu, qsizetype nb) {
+  constexpr qsizetype kBlock = 4096;
+  auto folgebyte = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  const qsizetype n = qMin(na, nb);
+  TGleicheRaender r;
+  qsizetype& v = r.vorn;
+  while (v + kBlock <= n && std::memcmp(alt + v, neu + v, kBlock) == 0) v += kBlock;
+  while (v < n && alt[v] == neu[v]) ++v;
+  while (v > 0 && ((v < na && folgebyte(alt[v])) || (v < nb && folgebyte(neu[v])))) --v;
+  qsizetype& h = r.hinten;
+  const qsizetype m = n - v;
+  while (h + kBlock <= m && std::memcmp(alt + na - h - kBlock, neu + nb - h - kBlock, kBlock) == 0) h += kBlock;
+  while (h < m && alt[na - h - 1] == neu[nb - h - 1]) ++h;
+  while (h > 0 && (folgebyte(alt[na - h]) || folgebyte(neu[nb - h]))) --h;
+  return r;
+}

@@ -56,3 +56,11 @@ constexpr unsigned char kStilZwilling = 0x80;
 // twin of its style: a piece is a character, or two digits or signs (".-+") of
 // one style; the bytes inside a character keep the style of its first.
 void ZeichenEinzelnStilen(const char* text, char* stile, qsizetype laenge, bool zwillingZuerst);
+
+// What two UTF-8 texts share at their start and at their end, in bytes, each
+// cut before a character in both and the two not overlapping: an edit then
+// replaces only the part between them.
+struct TGleicheRaender {
+  qsizetype vorn = 0, hinten = 0;
+};
+TGleicheRaender GleicheRaender(const char* alt, qsizetype altLaenge, const char* neu, qsizetype neuLaenge);

@@ -393,9 +393,25 @@ void TSynEdit::ErsetzeBereich(long von, long bis, const QStringList& zeilen) {
     if (i) b += '\n';
     ZuScintillaAnhaengen(zeilen[i], b);
   }
-  sci(SCI_SETTARGETRANGE, von, bis);
-  SendScintilla(SCI_REPLACETARGET, uintptr_t(b.size()), b.constData());
+  ErsetzeBytes(von, bis, b);
+}
+
+std::pair<long, long> TSynEdit::ErsetzeBytes(long von, long bis, const QByteArray& neu) {
+  // Only the part that differs goes in: a command that changes a line of
+  // megabytes at its ends (lines trimmed, a character put at its start, a
+  // line sorted that was in order) then costs what a key there costs, its
+  // styling and its undo step included.
+  const qsizetype alt = bis - von;
+  const char* p = alt > 0 ? reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, alt)) : nullptr;
+  const auto [vorn, hinten] = p ? GleicheRaender(p, alt, neu.constData(), neu.size()) : TGleicheRaender();
+  if (vorn + hinten < qMax(alt, neu.size())) {
+    sci(SCI_SETTARGETRANGE, von + long(vorn), bis - long(hinten));
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(neu.size() - vorn - hinten), neu.constData() + vorn);
+  }
+  // Callers find the whole new text as the target.
+  sci(SCI_SETTARGETRANGE, von, von + long(neu.size()));
   AenderungenMelden();
+  return {von + long(vorn), von + long(neu.size() - hinten)};
 }
 
 void TSynEdit::SetSelText(const QString& text) {
@@ -756,8 +772,29 @@ void TSynEdit::paintEvent(QPaintEvent* e) {
 
 void TSynEdit::FaerbeBereich(long von, long bis) {
   if (!lexer()) return;
-  sci(SCI_COLOURISE, von, bis);
+  // What is styled stays: Scintilla would style from von anew, a line of
+  // megabytes in one go.
+  if (const long gestylt = sci(SCI_GETENDSTYLED); gestylt < bis) sci(SCI_COLOURISE, qMax(von, gestylt), bis);
   if (auto* cnc = qobject_cast<TSynCNCSyn*>(lexer())) cnc->FaerbeUebersprungene(this, von, bis);
+}
+
+QByteArray TSynEdit::StileVon(long von, long bis) const {
+  if (bis <= von) return QByteArray();
+  // Scintilla's range for SCI_GETSTYLEDTEXT (Sci_TextRange): the text is filled
+  // with each byte and its style, and two NUL bytes. Asked byte by byte, a
+  // long line costs seconds.
+  struct {
+    long von, bis;
+    char* text;
+  } bereich{von, bis, nullptr};
+  QByteArray gemischt(2 * (bis - von) + 2, Qt::Uninitialized);
+  bereich.text = gemischt.data();
+  SendScintilla(SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&bereich));
+  QByteArray stile(bis - von, Qt::Uninitialized);
+  char* s = stile.data();
+  const char* g = gemischt.constData();
+  for (long i = 0; i < bis - von; ++i) s[i] = g[2 * i + 1];
+  return stile;
 }
 
 // The part of a long line that shows: from the left end of its first row in view
@@ -908,6 +945,7 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
     // Told after the fact as well: QScintilla has sent its signals itself.
     m_liste->Nachziehen();
     m_textMeldung = m_zeilenMeldung = false;
+    if (m_stileVorher.anfang >= 0 && (art & SC_MOD_INSERTTEXT) && laenge > kLangeZeileBytes) StileVorherZurueck(position);
     if (m_langeZeileNachher) {
       m_langeZeileNachher = false;
       if (!m_nachherMelden) sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
@@ -939,10 +977,10 @@ bool TSynEdit::LangeZeileBearbeiten(long von, long bis, const QByteArray& neu, l
   const long ende = sci(SCI_GETLINEENDPOSITION, zeile);
   if (ende - m_liste->ZeilenAnfang(zeile) <= kLangeZeileBytes || bis > ende) return false;
   m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= ende;
-  m_langeZeileSelbst = true;
+  m_stileKommenVomAufrufer = true;
   if (bis > von) sci(SCI_DELETERANGE, von, bis - von);
   if (!neu.isEmpty()) SendScintilla(SCI_INSERTTEXT, uintptr_t(von), neu.constData());
-  m_langeZeileSelbst = false;
+  m_stileKommenVomAufrufer = false;
   if (bis > von) LangeZeileStilen(von, bis - von, false);
   if (!neu.isEmpty()) LangeZeileStilen(von, neu.size(), true);
   sci(SCI_GOTOPOS, caret);
@@ -1006,8 +1044,11 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
   // Also a line that the insert makes long (an undo that puts a long line
   // back, a paste): Scintilla lays it out for the caret right after.
-  if (!m_nachherMelden && !m_langeZeileSelbst &&
-      zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
+  if (m_stileVorher.anfang >= 0 && laenge > kLangeZeileBytes) {
+    // A large step of an undo or redo: its line is styled once the text is in (StileVorherZurueck).
+    sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT);
+  } else if (!m_nachherMelden && !m_stileKommenVomAufrufer &&
+             zeilenEnde - m_liste->ZeilenAnfang(zeile) + (einfuegen ? laenge : 0) > kLangeZeileBytes) {
     m_langeZeileNachher = true;
     m_langeZeileGestylt = sci(SCI_GETENDSTYLED) >= zeilenEnde;
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 class QMenu;
 class TSynEditScintillaListe;
@@ -161,14 +162,8 @@ public:
   void SetReadOnly(bool nurLesen) { setReadOnly(nurLesen); }
   bool CanUndo() const { return isUndoAvailable(); }
   bool CanRedo() const { return isRedoAvailable(); }
-  void Undo() {
-    undo();
-    AenderungenMelden();
-  }
-  void Redo() {
-    redo();
-    AenderungenMelden();
-  }
+  void Undo() { RueckgaengigOderWieder(true); }
+  void Redo() { RueckgaengigOderWieder(false); }
   void ClearUndo();
   void BeginUndoBlock() { beginUndoAction(); }
   void EndUndoBlock() { endUndoAction(); }
@@ -274,6 +269,9 @@ public:
   // Styles the range with the highlighter as it would show it, lines that
   // were passed over included (for exporting it).
   void FaerbeBereich(long von, long bis);
+  // The styles of the document bytes [von, bis), as they stand (a long line's
+  // twins included).
+  QByteArray StileVon(long von, long bis) const;
 
   // Scintilla position of a buffer position and back.
   long PositionVon(TBufferCoord p) const;
@@ -353,11 +351,22 @@ private:
   void StileAnwenden();
   QString TextBereich(long von, long bis) const;
   void ErsetzeBereich(long von, long bis, const QStringList& zeilen);
+  // Replaces the document bytes [von, bis) by neu as one edit of the part that
+  // differs; the target is the whole new text afterwards. Gives that part's
+  // place in the new text (empty when nothing changed).
+  std::pair<long, long> ErsetzeBytes(long von, long bis, const QByteArray& neu);
   int ZeichenInZeile(int zeile) const;
   long ZeichenZwischen(long von, long bis) const;
   void ZeichenIndex() const;
   void ScintillaTastenAbgeben();
   void WortUmwandeln(int befehl);
+  // Changes the case of the selection in one pass over its bytes.
+  void FallDerAuswahl(int befehl);
+  void RueckgaengigOderWieder(bool rueckgaengig);
+  // After an undo or redo put text into a long line: the line gets the styles
+  // it had before the step when only the case of its letters changed, else it
+  // is styled.
+  void StileVorherZurueck(long position);
 
   // line commands
   void ZeilenBefehl(int befehl);
@@ -428,7 +437,14 @@ private:
   // An edit of a long line is told after the fact as well, so that it is styled before Scintilla lays it out.
   bool m_langeZeileNachher = false;
   bool m_langeZeileGestylt = false;  // to its end before the edit
-  bool m_langeZeileSelbst = false;   // LangeZeileBearbeiten edits and styles the line itself
+  // Set while a command puts the styles of its edit back itself: a long line
+  // is not styled after the edit then.
+  bool m_stileKommenVomAufrufer = false;
+  // The caret's long line before an undo or redo, with its styles.
+  struct {
+    long anfang = -1;
+    QByteArray text, stile;
+  } m_stileVorher;
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

@@ -2,14 +2,17 @@
 // moves and edits that Scintilla has a message for.
 #include "editor/SynEdit.h"
 
+#include "editor/ScintillaText.h"
 #include "editor/SteuerZeichen.h"
 #include "editor/SynEditScintillaListe.h"
+#include "editor/SynHighlighterCNC.h"
 #include "editor/ZeilenBefehle.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/QsciLexerEinbindung.h"
 
@@ -67,6 +70,99 @@ bool IstZeilenBefehl(int befehl) {
   }
 }
 
+// Case of one character for a case command; title case follows the words.
+struct FallWandler {
+  int befehl;
+  bool anfang = true;
+  QChar operator()(QChar c) {
+    switch (befehl) {
+    case ecUpperCase: case ecUpperCaseBlock: return c.toUpper();
+    case ecLowerCase: case ecLowerCaseBlock: return c.toLower();
+    case ecToggleCase: case ecToggleCaseBlock: return c.isUpper() ? c.toLower() : c.toUpper();
+    default:
+      c = anfang ? c.toUpper() : c.toLower();
+      anfang = !c.isLetterOrNumber();
+      return c;
+    }
+  }
+  char operator()(char c) {
+    const bool gross = c >= 'A' && c <= 'Z', klein = c >= 'a' && c <= 'z';
+    switch (befehl) {
+    case ecUpperCase: case ecUpperCaseBlock: return klein ? char(c - 32) : c;
+    case ecLowerCase: case ecLowerCaseBlock: return gross ? char(c + 32) : c;
+    case ecToggleCase: case ecToggleCaseBlock: return gross ? char(c + 32) : klein ? char(c - 32) : c;
+    default: {
+      const char r = anfang ? (klein ? char(c - 32) : c) : (gross ? char(c + 32) : c);
+      anfang = !(gross || klein || (c >= '0' && c <= '9'));
+      return r;
+    }
+    }
+  }
+};
+
+// The document bytes with each character's case changed, in one pass: ASCII
+// byte by byte, other characters as QChar maps them. gleicheStile stays true
+// while every character keeps its length and its lower case, which is all a
+// highlighter that ignores case looks at. Malformed bytes stay as they are.
+QByteArray FallGewandelt(const char* p, qsizetype n, int befehl, bool& gleicheStile) {
+  FallWandler wandle{befehl};
+  QByteArray aus(n, Qt::Uninitialized);
+  qsizetype a = 0;
+  for (qsizetype i = 0; i < n;) {
+    if (static_cast<unsigned char>(p[i]) < 0x80) {
+      aus[a++] = wandle(p[i++]);
+      continue;
+    }
+    qsizetype k = i;
+    while (k < n && static_cast<unsigned char>(p[k]) >= 0x80) ++k;
+    const QByteArrayView lauf(p + i, k - i);
+    if (!lauf.isValidUtf8()) {
+      aus.replace(a, k - i, lauf.data(), k - i);
+      a += k - i;
+      wandle.anfang = true;
+      i = k;
+      continue;
+    }
+    QString text = QString::fromUtf8(lauf);
+    for (QChar& c : text) {
+      const QChar alt = c;
+      c = wandle(c);
+      gleicheStile = gleicheStile && Utf8Laenge(c.unicode()) == Utf8Laenge(alt.unicode()) && c.toLower() == alt.toLower();
+    }
+    const QByteArray b = text.toUtf8();
+    if (a + b.size() > aus.size()) aus.resize(a + b.size() + (n - k));
+    aus.replace(a, b.size(), b);
+    a += b.size();
+    i = k;
+  }
+  aus.resize(a);
+  return aus;
+}
+
+// Whether two texts of as many bytes differ only in the case of their letters,
+// each character keeping its length: styles by lower case hold for both.
+bool NurFallAnders(const char* a, const char* b, qsizetype n) {
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 || y < 0x80) {
+      if (x != y && (x | 0x20) != (y | 0x20)) return false;
+      if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) return false;
+      ++i;
+      continue;
+    }
+    qsizetype k = i;
+    while (k < n && static_cast<unsigned char>(a[k]) >= 0x80 && static_cast<unsigned char>(b[k]) >= 0x80) ++k;
+    if (std::memcmp(a + i, b + i, k - i) != 0) {
+      const QString s = QString::fromUtf8(a + i, k - i), t = QString::fromUtf8(b + i, k - i);
+      if (s.size() != t.size()) return false;
+      for (qsizetype j = 0; j < s.size(); ++j)
+        if (s[j].toLower() != t[j].toLower() || Utf8Laenge(s[j].unicode()) != Utf8Laenge(t[j].unicode())) return false;
+    }
+    i = k;
+  }
+  return true;
+}
+
 } // namespace
 
 // Keys of commands that have a number belong to the keyboard assignment, so that
@@ -89,22 +185,73 @@ void TSynEdit::WortUmwandeln(int befehl) {
     if (w.bis <= w.von) return;
     SetSelection({w.von + 1, caret.Line}, {w.bis + 1, caret.Line});
   }
-  const long von = sci(SCI_GETSELECTIONSTART);
-  QString s = SelText();
-  bool anfang = true;
-  for (QChar& c : s) {
-    switch (befehl) {
-    case ecUpperCase: c = c.toUpper(); break;
-    case ecLowerCase: c = c.toLower(); break;
-    case ecToggleCase: c = c.isUpper() ? c.toLower() : c.toUpper(); break;
-    default:
-      c = anfang ? c.toUpper() : c.toLower();
-      anfang = !c.isLetterOrNumber();
-      break;
-    }
+  FallDerAuswahl(befehl);
+}
+
+void TSynEdit::FallDerAuswahl(int befehl) {
+  const long anker = sci(SCI_GETANCHOR), caret = sci(SCI_GETCURRENTPOS);
+  const long von = qMin(anker, caret), bis = qMax(anker, caret);
+  if (ReadOnly() || bis <= von) return;
+  bool gleicheStile = true;
+  const QByteArray neu = FallGewandelt(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, von, bis - von)),
+                                       bis - von, befehl, gleicheStile);
+  // The CNC highlighter colours a character by its lower case, and a text
+  // without colours by its characters: their styles stay as they are, and a
+  // line of megabytes is not styled anew.
+  const long gestylt = sci(SCI_GETENDSTYLED);
+  const bool stileBehalten = gleicheStile && neu.size() == bis - von && gestylt >= bis &&
+                             (OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer()));
+  const QByteArray stile = stileBehalten ? StileVon(von, bis) : QByteArray();
+  m_stileKommenVomAufrufer = stileBehalten;
+  const auto [a, b] = ErsetzeBytes(von, bis, neu);
+  m_stileKommenVomAufrufer = false;
+  if (stileBehalten && b > a) {
+    sci(SCI_STARTSTYLING, a, 0xFF);
+    SendScintilla(SCI_SETSTYLINGEX, uintptr_t(b - a), stile.constData() + (a - von));
+    sci(SCI_STARTSTYLING, gestylt, 0xFF);
   }
-  SetSelText(s);
-  sci(SCI_SETSEL, von, sci(SCI_GETCURRENTPOS));
+  // The selection keeps its side.
+  const long ende = von + long(neu.size());
+  FaerbenVorLayout(int(sci(SCI_LINEFROMPOSITION, caret < anker ? von : ende)));
+  if (caret < anker) sci(SCI_SETSEL, ende, von);
+  else sci(SCI_SETSEL, von, ende);
+}
+
+void TSynEdit::RueckgaengigOderWieder(bool rueckgaengig) {
+  // Undoing a case command would style its line of megabytes anew at once:
+  // the line's styles are kept, and put back when only the case changed.
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  const bool behalten = ende - anfang > kLangeZeileBytes && !m_nachherMelden && sci(SCI_GETENDSTYLED) >= ende &&
+                        (OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer()));
+  const long maske = sci(SCI_GETMODEVENTMASK);
+  if (behalten) {
+    m_stileVorher.anfang = anfang;
+    m_stileVorher.text = QByteArray(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), ende - anfang);
+    m_stileVorher.stile = StileVon(anfang, ende);
+  }
+  if (rueckgaengig) undo();
+  else redo();
+  if (behalten) {
+    sci(SCI_SETMODEVENTMASK, maske);
+    m_stileVorher = {};
+  }
+  AenderungenMelden();
+}
+
+void TSynEdit::StileVorherZurueck(long position) {
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (ende - anfang <= kLangeZeileBytes) return;
+  const QByteArray& alt = m_stileVorher.text;
+  if (anfang == m_stileVorher.anfang && ende - anfang == alt.size() &&
+      NurFallAnders(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), alt.constData(),
+                    alt.size())) {
+    sci(SCI_STARTSTYLING, anfang, 0xFF);
+    SendScintilla(SCI_SETSTYLINGEX, uintptr_t(alt.size()), m_stileVorher.stile.constData());
+    return;
+  }
+  FaerbenVorLayout(zeile);
 }
 
 void TSynEdit::ExecuteCommand(int befehl, QChar zeichen, const void* daten) {
@@ -217,15 +364,17 @@ void TSynEdit::BefehlAusfuehren(int befehl, QChar zeichen, const void* daten) {
     sci(SCI_GOTOPOS, pos);
     return;
   }
-  case ecToggleCaseBlock: {
-    if (ReadOnly() || !SelAvail()) return;
-    const long von = sci(SCI_GETSELECTIONSTART);
-    QString s = SelText();
-    for (QChar& c : s) c = c.isUpper() ? c.toLower() : c.toUpper();
-    SetSelText(s);
-    sci(SCI_SETSEL, von, sci(SCI_GETCURRENTPOS));
+  case ecUpperCaseBlock:
+  case ecLowerCaseBlock:
+    // Scintilla's own keeps each piece of a column selection.
+    if (sci(SCI_GETSELECTIONS) > 1 || SelectionMode() == smColumn) break;
+    FallDerAuswahl(befehl);
     return;
-  }
+  case ecToggleCaseBlock:
+    FallDerAuswahl(befehl);
+    return;
+  case ecUndo: Undo(); return;
+  case ecRedo: Redo(); return;
   default:
     break;
   }

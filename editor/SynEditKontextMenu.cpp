@@ -4,6 +4,7 @@
 #include "editor/SynEditDataModule.h"
 
 #include "common/Mil_VAR.h"
+#include "editor/EditorDurchgang.h"
 #include "editor/ScintillaText.h"
 #include "editor/SynEditModulLogik.h"
 #include "editor/SynExport.h"
@@ -18,6 +19,8 @@
 #include <QIODevice>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -63,13 +66,6 @@ struct Sanduhr {
 };
 
 TColor ZuTColor(const QColor& c) { return FarbeAusRgb(c.red(), c.green(), c.blue()); }
-
-// Scintilla's range for SCI_GETSTYLEDTEXT (Sci_TextRange): the text is filled
-// with each byte and its style, and two NUL bytes.
-struct StilBereich {
-  long von, bis;
-  char* text;
-};
 
 } // namespace
 
@@ -342,6 +338,7 @@ void TSynEditDataModule1::TextFunktionAusfuehren(QAction* eintrag, int tag) {
 QByteArray TSynEditDataModule1::Exportieren(int Typ) {
   if (!SynEdit || Typ < etRtfFormatiert || Typ > etHtmlQuelltext) return QByteArray();
   TSynEdit& e = *SynEdit;
+  using B = QsciScintillaBase;
   const bool rtf = Typ == etRtfFormatiert || Typ == etRtfQuelltext;
   TSynExportDaten d;
   d.Titel = rtf ? kRtfTitel : kHtmlTitel;
@@ -351,10 +348,10 @@ QByteArray TSynEditDataModule1::Exportieren(int Typ) {
   d.Stile = {TSynExportStil{FarbeAufgeloest(e.FontColor()), clNone, 0}};
 
   const bool auswahl = e.SelAvail();
-  const TBufferCoord von = auswahl ? e.BlockBegin() : TBufferCoord{1, 1};
-  const TBufferCoord bis = auswahl ? e.BlockEnd() : TBufferCoord{int(e.Lines().Strings(e.Lines().Count() - 1).size()) + 1, qMax(1, e.Lines().Count())};
+  const long von = auswahl ? e.SendScintilla(B::SCI_GETSELECTIONSTART) : 0;
+  const long bis = auswahl ? e.SendScintilla(B::SCI_GETSELECTIONEND) : e.SendScintilla(B::SCI_GETLENGTH);
   QsciLexer* lexer = e.Highlighter();
-  e.FaerbeBereich(e.PositionVon(von), e.PositionVon(bis));
+  e.FaerbeBereich(von, bis);
 
   QHash<int, int> stilIndex;
   auto stilVon = [&](int stil) {
@@ -374,38 +371,65 @@ QByteArray TSynEditDataModule1::Exportieren(int Typ) {
     return index;
   };
 
-  QByteArray gestylt;
-  for (int z = von.Line; z <= bis.Line; ++z) {
-    const QString zeile = e.Lines().Strings(z - 1);
-    const int erstes = z == von.Line ? von.Char - 1 : 0;
-    const int letztes = z == bis.Line ? qMin(int(zeile.size()), bis.Char - 1) : int(zeile.size());
+  // A large text is read in pieces with the window's events between them; the
+  // editor stays as it is meanwhile, and Esc stops the copy with nothing made.
+  const QPointer<TSynEdit> ziel(&e);
+  const bool nurLesen = e.ReadOnly();
+  e.SetReadOnly(true);
+  const auto zurueck = qScopeGuard([&] {
+    if (ziel) ziel->SetReadOnly(nurLesen);
+  });
+  TEditorDurchgang durchgang(TEditorDurchgang::StatusBarVon(&e), QStringLiteral("Kopieren"));
+  const int ersteZeile = int(e.SendScintilla(B::SCI_LINEFROMPOSITION, von));
+  const int letzteZeile = int(e.SendScintilla(B::SCI_LINEFROMPOSITION, bis));
+  constexpr long kStueckBytes = 1 << 16;
+  for (int z = ersteZeile; z <= letzteZeile; ++z) {
+    const long anfang = qMax(von, long(e.SendScintilla(B::SCI_POSITIONFROMLINE, z)));
+    const long ende = qMin(bis, long(e.SendScintilla(B::SCI_GETLINEENDPOSITION, z)));
     QVector<TSynExportLauf> laeufe;
-    const long anfang = e.PositionVon({erstes + 1, z});
-    long pos = anfang;
-    // The styles of the line's bytes in one call: asked byte by byte, a long
-    // line costs seconds.
-    if (lexer && letztes > erstes) {
-      StilBereich b{anfang, e.PositionVon({letztes + 1, z}), nullptr};
-      gestylt.resize(2 * (b.bis - b.von) + 2);
-      b.text = gestylt.data();
-      e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&b));
-    }
-    int laufAb = erstes;
-    for (int i = erstes; i < letztes; ++i) {
-      const char16_t c = zeile[i].unicode();
-      // A long line's characters alternate between a style and its twin, which looks the same.
-      const int stil = lexer ? stilVon(static_cast<unsigned char>(gestylt[2 * (pos - anfang) + 1]) & ~kStilZwilling) : 0;
-      if (laeufe.isEmpty() || laeufe.last().Stil != stil) {
-        if (!laeufe.isEmpty()) laeufe.last().Text = zeile.mid(laufAb, i - laufAb);
-        laeufe.push_back({QString(), stil});
-        laufAb = i;
+    // The line's styles in one call; runs go by their colour, a long line's
+    // twins (the same look) included.
+    const QByteArray stile = lexer ? e.StileVon(anfang, ende) : QByteArray();
+    long laufAb = anfang;
+    int laufStil = -1;
+    for (long pos = anfang; pos <= ende;) {
+      const long stueckEnde = qMin(ende, pos + kStueckBytes);
+      // From the open run's start: it may reach back into the pieces before.
+      const long basis = laufAb;
+      const char* p = reinterpret_cast<const char*>(e.SendScintilla(B::SCI_GETRANGEPOINTER, basis, ende - basis));
+      auto lauf = [&](long bisHier) {
+        if (bisHier > laufAb) laeufe.push_back({VonScintilla(p + (laufAb - basis), bisHier - laufAb), laufStil});
+        laufAb = bisHier;
+      };
+      for (; pos < stueckEnde; ++pos) {
+        if ((static_cast<unsigned char>(p[pos - basis]) & 0xC0) == 0x80) continue;  // inside a character
+        const int stil = lexer ? stilVon(static_cast<unsigned char>(stile.constData()[pos - anfang]) & ~kStilZwilling) : 0;
+        if (stil == laufStil) continue;
+        lauf(pos);
+        laufStil = stil;
       }
-      pos += (c == 13 || c == 10) ? 3 : Utf8Laenge(c);
+      if (pos >= ende) {
+        lauf(ende);
+        break;
+      }
+      if (durchgang.Faellig()) {
+        durchgang.Ereignisse(pos - von, 2 * (bis - von));
+        if (!ziel || durchgang.Esc()) return QByteArray();
+      }
     }
-    if (!laeufe.isEmpty()) laeufe.last().Text = zeile.mid(laufAb, letztes - laufAb);
     d.Zeilen.push_back(laeufe);
+    if (durchgang.Faellig()) {
+      durchgang.Ereignisse(ende - von, 2 * (bis - von));
+      if (!ziel || durchgang.Esc()) return QByteArray();
+    }
   }
-  return rtf ? ExportiereRtf(d) : ExportiereHtml(d);
+  // Reading is the first half of the way, writing the second.
+  const auto weiter = [&](qsizetype geschrieben, qsizetype alle) {
+    if (!durchgang.Faellig()) return true;
+    durchgang.Ereignisse((bis - von) + (bis - von) * geschrieben / qMax<qsizetype>(1, alle), 2 * (bis - von));
+    return ziel && !durchgang.Esc();
+  };
+  return rtf ? ExportiereRtf(d, weiter) : ExportiereHtml(d, weiter);
 }
 
 void TSynEditDataModule1::ExportToStreamFormatiert(int Typ, QIODevice* Stream) {

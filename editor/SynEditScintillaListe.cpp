@@ -83,7 +83,14 @@ void TSynEditScintillaListe::Ersetze(long von, long bis, const QByteArray& text)
 }
 
 void TSynEditScintillaListe::SchreibeZeile(int index, const QString& text) {
-  Ersetze(ZeilenAnfang(index), ZeilenEnde(index), ZuScintilla(text));
+  // Only the part of the line that differs: a line of megabytes renumbered
+  // costs what a key at its start costs.
+  const long von = ZeilenAnfang(index), bis = ZeilenEnde(index);
+  const QByteArray neu = ZuScintilla(text);
+  const char* alt = bis > von ? reinterpret_cast<const char*>(sci(QsciScintillaBase::SCI_GETRANGEPOINTER, von, bis - von)) : nullptr;
+  const TGleicheRaender r = alt ? GleicheRaender(alt, bis - von, neu.constData(), neu.size()) : TGleicheRaender();
+  if (r.vorn + r.hinten < qMax<qsizetype>(bis - von, neu.size()))
+    Ersetze(von + long(r.vorn), bis - long(r.hinten), neu.mid(r.vorn, neu.size() - r.vorn - r.hinten));
   if (text.isEmpty() && AnzahlZeilen() == 0) m_eineLeereZeile = true;
 }
 

@@ -1,15 +1,13 @@
 // Search and replace of the editor services module, for every editor window.
 #include "editor/SynEditDataModule.h"
 
+#include "editor/EditorDurchgang.h"
 #include "editor/StatusBar.h"
 #include "editor/SynEditSearch.h"
 #include "editor/dlgConfirmReplace.h"
 #include "editor/ScintillaText.h"
 #include "platform/Dialoge.h"
-#include "platform/TastenStatus.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QRect>
 #include <QScopeGuard>
@@ -54,13 +52,10 @@ Treffer FindeInZeile(TSynEditSearchCustom& engine, const QString& zeile, bool ru
 // replace started from them meanwhile is turned away.
 bool ersetzenLaeuft = false;
 
-// How often the one-pass replacement lets events run and looks at Esc: every
-// so many lines, and in a long line every so many matches.
-constexpr qint64 kEreignisseAlleMs = 25;
+// How often the one-pass replacement looks whether to let events run and at
+// Esc: every so many lines, and in a long line every so many matches.
 constexpr int kZeilenJeBlick = 256;
 constexpr int kTrefferJeBlick = 4096;
-// A pass that lasts longer than this says in the status bar how far it is.
-constexpr qint64 kFortschrittAbMs = 1000;
 
 struct AlleErsetzt {
   int anzahl = 0;
@@ -79,7 +74,6 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TStatusBar* statusBar, T
   AlleErsetzt ergebnis;
   if (editor.ReadOnly()) return ergebnis;
   QPointer<TSynEdit> e(&editor);
-  QPointer<TStatusBar> status(statusBar);
   // The buffer follows the edits before the pass; the pass's own go untold.
   editor.AenderungenMelden();
   // Changes of others while events run.
@@ -131,28 +125,15 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TStatusBar* statusBar, T
   // The pass's share of the text done, for the status bar.
   const long passAnfang = editor.SendScintilla(S::SCI_POSITIONFROMLINE, erste);
   const long passLaenge = qMax(1L, long(editor.SendScintilla(S::SCI_GETLINEENDPOSITION, letzte)) - passAnfang);
-  // Esc held now, or pressed since the pass began: a tap while events run is
-  // gone from the keyboard by the next look.
-  const quint64 escMarke = tastenStatus().druecke(Taste::Esc);
-  auto esc = [escMarke] {
-    TastenStatus& t = tastenStatus();
-    return t.druecke(Taste::Esc) != escMarke || t.gedrueckt(Taste::Esc);
-  };
-  QElapsedTimer uhr, dauer;
-  uhr.start();
-  dauer.start();
+  TEditorDurchgang durchgang(statusBar, QStringLiteral("Ersetzen"));
+  auto esc = [&durchgang] { return durchgang.Esc(); };
   // Lets the window's events run when it is time; the piece built so far goes
   // into the document first when `setzenErlaubt` (between lines). False: the
   // editor is gone.
   auto ereignisse = [&](bool setzenErlaubt, long erledigt) {
-    if (uhr.elapsed() < kEreignisseAlleMs) return true;
+    if (!durchgang.Faellig()) return true;
     if (setzenErlaubt) setzen();
-    if (status && dauer.elapsed() >= kFortschrittAbMs) {
-      const int prozent = int(qBound(0L, erledigt, passLaenge) * 100 / passLaenge);
-      status->SetPanelText(4, QStringLiteral("Ersetzen %1 % - Abbruch mit ESC").arg(prozent));
-    }
-    QCoreApplication::processEvents();
-    uhr.restart();
+    durchgang.Ereignisse(erledigt, passLaenge);
     return !e.isNull();
   };
   bool gestoppt = false;

@@ -46,28 +46,62 @@ void HtmlTextAnhaengen(const QString& text, QString& aus) {
   }
 }
 
+// Asks weiter every so many runs.
+class Zwischenfrage {
+public:
+  Zwischenfrage(const TSynExportDaten& daten, const TExportWeiter& weiter) : m_weiter(weiter) {
+    if (m_weiter)
+      for (const QVector<TSynExportLauf>& zeile : daten.Zeilen) m_alle += zeile.size();
+  }
+  bool Weiter() {
+    if (!m_weiter || ++m_geschrieben % kLaeufeJeFrage) return true;
+    return m_weiter(m_geschrieben, m_alle);
+  }
+
+private:
+  static constexpr qsizetype kLaeufeJeFrage = 4096;
+  const TExportWeiter& m_weiter;
+  qsizetype m_geschrieben = 0, m_alle = 0;
+};
+
 } // namespace
 
-QByteArray ExportiereRtf(const TSynExportDaten& daten) {
+QByteArray ExportiereRtf(const TSynExportDaten& daten, const TExportWeiter& weiter) {
+  Zwischenfrage frage(daten, weiter);
   FarbTabelle farben;
   const int hintergrund = farben.Index(FarbeAufgeloest(daten.Hintergrund));
   QByteArray koerper;
+  // Sized once: grown step by step, the text of a long program is copied again and again.
+  qsizetype geschaetzt = 0;
+  for (const QVector<TSynExportLauf>& zeile : daten.Zeilen)
+    for (const TSynExportLauf& lauf : zeile) geschaetzt += lauf.Text.size() + 40;
+  koerper.reserve(geschaetzt + 8 * daten.Zeilen.size());
+  // The control words of each style, made at its first use (which numbers its
+  // colours): a long line of coordinates changes style every few characters.
+  QHash<int, QByteArray> koepfe;
+  auto kopf = [&](int stil) -> const QByteArray& {
+    auto it = koepfe.find(stil);
+    if (it != koepfe.end()) return *it;
+    const TSynExportStil& s = daten.Stile.value(stil);
+    const TColor hg = s.Hintergrund == clNone ? daten.Hintergrund : s.Hintergrund;
+    QByteArray k = "\\plain\\f0\\fs" + QByteArray::number(daten.SchriftGroesse * 2);
+    k += "\\cf" + QByteArray::number(farben.Index(FarbeAufgeloest(s.Vordergrund)));
+    k += "\\highlight" + QByteArray::number(farben.Index(FarbeAufgeloest(hg)));
+    if (s.Stil & fsBold) k += "\\b";
+    if (s.Stil & fsItalic) k += "\\i";
+    if (s.Stil & fsUnderline) k += "\\ul";
+    if (s.Stil & fsStrikeOut) k += "\\strike";
+    k += ' ';
+    return *koepfe.insert(stil, k);
+  };
   int aktiv = -1;
   for (qsizetype z = 0; z < daten.Zeilen.size(); ++z) {
     if (z) koerper += "\\par\n";
     for (const TSynExportLauf& lauf : daten.Zeilen[z]) {
+      if (!frage.Weiter()) return QByteArray();
       if (lauf.Text.isEmpty()) continue;
       if (lauf.Stil != aktiv) {
-        const TSynExportStil& s = daten.Stile.value(lauf.Stil);
-        const TColor hg = s.Hintergrund == clNone ? daten.Hintergrund : s.Hintergrund;
-        koerper += "\\plain\\f0\\fs" + QByteArray::number(daten.SchriftGroesse * 2);
-        koerper += "\\cf" + QByteArray::number(farben.Index(FarbeAufgeloest(s.Vordergrund)));
-        koerper += "\\highlight" + QByteArray::number(farben.Index(FarbeAufgeloest(hg)));
-        if (s.Stil & fsBold) koerper += "\\b";
-        if (s.Stil & fsItalic) koerper += "\\i";
-        if (s.Stil & fsUnderline) koerper += "\\ul";
-        if (s.Stil & fsStrikeOut) koerper += "\\strike";
-        koerper += ' ';
+        koerper += kopf(lauf.Stil);
         aktiv = lauf.Stil;
       }
       RtfTextAnhaengen(lauf.Text, koerper);
@@ -92,7 +126,8 @@ QByteArray ExportiereRtf(const TSynExportDaten& daten) {
   return aus;
 }
 
-QByteArray ExportiereHtml(const TSynExportDaten& daten) {
+QByteArray ExportiereHtml(const TSynExportDaten& daten, const TExportWeiter& weiter) {
+  Zwischenfrage frage(daten, weiter);
   QString css;
   for (qsizetype i = 0; i < daten.Stile.size(); ++i) {
     const TSynExportStil& s = daten.Stile[i];
@@ -117,13 +152,17 @@ QByteArray ExportiereHtml(const TSynExportDaten& daten) {
                     .arg(daten.SchriftGroesse);
   aus += css;
   aus += QStringLiteral("</style>\n</head>\n<body>\n<pre>");
+  QHash<int, QString> spans;  // the opening tag of each style
   for (qsizetype z = 0; z < daten.Zeilen.size(); ++z) {
     if (z) aus += u'\n';
     for (const TSynExportLauf& lauf : daten.Zeilen[z]) {
+      if (!frage.Weiter()) return QByteArray();
       if (lauf.Text.isEmpty()) continue;
-      aus += QStringLiteral("<span class=\"s%1\">").arg(lauf.Stil);
+      auto it = spans.find(lauf.Stil);
+      if (it == spans.end()) it = spans.insert(lauf.Stil, QStringLiteral("<span class=\"s%1\">").arg(lauf.Stil));
+      aus += *it;
       HtmlTextAnhaengen(lauf.Text, aus);
-      aus += QStringLiteral("</span>");
+      aus += u"</span>";
     }
   }
   aus += QStringLiteral("</pre>\n</body>\n</html>\n");

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 struct TSynExportStil {
   TColor Vordergrund = clBlack;
   TColor Hintergrund = clNone;  // none: the document's background
@@ -19,6 +21,7 @@ struct TSynExportLauf {
   QString Text;
   int Stil = 0;  // index into TSynExportDaten::Stile
 };
+Q_DECLARE_TYPEINFO(TSynExportLauf, Q_RELOCATABLE_TYPE);
 
 struct TSynExportDaten {
   QString Titel;
@@ -29,5 +32,8 @@ struct TSynExportDaten {
   QVector<QVector<TSynExportLauf>> Zeilen;
 };
 
-QByteArray ExportiereRtf(const TSynExportDaten& daten);
-QByteArray ExportiereHtml(const TSynExportDaten& daten);
+// weiter, when given, is asked every few thousand runs with the runs written
+// so far and all runs; false stops the writer, which gives nothing then.
+using TExportWeiter = std::function<bool(qsizetype geschrieben, qsizetype alle)>;
+QByteArray ExportiereRtf(const TSynExportDaten& daten, const TExportWeiter& weiter = {});
+QByteArray ExportiereHtml(const TSynExportDaten& daten, const TExportWeiter& weiter = {});

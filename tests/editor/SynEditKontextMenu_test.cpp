@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <random>
+
 namespace {
 
 class KontextMenu : public ModulTest {
@@ -228,6 +230,32 @@ TEST_F(KontextMenu, CopiesFormattedOrSourceToTheClipboard) {
   EXPECT_TRUE(ablage->text().startsWith(QStringLiteral("{\\rtf1")));
   klick("HTMLQuelltext1");
   EXPECT_TRUE(ablage->text().startsWith(QStringLiteral("<!DOCTYPE html>")));
+}
+
+// A large copy lets the window's events run between its pieces; Esc stops it
+// with the clipboard and the editor as they were.
+TEST_F(KontextMenu, EscStopsALargeCopyAndLeavesTheClipboardAsItWas) {
+  e.SetHighlighter(m().SynCNCSyn1);
+  std::mt19937 zufall(4711);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QStringList zeilen;
+  for (int i = 0; i < 60000; ++i)
+    zeilen << QStringLiteral("N%1 G01 X%2 Y%3").arg(i).arg(wert(zufall) / 1000.0, 0, 'f', 3).arg(wert(zufall) / 1000.0, 0, 'f', 3);
+  e.SetText(zeilen.join(QStringLiteral("\r\n")));
+  QClipboard* ablage = QGuiApplication::clipboard();
+  for (const char* name : {"RTFFormatiert1", "HTMLQuelltext1"}) {
+    ablage->setText(QStringLiteral("vorher"));
+    {
+      EscNachEreignissen esc;
+      klick(name);
+    }
+    EXPECT_EQ(ablage->text(), QStringLiteral("vorher")) << name;
+    EXPECT_FALSE(ablage->mimeData()->hasFormat(QStringLiteral("text/rtf"))) << name;
+    EXPECT_FALSE(e.ReadOnly()) << name;
+  }
+  klick("HTMLQuelltext1");
+  EXPECT_TRUE(ablage->text().startsWith(QStringLiteral("<!DOCTYPE html>")));
+  EXPECT_TRUE(ablage->text().contains(QStringLiteral("59999")));
 }
 
 TEST_F(KontextMenu, SecondMenuTellsPlainOrFormattedText) {

@@ -167,26 +167,6 @@ TEST_F(SuchenErsetzenTest, EscStopsReplaceAllAndKeepsWhatWasReplaced) {
   EXPECT_FALSE(e.ReadOnly());
 }
 
-// Esc goes down once the window's events have run. Each look takes a while,
-// as on a loaded machine, so that the pass is due to let events through.
-class EscNachEreignissen final : public TastenStatus {
-public:
-  EscNachEreignissen() {
-    setzeTastenStatus(this);
-    QTimer::singleShot(0, [this] { m_ereignisse = true; });
-  }
-  ~EscNachEreignissen() override { setzeTastenStatus(nullptr); }
-  bool gedrueckt(Taste t) override {
-    if (t != Taste::Esc) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    return m_ereignisse;
-  }
-  bool gedruecktSeitLetzterAbfrage(Taste t) override { return gedrueckt(t); }
-
-private:
-  bool m_ereignisse = false;
-};
-
 // A program that came in as one line of random coordinates: the window's
 // events run and Esc is seen inside the line. The matches before the stop are
 // replaced and the rest of the line and the lines after it are as they were,

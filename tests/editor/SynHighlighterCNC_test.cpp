@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -301,6 +303,79 @@ TEST_F(CncLexer, ALongLineSetAnewByACommandIsStyledBeforeTheCaretGoesThere) {
     e.Undo();
     EXPECT_EQ(e.Lines().Strings(1), lang) << befehl;
     EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L)) << befehl << " undone";
+  }
+}
+
+// Commands over a long line leave the styles of what they do not change: the
+// case commands all of them (the highlighter colours by lower case), trimming,
+// sorting that one line, a character or a block number put at its start all
+// but its ends; and
+// so do their undo and redo. The line has the colours of the line styled
+// whole, and one undo gives it back.
+TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
+  cnc.AddKeyWord("G01X", clNone, clRed, 0);
+  std::mt19937 zufall(4711);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QString lang;
+  while (lang.size() < 100000)
+    lang += QStringLiteral("X%1 y%2 \u00e4 g01x ").arg(wert(zufall) / 1000.0, 0, 'f', 3).arg(wert(zufall) / 1000.0, 0, 'f', 3);
+  lang = u' ' + lang + QStringLiteral(" \u00c4X1");
+  QString getauscht = lang;
+  for (QChar& c : getauscht) c = c.isUpper() ? c.toLower() : c.toUpper();
+  const int ende = int(lang.size()) + 1;
+  auto zeile = [&] { e.SetSelection({1, 2}, {ende, 2}); };
+  struct Fall {
+    const char* name;
+    std::function<void()> befehl;
+    QString nachher;
+    int verschoben;  // bytes the text behind the change moved
+  } faelle[] = {
+      {"swap case", [&] { zeile(); e.ExecuteCommand(ecToggleCaseBlock); }, getauscht, 0},
+      {"upper case", [&] { e.SetSelection({ende, 2}, {1, 2}); e.ExecuteCommand(ecUpperCaseBlock); }, lang.toUpper(), 0},
+      {"trim", [&] { zeile(); e.ExecuteCommand(ecLinesTrimLeft); }, lang.mid(1), -1},
+      {"sort one line", [&] { zeile(); e.ExecuteCommand(ecLinesSortAscending); }, lang, 0},
+      {"character at the start", [&] { zeile(); e.SetSelText(u'%' + lang); }, u'%' + lang, 1},
+      {"renumbered", [&] { e.Lines().Put(1, QStringLiteral("N10") + lang); }, QStringLiteral("N10") + lang, 3},
+      // A character near the end that differs in its second byte only.
+      {"one character", [&] { zeile(); e.SetSelText(lang.chopped(3) + QStringLiteral("\u00d6X1")); },
+       lang.chopped(3) + QStringLiteral("\u00d6X1"), 0},
+  };
+  // The styles as they stand against those of the text styled whole; the
+  // mark where it stands.
+  auto gleicheStile = [&](const char* name, long markeJetzt) {
+    EXPECT_EQ(e.SendScintilla(B::SCI_GETSTYLEAT, markeJetzt), 0x26) << name;
+    TSynEdit frisch;
+    TSynCNCSyn cncFrisch;
+    cncFrisch.KeyWords = cnc.KeyWords;
+    frisch.SetText(e.Text());
+    frisch.SetHighlighter(&cncFrisch);
+    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    const long n = e.SendScintilla(B::SCI_GETLENGTH);
+    ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), n) << name;
+    for (long i = 0; i < n; ++i) {
+      if (i == markeJetzt) continue;
+      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)),
+                cncFrisch.FarbeVonStil(int(frisch.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)))
+          << name << " " << i;
+    }
+  };
+  for (const Fall& f : faelle) {
+    e.SetText(QStringLiteral("N1\r\n") + lang);
+    Faerbe();
+    // A style no text gets, in the middle of the line: styled anew, it is gone.
+    const long marke = e.PositionVon({50000, 2});
+    e.SendScintilla(B::SCI_STARTSTYLING, marke, 0xFF);
+    e.SendScintilla(B::SCI_SETSTYLINGEX, 1UL, "\x26");
+    e.SendScintilla(B::SCI_STARTSTYLING, e.SendScintilla(B::SCI_GETLENGTH), 0xFF);
+    f.befehl();
+    ASSERT_EQ(e.Lines().Strings(1), f.nachher) << f.name;
+    gleicheStile(f.name, marke + f.verschoben);
+    e.Undo();
+    ASSERT_EQ(e.Lines().Strings(1), lang) << f.name;
+    gleicheStile(f.name, marke);
+    e.Redo();
+    ASSERT_EQ(e.Lines().Strings(1), f.nachher) << f.name;
+    gleicheStile(f.name, marke + f.verschoben);
   }
 }
 
