@@ -237,6 +237,41 @@ TEST_F(Export, PicturesOnePerPageAndOneTiff) {
   EXPECT_TRUE(LeseDatei(pfad("wmf.svg")).contains("<image"));
 }
 
+// One file per page goes through the file writer: a page that cannot be
+// written fails the export with the system's reason and leaves every old page
+// file as it was; a finished one writes through a link and keeps a file's
+// permissions.
+TEST_F(Export, PageFilesReplaceTheirTargetsAllOrNothing) {
+  TSeitenBericht b = dreiSeiten();
+  const QString datei = pfad("Plan.PNG");
+  SchreibeDatei(datei, "alt 1");
+  ASSERT_TRUE(QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner));
+  const QFile::Permissions rechte = QFile::permissions(datei);
+  ASSERT_TRUE(QDir().mkpath(pfad("woanders")));
+  SchreibeDatei(pfad("woanders/Seite2.PNG"), "alt 2");
+  ASSERT_TRUE(QFile::link(pfad("woanders/Seite2.PNG"), pfad("Plan2.PNG")));
+  {
+    SchreibFehlerBeim voll(SchreibSchritt::Sync, pfad("Plan3.PNG"));
+    const TExportErgebnis e = ExportiereBericht(b, ExpPNG, datei);
+    EXPECT_FALSE(e.Ok);
+    EXPECT_EQ(e.Fehler, kKeinPlatz);
+  }
+  TArbeitsFaden::NachlaufendeAbwarten();
+  EXPECT_EQ(LeseDatei(datei), "alt 1");
+  EXPECT_EQ(LeseDatei(pfad("woanders/Seite2.PNG")), "alt 2");
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            (QStringList{"Plan.PNG", "Plan2.PNG"}));
+  EXPECT_EQ(QDir(pfad("woanders")).entryList(QDir::Files | QDir::Hidden), QStringList{"Seite2.PNG"});
+
+  ASSERT_TRUE(ExportiereBericht(b, ExpPNG, datei).Ok);
+  EXPECT_TRUE(LeseDatei(datei).startsWith("\x89PNG"));
+  EXPECT_EQ(QFile::permissions(datei), rechte);
+  EXPECT_TRUE(QFileInfo(pfad("Plan2.PNG")).isSymLink());
+  EXPECT_TRUE(LeseDatei(pfad("woanders/Seite2.PNG")).startsWith("\x89PNG"));
+  EXPECT_TRUE(LeseDatei(pfad("Plan3.PNG")).startsWith("\x89PNG"));
+  EXPECT_EQ(QDir(pfad("woanders")).entryList(QDir::Files | QDir::Hidden), QStringList{"Seite2.PNG"});
+}
+
 TEST_F(Export, SpreadsheetsHoldTheCellsOfTheCsv) {
   TSeitenBericht b = dreiSeiten();
   ASSERT_TRUE(ExportiereBericht(b, ExpCSV, pfad("Plan.CSV")).Ok);
