@@ -15,7 +15,6 @@
 #include <QSvgGenerator>
 #include <QTemporaryFile>
 
-#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -592,7 +591,8 @@ QByteArray Wmf(const QImage& bild) {
 // --- multi-page TIFF through FreeImage --------------------------------------------------------------
 
 // FreeImage writes the file by name: into a temporary file beside the target,
-// which replaces it only when it reads back whole. All in the export's worker.
+// which goes in the target's place only when it reads back whole. All in the
+// export's worker.
 struct TTiffDatei {
   QString datei, name;
   std::unique_ptr<TFreeMultiBitmap> multi;
@@ -638,10 +638,19 @@ struct TTiffDatei {
     }
     // Given up meanwhile: the temporary file goes, the target stays.
     if (!ok || !TArbeitsFaden::Abschliessen()) return Fehlschlag(fehler);
-    if (std::rename(QFile::encodeName(name).constData(), QFile::encodeName(datei).constData()) != 0)
-      return Fehlschlag(fehler);
-    fertig = true;
-    return true;
+    // FreeImage writes only by name: its file goes to the target through the
+    // file writer, which writes through a link and keeps the old file's mode.
+    QFile geschrieben(name);
+    ok = geschrieben.open(QIODevice::ReadOnly) && SchreibeSicher(datei, [&geschrieben](QIODevice& d) {
+      for (QByteArray block; !(block = geschrieben.read(1 << 20)).isEmpty();)
+        if (d.write(block) != block.size()) return false;
+      return geschrieben.atEnd();
+    }, fehler);
+    geschrieben.close();
+    QFile::remove(name);
+    if (!ok && fehler.isEmpty()) fehler = QStringLiteral("TIFF");
+    fertig = ok;
+    return ok;
   }
   bool Fehlschlag(QString& fehler) {
     Aufraeumen();

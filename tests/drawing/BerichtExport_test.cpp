@@ -240,8 +240,8 @@ TEST_F(Export, PicturesOnePerPageAndOneTiff) {
 // One file per page goes through the file writer: a page that cannot be
 // written fails the export with the system's reason and leaves every old page
 // file as it was; a finished one writes through a link and keeps a file's
-// permissions.
-TEST_F(Export, PageFilesReplaceTheirTargetsAllOrNothing) {
+// permissions, as a TIFF does.
+TEST_F(Export, PictureFilesReplaceTheirTargetsThroughTheFileWriter) {
   TSeitenBericht b = dreiSeiten();
   const QString datei = pfad("Plan.PNG");
   SchreibeDatei(datei, "alt 1");
@@ -270,6 +270,15 @@ TEST_F(Export, PageFilesReplaceTheirTargetsAllOrNothing) {
   EXPECT_TRUE(LeseDatei(pfad("woanders/Seite2.PNG")).startsWith("\x89PNG"));
   EXPECT_TRUE(LeseDatei(pfad("Plan3.PNG")).startsWith("\x89PNG"));
   EXPECT_EQ(QDir(pfad("woanders")).entryList(QDir::Files | QDir::Hidden), QStringList{"Seite2.PNG"});
+
+  SchreibeDatei(pfad("woanders/Rolle.TIF"), "alt");
+  ASSERT_TRUE(QFile::setPermissions(pfad("woanders/Rolle.TIF"), rechte));
+  ASSERT_TRUE(QFile::link(pfad("woanders/Rolle.TIF"), pfad("Rolle.TIF")));
+  ASSERT_TRUE(ExportiereBericht(b, ExpTIF, pfad("Rolle.TIF")).Ok);
+  EXPECT_TRUE(QFileInfo(pfad("Rolle.TIF")).isSymLink());
+  EXPECT_EQ(FuehreAus("identify", {"-format", "%p ", pfad("woanders/Rolle.TIF")}).trimmed(), "0 1 2");
+  EXPECT_EQ(QFile::permissions(pfad("woanders/Rolle.TIF")), rechte);
+  EXPECT_EQ(QDir(m_dir.path()).entryList({"*.TIF", ".*"}, QDir::Files | QDir::Hidden), QStringList{"Rolle.TIF"});
 }
 
 TEST_F(Export, SpreadsheetsHoldTheCellsOfTheCsv) {
