@@ -5,7 +5,6 @@
 #include "drawing/BerichtDatei.h"
 #include "platform/Cp1252.h"
 #include "platform/DateiSchreiber.h"
-#include "platform/SystemFehler.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -16,13 +15,9 @@
 #include <QSvgGenerator>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <map>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -86,28 +81,27 @@ private:
 };
 
 // One page of a per-page export into its file: in the export's worker thread.
-bool SchreibeSeite(int format, const QString& ziel, const TBerichtSeite& seite, const QString& titel,
-                   const TAnzeigeListe& liste, QString& fehler) {
+bool SchreibeSeite(int format, QIODevice& d, const TBerichtSeite& seite, const QString& titel,
+                   const TAnzeigeListe& liste) {
   const QSizeF mm(seite.Breite(), seite.Laenge());
   if (format == ExpSVG) {
-    return SchreibeSicher(ziel, [&](QIODevice& d) {
-      QSvgGenerator svg;
-      svg.setOutputDevice(&d);
-      svg.setResolution(96);
-      svg.setSize(QSize(qRound(mm.width() * BildPxProMm), qRound(mm.height() * BildPxProMm)));
-      svg.setViewBox(QRectF(0, 0, mm.width() * BildPxProMm, mm.height() * BildPxProMm));
-      svg.setTitle(titel);
-      QPainter p;
-      if (!p.begin(&svg)) return false;
-      ZeichneAnzeige(p, liste, BildPxProMm);
-      return p.end();
-    }, fehler);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&d);
+    svg.setResolution(96);
+    svg.setSize(QSize(qRound(mm.width() * BildPxProMm), qRound(mm.height() * BildPxProMm)));
+    svg.setViewBox(QRectF(0, 0, mm.width() * BildPxProMm, mm.height() * BildPxProMm));
+    svg.setTitle(titel);
+    QPainter p;
+    if (!p.begin(&svg)) return false;
+    ZeichneAnzeige(p, liste, BildPxProMm);
+    return p.end();
   }
   const QImage bild = SeitenPixel(seite, liste);
-  if (format == ExpEMF) return SchreibeBytes(ziel, Emf(bild, mm), fehler);
-  if (format == ExpWMF) return SchreibeBytes(ziel, Wmf(bild), fehler);
+  const auto bytes = [&d](const QByteArray& daten) { return d.write(daten) == daten.size(); };
+  if (format == ExpEMF) return bytes(Emf(bild, mm));
+  if (format == ExpWMF) return bytes(Wmf(bild));
   const char* art = format == ExpBMP ? "BMP" : format == ExpJPG ? "JPG" : "PNG";
-  return SchreibeSicher(ziel, [&](QIODevice& d) { return bild.save(&d, art, format == ExpJPG ? 90 : -1); }, fehler);
+  return bild.save(&d, art, format == ExpJPG ? 90 : -1);
 }
 
 // --- text cells -----------------------------------------------------------------------------------
@@ -597,7 +591,8 @@ QByteArray Wmf(const QImage& bild) {
 // --- multi-page TIFF through FreeImage --------------------------------------------------------------
 
 // FreeImage writes the file by name: into a temporary file beside the target,
-// which replaces it only when it reads back whole. All in the export's worker.
+// which goes in the target's place only when it reads back whole. All in the
+// export's worker.
 struct TTiffDatei {
   QString datei, name;
   std::unique_ptr<TFreeMultiBitmap> multi;
@@ -643,10 +638,19 @@ struct TTiffDatei {
     }
     // Given up meanwhile: the temporary file goes, the target stays.
     if (!ok || !TArbeitsFaden::Abschliessen()) return Fehlschlag(fehler);
-    if (std::rename(QFile::encodeName(name).constData(), QFile::encodeName(datei).constData()) != 0)
-      return Fehlschlag(fehler);
-    fertig = true;
-    return true;
+    // FreeImage writes only by name: its file goes to the target through the
+    // file writer, which writes through a link and keeps the old file's mode.
+    QFile geschrieben(name);
+    ok = geschrieben.open(QIODevice::ReadOnly) && SchreibeSicher(datei, [&geschrieben](QIODevice& d) {
+      for (QByteArray block; !(block = geschrieben.read(1 << 20)).isEmpty();)
+        if (d.write(block) != block.size()) return false;
+      return geschrieben.atEnd();
+    }, fehler);
+    geschrieben.close();
+    QFile::remove(name);
+    if (!ok && fehler.isEmpty()) fehler = QStringLiteral("TIFF");
+    fertig = ok;
+    return ok;
   }
   bool Fehlschlag(QString& fehler) {
     Aufraeumen();
@@ -670,44 +674,30 @@ struct TTiffDatei {
 // targets at the end, so a stopped or failed export leaves none of its pages
 // and every old file as it was.
 struct TSeitenDateien {
-  std::vector<std::pair<QString, QString>> geschrieben; // hidden file, target
-  bool uebernommen = false;
+  std::vector<std::unique_ptr<TDateiSchreiber>> seiten;
 
   bool Seite(int format, const QString& ziel, const TBerichtSeite& blatt, const QString& titel,
              const TAnzeigeListe& liste, QString& fehler) {
-    // A link is written through, as the file writer does; the hidden file lies beside what is replaced.
-    const QFileInfo info(ziel);
-    const QString echt = info.isSymLink() ? info.symLinkTarget() : ziel;
-    // Only the name: the file writer makes the file, with the mode a new file gets.
-    QTemporaryFile tmp(QFileInfo(echt).absolutePath() + QStringLiteral("/.exportXXXXXX.") + QFileInfo(ziel).suffix());
-    if (!tmp.open()) {
-      fehler = tmp.errorString();
-      return false;
+    auto aus = std::make_unique<TDateiSchreiber>(ziel);
+    if (aus->open(QIODevice::WriteOnly) && SchreibeSeite(format, *aus, blatt, titel, liste) && aus->schreibeFertig()) {
+      seiten.push_back(std::move(aus));
+      return true;
     }
-    const QString name = tmp.fileName();
-    tmp.remove();
-    geschrieben.push_back({name, echt});
-    return SchreibeSeite(format, name, blatt, titel, liste, fehler);
+    // An encoder that gave up by itself leaves no system error.
+    fehler = aus->Fehler().isEmpty() ? QStringLiteral("Schreibfehler") : aus->Fehler();
+    return false;
   }
   bool Schluss(QString& fehler) {
     if (!TArbeitsFaden::Abschliessen()) return false;
-    for (const auto& [name, ziel] : geschrieben) {
-      // An old file's mode goes over to the new one, as the file writer keeps it.
-      struct stat alt;
-      if (::stat(QFile::encodeName(ziel).constData(), &alt) == 0)
-        ::chmod(QFile::encodeName(name).constData(), alt.st_mode & 07777);
-      if (std::rename(QFile::encodeName(name).constData(), QFile::encodeName(ziel).constData()) != 0) {
-        fehler = SystemFehlerText(errno);
+    for (const auto& aus : seiten)
+      if (!aus->ersetzeZiel()) {
+        fehler = aus->Fehler();
         return false;
       }
-    }
-    uebernommen = true;
     return true;
   }
-  void Aufraeumen() {
-    if (uebernommen) return;
-    for (const auto& [name, ziel] : geschrieben) QFile::remove(name);
-  }
+  // The pages not yet in their places are dropped with their writers.
+  void Aufraeumen() { seiten.clear(); }
 };
 
 // --- saved report ------------------------------------------------------------------------------------

@@ -118,7 +118,8 @@ void TBildEinrichten::FormCreate() {
   Jetzt = [] { return QDateTime::currentDateTime(); };
   VorschauZeigen = [this](TSeitenBericht& bericht, TVorschauEinstellungen& einstellungen) {
     TQRStandardPreview v(bericht, einstellungen, this);
-    v.Drucken = [this](TSeitenBericht& b) { DruckeBericht(b, false); };
+    // The set-up window is hidden meanwhile: the preview shows the progress.
+    v.Drucken = [this, &v](TSeitenBericht& b) { DruckeBericht(b, false, v.StatusBar); };
     v.DruckerEinrichten = [this] { DruckerEinrichtenFuerBericht(); };
     v.SetzeSpeichernLaden([this, &v](bool oeffnen) { VorschauSpeichern(v.Bericht(), oeffnen); },
                           [this, &v] {

@@ -229,8 +229,9 @@ public:
   void ZeichneGedreht(QPainter& p, const QRectF& ziel) const;
   void DruckAusgClick(bool mitDialog);
   // Prints the built report: copies, collation and bin from the settings, or
-  // printer, copies and page range from the print dialog.
-  void DruckeBericht(TSeitenBericht& bericht, bool mitDialog);
+  // printer, copies and page range from the print dialog. leiste: the status
+  // bar that shows the progress; nullptr: this window's.
+  void DruckeBericht(TSeitenBericht& bericht, bool mitDialog, QStatusBar* leiste = nullptr);
   // Runs an output that works pages von..bis (0: the last) in a worker
   // thread, for printing and saving alike: one at a time (one asked for
   // meanwhile is not started), its progress in leiste as aktion, Esc

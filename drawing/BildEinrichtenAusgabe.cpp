@@ -361,7 +361,7 @@ bool TBildEinrichten::DruckerEinrichtenFuerBericht() {
   return true;
 }
 
-void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
+void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog, QStatusBar* leiste) {
   const QStringList drucker = m_dienst->Drucker();
   int druckerIndex = PrinterSettings.PrinterIndex;
   int kopien = PrinterSettings.Copies, von = 0, bis = 0;
@@ -419,7 +419,7 @@ void TBildEinrichten::DruckeBericht(TSeitenBericht& bericht, bool mitDialog) {
   // The pages are painted in a worker thread: the window goes on and Esc stops the print.
   QString grund;
   TSeitenBericht::TStand stand = TSeitenBericht::TStand::Abgebrochen;
-  AusgabeImFaden(bericht, von, bis, StatusBar, QStringLiteral("Drucken"), [&](const TFadenWarten& warten, const auto& seite) {
+  AusgabeImFaden(bericht, von, bis, leiste ? leiste : StatusBar, QStringLiteral("Drucken"), [&](const TFadenWarten& warten, const auto& seite) {
     stand = bericht.DruckeImFaden(std::move(ziel), von, bis, warten, grund, seite);
     return stand == TSeitenBericht::TStand::Abgebrochen;
   });

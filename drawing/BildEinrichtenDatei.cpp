@@ -115,7 +115,9 @@ void TBildEinrichten::SpeichernClick(bool oeffnen) {
                             DateinameOhneExt(dok.fileName(), false);
   const QStringList filter = ExportFilterEinrichten();
   int typ = 1;
-  QString datei = dialoge().speichereDatei(titel, vorschlag, filter.join(QStringLiteral(";;")), typ);
+  // The window asks about an existing file itself, once it has put on the extension.
+  QString datei = dialoge().speichereDatei(titel, vorschlag, filter.join(QStringLiteral(";;")), typ,
+                                           Ueberschreiben::AufruferFragt);
   if (datei.isEmpty()) return;
   const int format = ExportFormatFuerDatei(datei, typ, 16);
   if (!format) return;
@@ -186,7 +188,7 @@ void TBildEinrichten::VorschauSpeichern(TSeitenBericht& bericht, bool oeffnen) {
   int typ = 1;
   QString datei = dialoge().speichereDatei(QStringLiteral("Druckausgabe in Datei"),
                                            DateinameOhneExt(QFileInfo(bericht.Titel).fileName(), false),
-                                           filter.join(QStringLiteral(";;")), typ);
+                                           filter.join(QStringLiteral(";;")), typ, Ueberschreiben::AufruferFragt);
   if (datei.isEmpty()) return;
   const int format = ExportFormatFuerDatei(datei, typ, 20);
   if (!format) return;

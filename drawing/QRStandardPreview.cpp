@@ -211,7 +211,7 @@ TQRStandardPreview::TQRStandardPreview(TSeitenBericht& bericht, TVorschauEinstel
   DummyEdit->setObjectName(QStringLiteral("DummyEdit"));
   DummyEdit->setGeometry(-150, -50, 20, 20);
 
-  auto* status = new QStatusBar(this);
+  auto* status = StatusBar = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar"));
   Panel0 = new QLabel(status);
   Panel0->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QScrollArea;
 class QSplitter;
+class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -77,6 +78,7 @@ public:
       *LastPage, *GotoPageButton, *FindButton, *copybutton2, *copybutton, *PrintSetup, *Print, *LoadReport,
       *SaveReport, *SaveReportOpen, *CancelButton, *ExitButton;
   QLabel *Panel0, *Panel1, *Panel2;
+  QStatusBar* StatusBar;
   QScrollArea* QRPreview;
   QTabWidget* Tabs;
   QListWidget *ThumbGrid, *SearchResultBox;

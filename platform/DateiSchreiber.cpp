@@ -190,7 +190,9 @@ bool TDateiSchreiber::seek(qint64 pos) {
 
 qint64 TDateiSchreiber::size() const { return qMax(m_groesse, m_pufferAb + m_puffer.size()); }
 
-bool TDateiSchreiber::commit() {
+bool TDateiSchreiber::commit() { return schreibeFertig() && ersetzeZiel(); }
+
+bool TDateiSchreiber::schreibeFertig() {
   if (m_fd < 0) {
     if (m_fehler.isEmpty()) m_fehler = QStringLiteral("Die Datei ist nicht zum Schreiben geöffnet");
     setErrorString(m_fehler);
@@ -207,7 +209,16 @@ bool TDateiSchreiber::commit() {
     m_fd = -1;
     if (r != 0) nr = errno;
   }
-  if (nr == 0) nr = Eingespielt(SchreibSchritt::Umbenennen, m_ziel);
+  return nr == 0 || scheitere(nr);
+}
+
+bool TDateiSchreiber::ersetzeZiel() {
+  if (m_fd >= 0 || m_temp.isEmpty()) {
+    if (m_fehler.isEmpty()) m_fehler = QStringLiteral("Die Datei ist nicht fertig geschrieben");
+    setErrorString(m_fehler);
+    return false;
+  }
+  int nr = Eingespielt(SchreibSchritt::Umbenennen, m_ziel);
   if (nr == 0 && m_verworfen) nr = ECANCELED;
   if (nr == 0 && ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_ziel).constData()) != 0) nr = errno;
   if (nr != 0) return scheitere(nr);

@@ -24,7 +24,14 @@ public:
   // Only WriteOnly (Text is accepted and ignored: bytes are written as given).
   bool open(OpenMode modus) override;
   // Makes the written bytes the target. False with Fehler() on any failure.
+  // The same as schreibeFertig() followed by ersetzeZiel().
   bool commit();
+  // For files that replace their targets together or not at all: the first
+  // half of commit() writes out what is buffered, syncs and closes the hidden
+  // file; the second puts it in the target's place. Until then the target is
+  // as it was, and a writer dropped or cancelled removes its hidden file.
+  bool schreibeFertig();
+  bool ersetzeZiel();
   // Drops what was written; the target stays as it was.
   void cancelWriting();
 

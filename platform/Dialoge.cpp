@@ -49,7 +49,8 @@ bool DialogService::passwortEingabe(const QString& titel, const QString& frage, 
 QString DialogService::oeffneDatei(const QString&, const QString&, const QString&) { return {}; }
 QStringList DialogService::oeffneDateien(const QString&, const QString&, const QString&) { return {}; }
 QString DialogService::speichereDatei(const QString&, const QString&, const QString&) { return {}; }
-QString DialogService::speichereDatei(const QString& titel, const QString& start, const QString& filter, int&) {
+QString DialogService::speichereDatei(const QString& titel, const QString& start, const QString& filter, int&,
+                                      Ueberschreiben) {
   return speichereDatei(titel, start, filter);
 }
 bool DialogService::waehleVerzeichnis(const QString&, QString&) { return false; }

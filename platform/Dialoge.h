@@ -29,6 +29,16 @@ enum Knopf : int {
 constexpr int FreierKnopf = 1 << 16;
 } // namespace dlg
 
+// Who asks before a save replaces a file that exists.
+enum class Ueberschreiben {
+  // The dialog asks once, about the name it returns: a name typed without an
+  // extension gets the chosen filter's before it is asked about.
+  DialogFragt,
+  // The caller asks in its own words: the dialog asks nothing and returns the
+  // name as typed, for the caller to complete.
+  AufruferFragt,
+};
+
 struct Nachricht {
   QString titel;            // empty: the dialog type's own caption
   QString text;
@@ -66,7 +76,8 @@ public:
   virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter);
   // The same with the file type: typ in is the type to preset (1 = the
   // filter's first, 0 = none), out the one chosen.
-  virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ);
+  virtual QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ,
+                                 Ueberschreiben frage = Ueberschreiben::DialogFragt);
   virtual bool waehleVerzeichnis(const QString& titel, QString& verzeichnis);
   virtual void piep();
 };

@@ -210,20 +210,16 @@ bool QtDialoge::passwortEingabe(const QString& titel, const QString& frage, QStr
   return ok;
 }
 
-QString MitEndungDesFilters(const QString& datei, const QString& qtFilter) {
-  if (datei.isEmpty()) return datei;
-  const QString name = datei.mid(datei.lastIndexOf(u'/') + 1);
-  if (name.isEmpty() || name.contains(u'.')) return datei;
-  // The first mask of the entry names the extension: "CNC-Dateien (*.CNC)".
+QString EndungDesFilters(const QString& qtFilter) {
   const qsizetype a = qtFilter.lastIndexOf(u'(');
   const qsizetype e = qtFilter.lastIndexOf(u')');
   const QString masken = a >= 0 && e > a ? qtFilter.mid(a + 1, e - a - 1) : qtFilter;
   const QString maske = masken.trimmed().section(u' ', 0, 0);
-  if (!maske.startsWith(QLatin1String("*.")) || maske.size() < 3) return datei;
-  const QString endung = maske.mid(1);
-  for (const QChar c : endung.mid(1))
-    if (c == u'*' || c == u'?' || c == u'[' || c == u'.') return datei;
-  return datei + endung;
+  if (!maske.startsWith(QLatin1String("*.")) || maske.size() < 3) return {};
+  const QString endung = maske.mid(2);
+  for (const QChar c : endung)
+    if (c == u'*' || c == u'?' || c == u'[' || c == u'.') return {};
+  return endung;
 }
 
 QString QtDialoge::oeffneDatei(const QString& titel, const QString& start, const QString& filter) {
@@ -239,14 +235,26 @@ QString QtDialoge::speichereDatei(const QString& titel, const QString& start, co
   return speichereDatei(titel, start, filter, typ);
 }
 
-QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ) {
+QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ,
+                                  Ueberschreiben frage) {
   const QStringList filter2 = DateiFilterFuerQt(filter).split(QStringLiteral(";;"));
-  QString gewaehlt = typ >= 1 && typ <= filter2.size() ? filter2[typ - 1] : QString();
-  const QString datei = QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, start,
-                                                     filter2.join(QStringLiteral(";;")), &gewaehlt);
+  QFileDialog dialog(QApplication::activeWindow(), titel, start, filter2.join(QStringLiteral(";;")));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (typ >= 1 && typ <= filter2.size()) dialog.selectNameFilter(filter2[typ - 1]);
+  if (frage == Ueberschreiben::AufruferFragt) {
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  } else {
+    // The extension goes on before the dialog asks: the question names the
+    // file that is replaced, not the name as typed.
+    const auto endung = [&dialog](const QString& f) { dialog.setDefaultSuffix(EndungDesFilters(f)); };
+    endung(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, endung);
+  }
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QString datei = dialog.selectedFiles().value(0);
   if (datei.isEmpty()) return datei;
-  typ = int(filter2.indexOf(gewaehlt)) + 1;
-  return MitEndungDesFilters(datei, gewaehlt.isEmpty() ? filter2.value(0) : gewaehlt);
+  typ = int(filter2.indexOf(dialog.selectedNameFilter())) + 1;
+  return datei;
 }
 
 bool QtDialoge::waehleVerzeichnis(const QString& titel, QString& verzeichnis) {

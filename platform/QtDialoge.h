@@ -10,11 +10,13 @@ public:
   QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) override;
   QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) override;
   QString speichereDatei(const QString& titel, const QString& start, const QString& filter) override;
-  QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ) override;
+  QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ,
+                         Ueberschreiben frage = Ueberschreiben::DialogFragt) override;
   bool waehleVerzeichnis(const QString& titel, QString& verzeichnis) override;
   void piep() override;
 };
 
-// A typed file name without an extension gets the one of the chosen filter entry
-// ("CNC-Dateien (*.CNC)"); "*" or a mask with wildcards in the extension adds none.
-QString MitEndungDesFilters(const QString& datei, const QString& qtFilter);
+// The extension, without its point, that a name typed without one gets from a
+// filter entry: its first mask's ("CNC-Dateien (*.CNC)": "CNC"); none for "*"
+// or a mask with wildcards in the extension.
+QString EndungDesFilters(const QString& qtFilter);

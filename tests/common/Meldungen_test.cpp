@@ -262,8 +262,8 @@ TEST_F(MeldungTest, SaveDialogAddsTheChosenFiltersExtension) {
                                               QStringLiteral("CNC-Dateien (*.CNC);;Alle Dateien (*)"), typ);
     EXPECT_EQ(datei, pfad(QString::fromLatin1(f.erwartet))) << f.getippt << " " << f.typ;
   }
-  EXPECT_EQ(MitEndungDesFilters("/a/O2000", "Einstellungen (*.CNC)"), "/a/O2000.CNC");
-  EXPECT_EQ(MitEndungDesFilters("/a.b/O2000", "Bilder (*.png *.jpg)"), "/a.b/O2000.png");
-  EXPECT_EQ(MitEndungDesFilters("/a/O2000", "Hurco (*)"), "/a/O2000");
-  EXPECT_EQ(MitEndungDesFilters("/a/O2000", "Sicherung (*.B*)"), "/a/O2000");
+  EXPECT_EQ(EndungDesFilters("Einstellungen (*.CNC)"), "CNC");
+  EXPECT_EQ(EndungDesFilters("Bilder (*.png *.jpg)"), "png");
+  EXPECT_EQ(EndungDesFilters("Hurco (*)"), "");
+  EXPECT_EQ(EndungDesFilters("Sicherung (*.B*)"), "");
 }

@@ -1,15 +1,21 @@
 #include "drawing/BerichtDatei.h"
 #include "drawing/BerichtExport.h"
 #include "drawing/BildEinrichten.h"
+#include "platform/QtDialoge.h"
 #include "support/TestHelpers.h"
 #include "support/VollesDateisystem.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -100,6 +106,95 @@ TEST_F(Export, SaveDialogChoosesFormatByExtensionAndFilter) {
   EXPECT_EQ(geoeffnet, QStringList{pfad("Liste.wk2")});
 }
 
+// The real save dialog with the program's own questions scripted: every save
+// that replaces a file asks exactly once, about the file really written. The
+// export asks in its own words after it has put on the format's extension; a
+// save without a question of its own (here the PDF printer's) is asked by the
+// dialog, about the name with the filter's extension.
+TEST_F(Export, ReplacingAFileAsksOnceAboutTheNameWritten) {
+  class EchteDateiwahl final : public DialogService {
+  public:
+    int zeige(Nachricht& n) override { return ScriptedDialogs::aktiv().zeige(n); }
+    QString speichereDatei(const QString& t, const QString& s, const QString& f) override {
+      return echt.speichereDatei(t, s, f);
+    }
+    QString speichereDatei(const QString& t, const QString& s, const QString& f, int& typ, Ueberschreiben frage) override {
+      return echt.speichereDatei(t, s, f, typ, frage);
+    }
+    QtDialoge echt;
+  } wahl;
+  struct Fall {
+    bool export_;        // else the PDF printer's save
+    const char* getippt;
+    const char* ziel;    // the file written or kept
+    bool vorhanden;
+    int antwort;         // to the one question
+  };
+  const Fall faelle[] = {
+      {true, "Plan.pdf", "Plan.pdf", true, dlg::Ja},  {true, "Plan.pdf", "Plan.pdf", true, dlg::Nein},
+      {true, "Plan", "Plan.PDF", true, dlg::Ja},      {true, "Plan", "Plan.PDF", true, dlg::Nein},
+      {true, "Plan", "Plan.PDF", false, 0},           {false, "Druck.pdf", "Druck.pdf", true, dlg::Ja},
+      {false, "Druck", "Druck.pdf", true, dlg::Ja},   {false, "Druck", "Druck.pdf", true, dlg::Nein},
+      {false, "Druck", "Druck.pdf", false, 0},
+  };
+  TBildEinrichten* f = fenster();
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(std::string(fall.getippt) + (fall.vorhanden ? " vorhanden " : " neu ") + std::to_string(fall.antwort));
+    const QString ziel = pfad(QString::fromLatin1(fall.ziel));
+    for (const QString& alt : QDir(m_dir.path()).entryList({"Plan*", "Druck*"}, QDir::Files)) QFile::remove(pfad(alt));
+    if (fall.vorhanden) SchreibeDatei(ziel, "alt");
+    dialoge().reset();
+    if (fall.antwort) dialoge().antworte(fall.antwort);
+    // Types the name as a user does; Qt's own question is answered as scripted,
+    // and a dialog that stays open after a "No" is cancelled.
+    QStringList qtFragen;
+    bool getippt = false;
+    QTimer bediener;
+    QObject::connect(&bediener, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        qtFragen << box->text();
+        box->button(fall.antwort == dlg::Ja ? QMessageBox::Yes : QMessageBox::No)->click();
+      } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
+        if (getippt) {
+          d->reject();
+          return;
+        }
+        getippt = true;
+        d->setDirectory(m_dir.path());
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QString::fromLatin1(fall.getippt));
+        // Outside this timer's call: it must answer the question that Return may bring.
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+      }
+    });
+    bediener.start(10);
+    setzeDialoge(&wahl);
+    QString gewaehlt;
+    if (fall.export_) {
+      f->SpeichernClick(false);
+    } else {
+      gewaehlt = ::dialoge().speichereDatei(QStringLiteral("Druck in Datei"), m_dir.path(), QStringLiteral("PDF-Datei (*.pdf)"));
+    }
+    setzeDialoge(&ScriptedDialogs::aktiv());
+    bediener.stop();
+    QStringList fragen = qtFragen;
+    for (const Nachricht& n : dialoge().gezeigt) fragen << n.text;
+    ASSERT_EQ(fragen.size(), fall.vorhanden ? 1 : 0) << fragen.join(" | ").toStdString();
+    if (fall.vorhanden) {
+      EXPECT_TRUE(fragen[0].contains(QString::fromLatin1(fall.ziel))) << fragen[0].toStdString();
+    }
+    const bool ersetzt = !fall.vorhanden || fall.antwort == dlg::Ja;
+    if (fall.export_) {
+      EXPECT_EQ(LeseDatei(ziel).startsWith("%PDF"), ersetzt);
+      EXPECT_EQ(QDir(m_dir.path()).entryList({"Plan*"}, QDir::Files), QStringList{QString::fromLatin1(fall.ziel)});
+    } else {
+      EXPECT_EQ(gewaehlt, ersetzt ? ziel : QString());
+    }
+  }
+}
+
 TEST_F(Export, DocumentFormatsHoldTheText) {
   TSeitenBericht b = dreiSeiten();
   for (int format : {int(ExpPDF), int(ExpRTF), int(ExpDOC), int(ExpTXT), int(ExpHTML), int(ExpXHTML)}) {
@@ -140,6 +235,50 @@ TEST_F(Export, PicturesOnePerPageAndOneTiff) {
   ASSERT_TRUE(ExportiereBericht(b, ExpWMF, pfad("Plan.WMF")).Ok);
   FuehreAus("wmf2svg", {"-o", pfad("wmf.svg"), pfad("Plan3.WMF")});
   EXPECT_TRUE(LeseDatei(pfad("wmf.svg")).contains("<image"));
+}
+
+// One file per page goes through the file writer: a page that cannot be
+// written fails the export with the system's reason and leaves every old page
+// file as it was; a finished one writes through a link and keeps a file's
+// permissions, as a TIFF does.
+TEST_F(Export, PictureFilesReplaceTheirTargetsThroughTheFileWriter) {
+  TSeitenBericht b = dreiSeiten();
+  const QString datei = pfad("Plan.PNG");
+  SchreibeDatei(datei, "alt 1");
+  ASSERT_TRUE(QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner));
+  const QFile::Permissions rechte = QFile::permissions(datei);
+  ASSERT_TRUE(QDir().mkpath(pfad("woanders")));
+  SchreibeDatei(pfad("woanders/Seite2.PNG"), "alt 2");
+  ASSERT_TRUE(QFile::link(pfad("woanders/Seite2.PNG"), pfad("Plan2.PNG")));
+  {
+    SchreibFehlerBeim voll(SchreibSchritt::Sync, pfad("Plan3.PNG"));
+    const TExportErgebnis e = ExportiereBericht(b, ExpPNG, datei);
+    EXPECT_FALSE(e.Ok);
+    EXPECT_EQ(e.Fehler, kKeinPlatz);
+  }
+  TArbeitsFaden::NachlaufendeAbwarten();
+  EXPECT_EQ(LeseDatei(datei), "alt 1");
+  EXPECT_EQ(LeseDatei(pfad("woanders/Seite2.PNG")), "alt 2");
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            (QStringList{"Plan.PNG", "Plan2.PNG"}));
+  EXPECT_EQ(QDir(pfad("woanders")).entryList(QDir::Files | QDir::Hidden), QStringList{"Seite2.PNG"});
+
+  ASSERT_TRUE(ExportiereBericht(b, ExpPNG, datei).Ok);
+  EXPECT_TRUE(LeseDatei(datei).startsWith("\x89PNG"));
+  EXPECT_EQ(QFile::permissions(datei), rechte);
+  EXPECT_TRUE(QFileInfo(pfad("Plan2.PNG")).isSymLink());
+  EXPECT_TRUE(LeseDatei(pfad("woanders/Seite2.PNG")).startsWith("\x89PNG"));
+  EXPECT_TRUE(LeseDatei(pfad("Plan3.PNG")).startsWith("\x89PNG"));
+  EXPECT_EQ(QDir(pfad("woanders")).entryList(QDir::Files | QDir::Hidden), QStringList{"Seite2.PNG"});
+
+  SchreibeDatei(pfad("woanders/Rolle.TIF"), "alt");
+  ASSERT_TRUE(QFile::setPermissions(pfad("woanders/Rolle.TIF"), rechte));
+  ASSERT_TRUE(QFile::link(pfad("woanders/Rolle.TIF"), pfad("Rolle.TIF")));
+  ASSERT_TRUE(ExportiereBericht(b, ExpTIF, pfad("Rolle.TIF")).Ok);
+  EXPECT_TRUE(QFileInfo(pfad("Rolle.TIF")).isSymLink());
+  EXPECT_EQ(FuehreAus("identify", {"-format", "%p ", pfad("woanders/Rolle.TIF")}).trimmed(), "0 1 2");
+  EXPECT_EQ(QFile::permissions(pfad("woanders/Rolle.TIF")), rechte);
+  EXPECT_EQ(QDir(m_dir.path()).entryList({"*.TIF", ".*"}, QDir::Files | QDir::Hidden), QStringList{"Rolle.TIF"});
 }
 
 TEST_F(Export, SpreadsheetsHoldTheCellsOfTheCsv) {

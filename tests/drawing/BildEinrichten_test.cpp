@@ -1,3 +1,4 @@
+#include "drawing/AusgabeFortschritt.h"
 #include "drawing/BildEinrichten.h"
 #include "drawing/SeitenAnsicht.h"
 #include "drawing/SeitenQuelle.h"
@@ -420,7 +421,8 @@ TEST_F(BildEinrichten, APrintPaintsBesideTheWindowAndEscStopsIt) {
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
     EXPECT_TRUE(f->isVisible());
     if (esc) {
-      EXPECT_EQ(f->StatusBar->currentMessage(), "Drucken mit der ESC Taste abgebrochen!");
+      ASSERT_TRUE(TAusgabeFortschritt::TextFeld(f->StatusBar));
+      EXPECT_EQ(TAusgabeFortschritt::TextFeld(f->StatusBar)->text(), "Drucken mit der ESC Taste abgebrochen!");
       EXPECT_EQ(QDir(pfad("")).entryList({"*gestoppt*"}, QDir::Files | QDir::Hidden), QStringList());
     } else {
       EXPECT_TRUE(QString::fromUtf8(FuehreAus("pdfinfo", {f->DruckDatei})).contains(QRegularExpression("Pages:\\s+1\\n")));
@@ -449,7 +451,8 @@ TEST_F(BildEinrichten, ASaveGoesOnBesideTheWindowAndEscStopsIt) {
     taste.gehalten = false;
     TArbeitsFaden::NachlaufendeAbwarten();
     EXPECT_TRUE(laufendGesehen);
-    EXPECT_EQ(f->StatusBar->currentMessage(), "Druckausgabe in Datei mit der ESC Taste abgebrochen!");
+    ASSERT_TRUE(TAusgabeFortschritt::TextFeld(f->StatusBar));
+    EXPECT_EQ(TAusgabeFortschritt::TextFeld(f->StatusBar)->text(), "Druckausgabe in Datei mit der ESC Taste abgebrochen!");
     for (const Nachricht& n : dialoge().gezeigt) EXPECT_NE(n.typ, dlg::Typ::Fehler) << n.text.toStdString();
     EXPECT_EQ(LeseDatei(datei), "alt");
     EXPECT_EQ(QDir(pfad("")).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList()) << "no temporary file";

@@ -1,11 +1,14 @@
 #include "drawing/QRStandardPreview.h"
+#include "drawing/AusgabeFortschritt.h"
 #include "drawing/BildEinrichten.h"
 #include "support/TestHelpers.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -208,6 +211,57 @@ TEST_F(Vorschau, TheCloseButtonIsInSightAtTheOpeningSizeAndCloses) {
     }
     QTest::mouseClick(v.ExitButton, Qt::LeftButton);
     EXPECT_FALSE(v.isVisible());
+  }
+}
+
+// The progress of a print or export from the preview and its stop message
+// have their place in the status bar beside the zoom and the page: on a
+// large and on a small screen each field shows its text whole and none
+// covers another. The stop message goes with the next output.
+TEST_F(Vorschau, TheProgressLeavesTheStatusFieldsReadable) {
+  bericht(400);
+  m_einstellungen.Maximiert = false;
+  const auto pruefe = [](TQRStandardPreview& v, const QStringList& texte) {
+    QList<QWidget*> felder;
+    for (QWidget* w : v.StatusBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QProgressBar*>(w))) felder << w;
+    QStringList gesehen;
+    for (QWidget* w : felder) {
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        gesehen << l->text();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+      }
+      for (QWidget* anderes : felder)
+        if (anderes != w) {
+          EXPECT_FALSE(w->geometry().intersects(anderes->geometry()))
+              << w->objectName().toStdString() << " / " << anderes->objectName().toStdString();
+        }
+    }
+    for (const QString& t : texte) EXPECT_TRUE(gesehen.contains(t)) << t.toStdString() << " in " << gesehen.join(" | ").toStdString();
+  };
+  for (const QSize groesse : {QSize(1600, 1150), QSize(1024, 740)}) {
+    SCOPED_TRACE(groesse.width());
+    m_einstellungen.Breite = groesse.width();
+    m_einstellungen.Hoehe = groesse.height();
+    TQRStandardPreview& v = fenster();
+    v.SelectPage(288);
+    QCoreApplication::processEvents();
+    const QString seite = v.Panel1->text();
+    ASSERT_EQ(seite, "Seite 288 von 400");
+    {
+      TAusgabeFortschritt f(v.StatusBar, QStringLiteral("Druckausgabe in Datei"), 400);
+      QTest::qWait(TAusgabeFortschritt::kAnzeigeAbMs + 100);
+      f.Seite(288);
+      QCoreApplication::processEvents();
+      pruefe(v, {seite, "Druckausgabe in Datei... Seite 288 von 400 (Abbruch mit ESC)"});
+      f.MeldeAbbruch();
+    }
+    QCoreApplication::processEvents();
+    pruefe(v, {seite, "Druckausgabe in Datei mit der ESC Taste abgebrochen!"});
+    { TAusgabeFortschritt neu(v.StatusBar, QStringLiteral("Drucken"), 1); }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TAusgabeFortschritt::TextFeld(v.StatusBar), nullptr);
+    pruefe(v, {seite});
   }
 }
 

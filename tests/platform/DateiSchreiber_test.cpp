@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -188,4 +189,54 @@ TEST_F(DateiSchreiberTest, DroppingOpenWritersRemovesTheirHalfFiles) {
   EXPECT_TRUE(SichereDatei(log, Bytes(70000)));
   EXPECT_EQ(LeseDatei(log), Bytes(70000));
   EXPECT_TRUE(Fremde({QStringLiteral("ALT.NC"), QStringLiteral("LOG.TXT")}).isEmpty());
+}
+
+// Files that replace their targets together: each is written whole under its
+// hidden name first and only then put in place, through a link and with the
+// old file's permissions; a writer dropped or given up between the two halves
+// leaves its target as it was and no hidden file.
+TEST_F(DateiSchreiberTest, WrittenFirstAndReplacedLaterAllOrNothing) {
+  const QString a = pfad(QStringLiteral("A.PNG")), b = pfad(QStringLiteral("B.PNG"));
+  SchreibeDatei(a, "alt a");
+  SchreibeDatei(b, "alt b");
+  ASSERT_TRUE(QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner));
+  const QFile::Permissions rechte = QFile::permissions(a);
+  ASSERT_TRUE(QFile::link(b, pfad(QStringLiteral("L.PNG"))));
+  const QStringList ziele{"A.PNG", "B.PNG", "L.PNG"};
+  const auto fertig = [](const QString& ziel, const QByteArray& daten) {
+    auto s = std::make_unique<TDateiSchreiber>(ziel);
+    EXPECT_TRUE(s->open(QIODevice::WriteOnly) && s->write(daten) == daten.size() && s->schreibeFertig());
+    return s;
+  };
+  {
+    auto sa = fertig(a, Bytes(70000));
+    auto sb = fertig(pfad(QStringLiteral("L.PNG")), "neu b");
+    EXPECT_EQ(LeseDatei(a), "alt a");
+    EXPECT_EQ(LeseDatei(b), "alt b");
+    EXPECT_EQ(Fremde(ziele).size(), 2);
+    EXPECT_EQ(sa->write("mehr"), -1);
+  }
+  EXPECT_EQ(Fremde(ziele), QStringList());
+
+  auto sa = fertig(a, Bytes(70000));
+  auto sb = fertig(pfad(QStringLiteral("L.PNG")), "neu b");
+  ASSERT_TRUE(sa->ersetzeZiel()) << sa->Fehler().toStdString();
+  ASSERT_TRUE(sb->ersetzeZiel()) << sb->Fehler().toStdString();
+  EXPECT_EQ(LeseDatei(a), Bytes(70000));
+  EXPECT_EQ(QFile::permissions(a), rechte);
+  EXPECT_EQ(LeseDatei(b), "neu b");
+  EXPECT_TRUE(QFileInfo(pfad(QStringLiteral("L.PNG"))).isSymLink());
+  EXPECT_EQ(Fremde(ziele), QStringList());
+  EXPECT_FALSE(sa->ersetzeZiel());
+
+  // Given up at the program's end, or failing at the rename: the old file stays.
+  auto sc = fertig(a, "nie");
+  VerwerfeOffeneSchreiber();
+  EXPECT_FALSE(sc->ersetzeZiel());
+  SetzeDateiSchreiberFehler([](SchreibSchritt s, const QString&) { return s == SchreibSchritt::Umbenennen ? EXDEV : 0; });
+  auto sd = fertig(a, "nie");
+  EXPECT_FALSE(sd->ersetzeZiel());
+  EXPECT_FALSE(sd->Fehler().isEmpty());
+  EXPECT_EQ(LeseDatei(a), Bytes(70000));
+  EXPECT_EQ(Fremde(ziele), QStringList());
 }

@@ -51,7 +51,7 @@ QStringList ScriptedDialogs::oeffneDateien(const QString& t, const QString& s, c
 
 QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f) { return oeffneDatei(t, s, f); }
 
-QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f, int& typ) {
+QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f, int& typ, Ueberschreiben) {
   if (!m_dateiTypen.empty()) {
     typ = m_dateiTypen.front();
     m_dateiTypen.pop_front();

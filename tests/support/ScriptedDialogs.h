@@ -32,7 +32,8 @@ public:
   QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) override;
   QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) override;
   QString speichereDatei(const QString& titel, const QString& start, const QString& filter) override;
-  QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ) override;
+  QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ,
+                         Ueberschreiben frage = Ueberschreiben::DialogFragt) override;
   bool waehleVerzeichnis(const QString& titel, QString& verzeichnis) override;
   void piep() override { ++piepser; }
 

@@ -54,8 +54,11 @@ private:
 // a large one while it is written (Schreiben).
 class SchreibFehlerBeim {
 public:
-  explicit SchreibFehlerBeim(SchreibSchritt schritt) {
-    SetzeDateiSchreiberFehler([schritt](SchreibSchritt s, const QString&) { return s == schritt ? ENOSPC : 0; });
+  // Only for the file datei when one is given.
+  explicit SchreibFehlerBeim(SchreibSchritt schritt, const QString& datei = QString()) {
+    SetzeDateiSchreiberFehler([schritt, datei](SchreibSchritt s, const QString& d) {
+      return s == schritt && (datei.isEmpty() || d == datei) ? ENOSPC : 0;
+    });
   }
   ~SchreibFehlerBeim() { SetzeDateiSchreiberFehler({}); }
   SchreibFehlerBeim(const SchreibFehlerBeim&) = delete;
