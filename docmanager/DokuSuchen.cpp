@@ -9,6 +9,7 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 #include "common/FontComboBox.h"
+#include "common/LeistenMenue.h"
 #include "shell/OrdnerExplorerVT.h"
 #include "shell/PathExplorerVT.h"
 #include "platform/Dialoge.h"
@@ -250,6 +251,7 @@ void TDokuSuchen::ErzeugeOberflaeche() {
   ToolBarVT1->setContentsMargins(0, 0, 0, 0);
   ToolBarVT1->layout()->setContentsMargins(0, 0, 0, 0);
   ToolBarVT1->layout()->setSpacing(0);
+  LeistenMenue(ToolBarVT1);
   auto knopf = [this](const char* name, const QString& text, const QString& hinweis) {
     auto* b = new QToolButton(ToolBarVT1);
     b->setObjectName(QString::fromLatin1(name));
@@ -366,6 +368,7 @@ void TDokuSuchen::ErzeugeVorschauBereich() {
   ToolButtonVZip = ansicht("ToolButtonVZip", QStringLiteral(" Zip"));
   ToolButtonVHex = ansicht("ToolButtonVHex", QStringLiteral(" HEX"));
   topLayout->addWidget(ToolBarV);
+  LeistenMenue(ToolBarV);
   vor->addWidget(PanelVTop);
 
   PanelVor = neu<QWidget>(GroupBoxVor, "PanelVor");

@@ -1,6 +1,7 @@
 #include "drawing/QRStandardPreview.h"
 
 #include "drawing/BildEinrichten.h"
+#include "common/LeistenMenue.h"
 #include "platform/Dialoge.h"
 
 #include <QApplication>
@@ -163,7 +164,9 @@ TQRStandardPreview::TQRStandardPreview(TSeitenBericht& bericht, TVorschauEinstel
                             QStringLiteral("Bericht speichern") + QStringLiteral(" und mit Standardanwendung öffnen"));
   CancelButton = Werkzeug(ende, "CancelButton", QStringLiteral("Abbruch"), QStringLiteral("Reportgenerierung abbrechen"));
   ExitButton = Werkzeug(ende, "ExitButton", QStringLiteral("&Beenden"), QStringLiteral("Vorschau schließen"));
-  for (QToolButton* b : {LoadReport, SaveReport, SaveReportOpen}) b->setVisible(false);
+  for (QToolButton* b : {LoadReport, SaveReport, SaveReportOpen}) LeistenKnopfZeigen(b, false);
+  LeistenMenue(leiste);
+  LeistenMenue(ende);
   for (QToolButton* b : {FirstPage, PreviousPage, nextPage, LastPage, GotoPageButton, FindButton, CancelButton})
     b->setEnabled(false);
 
@@ -289,8 +292,8 @@ TQRStandardPreview::~TQRStandardPreview() = default;
 void TQRStandardPreview::SetzeSpeichernLaden(std::function<void(bool)> speichern, std::function<void()> laden) {
   Speichern = std::move(speichern);
   Laden = std::move(laden);
-  for (QToolButton* b : {SaveReport, SaveReportOpen}) b->setVisible(bool(Speichern));
-  LoadReport->setVisible(bool(Laden));
+  for (QToolButton* b : {SaveReport, SaveReportOpen}) LeistenKnopfZeigen(b, bool(Speichern));
+  LeistenKnopfZeigen(LoadReport, bool(Laden));
 }
 
 double TQRStandardPreview::BildschirmPxProMm() const {

@@ -3,6 +3,7 @@
 #include "app/SendEmpf.h"
 
 #include "app/EinstellungsDateien.h"
+#include "common/LeistenMenue.h"
 #include "common/Mil_VAR.h"
 #include "editor/FunktionsEingabeDialog.h"
 #include "editor/FunktionsListenModell.h"
@@ -242,6 +243,7 @@ void TSendEmpf1::ErzeugeFunktionsRegister() {
   zeilen->setObjectName(QStringLiteral("ToolBarA2"));
   zeilen->setToolButtonStyle(Qt::ToolButtonTextOnly);
   haupt->addWidget(zeilen);
+  for (QToolBar* l : {ToolBarA, zeilen}) LeistenMenue(l);
   for (QAction* a : {Sichern1, Import1, ErsteZeile1, LetzteZeile1, ZeileEinf1}) ToolBarA->addAction(a);
   for (QAction* a : {ZeileLoesch1, AusschneitenPos1, PosCopy1, PosEinf1}) zeilen->addAction(a);
 

@@ -3,14 +3,18 @@
 #include "drawing/BildEinrichten.h"
 #include "support/TestHelpers.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -262,6 +266,71 @@ TEST_F(Vorschau, TheProgressLeavesTheStatusFieldsReadable) {
     QCoreApplication::processEvents();
     EXPECT_EQ(TAusgabeFortschritt::TextFeld(v.StatusBar), nullptr);
     pruefe(v, {seite});
+  }
+}
+
+// Opens the bar's extension menu as a click does, returns the texts of its
+// entries and chooses the entry with the text `waehle`, if any.
+QStringList WaehleAusErweiterung(QToolBar* leiste, const QString& waehle = {}) {
+  auto* mehr = leiste->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  if (!mehr || !mehr->isVisible()) return {};
+  QStringList texte;
+  QTimer::singleShot(0, [&] {
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menue) return;
+    QAction* gewaehlt = nullptr;
+    for (QAction* a : menue->actions()) {
+      if (a->isSeparator()) continue;
+      texte << a->text();
+      if (a->text() == waehle && a->isEnabled()) gewaehlt = a;
+    }
+    menue->close();
+    if (gewaehlt) gewaehlt->trigger();
+  });
+  QTest::mouseClick(mehr, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  return texte;
+}
+
+// A window 1024 pixels wide cannot show the whole bar: every button is then
+// either in sight or offered by the extension button, and choosing it there
+// does what the button does. Buttons the caller offers no handler for are in
+// neither place.
+TEST_F(Vorschau, EveryToolButtonIsReachableInANarrowWindow) {
+  for (const bool mitDatei : {true, false}) {
+    SCOPED_TRACE(mitDatei);
+    bericht(3);
+    m_einstellungen.Maximiert = false;
+    m_einstellungen.Breite = 1024;
+    m_einstellungen.Hoehe = 740;
+    m_fenster = std::make_unique<TQRStandardPreview>(m_bericht, m_einstellungen);
+    TQRStandardPreview& v = *m_fenster;
+    std::vector<bool> gespeichert;
+    if (mitDatei) v.SetzeSpeichernLaden([&](bool oeffnen) { gespeichert.push_back(oeffnen); }, [] {});
+    v.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.Bereit(); }, 5000));
+
+    QStringList erreichbar;
+    for (QToolBar* leiste : v.findChildren<QToolBar*>()) {
+      const QStringList imMenue = WaehleAusErweiterung(leiste);
+      erreichbar << imMenue;
+      for (QAction* a : leiste->actions()) {
+        auto* knopf = qobject_cast<QToolButton*>(leiste->widgetForAction(a));
+        if (!knopf) continue;
+        const bool zuSehen = knopf->isVisible() && v.rect().contains(QRect(knopf->mapTo(&v, QPoint(0, 0)), knopf->size()));
+        if (zuSehen) erreichbar << knopf->text();
+        EXPECT_EQ(a->isVisible(), zuSehen || imMenue.contains(knopf->text())) << knopf->text().toStdString();
+      }
+    }
+    for (QToolButton* b : {v.LoadReport, v.SaveReport, v.SaveReportOpen})
+      EXPECT_EQ(erreichbar.contains(b->text()), mitDatei) << b->text().toStdString();
+    if (!mitDatei) continue;
+    // At this width the saving buttons are the ones that do not fit.
+    QToolBar* leiste = qobject_cast<QToolBar*>(v.SaveReport->parentWidget());
+    ASSERT_TRUE(WaehleAusErweiterung(leiste).contains("Speichern"));
+    WaehleAusErweiterung(leiste, "Speichern");
+    WaehleAusErweiterung(leiste, QString::fromUtf8("Öffnen"));
+    EXPECT_EQ(gespeichert, (std::vector<bool>{false, true}));
   }
 }
 
