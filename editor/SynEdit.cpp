@@ -611,8 +611,6 @@ void TSynEdit::SetColor(TColor farbe) {
 }
 
 void TSynEdit::StileAnwenden() {
-  // Styles kept for an undo may not be those of the highlighter now.
-  ErsetzteZeileVergessen();
   if (QsciLexer* l = lexer()) {
     if (auto* cnc = qobject_cast<TSynCNCSyn*>(l)) {
       cnc->SetzeSchrift(m_schrift);
@@ -688,6 +686,7 @@ void TSynEdit::SetMaxScrollWidth(int breite) {
 }
 
 void TSynEdit::SetHighlighter(QsciLexer* highlighter) {
+  if (highlighter != lexer()) ErsetzteZeileVergessen();
   {
     // Setting a lexer asks for the whole document to be styled at once, which
     // freezes the window for seconds on a large program; the lines are styled

@@ -457,7 +457,12 @@ private:
     TZeilenStile caretZeile;
     const TZeilenStile* vorher = nullptr;  // caretZeile, or a side of the replace-all with the same bytes
     TZeilenStile ersetztVorher, ersetztNachher;
+    // The highlighter they came from, and its styles' state then.
+    const QsciLexer* ersetztLexer = nullptr;
+    quint64 ersetztStilStand = 0;
   } m_stileVorher;
+  // The highlighter's styles' state (see TSynCNCSyn::StilStand); 1 without colours.
+  quint64 StilStand() const;
   const TZeilenStile* ErsetzteZeileGleich(long anfang, long ende) const;
   void ErsetzteZeileVergessen();
   mutable bool m_zeichenIndex = false;

@@ -251,8 +251,17 @@ void TSynEdit::RueckgaengigOderWieder(bool rueckgaengig) {
   AenderungenMelden();
 }
 
+quint64 TSynEdit::StilStand() const {
+  if (auto* cnc = qobject_cast<const TSynCNCSyn*>(lexer())) return cnc->StilStand();
+  return OhneFarben() ? 1 : 0;
+}
+
 const TSynEdit::TZeilenStile* TSynEdit::ErsetzteZeileGleich(long anfang, long ende) const {
   const long n = ende - anfang;
+  // Styles of another highlighter, or of colours since changed, do not come back.
+  if (m_stileVorher.ersetztLexer != lexer() || m_stileVorher.ersetztStilStand == 0 ||
+      m_stileVorher.ersetztStilStand != StilStand())
+    return nullptr;
   for (const TZeilenStile* z : {&m_stileVorher.ersetztVorher, &m_stileVorher.ersetztNachher}) {
     if (z->text.isEmpty() || z->text.size() != n) continue;
     const auto* jetzt = reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, n));
@@ -274,6 +283,13 @@ void TSynEdit::ErsetzteZeileMerken(int zeile, bool nachher) {
   if (ende - anfang <= kLangeZeileBytes || sci(SCI_GETENDSTYLED) < ende || m_nachherMelden ||
       !(OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer())) || (nachher && v.ersetztVorher.text.isEmpty())) {
     seite = {};
+    return;
+  }
+  if (!nachher) {
+    v.ersetztLexer = lexer();
+    v.ersetztStilStand = StilStand();
+  } else if (v.ersetztLexer != lexer() || v.ersetztStilStand != StilStand()) {
+    ErsetzteZeileVergessen();
     return;
   }
   seite.text = QByteArray(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), ende - anfang);
