@@ -154,6 +154,7 @@ TSynEdit::TSynEdit(QWidget* parent)
     AktualisiereDekorationen();
   };
   m_liste->Nachgezogen = [this](int zeilenDazu) { Nachgezogen(zeilenDazu); };
+  m_liste->NeuerText = [this] { ErsetzteZeileVergessen(); };
 
   m_schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   m_schrift.setPointSize(10);
@@ -174,6 +175,7 @@ TSynEdit::~TSynEdit() {
   // The base class outlives the buffer; nothing may reach it on the way out.
   disconnect(this, nullptr, this, nullptr);
   m_liste->BeiAenderung = nullptr;
+  m_liste->NeuerText = nullptr;
   m_liste->Nachgezogen = nullptr;
 }
 
@@ -520,7 +522,10 @@ void TSynEdit::SetModified(bool geaendert) {
   if (alt != Modified()) Q_EMIT modificationChanged(Modified());
 }
 
-void TSynEdit::ClearUndo() { sci(SCI_EMPTYUNDOBUFFER); }
+void TSynEdit::ClearUndo() {
+  sci(SCI_EMPTYUNDOBUFFER);
+  ErsetzteZeileVergessen();
+}
 
 // --- look -------------------------------------------------------------------------------------
 
@@ -681,6 +686,7 @@ void TSynEdit::SetMaxScrollWidth(int breite) {
 }
 
 void TSynEdit::SetHighlighter(QsciLexer* highlighter) {
+  if (highlighter != lexer()) ErsetzteZeileVergessen();
   {
     // Setting a lexer asks for the whole document to be styled at once, which
     // freezes the window for seconds on a large program; the lines are styled
@@ -945,7 +951,7 @@ void TSynEdit::Modifiziert(int position, int art, int laenge) {
     // Told after the fact as well: QScintilla has sent its signals itself.
     m_liste->Nachziehen();
     m_textMeldung = m_zeilenMeldung = false;
-    if (m_stileVorher.anfang >= 0 && (art & SC_MOD_INSERTTEXT) && laenge > kLangeZeileBytes) StileVorherZurueck(position);
+    if (m_stileVorher.aktiv && (art & SC_MOD_INSERTTEXT) && laenge > kLangeZeileBytes) StileVorherZurueck(position);
     if (m_langeZeileNachher) {
       m_langeZeileNachher = false;
       if (!m_nachherMelden) sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) & ~(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
@@ -1044,7 +1050,12 @@ void TSynEdit::VorAenderung(long position, long laenge, bool einfuegen) {
   const long zeilenEnde = sci(SCI_GETLINEENDPOSITION, zeile);
   // Also a line that the insert makes long (an undo that puts a long line
   // back, a paste): Scintilla lays it out for the caret right after.
-  if (m_stileVorher.anfang >= 0 && laenge > kLangeZeileBytes) {
+  // An edit of its own in the line as it was before the last replace-all
+  // there: that replace-all can no longer be redone, nor come back by undo.
+  if (!m_stileVorher.aktiv && !m_stileVorher.ersetztVorher.text.isEmpty() &&
+      ErsetzteZeileGleich(m_liste->ZeilenAnfang(zeile), zeilenEnde) == &m_stileVorher.ersetztVorher)
+    ErsetzteZeileVergessen();
+  if (m_stileVorher.aktiv && laenge > kLangeZeileBytes) {
     // A large step of an undo or redo: its line is styled once the text is in (StileVorherZurueck).
     sci(SCI_SETMODEVENTMASK, sci(SCI_GETMODEVENTMASK) | SC_MOD_INSERTTEXT);
   } else if (!m_nachherMelden && !m_stileKommenVomAufrufer &&

@@ -131,6 +131,11 @@ public:
   // running between the pieces (false: stop at once, the editor may be gone).
   // False when stopped so.
   bool FaerbeZeileInStuecken(long position, const std::function<bool()>& zwischen);
+  // Keeps a long line with its styles before a replace-all changes it (nachher
+  // false) and as the replace-all left it: an undo or redo that puts exactly
+  // these bytes back gives them these styles instead of styling the line anew.
+  // Only the last replace-all's line is kept; one not styled to its end is not.
+  void ErsetzteZeileMerken(int zeile, bool nachher);
   int CaretX() const { return CaretXY().Char; }
   int CaretY() const { return CaretXY().Line; }
   TBufferCoord BlockBegin() const;
@@ -440,11 +445,26 @@ private:
   // Set while a command puts the styles of its edit back itself: a long line
   // is not styled after the edit then.
   bool m_stileKommenVomAufrufer = false;
-  // The caret's long line before an undo or redo, with its styles.
-  struct {
-    long anfang = -1;
+  // Styles that come back with an undo or redo of a long line: the caret's
+  // line before the step (only its case may come back), and the line before
+  // and after the last replace-all in it (its bytes come back exactly).
+  struct TZeilenStile {
     QByteArray text, stile;
+  };
+  struct {
+    bool aktiv = false;  // an undo or redo is under way
+    long anfang = -1;    // of the caret's line
+    TZeilenStile caretZeile;
+    const TZeilenStile* vorher = nullptr;  // caretZeile, or a side of the replace-all with the same bytes
+    TZeilenStile ersetztVorher, ersetztNachher;
+    // The highlighter they came from, and its styles' state then.
+    const QsciLexer* ersetztLexer = nullptr;
+    quint64 ersetztStilStand = 0;
   } m_stileVorher;
+  // The highlighter's styles' state (see TSynCNCSyn::StilStand); 1 without colours.
+  quint64 StilStand() const;
+  const TZeilenStile* ErsetzteZeileGleich(long anfang, long ende) const;
+  void ErsetzteZeileVergessen();
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

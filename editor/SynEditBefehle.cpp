@@ -218,37 +218,97 @@ void TSynEdit::FallDerAuswahl(int befehl) {
 }
 
 void TSynEdit::RueckgaengigOderWieder(bool rueckgaengig) {
-  // Undoing a case command would style its line of megabytes anew at once:
-  // the line's styles are kept, and put back when only the case changed.
+  // Undoing a case command or a replace-all would style its line of megabytes
+  // anew at once: the line's styles are kept, and put back when only the case
+  // changed or the bytes of a replace-all's line come back.
   const int zeile = int(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
   const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
-  const bool behalten = ende - anfang > kLangeZeileBytes && !m_nachherMelden && sci(SCI_GETENDSTYLED) >= ende &&
-                        (OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer()));
+  const bool moeglich = !m_nachherMelden && (OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer()));
+  const bool lang = moeglich && ende - anfang > kLangeZeileBytes && sci(SCI_GETENDSTYLED) >= ende;
+  auto& v = m_stileVorher;
+  v.aktiv = lang || (moeglich && !v.ersetztVorher.text.isEmpty());
   const long maske = sci(SCI_GETMODEVENTMASK);
-  if (behalten) {
-    m_stileVorher.anfang = anfang;
-    m_stileVorher.text = QByteArray(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), ende - anfang);
-    m_stileVorher.stile = StileVon(anfang, ende);
+  if (lang) {
+    v.anfang = anfang;
+    // A line the replace-all left is not copied again.
+    v.vorher = ErsetzteZeileGleich(anfang, ende);
+    if (!v.vorher) {
+      v.caretZeile.text =
+          QByteArray(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), ende - anfang);
+      v.caretZeile.stile = StileVon(anfang, ende);
+      v.vorher = &v.caretZeile;
+    }
   }
   if (rueckgaengig) undo();
   else redo();
-  if (behalten) {
+  if (v.aktiv) {
     sci(SCI_SETMODEVENTMASK, maske);
-    m_stileVorher = {};
+    v.aktiv = false;
+    v.anfang = -1;
+    v.vorher = nullptr;
+    v.caretZeile = {};
   }
   AenderungenMelden();
+}
+
+quint64 TSynEdit::StilStand() const {
+  if (auto* cnc = qobject_cast<const TSynCNCSyn*>(lexer())) return cnc->StilStand();
+  return OhneFarben() ? 1 : 0;
+}
+
+const TSynEdit::TZeilenStile* TSynEdit::ErsetzteZeileGleich(long anfang, long ende) const {
+  const long n = ende - anfang;
+  // Styles of another highlighter, or of colours since changed, do not come back.
+  if (m_stileVorher.ersetztLexer != lexer() || m_stileVorher.ersetztStilStand == 0 ||
+      m_stileVorher.ersetztStilStand != StilStand())
+    return nullptr;
+  for (const TZeilenStile* z : {&m_stileVorher.ersetztVorher, &m_stileVorher.ersetztNachher}) {
+    if (z->text.isEmpty() || z->text.size() != n) continue;
+    const auto* jetzt = reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, n));
+    if (jetzt && std::memcmp(jetzt, z->text.constData(), size_t(n)) == 0) return z;
+  }
+  return nullptr;
+}
+
+void TSynEdit::ErsetzteZeileVergessen() {
+  m_stileVorher.ersetztVorher = {};
+  m_stileVorher.ersetztNachher = {};
+}
+
+void TSynEdit::ErsetzteZeileMerken(int zeile, bool nachher) {
+  auto& v = m_stileVorher;
+  TZeilenStile& seite = nachher ? v.ersetztNachher : v.ersetztVorher;
+  if (!nachher) ErsetzteZeileVergessen();
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (ende - anfang <= kLangeZeileBytes || sci(SCI_GETENDSTYLED) < ende || m_nachherMelden ||
+      !(OhneFarben() || qobject_cast<TSynCNCSyn*>(lexer())) || (nachher && v.ersetztVorher.text.isEmpty())) {
+    seite = {};
+    return;
+  }
+  if (!nachher) {
+    v.ersetztLexer = lexer();
+    v.ersetztStilStand = StilStand();
+  } else if (v.ersetztLexer != lexer() || v.ersetztStilStand != StilStand()) {
+    ErsetzteZeileVergessen();
+    return;
+  }
+  seite.text = QByteArray(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), ende - anfang);
+  seite.stile = StileVon(anfang, ende);
 }
 
 void TSynEdit::StileVorherZurueck(long position) {
   const int zeile = int(sci(SCI_LINEFROMPOSITION, position));
   const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
   if (ende - anfang <= kLangeZeileBytes) return;
-  const QByteArray& alt = m_stileVorher.text;
-  if (anfang == m_stileVorher.anfang && ende - anfang == alt.size() &&
-      NurFallAnders(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), alt.constData(),
-                    alt.size())) {
+  const TZeilenStile* alt = ErsetzteZeileGleich(anfang, ende);
+  const TZeilenStile* vorher = m_stileVorher.vorher;
+  if (!alt && vorher && anfang == m_stileVorher.anfang && ende - anfang == vorher->text.size() &&
+      NurFallAnders(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)),
+                    vorher->text.constData(), vorher->text.size()))
+    alt = vorher;
+  if (alt) {
     sci(SCI_STARTSTYLING, anfang, 0xFF);
-    SendScintilla(SCI_SETSTYLINGEX, uintptr_t(alt.size()), m_stileVorher.stile.constData());
+    SendScintilla(SCI_SETSTYLINGEX, uintptr_t(alt->stile.size()), alt->stile.constData());
     return;
   }
   FaerbenVorLayout(zeile);

@@ -170,6 +170,7 @@ bool TSynEditScintillaListe::SetzeAlleZeilenUtf8(qsizetype groesse, const TUtf8L
   if (Nachgezogen) Nachgezogen(DokumentZeilen() - zeilenVorher);
   sci(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
   sci(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  if (NeuerText) NeuerText();
   sci(QsciScintillaBase::SCI_SETSAVEPOINT);
   // Showing the caret lays its line out; a long first line is styled before,
   // or it would be laid out twice, the second time when it is painted.

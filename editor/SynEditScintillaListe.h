@@ -28,6 +28,8 @@ public:
 
   // The control's own reaction to changes made through the buffer (its colouring).
   std::function<void()> BeiAenderung;
+  // Told when a new text is set, with an undo history of its own.
+  std::function<void()> NeuerText;
 
 protected:
   int AnzahlZeilen() const override;

@@ -137,6 +137,7 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TStatusBar* statusBar, T
     return !e.isNull();
   };
   bool gestoppt = false;
+  int langeZeile = -1;  // the first long line changed: kept with its styles for the undo
   for (int z = erste; z <= letzte && !gestoppt; ++z) {
     if ((z - erste) % kZeilenJeBlick == 0) {
       if (!ereignisse(true, long(editor.SendScintilla(S::SCI_POSITIONFROMLINE, z)) - passAnfang)) return ergebnis;
@@ -167,6 +168,10 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TStatusBar* statusBar, T
           // The unchanged lines since the last changed one go over as they are.
           if (altAnfang < 0) altAnfang = anfang;
           else neu.append(bereich(altEnde, anfang - altEnde), anfang - altEnde);
+          if (langeZeile < 0 && ende - anfang > kLangeZeileBytes) {
+            langeZeile = z;
+            editor.ErsetzteZeileMerken(z, false);
+          }
         }
         ZuScintillaAnhaengen(QStringView(text).mid(pos, p - pos), neu);
         ZuScintillaAnhaengen(engine.Replace(text.mid(p, l), ersatz), neu);
@@ -206,6 +211,7 @@ AlleErsetzt ErsetzeAlleInEinemSchritt(TSynEdit& editor, TStatusBar* statusBar, T
     // the caret, or Qt lays out its megabytes whole; in pieces, with the
     // window's events between them.
     if (!editor.FaerbeZeileInStuecken(caret, [&] { return ereignisse(false, passLaenge); })) return ergebnis;
+    if (langeZeile >= 0) editor.ErsetzteZeileMerken(langeZeile, true);
     editor.SetzeCaret(caret);
     Q_EMIT editor.textChanged();
   }

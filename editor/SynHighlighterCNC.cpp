@@ -94,7 +94,10 @@ void TSynCNCSyn::StilAnwenden(int index) {
   }
 }
 
+quint64 TSynCNCSyn::StilStand() const { return m_standGueltig && m_stand == AktuellerStand() ? m_stilStand : 0; }
+
 void TSynCNCSyn::StileZuruecksetzen() {
+  ++m_stilStand;
   m_stilFarben.clear();
   m_stile.clear();
   m_stilFarben.push_back(TZeichenFarbe{clNone, clBlack, 0});

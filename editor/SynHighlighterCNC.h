@@ -47,6 +47,10 @@ public:
 
   // Styles in use, and the style of a colour record (-1 when it has none yet).
   int AnzahlStile() const { return int(m_stilFarben.size()); }
+  // Counts the times the styles were handed out afresh; 0 while colours or
+  // words changed that the styles do not follow yet. Styles kept aside hold
+  // while it stays the same.
+  quint64 StilStand() const;
   int StilVon(const TZeichenFarbe& farbe) const;
   const TZeichenFarbe& FarbeVonStil(int stil) const { return m_stilFarben.at(StilIndex(stil)); }
   static int StilNummer(int index);
@@ -82,6 +86,7 @@ private:
   TColor m_hintergrund = clWhite;
   Stand m_stand;
   bool m_standGueltig = false;
+  quint64 m_stilStand = 1;
   QVector<Lauf> m_laeufe;
   // The last long line styled: where its runs begin, in bytes from its start.
   // A token ends where the next begins whatever follows, so an edit in the

@@ -148,6 +148,61 @@ TEST_F(SuchenErsetzenTest, ReplaceAllInALongLineStylesItBeforeTheCaretGoesThere)
   e.SetHighlighter(nullptr);
 }
 
+// Undo and redo of a replace-all in a long line give the line back with the
+// styles it had, not styled anew; the styles are those of the text styled
+// whole each time.
+TEST_F(SuchenErsetzenTest, UndoAndRedoOfReplaceAllInALongLineBringTheStylesBack) {
+  using B = QsciScintillaBase;
+  TSynCNCSyn cnc;
+  cnc.AddKeyWord("G01X", clNone, clRed, 0);
+  e.SetHighlighter(&cnc);
+  std::mt19937 zufall(4711);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QString lang;
+  while (lang.size() < 100000)
+    lang += QStringLiteral("X%1 Y%2 g01x (B) ").arg(wert(zufall) / 1000.0, 0, 'f', 3).arg(wert(zufall) / 1000.0, 0, 'f', 3);
+  const QString vorher = QStringLiteral("N1\r\n") + lang + QStringLiteral("\r\nN2 Y1");
+  e.SetText(vorher);
+  e.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+  // A style no text gets: styled anew, the line loses it.
+  const long marke = e.PositionVon({50001, 2});
+  e.SendScintilla(B::SCI_STARTSTYLING, marke, 0xFF);
+  e.SendScintilla(B::SCI_SETSTYLINGEX, 1UL, "\x26");
+  e.SendScintilla(B::SCI_STARTSTYLING, e.SendScintilla(B::SCI_GETLENGTH), 0xFF);
+  e.SetCaretXY({1, 2});
+  auto gleicheStile = [&](const char* schritt, long markeJetzt) {
+    TSynEdit frisch;
+    TSynCNCSyn cncFrisch;
+    cncFrisch.KeyWords = cnc.KeyWords;
+    frisch.SetText(e.Text());
+    frisch.SetHighlighter(&cncFrisch);
+    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1UL);
+    ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), ende) << schritt;
+    for (long i = 0; i < ende; ++i) {
+      if (i == markeJetzt) continue;
+      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)),
+                cncFrisch.FarbeVonStil(int(frisch.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)))
+          << schritt << " " << i;
+    }
+  };
+  ASSERT_EQ(ersetze("X", "X1", TSynSearchOptions(ssoEntireScope) | ssoMatchCase), int(vorher.count(u'X')));
+  const QString nachher = e.Text();
+  ASSERT_EQ(nachher, QString(vorher).replace(QStringLiteral("X"), QStringLiteral("X1")));
+  gleicheStile("replaced", -1);
+  for (int runde = 0; runde < 2; ++runde) {
+    e.Undo();
+    ASSERT_EQ(e.Text(), vorher) << runde;
+    EXPECT_EQ(e.SendScintilla(B::SCI_GETSTYLEAT, marke), 0x26) << runde;
+    gleicheStile("undone", marke);
+    if (runde == 1) break;
+    e.Redo();
+    ASSERT_EQ(e.Text(), nachher);
+    gleicheStile("redone", -1);
+  }
+  e.SetHighlighter(nullptr);
+}
+
 TEST_F(SuchenErsetzenTest, RegularExpressionGroupsFollowEachPattern) {
   e.SetText("F350 X12\r\nG0 F2 X3");
   EXPECT_EQ(ersetze("F(\\d+)", "S$1", ssRegulaer | ssoEntireScope), 2);
