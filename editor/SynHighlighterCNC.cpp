@@ -152,6 +152,9 @@ TSynCNCSyn::Stand TSynCNCSyn::AktuellerStand() const {
 }
 
 void TSynCNCSyn::Aktualisieren() {
+  // The window asks at each activation: with nothing changed that decides the
+  // styles, the text keeps them, and a line of megabytes is not styled anew.
+  if (m_standGueltig && m_stand == AktuellerStand()) return;
   m_standGueltig = false;
   if (QsciScintilla* e = editor()) {
     // Everything counts as unstyled; Scintilla asks again for what it shows.

@@ -191,6 +191,8 @@ TEST_F(SuchenErsetzenTest, UndoAndRedoOfReplaceAllInALongLineBringTheStylesBack)
   ASSERT_EQ(nachher, QString(vorher).replace(QStringLiteral("X"), QStringLiteral("X1")));
   gleicheStile("replaced", -1);
   for (int runde = 0; runde < 2; ++runde) {
+    // As the window's activation after the replace dialog: nothing that decides the styles changed.
+    cnc.Aktualisieren();
     e.Undo();
     ASSERT_EQ(e.Text(), vorher) << runde;
     EXPECT_EQ(e.SendScintilla(B::SCI_GETSTYLEAT, marke), 0x26) << runde;
