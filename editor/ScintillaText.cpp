@@ -75,23 +75,12 @@ qsizetype Utf8Zeichen(const char* daten, qsizetype laenge) {
 }
 
 void ZeichenEinzelnStilen(const char* text, char* stile, qsizetype laenge, bool zwillingZuerst) {
-  // Digits and the signs of numbers are few: every pair of them fits the width
-  // cache in every style, and a piece of two halves what Scintilla does for them.
-  auto paar = [](unsigned char b) { return (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '+'; };
   bool zwilling = !zwillingZuerst;
-  bool offen = false;  // the piece holds one character that a second may join
   char stil = 0;
   for (qsizetype i = 0; i < laenge; ++i) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if ((b & 0xC0) != 0x80) {
-      const char eigen = char(stile[i] & ~kStilZwilling);
-      if (offen && paar(b) && eigen == char(stil & ~kStilZwilling)) {
-        offen = false;
-      } else {
-        zwilling = !zwilling;
-        stil = zwilling ? char(eigen | kStilZwilling) : eigen;
-        offen = paar(b);
-      }
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      zwilling = !zwilling;
+      stil = char(zwilling ? stile[i] | kStilZwilling : stile[i] & ~kStilZwilling);
     }
     stile[i] = stil;
   }

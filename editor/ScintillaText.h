@@ -46,15 +46,13 @@ inline int Utf8Laenge(char16_t c) {
 // Scintilla measures a line in pieces between style changes, through Qt's text
 // layout, and keeps the widths of short pieces only: a long line of varied text
 // would be laid out by Qt whole at every edit. A line longer than this is styled
-// with each character a piece of its own (two digits or signs of a number share
-// one), in its style and that style's twin by turns, so that every width comes
-// from the cache.
+// with each character a piece of its own, in its style and that style's twin by
+// turns, so that every width comes from the cache.
 constexpr long kLangeZeileBytes = 8192;
 // The twin of style s (below 128) is s | kStilZwilling; it looks the same.
 constexpr unsigned char kStilZwilling = 0x80;
-// Gives every other piece of the UTF-8 text (the first when zwillingZuerst) the
-// twin of its style: a piece is a character, or two digits or signs (".-+") of
-// one style; the bytes inside a character keep the style of its first.
+// Gives every other character of the UTF-8 text (the first when zwillingZuerst)
+// the twin of its style; the bytes inside a character keep the style of its first.
 void ZeichenEinzelnStilen(const char* text, char* stile, qsizetype laenge, bool zwillingZuerst);
 
 // What two UTF-8 texts share at their start and at their end, in bytes, each

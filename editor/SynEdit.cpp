@@ -128,10 +128,8 @@ TSynEdit::TSynEdit(QWidget* parent)
           });
   // A long line takes every width from Scintilla's width cache (see
   // kLangeZeileBytes): 1,024 entries did not hold each character of varied
-  // text in every style and twin, and each miss lays a character out anew;
-  // 16,384 held them as well, but spread so wide that a layout took 10-15 %
-  // longer.
-  sci(SCI_SETPOSITIONCACHE, 4096);
+  // text in every style and twin, and each miss lays a character out anew.
+  sci(SCI_SETPOSITIONCACHE, 16384);
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::UiAktualisiert);
   // QScintilla's own answer to every caret move walks the caret's line from its
   // start for a column nobody here asks for (its cursor signal, brace matching).

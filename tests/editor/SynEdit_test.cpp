@@ -415,9 +415,8 @@ TEST_F(Editor, DecoratesALongLineOnlyWhereItShowsAndItsControlCharactersAsOneRun
 
 // Scintilla keeps the widths of short pieces only, and measures the rest through
 // Qt's text layout at every edit: a long line of varied text is styled with each
-// character a piece of its own, or two digits or signs of a number one piece,
-// its style and a twin that looks the same by turns, plain or coloured. The
-// saved bytes stay the text's.
+// character a piece of its own, its style and a twin that looks the same by
+// turns, plain or coloured. The saved bytes stay the text's.
 TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
   std::mt19937 zufall(17);
   std::uniform_real_distribution<double> wert(-999.0, 999.0);
@@ -434,7 +433,6 @@ TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
     const long anfang = e.SendScintilla(B::SCI_POSITIONFROMLINE, 1L);
     // laengstesStueck: characters one style may span; an edit joins the new
     // characters to a neighbour's piece at most.
-    auto paar = [](int c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; };
     auto pruefe = [&](const QString& erwartet, int laengstesStueck) {
       ZeigeCaret(e, {1, 2});
       e.viewport()->repaint();
@@ -443,26 +441,18 @@ TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
       const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1L);
       ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), ende);
       QSet<int> stile;
-      int vorher = -1, stueck = 0, zeichenVorher = 0, paare = 0;
+      int vorher = -1, stueck = 0;
       for (long pos = anfang; pos < ende; ++pos) {
         const int stil = int(e.SendScintilla(B::SCI_GETSTYLEAT, pos) & 0xFF);
-        const int zeichen = int(e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xFF);
-        if ((zeichen & 0xC0) == 0x80) {
+        if ((e.SendScintilla(B::SCI_GETCHARAT, pos) & 0xC0) == 0x80) {
           ASSERT_EQ(stil, vorher) << pos;
         } else {
           stueck = pos > anfang && (stil & kStilZwilling) == (vorher & kStilZwilling) ? stueck + 1 : 1;
           ASSERT_LE(stueck, laengstesStueck) << pos;
-          // A piece of two is two digits or signs, which the width cache holds in pairs.
-          if (stueck == 2 && laengstesStueck == 2) {
-            ASSERT_TRUE(paar(zeichen) && paar(zeichenVorher)) << pos;
-            ++paare;
-          }
         }
         stile.insert(stil);
         vorher = stil;
-        zeichenVorher = zeichen;
       }
-      if (laengstesStueck == 2) EXPECT_GT(paare, erwartet.size() / 8);
       for (long pos = 0; pos < anfang; ++pos) ASSERT_LT(e.SendScintilla(B::SCI_GETSTYLEAT, pos) & 0xFF, kStilZwilling) << pos;
       for (int stil : std::as_const(stile)) {
         for (int nachricht : {B::SCI_STYLEGETFORE, B::SCI_STYLEGETBACK, B::SCI_STYLEGETSIZEFRACTIONAL,
@@ -478,13 +468,13 @@ TEST_F(Editor, EachCharacterOfALongLineIsAPieceOfItsOwnInStylesThatLookAlike) {
       ASSERT_TRUE(e.SaveToFile(pfad("lang.nc")));
       EXPECT_EQ(LeseDatei(pfad("lang.nc")), cp1252::encode(kurz + "\r\n" + erwartet));
     };
-    pruefe(lang, 2);
+    pruefe(lang, 1);
     // A key typed in the middle: the characters behind it keep their pieces,
-    // so the new piece may join the piece behind it.
+    // so the new one may share the piece of the one behind it.
     const int mitte = int(lang.size() / 2);
     e.SetCaretXY({mitte, 2});
     QTest::keyClick(&e, Qt::Key_7);
-    pruefe(lang.left(mitte - 1) + u'7' + lang.mid(mitte - 1), 4);
+    pruefe(lang.left(mitte - 1) + u'7' + lang.mid(mitte - 1), 2);
     e.SetHighlighter(nullptr);
   }
 }
