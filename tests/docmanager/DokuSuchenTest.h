@@ -52,7 +52,9 @@ protected:
     d.NeueZuordnung = neu;
     w->Oeffne(d);
     // The assignment file is read in the background; the tests look at the list once read.
-    if (lesenAbwarten) EXPECT_TRUE(QTest::qWaitFor([w] { return !w->ZuordnungWirdGelesen(); }, 20000));
+    if (lesenAbwarten) {
+      EXPECT_TRUE(QTest::qWaitFor([w] { return !w->ZuordnungWirdGelesen(); }, 20000));
+    }
     // The actions and keys follow the focus, which only an active window has.
     QApplication::setActiveWindow(w);
     return *w;

@@ -1,4 +1,5 @@
 #include "ModulTest.h"
+#include "FrischGestylt.h"
 
 #include "editor/StatusBar.h"
 #include "editor/SynHighlighterCNC.h"
@@ -171,19 +172,12 @@ TEST_F(SuchenErsetzenTest, UndoAndRedoOfReplaceAllInALongLineBringTheStylesBack)
   e.SendScintilla(B::SCI_STARTSTYLING, e.SendScintilla(B::SCI_GETLENGTH), 0xFF);
   e.SetCaretXY({1, 2});
   auto gleicheStile = [&](const char* schritt, long markeJetzt) {
-    TSynEdit frisch;
-    TSynCNCSyn cncFrisch;
-    cncFrisch.KeyWords = cnc.KeyWords;
-    frisch.SetText(e.Text());
-    frisch.SetHighlighter(&cncFrisch);
-    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    const auto erwartet = FarbenFrischGestylt(e.Text(), cnc.KeyWords);
     const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1UL);
     ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), ende) << schritt;
     for (long i = 0; i < ende; ++i) {
       if (i == markeJetzt) continue;
-      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)),
-                cncFrisch.FarbeVonStil(int(frisch.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)))
-          << schritt << " " << i;
+      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)), erwartet[size_t(i)]) << schritt << " " << i;
     }
   };
   ASSERT_EQ(ersetze("X", "X1", TSynSearchOptions(ssoEntireScope) | ssoMatchCase), int(vorher.count(u'X')));

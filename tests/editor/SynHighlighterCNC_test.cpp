@@ -1,3 +1,4 @@
+#include "FrischGestylt.h"
 #include "editor/SynEdit.h"
 #include "editor/SynHighlighterCNC.h"
 #include "editor/SynEditKeyCmds.h"
@@ -231,15 +232,11 @@ TEST_F(CncLexer, AnEditInALongLineGivesTheStylesOfTheWholeLine) {
       e.SetSelText(t.text);
       lang.replace(t.spalte - 1, t.weg, t.text);
       ASSERT_EQ(e.Lines().Strings(0), lang);
-      TSynEdit frisch;
-      TSynCNCSyn cncFrisch;
-      cncFrisch.KeyWords = cnc.KeyWords;
-      frisch.SetText(lang);
-      frisch.SetHighlighter(&cncFrisch);
-      const QByteArray nachher = stile(e, false), erwartet = stile(frisch, true);
-      ASSERT_EQ(nachher.size(), erwartet.size());
+      const QByteArray nachher = stile(e, false);
+      const auto erwartet = FarbenFrischGestylt(lang, cnc.KeyWords);
+      ASSERT_EQ(size_t(nachher.size()), erwartet.size());
       for (qsizetype i = 0; i < nachher.size(); ++i)
-        ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << t.spalte << " " << i;
+        ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), erwartet[size_t(i)]) << t.spalte << " " << i;
     }
   }
 }
@@ -268,16 +265,11 @@ TEST_F(CncLexer, ALongLineStyledInPiecesGetsTheStylesOfTheWholeLine) {
   // Keys inside the first piece and behind it.
   const int spalten[] = {1000, 400001};
   for (int schritt = 0; schritt <= 2; ++schritt) {
-    TSynEdit frisch;
-    TSynCNCSyn cncFrisch;
-    cncFrisch.KeyWords = cnc.KeyWords;
-    frisch.SetText(e.Text());
-    frisch.SetHighlighter(&cncFrisch);
-    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
-    const QByteArray nachher = stile(e), erwartet = stile(frisch);
-    ASSERT_EQ(nachher.size(), erwartet.size());
+    const QByteArray nachher = stile(e);
+    const auto erwartet = FarbenFrischGestylt(e.Text(), cnc.KeyWords);
+    ASSERT_EQ(size_t(nachher.size()), erwartet.size());
     for (qsizetype i = 0; i < nachher.size(); ++i)
-      ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), cncFrisch.FarbeVonStil(erwartet[i])) << schritt << " " << i;
+      ASSERT_EQ(cnc.FarbeVonStil(nachher[i]), erwartet[size_t(i)]) << schritt << " " << i;
     if (schritt == 2) break;
     // Stopped after the first piece, then a key typed.
     e.SetText(lang);
@@ -344,19 +336,12 @@ TEST_F(CncLexer, CommandsOverALongLineStyleOnlyWhatTheyChange) {
   // mark where it stands.
   auto gleicheStile = [&](const char* name, long markeJetzt) {
     EXPECT_EQ(e.SendScintilla(B::SCI_GETSTYLEAT, markeJetzt), 0x26) << name;
-    TSynEdit frisch;
-    TSynCNCSyn cncFrisch;
-    cncFrisch.KeyWords = cnc.KeyWords;
-    frisch.SetText(e.Text());
-    frisch.SetHighlighter(&cncFrisch);
-    frisch.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    const auto erwartet = FarbenFrischGestylt(e.Text(), cnc.KeyWords);
     const long n = e.SendScintilla(B::SCI_GETLENGTH);
     ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), n) << name;
     for (long i = 0; i < n; ++i) {
       if (i == markeJetzt) continue;
-      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)),
-                cncFrisch.FarbeVonStil(int(frisch.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)))
-          << name << " " << i;
+      ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)), erwartet[size_t(i)]) << name << " " << i;
     }
   };
   for (const Fall& f : faelle) {
