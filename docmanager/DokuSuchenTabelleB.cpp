@@ -43,11 +43,6 @@
 namespace {
 constexpr int kLesenTaktMs = 100;
 constexpr qint64 kLesenFortschrittAbMs = 1000;  // quick work shows no progress
-
-// Esc tapped since its count stood at stand, or held now.
-bool EscSeit(quint64 stand) {
-  return tastenStatus().druecke(Taste::Esc) != stand || tastenStatus().gedrueckt(Taste::Esc);
-}
 } // namespace
 
 // One reading of the assignment file: what the thread found, and the word that ends it.

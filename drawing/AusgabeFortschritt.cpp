@@ -23,8 +23,7 @@ TAusgabeFortschritt::TAusgabeFortschritt(QStatusBar* leiste, const QString& akti
   m_escMarke = tastenStatus().druecke(Taste::Esc);
   tastenStatus().gedruecktSeitLetzterAbfrage(Taste::Esc);
   m_warten.Abbruch = [this] {
-    TastenStatus& t = tastenStatus();
-    if (!m_abgebrochen && (t.druecke(Taste::Esc) != m_escMarke || t.gedrueckt(Taste::Esc))) m_abgebrochen = true;
+    if (!m_abgebrochen && EscSeit(m_escMarke)) m_abgebrochen = true;
     return m_abgebrochen;
   };
   m_warten.Fortschritt = [this](qint64) { Zeige(); };

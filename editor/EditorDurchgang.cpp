@@ -27,10 +27,7 @@ void TEditorDurchgang::Ereignisse(qint64 erledigt, qint64 gesamt) {
   m_uhr.restart();
 }
 
-bool TEditorDurchgang::Esc() const {
-  TastenStatus& t = tastenStatus();
-  return t.druecke(Taste::Esc) != m_escMarke || t.gedrueckt(Taste::Esc);
-}
+bool TEditorDurchgang::Esc() const { return EscSeit(m_escMarke); }
 
 TStatusBar* TEditorDurchgang::StatusBarVon(const QObject* editor) {
   for (const QObject* o = editor ? editor->parent() : nullptr; o; o = o->parent())

@@ -11,4 +11,9 @@ TastenStatus* g_tasten = &g_keine;
 } // namespace
 
 TastenStatus& tastenStatus() { return *g_tasten; }
+
+bool EscSeit(quint64 marke) {
+  TastenStatus& t = tastenStatus();
+  return t.druecke(Taste::Esc) != marke || t.gedrueckt(Taste::Esc);
+}
 void setzeTastenStatus(TastenStatus* t) { g_tasten = t ? t : &g_keine; }

@@ -19,4 +19,7 @@ public:
 };
 
 TastenStatus& tastenStatus();
+// Esc tapped since its count stood at marke (druecke), or held now: what a
+// long loop that keeps the count at its start asks at each look.
+bool EscSeit(quint64 marke);
 void setzeTastenStatus(TastenStatus* t);

@@ -188,7 +188,7 @@ void TOrdnerLeser::EscBeobachten(bool an) {
     m_escMarke = tasten.druecke(Taste::Esc);
     m_escTimer->start();
   }
-  if (tasten.druecke(Taste::Esc) != m_escMarke || tasten.gedrueckt(Taste::Esc)) Esc->abgebrochen = true;
+  if (EscSeit(m_escMarke)) Esc->abgebrochen = true;
 }
 
 namespace {
