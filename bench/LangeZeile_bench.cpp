@@ -250,6 +250,14 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     l.Start();
     QElapsedTimer uhr;
     uhr.start();
+    // A text function over the whole text, in one undo step, as the editor's menu runs it.
+    auto textFunktion = [&e](int funktion, const QString& zeichen) {
+      e.SelectAll();
+      const QString neu = TextFunktion(funktion, e.SelText(), zeichen);
+      e.BeginUndoBlock();
+      e.SetSelText(neu);
+      e.EndUndoBlock();
+    };
     const double cpu = Prozessor();
     switch (befehl) {
     case 0: m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("QQQ"), QString(), {}); break;
@@ -262,28 +270,14 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     case 4: e.SelectAll(); e.ExecuteCommand(ecToggleCaseBlock); break;
     case 5: e.SelectAll(); e.ExecuteCommand(ecLinesTrim); break;
     case 6: e.SelectAll(); e.ExecuteCommand(ecLinesSortAscending); break;
-    case 7: {
-      e.SelectAll();
-      const QString neu = TextFunktion(tfUmbruchVorZeichen, e.SelText(), QStringLiteral("X"));
-      e.BeginUndoBlock();
-      e.SetSelText(neu);
-      e.EndUndoBlock();
-      break;
-    }
+    case 7: textFunktion(tfUmbruchVorZeichen, QStringLiteral("X")); break;
     case 8:
       m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QStringLiteral("X1"),
                              TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
       break;
     case 9: e.Undo(); break;
     case 10: e.SelectAll(); e.ExecuteCommand(ecLowerCaseBlock); break;
-    case 11: {
-      e.SelectAll();
-      const QString neu = TextFunktion(tfZeichenAmZeilenanfang, e.SelText(), QStringLiteral("%"));
-      e.BeginUndoBlock();
-      e.SetSelText(neu);
-      e.EndUndoBlock();
-      break;
-    }
+    case 11: textFunktion(tfZeichenAmZeilenanfang, QStringLiteral("%")); break;
     case 12:
     case 14: {
       QBuffer kopie;
