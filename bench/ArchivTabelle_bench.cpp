@@ -231,6 +231,7 @@ BENCHMARK(BM_HexAuswahl)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
+#include "FensterSchritt.h"
 #include "Latenz.h"
 #include "Spitzenspeicher.h"
 
@@ -261,18 +262,9 @@ z.close())"), archiv});
   const qsizetype grenze = w.VorschauEintraege;
   w.VorschauEintraege = 50000;
   for (auto _ : state) {
-    spitze::FreienSpeicherAbgeben();
-    spitze::Messung speicher;
-    LatenzMesser latenz;
-    latenz.Start();
-    QElapsedTimer uhr;
-    uhr.start();
+    FensterSchritt schritt;
     w.LeseArchivInTabelleZ(archiv);
-    state.counters["s"] = double(uhr.nsecsElapsed()) / 1e9;
-    latenz.SchrittFertig();
-    latenz.Ausklingen(300);
-    state.counters["Latenz_max_ms"] = latenz.MaxMs();
-    speicher.Melden(state, 0);
+    schritt.Melden(state);
   }
   state.counters["Eintraege"] = double(w.TabelleZS.size());
   w.VorschauEintraege = grenze;

@@ -64,6 +64,7 @@ void BM_ZuordnungslisteAuswahlEntfernen(benchmark::State& state) {
 BENCHMARK(BM_ZuordnungslisteAuswahlEntfernen)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
 
+#include "FensterSchritt.h"
 #include "Latenz.h"
 #include "Spitzenspeicher.h"
 #include "common/Doku_VAR.h"
@@ -121,25 +122,17 @@ void BM_ZuordnungImFenster(benchmark::State& state) {
   ZuordnungsFenster f(int(state.range(0)));
   for (auto _ : state) {
     TDokuSuchen* w = f.Fenster();
-    spitze::FreienSpeicherAbgeben();
-    spitze::Messung speicher;
-    LatenzMesser latenz;
-    latenz.Start();
-    QElapsedTimer uhr;
-    uhr.start();
+    FensterSchritt oeffnen;
     f.Oeffne(w);
     while (w->ZuordnungWirdGelesen()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       QThread::msleep(1);
     }
-    state.counters["s"] = double(uhr.nsecsElapsed()) / 1e9;
-    latenz.SchrittFertig();
-    latenz.Ausklingen(300);
-    state.counters["Latenz_max_ms"] = latenz.MaxMs();
-    speicher.Melden(state, 0);
-    state.counters["gehalten_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
+    oeffnen.Melden(state);
+    state.counters["gehalten_MB"] = spitze::StatusMB("VmRSS:") - oeffnen.VorherMB();
     state.counters["Eintraege"] = double(w->TabelleB1->ChildCount(nullptr));
     // A header click and a save, each with the longest a posted event waited meanwhile.
+    QElapsedTimer uhr;
     const auto schritt = [&](const char* name, const std::function<void()>& tun) {
       LatenzMesser l;
       l.Start();
@@ -157,7 +150,7 @@ void BM_ZuordnungImFenster(benchmark::State& state) {
     delete w;
     state.counters["schliessen_s"] = double(uhr.nsecsElapsed()) / 1e9;
     QThreadPool::globalInstance()->waitForDone();
-    state.counters["nach_schliessen_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
+    state.counters["nach_schliessen_MB"] = spitze::StatusMB("VmRSS:") - oeffnen.VorherMB();
   }
 }
 BENCHMARK(BM_ZuordnungImFenster)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

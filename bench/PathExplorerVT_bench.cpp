@@ -130,6 +130,7 @@ BENCHMARK(BM_ListeAuswahlUndSortieren)
 
 #include "shell/OrdnerExplorerVT.h"
 
+#include "FensterSchritt.h"
 #include "Latenz.h"
 #include "Spitzenspeicher.h"
 
@@ -184,25 +185,16 @@ void BM_MillionDateienLesen(benchmark::State& state) {
   for (auto _ : state) {
     TOrdnerExplorerVT liste;
     Zeigen(liste);
-    spitze::FreienSpeicherAbgeben();
-    const spitze::Messung speicher;
-    LatenzMesser latenz;
-    latenz.Start();
-    QElapsedTimer uhr;
-    uhr.start();
+    FensterSchritt lesen;
     Lesen(liste, ordner);
     QApplication::processEvents();
-    state.counters["s"] = uhr.elapsed() / 1000.0;
-    latenz.SchrittFertig();
-    latenz.Ausklingen(300);
-    state.counters["Latenz_max_ms"] = latenz.MaxMs();
-    speicher.Melden(state, 0);
-    state.counters["Bleibt_MB"] = spitze::StatusMB("VmRSS:") - speicher.VorherMB();
+    lesen.Melden(state);
+    state.counters["Bleibt_MB"] = spitze::StatusMB("VmRSS:") - lesen.VorherMB();
     state.counters["Zeilen"] = liste.TotalCount();
     // What a row holds once the heap has handed its free pages back.
     spitze::FreienSpeicherAbgeben();
     state.counters["Bytes_je_Zeile"] =
-        (spitze::StatusMB("VmRSS:") - speicher.VorherMB()) * 1048576.0 / std::max(1, liste.TotalCount());
+        (spitze::StatusMB("VmRSS:") - lesen.VorherMB()) * 1048576.0 / std::max(1, liste.TotalCount());
   }
 }
 BENCHMARK(BM_MillionDateienLesen)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
