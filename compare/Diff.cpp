@@ -93,8 +93,9 @@ bool TDiff::Execute(const QChar* chrs1, const QChar* chrs2, int len1, int len2) 
 
 template <class T> bool TDiff::Ausfuehren(const T* s1, const T* s2, int len1, int len2) {
   const int savedLen = len1 - 1;
-  // A press of Esc before the run is none for it.
-  tastenStatus().gedruecktSeitLetzterAbfrage(Taste::Esc);
+  // A press of Esc before the run is none for it; one during it counts,
+  // whatever else asked about the key meanwhile (a word compare inside it).
+  fEscMarke = tastenStatus().druecke(Taste::Esc);
   fGesamt = qint64(len1) + len2;
   fErledigt = 0;
   fArbeit = 0;
@@ -166,8 +167,7 @@ bool TDiff::Abfrage(int offset1, int offset2, int len1, int len2, int D) {
   QCoreApplication::processEvents();
   // A short press between two looks counts as well: its release may come in
   // the same batch of events.
-  TastenStatus& tasten = tastenStatus();
-  if (tasten.gedrueckt(Taste::Esc) || tasten.gedruecktSeitLetzterAbfrage(Taste::Esc)) fCancelled = true;
+  if (EscSeit(fEscMarke)) fCancelled = true;
   return fCancelled;
 }
 

@@ -102,6 +102,7 @@ private:
 
   TCompareListe fCompareList;
   bool fCancelled = false;
+  quint64 fEscMarke = 0;  // Esc presses counted at the run's start
   bool fExecuting = false;
   bool fClearAngefordert = false;
   std::vector<int, TGrossSpeicher<int>> fDiagBuffer, bDiagBuffer;

@@ -830,8 +830,10 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     const DateiVergleichErgebnis e = fVergleich.Vergleichen(z1.Texte(), z2.Texte(), nurZeilen, mitHashes ? &h1 : nullptr,
                                                             mitHashes ? &h2 : nullptr);
     if (!e.abgewiesen && (z1.Veraltet() || z2.Veraltet())) {
-      // A pane edited while the run let events through: the result fits it no more.
+      // A pane edited while the run let events through: the result fits it
+      // no more. The panes stay as they were, with or without a compare.
       SetzeVergleichInfo(InfoAbgebrochen, 0);
+      ohneErgebnis = !Verglichen;
     } else if (!e.abgewiesen) {
       // The old placeholder rows go before the new ones come in at their rows.
       const bool altePlatzhalter = Verglichen;
@@ -841,7 +843,12 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
         LoescheVergleichsDarstellung(p);
         fortschritt.Melde(VergleichsAbschnitt::Anzeigen, 0, 1);
       }
-      if (!ErgebnisAnzeigen(e, fortschritt)) {
+      if (e.abgebrochen) {
+        // Stopped in the search or the steps after it: the panes keep their
+        // rows only, and no later upkeep may even their lengths out.
+        SetzeVergleichInfo(InfoAbgebrochen, 0);
+        ohneErgebnis = true;
+      } else if (!ErgebnisAnzeigen(e, fortschritt)) {
         // Stopped while the result went in: told at once, then the panes
         // get back their rows only.
         SetzeVergleichInfo(InfoAbgebrochen, 0);

@@ -721,6 +721,7 @@ void TVergleichenH1::VergleichenClick() {
   VergleichBeginnen();
   SetzeSanduhr(true);
   RichEdWndProcAktive = true;
+  bool verglichen = Verglichen;
   VergleichsFortschritt fortschritt(PanelEsc);
   fVergleich.Fortschritt = fortschritt.Meldung();
   try {
@@ -739,8 +740,10 @@ void TVergleichenH1::VergleichenClick() {
       }
     }
     if (!e.abgewiesen) {
-      if (e.ausgerichtet && !ErgebnisAnzeigen(e, fortschritt)) {
-        // Stopped while the result went in: the sides keep their rows only.
+      verglichen = e.ausgerichtet && !e.abgebrochen && ErgebnisAnzeigen(e, fortschritt);
+      if (!verglichen) {
+        // Stopped in any step: the sides keep their rows only, and no half
+        // result is told as one.
         fortschritt.Verbergen();
         PanelEsc->hide();
         repaint();
@@ -753,8 +756,8 @@ void TVergleichenH1::VergleichenClick() {
                                                                           : QString());
       LabelVergl1->setText(e.LabelVergl1);
       LabelVergl3->setText(e.LabelVergl3);
-      BitBtn3->setEnabled(true);
-      BitBtn9->setEnabled(true);
+      BitBtn3->setEnabled(verglichen);
+      BitBtn9->setEnabled(verglichen);
     }
   } catch (const std::exception& ex) {
     Fehler(QStringLiteral("Fehler Datei-Vergleich"),
@@ -763,8 +766,8 @@ void TVergleichenH1::VergleichenClick() {
   fVergleich.Fortschritt = nullptr;
   SetzeSanduhr(false);
   for (TSynEdit* p : {RichEdit1, RichEdit2, RichEdit3, RichEdit4}) p->SetCaretXY({1, 1});
-  Verglichen = true;
-  Uebergeben = true;
+  Verglichen = verglichen;
+  Uebergeben = verglichen;
   setToolTip(QString());
   PanelEsc->hide();
   RichEdit1->setFocus();

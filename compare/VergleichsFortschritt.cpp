@@ -27,10 +27,9 @@ Anteil AnteilVon(VergleichsAbschnitt a) {
 } // namespace
 
 VergleichsFortschritt::VergleichsFortschritt(QLabel* PanelEsc)
-    : fPanel(PanelEsc), fStart(uhr().tickMs()), fLetzteEreignisse(fStart) {
-  // A tap on Esc before the run (a box closed with it) stops nothing of it.
-  tastenStatus().gedruecktSeitLetzterAbfrage(Taste::Esc);
-}
+    : fPanel(PanelEsc), fStart(uhr().tickMs()), fLetzteEreignisse(fStart),
+      // A tap on Esc before the run (a box closed with it) stops nothing of it.
+      fEscMarke(tastenStatus().druecke(Taste::Esc)) {}
 
 VergleichsFortschritt::~VergleichsFortschritt() { delete fBalken.data(); }
 
@@ -63,5 +62,5 @@ void VergleichsFortschritt::Melde(VergleichsAbschnitt abschnitt, qint64 erledigt
 
 bool VergleichsFortschritt::Anzeigen(qint64 erledigt, qint64 gesamt) {
   Melde(VergleichsAbschnitt::Anzeigen, erledigt, gesamt);
-  return !EscSeitLetzterFrage();
+  return !EscSeit(fEscMarke);
 }

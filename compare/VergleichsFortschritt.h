@@ -26,7 +26,7 @@ public:
 
   void Melde(VergleichsAbschnitt abschnitt, qint64 erledigt, qint64 gesamt);
   // A step of the result going into the panes: the bar moves on, and false
-  // once Esc was pressed, held or tapped, since the last look.
+  // once Esc was pressed, held or tapped, since the run began.
   bool Anzeigen(qint64 erledigt, qint64 gesamt);
   // The run was stopped: no bar from now on.
   void Verbergen();
@@ -40,4 +40,5 @@ private:
   QPointer<QProgressBar> fBalken;
   qint64 fStart = 0, fLetzteEreignisse = 0;  // ticks of the clock
   int fProzent = 0;
+  quint64 fEscMarke = 0;  // Esc presses counted at the run's start
 };

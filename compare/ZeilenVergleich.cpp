@@ -69,10 +69,6 @@ bool IstAenderung(const TCompareRec& r, bool verzeichnisModus, const QString& ze
 
 bool EscGedrueckt() { return tastenStatus().gedrueckt(Taste::Esc); }
 
-bool EscSeitLetzterFrage() {
-  TastenStatus& t = tastenStatus();
-  return t.gedruecktSeitLetzterAbfrage(Taste::Esc) || t.gedrueckt(Taste::Esc);
-}
 
 QString VerzeichnisSchluessel(const QString& zeile) {
   // The date part is the last " (" of the line: names may hold " (" themselves

@@ -26,8 +26,6 @@ enum class VergleichsAbschnitt { Suche, Ausrichten, Markieren, Anzeigen };
 using FortschrittMeldung = std::function<void(VergleichsAbschnitt, qint64 erledigt, qint64 gesamt)>;
 // Esc is down right now (the program compare window stops on it without asking).
 bool EscGedrueckt();
-// Esc is down, or was pressed and let go since the last ask (a tap between two looks).
-bool EscSeitLetzterFrage();
 
 // Folder mode: the name column of a listing line, that is the text before the
 // " (" that opens its date part; empty for a line without one.

@@ -86,15 +86,18 @@ public:
   bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
 };
 
-// Esc tapped during the run: up again at every look, but pressed since the
-// last one (the first look is the run's own, at its start).
+// Esc tapped during the run: up again at every look, but pressed once more
+// since the one before (the first look is the run's own, at its start).
 class EscGetippt final : public TastenStatus {
 public:
   EscGetippt() { setzeTastenStatus(this); }
   ~EscGetippt() override { setzeTastenStatus(nullptr); }
   bool gedrueckt(Taste) override { return false; }
-  bool gedruecktSeitLetzterAbfrage(Taste t) override { return t == Taste::Esc && ++abfragen > 1; }
-  int abfragen = 0;
+  bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+  quint64 druecke(Taste t) override { return t == Taste::Esc ? m_druecke++ : 0; }
+
+private:
+  quint64 m_druecke = 0;
 };
 
 // Two sequences without a common element: the search passes many checks for events.

@@ -472,6 +472,31 @@ TEST_F(VergleichenHTest, ATapOnEscWhileTheResultGoesInStopsIt) {
   EXPECT_EQ(w->RichEdit4->Lines().Count(), 30003);
 }
 
+// Esc tapped in any step of a long compare: the sides keep their own rows,
+// also after the next click into a side, and nothing is there to walk.
+TEST_F(VergleichenHTest, AStoppedCompareLeavesTheSidesAsTheyWere) {
+  const QString a = pfad("a.nc"), b = pfad("b.nc");
+  SchreibeDatei(a, QByteArray("G01 X10 Y10\r\n").repeated(30000) + "N99 G02 X5\r\n");
+  SchreibeDatei(b, "%\r\nO1000\r\nG01 X10 Y10\r\nN20 T1 M6\r\nG01 X10 Y10\r\nM30\r\nN99 G03 X5\r\n");
+  for (int abProzent : {0, 65, 81}) {
+    laden(1, a);
+    laden(3, b);
+    {
+      EscBeiFortschritt esc(w, abProzent, true);
+      dialoge().reset();
+      dialoge().antworte(dlg::Nein);  // "Den Vergleich abbrechen?"
+      w->VergleichenClick();
+      EXPECT_GE(esc.balkenProzent(), abProzent);
+    }
+    QTest::mouseClick(w->RichEdit3->viewport(), Qt::LeftButton);
+    EXPECT_EQ(w->LabelVergl->text(), "Noch kein Vergleich") << abProzent;
+    EXPECT_EQ(w->RichEdit1->Lines().Count(), 30002) << abProzent;
+    EXPECT_EQ(w->RichEdit3->Lines().Count(), 8) << abProzent;
+    EXPECT_EQ(w->RichEdit4->Lines().Count(), 8) << abProzent;
+    EXPECT_FALSE(w->BitBtn3->isEnabled()) << abProzent;
+  }
+}
+
 TEST_F(VergleichenHTest, PanesMoveTogetherBeyond65535Rows) {
   const QString a = pfad("a.nc");
   QByteArray d;

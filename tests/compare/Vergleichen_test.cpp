@@ -174,6 +174,38 @@ TEST_F(VergleichenTest, ATapOnEscWhileTheResultGoesInStopsIt) {
   EXPECT_EQ(w->SynMemo2->Lines().Count(), w->SynMemo1->Lines().Count());
 }
 
+// Esc tapped in the search, or while the changed rows are marked (the word
+// compare of a changed row runs after the tap): the compare stops, and
+// once the window's events have run the panes still hold their own rows only,
+// unchanged, with nothing to walk.
+TEST_F(VergleichenTest, AStoppedCompareLeavesThePanesAsTheyWere) {
+  SchreibeDatei(pfad("a.nc"), QByteArray("G01 X10 Y10\r").repeated(30000) + "N99 G02 X5\r");
+  SchreibeDatei(pfad("b.nc"), "%\rO1000\rG01 X10 Y10\rN20 T1 M6\rG01 X10 Y10\rM30\rN99 G03 X5\r");
+  struct Fall {
+    const char* name;
+    int abProzent;
+  } faelle[] = {{"in the search", 0}, {"while marking", 65}};
+  for (const Fall& f : faelle) {
+    laden(1, pfad("a.nc"));
+    laden(2, pfad("b.nc"));
+    {
+      EscBeiFortschritt esc(w, f.abProzent, true);
+      w->VergleichenClick();
+      EXPECT_GE(esc.balkenProzent(), f.abProzent) << f.name;
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(w->PanelVInfo->text(), "Vergleich wurde abgebrochen!") << f.name;
+    EXPECT_EQ(w->SynMemo1->Lines().Count(), 30002) << f.name;
+    EXPECT_EQ(w->SynMemo2->Lines().Count(), 8) << f.name;
+    EXPECT_FALSE(w->SynMemo2->Modified()) << f.name;
+    EXPECT_FALSE(w->BitBtnNU->isEnabled()) << f.name;
+    EXPECT_EQ(markenZeilen(w->SynMemo1, {1, 2, 3, 4}) + markenZeilen(w->SynMemo2, {1, 2, 3, 4}), 0) << f.name;
+  }
+  w->VergleichenClick();
+  EXPECT_EQ(w->PanelVInfo->text(), "Vergleich: nicht Identisch!");
+  EXPECT_EQ(w->SynMemo2->Lines().Count(), w->SynMemo1->Lines().Count());
+}
+
 // A pane edited while a long compare lets events through: the result fits it
 // no more, so none goes onto the panes and the window says the compare stopped.
 TEST_F(VergleichenTest, APaneEditedDuringALongCompareGetsNoResult) {
