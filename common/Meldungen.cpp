@@ -155,7 +155,10 @@ int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKo
 }
 
 bool EscAbbruchFrage(const QString& aktion) {
-  if (!tastenStatus().gedrueckt(Taste::Esc)) return false;
+  return tastenStatus().gedrueckt(Taste::Esc) && EscAbbruchBestaetigt(aktion);
+}
+
+bool EscAbbruchBestaetigt(const QString& aktion) {
   QCoreApplication::processEvents();
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
       QGuiApplication::applicationState() != Qt::ApplicationActive)

@@ -59,3 +59,6 @@ int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKo
 // Called in each pass of a long loop: true when the user holds Esc and confirms
 // the abort of aktion (an empty aktion aborts without asking).
 bool EscAbbruchFrage(const QString& aktion);
+// The question of EscAbbruchFrage, for a loop that saw Esc itself (a tap):
+// true when the user confirms the abort of aktion.
+bool EscAbbruchBestaetigt(const QString& aktion);

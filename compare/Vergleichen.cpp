@@ -93,7 +93,6 @@ TVergleichen1::TVergleichen1(QWidget* parent) : QWidget(parent, Qt::Window) {
     setGeometry(FensterImBildschirm(platz, FensterRahmen(*this), m));
   }
   fVergleich.Expandiere = [this](const QString& z) { return ExpandiereAnzeigeText(z, SynMemo1->TabWidth()); };
-  fVergleich.Abbruch = [] { return EscAbbruchFrage(QStringLiteral("Daten Vergleichen")); };
 
   // Data module set-up: options file, combo boxes and the options of each pane.
   if (SynEditDataModule1) {
@@ -818,6 +817,14 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
   }
   VergleichsFortschritt fortschritt(PanelEsc);
   fVergleich.Fortschritt = fortschritt.Meldung();
+  // Esc, tapped or held, in the steps after the search asks first; a "Nein"
+  // lets the run go on as if the key had not been pressed.
+  fVergleich.Abbruch = [&fortschritt] {
+    if (!fortschritt.EscGedrueckt()) return false;
+    if (EscAbbruchBestaetigt(QStringLiteral("Daten Vergleichen"))) return true;
+    fortschritt.Weiter();
+    return false;
+  };
   bool ohneErgebnis = false;
   try {
     // After a compare the placeholder rows are no rows of the files.
@@ -868,6 +875,7 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
     SetzeVergleichInfo(InfoAbgebrochen, 0);
   }
   fVergleich.Fortschritt = nullptr;
+  fVergleich.Abbruch = nullptr;
   SetzeSanduhr(false);
   for (TSynEdit* p : {SynMemo1, SynMemo2}) {
     p->SetCaretXY({caretSpalte, std::min(caretZeile, std::max(1, p->Lines().Count()))});

@@ -724,6 +724,7 @@ void TVergleichenH1::VergleichenClick() {
   bool verglichen = Verglichen;
   VergleichsFortschritt fortschritt(PanelEsc);
   fVergleich.Fortschritt = fortschritt.Meldung();
+  fVergleich.Abbruch = [&fortschritt] { return fortschritt.EscGedrueckt(); };
   try {
     DifferenzenLoeschen();
     fVergleich.VerzeichnisGeladen = VerzeichnisGeladen;
@@ -764,6 +765,7 @@ void TVergleichenH1::VergleichenClick() {
            QStringLiteral("Fehler beim Datei-Vergleich! ") + QString::fromLocal8Bit(ex.what()));
   }
   fVergleich.Fortschritt = nullptr;
+  fVergleich.Abbruch = EscGedrueckt;
   SetzeSanduhr(false);
   for (TSynEdit* p : {RichEdit1, RichEdit2, RichEdit3, RichEdit4}) p->SetCaretXY({1, 1});
   Verglichen = verglichen;

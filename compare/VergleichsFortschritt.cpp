@@ -62,5 +62,9 @@ void VergleichsFortschritt::Melde(VergleichsAbschnitt abschnitt, qint64 erledigt
 
 bool VergleichsFortschritt::Anzeigen(qint64 erledigt, qint64 gesamt) {
   Melde(VergleichsAbschnitt::Anzeigen, erledigt, gesamt);
-  return !EscSeit(fEscMarke);
+  return !EscGedrueckt();
 }
+
+bool VergleichsFortschritt::EscGedrueckt() const { return EscSeit(fEscMarke); }
+
+void VergleichsFortschritt::Weiter() { fEscMarke = tastenStatus().druecke(Taste::Esc); }

@@ -30,6 +30,10 @@ public:
   bool Anzeigen(qint64 erledigt, qint64 gesamt);
   // The run was stopped: no bar from now on.
   void Verbergen();
+  // Esc pressed, held or tapped, since the run began or the user chose to go on.
+  bool EscGedrueckt() const;
+  // The user chose to go on: the presses so far stop nothing.
+  void Weiter();
   // The hook for a compare, calling Melde.
   FortschrittMeldung Meldung() {
     return [this](VergleichsAbschnitt a, qint64 erledigt, qint64 gesamt) { Melde(a, erledigt, gesamt); };

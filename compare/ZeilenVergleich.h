@@ -118,7 +118,7 @@ public:
   // and the colour ranges work; unset: the row as it is.
   std::function<QString(const QString&)> Expandiere;
   // Asked before each step and after every row; the window asks whether to
-  // cancel when Esc is down.
+  // cancel when Esc was pressed during the run.
   AbbruchPruefung Abbruch;
   FortschrittMeldung Fortschritt;
 

@@ -190,6 +190,7 @@ TEST_F(VergleichenTest, AStoppedCompareLeavesThePanesAsTheyWere) {
     laden(2, pfad("b.nc"));
     {
       EscBeiFortschritt esc(w, f.abProzent, true);
+      dialoge().antworte(dlg::Ja);  // "Vorgang Abbrechen?", should the tap come after the search
       w->VergleichenClick();
       EXPECT_GE(esc.balkenProzent(), f.abProzent) << f.name;
     }
@@ -204,6 +205,24 @@ TEST_F(VergleichenTest, AStoppedCompareLeavesThePanesAsTheyWere) {
   w->VergleichenClick();
   EXPECT_EQ(w->PanelVInfo->text(), "Vergleich: nicht Identisch!");
   EXPECT_EQ(w->SynMemo2->Lines().Count(), w->SynMemo1->Lines().Count());
+}
+
+// A tap on Esc while the rows are aligned asks there, as a held key does: "Ja"
+// stops the run, "Nein" lets it go on to its end as if no key had been pressed.
+TEST_F(VergleichenTest, ATapAfterTheSearchAsksFirst) {
+  for (const int antwort : {dlg::Ja, dlg::Nein}) {
+    ladeGleicheZeilenGegenKurzesProgramm();
+    dialoge().reset();
+    dialoge().antworte(antwort);
+    {
+      EscBeiFortschritt esc(w, 50, true);
+      w->VergleichenClick();
+    }
+    ASSERT_EQ(dialoge().gezeigt.size(), 1u) << antwort;
+    EXPECT_TRUE(dialoge().gezeigt[0].text.endsWith("Vorgang Abbrechen?"));
+    EXPECT_EQ(w->PanelVInfo->text(), antwort == dlg::Ja ? "Vergleich wurde abgebrochen!" : "Vergleich: nicht Identisch!");
+    EXPECT_EQ(w->SynMemo2->Lines().Count(), antwort == dlg::Ja ? 7 : w->SynMemo1->Lines().Count());
+  }
 }
 
 // A pane edited while a long compare lets events through: the result fits it
