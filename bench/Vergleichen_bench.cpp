@@ -10,6 +10,7 @@
 #include "transfer/HurcoKonvertierung.h"
 #include "editor/SynEditDataModule.h"
 #include "platform/Dialoge.h"
+#include "platform/TastenVerfolger.h"
 
 #include "Latenz.h"
 #include "Paarweise.h"
@@ -20,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTimer>
@@ -486,6 +489,81 @@ void BM_GleicheZeilenAntwort(benchmark::State& state) {
 }
 BENCHMARK(BM_GleicheZeilenAntwort)
     ->ArgsProduct({{1000000, 3000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Esc tapped once while the bar stands at a given percent (0 the search, 55
+// the alignment, 70 the marks, 85 the result going into the panes), in both
+// windows on the same rows: `stopp_s` from the tap until the compare returned
+// stopped, the panes given back their rows (the file compare window's
+// question answered at once), `prozent`
+// where the bar stood at the tap. Esc goes through the application's key
+// events as a user's tap does; one run each.
+void BM_GleicheZeilenEscGetippt(benchmark::State& state) {
+  // "Ja" to the Esc question, "Nein" to stopping before a compare of files that far apart.
+  struct EscJaDialoge final : DialogService {
+    int zeige(Nachricht& n) override { return n.text.endsWith(QStringLiteral("Vorgang Abbrechen?")) ? dlg::Ja : dlg::Nein; }
+  };
+  static EscJaDialoge ja;
+  setzeDialoge(&ja);
+  TastenVerfolger tasten;
+  const int zeilen = int(state.range(0));
+  const int abProzent = int(state.range(2));
+  const Paar& p = GleicheZeilen(zeilen, false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Fenster> f;
+    std::unique_ptr<TVergleichenH1> h;
+    QWidget* w;
+    if (state.range(1) == 0) {
+      f = std::make_unique<Fenster>();
+      f->laden(p);
+      w = f->w;
+    } else {
+      h = std::make_unique<TVergleichenH1>();
+      h->resize(1200, 800);
+      h->show();
+      h->OpenDialog1FileName = p.a;
+      h->BitBtn8Click(nullptr);
+      h->OpenDialog1FileName = p.b;
+      h->BitBtn5Click(nullptr);
+      w = h.get();
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    QElapsedTimer uhr;
+    double getippt = -1;
+    int prozent = -1;
+    QTimer blick;
+    QObject::connect(&blick, &QTimer::timeout, [&] {
+      auto* b = w->findChild<QProgressBar*>(QStringLiteral("ProgressBarVergleich"));
+      if (getippt >= 0 || !b || !b->isVisible() || b->value() < abProzent) return;
+      prozent = b->value();
+      getippt = uhr.nsecsElapsed() / 1e9;
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &esc);
+      QKeyEvent los(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &los);
+    });
+    blick.start(5);
+    uhr.start();
+    if (f) f->w->VergleichenClick();
+    else h->VergleichenClick();
+    const double ende = uhr.nsecsElapsed() / 1e9;
+    blick.stop();
+    state.counters["stopp_s"] = getippt < 0 ? -1 : ende - getippt;
+    state.counters["prozent"] = prozent;
+    const QString info = f ? f->w->PanelVInfo->text() : h->LabelVergl->text();
+    if (getippt >= 0 && info != QStringLiteral("Vergleich wurde abgebrochen!") && info != QStringLiteral("Noch kein Vergleich"))
+      state.SkipWithError("nicht angehalten");
+    state.PauseTiming();
+    f.reset();
+    h.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GleicheZeilenEscGetippt)
+    ->ArgsProduct({{1000000, 3000000}, {0, 1}, {0, 55, 70, 85}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
