@@ -842,6 +842,16 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
       SetzeVergleichInfo(InfoAbgebrochen, 0);
       ohneErgebnis = !Verglichen;
     } else if (!e.abgewiesen) {
+      // A stop is told at once; the panes then keep their rows only, and no
+      // later upkeep may even their lengths out.
+      auto stoppMelden = [&] {
+        SetzeVergleichInfo(InfoAbgebrochen, 0);
+        PanelEsc->hide();
+        fortschritt.Verbergen();
+        repaint();
+        ohneErgebnis = true;
+      };
+      if (e.abgebrochen) stoppMelden();  // in the search or the steps after it
       // The old placeholder rows go before the new ones come in at their rows.
       const bool altePlatzhalter = Verglichen;
       Verglichen = false;
@@ -850,23 +860,13 @@ void TVergleichen1::VergleichenClick(bool nurZeilen) {
         LoescheVergleichsDarstellung(p);
         fortschritt.Melde(VergleichsAbschnitt::Anzeigen, 0, 1);
       }
-      if (e.abgebrochen) {
-        // Stopped in the search or the steps after it: the panes keep their
-        // rows only, and no later upkeep may even their lengths out.
-        SetzeVergleichInfo(InfoAbgebrochen, 0);
-        ohneErgebnis = true;
-      } else if (!ErgebnisAnzeigen(e, fortschritt)) {
-        // Stopped while the result went in: told at once, then the panes
-        // get back their rows only.
-        SetzeVergleichInfo(InfoAbgebrochen, 0);
-        PanelEsc->hide();
-        fortschritt.Verbergen();
-        repaint();
+      if (!e.abgebrochen && !ErgebnisAnzeigen(e, fortschritt)) {
+        // Stopped while the result went in.
+        stoppMelden();
         for (TSynEdit* p : {SynMemo1, SynMemo2}) {
           PlatzhalterZeilenEntfernen(*p);
           LoescheVergleichsDarstellung(p);
         }
-        ohneErgebnis = true;
       }
     }
   } catch (const std::exception& ex) {
