@@ -96,12 +96,13 @@ void TSynCNCSyn::StilAnwenden(int index) {
 
 quint64 TSynCNCSyn::StilStand() const { return m_standGueltig && m_stand == AktuellerStand() ? m_stilStand : 0; }
 
+// Style 0 belongs to no record: the bytes outside the text (line ends) keep
+// it, and a record's style can take another colour without them.
 void TSynCNCSyn::StileZuruecksetzen() {
   ++m_stilStand;
   m_stilFarben.clear();
   m_stile.clear();
   m_stilFarben.push_back(TZeichenFarbe{clNone, clBlack, 0});
-  m_stile.insert(Schluessel(m_stilFarben[0]), 0);
   StilAnwenden(0);
 }
 
@@ -123,7 +124,7 @@ int TSynCNCSyn::Stil(const TZeichenFarbe& farbe) {
     return StilNummer(index);
   }
   int beste = 0, besterAbstand = INT_MAX;
-  for (int i = 0; i < m_stilFarben.size(); ++i) {
+  for (int i = 1; i < m_stilFarben.size(); ++i) {
     const TZeichenFarbe& f = m_stilFarben[i];
     const int a = Abstand(f.Foreground, farbe.Foreground) + Abstand(f.Background, farbe.Background) +
                   (f.Style == farbe.Style ? 0 : 1000);
@@ -151,10 +152,51 @@ TSynCNCSyn::Stand TSynCNCSyn::AktuellerStand() const {
   return {ZFarben, KeyWords, CommentChars, FilenameChars, CommentAttri.Farbe(), FilenameAttri.Farbe()};
 }
 
+// Each style stands for the characters of one colour record, and a character
+// gets its record from one source: its entry of the table, the keyword it
+// begins, a comment or the file name. New colours keep the style bytes when
+// the sources of each style take one colour again: the style takes that one.
+// Other words, comment or file-name characters, sources of one style parted,
+// or styles shared once all were taken, do not.
+bool TSynCNCSyn::StileUmfaerben(const Stand& neu) {
+  const Stand& alt = m_stand;
+  if (alt.kommentar != neu.kommentar || alt.dateiname != neu.dateiname || alt.schluessel.size() != neu.schluessel.size() ||
+      m_stilFarben.size() >= kStileMoeglich)
+    return false;
+  QHash<quint64, TZeichenFarbe> wird;
+  auto quelle = [&wird](const TZeichenFarbe& a, const TZeichenFarbe& n) {
+    const quint64 k = Schluessel(a);
+    if (const auto it = wird.constFind(k); it != wird.constEnd()) return *it == n;
+    wird.insert(k, n);
+    return true;
+  };
+  for (size_t i = 0; i < alt.farben.size(); ++i)
+    if (!quelle(alt.farben[i], neu.farben[i])) return false;
+  for (qsizetype k = 0; k < alt.schluessel.size(); ++k)
+    if (alt.schluessel[k].Wort != neu.schluessel[k].Wort || !quelle(alt.schluessel[k].Farbe, neu.schluessel[k].Farbe))
+      return false;
+  if (!quelle(alt.kommentarFarbe, neu.kommentarFarbe) || !quelle(alt.dateinameFarbe, neu.dateinameFarbe)) return false;
+  m_stile.clear();
+  for (int i = 1; i < m_stilFarben.size(); ++i) {
+    if (const auto it = wird.constFind(Schluessel(m_stilFarben[i])); it != wird.constEnd() && !(*it == m_stilFarben[i])) {
+      m_stilFarben[i] = *it;
+      StilAnwenden(i);
+    }
+    // Two styles of one colour now: new text takes the first.
+    if (!m_stile.contains(Schluessel(m_stilFarben[i]))) m_stile.insert(Schluessel(m_stilFarben[i]), i);
+  }
+  m_stand = neu;
+  return true;
+}
+
 void TSynCNCSyn::Aktualisieren() {
   // The window asks at each activation: with nothing changed that decides the
   // styles, the text keeps them, and a line of megabytes is not styled anew.
   if (m_standGueltig && m_stand == AktuellerStand()) return;
+  if (m_standGueltig && StileUmfaerben(AktuellerStand())) {
+    if (QsciScintilla* e = editor()) e->viewport()->update();
+    return;
+  }
   m_standGueltig = false;
   if (QsciScintilla* e = editor()) {
     // Everything counts as unstyled; Scintilla asks again for what it shows.
@@ -166,8 +208,8 @@ void TSynCNCSyn::Aktualisieren() {
 void TSynCNCSyn::styleText(int start, int end) {
   QsciScintilla* e = editor();
   if (!e) return;
-  if (!m_standGueltig || !(m_stand == AktuellerStand())) {
-    // New colours: the styles are handed out afresh, so all text before must be styled again.
+  if (!m_standGueltig || (!(m_stand == AktuellerStand()) && !StileUmfaerben(AktuellerStand()))) {
+    // The styles are handed out afresh, so all text before must be styled again.
     m_stand = AktuellerStand();
     m_standGueltig = true;
     StileZuruecksetzen();
@@ -295,6 +337,7 @@ long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, l
     while (ab + n < inhaltEnde && n > 0 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) --n;
     const QString text = QString::fromUtf8(p, n);
     Laeufe(text, m_laeufe);
+    m_gescannteBytes += n;
     const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
     const bool letztes = ab + n >= inhaltEnde;
     // The last run of a piece may go on in the next one: it is scanned again there.
@@ -412,6 +455,7 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
       const QString text = QString::fromUtf8(p, bytes);
       Laeufe(text, m_laeufe);
+      m_gescannteBytes += bytes;
       if (lang) m_langeZeile.endetMitKommentar = EndetMitKommentar();
       const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
       for (const Lauf& l : std::as_const(m_laeufe)) {

@@ -52,6 +52,8 @@ public:
   // while it stays the same.
   quint64 StilStand() const;
   int StilVon(const TZeichenFarbe& farbe) const;
+  // Bytes of text scanned for styles so far.
+  qint64 GescannteBytes() const { return m_gescannteBytes; }
   const TZeichenFarbe& FarbeVonStil(int stil) const { return m_stilFarben.at(StilIndex(stil)); }
   static int StilNummer(int index);
 
@@ -64,6 +66,9 @@ private:
     friend bool operator==(const Stand&, const Stand&) = default;
   };
   Stand AktuellerStand() const;
+  // Takes the colours of neu into the styles handed out when the text's
+  // style bytes stay right with them; false: they must be handed out afresh.
+  bool StileUmfaerben(const Stand& neu);
   static int StilIndex(int stil);
   int Stil(const TZeichenFarbe& farbe);
   void StilAnwenden(int index);
@@ -87,6 +92,7 @@ private:
   Stand m_stand;
   bool m_standGueltig = false;
   quint64 m_stilStand = 1;
+  qint64 m_gescannteBytes = 0;
   QVector<Lauf> m_laeufe;
   // The last long line styled: where its runs begin, in bytes from its start.
   // A token ends where the next begins whatever follows, so an edit in the

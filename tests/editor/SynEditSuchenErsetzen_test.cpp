@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -197,6 +198,83 @@ TEST_F(SuchenErsetzenTest, UndoAndRedoOfReplaceAllInALongLineBringTheStylesBack)
     gleicheStile("redone", -1);
   }
   e.SetHighlighter(nullptr);
+}
+
+// New colours between a replace-all in a long line and its undo: where the
+// characters of each style keep one colour with each other, the kept styles
+// take the new colours and the line is not scanned again; where the style
+// bytes change (some characters of a style coloured apart, other key words)
+// it is styled anew. The line has the styles of the text styled whole.
+TEST_F(SuchenErsetzenTest, UndoOfReplaceAllInALongLineAfterNewColours) {
+  using B = QsciScintillaBase;
+  struct Fall {
+    const char* name;
+    std::function<void(TSynCNCSyn&)> aendern;
+    bool neuGescannt;
+  };
+  const Fall faelle[] = {
+      // Blue ones join the maroon ones: two styles of one colour.
+      {"blue to maroon",
+       [](TSynCNCSyn& c) {
+         for (TZeichenFarbe& f : c.ZFarben)
+           if (f.Foreground == clBlue) f.Foreground = clMaroon;
+       },
+       false},
+      {"bold",
+       [](TSynCNCSyn& c) {
+         for (TZeichenFarbe& f : c.ZFarben) f.Style = fsBold;
+         for (TSynKeyWord& k : c.KeyWords) k.Farbe.Style = fsBold;
+         c.CommentAttri.Style = c.FilenameAttri.Style = fsBold;
+       },
+       false},
+      {"key word and comment", [](TSynCNCSyn& c) {
+         c.KeyWords.first().Farbe.Foreground = 0x00654321;
+         c.CommentAttri.Background = clYellow;
+       },
+       false},
+      {"one digit apart", [](TSynCNCSyn& c) { c.ZFarben['5'].Foreground = 0x00654321; }, true},
+      {"another key word", [](TSynCNCSyn& c) { c.AddKeyWord("y1", clNone, clGreen, 0); }, true},
+  };
+  std::mt19937 zufall(815);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QString lang;
+  while (lang.size() < 100000)
+    lang += QStringLiteral("X%1 Y%2 g01x%3 F%4 ")
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) % 100)
+                .arg(wert(zufall) % 5000);
+  const QString vorher = QStringLiteral("N1\r\n") + lang + QStringLiteral("(ENDE\r\nN2 Y1");
+  for (const Fall& fall : faelle) {
+    TSynCNCSyn cnc;
+    cnc.KeyWords.prepend({"g01x", {clNone, 0x00123456, 0}});
+    e.SetText(vorher);
+    e.SetHighlighter(&cnc);
+    e.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    e.SetCaretXY({1, 2});
+    auto gleicheStile = [&](const char* schritt) {
+      const auto erwartet = FarbenFrischGestylt(e.Text(), cnc);
+      const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1UL);
+      ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), ende) << fall.name << " " << schritt;
+      for (long i = 0; i < ende; ++i)
+        ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)), erwartet[size_t(i)])
+            << fall.name << " " << schritt << " " << i;
+    };
+    ASSERT_EQ(ersetze("X", "X1", TSynSearchOptions(ssoEntireScope) | ssoMatchCase), int(vorher.count(u'X')));
+    const QString nachher = e.Text();
+    fall.aendern(cnc);
+    cnc.Aktualisieren();
+    const qint64 gescannt = cnc.GescannteBytes();
+    e.Undo();
+    ASSERT_EQ(e.Text(), vorher) << fall.name;
+    gleicheStile("undone");
+    e.Redo();
+    ASSERT_EQ(e.Text(), nachher) << fall.name;
+    gleicheStile("redone");
+    if (fall.neuGescannt) EXPECT_GT(cnc.GescannteBytes() - gescannt, lang.size()) << fall.name;
+    else EXPECT_LT(cnc.GescannteBytes() - gescannt, 1000) << fall.name;
+    e.SetHighlighter(nullptr);
+  }
 }
 
 TEST_F(SuchenErsetzenTest, RegularExpressionGroupsFollowEachPattern) {
