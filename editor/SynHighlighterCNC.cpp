@@ -23,10 +23,11 @@ constexpr long kVorlaufZeilen = 500;
 
 QColor ZuQColor(TColor c) { return QColor(RotVon(c), GruenVon(c), BlauVon(c)); }
 
-// Colours have 24 bits and "no colour" one more; with the four style bits a record fits 64 bits.
-quint64 Schluessel(const TZeichenFarbe& f) {
+// Colours have 24 bits and "no colour" one more; with the four style bits and
+// the group's nine a record of a group fits 64 bits.
+quint64 Schluessel(int gruppe, const TZeichenFarbe& f) {
   auto farbe = [](TColor c) { return c == clNone ? quint64(1) << 24 : quint64(c & 0xFFFFFF); };
-  return (farbe(f.Background) << 29) | (farbe(f.Foreground) << 4) | quint64(f.Style & 15);
+  return (quint64(gruppe & 511) << 54) | (farbe(f.Background) << 29) | (farbe(f.Foreground) << 4) | quint64(f.Style & 15);
 }
 
 int Abstand(TColor a, TColor b) {
@@ -101,24 +102,28 @@ quint64 TSynCNCSyn::StilStand() const { return m_standGueltig && m_stand == Aktu
 void TSynCNCSyn::StileZuruecksetzen() {
   ++m_stilStand;
   m_stilFarben.clear();
+  m_stilGruppen.clear();
   m_stile.clear();
   m_stilFarben.push_back(TZeichenFarbe{clNone, clBlack, 0});
+  m_stilGruppen.push_back(-1);
   StilAnwenden(0);
 }
 
 int TSynCNCSyn::StilVon(const TZeichenFarbe& farbe) const {
-  const auto it = m_stile.constFind(Schluessel(farbe));
-  return it == m_stile.constEnd() ? -1 : StilNummer(*it);
+  for (int i = 1; i < m_stilFarben.size(); ++i)
+    if (m_stilFarben[i] == farbe) return StilNummer(i);
+  return -1;
 }
 
 // A record without a style of its own, once all styles are taken, shares the
 // style nearest in colour, preferring one of the same font style.
-int TSynCNCSyn::Stil(const TZeichenFarbe& farbe) {
-  const quint64 k = Schluessel(farbe);
+int TSynCNCSyn::Stil(int gruppe, const TZeichenFarbe& farbe) {
+  const quint64 k = Schluessel(gruppe, farbe);
   if (const auto it = m_stile.constFind(k); it != m_stile.constEnd()) return StilNummer(*it);
   if (m_stilFarben.size() < kStileMoeglich) {
     const int index = int(m_stilFarben.size());
     m_stilFarben.push_back(farbe);
+    m_stilGruppen.push_back(gruppe);
     m_stile.insert(k, index);
     StilAnwenden(index);
     return StilNummer(index);
@@ -149,41 +154,45 @@ void TSynCNCSyn::SetzeHintergrund(TColor farbe) {
 }
 
 TSynCNCSyn::Stand TSynCNCSyn::AktuellerStand() const {
-  return {ZFarben, KeyWords, CommentChars, FilenameChars, CommentAttri.Farbe(), FilenameAttri.Farbe()};
+  return {ZFarben, ZGruppen, KeyWords, CommentChars, FilenameChars, CommentAttri.Farbe(), FilenameAttri.Farbe()};
 }
 
-// Each style stands for the characters of one colour record, and a character
-// gets its record from one source: its entry of the table, the keyword it
-// begins, a comment or the file name. New colours keep the style bytes when
-// the sources of each style take one colour again: the style takes that one.
-// Other words, comment or file-name characters, sources of one style parted,
-// or styles shared once all were taken, do not.
+// Each style stands for the characters of one group (see ZGruppen) in one
+// colour record. New colours keep the style bytes when the characters of each
+// style take one colour again: the style takes that one. Other groups, words,
+// comment or file-name characters, characters of one style coloured apart, or
+// styles shared once all were taken, do not.
 bool TSynCNCSyn::StileUmfaerben(const Stand& neu) {
   const Stand& alt = m_stand;
-  if (alt.kommentar != neu.kommentar || alt.dateiname != neu.dateiname || alt.schluessel.size() != neu.schluessel.size() ||
-      m_stilFarben.size() >= kStileMoeglich)
+  if (alt.gruppen != neu.gruppen || alt.kommentar != neu.kommentar || alt.dateiname != neu.dateiname ||
+      alt.schluessel.size() != neu.schluessel.size() || m_stilFarben.size() >= kStileMoeglich)
     return false;
   QHash<quint64, TZeichenFarbe> wird;
-  auto quelle = [&wird](const TZeichenFarbe& a, const TZeichenFarbe& n) {
-    const quint64 k = Schluessel(a);
+  auto quelle = [&wird](int gruppe, const TZeichenFarbe& a, const TZeichenFarbe& n) {
+    const quint64 k = Schluessel(gruppe, a);
     if (const auto it = wird.constFind(k); it != wird.constEnd()) return *it == n;
     wird.insert(k, n);
     return true;
   };
   for (size_t i = 0; i < alt.farben.size(); ++i)
-    if (!quelle(alt.farben[i], neu.farben[i])) return false;
+    if (!quelle(alt.gruppen[i], alt.farben[i], neu.farben[i])) return false;
   for (qsizetype k = 0; k < alt.schluessel.size(); ++k)
-    if (alt.schluessel[k].Wort != neu.schluessel[k].Wort || !quelle(alt.schluessel[k].Farbe, neu.schluessel[k].Farbe))
+    if (alt.schluessel[k].Wort != neu.schluessel[k].Wort ||
+        !quelle(GruppeVonWort(int(k)), alt.schluessel[k].Farbe, neu.schluessel[k].Farbe))
       return false;
-  if (!quelle(alt.kommentarFarbe, neu.kommentarFarbe) || !quelle(alt.dateinameFarbe, neu.dateinameFarbe)) return false;
+  if (!quelle(kGruppeKommentar, alt.kommentarFarbe, neu.kommentarFarbe) ||
+      !quelle(kGruppeDateiname, alt.dateinameFarbe, neu.dateinameFarbe))
+    return false;
   m_stile.clear();
   for (int i = 1; i < m_stilFarben.size(); ++i) {
-    if (const auto it = wird.constFind(Schluessel(m_stilFarben[i])); it != wird.constEnd() && !(*it == m_stilFarben[i])) {
+    const auto it = wird.constFind(Schluessel(m_stilGruppen[i], m_stilFarben[i]));
+    if (it != wird.constEnd() && !(*it == m_stilFarben[i])) {
       m_stilFarben[i] = *it;
       StilAnwenden(i);
     }
-    // Two styles of one colour now: new text takes the first.
-    if (!m_stile.contains(Schluessel(m_stilFarben[i]))) m_stile.insert(Schluessel(m_stilFarben[i]), i);
+    // Two styles of one record now: new text takes the first.
+    const quint64 k = Schluessel(m_stilGruppen[i], m_stilFarben[i]);
+    if (!m_stile.contains(k)) m_stile.insert(k, i);
   }
   m_stand = neu;
   return true;
@@ -357,7 +366,7 @@ long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, l
       l.laeufe.append(q);
       qsizetype bytes = 0;
       for (int k = r.von; k < r.von + r.laenge; ++k) bytes += Utf8Laenge(z[k]);
-      stile.append(bytes, char(Stil(r.farbe)));
+      stile.append(bytes, char(Stil(r.gruppe, r.farbe)));
       b += long(bytes);
     }
     // Malformed bytes decode to other lengths.
@@ -462,7 +471,7 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
         if (lang) m_langeZeile.laeufe.append(pos - zeileAb + (stile.size() - anfang));
         qsizetype n = 0;
         for (int i = l.von; i < l.von + l.laenge; ++i) n += Utf8Laenge(z[i]);
-        stile.append(n, char(Stil(l.farbe)));
+        stile.append(n, char(Stil(l.gruppe, l.farbe)));
       }
       // Malformed bytes decode to other lengths: no runs to start from then.
       if (lang && stile.size() - anfang != bytes) m_langeZeile = {};

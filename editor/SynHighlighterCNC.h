@@ -1,9 +1,9 @@
 #pragma once
 // The CNC highlighter as a Scintilla lexer. Its scanner colours almost every
 // character from the 256-entry table; Scintilla has a limited number of styles,
-// so a style is allocated per distinct colour record (background, text colour,
-// font style) as records turn up, and neighbouring characters of one record are
-// styled as one run. Only the range Scintilla asks for is styled; lines are
+// so a style is allocated per group of characters (see ZGruppen) and colour
+// record (background, text colour, font style) as they turn up, and
+// neighbouring characters of one style are styled as one run. Only the range Scintilla asks for is styled; lines are
 // styled on their own, so a jump far ahead styles only the lines in view.
 #include "editor/SynCNCScanner.h"
 
@@ -45,7 +45,7 @@ public:
   // pieces styles a line of megabytes without stopping the window.
   void FaerbeStueck(const QsciScintilla* e, long bis);
 
-  // Styles in use, and the style of a colour record (-1 when it has none yet).
+  // Styles in use, and the first style of a colour record (-1 when it has none yet).
   int AnzahlStile() const { return int(m_stilFarben.size()); }
   // Counts the times the styles were handed out afresh; 0 while colours or
   // words changed that the styles do not follow yet. Styles kept aside hold
@@ -60,6 +60,7 @@ public:
 private:
   struct Stand {
     std::array<TZeichenFarbe, 256> farben;
+    std::array<quint8, 256> gruppen;
     QVector<TSynKeyWord> schluessel;
     QString kommentar, dateiname;
     TZeichenFarbe kommentarFarbe, dateinameFarbe;
@@ -70,7 +71,7 @@ private:
   // style bytes stay right with them; false: they must be handed out afresh.
   bool StileUmfaerben(const Stand& neu);
   static int StilIndex(int stil);
-  int Stil(const TZeichenFarbe& farbe);
+  int Stil(int gruppe, const TZeichenFarbe& farbe);
   void StilAnwenden(int index);
   void StileZuruecksetzen();
 
@@ -86,7 +87,8 @@ private:
   void LueckenBis(long grenze);
   QsciScintilla* m_lueckenEditor = nullptr;
   QVector<TZeichenFarbe> m_stilFarben;  // index -> record; index 0 is the default style
-  QHash<quint64, int> m_stile;          // record -> index
+  QVector<int> m_stilGruppen;           // index -> group
+  QHash<quint64, int> m_stile;          // group and record -> index
   QFont m_schrift;
   TColor m_hintergrund = clWhite;
   Stand m_stand;

@@ -232,7 +232,14 @@ TEST_F(SuchenErsetzenTest, UndoOfReplaceAllInALongLineAfterNewColours) {
          c.CommentAttri.Background = clYellow;
        },
        false},
+      // The digits are a group of their own, apart from the point of their colour.
+      {"the digits",
+       [](TSynCNCSyn& c) {
+         for (int z = '0'; z <= '9'; ++z) c.ZFarben[z].Foreground = 0x00654321;
+       },
+       false},
       {"one digit apart", [](TSynCNCSyn& c) { c.ZFarben['5'].Foreground = 0x00654321; }, true},
+      {"other groups", [](TSynCNCSyn& c) { c.ZGruppen['.'] = '0'; }, true},
       {"another key word", [](TSynCNCSyn& c) { c.AddKeyWord("y1", clNone, clGreen, 0); }, true},
   };
   std::mt19937 zufall(815);
@@ -248,6 +255,7 @@ TEST_F(SuchenErsetzenTest, UndoOfReplaceAllInALongLineAfterNewColours) {
   for (const Fall& fall : faelle) {
     TSynCNCSyn cnc;
     cnc.KeyWords.prepend({"g01x", {clNone, 0x00123456, 0}});
+    for (int z = '0'; z <= '9'; ++z) cnc.ZGruppen[z] = '0';
     e.SetText(vorher);
     e.SetHighlighter(&cnc);
     e.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
