@@ -198,6 +198,60 @@ bool TSynCNCSyn::StileUmfaerben(const Stand& neu) {
   return true;
 }
 
+bool TSynCNCSyn::StandNehmen() {
+  const Stand jetzt = AktuellerStand();
+  if (m_standGueltig && (m_stand == jetzt || StileUmfaerben(jetzt))) return true;
+  m_stand = jetzt;
+  m_standGueltig = true;
+  StileZuruecksetzen();
+  m_langeZeile = {};
+  if (QsciScintilla* e = editor()) e->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0UL, 0L);
+  return false;
+}
+
+bool TSynCNCSyn::ZeileStilen(const QByteArray& zeile, QByteArray& stile, const std::function<bool(qint64)>& weiter) {
+  stile.resize(0);
+  const qsizetype n = zeile.size();
+  const char* p = zeile.constData();
+  // Malformed bytes decode to other lengths in pieces than whole.
+  if (!QByteArrayView(zeile).isValidUtf8()) return false;
+  stile.reserve(n);
+  // How far behind a token the characters that decide its end may lie.
+  qsizetype rand = FilenameChars.size();
+  for (const TSynKeyWord& k : std::as_const(KeyWords)) rand = qMax(rand, k.Wort.size());
+  ++rand;
+  qsizetype ab = 0, stueck = 1 << 16;
+  while (ab < n) {
+    qsizetype m = qMin(stueck, n - ab);
+    while (ab + m < n && m > 0 && (static_cast<unsigned char>(p[ab + m]) & 0xC0) == 0x80) --m;
+    const QString text = QString::fromUtf8(p + ab, m);
+    Laeufe(text, m_laeufe);
+    m_gescannteBytes += m;
+    const bool letztes = ab + m >= n;
+    const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype b = ab;
+    for (qsizetype i = 0; i < m_laeufe.size(); ++i) {
+      const Lauf& r = m_laeufe[i];
+      // The runs that what follows the piece may change are scanned again with the next.
+      if (!letztes && (i + 1 == m_laeufe.size() || r.von + r.laenge + rand > text.size())) break;
+      qsizetype bytes = 0;
+      for (int k = r.von; k < r.von + r.laenge; ++k) bytes += Utf8Laenge(z[k]);
+      stile.append(bytes, char(Stil(r.gruppe, r.farbe)));
+      b += bytes;
+    }
+    if (letztes) break;
+    if (b == ab) {
+      stueck *= 2;
+      continue;
+    }
+    ab = b;
+    if (!weiter(ab)) return false;
+  }
+  if (stile.size() != n) return false;
+  ZeichenEinzelnStilen(p, stile.data(), n, false);
+  return true;
+}
+
 void TSynCNCSyn::Aktualisieren() {
   // The window asks at each activation: with nothing changed that decides the
   // styles, the text keeps them, and a line of megabytes is not styled anew.
@@ -212,19 +266,14 @@ void TSynCNCSyn::Aktualisieren() {
     e->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0UL, 0L);
     e->viewport()->update();
   }
+  Q_EMIT StileNeu();
 }
 
 void TSynCNCSyn::styleText(int start, int end) {
   QsciScintilla* e = editor();
   if (!e) return;
-  if (!m_standGueltig || (!(m_stand == AktuellerStand()) && !StileUmfaerben(AktuellerStand()))) {
-    // The styles are handed out afresh, so all text before must be styled again.
-    m_stand = AktuellerStand();
-    m_standGueltig = true;
-    StileZuruecksetzen();
-    m_langeZeile = {};
-    start = 0;
-  }
+  // Styles handed out afresh: all text before must be styled again.
+  if (!StandNehmen()) start = 0;
   using B = QsciScintillaBase;
   if (e != m_lueckenEditor) {
     m_luecken.clear();

@@ -9,6 +9,8 @@
 
 #include <QFont>
 #include <QHash>
+
+#include <functional>
 #include "editor/QsciEinbindung.h"
 
 class TSynCNCSyn : public QsciLexerCustom, public TSynCNCScanner {
@@ -30,8 +32,17 @@ public:
   void SetzeSchrift(const QFont& schrift);
   void SetzeHintergrund(TColor farbe);
   // After the table, the keywords, the attributes or the comment and file-name
-  // characters changed: the attached editor styles its text anew as it shows it.
+  // characters changed: new colours go into the styles handed out where they
+  // can (see StileUmfaerben); else the attached editor styles its text anew as
+  // it shows it, and StileNeu tells it.
   void Aktualisieren();
+  // Takes the colours, words and characters as they are now; false when the
+  // styles were handed out afresh: the text counts as unstyled then.
+  bool StandNehmen();
+  // The style bytes of one whole line of text (UTF-8, without its end) as the
+  // highlighter styles it now, scanned in pieces: weiter gets the bytes done
+  // between them and stops it with false. False too for malformed text.
+  bool ZeileStilen(const QByteArray& zeile, QByteArray& stile, const std::function<bool(qint64)>& weiter);
 
   // Styles lines of editor e in [von, bis) that a jump ahead passed over (see
   // styleText); the editor calls it for what it is about to show. Nothing for
@@ -56,6 +67,9 @@ public:
   qint64 GescannteBytes() const { return m_gescannteBytes; }
   const TZeichenFarbe& FarbeVonStil(int stil) const { return m_stilFarben.at(StilIndex(stil)); }
   static int StilNummer(int index);
+
+Q_SIGNALS:
+  void StileNeu();
 
 private:
   struct Stand {

@@ -285,6 +285,52 @@ TEST_F(SuchenErsetzenTest, UndoOfReplaceAllInALongLineAfterNewColours) {
   }
 }
 
+// Other key words change the style bytes: the caret's long line is styled
+// anew at once in pieces with the window's events between them, and so is the
+// line an undo of a replace-all brings back, which Esc stops before the step.
+TEST_F(SuchenErsetzenTest, OtherKeyWordsStyleALongLineAndItsUndoInPieces) {
+  using B = QsciScintillaBase;
+  TSynCNCSyn cnc;
+  e.SetHighlighter(&cnc);
+  std::mt19937 zufall(2024);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QString lang;
+  while (lang.size() < 1500000)
+    lang += QStringLiteral("X%1 Y%2 Z%3 ")
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3);
+  e.SetText(lang);
+  e.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+  e.SetCaretXY({1, 1});
+  ASSERT_EQ(ersetze("X", "X1", TSynSearchOptions(ssoEntireScope) | ssoMatchCase), int(lang.count(u'X')));
+  const QString nachher = e.Text();
+  int runden = 0;
+  QTimer zaehler;
+  zaehler.setInterval(0);
+  QObject::connect(&zaehler, &QTimer::timeout, [&] { ++runden; });
+  zaehler.start();
+  cnc.AddKeyWord("y1", clNone, 0x00FF00FF, 0);
+  cnc.Aktualisieren();
+  EXPECT_GT(runden, 0);
+  EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLENGTH));
+  {
+    EscNachEreignissen esc;
+    e.Undo();
+  }
+  EXPECT_EQ(e.Text(), nachher);
+  EXPECT_FALSE(e.ReadOnly());
+  runden = 0;
+  e.Undo();
+  EXPECT_GT(runden, 0);
+  ASSERT_EQ(e.Text(), lang);
+  const auto erwartet = FarbenFrischGestylt(lang, cnc);
+  ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLENGTH));
+  for (long i = 0; i < long(erwartet.size()); ++i)
+    ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)), erwartet[size_t(i)]) << i;
+  e.SetHighlighter(nullptr);
+}
+
 TEST_F(SuchenErsetzenTest, RegularExpressionGroupsFollowEachPattern) {
   e.SetText("F350 X12\r\nG0 F2 X3");
   EXPECT_EQ(ersetze("F(\\d+)", "S$1", ssRegulaer | ssoEntireScope), 2);
