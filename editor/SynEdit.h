@@ -473,6 +473,10 @@ private:
   // The caret's long line styled anew in pieces after the highlighter handed
   // its styles out afresh, before Scintilla styles it whole to paint it.
   void LangeZeileNeuFaerben();
+  // Runs faerben, which hands the bytes done to its callback between pieces:
+  // the window's events run there (the text read-only, the editor not
+  // painted), progress in the status bar after a second, and Esc or the
+  // editor gone make the callback give false. Gives what faerben gives.
   bool FaerbeInStuecken(const std::function<bool(const std::function<bool(qint64)>&)>& faerben, qint64 gesamt);
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;

@@ -262,7 +262,7 @@ quint64 TSynEdit::StilStand() const {
 
 const TSynEdit::TZeilenStile* TSynEdit::ErsetzteZeileGleich(long anfang, long ende) const {
   const long n = ende - anfang;
-  // Styles of another highlighter, or of colours since changed, do not come back.
+  // Styles of another highlighter, or of styles it has handed out afresh since, do not come back.
   if (m_stileVorher.ersetztLexer != lexer()) return nullptr;
   for (const TZeilenStile* z : {&m_stileVorher.ersetztVorher, &m_stileVorher.ersetztNachher}) {
     if (z->text.isEmpty() || z->text.size() != n || z->stand == 0 || z->stand != StilStand()) continue;
