@@ -47,17 +47,25 @@ TFarbProfil StandardFarbProfil() {
   return p;
 }
 
-void FarbenZuweisen(std::array<TColor, 256>& z) {
-  z[kLeerzeichen] = z[kA];
+std::array<quint8, 256> FarbGruppen() {
+  std::array<quint8, 256> g;
+  for (int c = 0; c < 256; ++c) g[c] = quint8(c);
+  g[kLeerzeichen] = kA;
   for (int c = 33; c <= 255; ++c)
-    if (c <= 64 || (c >= 91 && c <= 96) || c >= 123) z[c] = z[fkSonstige];
-  z[kDollar] = z[fkSteuerzeichen];
-  z[kMarker] = z[fkSteuerzeichen];
-  for (int c = '0'; c <= '9'; ++c) z[c] = z[fkZahlen];
-  z[','] = z[fkKomma];
-  z['-'] = z[fkMinus];
-  z['.'] = z[fkPunkt];
-  for (int c = 'a'; c <= 'z'; ++c) z[c] = z[c - 32];
+    if (c <= 64 || (c >= 91 && c <= 96) || c >= 123) g[c] = fkSonstige;
+  g[kDollar] = fkSteuerzeichen;
+  g[kMarker] = fkSteuerzeichen;
+  for (int c = '0'; c <= '9'; ++c) g[c] = fkZahlen;
+  g[','] = fkKomma;
+  g['-'] = fkMinus;
+  g['.'] = fkPunkt;
+  for (int c = 'a'; c <= 'z'; ++c) g[c] = quint8(c - 32);
+  return g;
+}
+
+void FarbenZuweisen(std::array<TColor, 256>& z) {
+  const std::array<quint8, 256> g = FarbGruppen();
+  for (int c = 0; c < 256; ++c) z[c] = z[g[c]];
 }
 
 void SchreibeFarbProfil(TMemIniFile& ini, const TFarbProfil& p) {

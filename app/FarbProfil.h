@@ -51,6 +51,9 @@ enum TFarbKlasse : int {
 };
 // Derives the per-character colours from the class colours and the letters.
 void FarbenZuweisen(std::array<TProfilFarbe, 256>& ZFarben);
+// For each character code the entry its colour is derived from (itself for a
+// class slot, a letter or a code no row sets).
+std::array<quint8, 256> FarbGruppen();
 
 // Writes [Farben-Bearbeiten], [Farben-Zeichenfolge] and [Schriftart].
 void SchreibeFarbProfil(TMemIniFile& ini, const TFarbProfil& p);

@@ -10,12 +10,14 @@
 // ticked). The text varies as real programs do: a repeated block would let
 // Scintilla take every width from its cache.
 #include "Hauptfenster.h"
+#include "app/FarbProfil.h"
 #include "compare/Vergleichen.h"
 #include "docmanager/VorschauText.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditDataModule.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditModulLogik.h"
+#include "editor/SynHighlighterCNC.h"
 #include "Latenz.h"
 
 #include <QApplication>
@@ -214,7 +216,10 @@ BENCHMARK(BM_EditorLangeZeile)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(ben
 // undone (the replacement not timed), 10 lower case of the whole text, 11 a
 // character put at each line's start, 12 the whole text copied as RTF, 13 the
 // letters swapped and undone (the swap not timed), 14 the whole text copied
-// as HTML.
+// as HTML, 15 the replacement of 9 undone after a new colour for the digits
+// came from the colour tab, 16 the same after a new key word (the replacement
+// and the colours not timed; `gescannt_MB` the text the highlighter scanned
+// for styles in the step).
 void BM_BefehleLangeZeile(benchmark::State& state) {
   const QString& pfad = Datei(0);
   QTemporaryDir empfang;
@@ -235,9 +240,20 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     e.setFocus();
     TSynEditDataModule1& m = *SynEditDataModule1;
     m.SynEdit = &e;
-    if (befehl == 9) {
+    if (befehl == 9 || befehl == 15 || befehl == 16) {
       m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("X"), QStringLiteral("X1"),
                              TSynSearchOptions(ssoReplace) | ssoReplaceAll | ssoEntireScope);
+      Zeichnen(f.w.get());
+    }
+    if (befehl == 15 || befehl == 16) {
+      // As the colour tab hands its changes to the edit tab when it is left.
+      if (befehl == 15) f.w->FarbProfil.ZFarben[fkZahlen] = 0x00808000;
+      else f.w->FarbProfil.Zeichenfolge[1] = QStringLiteral("y1");
+      f.w->FarbenZuweisen();
+      f.w->FarbenGeaendert = true;
+      // The edit tab entered again: its editor first, then the colours.
+      f.w->SynMemoEnter(&e);
+      f.w->CheckBox7Click(nullptr);
       Zeichnen(f.w.get());
     }
     if (befehl == 13) {
@@ -259,6 +275,7 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
       e.EndUndoBlock();
     };
     const double cpu = Prozessor();
+    const qint64 gescannt = m.SynCNCSyn1->GescannteBytes();
     switch (befehl) {
     case 0: m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("QQQ"), QString(), {}); break;
     case 1: m.SearchReplaceSynEdit(&e, nullptr, QStringLiteral("Q\\d+"), QString(), ssRegulaer); break;
@@ -286,11 +303,14 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
       benchmark::DoNotOptimize(kopie.size());
       break;
     }
-    case 13: e.Undo(); break;
+    case 13:
+    case 15:
+    case 16: e.Undo(); break;
     }
     Zeichnen(f.w.get());
     state.counters["s"] = uhr.nsecsElapsed() / 1e9;
     state.counters["cpu"] = Prozessor() - cpu;
+    state.counters["gescannt_MB"] = (m.SynCNCSyn1->GescannteBytes() - gescannt) / 1e6;
     l.SchrittFertig();
     l.Ausklingen(300);
     state.counters["Latenz_max_ms"] = l.MaxMs();
@@ -299,7 +319,7 @@ void BM_BefehleLangeZeile(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BefehleLangeZeile)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 
 } // namespace

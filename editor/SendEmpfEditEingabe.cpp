@@ -92,6 +92,7 @@ void TSendEmpf1::CheckBox7Click(QObject* Sender) {
     SynMemoB->SetFont(f);
     for (int i = 0; i < 256; ++i)
       cnc->ZFarben[size_t(i)] = TZeichenFarbe{clNone, TColor(FarbProfil.ZFarben[size_t(i)]), TFontStyles(fett ? fsBold : 0)};
+    cnc->ZGruppen = FarbGruppen();
     cnc->ZFarben[kSlotMinus].Style = fsBold;
     cnc->KeyWords.clear();
     for (int r = 1; r <= kAnzahlZeichenfolgen; ++r)

@@ -77,6 +77,14 @@ int TSynCNCScanner::TabellenIndex(QChar c) {
   return u;
 }
 
+int TSynCNCScanner::GetTokenGruppe() const {
+  switch (m_tokenID) {
+  case tkComment: return kGruppeKommentar;
+  case tkFilename: return kGruppeDateiname;
+  default: return m_tokenGruppe;
+  }
+}
+
 const TSynHighlighterAttributes& TSynCNCScanner::GetTokenAttribute() const {
   switch (m_tokenID) {
   case tkComment: return CommentAttri;
@@ -122,15 +130,18 @@ void TSynCNCScanner::Next() {
   }
   const QChar c = m_run < n ? m_zeile[m_run] : QChar(0);
   SymbolAttri.SetzeFarbe(ZFarben[size_t(TabellenIndex(c))]);
+  m_tokenGruppe = ZGruppen[size_t(TabellenIndex(c))];
 
   m_tokenID = tkIdentifier;
   const char16_t u = c.unicode();
   if (m_run < n && ((u < 256 && m_ersteZeichen[u]) || (u >= 256 && m_hoheErsteZeichen))) {
     const QStringView rest = QStringView(m_zeile).mid(m_run);
-    for (const TSynKeyWord& k : KeyWords) {
+    for (qsizetype i = 0; i < KeyWords.size(); ++i) {
+      const TSynKeyWord& k = KeyWords[i];
       // An empty keyword would match everywhere without moving on: it never matches.
       if (k.Wort.isEmpty() || !rest.startsWith(k.Wort)) continue;
       m_tokenID = tkKey;
+      m_tokenGruppe = GruppeVonWort(int(i));
       KeyAttri.SetzeFarbe(k.Farbe);
       m_run += int(k.Wort.size());
       while (m_run < n) {
@@ -163,8 +174,9 @@ void TSynCNCScanner::Laeufe(const QString& zeile, QVector<Lauf>& aus) {
   while (m_run < n) {
     Next();
     const TZeichenFarbe f = GetTokenAttribute().Farbe();
+    const int gruppe = GetTokenGruppe();
     const int laenge = m_run - m_tokenPos;
-    if (!aus.isEmpty() && aus.last().farbe == f) aus.last().laenge += laenge;
-    else aus.push_back({m_tokenPos, laenge, f});
+    if (!aus.isEmpty() && aus.last().farbe == f && aus.last().gruppe == gruppe) aus.last().laenge += laenge;
+    else aus.push_back({m_tokenPos, laenge, f, gruppe});
   }
 }

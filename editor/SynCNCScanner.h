@@ -45,6 +45,14 @@ public:
   TSynCNCScanner();
 
   std::array<TZeichenFarbe, 256> ZFarben;
+  // Entries of the table that always take one colour together share a group
+  // (the rows of a colour profile); each keyword, comments and the file name
+  // are groups of their own. The highlighter styles each group apart, so that
+  // a group's new colour leaves the style bytes of the text as they are. All
+  // entries 0: the entries are told apart by colour alone.
+  std::array<quint8, 256> ZGruppen{};
+  static constexpr int kGruppeKommentar = 300, kGruppeDateiname = 301;
+  static int GruppeVonWort(int index) { return 256 + qMin(index, 43); }
   // Tried in list order; the first keyword standing at the position wins.
   QVector<TSynKeyWord> KeyWords;
   QString CommentChars;   // each character starts a comment
@@ -76,13 +84,15 @@ public:
   int GetTokenLen() const { return m_run - m_tokenPos; }
   QString GetToken() const { return m_zeile.mid(m_tokenPos, m_run - m_tokenPos); }
   const TSynHighlighterAttributes& GetTokenAttribute() const;
+  int GetTokenGruppe() const;
 
   // The colours of a whole line as runs of characters, neighbours of the same
-  // colour merged.
+  // colour and group merged.
   struct Lauf {
     int von;
     int laenge;
     TZeichenFarbe farbe;
+    int gruppe;
   };
   void Laeufe(const QString& zeile, QVector<Lauf>& aus);
   // After Laeufe: the last run is a comment, which reaches the line's end
@@ -95,6 +105,7 @@ private:
   int m_run = 0;
   int m_tokenPos = 0;
   TtkTokenKind m_tokenID = tkUnknown;
+  int m_tokenGruppe = 0;
   std::array<bool, 256> m_ersteZeichen{};
   bool m_hoheErsteZeichen = false;
   int m_keyWordsStand = -1;

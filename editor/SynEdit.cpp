@@ -685,6 +685,9 @@ void TSynEdit::SetMaxScrollWidth(int breite) {
 
 void TSynEdit::SetHighlighter(QsciLexer* highlighter) {
   if (highlighter != lexer()) ErsetzteZeileVergessen();
+  if (auto* alt = qobject_cast<TSynCNCSyn*>(lexer())) disconnect(alt, &TSynCNCSyn::StileNeu, this, nullptr);
+  if (auto* cnc = qobject_cast<TSynCNCSyn*>(highlighter))
+    connect(cnc, &TSynCNCSyn::StileNeu, this, &TSynEdit::LangeZeileNeuFaerben, Qt::UniqueConnection);
   {
     // Setting a lexer asks for the whole document to be styled at once, which
     // freezes the window for seconds on a large program; the lines are styled

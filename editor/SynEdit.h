@@ -450,6 +450,7 @@ private:
   // and after the last replace-all in it (its bytes come back exactly).
   struct TZeilenStile {
     QByteArray text, stile;
+    quint64 stand = 0;  // the highlighter's styles' state they hold for
   };
   struct {
     bool aktiv = false;  // an undo or redo is under way
@@ -457,14 +458,26 @@ private:
     TZeilenStile caretZeile;
     const TZeilenStile* vorher = nullptr;  // caretZeile, or a side of the replace-all with the same bytes
     TZeilenStile ersetztVorher, ersetztNachher;
-    // The highlighter they came from, and its styles' state then.
+    // The highlighter they came from.
     const QsciLexer* ersetztLexer = nullptr;
-    quint64 ersetztStilStand = 0;
   } m_stileVorher;
   // The highlighter's styles' state (see TSynCNCSyn::StilStand); 1 without colours.
   quint64 StilStand() const;
   const TZeilenStile* ErsetzteZeileGleich(long anfang, long ende) const;
   void ErsetzteZeileVergessen();
+  // The side of the last replace-all that an undo (or redo) of the caret's
+  // line brings back, styled anew in pieces with the window's events between
+  // them when the highlighter handed its styles out afresh since. False when
+  // Esc stopped it or the editor is gone: the step is not made.
+  bool ErsetzteZeileNachfaerben(bool rueckgaengig);
+  // The caret's long line styled anew in pieces after the highlighter handed
+  // its styles out afresh, before Scintilla styles it whole to paint it.
+  void LangeZeileNeuFaerben();
+  // Runs faerben, which hands the bytes done to its callback between pieces:
+  // the window's events run there (the text read-only, the editor not
+  // painted), progress in the status bar after a second, and Esc or the
+  // editor gone make the callback give false. Gives what faerben gives.
+  bool FaerbeInStuecken(const std::function<bool(const std::function<bool(qint64)>&)>& faerben, qint64 gesamt);
   mutable bool m_zeichenIndex = false;
   TSynEditKeyStrokes m_tasten;
   TSynBookMarkOpt m_lesezeichen;

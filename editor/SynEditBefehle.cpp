@@ -2,6 +2,7 @@
 // moves and edits that Scintilla has a message for.
 #include "editor/SynEdit.h"
 
+#include "editor/EditorDurchgang.h"
 #include "editor/ScintillaText.h"
 #include "editor/SteuerZeichen.h"
 #include "editor/SynEditScintillaListe.h"
@@ -218,6 +219,9 @@ void TSynEdit::FallDerAuswahl(int befehl) {
 }
 
 void TSynEdit::RueckgaengigOderWieder(bool rueckgaengig) {
+  // Not again while a line is styled in pieces for a step.
+  if (m_faerbtInStuecken) return;
+  if (!m_nachherMelden && !ErsetzteZeileNachfaerben(rueckgaengig)) return;
   // Undoing a case command or a replace-all would style its line of megabytes
   // anew at once: the line's styles are kept, and put back when only the case
   // changed or the bytes of a replace-all's line come back.
@@ -258,12 +262,10 @@ quint64 TSynEdit::StilStand() const {
 
 const TSynEdit::TZeilenStile* TSynEdit::ErsetzteZeileGleich(long anfang, long ende) const {
   const long n = ende - anfang;
-  // Styles of another highlighter, or of colours since changed, do not come back.
-  if (m_stileVorher.ersetztLexer != lexer() || m_stileVorher.ersetztStilStand == 0 ||
-      m_stileVorher.ersetztStilStand != StilStand())
-    return nullptr;
+  // Styles of another highlighter, or of styles it has handed out afresh since, do not come back.
+  if (m_stileVorher.ersetztLexer != lexer()) return nullptr;
   for (const TZeilenStile* z : {&m_stileVorher.ersetztVorher, &m_stileVorher.ersetztNachher}) {
-    if (z->text.isEmpty() || z->text.size() != n) continue;
+    if (z->text.isEmpty() || z->text.size() != n || z->stand == 0 || z->stand != StilStand()) continue;
     const auto* jetzt = reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, n));
     if (jetzt && std::memcmp(jetzt, z->text.constData(), size_t(n)) == 0) return z;
   }
@@ -287,13 +289,84 @@ void TSynEdit::ErsetzteZeileMerken(int zeile, bool nachher) {
   }
   if (!nachher) {
     v.ersetztLexer = lexer();
-    v.ersetztStilStand = StilStand();
-  } else if (v.ersetztLexer != lexer() || v.ersetztStilStand != StilStand()) {
+  } else if (v.ersetztLexer != lexer() || v.ersetztVorher.stand != StilStand()) {
     ErsetzteZeileVergessen();
     return;
   }
   seite.text = QByteArray(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), ende - anfang);
   seite.stile = StileVon(anfang, ende);
+  seite.stand = StilStand();
+}
+
+bool TSynEdit::FaerbeInStuecken(const std::function<bool(const std::function<bool(qint64)>&)>& faerben, qint64 gesamt) {
+  TEditorDurchgang durchgang(TEditorDurchgang::StatusBarVon(this), QStringLiteral("F\u00e4rben"));
+  QPointer<TSynEdit> ich(this);
+  // No edit comes between the pieces, nor a paint that would style the rest at once.
+  const bool nurLesen = ReadOnly();
+  SetReadOnly(true);
+  const bool fertig = faerben([&](qint64 erledigt) {
+    if (!durchgang.Faellig()) return true;
+    m_faerbtInStuecken = true;
+    durchgang.Ereignisse(erledigt, gesamt);
+    if (!ich) return false;
+    m_faerbtInStuecken = false;
+    return !durchgang.Esc();
+  });
+  if (!ich) return false;
+  m_faerbtInStuecken = false;
+  SetReadOnly(nurLesen);
+  viewport()->update();
+  return fertig;
+}
+
+void TSynEdit::LangeZeileNeuFaerben() {
+  auto* cnc = qobject_cast<TSynCNCSyn*>(lexer());
+  if (!cnc || cnc->editor() != this || m_faerbtInStuecken) return;
+  const long caret = sci(SCI_GETCURRENTPOS);
+  const long anfang = m_liste->ZeilenAnfang(int(sci(SCI_LINEFROMPOSITION, caret)));
+  const long laenge = sci(SCI_GETLINEENDPOSITION, sci(SCI_LINEFROMPOSITION, caret)) - anfang;
+  if (laenge <= kLangeZeileBytes) return;
+  FaerbeInStuecken(
+      [&](const std::function<bool(qint64)>& weiter) {
+        return FaerbeZeileInStuecken(caret, [&] { return weiter(sci(SCI_GETENDSTYLED) - anfang); });
+      },
+      laenge);
+}
+
+bool TSynEdit::ErsetzteZeileNachfaerben(bool rueckgaengig) {
+  auto& v = m_stileVorher;
+  auto* cnc = qobject_cast<TSynCNCSyn*>(lexer());
+  if (!cnc || v.ersetztLexer != lexer() || v.ersetztVorher.text.isEmpty() || v.ersetztNachher.text.isEmpty()) return true;
+  TZeilenStile& kommt = rueckgaengig ? v.ersetztVorher : v.ersetztNachher;
+  const QByteArray& jetzt = (rueckgaengig ? v.ersetztNachher : v.ersetztVorher).text;
+  const int zeile = int(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
+  const long anfang = m_liste->ZeilenAnfang(zeile), ende = sci(SCI_GETLINEENDPOSITION, zeile);
+  if (ende - anfang != jetzt.size() ||
+      std::memcmp(reinterpret_cast<const char*>(sci(SCI_GETRANGEPOINTER, anfang, ende - anfang)), jetzt.constData(),
+                  size_t(jetzt.size())) != 0)
+    return true;
+  // Handed out afresh: the text before the line gets its styles, the line its kept ones.
+  if (!cnc->StandNehmen()) cnc->FaerbeBis(this, anfang);
+  const quint64 stand = StilStand();
+  if (kommt.stand == stand) return true;
+  const QByteArray text = kommt.text;
+  QByteArray stile;
+  QPointer<TSynEdit> ich(this);
+  bool gestoppt = false;
+  const bool fertig = FaerbeInStuecken(
+      [&](const std::function<bool(qint64)>& weiter) {
+        return cnc->ZeileStilen(text, stile, [&](qint64 erledigt) { return !(gestoppt = !weiter(erledigt)); });
+      },
+      text.size());
+  if (!ich || gestoppt) return false;
+  // Malformed text: styled as the line comes back.
+  if (!fertig) return true;
+  // Nothing changed the line's sides or the styles while events ran.
+  if (lexer() == cnc && StilStand() == stand && kommt.text.constData() == text.constData()) {
+    kommt.stile = stile;
+    kommt.stand = stand;
+  }
+  return true;
 }
 
 void TSynEdit::StileVorherZurueck(long position) {

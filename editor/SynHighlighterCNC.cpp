@@ -23,10 +23,11 @@ constexpr long kVorlaufZeilen = 500;
 
 QColor ZuQColor(TColor c) { return QColor(RotVon(c), GruenVon(c), BlauVon(c)); }
 
-// Colours have 24 bits and "no colour" one more; with the four style bits a record fits 64 bits.
-quint64 Schluessel(const TZeichenFarbe& f) {
+// Colours have 24 bits and "no colour" one more; with the four style bits and
+// the group's nine a record of a group fits 64 bits.
+quint64 Schluessel(int gruppe, const TZeichenFarbe& f) {
   auto farbe = [](TColor c) { return c == clNone ? quint64(1) << 24 : quint64(c & 0xFFFFFF); };
-  return (farbe(f.Background) << 29) | (farbe(f.Foreground) << 4) | quint64(f.Style & 15);
+  return (quint64(gruppe & 511) << 54) | (farbe(f.Background) << 29) | (farbe(f.Foreground) << 4) | quint64(f.Style & 15);
 }
 
 int Abstand(TColor a, TColor b) {
@@ -96,34 +97,39 @@ void TSynCNCSyn::StilAnwenden(int index) {
 
 quint64 TSynCNCSyn::StilStand() const { return m_standGueltig && m_stand == AktuellerStand() ? m_stilStand : 0; }
 
+// Style 0 belongs to no record: the bytes outside the text (line ends) keep
+// it, and a record's style can take another colour without them.
 void TSynCNCSyn::StileZuruecksetzen() {
   ++m_stilStand;
   m_stilFarben.clear();
+  m_stilGruppen.clear();
   m_stile.clear();
   m_stilFarben.push_back(TZeichenFarbe{clNone, clBlack, 0});
-  m_stile.insert(Schluessel(m_stilFarben[0]), 0);
+  m_stilGruppen.push_back(-1);
   StilAnwenden(0);
 }
 
 int TSynCNCSyn::StilVon(const TZeichenFarbe& farbe) const {
-  const auto it = m_stile.constFind(Schluessel(farbe));
-  return it == m_stile.constEnd() ? -1 : StilNummer(*it);
+  for (int i = 1; i < m_stilFarben.size(); ++i)
+    if (m_stilFarben[i] == farbe) return StilNummer(i);
+  return -1;
 }
 
 // A record without a style of its own, once all styles are taken, shares the
 // style nearest in colour, preferring one of the same font style.
-int TSynCNCSyn::Stil(const TZeichenFarbe& farbe) {
-  const quint64 k = Schluessel(farbe);
+int TSynCNCSyn::Stil(int gruppe, const TZeichenFarbe& farbe) {
+  const quint64 k = Schluessel(gruppe, farbe);
   if (const auto it = m_stile.constFind(k); it != m_stile.constEnd()) return StilNummer(*it);
   if (m_stilFarben.size() < kStileMoeglich) {
     const int index = int(m_stilFarben.size());
     m_stilFarben.push_back(farbe);
+    m_stilGruppen.push_back(gruppe);
     m_stile.insert(k, index);
     StilAnwenden(index);
     return StilNummer(index);
   }
   int beste = 0, besterAbstand = INT_MAX;
-  for (int i = 0; i < m_stilFarben.size(); ++i) {
+  for (int i = 1; i < m_stilFarben.size(); ++i) {
     const TZeichenFarbe& f = m_stilFarben[i];
     const int a = Abstand(f.Foreground, farbe.Foreground) + Abstand(f.Background, farbe.Background) +
                   (f.Style == farbe.Style ? 0 : 1000);
@@ -148,32 +154,126 @@ void TSynCNCSyn::SetzeHintergrund(TColor farbe) {
 }
 
 TSynCNCSyn::Stand TSynCNCSyn::AktuellerStand() const {
-  return {ZFarben, KeyWords, CommentChars, FilenameChars, CommentAttri.Farbe(), FilenameAttri.Farbe()};
+  return {ZFarben, ZGruppen, KeyWords, CommentChars, FilenameChars, CommentAttri.Farbe(), FilenameAttri.Farbe()};
+}
+
+// Each style stands for the characters of one group (see ZGruppen) in one
+// colour record. New colours keep the style bytes when the characters of each
+// style take one colour again: the style takes that one. Other groups, words,
+// comment or file-name characters, characters of one style coloured apart, or
+// styles shared once all were taken, do not.
+bool TSynCNCSyn::StileUmfaerben(const Stand& neu) {
+  const Stand& alt = m_stand;
+  if (alt.gruppen != neu.gruppen || alt.kommentar != neu.kommentar || alt.dateiname != neu.dateiname ||
+      alt.schluessel.size() != neu.schluessel.size() || m_stilFarben.size() >= kStileMoeglich)
+    return false;
+  QHash<quint64, TZeichenFarbe> wird;
+  auto quelle = [&wird](int gruppe, const TZeichenFarbe& a, const TZeichenFarbe& n) {
+    const quint64 k = Schluessel(gruppe, a);
+    if (const auto it = wird.constFind(k); it != wird.constEnd()) return *it == n;
+    wird.insert(k, n);
+    return true;
+  };
+  for (size_t i = 0; i < alt.farben.size(); ++i)
+    if (!quelle(alt.gruppen[i], alt.farben[i], neu.farben[i])) return false;
+  for (qsizetype k = 0; k < alt.schluessel.size(); ++k)
+    if (alt.schluessel[k].Wort != neu.schluessel[k].Wort ||
+        !quelle(GruppeVonWort(int(k)), alt.schluessel[k].Farbe, neu.schluessel[k].Farbe))
+      return false;
+  if (!quelle(kGruppeKommentar, alt.kommentarFarbe, neu.kommentarFarbe) ||
+      !quelle(kGruppeDateiname, alt.dateinameFarbe, neu.dateinameFarbe))
+    return false;
+  m_stile.clear();
+  for (int i = 1; i < m_stilFarben.size(); ++i) {
+    const auto it = wird.constFind(Schluessel(m_stilGruppen[i], m_stilFarben[i]));
+    if (it != wird.constEnd() && !(*it == m_stilFarben[i])) {
+      m_stilFarben[i] = *it;
+      StilAnwenden(i);
+    }
+    // Two styles of one record now: new text takes the first.
+    const quint64 k = Schluessel(m_stilGruppen[i], m_stilFarben[i]);
+    if (!m_stile.contains(k)) m_stile.insert(k, i);
+  }
+  m_stand = neu;
+  return true;
+}
+
+bool TSynCNCSyn::StandNehmen() {
+  const Stand jetzt = AktuellerStand();
+  if (m_standGueltig && (m_stand == jetzt || StileUmfaerben(jetzt))) return true;
+  m_stand = jetzt;
+  m_standGueltig = true;
+  StileZuruecksetzen();
+  m_langeZeile = {};
+  if (QsciScintilla* e = editor()) e->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0UL, 0L);
+  return false;
+}
+
+bool TSynCNCSyn::ZeileStilen(const QByteArray& zeile, QByteArray& stile, const std::function<bool(qint64)>& weiter) {
+  stile.resize(0);
+  const qsizetype n = zeile.size();
+  const char* p = zeile.constData();
+  // Malformed bytes decode to other lengths in pieces than whole.
+  if (!QByteArrayView(zeile).isValidUtf8()) return false;
+  stile.reserve(n);
+  // How far behind a token the characters that decide its end may lie.
+  qsizetype rand = FilenameChars.size();
+  for (const TSynKeyWord& k : std::as_const(KeyWords)) rand = qMax(rand, k.Wort.size());
+  ++rand;
+  qsizetype ab = 0, stueck = 1 << 16;
+  while (ab < n) {
+    qsizetype m = qMin(stueck, n - ab);
+    while (ab + m < n && m > 0 && (static_cast<unsigned char>(p[ab + m]) & 0xC0) == 0x80) --m;
+    const QString text = QString::fromUtf8(p + ab, m);
+    Laeufe(text, m_laeufe);
+    m_gescannteBytes += m;
+    const bool letztes = ab + m >= n;
+    const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype b = ab;
+    for (qsizetype i = 0; i < m_laeufe.size(); ++i) {
+      const Lauf& r = m_laeufe[i];
+      // The runs that what follows the piece may change are scanned again with the next.
+      if (!letztes && (i + 1 == m_laeufe.size() || r.von + r.laenge + rand > text.size())) break;
+      qsizetype bytes = 0;
+      for (int k = r.von; k < r.von + r.laenge; ++k) bytes += Utf8Laenge(z[k]);
+      stile.append(bytes, char(Stil(r.gruppe, r.farbe)));
+      b += bytes;
+    }
+    if (letztes) break;
+    if (b == ab) {
+      stueck *= 2;
+      continue;
+    }
+    ab = b;
+    if (!weiter(ab)) return false;
+  }
+  if (stile.size() != n) return false;
+  ZeichenEinzelnStilen(p, stile.data(), n, false);
+  return true;
 }
 
 void TSynCNCSyn::Aktualisieren() {
   // The window asks at each activation: with nothing changed that decides the
   // styles, the text keeps them, and a line of megabytes is not styled anew.
   if (m_standGueltig && m_stand == AktuellerStand()) return;
+  if (m_standGueltig && StileUmfaerben(AktuellerStand())) {
+    if (QsciScintilla* e = editor()) e->viewport()->update();
+    return;
+  }
   m_standGueltig = false;
   if (QsciScintilla* e = editor()) {
     // Everything counts as unstyled; Scintilla asks again for what it shows.
     e->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0UL, 0L);
     e->viewport()->update();
   }
+  Q_EMIT StileNeu();
 }
 
 void TSynCNCSyn::styleText(int start, int end) {
   QsciScintilla* e = editor();
   if (!e) return;
-  if (!m_standGueltig || !(m_stand == AktuellerStand())) {
-    // New colours: the styles are handed out afresh, so all text before must be styled again.
-    m_stand = AktuellerStand();
-    m_standGueltig = true;
-    StileZuruecksetzen();
-    m_langeZeile = {};
-    start = 0;
-  }
+  // Styles handed out afresh: all text before must be styled again.
+  if (!StandNehmen()) start = 0;
   using B = QsciScintillaBase;
   if (e != m_lueckenEditor) {
     m_luecken.clear();
@@ -295,6 +395,7 @@ long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, l
     while (ab + n < inhaltEnde && n > 0 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) --n;
     const QString text = QString::fromUtf8(p, n);
     Laeufe(text, m_laeufe);
+    m_gescannteBytes += n;
     const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
     const bool letztes = ab + n >= inhaltEnde;
     // The last run of a piece may go on in the next one: it is scanned again there.
@@ -314,7 +415,7 @@ long TSynCNCSyn::FaerbeBisAlteLaeufe(QsciScintilla* e, long pos, long zeileAb, l
       l.laeufe.append(q);
       qsizetype bytes = 0;
       for (int k = r.von; k < r.von + r.laenge; ++k) bytes += Utf8Laenge(z[k]);
-      stile.append(bytes, char(Stil(r.farbe)));
+      stile.append(bytes, char(Stil(r.gruppe, r.farbe)));
       b += long(bytes);
     }
     // Malformed bytes decode to other lengths.
@@ -412,13 +513,14 @@ void TSynCNCSyn::FaerbeZeilen(QsciScintilla* e, int zeile, long bis) {
       const char* p = reinterpret_cast<const char*>(e->SendScintilla(B::SCI_GETRANGEPOINTER, pos, bytes));
       const QString text = QString::fromUtf8(p, bytes);
       Laeufe(text, m_laeufe);
+      m_gescannteBytes += bytes;
       if (lang) m_langeZeile.endetMitKommentar = EndetMitKommentar();
       const char16_t* z = reinterpret_cast<const char16_t*>(text.constData());
       for (const Lauf& l : std::as_const(m_laeufe)) {
         if (lang) m_langeZeile.laeufe.append(pos - zeileAb + (stile.size() - anfang));
         qsizetype n = 0;
         for (int i = l.von; i < l.von + l.laenge; ++i) n += Utf8Laenge(z[i]);
-        stile.append(n, char(Stil(l.farbe)));
+        stile.append(n, char(Stil(l.gruppe, l.farbe)));
       }
       // Malformed bytes decode to other lengths: no runs to start from then.
       if (lang && stile.size() - anfang != bytes) m_langeZeile = {};

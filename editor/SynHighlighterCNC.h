@@ -1,14 +1,16 @@
 #pragma once
 // The CNC highlighter as a Scintilla lexer. Its scanner colours almost every
 // character from the 256-entry table; Scintilla has a limited number of styles,
-// so a style is allocated per distinct colour record (background, text colour,
-// font style) as records turn up, and neighbouring characters of one record are
-// styled as one run. Only the range Scintilla asks for is styled; lines are
+// so a style is allocated per group of characters (see ZGruppen) and colour
+// record (background, text colour, font style) as they turn up, and
+// neighbouring characters of one style are styled as one run. Only the range Scintilla asks for is styled; lines are
 // styled on their own, so a jump far ahead styles only the lines in view.
 #include "editor/SynCNCScanner.h"
 
 #include <QFont>
 #include <QHash>
+
+#include <functional>
 #include "editor/QsciEinbindung.h"
 
 class TSynCNCSyn : public QsciLexerCustom, public TSynCNCScanner {
@@ -30,8 +32,17 @@ public:
   void SetzeSchrift(const QFont& schrift);
   void SetzeHintergrund(TColor farbe);
   // After the table, the keywords, the attributes or the comment and file-name
-  // characters changed: the attached editor styles its text anew as it shows it.
+  // characters changed: new colours go into the styles handed out where they
+  // can (see StileUmfaerben); else the attached editor styles its text anew as
+  // it shows it, and StileNeu tells it.
   void Aktualisieren();
+  // Takes the colours, words and characters as they are now; false when the
+  // styles were handed out afresh: the text counts as unstyled then.
+  bool StandNehmen();
+  // The style bytes of one whole line of text (UTF-8, without its end) as the
+  // highlighter styles it now, scanned in pieces: weiter gets the bytes done
+  // between them and stops it with false. False too for malformed text.
+  bool ZeileStilen(const QByteArray& zeile, QByteArray& stile, const std::function<bool(qint64)>& weiter);
 
   // Styles lines of editor e in [von, bis) that a jump ahead passed over (see
   // styleText); the editor calls it for what it is about to show. Nothing for
@@ -45,27 +56,36 @@ public:
   // pieces styles a line of megabytes without stopping the window.
   void FaerbeStueck(const QsciScintilla* e, long bis);
 
-  // Styles in use, and the style of a colour record (-1 when it has none yet).
+  // Styles in use, and the first style of a colour record (-1 when it has none yet).
   int AnzahlStile() const { return int(m_stilFarben.size()); }
   // Counts the times the styles were handed out afresh; 0 while colours or
   // words changed that the styles do not follow yet. Styles kept aside hold
   // while it stays the same.
   quint64 StilStand() const;
   int StilVon(const TZeichenFarbe& farbe) const;
+  // Bytes of text scanned for styles so far.
+  qint64 GescannteBytes() const { return m_gescannteBytes; }
   const TZeichenFarbe& FarbeVonStil(int stil) const { return m_stilFarben.at(StilIndex(stil)); }
   static int StilNummer(int index);
+
+Q_SIGNALS:
+  void StileNeu();
 
 private:
   struct Stand {
     std::array<TZeichenFarbe, 256> farben;
+    std::array<quint8, 256> gruppen;
     QVector<TSynKeyWord> schluessel;
     QString kommentar, dateiname;
     TZeichenFarbe kommentarFarbe, dateinameFarbe;
     friend bool operator==(const Stand&, const Stand&) = default;
   };
   Stand AktuellerStand() const;
+  // Takes the colours of neu into the styles handed out when the text's
+  // style bytes stay right with them; false: they must be handed out afresh.
+  bool StileUmfaerben(const Stand& neu);
   static int StilIndex(int stil);
-  int Stil(const TZeichenFarbe& farbe);
+  int Stil(int gruppe, const TZeichenFarbe& farbe);
   void StilAnwenden(int index);
   void StileZuruecksetzen();
 
@@ -81,12 +101,14 @@ private:
   void LueckenBis(long grenze);
   QsciScintilla* m_lueckenEditor = nullptr;
   QVector<TZeichenFarbe> m_stilFarben;  // index -> record; index 0 is the default style
-  QHash<quint64, int> m_stile;          // record -> index
+  QVector<int> m_stilGruppen;           // index -> group
+  QHash<quint64, int> m_stile;          // group and record -> index
   QFont m_schrift;
   TColor m_hintergrund = clWhite;
   Stand m_stand;
   bool m_standGueltig = false;
   quint64 m_stilStand = 1;
+  qint64 m_gescannteBytes = 0;
   QVector<Lauf> m_laeufe;
   // The last long line styled: where its runs begin, in bytes from its start.
   // A token ends where the next begins whatever follows, so an edit in the

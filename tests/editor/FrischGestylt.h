@@ -6,11 +6,17 @@
 
 #include <vector>
 
-// The colour of each byte of the text, styled whole by a fresh editor with these key words.
-inline std::vector<TZeichenFarbe> FarbenFrischGestylt(const QString& text, const QVector<TSynKeyWord>& schluessel) {
+// The colour of each byte of the text, styled whole by a fresh editor with the
+// table, key words, comment and file-name settings of wie.
+inline std::vector<TZeichenFarbe> FarbenFrischGestylt(const QString& text, const TSynCNCScanner& wie) {
   using B = QsciScintillaBase;
   TSynCNCSyn cnc;
-  cnc.KeyWords = schluessel;
+  cnc.ZFarben = wie.ZFarben;
+  cnc.KeyWords = wie.KeyWords;
+  cnc.CommentChars = wie.CommentChars;
+  cnc.FilenameChars = wie.FilenameChars;
+  cnc.CommentAttri = wie.CommentAttri;
+  cnc.FilenameAttri = wie.FilenameAttri;
   TSynEdit frisch;
   frisch.SetText(text);
   frisch.SetHighlighter(&cnc);
@@ -21,4 +27,11 @@ inline std::vector<TZeichenFarbe> FarbenFrischGestylt(const QString& text, const
   for (long i = 0; i < n; ++i) farben.push_back(cnc.FarbeVonStil(int(frisch.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)));
   frisch.SetHighlighter(nullptr);
   return farben;
+}
+
+// The same with the default colours and these key words.
+inline std::vector<TZeichenFarbe> FarbenFrischGestylt(const QString& text, const QVector<TSynKeyWord>& schluessel) {
+  TSynCNCScanner wie;
+  wie.KeyWords = schluessel;
+  return FarbenFrischGestylt(text, wie);
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -196,6 +197,137 @@ TEST_F(SuchenErsetzenTest, UndoAndRedoOfReplaceAllInALongLineBringTheStylesBack)
     ASSERT_EQ(e.Text(), nachher);
     gleicheStile("redone", -1);
   }
+  e.SetHighlighter(nullptr);
+}
+
+// New colours between a replace-all in a long line and its undo: where the
+// characters of each style keep one colour with each other, the kept styles
+// take the new colours and the line is not scanned again; where the style
+// bytes change (some characters of a style coloured apart, other key words)
+// it is styled anew. The line has the styles of the text styled whole.
+TEST_F(SuchenErsetzenTest, UndoOfReplaceAllInALongLineAfterNewColours) {
+  using B = QsciScintillaBase;
+  struct Fall {
+    const char* name;
+    std::function<void(TSynCNCSyn&)> aendern;
+    bool neuGescannt;
+  };
+  const Fall faelle[] = {
+      // Blue ones join the maroon ones: two styles of one colour.
+      {"blue to maroon",
+       [](TSynCNCSyn& c) {
+         for (TZeichenFarbe& f : c.ZFarben)
+           if (f.Foreground == clBlue) f.Foreground = clMaroon;
+       },
+       false},
+      {"bold",
+       [](TSynCNCSyn& c) {
+         for (TZeichenFarbe& f : c.ZFarben) f.Style = fsBold;
+         for (TSynKeyWord& k : c.KeyWords) k.Farbe.Style = fsBold;
+         c.CommentAttri.Style = c.FilenameAttri.Style = fsBold;
+       },
+       false},
+      {"key word and comment", [](TSynCNCSyn& c) {
+         c.KeyWords.first().Farbe.Foreground = 0x00654321;
+         c.CommentAttri.Background = clYellow;
+       },
+       false},
+      // The digits are a group of their own, apart from the point of their colour.
+      {"the digits",
+       [](TSynCNCSyn& c) {
+         for (int z = '0'; z <= '9'; ++z) c.ZFarben[z].Foreground = 0x00654321;
+       },
+       false},
+      {"one digit apart", [](TSynCNCSyn& c) { c.ZFarben['5'].Foreground = 0x00654321; }, true},
+      {"other groups", [](TSynCNCSyn& c) { c.ZGruppen['.'] = '0'; }, true},
+      {"another key word", [](TSynCNCSyn& c) { c.AddKeyWord("y1", clNone, clGreen, 0); }, true},
+  };
+  std::mt19937 zufall(815);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QString lang;
+  while (lang.size() < 100000)
+    lang += QStringLiteral("X%1 Y%2 g01x%3 F%4 ")
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) % 100)
+                .arg(wert(zufall) % 5000);
+  const QString vorher = QStringLiteral("N1\r\n") + lang + QStringLiteral("(ENDE\r\nN2 Y1");
+  for (const Fall& fall : faelle) {
+    TSynCNCSyn cnc;
+    cnc.KeyWords.prepend({"g01x", {clNone, 0x00123456, 0}});
+    for (int z = '0'; z <= '9'; ++z) cnc.ZGruppen[z] = '0';
+    e.SetText(vorher);
+    e.SetHighlighter(&cnc);
+    e.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    e.SetCaretXY({1, 2});
+    auto gleicheStile = [&](const char* schritt) {
+      const auto erwartet = FarbenFrischGestylt(e.Text(), cnc);
+      const long ende = e.SendScintilla(B::SCI_GETLINEENDPOSITION, 1UL);
+      ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), ende) << fall.name << " " << schritt;
+      for (long i = 0; i < ende; ++i)
+        ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)), erwartet[size_t(i)])
+            << fall.name << " " << schritt << " " << i;
+    };
+    ASSERT_EQ(ersetze("X", "X1", TSynSearchOptions(ssoEntireScope) | ssoMatchCase), int(vorher.count(u'X')));
+    const QString nachher = e.Text();
+    fall.aendern(cnc);
+    cnc.Aktualisieren();
+    const qint64 gescannt = cnc.GescannteBytes();
+    e.Undo();
+    ASSERT_EQ(e.Text(), vorher) << fall.name;
+    gleicheStile("undone");
+    e.Redo();
+    ASSERT_EQ(e.Text(), nachher) << fall.name;
+    gleicheStile("redone");
+    if (fall.neuGescannt) EXPECT_GT(cnc.GescannteBytes() - gescannt, lang.size()) << fall.name;
+    else EXPECT_LT(cnc.GescannteBytes() - gescannt, 1000) << fall.name;
+    e.SetHighlighter(nullptr);
+  }
+}
+
+// Other key words change the style bytes: the caret's long line is styled
+// anew at once in pieces with the window's events between them, and so is the
+// line an undo of a replace-all brings back, which Esc stops before the step.
+TEST_F(SuchenErsetzenTest, OtherKeyWordsStyleALongLineAndItsUndoInPieces) {
+  using B = QsciScintillaBase;
+  TSynCNCSyn cnc;
+  e.SetHighlighter(&cnc);
+  std::mt19937 zufall(2024);
+  std::uniform_int_distribution<int> wert(-999999, 999999);
+  QString lang;
+  while (lang.size() < 1500000)
+    lang += QStringLiteral("X%1 Y%2 Z%3 ")
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3)
+                .arg(wert(zufall) / 1000.0, 0, 'f', 3);
+  e.SetText(lang);
+  e.SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+  e.SetCaretXY({1, 1});
+  ASSERT_EQ(ersetze("X", "X1", TSynSearchOptions(ssoEntireScope) | ssoMatchCase), int(lang.count(u'X')));
+  const QString nachher = e.Text();
+  int runden = 0;
+  QTimer zaehler;
+  zaehler.setInterval(0);
+  QObject::connect(&zaehler, &QTimer::timeout, [&] { ++runden; });
+  zaehler.start();
+  cnc.AddKeyWord("y1", clNone, 0x00FF00FF, 0);
+  cnc.Aktualisieren();
+  EXPECT_GT(runden, 0);
+  EXPECT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLENGTH));
+  {
+    EscNachEreignissen esc;
+    e.Undo();
+  }
+  EXPECT_EQ(e.Text(), nachher);
+  EXPECT_FALSE(e.ReadOnly());
+  runden = 0;
+  e.Undo();
+  EXPECT_GT(runden, 0);
+  ASSERT_EQ(e.Text(), lang);
+  const auto erwartet = FarbenFrischGestylt(lang, cnc);
+  ASSERT_GE(e.SendScintilla(B::SCI_GETENDSTYLED), e.SendScintilla(B::SCI_GETLENGTH));
+  for (long i = 0; i < long(erwartet.size()); ++i)
+    ASSERT_EQ(cnc.FarbeVonStil(int(e.SendScintilla(B::SCI_GETSTYLEAT, i) & 0x7F)), erwartet[size_t(i)]) << i;
   e.SetHighlighter(nullptr);
 }
 
