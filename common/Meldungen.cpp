@@ -154,8 +154,8 @@ int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKo
   return ergebnis;
 }
 
-bool EscAbbruchFrage(const QString& aktion) {
-  if (!tastenStatus().gedrueckt(Taste::Esc)) return false;
+bool EscAbbruchFrage(const QString& aktion, bool getippt) {
+  if (!getippt && !tastenStatus().gedrueckt(Taste::Esc)) return false;
   QCoreApplication::processEvents();
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
       QGuiApplication::applicationState() != Qt::ApplicationActive)

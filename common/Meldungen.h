@@ -56,6 +56,7 @@ int MeldungMitMerken(const QString& text, dlg::Typ typ, int knoepfe, int hilfeKo
                      const QString& schluessel = QString(), TMemIniFile* ini = nullptr,
                      int behaltenKnopf = dlg::Kein);
 
-// Called in each pass of a long loop: true when the user holds Esc and confirms
-// the abort of aktion (an empty aktion aborts without asking).
-bool EscAbbruchFrage(const QString& aktion);
+// Called in each pass of a long loop: true when the user holds Esc, or tapped it
+// since the last pass (getippt: the loop saw the key event), and confirms the
+// abort of aktion (an empty aktion aborts without asking).
+bool EscAbbruchFrage(const QString& aktion, bool getippt = false);
