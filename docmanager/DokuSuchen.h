@@ -301,6 +301,7 @@ public:
   QStringList TabelleZKopieBereitstellen(bool Attribute);
   void OeffnenmitParameter1Click();
   QProgressBar* FProgressBar = nullptr;
+  bool ArchivEscGetippt = false;  // Esc tapped while an archive operation painted
 
   // --- fields ---------------------------------------------------------------------
   DokuHaken Haken;

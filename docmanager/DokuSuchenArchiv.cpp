@@ -21,6 +21,7 @@
 #include <QFontMetrics>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
@@ -53,6 +54,39 @@ public:
 
 private:
   TDokuSuchen* m_w;
+};
+
+// Held while an archive operation lets the window paint: the window's
+// events run, but the user's keys, clicks and wheel turns are dropped, so that
+// none starts another operation meanwhile. An Esc among them is noted, also a
+// tap too short to be seen held at the next look.
+class NurEscDurch final : public QObject {
+public:
+  NurEscDurch() { qApp->installEventFilter(this); }
+  ~NurEscDurch() override { qApp->removeEventFilter(this); }
+  bool getippt = false;
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) getippt = true;
+        e->accept();  // an accepted override keeps the key from becoming a shortcut
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd: return true;
+      default: return false;
+    }
+  }
 };
 
 // A path made of a folder and an entry name, or nothing when the name would
@@ -146,10 +180,16 @@ QString TDokuSuchen::ArchivOrdner() const { return FuegeBackslashAn(QFileInfo(Le
 void TDokuSuchen::ZipProgress(qint64 Wert, int Stufe, const QString& Datei) {
   try {
     if (Wert > INT_MAX || Wert < INT_MIN) return;
-    // Only painting runs meanwhile: a click or key must not start another operation.
-    const auto zeichne = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // The window paints meanwhile; the user's clicks and keys are dropped, so that none
+    // starts another operation, and an Esc among them is noted.
+    const auto zeichne = [this] {
+      NurEscDurch filter;
+      QCoreApplication::processEvents();
+      ArchivEscGetippt = ArchivEscGetippt || filter.getippt;
+    };
     switch (Stufe) {
       case pszipStarting: {
+        ArchivEscGetippt = false;
         if (!FProgressBar) {
           FProgressBar = new QProgressBar(StatusBar);
           FProgressBar->setObjectName(QStringLiteral("FProgressBar"));
@@ -194,7 +234,9 @@ void TDokuSuchen::ZipProgress(qint64 Wert, int Stufe, const QString& Datei) {
           FProgressBar->setValue(int(Wert));
         }
         zeichne();
-        if (EscAbbruchFrage(QStringLiteral("Archiv entpacken"))) zip1.Abbruch = true;
+        if (std::exchange(ArchivEscGetippt, false) ? EscAbbruchBestaetigt(QStringLiteral("Archiv entpacken"))
+                                                   : EscAbbruchFrage(QStringLiteral("Archiv entpacken")))
+          zip1.Abbruch = true;
         break;
       default: break;
     }

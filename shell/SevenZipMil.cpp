@@ -274,6 +274,30 @@ T7zInArchive::T7zInArchive(std::shared_ptr<const T7zPlugin> plugin, const sz::GU
 
 T7zInArchive::~T7zInArchive() { CloseArchive(); }
 
+namespace {
+// One setting of a handler; E_NOINTERFACE for a handler that takes none.
+sz::HRESULT SetzeEigenschaft(sz::IUnknown* handler, const T7zPlugin& plugin, const QString& name, const QVariant& wert) {
+  auto* einstellungen = static_cast<sz::ISetProperties*>(nullptr);
+  const sz::HRESULT gefunden = handler->QueryInterface(sz::IID_ISetProperties, reinterpret_cast<void**>(&einstellungen));
+  if (gefunden != sz::S_OK || !einstellungen) return gefunden != sz::S_OK ? gefunden : sz::E_NOINTERFACE;
+  sz::PROPVARIANT v{};
+  switch (wert.typeId()) {
+    case QMetaType::Bool: v.vt = sz::VT_BOOL; v.boolVal = wert.toBool() ? -1 : 0; break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: v.vt = sz::VT_UI4; v.ulVal = wert.toUInt(); break;
+    default: v.vt = sz::VT_BSTR; v.bstrVal = plugin.NeuerBstr(wert.toString()); break;
+  }
+  const std::wstring breit = name.toStdWString();
+  const wchar_t* namen[1] = {breit.c_str()};
+  const sz::HRESULT code = einstellungen->SetProperties(namen, &v, 1);
+  plugin.VariantClear(&v);
+  einstellungen->Release();
+  return code;
+}
+}  // namespace
+
 sz::IInArchive* T7zInArchive::handler() const {
   if (!m_handler)
     m_handler = static_cast<sz::IInArchive*>(m_plugin->CreateObject(m_classId, sz::IID_IInArchive));
@@ -701,6 +725,12 @@ private:
 
 QStringList T7zInArchive::Entpacken(const uint32_t* indizes, uint32_t anzahl, bool test,
                                     const T7zGetStreamCallBack& ziel) {
+  // One decoding thread: the library then calls back (progress, password,
+  // targets) on this thread alone, which may ask the user and paint. With its
+  // own decoding threads a 7z reports progress from one of them while this
+  // thread waits inside the library. A handler without the setting decodes
+  // on this thread anyway.
+  SetzeEigenschaft(handler(), *m_plugin, QStringLiteral("mt"), 1u);
   auto* rueckruf = new T7zExtractCallback(this, ziel);
   const sz::HRESULT code = handler()->Extract(indizes, anzahl, test ? 1 : 0, rueckruf);
   rueckruf->Abgebrochen();
@@ -979,23 +1009,7 @@ void T7zOutArchive::WriteToFile(const QString& datei) {
 }
 
 void T7zOutArchive::AssignProperty(const QString& name, const QVariant& wert) {
-  auto* einstellungen = static_cast<sz::ISetProperties*>(nullptr);
-  RaiseArchiveError(handler()->QueryInterface(sz::IID_ISetProperties, reinterpret_cast<void**>(&einstellungen)));
-  sz::PROPVARIANT v{};
-  switch (wert.typeId()) {
-    case QMetaType::Bool: v.vt = sz::VT_BOOL; v.boolVal = wert.toBool() ? -1 : 0; break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: v.vt = sz::VT_UI4; v.ulVal = wert.toUInt(); break;
-    default: v.vt = sz::VT_BSTR; v.bstrVal = m_plugin->NeuerBstr(wert.toString()); break;
-  }
-  const std::wstring breit = name.toStdWString();
-  const wchar_t* namen[1] = {breit.c_str()};
-  const sz::HRESULT code = einstellungen->SetProperties(namen, &v, 1);
-  m_plugin->VariantClear(&v);
-  einstellungen->Release();
-  RaiseArchiveError(code);
+  RaiseArchiveError(SetzeEigenschaft(handler(), *m_plugin, name, wert));
 }
 
 std::unique_ptr<T7zOutArchive> NewOutArchive(const sz::GUID& classId, const QString& bibliothek) {

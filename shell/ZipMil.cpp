@@ -142,13 +142,16 @@ std::unique_ptr<T7zInArchive> TzipMil::Oeffnen() {
 
 void TzipMil::BytesMelden(T7zInArchive& archiv) {
   Abbruch = false;
+  // The progress event may paint and ask the user: it runs on the extracting
+  // thread only, should the library ever call from one of its own.
   archiv.AssignProgressCallback(
-      [this, a = &archiv, gesamt = qint64(0), takt = QElapsedTimer()](bool istGesamt, qint64 wert) mutable {
+      [this, a = &archiv, gesamt = qint64(0), takt = QElapsedTimer(),
+       faden = QThread::currentThread()](bool istGesamt, qint64 wert) mutable {
         if (istGesamt) {
           gesamt = wert;
           return sz::S_OK;
         }
-        if (!takt.isValid() || takt.elapsed() >= 100) {
+        if (QThread::currentThread() == faden && (!takt.isValid() || takt.elapsed() >= 100)) {
           takt.start();
           DoProgress(a, nullptr, gesamt > 0 ? qBound(qint64(0), wert * 1000 / gesamt, qint64(1000)) : 0, pszipBytes,
                      m_archivname);

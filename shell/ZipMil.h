@@ -62,7 +62,7 @@ public:
   TtipProgressEvent OnProgress;
   // Set (from the progress event) to end a running extraction: the entry
   // being written is dropped, entries finished before stay, no message.
-  bool Abbruch = false;
+  std::atomic<bool> Abbruch{false};
   // With attributes: whether an entry's execute bit is taken over too.
   bool AusfuehrbarUebernehmen = true;
   // The library file; tests point it elsewhere.

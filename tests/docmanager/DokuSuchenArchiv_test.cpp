@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -247,6 +248,46 @@ TEST_F(DokuSuchenArchiv, ExtrahierenAusDerOrdnerlisteWieUnzipUnd7z) {
   ZeigeOrdner(w, d, {"Notiz.txt"});
   w.ExtrahiereindenOrdner1Click();
   EXPECT_FALSE(QFileInfo::exists(d + "/Notiz"));
+  EXPECT_EQ(w.FProgressBar, nullptr);
+}
+
+// Esc tapped while one large entry is written, as the window system hands the
+// key over between two looks of the extraction: the question comes, and "Ja"
+// ends it without a file; meanwhile a click goes nowhere.
+TEST_F(DokuSuchenArchiv, EinGetipptesEscBeendetDasEntpackenEinesGrossenEintrags) {
+  const QString q = Ordner("gross");
+  {
+    QFile f(q + "/NULLEN.BIN");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(768) << 20));
+  }
+  const QString d = Ordner("ziel");
+  Laufe(q, "zip", {"-q", "-1", d + "/n.zip", "NULLEN.BIN"});
+  QFile::remove(q + "/NULLEN.BIN");
+  TDokuSuchen& w = oeffne();
+  ZeigeOrdner(w, d, {"n.zip"});
+  QWindow* fenster = w.windowHandle();
+  ASSERT_NE(fenster, nullptr);
+  int runden = 0;
+  QTimer tipp;
+  QObject::connect(&tipp, &QTimer::timeout, [&] {
+    if (++runden != 2) return;
+    const QPoint mitte(w.width() / 2, w.height() / 2);
+    QWindowSystemInterface::handleMouseEvent(fenster, mitte, fenster->mapToGlobal(mitte), Qt::RightButton,
+                                             Qt::RightButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(fenster, mitte, fenster->mapToGlobal(mitte), Qt::NoButton,
+                                             Qt::RightButton, QEvent::MouseButtonRelease);
+    QWindowSystemInterface::handleKeyEvent(fenster, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent(fenster, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  });
+  tipp.start(1);
+  dialoge().antworte(dlg::Ja);
+  w.Extrahierehierher1Click();
+  tipp.stop();
+  ASSERT_GE(runden, 2) << "the window's events ran during the extraction";
+  EXPECT_FALSE(QFileInfo::exists(d + "/NULLEN.BIN"));
+  EXPECT_EQ(QDir(d).entryList(QDir::Files | QDir::Hidden), QStringList{"n.zip"});
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(w.FProgressBar, nullptr);
 }
 

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -473,6 +475,36 @@ z.close())"), archiv});
   erste.DecompressAll(true, false);
   EXPECT_EQ(beiErster, 4);
   EXPECT_TRUE(berichte.isEmpty());
+}
+
+// A 7z of many LZMA2 blocks, which the library would decode in threads of its
+// own: every progress report still comes on the extracting thread, which may
+// paint and ask, and the bytes move the bar more than once.
+TEST_F(ZipMilTest, ProgressOfAThreadedDecoderComesOnTheExtractingThread) {
+  const QString quelle = pfad(QStringLiteral("q"));
+  QDir().mkpath(quelle);
+  {
+    QFile f(quelle + QStringLiteral("/NULLEN.BIN"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(768) << 20));
+  }
+  const QString archiv = pfad(QStringLiteral("n.7z"));
+  FuehreAus(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-bd"), QStringLiteral("-bso0"), QStringLiteral("-mx=1"),
+                                   QStringLiteral("-mmt=4"), archiv, quelle + QStringLiteral("/NULLEN.BIN")});
+  QFile::remove(quelle + QStringLiteral("/NULLEN.BIN"));
+  TzipMil zip;
+  int bytes = 0, fremd = 0;
+  zip.OnProgress = [&](TzipMil*, T7zInArchive*, T7zOutArchive*, qint64, TzipProgressStage stufe, const QString&) {
+    fremd += QThread::currentThread() != QCoreApplication::instance()->thread();
+    bytes += stufe == pszipBytes;
+  };
+  zip.SetArchivname(archiv);
+  zip.SetZielverzeichnis(pfad(QStringLiteral("z")));
+  zip.DecompressAll(true, false);
+  EXPECT_EQ(fremd, 0);
+  EXPECT_GE(bytes, 2);
+  EXPECT_EQ(QFileInfo(pfad(QStringLiteral("z/NULLEN.BIN"))).size(), qint64(768) << 20);
+  QFile::remove(pfad(QStringLiteral("z/NULLEN.BIN")));
 }
 
 // What a tar made by the real tar holds besides files: its own folder "."
