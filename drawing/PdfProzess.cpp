@@ -110,12 +110,16 @@ void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig, 
     if (m_prozess->state() == QProcess::Running) m_kopfUhr.start();
     else m_kopfUhr.invalidate();
   }
+  // The request asked right after a file was opened is what the user waits for with the
+  // opening: both together have the time limit.
+  if (art != TPdfArt::Oeffne) bisherMs += std::exchange(m_oeffnenMs, 0);
   m_offen.push_back({art, daten, std::move(fertig), ++m_nummer, bisherMs});
   m_wache->start();
 }
 
 void TPdfDokument::Oeffne(const QString& datei, const QString& passwort, TFertig fertig) {
   Beende(QString());
+  m_oeffnenMs = 0;
   m_datei = datei;
   m_seiten.clear();
   const QPointer<TPdfDokument> selbst(this);
@@ -182,7 +186,13 @@ void TPdfDokument::Lies() {
 void TPdfDokument::Erledige(TPdfArt art, const QByteArray& daten) {
   TAnfrage anfrage = std::move(m_offen.front());
   m_offen.pop_front();
+  const qint64 dauerMs = (m_kopfUhr.isValid() ? m_kopfUhr.elapsed() : 0) + anfrage.bisherMs;
   m_kopfUhr.start();
+  if (anfrage.art == TPdfArt::Oeffne && art == TPdfArt::Geoeffnet) {
+    // A request waiting behind the opening (a new helper opens the file again) has waited that long.
+    if (!m_offen.empty()) m_offen.front().bisherMs += dauerMs;
+    else m_oeffnenMs = dauerMs;
+  }
   if (m_offen.empty()) m_wache->stop();
   TPdfAntwort a;
   QDataStream s(daten);
