@@ -132,8 +132,8 @@ void TPdfDokument::Oeffne(const QString& datei, const QString& passwort, TFertig
   });
 }
 
-void TPdfDokument::Rendere(int seite, QSize groesse, int grad, bool anmerkungen, TFertig fertig) {
-  Stelle(TPdfArt::Rendere, Packe(qint32(seite), PdfRenderGroesse(groesse), qint32(grad), anmerkungen),
+void TPdfDokument::Rendere(int seite, QSize groesse, int grad, bool anmerkungen, bool aufWeiss, TFertig fertig) {
+  Stelle(TPdfArt::Rendere, Packe(qint32(seite), PdfRenderGroesse(groesse), qint32(grad), anmerkungen, aufWeiss),
          std::move(fertig));
 }
 
@@ -207,7 +207,8 @@ void TPdfDokument::Erledige(TPdfArt art, const QByteArray& daten) {
       const qsizetype kopf = qsizetype(s.device()->pos());
       const bool passt = breite > 0 && hoehe > 0 && zeile >= breite * 4 &&
                          qint64(zeile) * hoehe == qint64(daten.size()) - kopf &&
-                         (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied);
+                         (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+                          format == QImage::Format_RGB32);
       if (!passt) {
         a.Fehler = QStringLiteral("Die PDF-Bibliothek hat eine beschädigte Antwort gegeben.");
         break;

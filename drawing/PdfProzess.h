@@ -67,8 +67,9 @@ public:
   // Requests, answered in order in the window's thread; an ended helper
   // answers each with the reason. Opening starts the helper.
   void Oeffne(const QString& datei, const QString& passwort, TFertig fertig);
-  // The size is that of the turned page; it is brought within the ceilings.
-  void Rendere(int seite, QSize groesse, int grad, bool anmerkungen, TFertig fertig);
+  // The size is that of the turned page; it is brought within the ceilings. aufWeiss: the page
+  // comes on white (opaque), put there by the helper, else with its transparent background.
+  void Rendere(int seite, QSize groesse, int grad, bool anmerkungen, bool aufWeiss, TFertig fertig);
   void Text(int seite, TFertig fertig);
   void Auswahl(int seite, qsizetype index, qsizetype laenge, TFertig fertig);
 
