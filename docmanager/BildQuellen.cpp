@@ -23,7 +23,7 @@ QImage TPdfSeitenZeichnung::Bild(const QSize& groesse, int grad) {
   if (!m_dok || groesse.isEmpty()) return {};
   const std::shared_ptr<TPdfDokument> dok = m_dok;
   const TPdfAntwort a =
-      dok->Warte([&](TPdfDokument::TFertig f) { dok->Rendere(m_seite, groesse, grad, true, std::move(f)); }, Warten);
+      dok->Warte([&](TPdfDokument::TFertig f) { dok->Rendere(m_seite, groesse, grad, true, true, std::move(f)); }, Warten);
   m_fehler = a.Fehler;
   return a.Bild;
 }

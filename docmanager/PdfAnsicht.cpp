@@ -235,7 +235,7 @@ void TPdfAnsicht::Rendern() {
   // answers its requests while the view may be going too.
   const std::weak_ptr<TPdfDokument> fuer = dok;
   // The size of the turned result.
-  dok->Rendere(m_seite, SeitenPixel().expandedTo(QSize(1, 1)), m_rotation, false,
+  dok->Rendere(m_seite, SeitenPixel().expandedTo(QSize(1, 1)), m_rotation, false, false,
                [selbst, nummer, fuer](const TPdfAntwort& a) {
                  const std::shared_ptr<TPdfDokument> noch = fuer.lock();
                  if (!selbst || !noch || selbst->m_dok != noch) return;

@@ -88,6 +88,21 @@ bool SpeicherVoll() {
   return seiten * sysconf(_SC_PAGESIZE) > GrenzeBytes / 2;
 }
 
+// Puts a page onto white in its own pixels: here, not in the window that waits for a
+// picture of up to 36 million pixels, and without a second one beside it.
+void AufWeiss(QImage& bild) {
+  bild.convertTo(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < bild.height(); ++y) {
+    QRgb* zeile = reinterpret_cast<QRgb*>(bild.scanLine(y));
+    for (int x = 0; x < bild.width(); ++x) {
+      const QRgb p = zeile[x];
+      const int rest = 255 - qAlpha(p);
+      zeile[x] = qRgb(qRed(p) + rest, qGreen(p) + rest, qBlue(p) + rest);
+    }
+  }
+  bild.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 void Abgestuerzt(int) { _exit(SpeicherVoll() ? kPdfEndeSpeicher : kPdfEndeAbsturz); }
 
 void Bedienen(QPdfDocument& dok, TPdfArt art, const QByteArray& daten) {
@@ -116,8 +131,8 @@ void Bedienen(QPdfDocument& dok, TPdfArt art, const QByteArray& daten) {
     case TPdfArt::Rendere: {
       qint32 seite = 0, grad = 0;
       QSize groesse;
-      bool anmerkungen = false;
-      s >> seite >> groesse >> grad >> anmerkungen;
+      bool anmerkungen = false, aufWeiss = false;
+      s >> seite >> groesse >> grad >> anmerkungen >> aufWeiss;
       QPdfDocumentRenderOptions o;
       o.setRotation(Drehung(grad));
       if (anmerkungen) o.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
@@ -130,6 +145,7 @@ void Bedienen(QPdfDocument& dok, TPdfArt art, const QByteArray& daten) {
       }
       if (bild.format() != QImage::Format_ARGB32_Premultiplied && bild.format() != QImage::Format_ARGB32)
         bild = bild.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      if (aufWeiss) AufWeiss(bild);
       const QByteArray kopf = Packe(qint32(bild.width()), qint32(bild.height()), qint32(bild.bytesPerLine()),
                                     qint32(bild.format()));
       Sende(TPdfArt::Bild, kopf,

@@ -25,7 +25,7 @@ constexpr int kPdfEndeAbsturz = 71;   // the library crashed
 enum class TPdfArt : quint32 {
   // requests
   Oeffne = 1,   // file, password
-  Rendere = 2,  // page, size (turned), degrees, annotations
+  Rendere = 2,  // page, size (turned), degrees, annotations, onto white
   Text = 3,     // page
   Auswahl = 4,  // page, first character, count
   // answers

@@ -110,12 +110,16 @@ void TPdfDokument::Stelle(TPdfArt art, const QByteArray& daten, TFertig fertig, 
     if (m_prozess->state() == QProcess::Running) m_kopfUhr.start();
     else m_kopfUhr.invalidate();
   }
+  // The request asked right after a file was opened is what the user waits for with the
+  // opening: both together have the time limit.
+  if (art != TPdfArt::Oeffne) bisherMs += std::exchange(m_oeffnenMs, 0);
   m_offen.push_back({art, daten, std::move(fertig), ++m_nummer, bisherMs});
   m_wache->start();
 }
 
 void TPdfDokument::Oeffne(const QString& datei, const QString& passwort, TFertig fertig) {
   Beende(QString());
+  m_oeffnenMs = 0;
   m_datei = datei;
   m_seiten.clear();
   const QPointer<TPdfDokument> selbst(this);
@@ -128,8 +132,8 @@ void TPdfDokument::Oeffne(const QString& datei, const QString& passwort, TFertig
   });
 }
 
-void TPdfDokument::Rendere(int seite, QSize groesse, int grad, bool anmerkungen, TFertig fertig) {
-  Stelle(TPdfArt::Rendere, Packe(qint32(seite), PdfRenderGroesse(groesse), qint32(grad), anmerkungen),
+void TPdfDokument::Rendere(int seite, QSize groesse, int grad, bool anmerkungen, bool aufWeiss, TFertig fertig) {
+  Stelle(TPdfArt::Rendere, Packe(qint32(seite), PdfRenderGroesse(groesse), qint32(grad), anmerkungen, aufWeiss),
          std::move(fertig));
 }
 
@@ -182,7 +186,13 @@ void TPdfDokument::Lies() {
 void TPdfDokument::Erledige(TPdfArt art, const QByteArray& daten) {
   TAnfrage anfrage = std::move(m_offen.front());
   m_offen.pop_front();
+  const qint64 dauerMs = (m_kopfUhr.isValid() ? m_kopfUhr.elapsed() : 0) + anfrage.bisherMs;
   m_kopfUhr.start();
+  if (anfrage.art == TPdfArt::Oeffne && art == TPdfArt::Geoeffnet) {
+    // A request waiting behind the opening (a new helper opens the file again) has waited that long.
+    if (!m_offen.empty()) m_offen.front().bisherMs += dauerMs;
+    else m_oeffnenMs = dauerMs;
+  }
   if (m_offen.empty()) m_wache->stop();
   TPdfAntwort a;
   QDataStream s(daten);
@@ -197,7 +207,8 @@ void TPdfDokument::Erledige(TPdfArt art, const QByteArray& daten) {
       const qsizetype kopf = qsizetype(s.device()->pos());
       const bool passt = breite > 0 && hoehe > 0 && zeile >= breite * 4 &&
                          qint64(zeile) * hoehe == qint64(daten.size()) - kopf &&
-                         (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied);
+                         (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+                          format == QImage::Format_RGB32);
       if (!passt) {
         a.Fehler = QStringLiteral("Die PDF-Bibliothek hat eine beschädigte Antwort gegeben.");
         break;

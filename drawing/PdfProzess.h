@@ -24,6 +24,7 @@ class QProcess;
 class QTimer;
 
 // Loading a PDF, rendering a page or reading a page's text may take this long; then the helper is ended.
+// Opening a file and the request asked right after it share this time.
 constexpr int kPdfZeitMs = 4000;
 // A page side beyond this is no paper (100 m; plotter rolls are shorter).
 constexpr double kPdfSeiteMaxPunkte = 100.0 / 0.0254 * 72.0;
@@ -66,8 +67,9 @@ public:
   // Requests, answered in order in the window's thread; an ended helper
   // answers each with the reason. Opening starts the helper.
   void Oeffne(const QString& datei, const QString& passwort, TFertig fertig);
-  // The size is that of the turned page; it is brought within the ceilings.
-  void Rendere(int seite, QSize groesse, int grad, bool anmerkungen, TFertig fertig);
+  // The size is that of the turned page; it is brought within the ceilings. aufWeiss: the page
+  // comes on white (opaque), put there by the helper, else with its transparent background.
+  void Rendere(int seite, QSize groesse, int grad, bool anmerkungen, bool aufWeiss, TFertig fertig);
   void Text(int seite, TFertig fertig);
   void Auswahl(int seite, qsizetype index, qsizetype laenge, TFertig fertig);
 
@@ -123,6 +125,7 @@ private:
   QString m_datei, m_passwort;  // kept while open, to open again in a new helper
   QList<QSizeF> m_seiten;
   QString m_endGrund;  // why the helper was ended, for what is asked meanwhile
+  qint64 m_oeffnenMs = 0;  // what the last opening took, until the next request counts it
 };
 
 // A document to be shared: its last owner ends the helper at once and frees it

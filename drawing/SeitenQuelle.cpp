@@ -47,14 +47,10 @@ public:
     if (groesse.isEmpty()) groesse = SeitenGroesse(index);
     // Turned by the helper, within the render ceiling whatever size is asked.
     const std::shared_ptr<TPdfDokument> dok = m_doc;
-    const TPdfAntwort a = dok->Warte(
-        [&](TPdfDokument::TFertig f) { dok->Rendere(index, groesse, m_drehung, true, std::move(f)); }, m_warten);
-    if (a.Bild.isNull()) return {};
     // Onto a white page: PDF pages have no background of their own.
-    QImage weiss(a.Bild.size(), QImage::Format_RGB32);
-    weiss.fill(Qt::white);
-    QPainter(&weiss).drawImage(0, 0, a.Bild);
-    return weiss;
+    const TPdfAntwort a = dok->Warte(
+        [&](TPdfDokument::TFertig f) { dok->Rendere(index, groesse, m_drehung, true, true, std::move(f)); }, m_warten);
+    return a.Bild;
   }
 
 private:

@@ -204,3 +204,20 @@ TEST_F(PdfAnsichtTest, APageThatGaveWayKeepsItsTime) {
   // limit it would take 2.5 s + 3 s besides the text.
   EXPECT_LT(uhr.elapsed() - textMs, 4500);
 }
+
+// Opening a file and drawing its first page share the time limit: a file slow
+// to open whose page draws for ever is refused within the limit, not the
+// limit after the opening.
+TEST_F(PdfAnsichtTest, OpeningAndFirstPageShareTheTimeLimit) {
+  SchreibeDatei(pfad("tief.pdf"), PdfEineSeite("0 0 595 842", PdfLinienInhalt(16 << 20), 1, PdfTiefeFelder(1'000'000)));
+  ansicht->ZeitGrenzeMs = 5000;
+  QElapsedTimer uhr;
+  uhr.start();
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("tief.pdf"), {}));
+  const qint64 oeffnenMs = uhr.elapsed();
+  QString fehler;
+  EXPECT_FALSE(ansicht->WarteAufSeite(&fehler));
+  EXPECT_TRUE(fehler.startsWith(u"Die PDF-Bibliothek braucht für die Seite länger als 5 s"_qs)) << fehler.toStdString();
+  // Counted apart, the page would be refused the whole limit after the opening.
+  EXPECT_LT(uhr.elapsed(), 5000 + oeffnenMs / 2) << "opening " << oeffnenMs << " ms";
+}

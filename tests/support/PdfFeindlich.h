@@ -25,8 +25,10 @@ inline QByteArray PdfAusObjekten(const QList<QByteArray>& objekte) {
   return text;
 }
 
-// One page of the given size whose content stream is daten, packed packungen times.
-inline QByteArray PdfEineSeite(const QByteArray& mediaBox, const QByteArray& daten, int packungen = 1) {
+// One page of the given size whose content stream is daten, packed packungen times;
+// eintraege goes into the page's dictionary.
+inline QByteArray PdfEineSeite(const QByteArray& mediaBox, const QByteArray& daten, int packungen = 1,
+                               const QByteArray& eintraege = {}) {
   QByteArray strom = daten;
   QByteArray filter;
   for (int i = 0; i < packungen; ++i) {
@@ -36,10 +38,14 @@ inline QByteArray PdfEineSeite(const QByteArray& mediaBox, const QByteArray& dat
     filter += " /FlateDecode";
   }
   return PdfAusObjekten({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 4 0 R >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 4 0 R" + eintraege + " >>",
                          "<< /Length " + QByteArray::number(strom.size()) + " /Filter [" + filter + " ] >>\nstream\n" +
                              strom + "\nendstream"});
 }
+
+// An entry of arrays nested tiefe deep, for a page's dictionary: the library
+// takes about a second to open a file with a million.
+inline QByteArray PdfTiefeFelder(int tiefe) { return " /Tief " + QByteArray(tiefe, '[') + QByteArray(tiefe, ']'); }
 
 // Page content of bytes bytes that draws a line again and again: the library
 // makes an object of every line.
