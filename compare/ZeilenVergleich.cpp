@@ -69,7 +69,6 @@ bool IstAenderung(const TCompareRec& r, bool verzeichnisModus, const QString& ze
 
 bool EscGedrueckt() { return tastenStatus().gedrueckt(Taste::Esc); }
 
-
 QString VerzeichnisSchluessel(const QString& zeile) {
   // The date part is the last " (" of the line: names may hold " (" themselves
   // ("Teil (2).NC"), the date and size texts never do.

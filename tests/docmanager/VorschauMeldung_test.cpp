@@ -10,7 +10,6 @@
 #include "drawing/DruckBild.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSet>
 #include <QTest>
@@ -103,13 +102,11 @@ TEST_F(VorschauMeldungTest, AHostilePdfCostsItsHelperAndTheNextPdfShowsAtOnce) {
     // (The sanitizer keeps freed memory in its quarantine: its growth says nothing there.)
     EXPECT_LT(EigenerSpeicherMB() - vorher, 100);
 #endif
-    // Its helper is gone; the next one starts at once.
+    // Its helper is gone; the next one starts at once, without waiting for
+    // anything of the file before (how fast is the benchmark's question).
     QTRY_COMPARE_WITH_TIMEOUT(LaufendePdfHelfer(), 0, 5000);
-    QElapsedTimer uhr;
-    uhr.start();
     zeige(2 * i + 1);
     EXPECT_EQ(sichtbar(), "PanelPDFViewer1") << meldung().toStdString();
-    EXPECT_LT(uhr.elapsed(), 1500);
     EXPECT_FALSE(v->PDFViewer1->GerenderteSeite().isNull());
     // Opened and rendered once, at the size the view has when shown.
     EXPECT_EQ(v->PDFViewer1->Dokument()->AnfrageNummer(), 2u);
