@@ -191,6 +191,9 @@ bool TDokuSuchen::ZuordnungImFaden(const QString& text, std::function<void()> ar
     TArbeitsFaden faden;
     fertig = faden.Fuehre(std::move(arbeit), warten);
   }
+  // What halts it (a close, a newer click) seen while the events ran wins
+  // also over work that ended meanwhile.
+  if (halt && halt()) fertig = false;
   if (gezeigt) SetzeStatusText(0, QString());
   SetzeSanduhr(false);
   return fertig;
