@@ -230,9 +230,9 @@ void TSendEmpf1::BitBtn22Click(QObject*) {
   const QString aktuell = EinstPfad + ComboBox1->currentText();
   const QString start =
       !ComboBox1->currentText().isEmpty() && QFileInfo::exists(aktuell) ? aktuell : EinstPfad;
-  QString datei = dialoge().speichereDatei(QString(), start, QStringLiteral("Einstellungen (*.CNC)"));
+  // The dialog puts ".CNC" on before it asks about replacing the file.
+  const QString datei = dialoge().speichereDatei(QString(), start, QStringLiteral("Einstellungen (*.CNC)"));
   if (datei.isEmpty()) return;
-  if (QFileInfo(datei).suffix().isEmpty()) datei += QStringLiteral(".CNC");
   const QString ueberschrift = QStringLiteral("Fehler (112) Einstellungen Sichern als");
   try {
     Sanduhr sanduhr;

@@ -16,13 +16,18 @@ public:
     m_mehr = leiste->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
     if (!m_mehr) return;
     m_mehr->installEventFilter(this);
+    leiste->installEventFilter(this);
   }
 
   // Qt disables the button while its menu holds no plain action, and opens no
   // empty menu: the menu is filled and the button enabled again after each
-  // layout, and the menu filled anew as it opens.
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::EnabledChange && !m_mehr->isEnabled())
+  // layout, and the menu filled anew as it opens. A layout while the whole bar
+  // was disabled leaves the button disabled on its own, which the bar's
+  // enabling does not undo: that is undone at once.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == m_leiste) {
+      if (e->type() == QEvent::EnabledChange && m_leiste->isEnabled()) Freigeben();
+    } else if (e->type() == QEvent::EnabledChange && !m_mehr->isEnabled())
       QMetaObject::invokeMethod(this, &TLeistenMenue::Freigeben, Qt::QueuedConnection);
     else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)
       Fuellen();

@@ -285,7 +285,8 @@ bool TBildAnsicht::VorschauSichernAlsClick(int Tag) {
       dialoge().speichereDatei(QStringLiteral("Bild sichern als"), vorschlag, FilterBildSichern, typ);
   if (gewaehlt.isEmpty()) return false;
   DateiTyp = typ;
-  LetzteVorschauDatei = MitJpgEndung(gewaehlt);
+  // The dialog has put the chosen type's extension on before it asked about replacing the file.
+  LetzteVorschauDatei = gewaehlt;
   SetzeBeschriftung();
   const bool ok = VorschauSichernClick(Tag, true);
   SetzeVorschauSichern(true);

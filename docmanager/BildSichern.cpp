@@ -60,10 +60,6 @@ QString SichernAlsVorschlag(const QString& datei, const QString& filter) {
   return info.completeBaseName() + QStringLiteral(".JPG");
 }
 
-QString MitJpgEndung(const QString& datei) {
-  return QFileInfo(datei).suffix().isEmpty() ? datei + QStringLiteral(".JPG") : datei;
-}
-
 QString AutoKopieName(const QString& datei, const QDateTime& zeit) {
   const QFileInfo info(datei);
   const QString endung = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();

@@ -9,8 +9,6 @@
 
 // Save as: the name proposed for a file whose extension the filter does not list is its name with ".JPG".
 QString SichernAlsVorschlag(const QString& datei, const QString& filter);
-// A chosen name without extension gets ".JPG".
-QString MitJpgEndung(const QString& datei);
 // "Bild.jpg" -> "Bild-bis20260102-030405.jpg" in the same folder.
 QString AutoKopieName(const QString& datei, const QDateTime& zeit);
 // The bytes of the picture in the format its extension names: JPEG at the

@@ -125,6 +125,7 @@ public:
   // are read, followed by any added meanwhile. Esc ends the reading.
   void TabelleBLesen();
   bool ZuordnungWirdGelesen() const { return m_bFaden != nullptr; }
+  bool ZuordnungWirdSortiert() const { return m_bSort != nullptr; }
   // Waits for a reading under way, the window painting meanwhile. False when
   // the list does not hold the whole file (the reading was ended by Esc).
   bool ZuordnungGanzGelesen();
@@ -462,6 +463,11 @@ private:
   bool TabelleBSortieren(int spalte, Qt::SortOrder richtung);
   struct ZuordnungsSortieren;
   std::shared_ptr<ZuordnungsSortieren> m_bSort;  // the sort under way
+  // Sorts the list by spalte (folge 1 rising, 2 falling, 3 the present order
+  // stays) and shows its arrow. Asked while a sort runs, it stops that one and
+  // its order is worked out instead, by the running sort's caller.
+  void SortiereB(int spalte, int folge);
+  std::optional<std::pair<int, int>> m_bSortFolgt;  // column and folge asked meanwhile
   // A save chosen while a sort runs waits for its order beside the window and
   // puts it in place; Esc ends the sort instead.
   void SortAbwarten();

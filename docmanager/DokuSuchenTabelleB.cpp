@@ -38,6 +38,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -135,8 +136,7 @@ void TDokuSuchen::TabelleBGelesen() {
   TabelleB1->SetzeKnoten(std::move(knoten));
   // A sort chosen while the file was read applies to its entries; one running
   // now sees the new rows and works its order out again.
-  if (lauf->sortiert && LastSortedB >= 0 && !m_bSort)
-    TabelleBSortieren(LastSortedB, m_b1SortRichtung == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+  if (lauf->sortiert && LastSortedB >= 0 && !m_bSort) SortiereB(LastSortedB, m_b1SortRichtung == 2 ? 2 : 1);
   // Laying out a million rows takes the view a while: it gets a pass of its
   // own, and the focus and the column widths another after it.
   QTimer::singleShot(0, TabelleB1, [this, fokus = lauf->fokus] {
@@ -191,6 +191,9 @@ bool TDokuSuchen::ZuordnungImFaden(const QString& text, std::function<void()> ar
     TArbeitsFaden faden;
     fertig = faden.Fuehre(std::move(arbeit), warten);
   }
+  // What halts it (a close, a newer click) seen while the events ran wins
+  // also over work that ended meanwhile.
+  if (halt && halt()) fertig = false;
   if (gezeigt) SetzeStatusText(0, QString());
   SetzeSanduhr(false);
   return fertig;
@@ -203,6 +206,8 @@ void TDokuSuchen::WartenEndet() {
 
 // One header click's sort: the thread's result and the words that end it.
 struct TDokuSuchen::ZuordnungsSortieren {
+  int spalte = 0;
+  Qt::SortOrder richtung = Qt::AscendingOrder;
   std::atomic<bool> stopp{false};   // the thread gives up
   std::atomic<bool> fertig{false};  // the thread is done
   std::vector<int> plaetze;         // its result, once fertig
@@ -218,6 +223,8 @@ bool TDokuSuchen::TabelleBSortieren(int spalte, Qt::SortOrder richtung) {
   const auto ende = qScopeGuard([this] { m_bSort.reset(); });
   for (;;) {
     auto lauf = std::make_shared<ZuordnungsSortieren>();
+    lauf->spalte = spalte;
+    lauf->richtung = richtung;
     lauf->start = uhr().tickMs();
     lauf->escStand = tastenStatus().druecke(Taste::Esc);
     m_bSort = lauf;
@@ -239,7 +246,7 @@ bool TDokuSuchen::TabelleBSortieren(int spalte, Qt::SortOrder richtung) {
           lauf->plaetze = TTabelleB1::SortPlaetze(eintraege, spalte, richtung, &lauf->stopp);
           lauf->fertig.store(true, std::memory_order_release);
         },
-        [this] { return m_geschlossen || m_schliessenDanach; });
+        [this] { return m_geschlossen || m_schliessenDanach || m_bSortFolgt; });
     for (const QMetaObject::Connection& c : wachen) disconnect(c);
     if (lauf->angewandt) return true;
     if (!fertig || lauf->abgebrochen) {
@@ -538,23 +545,38 @@ void TDokuSuchen::TabelleB1HeaderClick(int Spalte, Qt::MouseButton Knopf, Qt::Ke
   if (Spalte < 0 || Spalte >= TabelleB1->ColumnCount() || (Tasten & Qt::ShiftModifier)) return;
   LastColumnClickB = Spalte;
   if (Knopf == Qt::RightButton) return;
+  // A click while a sort runs counts from the order asked last: the same
+  // column again reverses it.
+  int folge = Spalte != LastSortB ? 1 : SortFolgeAufB;
+  if (m_bSortFolgt)
+    folge = Spalte == m_bSortFolgt->first && m_bSortFolgt->second == 1 ? 2 : 1;
+  else if (m_bSort)
+    folge = Spalte == m_bSort->spalte && m_bSort->richtung == Qt::AscendingOrder ? 2 : 1;
+  SortiereB(Spalte, folge);
+}
+
+void TDokuSuchen::SortiereB(int spalte, int folge) {
+  m_bSortFolgt = {spalte, folge};
   if (m_bSort) {
-    Beep();  // one sort at a time
+    m_bSort->stopp = true;
     return;
   }
-  const int folge = Spalte != LastSortB ? 1 : SortFolgeAufB;
-  if (folge == 1 || folge == 2) {
-    // Esc leaves the order, its arrow and the next click's direction as they were.
-    if (!TabelleBSortieren(Spalte, folge == 1 ? Qt::AscendingOrder : Qt::DescendingOrder)) return;
-    LastSortedB = Spalte;
-  } else {
-    LastSortedB = -1;  // no sort: the present order stays
+  while (m_bSortFolgt && !m_geschlossen && !m_schliessenDanach) {
+    std::tie(spalte, folge) = *std::exchange(m_bSortFolgt, std::nullopt);
+    if (folge == 1 || folge == 2) {
+      // Esc leaves the order, its arrow and the next click's direction as they were.
+      if (!TabelleBSortieren(spalte, folge == 1 ? Qt::AscendingOrder : Qt::DescendingOrder)) continue;
+      LastSortedB = spalte;
+    } else {
+      LastSortedB = -1;  // no sort: the present order stays
+    }
+    if (m_bLauf) m_bLauf->sortiert = true;
+    LastSortB = spalte;
+    SetzeSortBild(TabelleB1, spalte, folge);
+    m_b1SortRichtung = folge;
+    SortFolgeAufB = folge == 1 ? 2 : 1;
   }
-  if (m_bLauf) m_bLauf->sortiert = true;
-  LastSortB = Spalte;
-  SetzeSortBild(TabelleB1, Spalte, folge);
-  m_b1SortRichtung = folge;
-  SortFolgeAufB = folge == 1 ? 2 : 1;
+  m_bSortFolgt.reset();
 }
 
 void TDokuSuchen::TabelleB1HeaderMouseUp(const QPoint& globalPos) {
@@ -581,11 +603,7 @@ void TDokuSuchen::TabelleB1SpaltenAuswahl(int Auswahl) {
   switch (Auswahl) {
   case 1:
   case 2:
-  case 3:
-    SortFolgeAufB = Auswahl;
-    LastSortB = LastColumnClickB;
-    TabelleB1HeaderClick(LastColumnClickB, Qt::LeftButton, Qt::NoModifier);
-    break;
+  case 3: SortiereB(LastColumnClickB, Auswahl); break;
   case 4: SpaltenSichern(TabelleB1, doku::kAbschnittDB1, TabelleB1AutoFitColumns, false); break;
   case 5: SpaltenStandard(doku::kAbschnittDB1); break;
   case 6:
@@ -667,11 +685,9 @@ void TDokuSuchen::TabelleB1DragDrop(QDropEvent* de) {
     }
   } else if (de->mimeData()->hasUrls()) {
     TabelleBEintragHinzufuegen(ziel, de->mimeData()->urls());
-    if (LastSortedB != -1 && !TabelleB1->header()->isSectionHidden(LastSortedB)) {
-      SortFolgeAufB = m_b1SortRichtung == 2 ? 2 : 1;
-      LastSortB = LastSortedB;
-      TabelleB1HeaderClick(LastSortedB, Qt::LeftButton, Qt::NoModifier);
-    }
+    // A sort under way sees the new rows itself and works its order out again.
+    if (!m_bSort && LastSortedB != -1 && !TabelleB1->header()->isSectionHidden(LastSortedB))
+      SortiereB(LastSortedB, m_b1SortRichtung == 2 ? 2 : 1);
   } else {
     Beep();
   }

@@ -78,7 +78,7 @@ QString AusrichtungText(bool mitte, bool rechts) {
 int ExportFormatFuerDatei(QString& datei, int typ, int anzahl) {
   QString ext = QFileInfo(datei).suffix().isEmpty() ? QString() : u'.' + Gross(QFileInfo(datei).suffix());
   if (ext.isEmpty() && typ >= 1 && typ <= anzahl) {
-    datei += ExportEndung(typ);
+    datei = MitEndung(datei, ExportEndung(typ).mid(1));
     ext = ExportEndung(typ);
   }
   if (QFileInfo::exists(datei) &&

@@ -42,6 +42,28 @@ int EscapeAntwort(const Nachricht& n) {
   return EscapeKnopf(n.knoepfe, n.behaltenKnopf);
 }
 
+QString MitEndung(const QString& datei, const QString& endung) {
+  const qsizetype anfang = datei.lastIndexOf(u'/') + 1;
+  qsizetype ende = datei.size();
+  // Points at the end name no extension: they give way to it.
+  while (ende > anfang && datei[ende - 1] == u'.') --ende;
+  if (endung.isEmpty() || ende == anfang) return datei;
+  if (ende == datei.size() && QStringView(datei).mid(anfang).contains(u'.')) return datei;
+  return datei.left(ende) + u'.' + endung;
+}
+
+QString EndungDesFilters(const QString& qtFilter) {
+  const qsizetype a = qtFilter.lastIndexOf(u'(');
+  const qsizetype e = qtFilter.lastIndexOf(u')');
+  const QString masken = a >= 0 && e > a ? qtFilter.mid(a + 1, e - a - 1) : qtFilter;
+  const QString maske = masken.trimmed().section(u' ', 0, 0);
+  if (!maske.startsWith(QLatin1String("*.")) || maske.size() < 3) return {};
+  const QString endung = maske.mid(2);
+  for (const QChar c : endung)
+    if (c == u'*' || c == u'?' || c == u'[' || c == u'.') return {};
+  return endung;
+}
+
 bool DialogService::eingabe(const QString&, const QString&, QString&) { return false; }
 bool DialogService::passwortEingabe(const QString& titel, const QString& frage, QString& wert) {
   return eingabe(titel, frage, wert);

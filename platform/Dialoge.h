@@ -39,6 +39,15 @@ enum class Ueberschreiben {
   AufruferFragt,
 };
 
+// The name with endung (given without its point) put on when its file name
+// has no extension: "O2000" and "O2000." both become "O2000.CNC"; a name with
+// an extension, a folder ("x/") or only points stays as it is.
+QString MitEndung(const QString& datei, const QString& endung);
+// The extension, without its point, that a name typed without one gets from a
+// filter entry: its first mask's ("CNC-Dateien (*.CNC)": "CNC"); none for "*"
+// or a mask with wildcards in the extension.
+QString EndungDesFilters(const QString& qtFilter);
+
 struct Nachricht {
   QString titel;            // empty: the dialog type's own caption
   QString text;

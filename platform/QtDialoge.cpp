@@ -1,10 +1,13 @@
 #include "platform/QtDialoge.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -210,17 +213,26 @@ bool QtDialoge::passwortEingabe(const QString& titel, const QString& frage, QStr
   return ok;
 }
 
-QString EndungDesFilters(const QString& qtFilter) {
-  const qsizetype a = qtFilter.lastIndexOf(u'(');
-  const qsizetype e = qtFilter.lastIndexOf(u')');
-  const QString masken = a >= 0 && e > a ? qtFilter.mid(a + 1, e - a - 1) : qtFilter;
-  const QString maske = masken.trimmed().section(u' ', 0, 0);
-  if (!maske.startsWith(QLatin1String("*.")) || maske.size() < 3) return {};
-  const QString endung = maske.mid(2);
-  for (const QChar c : endung)
-    if (c == u'*' || c == u'?' || c == u'[' || c == u'.') return {};
-  return endung;
-}
+namespace {
+// A save dialog that puts the filter's extension on every name without one
+// before Qt asks about replacing the file: also on "O2000." and on an existing
+// file without extension chosen from the list, which Qt returns unchanged.
+class SpeichernDialog final : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = name ? name->text() : QString();
+    const QString mitEndung = MitEndung(text, defaultSuffix());
+    if (mitEndung != text && !text.contains(u'"') && !QFileInfo(directory().absoluteFilePath(text)).isDir()) {
+      // A row chosen in the list would win over the name.
+      if (auto* liste = findChild<QAbstractItemView*>(QStringLiteral("listView"))) liste->clearSelection();
+      name->setText(mitEndung);
+    }
+    QFileDialog::accept();
+  }
+};
+} // namespace
 
 QString QtDialoge::oeffneDatei(const QString& titel, const QString& start, const QString& filter) {
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), titel, start, DateiFilterFuerQt(filter));
@@ -238,7 +250,7 @@ QString QtDialoge::speichereDatei(const QString& titel, const QString& start, co
 QString QtDialoge::speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ,
                                   Ueberschreiben frage) {
   const QStringList filter2 = DateiFilterFuerQt(filter).split(QStringLiteral(";;"));
-  QFileDialog dialog(QApplication::activeWindow(), titel, start, filter2.join(QStringLiteral(";;")));
+  SpeichernDialog dialog(QApplication::activeWindow(), titel, start, filter2.join(QStringLiteral(";;")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   if (typ >= 1 && typ <= filter2.size()) dialog.selectNameFilter(filter2[typ - 1]);
   if (frage == Ueberschreiben::AufruferFragt) {

@@ -16,7 +16,3 @@ public:
   void piep() override;
 };
 
-// The extension, without its point, that a name typed without one gets from a
-// filter entry: its first mask's ("CNC-Dateien (*.CNC)": "CNC"); none for "*"
-// or a mask with wildcards in the extension.
-QString EndungDesFilters(const QString& qtFilter);

@@ -6,6 +6,7 @@
 #include "platform/MemIniFile.h"
 #include "port/CommPortDriver.h"
 #include "support/EchteBoxen.h"
+#include "support/EchteDateiwahl.h"
 #include "transfer/EmpfangsEngine.h"
 
 #include <QApplication>
@@ -197,6 +198,33 @@ TEST_F(SendEmpfEinstellungsDateienTest, SaveAsOutsideTheSettingsFolderKeepsTheFu
   EXPECT_EQ(f().FunktionenDateiName, pfad("Anderswo/Drehen.FUN"));
   EXPECT_EQ(f().ComboBox1->currentIndex(), -1);
   EXPECT_EQ(f().ListBoxMEinst->currentRow(), -1);
+}
+
+// Save as in the real dialog: ".CNC" goes on before the question, also after
+// a name ending in a point, so the file replaced is the one asked about and
+// a file of the bare name stays untouched.
+TEST_F(SendEmpfEinstellungsDateienTest, SaveAsAsksAboutTheFileItReplaces) {
+  legeAn("A.CNC", "[Schnittstelle]\r\n");
+  waehleEinstellung("A.CNC");
+  for (const char* getippt : {"Drehen", "Drehen."}) {
+    for (const bool ersetzen : {false, true}) {
+      SCOPED_TRACE(std::string(getippt) + (ersetzen ? " ersetzen" : " behalten"));
+      for (const QString& alt : QDir(pfad("Konfig")).entryList({"Drehen*"}, QDir::Files)) QFile::remove(konfig(alt));
+      legeAn("Drehen.CNC", "alt");
+      legeAn("Drehen", "ohne Endung");
+      {
+        EchteDateiwahl wahl(pfad("Konfig"), QString::fromLatin1(getippt), ersetzen);
+        f().BitBtn22Click(nullptr);
+        ASSERT_EQ(wahl.qtFragen.size(), 1);
+        EXPECT_TRUE(wahl.qtFragen[0].contains("Drehen.CNC")) << wahl.qtFragen[0].toStdString();
+      }
+      EXPECT_EQ(LeseDatei(konfig("Drehen.CNC")) == "alt", !ersetzen);
+      EXPECT_EQ(LeseDatei(konfig("Drehen")), "ohne Endung");
+      // Beside the settings the function table of the same name.
+      const QStringList dateien = QDir(pfad("Konfig")).entryList({"Drehen*"}, QDir::Files);
+      EXPECT_EQ(dateien, ersetzen ? QStringList({"Drehen", "Drehen.CNC", "Drehen.FUN"}) : QStringList({"Drehen", "Drehen.CNC"}));
+    }
+  }
 }
 
 // The list reports a row change only when the user makes one: the program

@@ -1,13 +1,12 @@
 #include "common/Meldungen.h"
 #include "platform/MemIniFile.h"
 #include "platform/QtDialoge.h"
+#include "support/EchteDateiwahl.h"
 #include "platform/TastenStatus.h"
 #include "support/TestHelpers.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
@@ -235,33 +234,36 @@ TEST_F(MeldungTest, EscQuestionAsksOnlyWhileEscIsHeldAndTheProgramIsActive) {
   EXPECT_FALSE(EscAbbruchFrage("Daten drucken"));  // the default answer is no
 }
 
-// The real save dialog: a name typed without an extension gets the one of the
-// chosen filter; "Alle Dateien" adds none, and a typed extension stays.
+// The real save dialog: a name typed without an extension, or ending in a
+// point, gets the one of the chosen filter, also where a file of the bare name
+// exists; "Alle Dateien" adds none, and a typed extension stays. Only a file
+// that exists under the name returned is asked about.
 TEST_F(MeldungTest, SaveDialogAddsTheChosenFiltersExtension) {
   struct Fall {
     const char* getippt;
     int typ;
-    const char* erwartet;
+    const char* erwartet;  // empty: the question was answered no
   };
-  const Fall faelle[] = {{"O2000", 1, "O2000.CNC"}, {"O2000", 2, "O2000"}, {"TEIL.MPF", 1, "TEIL.MPF"}};
+  const Fall faelle[] = {{"O2000", 1, "O2000.CNC"}, {"O2000", 2, "O2000"},     {"TEIL.MPF", 1, "TEIL.MPF"},
+                         {"O2000.", 1, "O2000.CNC"}, {"O2000.", 2, "O2000."},   {"BESTAND", 1, "BESTAND.CNC"},
+                         {"BESTAND.", 1, "BESTAND.CNC"}, {"BESTAND", 2, ""}};
+  SchreibeDatei(pfad("BESTAND"), "alt");
   for (const Fall& f : faelle) {
-    QTimer tippen;
-    QObject::connect(&tippen, &QTimer::timeout, [&] {
-      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dlg) return;
-      tippen.stop();
-      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      ASSERT_TRUE(name);
-      name->setText(QString::fromLatin1(f.getippt));
-      QTest::keyClick(name, Qt::Key_Return);
-    });
-    tippen.start(10);
-    QtDialoge echt;
+    SCOPED_TRACE(std::string(f.getippt) + " " + std::to_string(f.typ));
+    EchteDateiwahl wahl(m_dir.path(), QString::fromLatin1(f.getippt), false);
     int typ = f.typ;
-    const QString datei = echt.speichereDatei(QStringLiteral("Sichern"), m_dir.path(),
+    const QString datei = wahl.speichereDatei(QStringLiteral("Sichern"), m_dir.path(),
                                               QStringLiteral("CNC-Dateien (*.CNC);;Alle Dateien (*)"), typ);
-    EXPECT_EQ(datei, pfad(QString::fromLatin1(f.erwartet))) << f.getippt << " " << f.typ;
+    const QString erwartet = QString::fromLatin1(f.erwartet);
+    EXPECT_EQ(datei, erwartet.isEmpty() ? QString() : pfad(erwartet));
+    EXPECT_EQ(wahl.qtFragen.size(), erwartet.isEmpty() ? 1 : 0);
   }
+  for (const auto& [name, erwartet] : {std::pair{"/a/O2000", "/a/O2000.CNC"}, std::pair{"/a.b/O2000.", "/a.b/O2000.CNC"},
+                                       std::pair{"/a/O2000..", "/a/O2000.CNC"}, std::pair{"/a/TEIL.MPF", "/a/TEIL.MPF"},
+                                       std::pair{"/a/.profil", "/a/.profil"}, std::pair{"/a/..", "/a/.."},
+                                       std::pair{"/a/", "/a/"}})
+    EXPECT_EQ(MitEndung(QString::fromLatin1(name), "CNC"), QString::fromLatin1(erwartet)) << name;
+  EXPECT_EQ(MitEndung("/a/O2000", ""), "/a/O2000");
   EXPECT_EQ(EndungDesFilters("Einstellungen (*.CNC)"), "CNC");
   EXPECT_EQ(EndungDesFilters("Bilder (*.png *.jpg)"), "png");
   EXPECT_EQ(EndungDesFilters("Hurco (*)"), "");

@@ -32,8 +32,6 @@ TEST_F(BildSichernTest, NamesAndAutomaticCopy) {
   EXPECT_EQ(SichernAlsVorschlag("/a/x.xyz", filter), "x.JPG");
   EXPECT_EQ(SichernAlsVorschlag("/a/x.png", filter), "x.png");
   EXPECT_EQ(SichernAlsVorschlag("/a/ohne", filter), "ohne.JPG");
-  EXPECT_EQ(MitJpgEndung("/a/neu"), "/a/neu.JPG");
-  EXPECT_EQ(MitJpgEndung("/a/neu.png"), "/a/neu.png");
   const QDateTime zeit(QDate(2026, 1, 2), QTime(3, 4, 5));
   EXPECT_EQ(AutoKopieName("/a/Bild.jpg", zeit), "/a/Bild-bis20260102-030405.jpg");
 

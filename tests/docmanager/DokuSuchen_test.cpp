@@ -416,6 +416,35 @@ TEST_F(DokuSuchen, AHeaderClickSortsBesideTheWindowAndEscKeepsTheOrder) {
   }
 }
 
+// A second header click while a sort runs stops it and the list ends in the
+// second click's order: another column rising, the same column reversed; the
+// next click goes on from there.
+TEST_F(DokuSuchen, ASecondHeaderClickDuringASortEndsInItsOrder) {
+  TDokuSuchen& w = oeffne();
+  const QList<TMySatzB> eintraege = ZufallsEintraege(200000, haken.DokuPfad);
+  struct Fall {
+    int erste, zweite;
+    bool fallend;
+  };
+  for (const Fall& f : {Fall{0, 2, false}, Fall{1, 1, true}}) {
+    w.TabelleB1->SetzeEintraege(eintraege);
+    const int piepser = dialoge().piepser;
+    bool zweiteImSortieren = false;
+    QTimer::singleShot(0, &w, [&] {
+      zweiteImSortieren = w.ZuordnungWirdSortiert();
+      w.TabelleB1HeaderClick(f.zweite, Qt::LeftButton, Qt::NoModifier);
+    });
+    w.TabelleB1HeaderClick(f.erste, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(zweiteImSortieren) << f.erste;
+    EXPECT_EQ(dialoge().piepser, piepser);
+    EXPECT_TRUE(GleicheEintraege(w.TabelleB1->Eintraege(), Sortiert(eintraege, f.zweite, f.fallend))) << f.erste;
+    EXPECT_EQ(w.LastSortedB, f.zweite);
+    EXPECT_FALSE(w.TabelleB1->model()->headerData(f.zweite, Qt::Horizontal, Qt::DecorationRole).isNull());
+    w.TabelleB1HeaderClick(f.zweite, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(GleicheEintraege(w.TabelleB1->Eintraege(), Sortiert(eintraege, f.zweite, !f.fallend))) << f.erste;
+  }
+}
+
 // A save chosen while a header click sorts waits for that order beside the
 // window and writes it from the worker; closing the window ends a sort and
 // leaves the order, and waits for a save to end.

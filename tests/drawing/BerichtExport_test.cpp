@@ -1,21 +1,16 @@
 #include "drawing/BerichtDatei.h"
 #include "drawing/BerichtExport.h"
 #include "drawing/BildEinrichten.h"
-#include "platform/QtDialoge.h"
+#include "support/EchteDateiwahl.h"
 #include "support/TestHelpers.h"
 #include "support/VollesDateisystem.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QRandomGenerator>
-#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -112,17 +107,6 @@ TEST_F(Export, SaveDialogChoosesFormatByExtensionAndFilter) {
 // save without a question of its own (here the PDF printer's) is asked by the
 // dialog, about the name with the filter's extension.
 TEST_F(Export, ReplacingAFileAsksOnceAboutTheNameWritten) {
-  class EchteDateiwahl final : public DialogService {
-  public:
-    int zeige(Nachricht& n) override { return ScriptedDialogs::aktiv().zeige(n); }
-    QString speichereDatei(const QString& t, const QString& s, const QString& f) override {
-      return echt.speichereDatei(t, s, f);
-    }
-    QString speichereDatei(const QString& t, const QString& s, const QString& f, int& typ, Ueberschreiben frage) override {
-      return echt.speichereDatei(t, s, f, typ, frage);
-    }
-    QtDialoge echt;
-  } wahl;
   struct Fall {
     bool export_;        // else the PDF printer's save
     const char* getippt;
@@ -133,9 +117,10 @@ TEST_F(Export, ReplacingAFileAsksOnceAboutTheNameWritten) {
   const Fall faelle[] = {
       {true, "Plan.pdf", "Plan.pdf", true, dlg::Ja},  {true, "Plan.pdf", "Plan.pdf", true, dlg::Nein},
       {true, "Plan", "Plan.PDF", true, dlg::Ja},      {true, "Plan", "Plan.PDF", true, dlg::Nein},
-      {true, "Plan", "Plan.PDF", false, 0},           {false, "Druck.pdf", "Druck.pdf", true, dlg::Ja},
-      {false, "Druck", "Druck.pdf", true, dlg::Ja},   {false, "Druck", "Druck.pdf", true, dlg::Nein},
-      {false, "Druck", "Druck.pdf", false, 0},
+      {true, "Plan", "Plan.PDF", false, 0},           {true, "Plan.", "Plan.PDF", true, dlg::Ja},
+      {false, "Druck.pdf", "Druck.pdf", true, dlg::Ja}, {false, "Druck", "Druck.pdf", true, dlg::Ja},
+      {false, "Druck", "Druck.pdf", true, dlg::Nein}, {false, "Druck", "Druck.pdf", false, 0},
+      {false, "Druck.", "Druck.pdf", true, dlg::Nein},
   };
   TBildEinrichten* f = fenster();
   for (const Fall& fall : faelle) {
@@ -145,41 +130,17 @@ TEST_F(Export, ReplacingAFileAsksOnceAboutTheNameWritten) {
     if (fall.vorhanden) SchreibeDatei(ziel, "alt");
     dialoge().reset();
     if (fall.antwort) dialoge().antworte(fall.antwort);
-    // Types the name as a user does; Qt's own question is answered as scripted,
-    // and a dialog that stays open after a "No" is cancelled.
-    QStringList qtFragen;
-    bool getippt = false;
-    QTimer bediener;
-    QObject::connect(&bediener, &QTimer::timeout, [&] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        qtFragen << box->text();
-        box->button(fall.antwort == dlg::Ja ? QMessageBox::Yes : QMessageBox::No)->click();
-      } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
-        if (getippt) {
-          d->reject();
-          return;
-        }
-        getippt = true;
-        d->setDirectory(m_dir.path());
-        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        name->setText(QString::fromLatin1(fall.getippt));
-        // Outside this timer's call: it must answer the question that Return may bring.
-        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
-      }
-    });
-    bediener.start(10);
-    setzeDialoge(&wahl);
+    QStringList fragen;
     QString gewaehlt;
-    if (fall.export_) {
-      f->SpeichernClick(false);
-    } else {
-      gewaehlt = ::dialoge().speichereDatei(QStringLiteral("Druck in Datei"), m_dir.path(), QStringLiteral("PDF-Datei (*.pdf)"));
+    {
+      EchteDateiwahl wahl(m_dir.path(), QString::fromLatin1(fall.getippt), fall.antwort == dlg::Ja);
+      if (fall.export_) {
+        f->SpeichernClick(false);
+      } else {
+        gewaehlt = ::dialoge().speichereDatei(QStringLiteral("Druck in Datei"), m_dir.path(), QStringLiteral("PDF-Datei (*.pdf)"));
+      }
+      fragen = wahl.qtFragen;
     }
-    setzeDialoge(&ScriptedDialogs::aktiv());
-    bediener.stop();
-    QStringList fragen = qtFragen;
     for (const Nachricht& n : dialoge().gezeigt) fragen << n.text;
     ASSERT_EQ(fragen.size(), fall.vorhanden ? 1 : 0) << fragen.join(" | ").toStdString();
     if (fall.vorhanden) {

@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include "platform/QtDialoge.h"
+
 namespace {
 ScriptedDialogs* g_aktiv = nullptr;
 }
@@ -49,14 +51,21 @@ QStringList ScriptedDialogs::oeffneDateien(const QString& t, const QString& s, c
   return d.isEmpty() ? QStringList() : QStringList{d};
 }
 
-QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f) { return oeffneDatei(t, s, f); }
+QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f) {
+  int typ = 0;
+  return speichereDatei(t, s, f, typ);
+}
 
-QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f, int& typ, Ueberschreiben) {
+QString ScriptedDialogs::speichereDatei(const QString& t, const QString& s, const QString& f, int& typ,
+                                        Ueberschreiben frage) {
   if (!m_dateiTypen.empty()) {
     typ = m_dateiTypen.front();
     m_dateiTypen.pop_front();
   }
-  return oeffneDatei(t, s, f);
+  const QString datei = oeffneDatei(t, s, f);
+  if (datei.isEmpty() || frage == Ueberschreiben::AufruferFragt) return datei;
+  const QStringList filter = DateiFilterFuerQt(f).split(QStringLiteral(";;"));
+  return MitEndung(datei, EndungDesFilters(filter.value(typ >= 1 ? typ - 1 : 0)));
 }
 
 bool ScriptedDialogs::waehleVerzeichnis(const QString&, QString& verzeichnis) {

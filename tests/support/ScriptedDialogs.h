@@ -31,6 +31,8 @@ public:
   bool eingabe(const QString& titel, const QString& frage, QString& wert) override;
   QString oeffneDatei(const QString& titel, const QString& start, const QString& filter) override;
   QStringList oeffneDateien(const QString& titel, const QString& start, const QString& filter) override;
+  // As the real dialog, a name without extension gets the chosen filter's
+  // unless the caller asks about replacing the file itself.
   QString speichereDatei(const QString& titel, const QString& start, const QString& filter) override;
   QString speichereDatei(const QString& titel, const QString& start, const QString& filter, int& typ,
                          Ueberschreiben frage = Ueberschreiben::DialogFragt) override;

@@ -68,7 +68,10 @@ QByteArray FuehreAus(const QString& programm, const QStringList& argumente, cons
 }
 
 QString TestDaten(const QString& name) {
-  return qEnvironmentVariable("MILLORA_TEST_DATA") + u'/' + name;
+  // ctest names the folder; a test program started by hand, from any working
+  // folder, finds it where the build put its path.
+  const QString ordner = qEnvironmentVariable("MILLORA_TEST_DATA");
+  return (ordner.isEmpty() ? QStringLiteral(MILLORA_TEST_DATEN) : ordner) + u'/' + name;
 }
 
 bool WarteBeiFortschritt(const std::function<bool()>& fertig, const std::function<qint64()>& stand, int stillMs) {

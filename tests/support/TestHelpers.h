@@ -42,6 +42,7 @@ void SchreibeDatei(const QString& pfad, const QByteArray& daten);
 void VieleProgramme(const QString& ordner, int anzahl);
 // Runs a program with arguments and returns its standard output; fails the test on a non-zero exit.
 QByteArray FuehreAus(const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {});
+// A file of tests/data, wherever the test program runs.
 QString TestDaten(const QString& name);
 // Waits for a long transfer's end as long as it makes progress: a busy
 // machine slows it down; only a stall of stillMs fails.
