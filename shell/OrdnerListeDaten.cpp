@@ -783,9 +783,19 @@ void TOrdnerZeilen::Anfuegen(QList<TShellItem> items) {
   for (TShellItem& item : items) zeilen.push_back({std::move(item), false});
 }
 
+namespace {
+// Paths of one folder share their start: compared from the end first, most
+// rows are passed without comparing the folder's path once more.
+bool GleicherPfad(const QString& a, const QString& b) {
+  if (a.size() != b.size()) return false;
+  const qsizetype ende = std::min<qsizetype>(a.size(), 8);
+  return std::equal(a.cend() - ende, a.cend(), b.cend() - ende) && a == b;
+}
+}  // namespace
+
 int TOrdnerZeilen::Finde(const QString& pfad) const {
   for (int i = 0; i < Anzahl(); ++i)
-    if (zeilen[size_t(i)].item.Typ < 3 && zeilen[size_t(i)].item.Pfad == pfad) return i;
+    if (zeilen[size_t(i)].item.Typ < 3 && GleicherPfad(zeilen[size_t(i)].item.Pfad, pfad)) return i;
   return -1;
 }
 
@@ -808,7 +818,7 @@ int TOrdnerZeilen::FindeErsten(const QStringList& pfade, const QHash<QString, in
     const TShellItem& item = zeilen[size_t(i)].item;
     if (item.Typ >= 3) continue;
     for (int k = 0; k < rang; ++k)
-      if (item.Pfad == pfade[k]) {
+      if (GleicherPfad(item.Pfad, pfade[k])) {
         beste = i;
         rang = k;
         break;
