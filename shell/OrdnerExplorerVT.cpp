@@ -93,9 +93,12 @@ private:
 
 QTreeViewPrivate* Sicht(QTreeView* baum) { return static_cast<QTreeViewPrivate*>(QObjectPrivate::get(baum)); }
 
+// Below this many rows a layout of all of them costs little, and the tree keeps its own way.
+constexpr int kFlachAbZeilen = 1000;
+
 bool FlachAmEnde(QTreeView* baum, const QModelIndex& eltern, int von, int bis, int zeilenVorher) {
   const QTreeViewPrivate* d = Sicht(baum);
-  return !eltern.isValid() && von > 0 && von <= bis && !d->delayedPendingLayout && d->viewItems.size() == zeilenVorher &&
+  return !eltern.isValid() && von >= kFlachAbZeilen && von <= bis && !d->delayedPendingLayout && d->viewItems.size() == zeilenVorher &&
          d->hiddenIndexes.isEmpty() && d->spanningIndexes.isEmpty() && d->expandedIndexes.isEmpty() &&
          d->viewItems.at(von - 1).parentItem == -1 && d->viewItems.at(von - 1).level == 0;
 }
