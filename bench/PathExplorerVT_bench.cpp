@@ -252,3 +252,54 @@ void BM_MillionDateienAktualisieren(benchmark::State& state) {
 BENCHMARK(BM_MillionDateienAktualisieren)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The shown folder list of a million files with nothing selected, as the user
+// leaves it: one file created from outside (the change watch refreshes the
+// folder beside the window and the new row comes up selected), then removed
+// again. `<Schritt>_Latenz_max_ms` the longest a posted event waited from the
+// change until the list held it and 300 ms after, `<Schritt>_Fenster_ms` the
+// processor time of the window's thread meanwhile (the hand-over of the rows
+// and the view's update; the posting of the probe counts in it too).
+void BM_MillionDateienEineAenderung(benchmark::State& state) {
+  const QString ordner = MillionOrdner();
+  for (auto _ : state) {
+    TOrdnerExplorerVT liste;
+    Zeigen(liste);
+    Lesen(liste, ordner);
+    liste.ShellMenuItem3Click();
+    QApplication::processEvents();
+    const QString neu = ordner + QStringLiteral("/mmm_eine_neue_bench.nc");
+    const auto schritt = [&](const char* name, const std::function<void()>& aendern, const std::function<bool()>& fertig) {
+      LatenzMesser latenz;
+      latenz.Start();
+      const double vorher = ThreadMs();
+      aendern();
+      // Waits for events (the probe posts every 5 ms) instead of polling, so
+      // that the window's processor time is its work alone.
+      while (!fertig() || liste.Leser.UpdateIDListActive || liste.Leser.ShellNotifyWartend() > 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      latenz.SchrittFertig();
+      latenz.Ausklingen(300);
+      state.counters[std::string(name) + "_Fenster_ms"] = ThreadMs() - vorher;
+      state.counters[std::string(name) + "_Latenz_max_ms"] = latenz.MaxMs();
+    };
+    // The rows are counted, not searched: a search of a million paths would stop the window itself.
+    const int n = liste.Leser.Zeilen.Anzahl();
+    schritt("Anlegen", [&] { QFile(neu).open(QIODevice::WriteOnly); }, [&] { return liste.Leser.Zeilen.Anzahl() == n + 1; });
+    const int zeile = liste.Leser.Zeilen.Finde(neu);
+    state.counters["neu_markiert"] = zeile >= 0 && liste.Leser.Zeilen.zeilen[size_t(zeile)].selected;
+    schritt("Loeschen", [&] { QFile::remove(neu); }, [&] { return liste.Leser.Zeilen.Anzahl() == n; });
+    state.counters["Zeilen"] = liste.TotalCount();
+  }
+}
+BENCHMARK(BM_MillionDateienEineAenderung)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace

@@ -186,7 +186,9 @@ public:
     const int ab = int(p->Kinder.size());
     beginInsertRows(indexVon(p, 0), ab, ab + int(neu.size()) - 1);
     if (p != m_baum->m_wurzel.get()) m_baum->m_unterKnoten += int(neu.size());
-    p->Kinder.reserve(p->Kinder.size() + neu.size());
+    // Grown by at least an eighth: a list of a million rows is not moved for each row appended.
+    if (p->Kinder.capacity() < p->Kinder.size() + neu.size())
+      p->Kinder.reserve(std::max(p->Kinder.size() + neu.size(), p->Kinder.size() + p->Kinder.size() / 8));
     for (auto& n : neu) {
       n->Parent = p;
       p->Kinder.push_back(n.release());

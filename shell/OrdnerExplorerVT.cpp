@@ -17,6 +17,8 @@
 #include "common/ZeilenAuswahl.h"
 #include "platform/MemIniFile.h"
 
+#include <QtWidgets/private/qtreeview_p.h>
+
 namespace {
 
 // The drives of "Computer", the shares of "Netzwerk" and the folders of the root.
@@ -88,6 +90,18 @@ private:
   bool m_computer;
 };
 
+
+QTreeViewPrivate* Sicht(QTreeView* baum) { return static_cast<QTreeViewPrivate*>(QObjectPrivate::get(baum)); }
+
+// Below this many rows a layout of all of them costs little, and the tree keeps its own way.
+constexpr int kFlachAbZeilen = 1000;
+
+bool FlachAmEnde(QTreeView* baum, const QModelIndex& eltern, int von, int bis, int zeilenVorher) {
+  const QTreeViewPrivate* d = Sicht(baum);
+  return !eltern.isValid() && von >= kFlachAbZeilen && von <= bis && !d->delayedPendingLayout && d->viewItems.size() == zeilenVorher &&
+         d->hiddenIndexes.isEmpty() && d->spanningIndexes.isEmpty() && d->expandedIndexes.isEmpty() &&
+         d->viewItems.at(von - 1).parentItem == -1 && d->viewItems.at(von - 1).level == 0;
+}
 }  // namespace
 
 // The header paints the titles the list gives (they change per folder and while reading).
@@ -160,7 +174,23 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
   connect(m_kopf, &QHeaderView::sectionResized, this, [this] {
     if (!m_uebernehmen) SetzeErsteSpalteFixiert(Leser.Spalten.ErsteSpalteFixiert1Aktiv);
   });
+  // After the tree dropped its rows for the removal (and asked for a layout of all).
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+    if (!m_sichtZeilen) return;
+    auto behalten = std::static_pointer_cast<QList<QTreeViewItem>>(std::exchange(m_sichtZeilen, nullptr));
+    Sicht(this)->viewItems.swap(*behalten);
+    // The layout of all rows the tree asked for finds them laid out.
+    m_sichtBehalten = true;
+    updateGeometries();
+    viewport()->update();
+  });
+  connect(model(), &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { m_sichtBehalten = false; });
+  connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_sichtBehalten = false; });
+  connect(model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { m_sichtBehalten = false; });
+  connect(model(), &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { m_sichtBehalten = false; });
+  connect(model(), &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { m_sichtBehalten = false; });
   Leser.ZeilenGeaendert = [this] { ZeilenUebernehmen(); };
+  Leser.TexteGeaendert = [this] { viewport()->update(); };
   Leser.FokusNachAktualisierung = [this](int) {
     ZeilenUebernehmen();
     ScrollIntoView(FocusedNode(), true);
@@ -273,6 +303,55 @@ TOrdnerExplorerVT::TOrdnerExplorerVT(QWidget* parent) : TVirtualStringTree(paren
 
 TOrdnerExplorerVT::~TOrdnerExplorerVT() { Leser.StoppThreads(); }
 
+// Node i shows row i, so a refresh only adds or removes nodes at the end. The
+// tree lays out all its rows again for any row added or removed, a million
+// for one file that arrived; the rows it shows are appended or cut at the
+// end here instead. Only for the flat list as the tree laid it out last.
+void TOrdnerExplorerVT::rowsInserted(const QModelIndex& eltern, int von, int bis) {
+  const int zeilen = model()->rowCount();
+  if (!FlachAmEnde(this, eltern, von, bis, zeilen - (bis - von + 1)) || bis != zeilen - 1) {
+    TVirtualStringTree::rowsInserted(eltern, von, bis);
+    return;
+  }
+  QTreeViewPrivate* d = Sicht(this);
+  // Room ahead: a list of a million rows is not moved for each file that arrives.
+  if (d->viewItems.capacity() < zeilen) d->viewItems.reserve(zeilen + zeilen / 16 + 64);
+  d->viewItems.resize(zeilen);
+  d->viewItems[von - 1].hasMoreSiblings = true;
+  for (int i = von; i <= bis; ++i) {
+    QTreeViewItem& z = d->viewItems[i];
+    z = QTreeViewItem();
+    z.index = model()->index(i, 0);
+    z.hasMoreSiblings = i < bis;
+  }
+  QAbstractItemView::rowsInserted(eltern, von, bis);
+  updateGeometries();
+  viewport()->update();
+}
+
+void TOrdnerExplorerVT::doItemsLayout() {
+  if (std::exchange(m_sichtBehalten, false) && Sicht(this)->viewItems.size() == model()->rowCount()) {
+    QAbstractItemView::doItemsLayout();
+    return;
+  }
+  TVirtualStringTree::doItemsLayout();
+}
+
+void TOrdnerExplorerVT::rowsAboutToBeRemoved(const QModelIndex& eltern, int von, int bis) {
+  const int zeilen = model()->rowCount();
+  if (!FlachAmEnde(this, eltern, von, bis, zeilen) || bis != zeilen - 1) {
+    TVirtualStringTree::rowsAboutToBeRemoved(eltern, von, bis);
+    return;
+  }
+  QAbstractItemView::rowsAboutToBeRemoved(eltern, von, bis);
+  QTreeViewPrivate* d = Sicht(this);
+  auto behalten = std::make_shared<QList<QTreeViewItem>>();
+  behalten->swap(d->viewItems);
+  behalten->resize(von);
+  behalten->last().hasMoreSiblings = false;
+  m_sichtZeilen = behalten;
+}
+
 bool TOrdnerExplorerVT::eventFilter(QObject* objekt, QEvent* ereignis) {
   if ((ereignis->type() == QEvent::KeyPress || ereignis->type() == QEvent::KeyRelease) &&
       static_cast<QKeyEvent*>(ereignis)->key() == Qt::Key_Escape && !static_cast<QKeyEvent*>(ereignis)->isAutoRepeat())
@@ -312,8 +391,13 @@ void TOrdnerExplorerVT::AuswahlMerken() {
 void TOrdnerExplorerVT::AuswahlAnwenden() {
   const bool vorher = std::exchange(m_uebernehmen, true);
   const auto& z = Leser.Zeilen.zeilen;
-  std::vector<char> flags(z.size());
-  for (size_t i = 0; i < z.size(); ++i) flags[i] = z[i].selected;
+  std::vector<char> flags;
+  if (const std::vector<char>* m = Leser.UebergabeMarkiert; m && m->size() == z.size()) {
+    flags = *m;
+  } else {
+    flags.resize(z.size());
+    for (size_t i = 0; i < z.size(); ++i) flags[i] = z[i].selected;
+  }
   FlagAuswahl()->SetzeFlags(std::move(flags));
   const int fokus = Leser.Zeilen.fokus;
   selectionModel()->setCurrentIndex(fokus >= 0 && fokus < int(z.size()) ? model()->index(fokus, 0) : QModelIndex(),

@@ -129,6 +129,11 @@ protected:
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dragLeaveEvent(QDragLeaveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  void rowsInserted(const QModelIndex& eltern, int von, int bis) override;
+  void rowsAboutToBeRemoved(const QModelIndex& eltern, int von, int bis) override;
+public:
+  void doItemsLayout() override;
+protected:
 
 private:
   void ZeilenUebernehmen();
@@ -168,4 +173,8 @@ private:
   Qt::DropAction m_dragAktion = Qt::CopyAction;
   bool m_mausGedrueckt = false;
   bool m_kastenGeklickt = false;  // the press was on a check box
+  // The view's rows kept through a removal of rows at the end, put back once
+  // the tree has dropped its own (QTreeViewItem list, opaque here).
+  std::shared_ptr<void> m_sichtZeilen;
+  bool m_sichtBehalten = false;  // the rows kept stand laid out, whatever the tree asked
 };

@@ -772,9 +772,9 @@ bool IstNeuName(const QString& name) {
          gross.contains(QLatin1String("(NEU)")) || gross.contains(QLatin1String("(NEW)"));
 }
 
-int TOrdnerZeilen::SelectedCount() const {
+int TOrdnerZeilen::SelectedCount(int hoechstens) const {
   int n = 0;
-  for (const TOrdnerZeile& z : zeilen) n += z.selected ? 1 : 0;
+  for (size_t i = 0; i < zeilen.size() && n < hoechstens; ++i) n += zeilen[i].selected ? 1 : 0;
   return n;
 }
 
@@ -783,25 +783,64 @@ void TOrdnerZeilen::Anfuegen(QList<TShellItem> items) {
   for (TShellItem& item : items) zeilen.push_back({std::move(item), false});
 }
 
+namespace {
+// Paths of one folder share their start: compared from the end first, most
+// rows are passed without comparing the folder's path once more.
+bool GleicherPfad(const QString& a, const QString& b) {
+  if (a.size() != b.size()) return false;
+  const qsizetype ende = std::min<qsizetype>(a.size(), 8);
+  return std::equal(a.cend() - ende, a.cend(), b.cend() - ende) && a == b;
+}
+}  // namespace
+
 int TOrdnerZeilen::Finde(const QString& pfad) const {
   for (int i = 0; i < Anzahl(); ++i)
-    if (zeilen[size_t(i)].item.Typ < 3 && zeilen[size_t(i)].item.Pfad == pfad) return i;
+    if (zeilen[size_t(i)].item.Typ < 3 && GleicherPfad(zeilen[size_t(i)].item.Pfad, pfad)) return i;
   return -1;
 }
 
-int TOrdnerZeilen::FindeErsten(const QStringList& pfade) const {
+int TOrdnerZeilen::FindeIn(const QStringList& pfade, const QHash<QString, int>& orte) const {
+  for (const QString& p : pfade)
+    if (const auto it = orte.constFind(p); it != orte.cend() && *it >= 0 && *it < Anzahl()) {
+      const TShellItem& item = zeilen[size_t(*it)].item;
+      if (item.Typ < 3 && item.Pfad == p) return *it;
+    }
+  return -1;
+}
+
+int TOrdnerZeilen::FindeErsten(const QStringList& pfade, const QHash<QString, int>* orte) const {
+  // The first path and its second form (with or without "/") name one entry:
+  // a row found for either is the answer.
+  if (orte && pfade.size() >= 2)
+    if (const int zeile = FindeIn(pfade.mid(0, 2), *orte); zeile >= 0) return zeile;
   int beste = -1, rang = int(pfade.size());
   for (int i = 0; i < Anzahl() && rang > 0; ++i) {
     const TShellItem& item = zeilen[size_t(i)].item;
     if (item.Typ >= 3) continue;
     for (int k = 0; k < rang; ++k)
-      if (item.Pfad == pfade[k]) {
+      if (GleicherPfad(item.Pfad, pfade[k])) {
         beste = i;
         rang = k;
         break;
       }
   }
   return beste;
+}
+
+QHash<QString, int> TOrdnerZeilen::Orte(const QSet<QString>& pfade) const {
+  QHash<QString, int> orte;
+  if (pfade.isEmpty()) return orte;
+  std::vector<char> laengen;
+  for (const QString& p : pfade) {
+    if (laengen.size() <= size_t(p.size())) laengen.resize(size_t(p.size()) + 1, 0);
+    laengen[size_t(p.size())] = 1;
+  }
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const TShellItem& item = zeilen[i].item;
+    const size_t n = size_t(item.Pfad.size());
+    if (item.Typ < 3 && n < laengen.size() && laengen[n] && pfade.contains(item.Pfad)) orte.insert(item.Pfad, int(i));
+  }
+  return orte;
 }
 
 namespace {

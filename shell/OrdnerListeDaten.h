@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -232,7 +233,8 @@ public:
   int fokus = -1;
 
   int Anzahl() const { return int(zeilen.size()); }
-  int SelectedCount() const;
+  // Counts up to hoechstens: one that asks whether any is selected stops at the first.
+  int SelectedCount(int hoechstens = INT_MAX) const;
   void Leeren() {
     zeilen.clear();
     fokus = -1;
@@ -251,8 +253,15 @@ public:
   void StandAnwenden(const TZeilenStand& stand, const QSet<QString>& neu, const QSet<QString>& auswaehlen = {},
                      const QSet<QString>* nur = nullptr);
   int Finde(const QString& pfad) const;
-  // The row of the first of these paths that a row has, -1 none: one pass.
-  int FindeErsten(const QStringList& pfade) const;
+  // The row of the first of these paths that a row has, -1 none: one pass,
+  // unless orte (rows by path, perhaps moved since) names the row of the
+  // first path or of its second form.
+  int FindeErsten(const QStringList& pfade, const QHash<QString, int>* orte = nullptr) const;
+  // The row of the first of these paths among the rows that orte names (each
+  // checked at its place), -1 none: no other row is looked at.
+  int FindeIn(const QStringList& pfade, const QHash<QString, int>& orte) const;
+  // The rows of these paths, by path: one pass, hashing only the paths of their lengths.
+  QHash<QString, int> Orte(const QSet<QString>& pfade) const;
 };
 
 // A refresh merges the folder as read now against the rows shown when it
@@ -264,6 +273,7 @@ struct TAbgleich {
   TZeilenStand stand;
   std::vector<char> bits;  // when set, stand takes its paths from these and bekannt
   QSet<QString> auswaehlen;  // items a paste or drop waits for
+  QString fokusNach;  // the row to focus should the selected ones go
 };
 // The rows shown when a refresh began, by path. The entries a refresh reads
 // again take the path and name of their rows shown, so that the rows it

@@ -111,6 +111,14 @@ void TReadShellItemListThread::run() {
       }
       if (Folge)
         SortiereZeilen(ergebnis->zeilen, m_spalten, Folge->spalte, Folge->absteigend, Folge->ordnerOben, Folge->folge);
+      if (Abgleich) {
+        QSet<QString> gesucht;
+        if (ergebnis->neu.size() <= TOrdnerLeser::kAnOrtHoechstens) gesucht = ergebnis->neu;
+        if (!Abgleich->fokusNach.isEmpty()) gesucht.insert(Abgleich->fokusNach);
+        ergebnis->orte = ergebnis->zeilen.Orte(gesucht);
+      }
+      ergebnis->markiert.reserve(ergebnis->zeilen.zeilen.size());
+      for (const TOrdnerZeile& z : ergebnis->zeilen.zeilen) ergebnis->markiert.push_back(z.selected);
       ergebnis->bekannt = BekannteVon(ergebnis->zeilen.zeilen);
       Q_EMIT SetDataMerged(std::move(ergebnis));
     } else if (Folge) {
@@ -209,7 +217,7 @@ void TOrdnerLeser::ShellNotify1Notify(TShellNotifyEvent event, const QString& pa
   // Whether anything is selected is a look at every row: once per burst.
   if ((event == neCreate || event == neMkDir) && !ShellNotifySelectDoWork && !m_auswahlGeprueft) {
     m_auswahlGeprueft = true;
-    ShellNotifySelectDoWork = Zeilen.SelectedCount() == 0;
+    ShellNotifySelectDoWork = Zeilen.SelectedCount(1) == 0;
   }
   if (int(event) >= 20) return;
   Log.Zeile(QStringLiteral("  Id: ") + QLatin1String(kEreignisNamen[event]) + QStringLiteral("  \t") + path1 +
@@ -248,14 +256,15 @@ void TOrdnerLeser::ShellNotifyTimmerTimer() {
   UpdateIDList(komplett);
 }
 
-bool TOrdnerLeser::ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste) {
+bool TOrdnerLeser::ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste, bool nachAktualisierung) {
   // Each change looks through all rows once: a burst is left to a refresh,
   // which merges beside the window.
   if (liste.size() > kAnOrtHoechstens) return false;
   try {
     const std::optional<TSortierFolge> folge = AktuelleFolge();
-    const bool scrollen = Zeilen.SelectedCount() == 0 || Zeilen.fokus <= 0;
+    const bool scrollen = Zeilen.fokus <= 0 || Zeilen.SelectedCount(1) == 0;
     int zuletzt = -1;
+    bool verschoben = false, entfernt = false;
     QString zuletztPfad;
     const QString ordner = AktFolder.isEmpty() || AktFolder.endsWith(u'/') ? AktFolder : AktFolder + u'/';
     for (const TShellNotifyData& d : liste) {
@@ -265,21 +274,34 @@ bool TOrdnerLeser::ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& li
       const QString neu = d.Path2.isEmpty() ? d.Path1 : d.Path2;
       QStringList pfade{d.Path1, d.Path1 + u'/'};
       if (!d.Path2.isEmpty()) pfade << neu << neu + u'/';
-      int zeile = Zeilen.FindeErsten(pfade);
+      // Right after a refresh the rows are the folder as read now: only the
+      // rows it found new are looked at again, by their place.
+      int zeile = nachAktualisierung ? Zeilen.FindeIn(pfade, m_orte) : Zeilen.FindeErsten(pfade, &m_orte);
       if (zeile < 0) {
         if (d.Path1 + u'/' == ordner) return false;  // the folder itself changed
         continue;
       }
-      if (!ZeileNeuFuellen(zeile, neu)) return false;
+      if (!ZeileNeuFuellen(zeile, neu)) {
+        // Gone again since it was read: the row is out, the view must follow.
+        if (!nachAktualisierung) return false;
+        entfernt = true;
+        continue;
+      }
       // The changed row moves to its place; the others stay sorted.
+      const int vorher = zeile;
       if (folge) zeile = EinordnenZeile(Zeilen, Spalten, zeile, folge->spalte, folge->absteigend, folge->ordnerOben, folge->folge);
+      verschoben = verschoben || zeile != vorher;
       zuletzt = zeile;
       zuletztPfad = Zeilen.zeilen[size_t(zeile)].item.Pfad;
     }
+    if (nachAktualisierung && zuletzt < 0 && !entfernt) return true;
     if (!folge) Sortiere();
-    if (ZeilenGeaendert) ZeilenGeaendert();
+    // Right after a refresh a row refilled in its place changed its texts alone
+    // (without an order of its own the host has sorted all rows).
+    if (nachAktualisierung && folge && !verschoben && !entfernt && TexteGeaendert) TexteGeaendert();
+    else if (ZeilenGeaendert) ZeilenGeaendert();
     if (OnClick) OnClick(nullptr);
-    if (scrollen && zuletzt >= 0 && HatFokus && HatFokus() && Zeilen.SelectedCount() == 1 && UmbenennenStarten) {
+    if (scrollen && zuletzt >= 0 && HatFokus && HatFokus() && Zeilen.SelectedCount(2) == 1 && UmbenennenStarten) {
       const int z = folge ? zuletzt : Zeilen.Finde(zuletztPfad);
       if (z >= 0 && Zeilen.zeilen[size_t(z)].selected && IstNeuName(Zeilen.zeilen[size_t(z)].item.DisplayName)) {
         Zeilen.fokus = z;
@@ -463,7 +485,7 @@ void TOrdnerLeser::UpdateIDList(bool komplett) {
   // The row to focus should the refresh take the selected ones away: the one
   // after the last selected, else the one before the first.
   NewFocusedNodeAfterUpdate.clear();
-  if (HatFokus && HatFokus() && Zeilen.SelectedCount() > 0) {
+  if (HatFokus && HatFokus() && Zeilen.SelectedCount(1) > 0) {
     int erste = -1, letzte = -1;
     for (int i = 0; i < Zeilen.Anzahl(); ++i)
       if (Zeilen.zeilen[size_t(i)].selected) {
@@ -496,6 +518,7 @@ void TOrdnerLeser::Starten(bool update, bool komplett) {
                             Zeilen.Anzahl() >= 2 && Zeilen.zeilen[0].item.Typ >= 3 && Zeilen.zeilen[1].item.Typ >= 3;
     abgleich->stand = Zeilen.Stand(!wieGelesen);
     if (wieGelesen) abgleich->bits = m_standBits;
+    abgleich->fokusNach = NewFocusedNodeAfterUpdate;
     m_standFokus = Zeilen.fokus;
     m_standNr = m_zeilenNr;
     // A paste or drop of this list waits for its items: they come up selected.
@@ -551,6 +574,7 @@ void TOrdnerLeser::LeseUebergabe(TReadShellItemListThread* t, QList<TShellItem> 
 
 void TOrdnerLeser::ZeilenTauschen(std::vector<TOrdnerZeile>&& neu) {
   ++m_zeilenNr;
+  m_orte.clear();
   const bool gross = Zeilen.zeilen.size() > 10000;
   DanebenFreigeben(std::make_shared<std::vector<TOrdnerZeile>>(std::exchange(Zeilen.zeilen, std::move(neu))), gross);
 }
@@ -573,19 +597,30 @@ void TOrdnerLeser::AbgleichUebergabe(TReadShellItemListThread* t, std::shared_pt
   DanebenFreigeben(std::exchange(m_bekannt, std::move(ergebnis->bekannt)));
   m_bekanntNr = m_zeilenNr;
   Zeilen.fokus = ergebnis->zeilen.fokus;
+  // The selection the reading thread merged holds unless the stand is put on again here.
+  bool wieGemischt = true;
   if (!t->Abgleich) {
     Zeilen.StandAnwenden(*stand, ergebnis->neu);
+    wieGemischt = false;
   } else if (!unveraendert && !(*stand == t->Abgleich->stand)) {
     const QSet<QString> anders = stand->Unterschied(t->Abgleich->stand, ergebnis->neu);
     Zeilen.StandAnwenden(*stand, ergebnis->neu, t->Abgleich->auswaehlen, &anders);
+    wieGemischt = false;
   }
   const bool neueMarkieren = stand->neueMarkieren;
   // The paths of the former rows may be held by the stands alone now.
   DanebenFreigeben(std::move(stand));
   if (t->Abgleich) DanebenFreigeben(std::make_shared<TZeilenStand>(std::move(t->Abgleich->stand)));
   // Sorted by another order meanwhile (a header click during the refresh): sorted again.
-  if (!t->Folge || AktuelleFolge() != t->Folge) Sortiere();
+  if (!t->Folge || AktuelleFolge() != t->Folge) {
+    Sortiere();
+    wieGemischt = false;
+  } else {
+    m_orte = std::move(ergebnis->orte);
+  }
+  if (wieGemischt && ergebnis->markiert.size() == Zeilen.zeilen.size()) UebergabeMarkiert = &ergebnis->markiert;
   if (ZeilenGeaendert) ZeilenGeaendert();
+  UebergabeMarkiert = nullptr;
   if (OnClick) OnClick(nullptr);
   // A single new item named "Neuer Ordner" (or so) that came up selected opens for renaming.
   if (neueMarkieren && !ergebnis->neu.isEmpty() && HatFokus && HatFokus() && UmbenennenStarten) {
@@ -677,12 +712,15 @@ void TOrdnerLeser::LeseEnde(TReadShellItemListThread* t, bool vollstaendig) {
     }
   } else {
     if (!vollstaendig) AbgleichVerworfen(t);
-    if (vollstaendig && !ShellNotifySelectListAktiv.isEmpty()) ShellNotifySetResultsUpdate(ShellNotifySelectListAktiv);
+    if (vollstaendig && !ShellNotifySelectListAktiv.isEmpty()) ShellNotifySetResultsUpdate(ShellNotifySelectListAktiv, true);
     ShellNotifySelectListAktiv.clear();
     UpdateIDListActive = false;
     const QString ziel = std::exchange(NewFocusedNodeAfterUpdate, {});
-    const int zeile = ziel.isEmpty() ? -1 : Zeilen.Finde(ziel);
-    if (HatFokus && HatFokus() && Zeilen.SelectedCount() == 0 && zeile >= 0) {
+    int zeile = -1;
+    if (!ziel.isEmpty() && HatFokus && HatFokus() && Zeilen.SelectedCount(1) == 0)
+      if (zeile = Zeilen.FindeIn({ziel}, m_orte); zeile < 0) zeile = Zeilen.Finde(ziel);
+    m_orte.clear();
+    if (zeile >= 0) {
       for (int i = 0; i < Zeilen.Anzahl(); ++i) Zeilen.zeilen[size_t(i)].selected = i == zeile;
       Zeilen.fokus = zeile;
       if (FokusNachAktualisierung) FokusNachAktualisierung(zeile);

@@ -65,6 +65,8 @@ struct TEscZustand {
 struct TAbgleichErgebnis {
   TOrdnerZeilen zeilen;
   QSet<QString> neu;  // paths of the rows that are new
+  QHash<QString, int> orte;  // their rows, when they are few, and that of fokusNach
+  std::vector<char> markiert;  // each row's selection as merged
   TBekannteZeilen bekannt;  // for the next refresh
 };
 
@@ -162,11 +164,18 @@ public:
   std::function<void(QObject* sender)> OnAfterSetPhathThread;
   // The view: rows changed (reset), the cursor, a new row to rename, sorting.
   std::function<void()> ZeilenGeaendert;
+  // Rows changed their texts only: the same rows in the same places with the
+  // same selection. Unset: ZeilenGeaendert.
+  std::function<void()> TexteGeaendert;
   std::function<void(bool)> SetzeSanduhr;
   std::function<void(int zeile)> UmbenennenStarten;
   std::function<void()> Sortieren;  // unset: by the saved sort column
   // Whether the view has the input focus (selection rules of the merge).
   std::function<bool()> HatFokus;
+  // While ZeilenGeaendert hands a refresh's rows over and their selection is
+  // still as merged: that selection, one byte a row, so that the view need
+  // not look at every row for it.
+  const std::vector<char>* UebergabeMarkiert = nullptr;
 
   // A full read of the folder (replaces the rows).
   void PopulateIDList(std::shared_ptr<TOrdnerQuelle> quelle);
@@ -208,9 +217,11 @@ public:
   void ShellNotify1Notify(TShellNotifyEvent event, const QString& path1, const QString& path2);
   void ShellNotifyTimmerTimer();
   // Applies changes to the rows they name; false when a refresh must do it
-  // (also for more than a few changes at once).
+  // (also for more than a few changes at once). nachAktualisierung: the
+  // changes a refresh has just read, whose rows are as the folder is now;
+  // only the rows it found new are refilled.
   static constexpr int kAnOrtHoechstens = 8;
-  bool ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste);
+  bool ShellNotifySetResultsUpdate(const QList<TShellNotifyData>& liste, bool nachAktualisierung = false);
   void FreeShellNotifyList() {
     ShellNotifySelectList.clear();
     ShellNotifySelectListAktiv.clear();
@@ -252,6 +263,9 @@ private:
   // took since (refilled in place): a refresh takes what is neither as new.
   TBekannteZeilen m_bekannt;
   QSet<QString> m_bekanntDazu;
+  // The rows of the few new paths of the last refresh: the changes that
+  // waited for it find their rows here instead of among all rows.
+  QHash<QString, int> m_orte;
   // Counts the changes of the rows' order and texts; with the flags of the
   // rows and the focus when a refresh started, it tells whether the user
   // changed anything while the refresh ran.

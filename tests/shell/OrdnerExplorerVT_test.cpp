@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtWidgets/private/qtreeview_p.h>
 #include <functional>
 
 #include "platform/MemIniFile.h"
@@ -379,4 +382,87 @@ TEST_F(OrdnerExplorerVTTest, HeaderCheckBoxAndHintsOfCutCells) {
   liste.DateiUndOrdnerTipsAnzeigen = false;
   EXPECT_TRUE(hinweis(lang, 0).isEmpty());
   liste.MemoryFree();
+}
+
+namespace {
+// The rows the tree itself lays out for what it shows.
+QList<QTreeViewItem>& SichtZeilen(TOrdnerExplorerVT& liste) {
+  return static_cast<QTreeViewPrivate*>(QObjectPrivate::get(&liste))->viewItems;
+}
+}  // namespace
+
+// A file that arrives in a big folder, or goes, joins the rows shown without
+// the tree laying out all of them again, and the rows are handed to the view
+// once; selection, focus and cut marks stay on their paths, and with nothing
+// selected the new file comes up selected.
+TEST_F(OrdnerExplorerVTTest, FileFromOutsideJoinsWithoutALayoutOfAllRows) {
+  const QString o = pfad(QStringLiteral("viele"));
+  QDir().mkpath(o);
+  QRandomGenerator zufall(17);
+  for (int i = 0; i < 3000; ++i) {
+    QString name;
+    for (int k = 0, n = 3 + int(zufall.bounded(10)); k < n; ++k) name += QChar(u'a' + char16_t(zufall.bounded(26)));
+    SchreibeDatei(o + u'/' + name + QStringLiteral("_%1.nc").arg(i), {});
+  }
+  for (const bool mitAuswahl : {false, true}) {
+    SCOPED_TRACE(mitAuswahl ? "with a selection" : "nothing selected");
+    TOrdnerExplorerVT liste;
+    Zeige(liste, o);
+    ASSERT_EQ(liste.Leser.Zeilen.Anzahl(), 3002);
+    auto& z = liste.Leser.Zeilen.zeilen;
+    QStringList markiert;
+    for (TOrdnerZeile& zeile : z) zeile.selected = false;
+    if (mitAuswahl) {
+      for (int i = 2; i < 3002; i += 301) {
+        z[size_t(i)].selected = true;
+        markiert << z[size_t(i)].item.DisplayName;
+      }
+      z[500].item.Cuted = true;
+      liste.Leser.Zeilen.fokus = 1200;
+    }
+    liste.Leser.ZeilenGeaendert();
+    const QString cut = z[500].item.Pfad, fokus = z[1200].item.Pfad;
+    int uebergaben = 0;
+    const auto zeilenGeaendert = liste.Leser.ZeilenGeaendert;
+    liste.Leser.ZeilenGeaendert = [&] {
+      ++uebergaben;
+      zeilenGeaendert();
+    };
+    // A mark on the tree's rows that a layout of all of them would wipe.
+    SichtZeilen(liste).first().height = 3;
+
+    const QString neu = o + QStringLiteral("/mmm_neu.nc");
+    const auto pruefen = [&](int zeilen) {
+      QTRY_COMPARE_WITH_TIMEOUT(liste.Leser.Zeilen.Anzahl(), zeilen, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(!liste.Leser.UpdateIDListActive && liste.Leser.ShellNotifyWartend() == 0, 20000);
+      QApplication::processEvents();
+      liste.scrollToBottom();
+      QApplication::processEvents();
+      EXPECT_EQ(SichtZeilen(liste).first().height, 3);
+      EXPECT_EQ(uebergaben, 1);
+      // What the tree shows is the rows, to the last.
+      ASSERT_EQ(liste.model()->rowCount(), zeilen);
+      EXPECT_EQ(SichtZeilen(liste).size(), zeilen);
+      const QModelIndex letzte = liste.model()->index(zeilen - 1, 0);
+      EXPECT_EQ(liste.indexAt(liste.visualRect(letzte).center()), letzte);
+      EXPECT_EQ(letzte.data().toString(), liste.Leser.Zeilen.zeilen.back().item.DisplayName);
+      const int n = liste.Leser.Zeilen.Finde(neu);
+      if (n >= 0) EXPECT_EQ(liste.model()->index(n, 0).data().toString(), QStringLiteral("mmm_neu.nc"));
+      QStringList jetzt = Ausgewaehlt(liste);
+      if (mitAuswahl) {
+        EXPECT_EQ(jetzt, markiert);
+        EXPECT_TRUE(liste.Leser.Zeilen.zeilen[size_t(liste.Leser.Zeilen.Finde(cut))].item.Cuted);
+        ASSERT_GE(liste.Leser.Zeilen.fokus, 0);
+        EXPECT_EQ(liste.Leser.Zeilen.zeilen[size_t(liste.Leser.Zeilen.fokus)].item.Pfad, fokus);
+        EXPECT_EQ(liste.currentIndex().row(), liste.Leser.Zeilen.fokus);
+      } else if (n >= 0) {
+        EXPECT_EQ(jetzt, QStringList{QStringLiteral("mmm_neu.nc")});
+      }
+    };
+    ASSERT_EQ(QProcess::execute(QStringLiteral("touch"), {neu}), 0);
+    pruefen(3003);
+    uebergaben = 0;
+    ASSERT_TRUE(QFile::remove(neu));
+    pruefen(3002);
+  }
 }

@@ -1214,3 +1214,36 @@ TEST(OrdnerListeSortierung, OneRowMovesToItsPlace) {
       EXPECT_EQ(z.zeilen[size_t(z.fokus)].item.Pfad, fokusPfad);
     }
 }
+
+// Rows by path: places a refresh noted may be stale once rows moved (then the
+// search goes through all rows), a path is never taken for another of the
+// same length and end, and a folder is found by either form of its path.
+TEST(OrdnerListeSuche, PlacesAreCheckedAndStalePlacesFallBack) {
+  TOrdnerZeilen z = ZeilenAus({{QStringLiteral("ab_17.nc"), 0, {}},
+                               {QStringLiteral("Ordner"), 1, {}},
+                               {QStringLiteral("cd_17.nc"), 0, {}},
+                               {QStringLiteral("ef_17.nc"), 0, {}}});
+  z.zeilen[5].item.Pfad = QStringLiteral("/y/ab_17.nc");  // same length and end as /x/ab_17.nc
+  const QHash<QString, int> orte = z.Orte({QStringLiteral("/x/ab_17.nc"), QStringLiteral("/x/Ordner/")});
+  EXPECT_EQ(orte, (QHash<QString, int>{{QStringLiteral("/x/ab_17.nc"), 2}, {QStringLiteral("/x/Ordner/"), 3}}));
+  const QHash<QString, int> alt{{QStringLiteral("/x/ab_17.nc"), 3}, {QStringLiteral("/x/Ordner/"), 3}};
+  const struct {
+    QStringList pfade;
+    int ersten, in;  // FindeErsten with the stale places, FindeIn with them
+  } faelle[] = {
+      {{QStringLiteral("/x/ab_17.nc"), QStringLiteral("/x/ab_17.nc/")}, 2, -1},
+      {{QStringLiteral("/x/Ordner"), QStringLiteral("/x/Ordner/")}, 3, 3},
+      {{QStringLiteral("/y/ab_17.nc"), QStringLiteral("/y/ab_17.nc/")}, 5, -1},
+      {{QStringLiteral("/z/ab_17.nc"), QStringLiteral("/z/ab_17.nc/")}, -1, -1},
+      // A rename: the old path before the new one.
+      {{QStringLiteral("/x/weg.nc"), QStringLiteral("/x/weg.nc/"), QStringLiteral("/x/cd_17.nc")}, 4, -1},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.pfade.join(u' ').toStdString());
+    EXPECT_EQ(z.FindeErsten(f.pfade, &alt), f.ersten);
+    EXPECT_EQ(z.FindeErsten(f.pfade), f.ersten);
+    EXPECT_EQ(z.FindeIn(f.pfade, alt), f.in);
+  }
+  EXPECT_EQ(z.Finde(QStringLiteral("/y/ab_17.nc")), 5);
+  EXPECT_EQ(z.Finde(QStringLiteral("/x/ab_17.nc")), 2);
+}
