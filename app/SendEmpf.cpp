@@ -153,6 +153,8 @@ void TSendEmpf1::SetzeStartwerte() {
   m_sendenAnzeige = new TLogAnzeige(m_sendenLog, LogfileSendenSynMemo1);
   m_empfangenAnzeige = new TLogAnzeige(m_empfangenLog, LogfileEmpfangenSynMemo1);
   m_fehlerLogSchreiber = new TVerzoegertesSchreiben(kFehlerLogSchreibenMs, [this] { FehlerLogSchreiben(); }, this);
+  m_empfangenLogSchreiber =
+      new TVerzoegertesSchreiben(kFehlerLogSchreibenMs, [this] { EmpfangenLogSchreiben(); }, this);
   m_anzeigeTimer = new QTimer(this);
   m_anzeigeTimer->setSingleShot(true);
   m_anzeigeTimer->setInterval(kLogAnzeigeMs);

@@ -1111,12 +1111,15 @@ private:
   // logs
   void LogEintragOben(TLogListe& log, QWidget* seite, const QStringList& eintrag, bool begrenzt);
   void FehlerLogSchreiben();
+  void EmpfangenLogSchreiben();
   QString Einstellung() const;
   QPlainTextEdit* GezeigtesLogMemo() const;
 
   TLogListe m_fehlerLog, m_sendenLog, m_empfangenLog;
   TLogAnzeige *m_fehlerAnzeige = nullptr, *m_sendenAnzeige = nullptr, *m_empfangenAnzeige = nullptr;
   TVerzoegertesSchreiben* m_fehlerLogSchreiber = nullptr;
+  // What was received is on the disk soon after, not only when the program ends.
+  TVerzoegertesSchreiben* m_empfangenLogSchreiber = nullptr;
   QTimer* m_anzeigeTimer = nullptr;
   bool m_logsGeladen = false;
   bool m_96DpiGemerkt = false;  // the 96-dpi notice is not to be shown again

@@ -75,6 +75,7 @@ void TSendEmpf1::LogfilesSichern() {
 }
 
 void TSendEmpf1::FehlerLogSchreiben() { m_fehlerLog.Sichern(ProgPfad + kFehlerDatei); }
+void TSendEmpf1::EmpfangenLogSchreiben() { m_empfangenLog.Sichern(ProgPfad + kEmpfangenDatei); }
 
 void TSendEmpf1::LogAnzeigenAktualisieren() {
   m_anzeigeTimer->stop();
@@ -178,6 +179,7 @@ void TSendEmpf1::LogfileSenden(const QString& Text) {
 void TSendEmpf1::LogfileEmpfangen(const QString& Text) {
   try {
     LogEintragOben(m_empfangenLog, TabSheetEmpfangenLogfile, InfoEintrag(uhr().jetzt(), Text, Einstellung()), true);
+    m_empfangenLogSchreiber->Vormerken();
     MaschinenLogfile(Text, QString(), false);
   } catch (...) {
   }

@@ -6,7 +6,9 @@
 #include "transfer/EmpfangsEngine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -73,6 +75,44 @@ BENCHMARK(BM_EmpfangInPaketen)
     ->Arg(100 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// A junk stream in 64 KB packets of random printable characters passes the
+// ceiling (here 256 Mi characters, 512 MB held): ende_ms is how long the
+// packet that ends the reception keeps its caller (the window's thread), the
+// dropping of what came included.
+void BM_ObergrenzeEnde(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  constexpr qsizetype kGrenze = qsizetype(256) << 20;
+  constexpr int kStueck = 64 << 10;
+  TEmpfangsEngine::SetzeEmpfangsObergrenze(kGrenze);
+  QString zufall(kStueck * 4, Qt::Uninitialized);
+  quint32 x = 12345;
+  for (QChar& c : zufall) c = QChar(u' ' + ((x = x * 1664525u + 1013904223u) >> 24) % 95);
+  MaschinenVariablen e;
+  e.EmpfAbschlussZ.clear();
+  TCommPortDriver drv;
+  QTimer timer1;
+  LeereSenke senke;
+  double endeMs = 0;
+  for (auto _ : state) {
+    TEmpfangsEngine engine(senke, e, drv, &timer1);
+    senke.engine = &engine;
+    qsizetype i = 0;
+    for (; qsizetype(engine.EmpfDatenLaenge()) + kStueck <= kGrenze; ++i)
+      engine.PaketEmpfangen(reinterpret_cast<const char16_t*>(zufall.utf16()) + (i % 3) * kStueck, kStueck, 0);
+    QElapsedTimer t;
+    t.start();
+    engine.PaketEmpfangen(reinterpret_cast<const char16_t*>(zufall.utf16()), kStueck, 0);
+    endeMs = std::max(endeMs, double(t.nsecsElapsed()) / 1e6);
+    if (engine.EmpfDatenAktiv) state.SkipWithError("not ended by the ceiling");
+  }
+  TEmpfangsEngine::SetzeEmpfangsObergrenze(0);
+  state.counters["ende_ms"] = endeMs;
+}
+BENCHMARK(BM_ObergrenzeEnde)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // LSV2 reception, range(0) characters. Stream: blocks of 1 KB without a line
 // end, then one with CR LF and more behind it, which takes every border back.

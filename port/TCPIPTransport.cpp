@@ -198,12 +198,12 @@ void TTCPIPSocketSatz::UDPOeffnen(const QString& host, int remotePort, int lokal
   IdUDPServer1->OnVerloren = [this](QObject*, qint64 anzahl) {
     // UDP has no repeat: what the system dropped is missing in the program.
     // The system counts the socket's drops, not whose datagrams they were.
+    if (m_ereignisse.DatagrammeVerloren && !m_ereignisse.DatagrammeVerloren(anzahl)) return;
     melden(QStringLiteral("Fehler (102) UDP Empfang"),
            QString::number(anzahl) + QStringLiteral(" Datagramme verloren! Der Empfangspuffer (") +
                QString::number(IdUDPServer1 ? IdUDPServer1->EmpfangsPuffer() / 1024 : 0) +
                QStringLiteral(" KB) war voll, die empfangenen Daten k\u00f6nnen unvollst\u00e4ndig sein."),
            0);
-    if (m_ereignisse.DatagrammeVerloren) m_ereignisse.DatagrammeVerloren(anzahl);
   };
   try {
     IdUDPServer1->SetActive(true);

@@ -73,8 +73,9 @@ struct TTCPIPEreignisse {
   // The owner's error report: refused senders (once per sender and connection)
   // and connection errors.
   std::function<void(const QString& Heading, const QString& Text)> Melden;
-  // Datagrams of the reception that the system dropped.
-  std::function<void(qint64 Anzahl)> DatagrammeVerloren;
+  // Datagrams of the reception that the system dropped; false when the
+  // reception has reported a loss already, so that a flood is told once.
+  std::function<bool(qint64 Anzahl)> DatagrammeVerloren;
 };
 
 // The socket components of one TCP/IP transport (the main window's or a
@@ -122,9 +123,7 @@ public:
     e.UDPLesen = [b](QObject* s, const QByteArray& d, const QString& ip, int port) { b->IdUDPServer1UDPRead(s, d, ip, port); };
     e.UDPPlatz = [b](TUDPServer* s) { return UDPPlatzFuerDatagramm(b->CpDrv, s); };
     e.Melden = [b](const QString& heading, const QString& text) { b->FehlerProdo(heading, text); };
-    e.DatagrammeVerloren = [b](qint64 anzahl) {
-      if (b->Empfang) b->Empfang->DatagrammeVerloren(anzahl);
-    };
+    e.DatagrammeVerloren = [b](qint64 anzahl) { return !b->Empfang || b->Empfang->DatagrammeVerloren(anzahl); };
     SocketSatzErzeugen(b, std::move(e));
   }
   void SocketSatzErzeugen(QObject* besitzer, TTCPIPEreignisse ereignisse);

@@ -3,13 +3,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
-#include <QThreadPool>
 #include <QTimer>
 #include <exception>
 
-#include <malloc.h>
-
 #include "common/ShellNotify.h"
+#include "platform/DanebenFreigeben.h"
 #include "platform/DelphiDatum.h"
 #include "platform/TastenStatus.h"
 #include "platform/ThreadEnde.h"
@@ -147,22 +145,6 @@ void TFolderSizeThread::run() {
 }
 
 // ---------------------------------------------------------------------------
-
-namespace {
-// Lets go of rows or paths in a pool thread: freeing a million texts takes
-// the window's thread longer than anything else a refresh does there.
-// With zurueckgeben the heap then hands its free pages back: a refresh would
-// otherwise keep the former rows' memory as well.
-template <class T>
-void DanebenFreigeben(std::shared_ptr<T> p, bool zurueckgeben = false) {
-  if (p)
-    QThreadPool::globalInstance()->start([p = std::move(p), zurueckgeben]() mutable {
-      const bool letzte = p.use_count() == 1;
-      p.reset();
-      if (letzte && zurueckgeben) malloc_trim(0);
-    });
-}
-}  // namespace
 
 TOrdnerLeser::TOrdnerLeser(const QString& name, QObject* parent) : QObject(parent), Log(name) {
   setObjectName(name);

@@ -2,6 +2,7 @@
 
 #include "common/Mil_VAR.h"
 #include "platform/Cp1252.h"
+#include "platform/DanebenFreigeben.h"
 #include "platform/Uhr.h"
 
 #include <QElapsedTimer>
@@ -415,7 +416,7 @@ void TEmpfangsEngine::EmpfangStarten() {
   m_verloren = std::exchange(m_verlorenNaechster, 0);
   m_leitungGetrennt = false;
   m_seitenVoraus.Vergessen();
-  EmpfDaten.clear();
+  DatenAbgeben();
   // A short program fits the small room; one that outgrows it gets room for
   // a large program at once (PlatzFuer), so that it is not moved at every
   // doubling. Mapping and unmapping that room for every short program of a
@@ -622,9 +623,11 @@ void TEmpfangsEngine::SetzeEmpfangsObergrenze(qsizetype Zeichen) { g_obergrenze 
 // No program reaches the limit: what came is no program (a flood, a stream of
 // junk). It is dropped and its memory given back before it takes the machine's.
 void TEmpfangsEngine::UeberObergrenze(qsizetype Laenge) {
+  const QString fehlt = Unvollstaendig();
   const QString text = QStringLiteral("empfangene Daten (") + QString::number(Laenge) +
                        QStringLiteral(" Byte) \u00fcber der Obergrenze von ") + QString::number(EmpfangsObergrenze()) +
-                       QStringLiteral(" Byte, Empfang abgebrochen und verworfen!");
+                       QStringLiteral(" Byte, Empfang abgebrochen und verworfen!") +
+                       (fehlt.isEmpty() ? QString() : QStringLiteral(" (") + fehlt + u')');
   DatenVerwerfen();
   EmpfRemoteDateiAktiv = false;
   S.ZeigeEmpfangsSeite();
@@ -637,8 +640,11 @@ void TEmpfangsEngine::UeberObergrenze(qsizetype Laenge) {
   AnforderungFreigeben();
 }
 
-void TEmpfangsEngine::DatagrammeVerloren(qint64 Anzahl) {
-  (EmpfDatenAktiv ? m_verloren : m_verlorenNaechster) += Anzahl;
+bool TEmpfangsEngine::DatagrammeVerloren(qint64 Anzahl) {
+  qint64& verloren = EmpfDatenAktiv ? m_verloren : m_verlorenNaechster;
+  const bool erste = verloren == 0;
+  verloren += Anzahl;
+  return erste;
 }
 
 void TEmpfangsEngine::LeitungGetrennt() {
@@ -658,9 +664,16 @@ void TEmpfangsEngine::DatenVerwerfen() {
   m_fortschritt.Verwerfen();
   m_timer1.stop();
   m_seitenVoraus.Vergessen();
-  EmpfDaten.clear();
+  DatenAbgeben();
   m_remoteKennung = false;
   EmpfDatenAktiv = false;
+}
+
+// The room of a large reception goes back to the system outside the window's
+// thread; a short one's is kept for the next.
+void TEmpfangsEngine::DatenAbgeben() {
+  if (EmpfDaten.capacity() > kStartVorrat) DanebenFreigeben(std::exchange(EmpfDaten, QString()));
+  else EmpfDaten.clear();
 }
 
 void TEmpfangsEngine::Zuruecksetzen() {
@@ -684,7 +697,7 @@ void TEmpfangsEngine::VerbindungZuruecksetzen(bool DatenVerwerfen) {
   m_fortschritt.Verwerfen();
   if (DatenVerwerfen) {
     m_seitenVoraus.Vergessen();
-    EmpfDaten.clear();
+    DatenAbgeben();
     m_remoteKennung = false;
   }
   EmpfDatenAktiv = false;

@@ -74,8 +74,9 @@ public:
   void BeimBeendenVerwerfen();
   // The system dropped datagrams of the station: they are missing in the
   // reception under way, or, while none is, in the next one (they had not
-  // reached the program yet).
-  void DatagrammeVerloren(qint64 Anzahl);
+  // reached the program yet). True for the first loss of that reception,
+  // which is to be reported; later ones are only counted into its result.
+  bool DatagrammeVerloren(qint64 Anzahl);
   // The port's line was hung up: a reception under way is cut off.
   void LeitungGetrennt();
   // Why the current reception is incomplete; empty while nothing is known missing.
@@ -157,6 +158,7 @@ private:
   void UeberObergrenze(qsizetype Laenge);
   // Ends the reception under way and gives its data and their memory back.
   void DatenVerwerfen();
+  void DatenAbgeben();
   void ZeigeUngesichert();
   void Sperren();
   void Freigeben();

@@ -336,6 +336,42 @@ TEST_F(SendEmpfTCPIPTest, AUDPFloodIsHeldBackByTheSystemsBufferNotByMemory) {
   EXPECT_EQ(cp1252::encode(f().Empfang->EmpfDaten), programm);
 }
 
+// The system's buffer overflows again and again while one reception runs (a
+// flood): the user is told once, the reception's result names every loss.
+TEST_F(SendEmpfTCPIPTest, ManyLossReportsOfOneReceptionGiveOneMessage) {
+  QUdpSocket station;
+  ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+  const quint16 lokal = FreierPort();
+  f().AktTCPProdokollType = ptUDP;
+  f().LokalerHostPort = QString::number(lokal);
+  f().RemoteHostPort = QString::number(station.localPort());
+  EmpfAbschlussZ.clear();
+  AutoEmpfEnde = 600;  // the test ends the reception
+  f().VerbindeTCPIP();
+  ASSERT_NE(f().IdUDPServer1, nullptr);
+  const auto verlustMeldungen = [&] {
+    int n = 0;
+    for (const Nachricht& m : fehlerDialoge()) n += m.text.startsWith(QStringLiteral("Fehler (102) UDP Empfang"));
+    return n;
+  };
+  const auto systemVerliert = [&](qint64 anzahl) {
+    f().IdUDPServer1->OnVerloren(f().IdUDPServer1, anzahl);
+    QTest::qWait(50);
+  };
+
+  station.writeDatagram("%_N_FLUT_MPF\r\nN10 G1 X1\r\nN20 G1 X2\r\n", QHostAddress::LocalHost, lokal);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Empfang->EmpfDatenAktiv; }, 20000));
+  for (qint64 anzahl : {120, 7, 3000, 1}) systemVerliert(anzahl);
+  EXPECT_EQ(verlustMeldungen(), 1);
+  f().Empfang->Timer1Timer();
+  EXPECT_TRUE(f().EditE3->text().contains(QStringLiteral("3128 Datagramme verloren"))) << f().EditE3->text().toStdString();
+
+  // A loss after it belongs to the next reception, told once again.
+  systemVerliert(5);
+  systemVerliert(6);
+  EXPECT_EQ(verlustMeldungen(), 2);
+}
+
 TEST_F(SendEmpfTCPIPTest, APortThatIsTakenFailsTheConnectForTheCallerToReport) {
   QUdpSocket belegtUdp;
   QTcpServer belegtTcp;

@@ -308,6 +308,17 @@ TEST_F(SendEmpfTest, AnIncompleteReceptionIsToldAsSuchAndDoesNotReplaceTheProgra
   EXPECT_TRUE(LeseDatei(pfad("FehlerProtokoll.TXT")).contains("Leitung getrennt"));
 }
 
+// A program that arrived is in the receive log file soon after, so that a
+// crash or a kill of the program does not lose the record of it.
+TEST_F(SendEmpfTest, TheReceiveLogFileHoldsAReceptionSoonAfterItEnded) {
+  TSendEmpf1& w = starteMitEmpfangsordner();
+  w.Empfang->TextEmpfangen(QStringLiteral("%_N_LOGGED_MPF\r\nN1 G1 X1\r\nN2 G1 X2\r\n"));
+  w.Empfang->Timer1Timer();
+  ASSERT_TRUE(w.EditE3->text().contains("gesichert!")) << w.EditE3->text().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LeseDatei(pfad("LogfileEmpfangen.TXT")).contains("LOGGED"); }, 20000))
+      << LeseDatei(pfad("LogfileEmpfangen.TXT")).toStdString();
+}
+
 // Dialogs that tick the "do not show again" box of every message with one.
 struct AnkreuzendeDialoge : DialogService {
   int gezeigt = 0;

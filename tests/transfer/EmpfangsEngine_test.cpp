@@ -607,6 +607,13 @@ TEST_F(EmpfangsEngineTest, AReceptionPastTheLimitEndsAsFailedAndTheNextIsWhole) 
   EXPECT_EQ(senke.logs, QStringList{senke.fehler[0].second});
   EXPECT_EQ(senke.farbe, 3);
   EXPECT_TRUE(senke.gesichert.isEmpty());
+  // One that lost datagrams on its way names them in the same message.
+  paket(flut);
+  engine.DatagrammeVerloren(4);
+  engine.TextEmpfangen(flut);
+  ASSERT_EQ(senke.fehler.size(), 2);
+  EXPECT_TRUE(senke.fehler[1].second.endsWith(QStringLiteral("verworfen! (4 Datagramme verloren)")))
+      << senke.fehler[1].second.toStdString();
 
   const QString programm = QStringLiteral("%_N_A_MPF\r\nN1 G1 X1\r\n") + QString(900, u'y');
   paket(programm.left(500));
