@@ -14,10 +14,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
@@ -270,5 +272,35 @@ z.close())"), archiv});
   w.VorschauEintraege = grenze;
 }
 BENCHMARK(BM_VorschauGrossesArchiv)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A file of random bytes of the argument's megabytes loaded into the shown hex
+// view: `s` until it is in, `Latenz_max_ms` the longest a posted event waited
+// meanwhile, `Spitze_MB` the peak resident growth (the file's size is the aim).
+void BM_HexLaden(benchmark::State& state) {
+  Fixture& f = Daten();
+  const qint64 groesse = state.range(0) << 20;
+  const QString datei = f.dir.filePath(QStringLiteral("hex%1.bin").arg(state.range(0)));
+  if (QFileInfo(datei).size() != groesse) {
+    QFile aus(datei);
+    aus.open(QIODevice::WriteOnly);
+    QByteArray stueck(4 << 20, Qt::Uninitialized);
+    QRandomGenerator zufall(5);
+    for (qint64 n = 0; n < groesse; n += stueck.size()) {
+      zufall.fillRange(reinterpret_cast<quint32*>(stueck.data()), stueck.size() / 4);
+      aus.write(stueck.constData(), qMin<qint64>(stueck.size(), groesse - n));
+    }
+  }
+  for (auto _ : state) {
+    THexAnsicht ansicht;
+    ansicht.resize(800, 600);
+    ansicht.show();
+    QApplication::processEvents();
+    FensterSchritt schritt;
+    if (!ansicht.LadeDatei(datei)) state.SkipWithError("not loaded");
+    schritt.Melden(state);
+  }
+  state.counters["Datei_MB"] = double(groesse >> 20);
+}
+BENCHMARK(BM_HexLaden)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include "common/Mil_VAR.h"
 #include "common/ZeilenAuswahl.h"
 #include "platform/Dialoge.h"
+#include "platform/TastenStatus.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@ namespace {
 const QColor kFokusAuswahl(121, 188, 255);
 const QColor kHexSpalte(221, 221, 255);
 constexpr int kFrageAbZeilen = 300000;
+constexpr qint64 kFortschrittAbMs = 1000;  // a quick load shows no progress
 
 // Lighter shade of the same hue: HLS luminance (0 to 240) raised by n.
 QColor Aufgehellt(const QColor& farbe, int n) {
@@ -188,7 +191,29 @@ THexAnsicht::THexAnsicht(QWidget* parent) : QTableView(parent) {
 }
 
 bool THexAnsicht::LadeDatei(const QString& datei, QString* fehler) {
-  if (!Puffer.LadeDateiInBuffer(datei, fehler)) return false;
+  if (m_laedt) {
+    if (fehler) *fehler = QStringLiteral("Die Hexvorschau lädt noch eine Datei.");
+    return false;
+  }
+  m_laedt = true;
+  const auto ende = qScopeGuard([this] { m_laedt = false; });
+  const quint64 escStand = tastenStatus().druecke(Taste::Esc);
+  QElapsedTimer dauer;
+  dauer.start();
+  bool gezeigt = false;
+  bool escAbbruch = false;
+  const bool geladen = Puffer.LadeDateiInBuffer(datei, fehler, [&](qint64 gelesen, qint64 gesamt) {
+    if (OnStatusText && dauer.elapsed() >= kFortschrittAbMs) {
+      gezeigt = true;
+      OnStatusText(QStringLiteral("Hexvorschau %1 % - Abbruch mit ESC").arg(gelesen * 100 / qMax<qint64>(1, gesamt)));
+    }
+    QCoreApplication::processEvents();
+    escAbbruch = EscSeit(escStand);
+    return !escAbbruch && !(Abbruch && Abbruch());
+  });
+  if (gezeigt) TabelleHFocusChanged();
+  if (escAbbruch && fehler) *fehler = QStringLiteral("Laden der Hexvorschau mit der ESC Taste abgebrochen!");
+  if (!geladen) return false;
   SetzeTabelleHAnzahlZeilen();
   HEXZeigeZeilevonZeilen();
   return true;

@@ -40,8 +40,12 @@ public:
   THexModell* Modell = nullptr;
   QMenu* PopupMenuH = nullptr;
 
-  // LadeDateiInBuffer and SetzeTabelleHAnzahlZeilen in one.
+  // LadeDateiInBuffer and SetzeTabelleHAnzahlZeilen in one. The window's events
+  // run between the pieces read; after a second the progress shows in the
+  // status text. Esc or Abbruch stops the load and the view keeps what it
+  // showed. A call while a load runs is refused.
   bool LadeDatei(const QString& datei, QString* fehler = nullptr);
+  bool Laedt() const { return m_laedt; }
   void SetzeTabelleHAnzahlZeilen();
   int FokusZeile() const;
   int FokusSpalte() const;
@@ -66,6 +70,7 @@ public:
   std::function<void(const QString&)> OnZeilenLabel;      // the preview's size label
   std::function<void()> OnKlick;                          // LastFocus := the hex view
   std::function<void(const QString& FehlerM1, const QString& FehlerM2)> FehlerProdo;
+  std::function<bool()> Abbruch;  // asked between the pieces of a load: true stops it
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -81,5 +86,6 @@ private:
   void ZwischenablageTaste(bool einfuegen);
   void Geaendert(int zeile);
   int m_hot = -1;
+  bool m_laedt = false;
   TZeilenAuswahl* m_auswahl = nullptr;
 };

@@ -23,25 +23,36 @@ void KleinAZ(QByteArray& text) {
 
 int ByteVonZeichen(QChar zeichen) { return cp1252::byteVon(zeichen.unicode()); }
 
-bool THexPuffer::LadeDateiInBuffer(const QString& datei, QString* fehler) {
-  BufferMemoIsLowerCase = false;
-  LastChangeHexPos = -1;
-  BufferHEX.clear();
+bool THexPuffer::LadeDateiInBuffer(const QString& datei, QString* fehler,
+                                   const std::function<bool(qint64 gelesen, qint64 gesamt)>& weiter) {
   QFile f(datei);
   if (!f.open(QIODevice::ReadOnly)) {
     if (fehler) *fehler = f.errorString();
     return false;
   }
-  if (f.size() > kMaxGroesse) {
+  const qint64 groesse = f.size();
+  if (groesse > kMaxGroesse) {
     if (fehler) *fehler = QStringLiteral("Datei ist zu groß");
     return false;
   }
-  QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    if (fehler) *fehler = f.errorString();
-    return false;
+  // Allocated once at the file's size: no growth while reading, no second copy.
+  QByteArray bytes(qsizetype(groesse), Qt::Uninitialized);
+  qint64 gelesen = 0;
+  while (gelesen < groesse) {
+    const qint64 n = f.read(bytes.data() + gelesen, qMin(kLeseStueck, groesse - gelesen));
+    if (n < 0) {
+      if (fehler) *fehler = f.errorString();
+      return false;
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    gelesen += n;
+    if (weiter && !weiter(gelesen, groesse)) return false;
   }
+  bytes.truncate(qsizetype(gelesen));
   m_bytes = std::move(bytes);
+  BufferMemoIsLowerCase = false;
+  LastChangeHexPos = -1;
+  BufferHEX.clear();
   return true;
 }
 

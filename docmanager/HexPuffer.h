@@ -13,9 +13,13 @@ public:
   static constexpr int kSpalteOffset = 32;  // after the 16 hex columns
   static constexpr qint64 kMaxGroesse = qint64(2147483647);
 
-  // Reads the whole file; false with the reason for a missing file or one of
-  // 2 GiB or more.
-  bool LadeDateiInBuffer(const QString& datei, QString* fehler = nullptr);
+  // Reads the whole file in pieces into one buffer of its size; false with the
+  // reason for a missing file, one of 2 GiB or more or a read error. weiter
+  // runs after each piece with the bytes read so far; its false stops the
+  // load (fehler stays empty). The bytes change only once the whole file is in.
+  bool LadeDateiInBuffer(const QString& datei, QString* fehler = nullptr,
+                         const std::function<bool(qint64 gelesen, qint64 gesamt)>& weiter = {});
+  static constexpr qint64 kLeseStueck = qint64(4) << 20;
   void SetzeBytes(const QByteArray& bytes);
   const QByteArray& Bytes() const { return m_bytes; }
   qint64 LengthBufferMemo() const { return m_bytes.size(); }

@@ -885,7 +885,14 @@ TSchrittErgebnis TVorschauBereich::LadeText(const QString& datei, QToolButton* k
 }
 
 TSchrittErgebnis TVorschauBereich::LadeHex(const QString& datei) {
-  if (!Hex->LadeDatei(datei)) return TSchrittErgebnis::Fehler;
+  Hex->OnStatusText = [this](const QString& t) { F.StatusBar->SetPanelText(2, t); };
+  // A newer request or the window's closing ends a long load; the request runs after it.
+  Hex->Abbruch = [this] { return m_wartet || m_schliessen; };
+  QString fehler;
+  if (!Hex->LadeDatei(datei, &fehler)) {
+    MerkeGrund(fehler);
+    return TSchrittErgebnis::Fehler;
+  }
   SetzeVorschauButtonZurueck();
   ZeigeAnsicht(Hex, F.ToolButtonVHex, 90);
   for (QWidget* w : std::initializer_list<QWidget*>{BildansichtOeffnen, SuchenTextDialog, VorschauSichern,
@@ -893,7 +900,6 @@ TSchrittErgebnis TVorschauBereich::LadeHex(const QString& datei) {
     w->setVisible(true);
   DruckAusg->setEnabled(true);
   Hex->OnZeilenLabel = [this](const QString& t) { LabelBildGroese->setText(t); };
-  Hex->OnStatusText = [this](const QString& t) { F.StatusBar->SetPanelText(2, t); };
   Hex->SetzeTabelleHAnzahlZeilen();
   Hex->HEXZeigeZeilevonZeilen();
   return TSchrittErgebnis::Gezeigt;

@@ -1,10 +1,13 @@
 #include "docmanager/HexAnsicht.h"
 
+#include "platform/TastenStatus.h"
 #include "support/TestHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -33,7 +36,65 @@ protected:
   QString label, status;
 };
 
+QByteArray Zufallsbytes(qsizetype n, quint32 saat) {
+  QByteArray b(n, Qt::Uninitialized);
+  QRandomGenerator(saat).fillRange(reinterpret_cast<quint32*>(b.data()), n / 4);
+  return b;
+}
+
 }  // namespace
+
+// A file of many pieces comes in byte for byte, the window's events running
+// meanwhile; a second load asked for by one of them is refused.
+TEST_F(HexAnsichtTest, BigFileLoadsWithEventsRunningAndRefusesASecondLoad) {
+  const QByteArray gross = Zufallsbytes(160 << 20, 7) + QByteArray("\x01\x02\x03");
+  SchreibeDatei(pfad("gross.bin"), gross);
+  SchreibeDatei(pfad("klein.bin"), "abc");
+  int ereignisse = 0;
+  bool zweiteGeladen = true;
+  QString zweiterFehler;
+  QTimer takt;
+  QObject::connect(&takt, &QTimer::timeout, [&] {
+    if (ereignisse++ == 0) zweiteGeladen = ansicht->LadeDatei(pfad("klein.bin"), &zweiterFehler);
+  });
+  takt.start(0);
+  QString fehler;
+  ASSERT_TRUE(ansicht->LadeDatei(pfad("gross.bin"), &fehler)) << fehler.toStdString();
+  takt.stop();
+  EXPECT_GT(ereignisse, 0);
+  EXPECT_FALSE(zweiteGeladen);
+  EXPECT_FALSE(zweiterFehler.isEmpty());
+  EXPECT_FALSE(ansicht->Laedt());
+  EXPECT_TRUE(ansicht->Puffer.Bytes() == gross);
+  EXPECT_EQ(ansicht->Modell->rowCount(), (gross.size() + 15) / 16);
+}
+
+// Esc, tapped or held during the load, stops it; the view keeps the file it showed.
+TEST_F(HexAnsichtTest, EscStopsTheLoadAndTheShownFileStays) {
+  struct Esc final : TastenStatus {
+    bool gehalten = false;
+    int abfragen = 0;
+    Esc() { setzeTastenStatus(this); }
+    ~Esc() override { setzeTastenStatus(nullptr); }
+    // The key goes down at the third look of the loop.
+    bool gedrueckt(Taste t) override { return t == Taste::Esc && gehalten && ++abfragen > 3; }
+    bool gedruecktSeitLetzterAbfrage(Taste) override { return false; }
+    quint64 druecke(Taste) override { return !gehalten && ++abfragen > 3 ? 1 : 0; }
+  };
+  SchreibeDatei(pfad("gross.bin"), Zufallsbytes(48 << 20, 11));
+  for (const bool gehalten : {false, true}) {
+    SCOPED_TRACE(gehalten ? "held" : "tapped");
+    laden(QByteArray("0123456789abcdefXYZ"));
+    Esc esc;
+    esc.gehalten = gehalten;
+    QString fehler;
+    EXPECT_FALSE(ansicht->LadeDatei(pfad("gross.bin"), &fehler));
+    EXPECT_TRUE(fehler.contains("ESC"));
+    EXPECT_EQ(ansicht->Puffer.Bytes(), QByteArray("0123456789abcdefXYZ"));
+    EXPECT_EQ(ansicht->Modell->rowCount(), 2);
+    EXPECT_FALSE(ansicht->Laedt());
+  }
+}
 
 TEST_F(HexAnsichtTest, TypingOverAByteMovesOnWhenComplete) {
   laden(QByteArray("\rxyz"));
