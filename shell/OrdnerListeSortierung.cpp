@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <numeric>
 
 #include "platform/DelphiDatum.h"
 #include "platform/SystemFehler.h"
@@ -34,6 +35,9 @@ struct Schluessel {
   // The name's place among all names of a sort (equal names, equal places);
   // -1 where the names are compared directly.
   int rang = -1;
+  // The places of text and text3 among the texts of a sort, where the
+  // user's language compares them; -1 where the texts are compared directly.
+  int textRang = -1, text3Rang = -1;
   int index = 0;
 };
 
@@ -131,19 +135,25 @@ void SortiereNamen(std::vector<NamenZeiger>& v) {
       }
       continue;
     }
-    // The characters the whole group shares are passed over at once.
+    // The characters the whole group shares are passed over at once: one look
+    // at each name finds how far it agrees with the first.
+    const NamenZeiger& erster = v[von];
+    int gemeinsam = erster.laenge;
+    for (size_t i = von + 1; i < bis && gemeinsam > tiefe; ++i) {
+      const NamenZeiger& z = v[i];
+      const int n = std::min(gemeinsam, z.laenge);
+      int j = tiefe;
+      while (j < n && Klein(z.zeichen[j]) == Klein(erster.zeichen[j])) ++j;
+      gemeinsam = j;
+    }
+    tiefe = gemeinsam;
     quint32 hoechstes = 0;
     bool gleich = true;
-    for (;; ++tiefe) {
-      const quint32 erstes = ZeichenAn(v[von], tiefe);
-      gleich = true;
-      hoechstes = 0;
-      for (size_t i = von; i < bis; ++i) {
-        const quint32 c = code[i] = ZeichenAn(v[i], tiefe);
-        gleich = gleich && c == erstes;
-        hoechstes = std::max(hoechstes, c);
-      }
-      if (!gleich || erstes == 0) break;
+    const quint32 erstes = ZeichenAn(erster, tiefe);
+    for (size_t i = von; i < bis; ++i) {
+      const quint32 c = code[i] = ZeichenAn(v[i], tiefe);
+      gleich = gleich && c == erstes;
+      hoechstes = std::max(hoechstes, c);
     }
     if (gleich) continue;  // equal names
     const auto weiter = [&](size_t a, size_t b, quint32 c) {
@@ -317,10 +327,16 @@ struct SortKontext {
       if (x != y) return x < y ? -1 : 1;
     // Empty keys (every column but the one sorted by) skip the collator, which
     // costs as much for them as for any text.
-    if (!a.text.isEmpty() || !b.text.isEmpty())
+    if (a.textRang >= 0 && b.textRang >= 0) {
+      if (a.textRang != b.textRang) return a.textRang < b.textRang ? -1 : 1;
+    } else if (!a.text.isEmpty() || !b.text.isEmpty()) {
       if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
-    if (!a.text3.isEmpty() || !b.text3.isEmpty())
+    }
+    if (a.text3Rang >= 0 && b.text3Rang >= 0) {
+      if (a.text3Rang != b.text3Rang) return a.text3Rang < b.text3Rang ? -1 : 1;
+    } else if (!a.text3.isEmpty() || !b.text3.isEmpty()) {
       if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
+    }
     return VergleicheNamen(a, b);
   }
 
@@ -331,6 +347,32 @@ struct SortKontext {
     return absteigend ? r > 0 : r < 0;
   }
 };
+
+// Gives every row the place of its text among the distinct texts in the
+// collator's order (texts it finds equal, equal places): a column of a few
+// kinds or extensions compares two numbers where it asked the collator.
+void TextRaenge(std::vector<Schluessel>& schluessel, QString Schluessel::*text, int Schluessel::*rang,
+                const QCollator& collator) {
+  QHash<QString, int> nummer;
+  std::vector<QString> texte;
+  for (Schluessel& s : schluessel) {
+    auto it = nummer.constFind(s.*text);
+    if (it == nummer.cend()) {
+      it = nummer.insert(s.*text, int(texte.size()));
+      texte.push_back(s.*text);
+    }
+    s.*rang = *it;
+  }
+  std::vector<int> folge(texte.size());
+  std::iota(folge.begin(), folge.end(), 0);
+  std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) { return collator.compare(texte[size_t(a)], texte[size_t(b)]) < 0; });
+  std::vector<int> platz(texte.size());
+  for (size_t i = 0; i < folge.size(); ++i)
+    platz[size_t(folge[i])] = i > 0 && collator.compare(texte[size_t(folge[i - 1])], texte[size_t(folge[i])]) == 0
+                                  ? platz[size_t(folge[i - 1])]
+                                  : int(i);
+  for (Schluessel& s : schluessel) s.*rang = platz[size_t(s.*rang)];
+}
 
 // The context of a sort; with erkennen, a text column whose filled cells all
 // read as dates becomes a date column (a look at every row).
@@ -406,6 +448,8 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
       k.Fuelle(schluessel[size_t(i)], zeilen.zeilen[size_t(i)].item);
       schluessel[size_t(i)].rang = rang[size_t(i)];
     }
+    if (k.ortsTexte) TextRaenge(schluessel, &Schluessel::text, &Schluessel::textRang, k.collator);
+    if (spalte == 2) TextRaenge(schluessel, &Schluessel::text3, &Schluessel::text3Rang, k.collator);
     std::stable_sort(schluessel.begin(), schluessel.end(),
                      [&](const Schluessel& a, const Schluessel& b) { return k.Vor(a, b); });
     for (int i = 0; i < n; ++i) von[size_t(i)] = schluessel[size_t(i)].index;
