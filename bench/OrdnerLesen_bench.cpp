@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "shell/OrdnerListeLeser.h"
@@ -104,5 +105,45 @@ void BM_SortierenNachDatum(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortierenNachDatum)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+namespace {
+
+// Sorting 1,000,000 rows with real-looking names (long shared beginnings,
+// twenty extensions) by name and by type, most of them selected.
+void BM_SortierenEchteNamen(benchmark::State& state) {
+  const int spalte = int(state.range(0));
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  const QStringList anfaenge = {QStringLiteral("%_N_TEIL_4711_MPF"), QStringLiteral("GEHAEUSE_DECKEL_"),
+                                QStringLiteral("WELLE_ABSATZ_RECHTS_"), QStringLiteral("O"),
+                                QStringLiteral("FLANSCH_DN100_PN16_")};
+  const QStringList endungen = {QStringLiteral(".nc"),  QStringLiteral(".mpf"), QStringLiteral(".spf"),
+                                QStringLiteral(".h"),   QStringLiteral(".din"), QStringLiteral(".txt"),
+                                QStringLiteral(".dxf"), QStringLiteral(".pdf"), QStringLiteral(".iso"),
+                                QStringLiteral(".tap"), QStringLiteral(".ptp"), QStringLiteral(".arc"),
+                                QStringLiteral(".cnc"), QStringLiteral(".eia"), QStringLiteral(".prg"),
+                                QStringLiteral(".min"), QStringLiteral(".fnc"), QStringLiteral(".pim"),
+                                QStringLiteral(".xml"), QStringLiteral(".bak")};
+  QRandomGenerator zufall(1);
+  TOrdnerZeilen vorlage;
+  for (int i = 0; i < 1000000; ++i) {
+    TShellItem item;
+    item.DisplayName = anfaenge[int(zufall.bounded(anfaenge.size()))] +
+                       QString::number(zufall.bounded(1000000)) + endungen[int(zufall.bounded(endungen.size()))];
+    item.Pfad = QStringLiteral("/x/") + item.DisplayName;
+    item.ShellData = QStringList(spalten.Anzahl(), QString());
+    vorlage.zeilen.push_back({item, zufall.bounded(10) != 0});
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    TOrdnerZeilen zeilen = vorlage;
+    state.ResumeTiming();
+    SortiereZeilen(zeilen, spalten, spalte, false, true);
+    benchmark::DoNotOptimize(zeilen.zeilen.data());
+  }
+}
+BENCHMARK(BM_SortierenEchteNamen)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -303,3 +303,25 @@ void BM_MillionDateienEineAenderung(benchmark::State& state) {
 BENCHMARK(BM_MillionDateienEineAenderung)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+#include "shell/MenuContext.h"
+
+// The context menu over 100,000 selected entries of one folder with
+// real-looking names: the paths of the entries and what may be done with them
+// (the menu itself is not shown).
+static void BM_KontextmenueUeberVielenEintraegen(benchmark::State& state) {
+  QTemporaryDir ordner;
+  QRandomGenerator zufall(3);
+  QVector<ShellPfad> items;
+  for (int i = 0; i < 100000; ++i) {
+    const QString name = QStringLiteral("GEHAEUSE_DECKEL_%1_OP%2.mpf").arg(zufall.bounded(10000000)).arg(i);
+    ::close(::open(QFile::encodeName(ordner.filePath(name)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    items << ShellPfad::Element({ShellElement::Art::Eintrag, name});
+  }
+  const auto shellOrdner = std::make_shared<ShellOrdner>(ShellPfadVonName(ordner.path()));
+  const auto vorher = shellStarter().zeigeMenue;
+  shellStarter().zeigeMenue = [](QMenu*, const QPoint&) -> QAction* { return nullptr; };
+  for (auto _ : state) ShowItemsContextMenu(shellOrdner, items, nullptr, QPoint());
+  shellStarter().zeigeMenue = vorher;
+}
+BENCHMARK(BM_KontextmenueUeberVielenEintraegen)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -66,9 +66,26 @@ void zeigeHinweis(QWidget* owner, const QString& text) {
   QCoreApplication::sendEvent(owner, &e);
 }
 
-// The items' file-system paths; empty when one of them has none.
+// Several entries of one file-system folder.
+bool eintraegeEinesOrdners(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items) {
+  return items.size() > 1 && !ordner->DateiPfad().isEmpty() &&
+         std::all_of(items.begin(), items.end(), [](const ShellPfad& i) {
+           return i.Anzahl() == 1 && i.Letztes().art == ShellElement::Art::Eintrag && !i.Letztes().name.contains(u'/');
+         });
+}
+
+// The items' file-system paths; empty when one of them has none. Entries of
+// one folder join their names to its path: joining a million item lists held
+// the Del question back for seconds.
 QStringList pfadeVon(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items) {
   QStringList pfade;
+  if (ordner->Pfad().Anzahl() > 0 && eintraegeEinesOrdners(ordner, items)) {
+    QString basis = ordner->DateiPfad();
+    if (!basis.endsWith(u'/')) basis += u'/';
+    pfade.reserve(items.size());
+    for (const ShellPfad& i : items) pfade << basis + i.Letztes().name;
+    return pfade;
+  }
   for (const ShellPfad& i : items) {
     const QString p = JoinIdLists(ordner->Pfad(), i).DateiPfad();
     if (p.isEmpty()) return {};
@@ -93,14 +110,6 @@ bool alleImOrdnerHaben(const QString& ordnerPfad, const QVector<ShellPfad>& item
     }
   ::close(fd);
   return alle;
-}
-
-// Several entries of one file-system folder.
-bool eintraegeEinesOrdners(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items) {
-  return items.size() > 1 && !ordner->DateiPfad().isEmpty() &&
-         std::all_of(items.begin(), items.end(), [](const ShellPfad& i) {
-           return i.Anzahl() == 1 && i.Letztes().art == ShellElement::Art::Eintrag && !i.Letztes().name.contains(u'/');
-         });
 }
 
 bool alleHaben(const ShellOrdnerPtr& ordner, const QVector<ShellPfad>& items, quint32 bits) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <numeric>
 
 #include "platform/DelphiDatum.h"
 #include "platform/SystemFehler.h"
@@ -31,6 +32,12 @@ struct Schluessel {
   // The folded name's first eight code units, in their order as numbers: most
   // names differ in them, and two numbers compare faster than two strings.
   quint64 vorn[2] = {0, 0};
+  // The name's place among all names of a sort (equal names, equal places);
+  // -1 where the names are compared directly.
+  int rang = -1;
+  // The places of text and text3 among the texts of a sort, where the
+  // user's language compares them; -1 where the texts are compared directly.
+  int textRang = -1, text3Rang = -1;
   int index = 0;
 };
 
@@ -60,6 +67,7 @@ int VergleicheNamen(const QString& x, const QString* fx, const QString& y, const
 }
 
 int VergleicheNamen(const Schluessel& a, const Schluessel& b) {
+  if (a.rang >= 0 && b.rang >= 0) return a.rang == b.rang ? 0 : a.rang < b.rang ? -1 : 1;
   for (int i = 0; i < 2; ++i)
     if (a.vorn[i] != b.vorn[i]) return a.vorn[i] < b.vorn[i] ? -1 : 1;
   return VergleicheNamen(*a.name, a.ascii ? nullptr : &a.gefaltet, *b.name, b.ascii ? nullptr : &b.gefaltet);
@@ -80,6 +88,123 @@ QString NameSchluessel(const QString& name) {
     }
   }
   return s;
+}
+
+// A name as the rank sort reads it: its folded code units (an ASCII name's
+// capitals taken as small letters while reading).
+struct NamenZeiger {
+  const char16_t* zeichen;
+  int laenge;
+  int index;
+};
+
+// The code unit at tiefe plus one, 0 past the end: a name sorts before the
+// longer names it begins.
+quint32 ZeichenAn(const NamenZeiger& z, int tiefe) { return tiefe < z.laenge ? quint32(Klein(z.zeichen[tiefe])) + 1 : 0; }
+
+int VergleicheAb(const NamenZeiger& a, const NamenZeiger& b, int tiefe) {
+  for (int i = tiefe, n = std::min(a.laenge, b.laenge); i < n; ++i) {
+    const char16_t p = Klein(a.zeichen[i]), q = Klein(b.zeichen[i]);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return a.laenge == b.laenge ? 0 : a.laenge < b.laenge ? -1 : 1;
+}
+
+// Sorts the names by their code units, equal names kept in their order: a
+// stable radix sort that reads each character of a shared beginning once per
+// group, where a comparison sort read it again at every comparison (names such
+// as "%_N_TEIL_4711_MPF..." share twenty characters by the thousand).
+void SortiereNamen(std::vector<NamenZeiger>& v) {
+  std::vector<NamenZeiger> puffer(v.size());
+  std::vector<quint32> code(v.size());
+  struct Bereich {
+    size_t von, bis;
+    int tiefe;
+  };
+  std::vector<Bereich> offen{{0, v.size(), 0}};
+  while (!offen.empty()) {
+    auto [von, bis, tiefe] = offen.back();
+    offen.pop_back();
+    if (bis - von < 2) continue;
+    if (bis - von <= 16) {
+      for (size_t i = von + 1; i < bis; ++i) {
+        const NamenZeiger x = v[i];
+        size_t j = i;
+        for (; j > von && VergleicheAb(x, v[j - 1], tiefe) < 0; --j) v[j] = v[j - 1];
+        v[j] = x;
+      }
+      continue;
+    }
+    // The characters the whole group shares are passed over at once: one look
+    // at each name finds how far it agrees with the first.
+    const NamenZeiger& erster = v[von];
+    int gemeinsam = erster.laenge;
+    for (size_t i = von + 1; i < bis && gemeinsam > tiefe; ++i) {
+      const NamenZeiger& z = v[i];
+      const int n = std::min(gemeinsam, z.laenge);
+      int j = tiefe;
+      while (j < n && Klein(z.zeichen[j]) == Klein(erster.zeichen[j])) ++j;
+      gemeinsam = j;
+    }
+    tiefe = gemeinsam;
+    quint32 hoechstes = 0;
+    bool gleich = true;
+    const quint32 erstes = ZeichenAn(erster, tiefe);
+    for (size_t i = von; i < bis; ++i) {
+      const quint32 c = code[i] = ZeichenAn(v[i], tiefe);
+      gleich = gleich && c == erstes;
+      hoechstes = std::max(hoechstes, c);
+    }
+    if (gleich) continue;  // equal names
+    const auto weiter = [&](size_t a, size_t b, quint32 c) {
+      if (c != 0 && b - a > 1) offen.push_back({a, b, tiefe + 1});
+    };
+    if (hoechstes <= 256) {
+      size_t anfang[258] = {};
+      for (size_t i = von; i < bis; ++i) ++anfang[code[i] + 1];
+      anfang[0] = von;
+      for (int c = 1; c < 258; ++c) anfang[c] += anfang[c - 1];
+      for (quint32 c = 0; c <= hoechstes; ++c) weiter(anfang[c], anfang[c + 1], c);
+      for (size_t i = von; i < bis; ++i) puffer[anfang[code[i]]++] = v[i];
+    } else {
+      std::vector<std::pair<quint32, size_t>> folge;
+      folge.reserve(bis - von);
+      for (size_t i = von; i < bis; ++i) folge.push_back({code[i], i});
+      std::sort(folge.begin(), folge.end());
+      for (size_t i = 0, a = 0; i <= folge.size(); ++i)
+        if (i == folge.size() || folge[i].first != folge[a].first) {
+          weiter(von + a, von + i, folge[a].first);
+          a = i;
+        }
+      for (size_t i = 0; i < folge.size(); ++i) puffer[von + i] = v[folge[i].second];
+    }
+    std::copy(puffer.begin() + qsizetype(von), puffer.begin() + qsizetype(bis), v.begin() + qsizetype(von));
+  }
+}
+
+// Every row's place in the order of the folded names, equal names given the
+// same place, so that a sort compares two numbers where it compared names.
+std::vector<int> NamenRaenge(const TOrdnerZeilen& zeilen) {
+  const int n = zeilen.Anzahl();
+  std::vector<int> rang(static_cast<size_t>(n));
+  QHash<int, QString> gefaltet;  // the few names beyond ASCII
+  for (int i = 0; i < n; ++i) {
+    const QString& name = zeilen.zeilen[size_t(i)].item.DisplayName;
+    if (!std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+      gefaltet.insert(i, name.toCaseFolded());
+  }
+  std::vector<NamenZeiger> namen(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const auto it = gefaltet.constFind(i);
+    const QString& f = it == gefaltet.cend() ? zeilen.zeilen[size_t(i)].item.DisplayName : *it;
+    namen[size_t(i)] = {reinterpret_cast<const char16_t*>(f.constData()), int(f.size()), i};
+  }
+  SortiereNamen(namen);
+  for (int i = 0, r = 0; i < n; ++i) {
+    if (i > 0 && VergleicheAb(namen[size_t(i - 1)], namen[size_t(i)], 0) != 0) r = i;
+    rang[size_t(namen[size_t(i)].index)] = r;
+  }
+  return rang;
 }
 
 bool AlsDatum(const QString& text, QDateTime& zeit) { return TextZuDatumZeit(text, zeit); }
@@ -202,10 +327,16 @@ struct SortKontext {
       if (x != y) return x < y ? -1 : 1;
     // Empty keys (every column but the one sorted by) skip the collator, which
     // costs as much for them as for any text.
-    if (!a.text.isEmpty() || !b.text.isEmpty())
+    if (a.textRang >= 0 && b.textRang >= 0) {
+      if (a.textRang != b.textRang) return a.textRang < b.textRang ? -1 : 1;
+    } else if (!a.text.isEmpty() || !b.text.isEmpty()) {
       if (const int t = ortsTexte ? collator.compare(a.text, b.text) : a.text.compare(b.text); t != 0) return t < 0 ? -1 : 1;
-    if (!a.text3.isEmpty() || !b.text3.isEmpty())
+    }
+    if (a.text3Rang >= 0 && b.text3Rang >= 0) {
+      if (a.text3Rang != b.text3Rang) return a.text3Rang < b.text3Rang ? -1 : 1;
+    } else if (!a.text3.isEmpty() || !b.text3.isEmpty()) {
       if (const int t = collator.compare(a.text3, b.text3); t != 0) return t < 0 ? -1 : 1;
+    }
     return VergleicheNamen(a, b);
   }
 
@@ -216,6 +347,32 @@ struct SortKontext {
     return absteigend ? r > 0 : r < 0;
   }
 };
+
+// Gives every row the place of its text among the distinct texts in the
+// collator's order (texts it finds equal, equal places): a column of a few
+// kinds or extensions compares two numbers where it asked the collator.
+void TextRaenge(std::vector<Schluessel>& schluessel, QString Schluessel::*text, int Schluessel::*rang,
+                const QCollator& collator) {
+  QHash<QString, int> nummer;
+  std::vector<QString> texte;
+  for (Schluessel& s : schluessel) {
+    auto it = nummer.constFind(s.*text);
+    if (it == nummer.cend()) {
+      it = nummer.insert(s.*text, int(texte.size()));
+      texte.push_back(s.*text);
+    }
+    s.*rang = *it;
+  }
+  std::vector<int> folge(texte.size());
+  std::iota(folge.begin(), folge.end(), 0);
+  std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) { return collator.compare(texte[size_t(a)], texte[size_t(b)]) < 0; });
+  std::vector<int> platz(texte.size());
+  for (size_t i = 0; i < folge.size(); ++i)
+    platz[size_t(folge[i])] = i > 0 && collator.compare(texte[size_t(folge[i - 1])], texte[size_t(folge[i])]) == 0
+                                  ? platz[size_t(folge[i - 1])]
+                                  : int(i);
+  for (Schluessel& s : schluessel) s.*rang = platz[size_t(s.*rang)];
+}
 
 // The context of a sort; with erkennen, a text column whose filled cells all
 // read as dates becomes a date column (a look at every row).
@@ -262,46 +419,37 @@ void SortiereZeilen(TOrdnerZeilen& zeilen, TOrdnerSpalten& spalten, int spalte, 
   // von[i]: the row that comes to place i.
   std::vector<int> von(static_cast<size_t>(n));
   if (spalte <= 0) {
-    // By name alone: the sort moves small records (block, the name's first
-    // characters, row) and looks at the names only when those are equal; the
-    // folded form is kept for the few names beyond ASCII alone. A refresh
-    // sorts while the rows it replaces are still held: a full key a row
-    // would add a fifth to its peak.
+    // By name alone: the sort moves small records (block, the name's place
+    // among all names, row). A refresh sorts while the rows it replaces are
+    // still held: a full key a row would add a fifth to its peak.
     struct Kurz {
       int block;
       int index;
-      quint64 vorn[2];
+      int rang;
     };
+    const std::vector<int> rang = NamenRaenge(zeilen);
     std::vector<Kurz> kurz(static_cast<size_t>(n));
-    QHash<int, QString> gefaltet;
     for (int i = 0; i < n; ++i) {
-      Schluessel s;
-      k.Fuelle(s, zeilen.zeilen[size_t(i)].item);
-      kurz[size_t(i)] = {s.block, i, {s.vorn[0], s.vorn[1]}};
-      if (!s.ascii) gefaltet.insert(i, std::move(s.gefaltet));
+      const int typ = zeilen.zeilen[size_t(i)].item.Typ;
+      const int block = typ >= 3 ? typ - 3 : 2 + ((typ == 1) == ordnerOben ? 0 : 1);
+      kurz[size_t(i)] = {block, i, rang[size_t(i)]};
     }
-    const auto gefaltetVon = [&](int i) {
-      const auto it = gefaltet.constFind(i);
-      return it == gefaltet.cend() ? nullptr : &*it;
-    };
     std::stable_sort(kurz.begin(), kurz.end(), [&](const Kurz& a, const Kurz& b) {
       if (a.block != b.block) return a.block < b.block;
       if (a.block < 2) return false;  // the back entries keep their order
-      int r = 0;
-      for (int i = 0; i < 2 && r == 0; ++i)
-        if (a.vorn[i] != b.vorn[i]) r = a.vorn[i] < b.vorn[i] ? -1 : 1;
-      if (r == 0)
-        r = VergleicheNamen(zeilen.zeilen[size_t(a.index)].item.DisplayName, gefaltetVon(a.index),
-                            zeilen.zeilen[size_t(b.index)].item.DisplayName, gefaltetVon(b.index));
-      return absteigend ? r > 0 : r < 0;
+      return absteigend ? a.rang > b.rang : a.rang < b.rang;
     });
     for (int i = 0; i < n; ++i) von[size_t(i)] = kurz[size_t(i)].index;
   } else {
     std::vector<Schluessel> schluessel(static_cast<size_t>(n));
+    const std::vector<int> rang = NamenRaenge(zeilen);
     for (int i = 0; i < n; ++i) {
       schluessel[size_t(i)].index = i;
       k.Fuelle(schluessel[size_t(i)], zeilen.zeilen[size_t(i)].item);
+      schluessel[size_t(i)].rang = rang[size_t(i)];
     }
+    if (k.ortsTexte) TextRaenge(schluessel, &Schluessel::text, &Schluessel::textRang, k.collator);
+    if (spalte == 2) TextRaenge(schluessel, &Schluessel::text3, &Schluessel::text3Rang, k.collator);
     std::stable_sort(schluessel.begin(), schluessel.end(),
                      [&](const Schluessel& a, const Schluessel& b) { return k.Vor(a, b); });
     for (int i = 0; i < n; ++i) von[size_t(i)] = schluessel[size_t(i)].index;

@@ -1,5 +1,6 @@
 #include "shell/OrdnerListeLeser.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -586,6 +587,65 @@ TEST(OrdnerListeSortierung, ByNameInTheOrderOfTheFoldedNames) {
     EXPECT_EQ(nachher, vorher);
     EXPECT_EQ(z.zeilen[size_t(z.fokus)].item.DisplayName, fokus);
   }
+}
+
+// Names as a shop has them: long shared beginnings, case variants of one
+// name (equal, so they keep their order), characters beyond Latin-1 and
+// surrogate pairs; by name, by size and by type (ties by extension, then by
+// name), both ways, against the plain comparison of the folded names.
+TEST(OrdnerListeSortierung, NamesWithLongSharedBeginnings) {
+  TOrdnerSpalten spalten;
+  spalten.BindDetailColumns(TOrdnerArt::Dateiordner);
+  QRandomGenerator zufall(4711);
+  const QStringList anfaenge = {QStringLiteral("%_N_TEIL_4711_MPF"), QStringLiteral("GEHAEUSE_DECKEL_"),
+                                QStringLiteral("gehaeuse_deckel_"), QStringLiteral("%_N_TEIL_4711_SPF"),
+                                QStringLiteral("G"), QString()};
+  const QString zeichen = QStringLiteral("aAzZ09_.\u00e4\u00c4\u0130\u0101\u0100\u03a3\u03c3\U0001F600");
+  QList<std::tuple<QString, int, QString>> werte;
+  while (werte.size() < 4000) {
+    QString name = anfaenge[int(zufall.bounded(anfaenge.size()))];
+    for (int n = int(zufall.bounded(0, 5)); n > 0; --n) name += zeichen[int(zufall.bounded(zeichen.size()))];
+    const QStringList endungen = {QString(), QStringLiteral(".NC"), QStringLiteral(".nc"), QStringLiteral(".mpf"),
+                                  QStringLiteral(".\u00c4"), QStringLiteral(".a")};
+    name += endungen[int(zufall.bounded(endungen.size()))];
+    if (name.isEmpty()) continue;
+    werte.append({name, zufall.bounded(5) == 0 ? 1 : 2, QString()});
+  }
+  const QStringList typen = {QString(), QStringLiteral("NC-Programm"), QStringLiteral("nc-programm"),
+                             QStringLiteral("\u00c4nderung"), QStringLiteral("Zeichnung")};
+  const TOrdnerZeilen vorlage = [&] {
+    TOrdnerZeilen z = ZeilenAus(werte);
+    for (size_t i = 2; i < z.zeilen.size(); ++i) {
+      z.zeilen[i].item.Size = zufall.bounded(3);
+      z.zeilen[i].item.ShellData[2] = typen[int(zufall.bounded(typen.size()))];
+    }
+    return z;
+  }();
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const auto endung = [](const QString& pfad) {  // a folder's path ends in "/": no extension
+    const QString name = pfad.mid(pfad.lastIndexOf(u'/') + 1);
+    const qsizetype punkt = name.lastIndexOf(u'.');
+    return punkt < 0 ? QString() : name.mid(punkt);
+  };
+  for (const int spalte : {0, 1, 2})
+    for (const bool absteigend : {false, true}) {
+      TOrdnerZeilen z = vorlage;
+      SortiereZeilen(z, spalten, spalte, absteigend, true);
+      std::vector<TOrdnerZeile> erwartet(vorlage.zeilen.begin() + 2, vorlage.zeilen.end());
+      std::stable_sort(erwartet.begin(), erwartet.end(), [&](const TOrdnerZeile& a, const TOrdnerZeile& b) {
+        if (a.item.Typ != b.item.Typ) return a.item.Typ == 1;
+        int r = spalte == 1 && a.item.Size != b.item.Size ? (a.item.Size < b.item.Size ? -1 : 1) : 0;
+        if (spalte == 2) r = collator.compare(a.item.ShellData[2], b.item.ShellData[2]);
+        if (spalte == 2 && r == 0) r = collator.compare(endung(a.item.Pfad), endung(b.item.Pfad));
+        if (r == 0) r = a.item.DisplayName.toCaseFolded().compare(b.item.DisplayName.toCaseFolded());
+        return absteigend ? r > 0 : r < 0;
+      });
+      QStringList namen, erwarteteNamen;
+      for (size_t i = 2; i < z.zeilen.size(); ++i) namen << z.zeilen[i].item.DisplayName;
+      for (const TOrdnerZeile& r : erwartet) erwarteteNamen << r.item.DisplayName;
+      EXPECT_EQ(namen, erwarteteNamen) << spalte << absteigend;
+    }
 }
 
 // Mixed and unreadable dates: the order is a strict weak order (sorting twice
