@@ -429,6 +429,24 @@ BENCHMARK(BM_GleicheZeilenGegenKurzesProgramm)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The rows of p loaded into the file compare window (f) or, for programm,
+// the program compare window (h); gives the window opened.
+QWidget* OeffneVergleich(const Paar& p, bool programm, std::unique_ptr<Fenster>& f, std::unique_ptr<TVergleichenH1>& h) {
+  if (!programm) {
+    f = std::make_unique<Fenster>();
+    f->laden(p);
+    return f->w;
+  }
+  h = std::make_unique<TVergleichenH1>();
+  h->resize(1200, 800);
+  h->show();
+  h->OpenDialog1FileName = p.a;
+  h->BitBtn8Click(nullptr);
+  h->OpenDialog1FileName = p.b;
+  h->BitBtn5Click(nullptr);
+  return h.get();
+}
+
 // The compare alone of those rows in both windows, without a reference: how
 // long the window left an event waiting at most (Latenz.h; Esc is seen no
 // later), when the bar first showed and the whole run, wall and processor time.
@@ -441,21 +459,7 @@ void BM_GleicheZeilenAntwort(benchmark::State& state) {
     state.PauseTiming();
     std::unique_ptr<Fenster> f;
     std::unique_ptr<TVergleichenH1> h;
-    QWidget* w;
-    if (state.range(1) == 0) {
-      f = std::make_unique<Fenster>();
-      f->laden(p);
-      w = f->w;
-    } else {
-      h = std::make_unique<TVergleichenH1>();
-      h->resize(1200, 800);
-      h->show();
-      h->OpenDialog1FileName = p.a;
-      h->BitBtn8Click(nullptr);
-      h->OpenDialog1FileName = p.b;
-      h->BitBtn5Click(nullptr);
-      w = h.get();
-    }
+    QWidget* w = OeffneVergleich(p, state.range(1) != 0, f, h);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     QElapsedTimer uhr;
@@ -514,21 +518,7 @@ void BM_GleicheZeilenEscGetippt(benchmark::State& state) {
     state.PauseTiming();
     std::unique_ptr<Fenster> f;
     std::unique_ptr<TVergleichenH1> h;
-    QWidget* w;
-    if (state.range(1) == 0) {
-      f = std::make_unique<Fenster>();
-      f->laden(p);
-      w = f->w;
-    } else {
-      h = std::make_unique<TVergleichenH1>();
-      h->resize(1200, 800);
-      h->show();
-      h->OpenDialog1FileName = p.a;
-      h->BitBtn8Click(nullptr);
-      h->OpenDialog1FileName = p.b;
-      h->BitBtn5Click(nullptr);
-      w = h.get();
-    }
+    QWidget* w = OeffneVergleich(p, state.range(1) != 0, f, h);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     QElapsedTimer uhr;
