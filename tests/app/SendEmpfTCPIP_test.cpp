@@ -77,6 +77,15 @@ protected:
   }
   // What the memo shows once the user looks at it.
   QString memo() { return StatusTextBeimZeigen(f().MemoTCPIPInfo); }
+  // UDP with station (bound on this machine) as the program's station, on a
+  // free port of the program's own, which it gives; the test connects.
+  quint16 UdpZuStation(const QUdpSocket& station) {
+    const quint16 lokal = FreierPort();
+    f().AktTCPProdokollType = ptUDP;
+    f().LokalerHostPort = QString::number(lokal);
+    f().RemoteHostPort = QString::number(station.localPort());
+    return lokal;
+  }
 
   std::unique_ptr<TCommPortDriver> treiber;
 };
@@ -228,10 +237,7 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
   QUdpSocket station, stationNeu;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
   ASSERT_TRUE(stationNeu.bind(QHostAddress::LocalHost, 0));
-  const quint16 lokal = FreierPort();
-  f().AktTCPProdokollType = ptUDP;
-  f().LokalerHostPort = QString::number(lokal);
-  f().RemoteHostPort = QString::number(station.localPort());
+  const quint16 lokal = UdpZuStation(station);
   f().VerbindeTCPIP();
   const QString verbunden = QStringLiteral("UDP verbunden (127.0.0.1 auf Port %1)").arg(station.localPort());
   EXPECT_EQ(text(), verbunden);
@@ -279,10 +285,7 @@ TEST_F(SendEmpfTCPIPTest, UDPTakesOnlyTheConfiguredStationAndAnswersThePortItSen
 TEST_F(SendEmpfTCPIPTest, AUDPFloodIsHeldBackByTheSystemsBufferNotByMemory) {
   QUdpSocket station;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
-  const quint16 lokal = FreierPort();
-  f().AktTCPProdokollType = ptUDP;
-  f().LokalerHostPort = QString::number(lokal);
-  f().RemoteHostPort = QString::number(station.localPort());
+  const quint16 lokal = UdpZuStation(station);
   EmpfAbschlussZ.clear();
   AutoEmpfEnde = 0;
   f().VerbindeTCPIP();
@@ -341,10 +344,7 @@ TEST_F(SendEmpfTCPIPTest, AUDPFloodIsHeldBackByTheSystemsBufferNotByMemory) {
 TEST_F(SendEmpfTCPIPTest, ManyLossReportsOfOneReceptionGiveOneMessage) {
   QUdpSocket station;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
-  const quint16 lokal = FreierPort();
-  f().AktTCPProdokollType = ptUDP;
-  f().LokalerHostPort = QString::number(lokal);
-  f().RemoteHostPort = QString::number(station.localPort());
+  const quint16 lokal = UdpZuStation(station);
   EmpfAbschlussZ.clear();
   AutoEmpfEnde = 600;  // the test ends the reception
   f().VerbindeTCPIP();
@@ -391,9 +391,7 @@ TEST_F(SendEmpfTCPIPTest, APortThatIsTakenFailsTheConnectForTheCallerToReport) {
 TEST_F(SendEmpfTCPIPTest, TheBaudRateEmulationPacesEachSend) {
   QUdpSocket station;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
-  f().AktTCPProdokollType = ptUDP;
-  f().LokalerHostPort = QString::number(FreierPort());
-  f().RemoteHostPort = QString::number(station.localPort());
+  UdpZuStation(station);
   f().VerbindeTCPIP();
   f().TCPIPBaudrateEmulieren = true;
   f().CpDrv->SetBaudRateValue(9600);
@@ -480,9 +478,7 @@ TEST_F(SendEmpfTCPIPTest, ReceivedChunksGoToTheProtocolBufferTheTerminalOrThePla
   EXPECT_TRUE(f().CpDrv->TCPIPReadFileInBufferString.isEmpty());
   QUdpSocket station;
   ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
-  f().AktTCPProdokollType = ptUDP;
-  f().LokalerHostPort = QString::number(FreierPort());
-  f().RemoteHostPort = QString::number(station.localPort());
+  UdpZuStation(station);
   f().VerbindeTCPIP();
   f().TCPIPDatenEmpfangen(QStringLiteral("abc"));
   f().TCPIPDatenEmpfangen(QStringLiteral("\u00C4"));
